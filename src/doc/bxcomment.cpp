@@ -1,0 +1,77 @@
+#include "doc/bxcomment.h"
+
+#include <QJsonArray>
+
+namespace brixo::Doc {
+
+namespace {
+
+// Replies nest; a hostile file could nest them deeply enough to exhaust the
+// stack, so reading stops descending at this depth.
+constexpr int kMaxReplyDepth = 64;
+
+QString timeText(const QDateTime &time)
+{
+    return time.isValid() ? time.toString(Qt::ISODateWithMs) : QString();
+}
+
+QDateTime timeFromText(const QString &text)
+{
+    if (text.isEmpty())
+        return QDateTime();
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
+BxComment readComment(const QJsonObject &o, int depth)
+{
+    BxComment c;
+    c.id = o.value(QStringLiteral("id")).toString();
+    c.author = o.value(QStringLiteral("author")).toString();
+    c.created = timeFromText(o.value(QStringLiteral("created")).toString());
+    c.modified = timeFromText(o.value(QStringLiteral("modified")).toString());
+    c.text = o.value(QStringLiteral("text")).toString();
+    c.start = positionFromJson(o.value(QStringLiteral("start")).toObject());
+    c.end = positionFromJson(o.value(QStringLiteral("end")).toObject());
+    if (depth < kMaxReplyDepth) {
+        const QJsonArray replies = o.value(QStringLiteral("replies")).toArray();
+        c.replies.reserve(replies.size());
+        for (const QJsonValue &v : replies)
+            c.replies.append(readComment(v.toObject(), depth + 1));
+    }
+    c.resolved = o.value(QStringLiteral("resolved")).toBool(false);
+    return c;
+}
+
+} // namespace
+
+QJsonObject BxComment::toJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), id);
+    o.insert(QStringLiteral("author"), author);
+    o.insert(QStringLiteral("created"), timeText(created));
+    o.insert(QStringLiteral("modified"), timeText(modified));
+    o.insert(QStringLiteral("text"), text);
+    o.insert(QStringLiteral("start"), positionToJson(start));
+    o.insert(QStringLiteral("end"), positionToJson(end));
+    QJsonArray array;
+    for (const BxComment &reply : replies)
+        array.append(reply.toJson());
+    o.insert(QStringLiteral("replies"), array);
+    o.insert(QStringLiteral("resolved"), resolved);
+    return o;
+}
+
+BxComment BxComment::fromJson(const QJsonObject &object)
+{
+    return readComment(object, 0);
+}
+
+bool BxComment::operator==(const BxComment &other) const
+{
+    return id == other.id && author == other.author && created == other.created
+        && modified == other.modified && text == other.text && start == other.start
+        && end == other.end && replies == other.replies && resolved == other.resolved;
+}
+
+} // namespace brixo::Doc

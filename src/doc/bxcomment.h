@@ -1,0 +1,35 @@
+#pragma once
+
+#include "doc/bxposition.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace brixo::Doc {
+
+// A note attached to a stretch of text, with its thread of replies. Each reply
+// is a complete comment and may carry replies of its own.
+struct BxComment
+{
+    QString id;
+    QString author;
+    QDateTime created;
+    QDateTime modified;
+    QString text;
+    BxPosition start;
+    BxPosition end;
+    QList<BxComment> replies;
+    bool resolved = false;
+
+    // Every key is always written; times carry milliseconds so that they
+    // survive a round trip exactly.
+    QJsonObject toJson() const;
+    static BxComment fromJson(const QJsonObject &object);
+
+    bool operator==(const BxComment &other) const;
+    bool operator!=(const BxComment &other) const { return !(*this == other); }
+};
+
+} // namespace brixo::Doc

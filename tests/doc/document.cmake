@@ -1,0 +1,1 @@
+bx_add_test(tst_bxcommentmanager SOURCES ${BX_TEST_DIR}/tst_bxcommentmanager.cpp LIBS bx_doc)
