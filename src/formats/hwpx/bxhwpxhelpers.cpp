@@ -1,0 +1,153 @@
+#include "formats/hwpx/bxhwpxhelpers.h"
+
+#include "doc/bxparagraph.h"
+#include "doc/bxrun.h"
+
+namespace brixo::Hwpx {
+
+using brixo::Doc::BxBorderLine;
+using brixo::Doc::BxParagraph;
+using brixo::Doc::BxRun;
+
+int hwpxInt(QStringView text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+double hwpxDouble(QStringView text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+QColor parseHwpxColor(const QString &text)
+{
+    if (text.isEmpty() || text == QLatin1String("none"))
+        return QColor();
+    QString name = text;
+    if (!name.startsWith(QLatin1Char('#')))
+        name.prepend(QLatin1Char('#'));
+    if (name.size() == 9) {
+        bool ok = false;
+        const quint32 value = QStringView(name).mid(1).toUInt(&ok, 16);
+        // An alpha byte of FF marks "no colour" in these files; any other alpha
+        // is not honoured and the colour is drawn opaque.
+        if (!ok || (value >> 24) == 0xFF)
+            return QColor();
+        return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    }
+    return QColor::fromString(name);
+}
+
+QString mimeTypeFromImageBytes(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG"))
+        return QStringLiteral("image/png");
+    if (bytes.startsWith("\xFF\xD8"))
+        return QStringLiteral("image/jpeg");
+    if (bytes.startsWith("GIF8"))
+        return QStringLiteral("image/gif");
+    if (bytes.startsWith("BM"))
+        return QStringLiteral("image/bmp");
+    if (bytes.size() >= 45 && bytes.mid(40, 4) == " EMF")
+        return QStringLiteral("image/emf");
+    if (bytes.startsWith(QByteArray("\xD7\xCD\xC6\x9A", 4)))
+        return QStringLiteral("image/wmf");
+    if (bytes.startsWith(QByteArray("\x01\x00\x09\x00", 4)))
+        return QStringLiteral("image/wmf");
+    return QString();
+}
+
+bool appendRawControl(BxParagraph &paragraph, BxRun &run, const QString &name,
+                      const QStringList &attributes)
+{
+    BxRun *target = &run;
+    if (target->text.isEmpty() && !paragraph.runs.isEmpty())
+        target = &paragraph.runs.last();
+    if (target->text.isEmpty())
+        return false;
+
+    QString markup = QStringLiteral("<hp:ctrl><") + name;
+    for (const QString &item : attributes) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        markup += QLatin1Char(' ') + item.left(eq) + QStringLiteral("=\"")
+                  + item.mid(eq + 1).toHtmlEscaped() + QLatin1Char('"');
+    }
+    markup += QStringLiteral("/></hp:ctrl>");
+
+    if (target->extraXml.isEmpty())
+        target->extraXmlAt = int(target->text.size());
+    else
+        target->extraXml.append('\n');
+    target->extraXml.append(markup.toUtf8());
+    return true;
+}
+
+bool isBlankParagraph(const BxParagraph &paragraph)
+{
+    if (!paragraph.extraXml.isEmpty())
+        return false;
+    for (const BxRun &run : paragraph.runs) {
+        if (!run.extraXml.isEmpty() || !run.linkUrl.isEmpty() || run.changeType != 0)
+            return false;
+        for (const QChar ch : run.text) {
+            if (!ch.isSpace())
+                return false;
+        }
+    }
+    return true;
+}
+
+BxBorderLine parseHwpxBorderLine(const QString &type, const QString &width, const QString &color)
+{
+    BxBorderLine line;
+    line.style = brixo::Doc::BorderNone;
+    line.width = 0.5;
+    if (type == QLatin1String("SOLID") || type == QLatin1String("WAVE")
+        || type == QLatin1String("DOUBLE_WAVE")) {
+        line.style = brixo::Doc::BorderSolid;
+    } else if (type == QLatin1String("DOT") || type == QLatin1String("DOTTED")) {
+        line.style = brixo::Doc::BorderDotted;
+    } else if (type == QLatin1String("DASH") || type == QLatin1String("DASHED")
+               || type == QLatin1String("DASH_DOT") || type == QLatin1String("DASH_DOT_DOT")
+               || type == QLatin1String("LONG_DASH")) {
+        line.style = brixo::Doc::BorderDashed;
+    } else if (type == QLatin1String("DOUBLE") || type == QLatin1String("DOUBLE_SLIM")
+               || type == QLatin1String("DOUBLE_SLIM_THICK")
+               || type == QLatin1String("DOUBLE_THICK_SLIM") || type == QLatin1String("TRIPLE")) {
+        line.style = brixo::Doc::BorderDouble;
+    }
+    if (!width.isEmpty()) {
+        QString number = width;
+        number.remove(QStringLiteral("mm"));
+        number.remove(QLatin1Char(' '));
+        line.width = hwpxDouble(number) * 2.8346;  // millimetres to points
+    }
+    if (!color.isEmpty())
+        line.color = parseHwpxColor(color);
+    return line;
+}
+
+QByteArray extractHhElement(const QByteArray &xml, const QByteArray &name)
+{
+    const QByteArray opening = "<hh:" + name + ' ';
+    const int start = xml.indexOf(opening);
+    if (start < 0)
+        return QByteArray();
+    const int end = xml.indexOf("/>", start);
+    if (end < 0)
+        return QByteArray();
+    return xml.mid(start, end + 2 - start);
+}
+
+bool isActiveLineXml(const QByteArray &elementXml)
+{
+    return !elementXml.isEmpty() && !elementXml.contains("type=\"NONE\"");
+}
+
+} // namespace brixo::Hwpx

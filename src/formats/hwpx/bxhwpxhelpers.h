@@ -1,0 +1,51 @@
+#pragma once
+
+// Small conversions shared by the readers of the HWPX package.
+
+#include "doc/bxborderline.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace brixo::Doc {
+class BxParagraph;
+class BxRun;
+}
+
+namespace brixo::Hwpx {
+
+// A decimal int; 0 when empty, malformed or outside the int range.
+int hwpxInt(QStringView text);
+// A decimal number; 0 when empty or malformed.
+double hwpxDouble(QStringView text);
+
+// "#RRGGBB", "RRGGBB", "#RGB" or "#AARRGGBB" (alpha byte FF means no colour).
+// Invalid for an empty text, "none" and anything unreadable.
+QColor parseHwpxColor(const QString &text);
+
+// The MIME type of image bytes from their signature, or an empty text.
+QString mimeTypeFromImageBytes(const QByteArray &bytes);
+
+// Keeps an unsupported paragraph control as raw markup on the run (or on the
+// paragraph's last run when `run` has no text). `attributes` are name=value
+// texts. False when no run with text can carry it.
+bool appendRawControl(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run,
+                      const QString &name, const QStringList &attributes);
+
+// True when the paragraph carries nothing but white space.
+bool isBlankParagraph(const brixo::Doc::BxParagraph &paragraph);
+
+// A border line from the OWPML line type, width ("0.12 mm") and colour.
+brixo::Doc::BxBorderLine parseHwpxBorderLine(const QString &type, const QString &width,
+                                             const QString &color);
+
+// The first "<hh:NAME .../>" element text of `xml`, or empty bytes.
+QByteArray extractHhElement(const QByteArray &xml, const QByteArray &name);
+
+// True for a non-empty element text without type="NONE".
+bool isActiveLineXml(const QByteArray &elementXml);
+
+} // namespace brixo::Hwpx

@@ -1,0 +1,186 @@
+#pragma once
+
+// Parse state and reader functions of BxHwpxParser. Every part reader of the
+// HWPX package is a member of BxHwpxParserPrivate; each reader keeps its
+// functions in its own source file and its own members in its marked section
+// below.
+
+#include "doc/bxborderline.h"
+#include "doc/bxcharformat.h"
+#include "doc/bxparaformat.h"
+#include "doc/bxtabstop.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QXmlStreamReader;
+QT_END_NAMESPACE
+
+namespace brixo::Doc {
+class BxBlock;
+class BxConnector;
+class BxDocument;
+class BxImage;
+class BxParagraph;
+class BxSection;
+class BxShape;
+class BxShapeGroup;
+class BxTable;
+}
+
+namespace brixo::Hwpx {
+
+// One border-fill definition of header.xml.
+struct BxBorderFill
+{
+    brixo::Doc::BxBorderLine top;
+    brixo::Doc::BxBorderLine bottom;
+    brixo::Doc::BxBorderLine left;
+    brixo::Doc::BxBorderLine right;
+    brixo::Doc::BxBorderLine diagonal;
+    QColor fillColor;         // invalid: no solid fill
+    QByteArray gradationXml;  // the whole fillBrush markup of a gradation fill
+    QByteArray diagonalXml;   // slash, backSlash and diagonal markup
+};
+
+// One level of a numbering definition.
+struct BxHwpxNumberingLevel
+{
+    int numberingType = 1;
+    int start = 1;
+    QString text;
+};
+
+// A paragraph shape's membership in a numbering or bullet list.
+struct BxHwpxListRef
+{
+    int id = -1;
+    int level = 0;
+};
+
+// One style of header.xml as read, converted after the whole header is known.
+struct BxHwpxStyleEntry
+{
+    QString name;
+    QString displayName;
+    int paraPrIDRef = 0;
+    int charPrIDRef = 0;
+};
+
+// A footnote or endnote collected while the paragraphs are read.
+struct BxHwpxNote
+{
+    int number = 0;
+    QString label;
+    QString text;
+    std::shared_ptr<brixo::Doc::BxParagraph> paragraph;
+};
+
+class BxHwpxParserPrivate
+{
+public:
+    BxHwpxParserPrivate();
+    ~BxHwpxParserPrivate();
+    BxHwpxParserPrivate(const BxHwpxParserPrivate &) = delete;
+    BxHwpxParserPrivate &operator=(const BxHwpxParserPrivate &) = delete;
+
+    // Highest id accepted where an id indexes a list that grows to reach it.
+    static constexpr int MaxTableId = 65535;
+    // Levels a numbering definition can hold.
+    static constexpr int MaxNumberingLevels = 10;
+
+    // ---- Parse state (declaration order of the reader) ----
+    bool owpmlMode = false;
+    QMap<int, brixo::Doc::BxCharFormat> charFormatsById;
+    QMap<int, brixo::Doc::BxParaFormat> paraFormatsById;
+    QMap<int, BxBorderFill> borderFillsById;
+    QHash<int, QByteArray> borderFillXmlById;
+    std::vector<std::unique_ptr<brixo::Doc::BxTable>> pendingTables;
+    std::vector<std::pair<brixo::Doc::BxTable *, std::unique_ptr<brixo::Doc::BxParagraph>>>
+        pendingTableCaptions;
+    std::vector<std::unique_ptr<brixo::Doc::BxImage>> pendingPictures;
+    std::vector<std::unique_ptr<brixo::Doc::BxShape>> pendingShapes;
+    std::vector<std::unique_ptr<brixo::Doc::BxShapeGroup>> pendingShapeGroups;
+    std::vector<std::unique_ptr<brixo::Doc::BxConnector>> pendingConnectors;
+    int tableDepth = 0;
+    int commentDepth = 0;
+    brixo::Doc::BxSection *currentSection = nullptr;
+    bool firstColumnsApplied = false;
+    QString pendingFieldPath;
+    brixo::Doc::BxSection *bodySection = nullptr;
+    QMap<int, QString> styleNamesById;
+    QList<BxHwpxStyleEntry> styleEntries;
+    QString packageDir;                       // the unpacked package folder
+    QHash<QString, QByteArray> packageParts;  // every package entry by entry name
+    QMap<QString, QString> binDataManifest;   // manifest item id -> href
+    QMap<int, QList<BxHwpxNumberingLevel>> numberingsById;
+    int floatGroupCounter = 0;    // last value given to the block field anchorGroup
+    int textBoxCounter = 0;       // last text-box number of a box holding a picture
+    int anchorGroupCounter = 0;   // last value given to the block field textAnchor
+    int pictureGroupCounter = 0;  // last group number of a picture container
+    QHash<const brixo::Doc::BxBlock *, QPair<int, int>> anchorPositions;  // run, offset
+    QHash<const brixo::Doc::BxBlock *, brixo::Doc::BxCharFormat> anchorFormats;
+    std::optional<brixo::Doc::BxCharFormat> lastParagraphMarkFormat;
+    std::optional<brixo::Doc::BxCharFormat> leadControlFormat;
+    QMap<int, BxHwpxListRef> paraNumberingRefs;
+    QMap<int, QString> bulletCharsById;
+    QMap<int, QString> bulletCheckedCharsById;
+    QMap<int, QByteArray> bulletXmlById;
+    QMap<int, QByteArray> numberingXmlById;
+    QMap<int, BxHwpxListRef> paraBulletRefs;
+    QMap<int, QList<brixo::Doc::BxTabStop>> tabStopsById;
+    bool legacyHalving = false;
+    bool ignoreAuthoredLineSegments = false;
+    QList<BxHwpxNote> footnotes;
+    int footnoteCounter = 0;
+    QList<BxHwpxNote> endnotes;
+    int endnoteCounter = 0;
+    QString footnoteNumberFormat;
+    QString endnoteNumberFormat;
+    int footnoteStartNumber = 1;
+    int endnoteStartNumber = 1;
+    QString lastError;
+    int failedSectionCount = 0;
+
+    // ---- Package frame, manifest, comments and document information ----
+    std::optional<brixo::Doc::BxDocument> open(const QString &path);
+    std::optional<brixo::Doc::BxDocument> parseFromDir(const QString &dir);
+    QList<QString> readManifest(const QString &folder);
+    bool parseComments(const QString &path, brixo::Doc::BxDocument &document);
+    bool parseDocInfo(QXmlStreamReader &reader, brixo::Doc::BxDocument &document);
+    std::unique_ptr<brixo::Doc::BxParagraph> makeNoteParagraph(const BxHwpxNote &note,
+                                                              const QString &styleName) const;
+    void injectCharPrAttributes(QByteArray &bytes) const;
+
+    // ---- header.xml definitions ----
+    bool parseHeader(const QString &path, brixo::Doc::BxDocument &document);
+    void readCharPr(QXmlStreamReader &reader, const QMap<QString, QStringList> &fontFacesByLang);
+    void readBorderFill(QXmlStreamReader &reader);
+    void readParaPr(QXmlStreamReader &reader);
+    void readTabPr(QXmlStreamReader &reader);
+    void readBullet(QXmlStreamReader &reader);
+    void readNumbering(QXmlStreamReader &reader, bool inNumberingList);
+    void readStyle(QXmlStreamReader &reader);
+    void completeListMemberships();
+    void convertStyles(brixo::Doc::BxDocument &document);
+
+    // ---- Package parts and section files ----
+    QByteArray readPart(const QString &path) const;
+    QString contentsDir(const QString &dir) const;
+    bool parseSectionFile(const QString &path, brixo::Doc::BxDocument &document);
+    QByteArray loadBinData(const QString &id) const;
+};
+
+} // namespace brixo::Hwpx
