@@ -1,0 +1,22 @@
+# Block hierarchy: paragraphs and runs, tables, pictures, code, equations,
+# rules, breaks, shapes, groups and connectors.
+target_sources(bx_doc PRIVATE
+    bxblock.h bxblock.cpp
+    bxblockjson_p.h
+    bxrun.h bxrun.cpp
+    bxparagraph.h bxparagraph.cpp
+    bximage.h bximage.cpp
+    bxcodeblock.h bxcodeblock.cpp
+    bxmathblock.h bxmathblock.cpp
+    bxhorizontalrule.h bxhorizontalrule.cpp
+    bxpagebreak.h bxpagebreak.cpp
+    bxshape.h bxshape.cpp
+    bxshapegroup.h bxshapegroup.cpp
+    bxconnector.h bxconnector.cpp
+    bxcellzone.h bxcellzone.cpp
+    bxrowspanheight.h
+    bxtablerowfloor.h
+    bxtablecell.h bxtablecell.cpp
+    bxtableproperties.h bxtableproperties.cpp
+    bxtable.h bxtable.cpp
+)

@@ -1,0 +1,45 @@
+#include "doc/bxcodeblock.h"
+
+#include "doc/bxblockjson_p.h"
+
+namespace brixo::Doc {
+
+using namespace BlockJson;
+
+BxCodeBlock::BxCodeBlock() = default;
+BxCodeBlock::~BxCodeBlock() = default;
+
+std::unique_ptr<BxBlock> BxCodeBlock::clone() const
+{
+    auto copy = std::make_unique<BxCodeBlock>();
+    copyBlockFieldsTo(*copy);
+    copy->code = code;
+    copy->language = language;
+    copy->showLineNumbers = showLineNumbers;
+    return copy;
+}
+
+QJsonObject BxCodeBlock::toJson() const
+{
+    QJsonObject json;
+    json.insert(QStringLiteral("type"), QStringLiteral("codeBlock"));
+    writeCommonJson(json);
+    json.insert(QStringLiteral("code"), code);
+    if (!language.isEmpty())
+        json.insert(QStringLiteral("language"), language);
+    if (!showLineNumbers)
+        json.insert(QStringLiteral("showLineNumbers"), false);
+    return json;
+}
+
+std::unique_ptr<BxCodeBlock> BxCodeBlock::fromJson(const QJsonObject &json)
+{
+    auto block = std::make_unique<BxCodeBlock>();
+    readCommonJson(json, *block);
+    block->code = readString(json, "code");
+    block->language = readString(json, "language");
+    block->showLineNumbers = readBool(json, "showLineNumbers", true);
+    return block;
+}
+
+} // namespace brixo::Doc

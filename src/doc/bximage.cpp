@@ -1,0 +1,147 @@
+#include "doc/bximage.h"
+
+#include "doc/bxblockjson_p.h"
+
+namespace brixo::Doc {
+
+using namespace BlockJson;
+
+QString imagePlacementName(int placement)
+{
+    switch (placement) {
+    case 1:
+        return QStringLiteral("floatLeft");
+    case 2:
+        return QStringLiteral("floatRight");
+    case 3:
+        return QStringLiteral("anchor");
+    default:
+        return QStringLiteral("inline");
+    }
+}
+
+int imagePlacementFromName(const QString &name)
+{
+    if (name == QLatin1String("floatLeft"))
+        return 1;
+    if (name == QLatin1String("floatRight"))
+        return 2;
+    if (name == QLatin1String("anchor"))
+        return 3;
+    return 0;
+}
+
+BxImage::BxImage() = default;
+BxImage::~BxImage() = default;
+
+std::unique_ptr<BxBlock> BxImage::clone() const
+{
+    auto copy = std::make_unique<BxImage>();
+    copyBlockFieldsTo(*copy);
+    copy->data = data;
+    copy->mimeType = mimeType;
+    copy->sourcePath = sourcePath;
+    copy->width = width;
+    copy->height = height;
+    copy->cropLeft = cropLeft;
+    copy->cropTop = cropTop;
+    copy->cropRight = cropRight;
+    copy->cropBottom = cropBottom;
+    copy->zOrder = zOrder;
+    copy->altText = altText;
+    copy->placement = placement;
+    copy->pageBreakBefore = pageBreakBefore;
+    copy->hasPosition = hasPosition;
+    copy->position = position;
+    copy->anchorRelation = anchorRelation;
+    copy->inBoxOf = inBoxOf;
+    copy->inBoxParagraph = inBoxParagraph;
+    copy->placementRaw = placementRaw;
+    copy->posRaw = posRaw;
+    copy->outMarginRaw = outMarginRaw;
+    copy->wrapsTopAndBottom = wrapsTopAndBottom;
+    copy->inGroupOf = inGroupOf;
+    copy->inGroupIndex = inGroupIndex;
+    copy->groupSize = groupSize;
+    copy->groupRaw = groupRaw;
+    return copy;
+}
+
+QJsonObject BxImage::toJson() const
+{
+    QJsonObject json;
+    json.insert(QStringLiteral("type"), QStringLiteral("image"));
+    writeCommonJson(json);
+    if (!data.isEmpty())
+        json.insert(QStringLiteral("data"), base64(data));
+    if (!mimeType.isEmpty())
+        json.insert(QStringLiteral("mimeType"), mimeType);
+    if (!sourcePath.isEmpty())
+        json.insert(QStringLiteral("sourcePath"), sourcePath);
+    if (width != 0.0)
+        json.insert(QStringLiteral("width"), width);
+    if (height != 0.0)
+        json.insert(QStringLiteral("height"), height);
+    if (cropLeft > 0.0 || cropTop > 0.0 || cropRight > 0.0 || cropBottom > 0.0)
+        json.insert(QStringLiteral("crop"), QJsonArray{cropLeft, cropTop, cropRight, cropBottom});
+    if (zOrder != 0)
+        json.insert(QStringLiteral("zOrder"), zOrder);
+    if (!altText.isEmpty())
+        json.insert(QStringLiteral("altText"), altText);
+    if (placement != 0)
+        json.insert(QStringLiteral("placement"), imagePlacementName(placement));
+    if (inBoxOf > 0) {
+        json.insert(QStringLiteral("inBoxOf"), inBoxOf);
+        json.insert(QStringLiteral("inBoxParagraph"), inBoxParagraph);
+    }
+    if (!placementRaw.isEmpty())
+        json.insert(QStringLiteral("placementRaw"), placementRaw);
+    if (!posRaw.isEmpty())
+        json.insert(QStringLiteral("posRaw"), posRaw);
+    if (!outMarginRaw.isEmpty())
+        json.insert(QStringLiteral("outMarginRaw"), outMarginRaw);
+    if (wrapsTopAndBottom)
+        json.insert(QStringLiteral("wrapsTopAndBottom"), true);
+    if (inGroupOf > 0) {
+        json.insert(QStringLiteral("inGroupOf"), inGroupOf);
+        json.insert(QStringLiteral("inGroupIndex"), inGroupIndex);
+        json.insert(QStringLiteral("groupSize"), groupSize);
+        if (!groupRaw.isEmpty())
+            json.insert(QStringLiteral("groupRaw"), QString::fromUtf8(groupRaw));
+    }
+    return json;
+}
+
+std::unique_ptr<BxImage> BxImage::fromJson(const QJsonObject &json)
+{
+    auto image = std::make_unique<BxImage>();
+    readCommonJson(json, *image);
+    image->data = fromBase64(json.value(QLatin1String("data")));
+    image->mimeType = readString(json, "mimeType");
+    image->sourcePath = readString(json, "sourcePath");
+    image->width = readDouble(json, "width", 0.0);
+    image->height = readDouble(json, "height", 0.0);
+    const QJsonArray crop = json.value(QLatin1String("crop")).toArray();
+    if (crop.size() == 4) {
+        image->cropLeft = crop.at(0).toDouble(0.0);
+        image->cropTop = crop.at(1).toDouble(0.0);
+        image->cropRight = crop.at(2).toDouble(0.0);
+        image->cropBottom = crop.at(3).toDouble(0.0);
+    }
+    image->zOrder = readInt(json, "zOrder", 0);
+    image->altText = readString(json, "altText");
+    image->placement = imagePlacementFromName(readString(json, "placement"));
+    image->inBoxOf = readInt(json, "inBoxOf", 0);
+    image->inBoxParagraph = readInt(json, "inBoxParagraph", 0);
+    image->placementRaw = readString(json, "placementRaw");
+    image->posRaw = readString(json, "posRaw");
+    image->outMarginRaw = readString(json, "outMarginRaw");
+    image->wrapsTopAndBottom = readBool(json, "wrapsTopAndBottom", false);
+    image->inGroupOf = readInt(json, "inGroupOf", 0);
+    image->inGroupIndex = readInt(json, "inGroupIndex", 0);
+    image->groupSize = readInt(json, "groupSize", 0);
+    image->groupRaw = readString(json, "groupRaw").toUtf8();
+    return image;
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "doc/bxblock.h"
+
+#include <QPointF>
+
+namespace brixo::Doc {
+
+// How a picture sits in the text; stored as a plain int in BxImage::placement.
+enum class BxImagePlacement : int {
+    Inline = 0,
+    FloatLeft = 1,
+    FloatRight = 2,
+    Anchor = 3
+};
+
+QString imagePlacementName(int placement);
+int imagePlacementFromName(const QString &name);
+
+class BxImage : public BxBlock
+{
+public:
+    BxImage();
+    ~BxImage() override;
+
+    BxBlockType type() const override { return BxBlockType::Image; }
+    std::unique_ptr<BxBlock> clone() const override;
+    QJsonObject toJson() const override;
+    static std::unique_ptr<BxImage> fromJson(const QJsonObject &json);
+
+    QByteArray data;
+    QString mimeType;
+    QString sourcePath;
+    double width = 0.0;
+    double height = 0.0;
+    double cropLeft = 0.0;
+    double cropTop = 0.0;
+    double cropRight = 0.0;
+    double cropBottom = 0.0;
+    int zOrder = 0;
+    QString altText;
+    int placement = 0;               // BxImagePlacement
+    // The next four live in memory and in file formats only, never in JSON.
+    bool pageBreakBefore = false;
+    bool hasPosition = false;
+    QPointF position;
+    int anchorRelation = 1;          // 0 page, 1 paragraph
+    int inBoxOf = 0;
+    int inBoxParagraph = 0;
+    QString placementRaw;
+    QString posRaw;
+    QString outMarginRaw;
+    bool wrapsTopAndBottom = false;
+    int inGroupOf = 0;
+    int inGroupIndex = 0;
+    int groupSize = 0;
+    QByteArray groupRaw;
+};
+
+} // namespace brixo::Doc

@@ -1,0 +1,70 @@
+#include "doc/bxparagraph.h"
+
+#include "doc/bxblockjson_p.h"
+
+#include <QJsonArray>
+
+namespace brixo::Doc {
+
+using namespace BlockJson;
+
+BxParagraph::BxParagraph() = default;
+BxParagraph::~BxParagraph() = default;
+
+std::unique_ptr<BxBlock> BxParagraph::clone() const
+{
+    auto copy = std::make_unique<BxParagraph>();
+    copyBlockFieldsTo(*copy);
+    copy->paraFormat = paraFormat;
+    copy->runs = runs;
+    copy->markFormat = markFormat;
+    copy->captionRaw = captionRaw;
+    return copy;
+}
+
+QJsonObject BxParagraph::toJson() const
+{
+    QJsonObject json;
+    json.insert(QStringLiteral("type"), QStringLiteral("paragraph"));
+    writeCommonJson(json);
+    const QJsonObject format = paraFormat.toJson();
+    if (!format.isEmpty())
+        json.insert(QStringLiteral("paraFormat"), format);
+    if (!runs.isEmpty()) {
+        QJsonArray array;
+        for (const BxRun &run : runs)
+            array.append(run.toJson());
+        json.insert(QStringLiteral("runs"), array);
+    }
+    if (markFormat)
+        json.insert(QStringLiteral("markFormat"), markFormat->toJson());
+    if (!captionRaw.isEmpty())
+        json.insert(QStringLiteral("captionRaw"), captionRaw);
+    return json;
+}
+
+std::unique_ptr<BxParagraph> BxParagraph::fromJson(const QJsonObject &json)
+{
+    auto paragraph = std::make_unique<BxParagraph>();
+    readCommonJson(json, *paragraph);
+    if (json.contains(QLatin1String("paraFormat")))
+        paragraph->paraFormat = BxParaFormat::fromJson(json.value(QLatin1String("paraFormat")).toObject());
+    const QJsonArray runs = json.value(QLatin1String("runs")).toArray();
+    paragraph->runs.reserve(runs.size());
+    for (const QJsonValue &element : runs)
+        paragraph->runs.append(BxRun::fromJson(element.toObject()));
+    if (json.contains(QLatin1String("markFormat")))
+        paragraph->markFormat = BxCharFormat::fromJson(json.value(QLatin1String("markFormat")).toObject());
+    paragraph->captionRaw = readString(json, "captionRaw");
+    return paragraph;
+}
+
+QString BxParagraph::plainText() const
+{
+    QString text;
+    for (const BxRun &run : runs)
+        text += run.text;
+    return text;
+}
+
+} // namespace brixo::Doc

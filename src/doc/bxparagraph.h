@@ -1,0 +1,27 @@
+#pragma once
+
+#include "doc/bxblock.h"
+
+namespace brixo::Doc {
+
+class BxParagraph : public BxBlock
+{
+public:
+    BxParagraph();
+    ~BxParagraph() override;
+
+    BxBlockType type() const override { return BxBlockType::Paragraph; }
+    std::unique_ptr<BxBlock> clone() const override;
+    QJsonObject toJson() const override;
+    static std::unique_ptr<BxParagraph> fromJson(const QJsonObject &json);
+
+    // All run texts joined; offsets into a paragraph count over this text.
+    QString plainText() const;
+
+    BxParaFormat paraFormat;
+    QList<BxRun> runs;
+    std::optional<BxCharFormat> markFormat;
+    QString captionRaw;
+};
+
+} // namespace brixo::Doc

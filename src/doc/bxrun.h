@@ -1,0 +1,46 @@
+#pragma once
+
+#include "doc/bxcharformat.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace brixo::Doc {
+
+// A stretch of text with one character format and one set of link, field and
+// change attributes. A plain value.
+class BxRun
+{
+public:
+    BxRun() = default;
+
+    bool operator==(const BxRun &other) const;
+    bool operator!=(const BxRun &other) const { return !(*this == other); }
+
+    QJsonObject toJson() const;
+    static BxRun fromJson(const QJsonObject &json);
+
+    QString text;
+    BxCharFormat charFormat;
+    QString linkUrl;
+    QString bookmarkName;
+    QString formFieldName;
+    int formFieldKind = 0;       // 0 none, 1 text field, 2 check box
+    QByteArray formFieldRaw;
+    QByteArray fieldRaw;
+    QString crossRefTarget;
+    QString linkTooltip;
+    int linkTargetType = 0;      // 4 = bookmark of this document
+    QString linkTarget;
+    QString linkBookmarkName;
+    int changeType = 0;          // 0 none, 1 inserted, 2 deleted, 3 format changed
+    QString changeAuthor;
+    std::optional<BxCharFormat> previousCharFormat;
+    QByteArray extraXml;
+    int extraXmlAt = -1;         // -1 = not inside the text
+};
+
+} // namespace brixo::Doc

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "doc/bxblock.h"
+#include "doc/bxparagraph.h"
+
+#include <QColor>
+#include <QPointF>
+
+#include <vector>
+
+namespace brixo::Doc {
+
+enum class BxShapeKind : int {
+    Rectangle = 0,
+    Ellipse = 1,
+    Line = 2,
+    Polygon = 3,
+    Arc = 4,
+    Curve = 5,
+    TextArt = 6,
+    Equation = 7,
+    Ole = 8,
+    ShapeObject = 9
+};
+
+BxShapeKind shapeKindFromName(const QString &name);
+QString shapeKindName(BxShapeKind kind);
+
+// One drawing object with an optional text box. Lengths in points, angles in
+// degrees; the kind does not restrict which fields are used.
+class BxShape : public BxBlock
+{
+public:
+    BxShape();
+    explicit BxShape(BxShapeKind kind);
+    ~BxShape() override;
+
+    BxBlockType type() const override { return BxBlockType::Shape; }
+    std::unique_ptr<BxBlock> clone() const override;
+    QJsonObject toJson() const override;
+    static std::unique_ptr<BxShape> fromJson(const QJsonObject &json);
+
+    BxShapeKind kind = BxShapeKind::Rectangle;
+    double x = 0.0;
+    double y = 0.0;
+    double width = 100.0;
+    double height = 50.0;
+    QColor fillColor;
+    QColor strokeColor;
+    double strokeWidth = 1.0;
+    QString strokeStyle;
+    int zOrder = 0;
+    double arcStartAngle = 0.0;
+    double arcSweepAngle = 90.0;
+    QList<QPointF> points;
+    QList<QPointF> curveControlPoints;
+    QString textArtText;
+    QString equationSource;
+    QString oleMimeType;
+    QByteArray oleData;
+    QString shapeObjectType;
+    QByteArray shapeObjectData;
+    QString altText;
+    std::vector<std::unique_ptr<BxParagraph>> textBlocks;
+    // Kept source attributes: name=value pairs joined by "|".
+    QString placementRaw;
+    QString posRaw;
+    QString outMarginRaw;
+    QString drawTextRaw;
+    int boxId = 0;
+};
+
+} // namespace brixo::Doc

@@ -1,0 +1,186 @@
+#include "doc/bxtablecell.h"
+
+#include "doc/bxblockjson_p.h"
+
+#include <QJsonArray>
+
+namespace brixo::Doc {
+
+using namespace BlockJson;
+
+BxTableCell::BxTableCell() = default;
+
+BxTableCell::BxTableCell(BxTableCell &&other) noexcept
+    : rowSpan(other.rowSpan)
+    , colSpan(other.colSpan)
+    , borderTop(other.borderTop)
+    , borderBottom(other.borderBottom)
+    , borderLeft(other.borderLeft)
+    , borderRight(other.borderRight)
+    , bgColor(other.bgColor)
+    , verticalAlign(other.verticalAlign)
+    , paddingTop(other.paddingTop)
+    , paddingBottom(other.paddingBottom)
+    , paddingLeft(other.paddingLeft)
+    , paddingRight(other.paddingRight)
+    , paddingStated(other.paddingStated)
+    , isHeader(other.isHeader)
+    , cantSplit(other.cantSplit)
+    , preferredWidth(other.preferredWidth)
+    , lineWrap(std::move(other.lineWrap))
+    , authoredSizeRaw(std::move(other.authoredSizeRaw))
+    , fillRaw(std::move(other.fillRaw))
+    , diagonalRaw(std::move(other.diagonalRaw))
+    , blocks(std::move(other.blocks))
+{
+}
+
+BxTableCell &BxTableCell::operator=(BxTableCell &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    rowSpan = other.rowSpan;
+    colSpan = other.colSpan;
+    borderTop = other.borderTop;
+    borderBottom = other.borderBottom;
+    borderLeft = other.borderLeft;
+    borderRight = other.borderRight;
+    bgColor = other.bgColor;
+    verticalAlign = other.verticalAlign;
+    paddingTop = other.paddingTop;
+    paddingBottom = other.paddingBottom;
+    paddingLeft = other.paddingLeft;
+    paddingRight = other.paddingRight;
+    paddingStated = other.paddingStated;
+    isHeader = other.isHeader;
+    cantSplit = other.cantSplit;
+    preferredWidth = other.preferredWidth;
+    lineWrap = std::move(other.lineWrap);
+    authoredSizeRaw = std::move(other.authoredSizeRaw);
+    fillRaw = std::move(other.fillRaw);
+    diagonalRaw = std::move(other.diagonalRaw);
+    blocks = std::move(other.blocks);
+    other.blocks.clear();
+    return *this;
+}
+
+BxTableCell::~BxTableCell() = default;
+
+static QString verticalAlignName(int value)
+{
+    switch (value) {
+    case 1:
+        return QStringLiteral("middle");
+    case 2:
+        return QStringLiteral("bottom");
+    default:
+        return QStringLiteral("top");
+    }
+}
+
+static int verticalAlignFromName(const QString &name)
+{
+    if (name == QLatin1String("middle"))
+        return 1;
+    if (name == QLatin1String("bottom"))
+        return 2;
+    return 0;
+}
+
+QJsonObject BxTableCell::toJson() const
+{
+    QJsonObject json;
+    if (rowSpan != 1)
+        json.insert(QStringLiteral("rowSpan"), rowSpan);
+    if (colSpan != 1)
+        json.insert(QStringLiteral("colSpan"), colSpan);
+
+    const struct {
+        const char *key;
+        const BxBorderLine &line;
+    } borders[] = {
+        {"borderTop", borderTop},
+        {"borderBottom", borderBottom},
+        {"borderLeft", borderLeft},
+        {"borderRight", borderRight},
+    };
+    for (const auto &border : borders) {
+        const QJsonObject object = border.line.toJson();
+        if (!object.isEmpty())
+            json.insert(QLatin1String(border.key), object);
+    }
+
+    if (bgColor.isValid())
+        json.insert(QStringLiteral("bgColor"), colorText(bgColor));
+    if (verticalAlign != 0)
+        json.insert(QStringLiteral("verticalAlign"), verticalAlignName(verticalAlign));
+    if (isHeader)
+        json.insert(QStringLiteral("isHeader"), true);
+    if (cantSplit)
+        json.insert(QStringLiteral("cantSplit"), true);
+    if (preferredWidth > 0.0)
+        json.insert(QStringLiteral("preferredWidth"), preferredWidth);
+    if (!lineWrap.isEmpty())
+        json.insert(QStringLiteral("lineWrap"), lineWrap);
+    if (!authoredSizeRaw.isEmpty())
+        json.insert(QStringLiteral("authoredSizeRaw"), authoredSizeRaw);
+    if (!diagonalRaw.isEmpty())
+        json.insert(QStringLiteral("diagonalRaw"), QString::fromUtf8(diagonalRaw));
+    if (!fillRaw.isEmpty())
+        json.insert(QStringLiteral("fillRaw"), QString::fromUtf8(fillRaw));
+    json.insert(QStringLiteral("paddingTop"), paddingTop);
+    json.insert(QStringLiteral("paddingBottom"), paddingBottom);
+    json.insert(QStringLiteral("paddingLeft"), paddingLeft);
+    json.insert(QStringLiteral("paddingRight"), paddingRight);
+    if (paddingStated != 0)
+        json.insert(QStringLiteral("paddingStated"), int(paddingStated));
+
+    QJsonArray array;
+    for (const auto &block : blocks) {
+        if (block)
+            array.append(block->toJson());
+    }
+    if (!array.isEmpty())
+        json.insert(QStringLiteral("blocks"), array);
+    return json;
+}
+
+BxTableCell BxTableCell::fromJson(const QJsonObject &json)
+{
+    BxTableCell cell;
+    cell.rowSpan = readInt(json, "rowSpan", 1);
+    cell.colSpan = readInt(json, "colSpan", 1);
+    if (json.contains(QLatin1String("borderTop")))
+        cell.borderTop = BxBorderLine::fromJson(json.value(QLatin1String("borderTop")).toObject());
+    if (json.contains(QLatin1String("borderBottom")))
+        cell.borderBottom = BxBorderLine::fromJson(json.value(QLatin1String("borderBottom")).toObject());
+    if (json.contains(QLatin1String("borderLeft")))
+        cell.borderLeft = BxBorderLine::fromJson(json.value(QLatin1String("borderLeft")).toObject());
+    if (json.contains(QLatin1String("borderRight")))
+        cell.borderRight = BxBorderLine::fromJson(json.value(QLatin1String("borderRight")).toObject());
+    cell.bgColor = readColor(json.value(QLatin1String("bgColor")));
+    cell.verticalAlign = verticalAlignFromName(readString(json, "verticalAlign"));
+    cell.isHeader = readBool(json, "isHeader", false);
+    cell.cantSplit = readBool(json, "cantSplit", false);
+    cell.preferredWidth = readDouble(json, "preferredWidth", 0.0);
+    cell.lineWrap = readString(json, "lineWrap");
+    cell.authoredSizeRaw = readString(json, "authoredSizeRaw");
+    cell.diagonalRaw = readString(json, "diagonalRaw").toUtf8();
+    cell.fillRaw = readString(json, "fillRaw").toUtf8();
+    cell.paddingTop = readDouble(json, "paddingTop", 2.0);
+    cell.paddingBottom = readDouble(json, "paddingBottom", 2.0);
+    cell.paddingLeft = readDouble(json, "paddingLeft", 5.0);
+    cell.paddingRight = readDouble(json, "paddingRight", 5.0);
+    cell.paddingStated = quint8(readInt(json, "paddingStated", 0) & 0xff);
+    if (json.contains(QLatin1String("blocks"))) {
+        const QJsonArray array = json.value(QLatin1String("blocks")).toArray();
+        cell.blocks.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            if (auto block = BxBlock::fromJson(element.toObject()))
+                cell.blocks.push_back(std::move(block));
+        }
+    }
+    return cell;
+}
+
+} // namespace brixo::Doc

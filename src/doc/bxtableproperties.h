@@ -1,0 +1,47 @@
+#pragma once
+
+#include "doc/bxborderline.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace brixo::Doc {
+
+// Table-level settings. A plain value.
+class BxTableProperties
+{
+public:
+    BxTableProperties() = default;
+
+    QJsonObject toJson() const;
+    static BxTableProperties fromJson(const QJsonObject &json);
+
+    double preferredWidth = 0.0;          // 0 = not stated
+    bool preferredWidthPercent = false;
+    int alignment = 0;                    // paragraph alignment values
+    double cellSpacing = 0.0;
+    bool repeatHeaderRows = false;
+    bool allowRowBreak = false;
+    bool autofit = false;
+    QString pageBreakRaw;
+    bool treatAsChar = true;
+    double floatVertOffset = 0.0;
+    double floatHorzOffset = 0.0;
+    QString floatPosRaw;
+    QString frameRaw;
+    double spaceBefore = 0.0;
+    double spaceAfter = 0.0;
+    double defaultCellMarginTop = 1.4;
+    double defaultCellMarginBottom = 1.4;
+    double defaultCellMarginLeft = 5.1;
+    double defaultCellMarginRight = 5.1;
+    bool defaultCellMarginStated = false;
+    BxBorderLine borderTop;
+    BxBorderLine borderBottom;
+    BxBorderLine borderLeft;
+    BxBorderLine borderRight;
+    BxBorderLine borderInsideH;
+    BxBorderLine borderInsideV;
+};
+
+} // namespace brixo::Doc
