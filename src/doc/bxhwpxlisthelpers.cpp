@@ -1,0 +1,199 @@
+#include "doc/bxhwpxlisthelpers.h"
+
+#include "doc/bxparaformat.h"
+
+namespace brixo::Doc {
+
+namespace {
+
+const QLatin1String kParaHeadTag("<hh:paraHead ");
+
+// A note label longer than this is useless on the page; a start number
+// taken from a file could otherwise make the letter and symbol forms grow
+// without bound.
+constexpr int kMaxNoteLabelLength = 32;
+
+QString romanNumeral(int m, bool upper)
+{
+    static const struct
+    {
+        int value;
+        const char *symbol;
+    } pairs[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                 {90, "xc"},  {50, "l"},   {40, "xl"},  {10, "x"},   {9, "ix"},
+                 {5, "v"},    {4, "iv"},   {1, "i"}};
+    QString out;
+    int rest = m;
+    // Thousands repeat without limit; beyond the label cap only the cap's
+    // worth of them is kept.
+    const int thousands = rest / 1000;
+    if (thousands >= kMaxNoteLabelLength) {
+        out.fill(QLatin1Char('m'), kMaxNoteLabelLength);
+        return upper ? out.toUpper() : out;
+    }
+    for (const auto &pair : pairs) {
+        while (rest >= pair.value) {
+            out += QLatin1String(pair.symbol);
+            rest -= pair.value;
+        }
+    }
+    out.truncate(kMaxNoteLabelLength);
+    return upper ? out.toUpper() : out;
+}
+
+QString repeatedLabel(QChar symbol, int m, int period)
+{
+    const int count = (m - 1) / period + 1;
+    return QString(qMin(count, kMaxNoteLabelLength), symbol);
+}
+
+} // namespace
+
+QString rawXmlAttribute(const QString &xml, const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    const QString needle = QLatin1Char(' ') + name + QLatin1String("=\"");
+    const int at = xml.indexOf(needle);
+    if (at < 0)
+        return {};
+    const int start = at + needle.size();
+    const int end = xml.indexOf(QLatin1Char('"'), start);
+    if (end < 0)
+        return {};
+    return xml.mid(start, end - start);
+}
+
+QString paraHeadForLevel(const QString &text)
+{
+    const int bar1 = text.indexOf(QLatin1Char('|'));
+    if (bar1 != 1)
+        return {};
+    const int bar2 = text.indexOf(QLatin1Char('|'), bar1 + 1);
+    if (bar2 < 0)
+        return {};
+    const int bar3 = text.indexOf(QLatin1Char('|'), bar2 + 1);
+    if (bar3 < 0)
+        return {};
+    const QString definition = text.mid(bar3 + 1);
+
+    auto tagAt = [&definition](int from, int *next) -> QString {
+        const int start = definition.indexOf(kParaHeadTag, from);
+        if (start < 0)
+            return QString();
+        const int close = definition.indexOf(QLatin1Char('>'), start);
+        if (close < 0)
+            return QString();
+        *next = close + 1;
+        return definition.mid(start, close - start + 1);
+    };
+
+    if (text.at(0) == QLatin1Char('B')) {
+        int next = 0;
+        return tagAt(0, &next);
+    }
+
+    bool ok = false;
+    const int level = text.mid(bar1 + 1, bar2 - bar1 - 1).toInt(&ok);
+    const int wanted[2] = {ok ? level + 1 : 1, ok ? level : 0};
+    for (int candidate : wanted) {
+        // level + 1 cannot overflow meaningfully: toInt caps at INT_MAX and
+        // the comparison is on the decimal text.
+        const QString levelText = QString::number(qint64(candidate));
+        int from = 0;
+        while (true) {
+            int next = 0;
+            const QString tag = tagAt(from, &next);
+            if (tag.isEmpty())
+                break;
+            if (rawXmlAttribute(tag, QStringLiteral("level")) == levelText)
+                return tag;
+            from = next;
+        }
+    }
+    return {};
+}
+
+QString BxParaFormat::listKey() const
+{
+    return QStringLiteral("%1:%2:%3:%4:%5:%6")
+        .arg(QString::number(bulletType), bulletCustomChar, bulletCheckedChar,
+             QString::number(numberingType), QString::number(numberingLevel),
+             QString::number(numberingStart));
+}
+
+QString encodeFontSlots(const QString &fontFamily, const QString &latinFontFamily,
+                        const QStringList &secondaryFaces)
+{
+    if (secondaryFaces.size() != 5)
+        return {};
+    const QString hangul = fontFamily.isEmpty() ? latinFontFamily : fontFamily;
+    const QString latin = latinFontFamily.isEmpty() ? fontFamily : latinFontFamily;
+    const QString expected[5] = {hangul, hangul, latin, latin, hangul};
+    bool differs = false;
+    for (int i = 0; i < 5; ++i) {
+        const QString &face = secondaryFaces.at(i);
+        if (!face.isEmpty() && face != expected[i]) {
+            differs = true;
+            break;
+        }
+    }
+    if (!differs)
+        return {};
+    static const char *const names[5] = {"hanja", "japanese", "other", "symbol", "user"};
+    QStringList pairs;
+    pairs << QStringLiteral("hangul=") + hangul << QStringLiteral("latin=") + latin;
+    for (int i = 0; i < 5; ++i)
+        pairs << QLatin1String(names[i]) + QLatin1Char('=') + secondaryFaces.at(i);
+    return pairs.join(QLatin1Char('|'));
+}
+
+QString numberingNameFromHwpx(const QString &hwpxName)
+{
+    if (hwpxName == QLatin1String("DIGIT"))
+        return QStringLiteral("decimal");
+    if (hwpxName == QLatin1String("ROMAN_SMALL"))
+        return QStringLiteral("lowerRoman");
+    if (hwpxName == QLatin1String("ROMAN_CAPITAL"))
+        return QStringLiteral("upperRoman");
+    if (hwpxName == QLatin1String("LATIN_SMALL"))
+        return QStringLiteral("lowerLetter");
+    if (hwpxName == QLatin1String("LATIN_CAPITAL"))
+        return QStringLiteral("upperLetter");
+    return {};
+}
+
+QString numberingNameToHwpx(const QString &modelName)
+{
+    if (modelName.isEmpty() || modelName == QLatin1String("decimal"))
+        return QStringLiteral("DIGIT");
+    if (modelName == QLatin1String("lowerRoman"))
+        return QStringLiteral("ROMAN_SMALL");
+    if (modelName == QLatin1String("upperRoman"))
+        return QStringLiteral("ROMAN_CAPITAL");
+    if (modelName == QLatin1String("lowerLetter"))
+        return QStringLiteral("LATIN_SMALL");
+    if (modelName == QLatin1String("upperLetter"))
+        return QStringLiteral("LATIN_CAPITAL");
+    return {};
+}
+
+QString formatNoteNumber(int n, const QString &format)
+{
+    const int m = n < 2 ? 1 : n;
+    if (format == QLatin1String("lowerRoman"))
+        return romanNumeral(m, false);
+    if (format == QLatin1String("upperRoman"))
+        return romanNumeral(m, true);
+    if (format == QLatin1String("lowerLetter"))
+        return repeatedLabel(QChar(char16_t(u'a' + (m - 1) % 26)), m, 26);
+    if (format == QLatin1String("upperLetter"))
+        return repeatedLabel(QChar(char16_t(u'A' + (m - 1) % 26)), m, 26);
+    if (format == QLatin1String("chicago")) {
+        static const char16_t symbols[4] = {u'*', u'\u2020', u'\u2021', u'\u00A7'};
+        return repeatedLabel(QChar(symbols[(m - 1) % 4]), m, 4);
+    }
+    return QString::number(n);
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "doc/bxborderline.h"
+#include "doc/bxtabstop.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace brixo::Doc {
+
+// Layout of one paragraph. Enumerated fields are plain ints; their names
+// exist only in the JSON form and the name functions below.
+struct BxParaFormat
+{
+    // Source text kept for the writer of the same format.
+    QString pageHidingRaw;
+    QString pageNumberRestartRaw;
+    QString paraShapeRaw;
+
+    int alignment = 0;        // 0 left, 1 center, 2 right, 3 justify, 4 distribute
+    double leftIndent = 0.0;
+    double rightIndent = 0.0;
+    double firstLineIndent = 0.0;
+    int lineSpacingMode = 0;  // 0 single, 1 oneAndHalf, 2 double, 3 exact, 4 multiple, 5 atLeast
+    double lineSpacingValue = 1.0;
+    double spaceBefore = 0.0;
+    double spaceAfter = 0.0;
+    QList<BxTabStop> tabStops;
+
+    int bulletType = 0;       // 0 none, 1 disc, 2 circle, 3 square, 4 dash, 5 custom, 6 image
+    QString bulletCustomChar;
+    QString bulletCheckedChar;
+    bool bulletChecked = false;
+    QString listSuffix;
+    QByteArray bulletImageData;
+    QString bulletImageMimeType;
+
+    int dropCap = 0;          // 0 none, 1 dropped, 2 margin
+    int dropCapLines = 3;
+
+    int numberingType = 0;    // 0 none, 1 decimal, 2 lowerAlpha, 3 upperAlpha, 4 lowerRoman,
+                              // 5 upperRoman, 6 koreanGana, 7 koreanGanada, 8 circledDecimal,
+                              // 9 parenDecimal, 10 custom
+    int numberingLevel = 0;
+    int numberingStart = 1;
+    QString listDefRaw;
+
+    bool keepWithNext = false;
+    bool keepLinesTogether = false;
+    bool pageBreakBefore = false;
+    bool widowControl = true;
+    int outlineLevel = -1;    // counted from 1; -1 = not an outline paragraph
+    bool outlineNumbered = false;
+    bool autoSpaceEAsianEng = false;
+    bool autoSpaceEAsianNum = false;
+    int wordWrap = -1;        // 0 keep words, 1 break words, -1 not stated
+
+    QString shadingColor;
+    BxBorderLine borderTop;
+    BxBorderLine borderBottom;
+    BxBorderLine borderLeft;
+    BxBorderLine borderRight;
+    double borderGapTop = 0.0;
+    double borderGapBottom = 0.0;
+    double borderGapLeft = 0.0;
+    double borderGapRight = 0.0;
+    QString borderNoneRaw;
+
+    // Line and tab metrics recorded by the authoring application.
+    int authoredLineCount = 0;
+    QList<double> authoredLineHeights;
+    QList<int> authoredLineStarts;
+    QList<double> authoredTabWidths;
+    QList<int> authoredTabTypes;
+    QList<int> authoredTabLeaders;
+    int authoredTextLength = -1;
+    double authoredLinePitch = 0.0;
+    double authoredLineGap = 0.0;
+    double authoredBaseline = 0.0;
+
+    bool hasBorder() const;
+
+    // Member-wise equality, doubles compared exactly.
+    bool operator==(const BxParaFormat &other) const;
+    bool operator!=(const BxParaFormat &other) const { return !(*this == other); }
+
+    // This format overlaid by another, as style resolution stacks formats.
+    // Defined in bxparaformat.cpp.
+    BxParaFormat mergedWith(const BxParaFormat &overlay) const;
+
+    // Identity of the paragraph's list membership; defined in bxhwpxlisthelpers.cpp.
+    QString listKey() const;
+
+    QJsonObject toJson() const;
+    static BxParaFormat fromJson(const QJsonObject &obj);
+};
+
+int alignmentFromName(const QString &name);
+QString alignmentName(int alignment);
+int lineSpacingModeFromName(const QString &name);
+QString lineSpacingModeName(int mode);
+int bulletTypeFromName(const QString &name);
+QString bulletTypeName(int type);
+int numberingTypeFromName(const QString &name);
+QString numberingTypeName(int type);
+int dropCapFromName(const QString &name);
+QString dropCapName(int dropCap);
+
+} // namespace brixo::Doc

@@ -1,0 +1,50 @@
+#pragma once
+
+// Helpers shared by the JSON forms of the value records in this folder.
+
+#include <QColor>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+namespace brixo::Doc::RecordJson {
+
+// Colours travel as "#aarrggbb", alpha first.
+inline QString colorText(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+// A non-empty text is parsed as Qt parses colour names; an unparsable one
+// gives an invalid colour. An empty or missing text keeps the fallback.
+inline QColor readColor(const QJsonObject &obj, const QString &key, const QColor &fallback = QColor())
+{
+    const QString text = obj.value(key).toString();
+    if (text.isEmpty())
+        return fallback;
+    return QColor::fromString(text);
+}
+
+inline void writeColorIfValid(QJsonObject &obj, const QString &key, const QColor &color)
+{
+    if (color.isValid())
+        obj.insert(key, colorText(color));
+}
+
+// Index of a name in a fixed table; 0 for an unknown name (exact match).
+inline int indexOfName(const QStringList &names, const QString &name)
+{
+    const int i = names.indexOf(name);
+    return i < 0 ? 0 : i;
+}
+
+// Name of a value in a fixed table; the name of 0 for a value outside it.
+inline QString nameOfIndex(const QStringList &names, int value)
+{
+    if (value < 0 || value >= names.size())
+        return names.value(0);
+    return names.at(value);
+}
+
+} // namespace brixo::Doc::RecordJson

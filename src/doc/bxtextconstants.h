@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace brixo::Doc {
+
+// Border-style names in style-id order ("none", "solid", "dotted", "dashed",
+// "double"); never changed after start-up.
+extern const QStringList borderStyleNames;
+
+// URI of the program's own extension namespace in foreign XML formats. Every
+// writer and reader must use exactly this text.
+extern const QString extensionNamespaceUri;
+
+// Replaces the interface translator with the one for the first two
+// characters of languageCode, loaded from ":/translations". On failure no
+// interface translator stays installed and the language reads "ko".
+bool installUiTranslator(const QString &languageCode);
+// Two-letter code of the installed interface translation, "ko" when none.
+QString currentUiLanguage();
+
+} // namespace brixo::Doc

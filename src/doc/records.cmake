@@ -1,0 +1,22 @@
+# Leaf value records of the document model: character, paragraph and page
+# formats, border lines, tab stops, file-format ids, HWPX list helpers and
+# the shared text constants.
+target_sources(bx_doc PRIVATE
+    bxrecordjson_p.h
+    bxborderline.h
+    bxborderline.cpp
+    bxcharformat.h
+    bxcharformat.cpp
+    bxtabstop.h
+    bxtabstop.cpp
+    bxparaformat.h
+    bxparaformat.cpp
+    bxpagesetup.h
+    bxpagesetup.cpp
+    bxfileformat.h
+    bxfileformat.cpp
+    bxhwpxlisthelpers.h
+    bxhwpxlisthelpers.cpp
+    bxtextconstants.h
+    bxtextconstants.cpp
+)
