@@ -6,4 +6,9 @@ target_sources(bx_doc PRIVATE
     bxcommentrange.h bxcommentrange.cpp
     bxtrackedchange.h bxtrackedchange.cpp
     bxtrackchangesmanager.h bxtrackchangesmanager.cpp
+    bxstyle.h bxstyle.cpp
+    bxblocklist.h bxblocklist.cpp
+    bxdocumentmetadata.h bxdocumentmetadata.cpp
+    bxsection.h bxsection.cpp
+    bxdocument.h bxdocument_p.h bxdocument.cpp
 )

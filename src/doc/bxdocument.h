@@ -1,0 +1,117 @@
+#pragma once
+
+#include "doc/bxcommentrange.h"
+#include "doc/bxdocumentmetadata.h"
+#include "doc/bxfileformat.h"
+#include "doc/bxsection.h"
+#include "doc/bxstyle.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brixo::Doc {
+
+class BxCommentManager;
+class BxTrackChangesManager;
+class BxDocumentPrivate;
+
+// The in-memory form of one document. Documents are moved, never copied; a
+// deep copy goes through the JSON form. A moved-from document may only be
+// destroyed or assigned to.
+class BxDocument
+{
+public:
+    BxDocument();
+    ~BxDocument();
+    BxDocument(BxDocument &&other) noexcept;
+    BxDocument &operator=(BxDocument &&other) noexcept;
+    BxDocument(const BxDocument &) = delete;
+    BxDocument &operator=(const BxDocument &) = delete;
+
+    BxFileFormat sourceFormat() const;
+    void setSourceFormat(int format);
+
+    bool isModified() const;
+    void setModified(bool modified);
+
+    QString filePath() const;
+    void setFilePath(const QString &path);
+
+    const BxDocumentMetadata &metadata() const;
+    void setMetadata(const BxDocumentMetadata &metadata);
+    QString title() const;
+    void setTitle(const QString &title);
+
+    QHash<QString, QStringList> &fontSubstitutes();
+    const QHash<QString, QStringList> &fontSubstitutes() const;
+    void setFontSubstitutes(const QHash<QString, QStringList> &substitutes);
+
+    bool balanceSingleByteDoubleByteWidth() const;
+    void setBalanceSingleByteDoubleByteWidth(bool on);
+    bool wordDefaultFacesUnstated() const;
+    void setWordDefaultFacesUnstated(bool on);
+
+    // Styles. Names compare exactly, case included.
+    BxStyle &defaultStyle();
+    const BxStyle &defaultStyle() const;
+    void setDefaultStyle(const BxStyle &style);
+    bool hasDefaultStyle() const;
+    QList<BxStyle> &styles();
+    const QList<BxStyle> &styles() const;
+    void setStyles(const QList<BxStyle> &styles);
+    BxStyle *findStyle(const QString &name);
+    const BxStyle *findStyle(const QString &name) const;
+    void addStyle(const BxStyle &style); // replaces a style of the same name in place
+    bool removeStyle(const QString &name);
+    // The effective formats of a style: its basedOn chain (at most 16 styles)
+    // overlaid on the default style; built-in styles stand in for unknown names.
+    BxStyle resolvedStyle(const QString &name) const;
+    static QList<BxStyle> defaultStyles();
+
+    // Sections. Held by value: a section pointer is valid only until a
+    // section is added or removed.
+    std::vector<BxSection> &sections();
+    const std::vector<BxSection> &sections() const;
+    BxSection *section(int index);
+    const BxSection *section(int index) const;
+    int sectionCount() const;
+    BxSection *addSection();
+    void addSection(BxSection &&section);
+    bool removeSection(int index);
+
+    // Converts every section's margins when the document moves between the
+    // HWP-family margin convention (hwpx, hwp) and the other one. The source
+    // format is left for the caller to change.
+    void convertMarginsForFormat(int targetFormat);
+
+    // Parts of the source package, kept for writing it back.
+    QByteArray originalPart(const QString &name) const;
+    QStringList originalPartNames() const;
+    void setOriginalPart(const QString &name, const QByteArray &bytes);
+
+    BxCommentManager *commentManager() const;
+    QList<BxCommentRange> &commentRanges();
+    const QList<BxCommentRange> &commentRanges() const;
+    void addCommentRange(const BxCommentRange &range);
+    BxTrackChangesManager *trackChangesManager() const;
+
+    QJsonObject toJson() const;
+    static BxDocument fromJson(const QJsonObject &object);
+    QByteArray toJsonBytes(QJsonDocument::JsonFormat format = QJsonDocument::Indented) const;
+    static std::optional<BxDocument> fromJsonBytes(const QByteArray &bytes,
+                                                   QString *errorText = nullptr);
+
+private:
+    std::unique_ptr<BxDocumentPrivate> d;
+};
+
+} // namespace brixo::Doc

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "doc/bxcommentmanager.h"
+#include "doc/bxcommentrange.h"
+#include "doc/bxdocumentmetadata.h"
+#include "doc/bxfileformat.h"
+#include "doc/bxsection.h"
+#include "doc/bxstyle.h"
+#include "doc/bxtrackchangesmanager.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace brixo::Doc {
+
+// Everything a document owns. Members are destroyed in reverse order, so
+// the managers go first and the source format last.
+class BxDocumentPrivate
+{
+public:
+    BxDocumentPrivate();
+
+    int sourceFormat = Unknown;
+    bool modified = false;
+    QString filePath;
+    BxDocumentMetadata metadata;
+    QHash<QString, QStringList> fontSubstitutes;
+    bool balanceSingleByteDoubleByteWidth = false;
+    bool wordDefaultFacesUnstated = false;
+    BxStyle defaultStyle;
+    bool defaultStyleSet = false;
+    QList<BxStyle> styles;
+    std::vector<BxSection> sections;
+    QMap<QString, QByteArray> originalParts;
+    std::unique_ptr<BxCommentManager> commentManager;
+    QList<BxCommentRange> commentRanges;
+    std::unique_ptr<BxTrackChangesManager> trackChangesManager;
+};
+
+} // namespace brixo::Doc

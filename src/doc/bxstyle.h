@@ -1,0 +1,30 @@
+#pragma once
+
+#include "doc/bxcharformat.h"
+#include "doc/bxparaformat.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace brixo::Doc {
+
+// A named pair of formats that blocks refer to by name. The formats are an
+// overlay on the parent style named by basedOn; BxDocument::resolvedStyle
+// gives the effective formats.
+struct BxStyle
+{
+    QString name;
+    QString displayName; // shown to the user; not serialised
+    QString basedOn;
+    BxCharFormat charFormat;
+    BxParaFormat paraFormat;
+
+    // "name", "charFormat" and "paraFormat" always; "basedOn" when set.
+    QJsonObject toJson() const;
+    static BxStyle fromJson(const QJsonObject &object);
+
+    bool operator==(const BxStyle &other) const;
+    bool operator!=(const BxStyle &other) const { return !(*this == other); }
+};
+
+} // namespace brixo::Doc
