@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+
+QT_BEGIN_NAMESPACE
+class QXmlStreamReader;
+QT_END_NAMESPACE
+
+namespace brixo::Doc {
+
+// Serialises the element the reader stands on, with its whole subtree, as XML
+// text (qualified names as read, no namespace declarations repeated, no
+// indentation, empty elements in the "<a/>" form). Afterwards the reader
+// stands on the element's matching end tag. Returns empty bytes, leaving the
+// reader untouched, when the current token is not a start element. After a
+// parse error the text captured so far is returned and the reader keeps its
+// error.
+QByteArray captureXmlSubtree(QXmlStreamReader &reader);
+
+} // namespace brixo::Doc

@@ -1,0 +1,504 @@
+#include "package/bxzip.h"
+#include "package/bxzip_p.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace brixo::Doc {
+
+namespace {
+
+constexpr quint32 kLocalHeaderSig = 0x04034b50;
+constexpr quint32 kCentralHeaderSig = 0x02014b50;
+constexpr quint32 kEndRecordSig = 0x06054b50;
+constexpr quint32 kDescriptorSig = 0x08074b50;
+constexpr int kLocalHeaderSize = 30;
+constexpr int kCentralHeaderSize = 46;
+constexpr int kEndRecordSize = 22;
+constexpr qint64 kMiB = 1048576;
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+quint16 rd16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
+quint32 rd32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
+
+void put16(QByteArray &out, quint16 v)
+{
+    uchar b[2];
+    qToLittleEndian<quint16>(v, b);
+    out.append(reinterpret_cast<const char *>(b), 2);
+}
+
+void put32(QByteArray &out, quint32 v)
+{
+    uchar b[4];
+    qToLittleEndian<quint32>(v, b);
+    out.append(reinterpret_cast<const char *>(b), 4);
+}
+
+quint32 crcOf(const char *data, qint64 size)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes uInt lengths; feed it in pieces so that any size works.
+    while (size > 0) {
+        const uInt chunk = uInt(std::min<qint64>(size, 1 << 30));
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), chunk);
+        data += chunk;
+        size -= chunk;
+    }
+    return quint32(crc);
+}
+
+// Raw inflate into a buffer of exactly `expected` bytes; false unless the
+// stream ends and produced exactly that many bytes.
+bool inflateRaw(const char *src, qint64 srcSize, qint64 expected, QByteArray *out)
+{
+    QByteArray buffer;
+    buffer.resize(expected);
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return false;
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(src));
+    zs.avail_in = uInt(srcSize);
+    zs.next_out = reinterpret_cast<Bytef *>(buffer.data());
+    zs.avail_out = uInt(expected);
+    const int rc = inflate(&zs, Z_FINISH);
+    const qint64 produced = qint64(zs.total_out);
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END || produced != expected)
+        return false;
+    *out = std::move(buffer);
+    return true;
+}
+
+// Raw deflate at zlib's default level; empty on failure.
+QByteArray deflateRaw(const QByteArray &content)
+{
+    const qint64 n = content.size();
+    QByteArray buffer;
+    buffer.resize(n / 8 + n + 256);
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
+    zs.avail_in = uInt(n);
+    zs.next_out = reinterpret_cast<Bytef *>(buffer.data());
+    zs.avail_out = uInt(buffer.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    const qint64 produced = qint64(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        return QByteArray();
+    buffer.truncate(produced);
+    return buffer;
+}
+
+bool isAlreadyCompressed(const QString &relativeName)
+{
+    static const char *const kExtensions[] = {
+        ".jpg", ".jpeg", ".png", ".gif", ".webp", ".mp3", ".mp4", ".m4a", ".ogg",
+        ".webm", ".aac", ".opus", ".zip", ".7z", ".gz", ".bz2", ".xz", ".docx",
+        ".xlsx", ".pptx", ".hwpx", ".odt", ".ods", ".odp", ".epub", ".pdf",
+    };
+    const QString lower = relativeName.toLower();
+    for (const char *ext : kExtensions) {
+        if (lower.endsWith(QLatin1String(ext)))
+            return true;
+    }
+    return false;
+}
+
+// The cleaned absolute path of `name` below `root`, or an empty text when it
+// would land outside `root` (or on `root` itself).
+QString contained(const QString &root, const QString &name)
+{
+    const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
+    if (!target.startsWith(root + QLatin1Char('/')) || target.size() <= root.size() + 1)
+        return QString();
+    return target;
+}
+
+} // namespace
+
+bool isSafeZipEntryName(const QString &name, int maxSeparators)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        return false;
+    if (name.contains(QLatin1String("..")))
+        return false;
+    const qsizetype separators = name.count(QLatin1Char('/')) + name.count(QLatin1Char('\\'));
+    return separators <= maxSeparators;
+}
+
+bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
+                    const BxZipDirCallback &onDir, QString *error,
+                    const BxZipReadLimits &limits)
+{
+    QFile file(zipPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Cannot open ZIP file: %1").arg(zipPath));
+        return false;
+    }
+    const auto tooLarge = [&](qint64 size) {
+        setError(error, QStringLiteral("ZIP file too large (%1 MB, max %2 MB)")
+                            .arg(size / kMiB).arg(limits.maxArchiveBytes / kMiB));
+        return false;
+    };
+    if (file.size() > limits.maxArchiveBytes)
+        return tooLarge(file.size());
+    // Read one byte past the cap: a device or pipe reports no size of its own.
+    const QByteArray archive = file.read(limits.maxArchiveBytes + 1);
+    file.close();
+    if (archive.size() > limits.maxArchiveBytes)
+        return tooLarge(archive.size());
+
+    const qint64 size = archive.size();
+    if (size < kEndRecordSize) {
+        setError(error, QStringLiteral("File too small to be a valid ZIP"));
+        return false;
+    }
+    if (size < kLocalHeaderSize)
+        return true;
+
+    const auto *base = reinterpret_cast<const uchar *>(archive.constData());
+    qint64 offset = 0;
+    int entries = 0;
+    qint64 total = 0;
+
+    for (;;) {
+        const uchar *h = base + offset;
+        if (rd32(h) != kLocalHeaderSig)
+            return true;
+        if (++entries > limits.maxEntries) {
+            setError(error, QStringLiteral("ZIP entry count exceeds cap (%1)").arg(limits.maxEntries));
+            return false;
+        }
+        const quint16 flags = rd16(h + 6);
+        const quint16 method = rd16(h + 8);
+        const quint32 crcField = rd32(h + 14);
+        qint64 compressedSize = rd32(h + 18);
+        qint64 uncompressedSize = rd32(h + 22);
+        const quint16 nameLength = rd16(h + 26);
+        const quint16 extraLength = rd16(h + 28);
+        const qint64 dataStart = offset + kLocalHeaderSize + nameLength + extraLength;
+        if (dataStart > size) {
+            setError(error, QStringLiteral("Truncated ZIP entry header"));
+            return false;
+        }
+        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(h + kLocalHeaderSize),
+                                                nameLength);
+
+        qint64 nextOffset = 0;
+        if ((flags & 0x0008) && compressedSize == 0) {
+            // Sizes follow the data in a descriptor: find it, or the next
+            // local header, whichever comes first.
+            bool found = false;
+            for (qint64 p = dataStart; p + 16 <= size && p - dataStart < limits.maxDescriptorScan; ++p) {
+                const quint32 sig = rd32(base + p);
+                if (sig == kDescriptorSig) {
+                    compressedSize = rd32(base + p + 8);
+                    uncompressedSize = rd32(base + p + 12);
+                    nextOffset = p + 16;
+                    found = true;
+                    break;
+                }
+                if (sig == kLocalHeaderSig) {
+                    nextOffset = p;
+                    if (p - dataStart >= 12) {
+                        uncompressedSize = rd32(base + p - 4);
+                        compressedSize = p - dataStart - 12;
+                    } else {
+                        compressedSize = p - dataStart;
+                    }
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                compressedSize = size - dataStart;
+                nextOffset = size;
+            }
+        } else {
+            nextOffset = dataStart + compressedSize;
+        }
+
+        if (dataStart + compressedSize > size) {
+            setError(error, QStringLiteral("Truncated ZIP entry data"));
+            return false;
+        }
+
+        const auto advance = [&]() {
+            if (nextOffset + kLocalHeaderSize > size)
+                return false;
+            offset = nextOffset;
+            return true;
+        };
+
+        if (!isSafeZipEntryName(name, limits.maxSeparators)) {
+            if (!advance())
+                return true;
+            continue;
+        }
+        if (name.endsWith(QLatin1Char('/'))) {
+            if (onDir)
+                onDir(name);
+            if (!advance())
+                return true;
+            continue;
+        }
+
+        const char *data = archive.constData() + dataStart;
+        QByteArray bytes;
+        bool deliver = false;
+        if (method == 0) {
+            bytes = QByteArray(data, compressedSize);
+            deliver = true;
+        } else if (method == 8) {
+            if (compressedSize == 0 || uncompressedSize == 0) {
+                deliver = uncompressedSize == 0;
+            } else if (uncompressedSize <= limits.maxEntryBytes) {
+                deliver = inflateRaw(data, compressedSize, uncompressedSize, &bytes);
+            }
+        }
+        if (deliver && crcField != 0 && crcOf(bytes.constData(), bytes.size()) != crcField)
+            deliver = false;
+
+        if (deliver) {
+            if (total + bytes.size() > limits.maxTotalBytes) {
+                setError(error, QStringLiteral("ZIP inflated total exceeds cap (%1 bytes)")
+                                    .arg(limits.maxTotalBytes));
+                return false;
+            }
+            if (!onFile(name, bytes)) {
+                if (error && error->isEmpty())
+                    *error = QStringLiteral("Cannot store entry: %1").arg(name);
+                return false;
+            }
+            total += bytes.size();
+        }
+        if (!advance())
+            return true;
+    }
+}
+
+bool extractZip(const QString &zipPath, const QString &destDir, QString *error)
+{
+    const QString root = QDir::cleanPath(QDir(destDir).absolutePath());
+    QDir().mkpath(root);
+
+    const auto onFile = [&](const QString &name, const QByteArray &bytes) {
+        // The name filter already refuses "..", but the cleaned path is
+        // checked again so that no spelling ever leaves the folder.
+        const QString target = contained(root, name);
+        if (target.isEmpty()) {
+            qWarning("extractZip: skipped entry outside the target folder: %s", qPrintable(name));
+            return true;
+        }
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            setError(error, QStringLiteral("Cannot write: %1").arg(target));
+            return false;
+        }
+        const qint64 written = out.write(bytes);
+        out.close();
+        if (written != bytes.size() || out.error() != QFileDevice::NoError) {
+            setError(error, QStringLiteral("Short write: %1 (%2)").arg(target, out.errorString()));
+            return false;
+        }
+        return true;
+    };
+    const auto onDir = [&](const QString &name) {
+        const QString target = contained(root, name);
+        if (!target.isEmpty())
+            QDir().mkpath(target);
+    };
+    return readZipEntries(zipPath, onFile, onDir, error);
+}
+
+bool extractZipToMemory(const QString &zipPath, QHash<QString, QByteArray> *out, QString *error)
+{
+    if (!out)
+        return false;
+    const auto onFile = [out](const QString &name, const QByteArray &bytes) {
+        out->insert(name, bytes);
+        return true;
+    };
+    return readZipEntries(zipPath, onFile, BxZipDirCallback(), error);
+}
+
+QStringList listFilesRecursive(const QString &root)
+{
+    QStringList files;
+    const QDir rootDir(root);
+    // Hidden files matter: "_rels/.rels" is part of every OPC package.
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        // System entries include pipes, sockets and devices; only regular
+        // files can be packed (reading a pipe could block forever).
+        if (!info.isFile())
+            continue;
+        QString relative = rootDir.relativeFilePath(info.filePath());
+        relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        files.append(relative);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool createZip(const QString &sourceDir, const QString &zipPath, QString *error)
+{
+    return createZip(sourceDir, zipPath, error, BxZipWriteLimits());
+}
+
+bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
+               const BxZipWriteLimits &limits)
+{
+    QStringList files = listFilesRecursive(sourceDir);
+    const qsizetype mimeIndex = files.indexOf(QStringLiteral("mimetype"));
+    if (mimeIndex > 0)
+        files.move(mimeIndex, 0);
+    if (files.isEmpty()) {
+        setError(error, QStringLiteral("No files to archive in: %1").arg(sourceDir));
+        return false;
+    }
+    if (files.size() > limits.maxEntries) {
+        setError(error, QStringLiteral("Too many files for a ZIP archive (%1, max %2)")
+                            .arg(files.size()).arg(limits.maxEntries));
+        return false;
+    }
+
+    // The new archive is assembled beside the target and replaces it only on
+    // commit, so a failure never costs the user the file that was there.
+    QSaveFile out(zipPath);
+    if (!out.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("Cannot create ZIP file: %1 (%2)").arg(zipPath, out.errorString()));
+        return false;
+    }
+    const auto fail = [&](const QString &text) {
+        out.cancelWriting();
+        setError(error, text);
+        return false;
+    };
+    const auto tooBig = [&]() {
+        return fail(QStringLiteral("ZIP archive would exceed %1 bytes: %2")
+                        .arg(limits.maxArchiveBytes).arg(zipPath));
+    };
+
+    QByteArray central;
+    qint64 position = 0;
+    for (const QString &relative : std::as_const(files)) {
+        const QString fullPath = sourceDir + QLatin1Char('/') + relative;
+        QFile in(fullPath);
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("Cannot read: %1").arg(fullPath));
+        if (in.size() > limits.maxSourceFileBytes) {
+            return fail(QStringLiteral("Entry too large to archive (%1 MB): %2")
+                            .arg(in.size() / kMiB).arg(relative));
+        }
+        const QByteArray content = in.read(limits.maxSourceFileBytes + 1);
+        const bool readFailed = in.error() != QFileDevice::NoError;
+        in.close();
+        if (readFailed)
+            return fail(QStringLiteral("Cannot read: %1").arg(fullPath));
+        if (content.size() > limits.maxSourceFileBytes) {
+            return fail(QStringLiteral("Entry too large to archive (%1 MB): %2")
+                            .arg(content.size() / kMiB).arg(relative));
+        }
+
+        const QByteArray name = relative.toUtf8();
+        if (name.size() > 0xFFFF)
+            return fail(QStringLiteral("Entry name too long to archive: %1").arg(relative));
+        const quint32 crc = crcOf(content.constData(), content.size());
+
+        quint16 method = 0;
+        QByteArray deflated;
+        if (!content.isEmpty() && !isAlreadyCompressed(relative)) {
+            deflated = deflateRaw(content);
+            if (!deflated.isEmpty() && deflated.size() < content.size())
+                method = 8;
+        }
+        const QByteArray &data = method == 8 ? deflated : content;
+
+        const qint64 entryEnd = position + kLocalHeaderSize + name.size() + data.size();
+        if (entryEnd > limits.maxArchiveBytes)
+            return tooBig();
+
+        QByteArray header;
+        header.reserve(kLocalHeaderSize + name.size());
+        put32(header, kLocalHeaderSig);
+        put16(header, 20);
+        put16(header, 0);
+        put16(header, method);
+        put16(header, 0);
+        put16(header, 0);
+        put32(header, crc);
+        put32(header, quint32(data.size()));
+        put32(header, quint32(content.size()));
+        put16(header, quint16(name.size()));
+        put16(header, 0);
+        header.append(name);
+        if (out.write(header) != header.size() || out.write(data) != data.size())
+            return fail(out.errorString());
+
+        put32(central, kCentralHeaderSig);
+        put16(central, 20);
+        put16(central, 20);
+        put16(central, 0);
+        put16(central, method);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, crc);
+        put32(central, quint32(data.size()));
+        put32(central, quint32(content.size()));
+        put16(central, quint16(name.size()));
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, 0);
+        put32(central, quint32(position));
+        central.append(name);
+
+        position = entryEnd;
+    }
+
+    const qint64 centralOffset = position;
+    if (centralOffset + central.size() + kEndRecordSize > limits.maxArchiveBytes)
+        return tooBig();
+
+    QByteArray end;
+    put32(end, kEndRecordSig);
+    put16(end, 0);
+    put16(end, 0);
+    put16(end, quint16(files.size()));
+    put16(end, quint16(files.size()));
+    put32(end, quint32(central.size()));
+    put32(end, quint32(centralOffset));
+    put16(end, 0);
+    if (out.write(central) != central.size() || out.write(end) != end.size())
+        return fail(out.errorString());
+
+    if (!out.commit()) {
+        setError(error, QStringLiteral("Cannot replace %1 (%2)").arg(zipPath, out.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// The program's own ZIP layer, used by every package format (HWPX, DOCX, ODT,
+// EPUB, XLSX). Plain ZIP only: stored and raw-deflated entries, no ZIP64, no
+// encryption. Every call keeps nothing between calls, returns false on
+// failure and then writes an English text into `error` when it is not null.
+
+namespace brixo::Doc {
+
+// Unpacks the archive at `zipPath` into the folder `destDir` (made with its
+// parents when missing). Unsafe entry names are skipped; nothing is ever
+// written outside `destDir`.
+bool extractZip(const QString &zipPath, const QString &destDir, QString *error = nullptr);
+
+// Unpacks the archive at `zipPath` into `out` (entry name -> bytes). Directory
+// entries leave no trace; an existing key is overwritten, the map is not
+// cleared first. Returns false without touching `error` when `out` is null.
+bool extractZipToMemory(const QString &zipPath, QHash<QString, QByteArray> *out,
+                        QString *error = nullptr);
+
+// Packs every file below `sourceDir` (hidden ones included) into a new archive
+// at `zipPath`. A top-level "mimetype" goes first and uncompressed. An
+// existing file at `zipPath` is replaced only once the new archive is
+// complete; on any failure it stays as it was.
+bool createZip(const QString &sourceDir, const QString &zipPath, QString *error = nullptr);
+
+// Every file below `root` as a relative path with '/' separators, hidden files
+// included, sorted case-sensitively. Folders never appear by themselves.
+QStringList listFilesRecursive(const QString &root);
+
+} // namespace brixo::Doc

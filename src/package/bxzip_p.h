@@ -1,0 +1,52 @@
+#pragma once
+
+// Internal pieces of the ZIP layer: the shared reader core and the size caps.
+// The caps are parameters so that tests can exercise them with small inputs;
+// the public functions always use the defaults.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace brixo::Doc {
+
+// (entry name, bytes) -> whether the entry was stored.
+using BxZipFileCallback = std::function<bool(const QString &, const QByteArray &)>;
+// Directory entry name (ending in '/').
+using BxZipDirCallback = std::function<void(const QString &)>;
+
+struct BxZipReadLimits
+{
+    qint64 maxArchiveBytes = 500LL * 1048576;     // whole archive held in memory
+    int maxEntries = 10000;                       // local headers walked
+    qint64 maxEntryBytes = 256LL * 1048576;       // declared size of a deflated entry
+    qint64 maxTotalBytes = 1024LL * 1048576;      // bytes delivered in total
+    qint64 maxDescriptorScan = 256LL * 1048576;   // forward scan for a data descriptor
+    int maxSeparators = 16;                       // '/' and '\' in one entry name
+};
+
+struct BxZipWriteLimits
+{
+    qint64 maxSourceFileBytes = 100LL * 1048576;
+    // Without ZIP64 the entry count is a 16-bit field and every offset and
+    // size a 32-bit one.
+    qint64 maxEntries = 0xFFFF;
+    qint64 maxArchiveBytes = 0xFFFFFFFFLL;
+};
+
+// Walks the local file headers of the archive (read wholly into memory) and
+// hands every accepted entry to `onFile`, every directory entry to `onDir`
+// (which may be empty).
+bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
+                    const BxZipDirCallback &onDir, QString *error,
+                    const BxZipReadLimits &limits = BxZipReadLimits());
+
+bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
+               const BxZipWriteLimits &limits);
+
+// True when `name` may be unpacked: not empty, not absolute, no "..", at most
+// `maxSeparators` separators.
+bool isSafeZipEntryName(const QString &name, int maxSeparators = 16);
+
+} // namespace brixo::Doc

@@ -1,0 +1,4 @@
+target_sources(bx_package PRIVATE
+    bxzip.h bxzip_p.h bxzip.cpp
+    bxxmlcapture.h bxxmlcapture.cpp
+    bxstylenamemap.h bxstylenamemap.cpp)

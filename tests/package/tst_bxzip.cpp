@@ -1,0 +1,724 @@
+#include "package/bxzip.h"
+#include "package/bxzip_p.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
+
+using namespace brixo::Doc;
+
+namespace {
+
+void put16(QByteArray &out, quint16 v)
+{
+    uchar b[2];
+    qToLittleEndian<quint16>(v, b);
+    out.append(reinterpret_cast<const char *>(b), 2);
+}
+
+void put32(QByteArray &out, quint32 v)
+{
+    uchar b[4];
+    qToLittleEndian<quint32>(v, b);
+    out.append(reinterpret_cast<const char *>(b), 4);
+}
+
+quint32 crcOf(const QByteArray &data)
+{
+    return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(data.constData()),
+                         uInt(data.size())));
+}
+
+QByteArray rawDeflate(const QByteArray &data)
+{
+    // qCompress wraps the zlib stream in a 4-byte length, a 2-byte header and
+    // a 4-byte Adler-32 trailer; what is left is raw deflate.
+    const QByteArray z = qCompress(data);
+    return z.mid(6, z.size() - 10);
+}
+
+struct Entry
+{
+    QByteArray name;
+    QByteArray payload;        // bytes written after the header
+    quint16 method = 0;
+    quint16 flags = 0;
+    qint64 crc = -1;           // -1: CRC of `content`
+    qint64 compressedSize = -1;  // -1: payload size
+    qint64 uncompressedSize = -1; // -1: content size
+    QByteArray content;        // uncompressed content, for the defaults
+};
+
+Entry stored(const QByteArray &name, const QByteArray &content)
+{
+    Entry e;
+    e.name = name;
+    e.payload = content;
+    e.content = content;
+    return e;
+}
+
+Entry deflated(const QByteArray &name, const QByteArray &content)
+{
+    Entry e;
+    e.name = name;
+    e.payload = rawDeflate(content);
+    e.content = content;
+    e.method = 8;
+    return e;
+}
+
+QByteArray localEntry(const Entry &e)
+{
+    QByteArray out;
+    put32(out, 0x04034b50);
+    put16(out, 20);
+    put16(out, e.flags);
+    put16(out, e.method);
+    put16(out, 0);
+    put16(out, 0);
+    put32(out, quint32(e.crc < 0 ? crcOf(e.content) : e.crc));
+    put32(out, quint32(e.compressedSize < 0 ? e.payload.size() : e.compressedSize));
+    put32(out, quint32(e.uncompressedSize < 0 ? e.content.size() : e.uncompressedSize));
+    put16(out, quint16(e.name.size()));
+    put16(out, 0);
+    out.append(e.name);
+    out.append(e.payload);
+    return out;
+}
+
+QByteArray endRecord()
+{
+    QByteArray out;
+    put32(out, 0x06054b50);
+    out.append(QByteArray(18, '\0'));
+    return out;
+}
+
+QByteArray archiveOf(const QList<Entry> &entries)
+{
+    QByteArray out;
+    for (const Entry &e : entries)
+        out.append(localEntry(e));
+    out.append(endRecord());
+    return out;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file of the given size that occupies no disk space.
+bool makeSparse(const QString &path, qint64 size)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.resize(size);
+}
+
+struct CentralRecord
+{
+    QByteArray name;
+    quint16 method = 0;
+    quint16 time = 0;
+    quint16 date = 0;
+    quint32 offset = 0;
+};
+
+// Reads the central directory of a written archive through its end record.
+QList<CentralRecord> centralRecords(const QByteArray &zip)
+{
+    QList<CentralRecord> records;
+    if (zip.size() < 22)
+        return records;
+    const auto *b = reinterpret_cast<const uchar *>(zip.constData());
+    const uchar *end = b + zip.size() - 22;
+    if (qFromLittleEndian<quint32>(end) != 0x06054b50)
+        return records;
+    const int count = qFromLittleEndian<quint16>(end + 10);
+    qint64 pos = qFromLittleEndian<quint32>(end + 16);
+    for (int i = 0; i < count && pos + 46 <= zip.size(); ++i) {
+        const uchar *h = b + pos;
+        if (qFromLittleEndian<quint32>(h) != 0x02014b50)
+            break;
+        CentralRecord r;
+        r.method = qFromLittleEndian<quint16>(h + 10);
+        r.time = qFromLittleEndian<quint16>(h + 12);
+        r.date = qFromLittleEndian<quint16>(h + 14);
+        const int nameLength = qFromLittleEndian<quint16>(h + 28);
+        r.offset = qFromLittleEndian<quint32>(h + 42);
+        r.name = zip.mid(pos + 46, nameLength);
+        records.append(r);
+        pos += 46 + nameLength;
+    }
+    return records;
+}
+
+QStringList leftovers(const QString &dir, const QString &keep)
+{
+    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.removeAll(keep);
+    return names;
+}
+
+} // namespace
+
+class TestBxZip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readerErrors_data();
+    void readerErrors();
+    void tooLargeArchiveIsRefused();
+    void entryCountCap();
+    void unsafeNamesAreSkipped();
+    void damagedEntriesAreSkipped();
+    void deflatedEntries();
+    void dataDescriptors();
+    void inflatedTotalCap();
+    void extractToFolder();
+    void extractZipChecksBytesWritten();
+    void extractToMemoryNullMap();
+
+    void packUnpackRoundTrip();
+    void writtenRecords();
+    void otherToolsReadOurArchives();
+    void writerErrors();
+    void hiddenFilesArePacked();
+    void failedPackKeepsOldArchive();
+    void tooManyEntriesRefused();
+    void archiveOver4GiBRefused();
+
+private:
+    QTemporaryDir m_tmp;
+    int m_serial = 0;
+    QString tmpPath(const QString &stem) { return m_tmp.filePath(stem + QString::number(++m_serial)); }
+};
+
+void TestBxZip::readerErrors_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("entries");
+
+    QTest::newRow("21 bytes") << QByteArray(21, 'x') << false
+                              << "File too small to be a valid ZIP" << 0;
+    QTest::newRow("end record only") << endRecord() << true << QString() << 0;
+    QTest::newRow("not starting with a local header")
+        << (QByteArray("MZ-stub-", 8) + archiveOf({stored("a.txt", "hello")})) << true << QString() << 0;
+
+    QByteArray header = localEntry(stored("name.xml", "data"));
+    header.truncate(30 + 3);
+    header.append(QByteArray(2, '\0')); // long enough to walk, too short for the name
+    QTest::newRow("truncated header") << header << false << "Truncated ZIP entry header" << 0;
+
+    Entry longData = stored("a.txt", "abc");
+    longData.compressedSize = 0xFFFFFFFF;
+    QTest::newRow("truncated data") << archiveOf({stored("first", "1"), longData}) << false
+                                    << "Truncated ZIP entry data" << 1;
+
+    QByteArray cut = archiveOf({stored("a.txt", "alpha"), stored("b.txt", QByteArray(64, 'b'))});
+    cut.chop(22 + 20);
+    QTest::newRow("archive cut inside the data") << cut << false << "Truncated ZIP entry data" << 1;
+
+    QByteArray garbage = archiveOf({stored("a.txt", "alpha")});
+    garbage.insert(garbage.size() - 22, QByteArray("\x50\x4b\x03\x04garbage", 11));
+    QTest::newRow("garbage after entries") << garbage << true << QString() << 1;
+}
+
+void TestBxZip::readerErrors()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(bool, ok);
+    QFETCH(QString, error);
+    QFETCH(int, entries);
+
+    const QString path = tmpPath("reader.zip");
+    QVERIFY(writeFile(path, archive));
+    QHash<QString, QByteArray> map;
+    QString text;
+    QCOMPARE(extractZipToMemory(path, &map, &text), ok);
+    QCOMPARE(text, error);
+    QCOMPARE(map.size(), entries);
+
+    const QString missing = m_tmp.filePath("missing.zip");
+    QVERIFY(!extractZipToMemory(missing, &map, &text));
+    QCOMPARE(text, QStringLiteral("Cannot open ZIP file: %1").arg(missing));
+}
+
+void TestBxZip::tooLargeArchiveIsRefused()
+{
+    const QString path = tmpPath("huge.zip");
+    QVERIFY(makeSparse(path, 524288000LL + 1));
+    QHash<QString, QByteArray> map;
+    QString text;
+    QVERIFY(!extractZipToMemory(path, &map, &text));
+    QCOMPARE(text, QStringLiteral("ZIP file too large (500 MB, max 500 MB)"));
+    QFile::remove(path);
+}
+
+void TestBxZip::entryCountCap()
+{
+    QByteArray atCap;
+    for (int i = 0; i < 10000; ++i)
+        atCap.append(localEntry(stored("e" + QByteArray::number(i), "")));
+    const QString path = tmpPath("count.zip");
+    QVERIFY(writeFile(path, atCap + endRecord()));
+    QHash<QString, QByteArray> map;
+    QString text;
+    QVERIFY(extractZipToMemory(path, &map, &text));
+    QCOMPARE(map.size(), 10000);
+
+    const QString over = tmpPath("count.zip");
+    QVERIFY(writeFile(over, atCap + localEntry(stored("last", "x")) + endRecord()));
+    map.clear();
+    QVERIFY(!extractZipToMemory(over, &map, &text));
+    QCOMPARE(text, QStringLiteral("ZIP entry count exceeds cap (10000)"));
+}
+
+void TestBxZip::unsafeNamesAreSkipped()
+{
+    const QByteArray sixteen = QByteArray("a/").repeated(16) + "ok.txt";
+    const QByteArray seventeen = QByteArray("a/").repeated(17) + "no.txt";
+    const QByteArray mixed = QByteArray("a\\").repeated(9) + QByteArray("b/").repeated(8) + "no.txt";
+    const QList<Entry> entries = {
+        stored("../evil.txt", "x"),     stored("/abs.txt", "x"),  stored("\\abs.txt", "x"),
+        stored("a/../b.xml", "x"),      stored("notes..txt", "x"), stored("", "x"),
+        stored(seventeen, "x"),         stored(mixed, "x"),
+        stored("good.txt", "good"),     stored(sixteen, "deep"),   stored("한글/문서.xml", "ko"),
+    };
+    const QString path = tmpPath("unsafe.zip");
+    QVERIFY(writeFile(path, archiveOf(entries)));
+
+    QHash<QString, QByteArray> map;
+    QString text;
+    QVERIFY(extractZipToMemory(path, &map, &text));
+    QCOMPARE(text, QString());
+    QCOMPARE(map.size(), 3);
+    QCOMPARE(map.value("good.txt"), QByteArray("good"));
+    QCOMPARE(map.value(QString::fromLatin1(sixteen)), QByteArray("deep"));
+    QCOMPARE(map.value(QStringLiteral("한글/문서.xml")), QByteArray("ko"));
+
+    QTemporaryDir outer;
+    const QString dest = outer.filePath("inner/dest");
+    QVERIFY(extractZip(path, dest, &text));
+    QVERIFY(QFile::exists(dest + "/good.txt"));
+    QVERIFY(QFile::exists(dest + "/" + QString::fromLatin1(sixteen)));
+    QVERIFY(!QFile::exists(outer.filePath("inner/evil.txt")));
+    QVERIFY(!QFile::exists(outer.filePath("inner/dest/b.xml")));
+    QVERIFY(!QFile::exists(outer.filePath("inner/dest/notes..txt")));
+}
+
+void TestBxZip::damagedEntriesAreSkipped()
+{
+    Entry badCrc = stored("badcrc.txt", "payload");
+    badCrc.crc = 0x12345678;
+    Entry noCrc = stored("nocrc.txt", "unchecked");
+    noCrc.crc = 0;
+    Entry wrongSize = stored("size.txt", "stored bytes");
+    wrongSize.uncompressedSize = 3;
+    Entry unknownMethod = stored("bzip.bin", "whatever");
+    unknownMethod.method = 12;
+
+    const QString path = tmpPath("damaged.zip");
+    QVERIFY(writeFile(path, archiveOf({badCrc, noCrc, wrongSize, unknownMethod, stored("dup.txt", "old"),
+                                       stored("dup.txt", "new"), stored("empty.txt", "")})));
+    QHash<QString, QByteArray> map;
+    QString text;
+    QVERIFY(extractZipToMemory(path, &map, &text));
+    QVERIFY(!map.contains("badcrc.txt"));
+    QVERIFY(!map.contains("bzip.bin"));
+    QCOMPARE(map.value("nocrc.txt"), QByteArray("unchecked"));
+    QCOMPARE(map.value("size.txt"), QByteArray("stored bytes"));
+    QCOMPARE(map.value("dup.txt"), QByteArray("new"));
+    QVERIFY(map.contains("empty.txt"));
+    QCOMPARE(map.size(), 4);
+}
+
+void TestBxZip::deflatedEntries()
+{
+    const QByteArray text = QByteArray("<hp:p>안녕하세요</hp:p>").repeated(50);
+    Entry oversized = deflated("oversized.xml", "tiny");
+    oversized.uncompressedSize = 268435457;
+    oversized.crc = 0;
+    Entry shortDeclared = deflated("short.xml", text);
+    shortDeclared.uncompressedSize = text.size() - 1;
+    Entry longDeclared = deflated("long.xml", text);
+    longDeclared.uncompressedSize = text.size() + 1;
+    Entry corrupt = deflated("corrupt.xml", text);
+    corrupt.payload = QByteArray(corrupt.payload.size(), '\xff');
+    Entry emptyDeclared = deflated("empty.xml", "");
+    Entry emptyButClaims = deflated("claims.xml", "");
+    emptyButClaims.payload.clear();
+    emptyButClaims.uncompressedSize = 10;
+    emptyButClaims.crc = 0;
+
+    const QString path = tmpPath("deflate.zip");
+    QVERIFY(writeFile(path, archiveOf({deflated("good.xml", text), oversized, shortDeclared, longDeclared,
+                                       corrupt, emptyDeclared, emptyButClaims})));
+    QHash<QString, QByteArray> map;
+    QString error;
+    QVERIFY(extractZipToMemory(path, &map, &error));
+    QCOMPARE(map.value("good.xml"), text);
+    QVERIFY(map.contains("empty.xml"));
+    QVERIFY(map.value("empty.xml").isEmpty());
+    QCOMPARE(map.size(), 2);
+}
+
+void TestBxZip::dataDescriptors()
+{
+    const QByteArray first = QByteArray("first entry content ").repeated(20);
+    const QByteArray second = "second";
+
+    // Descriptor with its signature: sizes come from it.
+    Entry withSig = deflated("sig.xml", first);
+    withSig.flags = 0x0008;
+    withSig.crc = 0;
+    withSig.compressedSize = 0;
+    withSig.uncompressedSize = 0;
+    const qint64 packed = withSig.payload.size();
+    put32(withSig.payload, 0x08074b50);
+    put32(withSig.payload, crcOf(first));
+    put32(withSig.payload, quint32(packed));
+    put32(withSig.payload, quint32(first.size()));
+
+    // Descriptor without signature right before the next header: the
+    // uncompressed size is its last four bytes.
+    Entry noSig = deflated("nosig.xml", first);
+    noSig.flags = 0x0008;
+    noSig.crc = 0;
+    noSig.compressedSize = 0;
+    noSig.uncompressedSize = 0;
+    const qint64 packed2 = noSig.payload.size();
+    put32(noSig.payload, crcOf(first));
+    put32(noSig.payload, quint32(packed2));
+    put32(noSig.payload, quint32(first.size()));
+
+    // Last entry without any descriptor: the data runs to the end of file.
+    Entry tail = stored("tail.txt", second);
+    tail.flags = 0x0008;
+    tail.crc = 0;
+    tail.compressedSize = 0;
+
+    QByteArray bytes = localEntry(withSig) + localEntry(noSig) + localEntry(stored("mid.txt", "m"))
+        + localEntry(tail);
+    const QString path = tmpPath("descriptor.zip");
+    QVERIFY(writeFile(path, bytes));
+    QHash<QString, QByteArray> map;
+    QString error;
+    QVERIFY(extractZipToMemory(path, &map, &error));
+    QCOMPARE(map.value("sig.xml"), first);
+    QCOMPARE(map.value("nosig.xml"), first);
+    QCOMPARE(map.value("mid.txt"), QByteArray("m"));
+    QCOMPARE(map.value("tail.txt"), second);
+}
+
+void TestBxZip::inflatedTotalCap()
+{
+    const QString path = tmpPath("total.zip");
+    QVERIFY(writeFile(path, archiveOf({stored("a", "12345"), deflated("b", "67890"), stored("c", "X")})));
+
+    BxZipReadLimits limits;
+    limits.maxTotalBytes = 10;
+    QStringList seen;
+    const auto collect = [&](const QString &name, const QByteArray &) {
+        seen.append(name);
+        return true;
+    };
+    QString error;
+    QVERIFY(!readZipEntries(path, collect, BxZipDirCallback(), &error, limits));
+    QCOMPARE(error, QStringLiteral("ZIP inflated total exceeds cap (10 bytes)"));
+    QCOMPARE(seen, QStringList({"a", "b"})); // exactly at the cap is still accepted
+
+    // A callback that refuses an entry ends the walk with a text of its own.
+    error.clear();
+    QVERIFY(!readZipEntries(path, [](const QString &, const QByteArray &) { return false; },
+                            BxZipDirCallback(), &error));
+    QCOMPARE(error, QStringLiteral("Cannot store entry: a"));
+}
+
+void TestBxZip::extractToFolder()
+{
+    const QString path = tmpPath("folder.zip");
+    QVERIFY(writeFile(path, archiveOf({stored("Contents/", ""), stored("Contents/section0.xml", "<sec/>"),
+                                       deflated("BinData/image1.png", QByteArray(300, 'p')),
+                                       stored("empty/dir/", ""), stored(".", "dot entry"),
+                                       stored("./x.txt", "x")})));
+    QTemporaryDir dir;
+    const QString dest = dir.filePath("out/nested");
+    QString error;
+    QVERIFY(extractZip(path, dest, &error));
+    QCOMPARE(readFile(dest + "/Contents/section0.xml"), QByteArray("<sec/>"));
+    QCOMPARE(readFile(dest + "/BinData/image1.png"), QByteArray(300, 'p'));
+    QCOMPARE(readFile(dest + "/x.txt"), QByteArray("x"));
+    QVERIFY(QFileInfo(dest + "/empty/dir").isDir());
+    QVERIFY(QFileInfo(dest).isDir()); // the "." entry did not replace the folder
+
+    // An existing file is replaced; a folder in the way cannot be written.
+    QVERIFY(writeFile(dest + "/Contents/section0.xml", "older and longer content"));
+    QVERIFY(extractZip(path, dest, &error));
+    QCOMPARE(readFile(dest + "/Contents/section0.xml"), QByteArray("<sec/>"));
+
+    const QString blocked = dir.filePath("blocked");
+    QVERIFY(QDir().mkpath(blocked + "/BinData/image1.png"));
+    QVERIFY(!extractZip(path, blocked, &error));
+    QCOMPARE(error, QStringLiteral("Cannot write: %1").arg(QDir(blocked).absolutePath() + "/BinData/image1.png"));
+}
+
+void TestBxZip::extractZipChecksBytesWritten()
+{
+    if (!QFileInfo::exists("/dev/full"))
+        QSKIP("/dev/full is not available");
+    const QString path = tmpPath("full.zip");
+    QVERIFY(writeFile(path, archiveOf({stored("disk.bin", QByteArray(70000, 'd'))})));
+    QTemporaryDir dir;
+    QVERIFY(QFile::link("/dev/full", dir.filePath("disk.bin"))); // a full disk
+    QString error;
+    QVERIFY(!extractZip(path, dir.path(), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Short write: ")), qPrintable(error));
+}
+
+void TestBxZip::extractToMemoryNullMap()
+{
+    QString error = QStringLiteral("untouched");
+    QVERIFY(!extractZipToMemory(m_tmp.filePath("missing.zip"), nullptr, &error));
+    QCOMPARE(error, QStringLiteral("untouched"));
+}
+
+void TestBxZip::packUnpackRoundTrip()
+{
+    QTemporaryDir src;
+    QHash<QString, QByteArray> files = {
+        {"mimetype", "application/hwp+zip"},
+        {"Contents/section0.xml", QByteArray("<hs:sec><hp:p/></hs:sec>").repeated(100)},
+        {"Contents/header.xml", "<hh:head/>"},
+        {"BinData/Photo.PNG", QByteArray(500, 'z')},
+        {"META-INF/container.xml", "<container/>"},
+        {"_rels/.rels", "<Relationships/>"},
+        {"한글 폴더/문서.txt", "내용"},
+        {"empty.txt", ""},
+    };
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QVERIFY(writeFile(src.filePath(it.key()), it.value()));
+    QVERIFY(QDir().mkpath(src.filePath("no/files/here")));
+
+    const QString zip = tmpPath("round.hwpx");
+    QString error;
+    QVERIFY2(createZip(src.path(), zip, &error), qPrintable(error));
+
+    QHash<QString, QByteArray> back;
+    QVERIFY2(extractZipToMemory(zip, &back, &error), qPrintable(error));
+    QCOMPARE(back, files);
+
+    QTemporaryDir out;
+    QVERIFY(extractZip(zip, out.path(), &error));
+    QCOMPARE(listFilesRecursive(out.path()), listFilesRecursive(src.path()));
+}
+
+void TestBxZip::writtenRecords()
+{
+    QTemporaryDir src;
+    QVERIFY(writeFile(src.filePath("aaa.xml"), QByteArray("<a/>").repeated(100)));
+    QVERIFY(writeFile(src.filePath("mimetype"), "application/hwp+zip"));
+    QVERIFY(writeFile(src.filePath("Photo.PNG"), QByteArray(1000, '\0')));
+    QVERIFY(writeFile(src.filePath("zero.bin"), ""));
+    const QString zip = tmpPath("records.zip");
+    QString error;
+    QVERIFY(createZip(src.path(), zip, &error));
+
+    const QByteArray bytes = readFile(zip);
+    // "mimetype" first, stored, readable at a fixed offset.
+    QCOMPARE(bytes.mid(30, 8), QByteArray("mimetype"));
+    QCOMPARE(bytes.mid(38, 19), QByteArray("application/hwp+zip"));
+    QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 8), quint16(0));
+
+    const QList<CentralRecord> records = centralRecords(bytes);
+    QCOMPARE(records.size(), 4);
+    QStringList names;
+    for (const CentralRecord &r : records) {
+        names.append(QString::fromUtf8(r.name));
+        QCOMPARE(r.time, quint16(0));
+        QCOMPARE(r.date, quint16(0));
+        QCOMPARE(bytes.mid(r.offset + 30, r.name.size()), r.name);
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + r.offset + 10), quint16(0)); // local time
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + r.offset + 12), quint16(0)); // local date
+    }
+    QCOMPARE(names, QStringList({"mimetype", "Photo.PNG", "aaa.xml", "zero.bin"}));
+    QCOMPARE(records.at(1).method, quint16(0)); // already compressed kind: stored
+    QCOMPARE(records.at(2).method, quint16(8));
+    QCOMPARE(records.at(3).method, quint16(0));
+    // The empty file: CRC 0, both sizes 0.
+    QCOMPARE(bytes.mid(records.at(3).offset + 14, 12), QByteArray(12, '\0'));
+}
+
+void TestBxZip::otherToolsReadOurArchives()
+{
+    QTemporaryDir src;
+    QVERIFY(writeFile(src.filePath("mimetype"), "application/epub+zip"));
+    QVERIFY(writeFile(src.filePath("OEBPS/chapter.xhtml"), QByteArray("<p>text</p>\n").repeated(200)));
+    QVERIFY(writeFile(src.filePath("OEBPS/cover.png"), QByteArray(64, 'c')));
+    QVERIFY(writeFile(src.filePath("_rels/.rels"), "<Relationships/>"));
+    QVERIFY(writeFile(src.filePath("empty"), ""));
+    const QString zip = tmpPath("tools.zip");
+    QString error;
+    QVERIFY(createZip(src.path(), zip, &error));
+
+    bool ranOne = false;
+    const QString unzip = QStandardPaths::findExecutable("unzip");
+    if (!unzip.isEmpty()) {
+        QProcess p;
+        p.start(unzip, {"-t", zip});
+        QVERIFY(p.waitForFinished(30000));
+        const QByteArray report = p.readAllStandardOutput();
+        QVERIFY2(p.exitCode() == 0, report.constData());
+        QVERIFY(report.contains("No errors detected"));
+        ranOne = true;
+    }
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (!python.isEmpty()) {
+        const char *script =
+            "import sys, zipfile\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "assert z.testzip() is None\n"
+            "n = z.namelist()\n"
+            "assert n[0] == 'mimetype', n\n"
+            "assert z.getinfo('mimetype').compress_type == zipfile.ZIP_STORED\n"
+            "assert sorted(n) == sorted(['mimetype', 'OEBPS/chapter.xhtml', 'OEBPS/cover.png', '_rels/.rels', 'empty']), n\n"
+            "assert z.read('OEBPS/chapter.xhtml') == b'<p>text</p>\\n' * 200\n"
+            "print('ok')\n";
+        QProcess p;
+        p.start(python, {"-c", QString::fromLatin1(script), zip});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        ranOne = true;
+    }
+    if (!ranOne)
+        QSKIP("neither unzip nor python3 is installed");
+}
+
+void TestBxZip::writerErrors()
+{
+    QTemporaryDir empty;
+    QVERIFY(QDir().mkpath(empty.filePath("sub/dir")));
+    QString error;
+    const QString zip = tmpPath("never.zip");
+    QVERIFY(!createZip(empty.path(), zip, &error));
+    QCOMPARE(error, QStringLiteral("No files to archive in: %1").arg(empty.path()));
+    QVERIFY(!QFile::exists(zip));
+
+    QTemporaryDir src;
+    QVERIFY(writeFile(src.filePath("a.txt"), "a"));
+    QVERIFY(makeSparse(src.filePath("big.bin"), 104857600LL + 1));
+    QVERIFY(!createZip(src.path(), zip, &error));
+    QCOMPARE(error, QStringLiteral("Entry too large to archive (100 MB): big.bin"));
+    QVERIFY(!QFile::exists(zip));
+    QVERIFY(leftovers(QFileInfo(zip).absolutePath(), QString()).filter("never").isEmpty());
+
+    QVERIFY(QFile::remove(src.filePath("big.bin")));
+    const QString noFolder = m_tmp.filePath("no/such/folder/out.zip");
+    QVERIFY(!createZip(src.path(), noFolder, &error));
+    QVERIFY(error.startsWith(QStringLiteral("Cannot create ZIP file: %1").arg(noFolder)));
+}
+
+void TestBxZip::hiddenFilesArePacked()
+{
+    QTemporaryDir src;
+    QVERIFY(writeFile(src.filePath("[Content_Types].xml"), "<Types/>"));
+    QVERIFY(writeFile(src.filePath("_rels/.rels"), "<Relationships/>"));
+    QVERIFY(writeFile(src.filePath("word/_rels/document.xml.rels"), "<Relationships/>"));
+    QVERIFY(writeFile(src.filePath(".hidden/inside.xml"), "<x/>"));
+    QCOMPARE(listFilesRecursive(src.path()),
+             QStringList({".hidden/inside.xml", "[Content_Types].xml", "_rels/.rels",
+                          "word/_rels/document.xml.rels"}));
+
+    const QString zip = tmpPath("docx.zip");
+    QString error;
+    QVERIFY(createZip(src.path(), zip, &error));
+    QHash<QString, QByteArray> back;
+    QVERIFY(extractZipToMemory(zip, &back, &error));
+    QCOMPARE(back.value("_rels/.rels"), QByteArray("<Relationships/>"));
+    QCOMPARE(back.size(), 4);
+}
+
+void TestBxZip::failedPackKeepsOldArchive()
+{
+    QTemporaryDir target;
+    const QString zip = target.filePath("report.docx");
+    const QByteArray old = "the user's previous document";
+    QVERIFY(writeFile(zip, old));
+
+    QTemporaryDir src;
+    QVERIFY(writeFile(src.filePath("a.xml"), "<a/>"));
+    QVERIFY(makeSparse(src.filePath("z.bin"), 104857600LL + 1)); // fails after a.xml was written
+    QString error;
+    QVERIFY(!createZip(src.path(), zip, &error));
+    QCOMPARE(readFile(zip), old);
+    QCOMPARE(leftovers(target.path(), "report.docx"), QStringList());
+
+    // A successful pack replaces it.
+    QVERIFY(QFile::remove(src.filePath("z.bin")));
+    QVERIFY(createZip(src.path(), zip, &error));
+    QHash<QString, QByteArray> back;
+    QVERIFY(extractZipToMemory(zip, &back, &error));
+    QCOMPARE(back.value("a.xml"), QByteArray("<a/>"));
+    QCOMPARE(leftovers(target.path(), "report.docx"), QStringList());
+}
+
+void TestBxZip::tooManyEntriesRefused()
+{
+    QTemporaryDir src;
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(writeFile(src.filePath(QStringLiteral("f%1").arg(i)), "x"));
+    BxZipWriteLimits limits;
+    QCOMPARE(limits.maxEntries, qint64(65535)); // the 16-bit count of the end record
+    limits.maxEntries = 3;
+    const QString zip = tmpPath("many.zip");
+    QString error;
+    QVERIFY(!createZip(src.path(), zip, &error, limits));
+    QCOMPARE(error, QStringLiteral("Too many files for a ZIP archive (4, max 3)"));
+    QVERIFY(!QFile::exists(zip));
+    limits.maxEntries = 4;
+    QVERIFY(createZip(src.path(), zip, &error, limits));
+}
+
+void TestBxZip::archiveOver4GiBRefused()
+{
+    QTemporaryDir src;
+    QVERIFY(writeFile(src.filePath("a.png"), QByteArray(40, 'a')));
+    QVERIFY(writeFile(src.filePath("b.png"), QByteArray(40, 'b')));
+    BxZipWriteLimits limits;
+    QCOMPARE(limits.maxArchiveBytes, qint64(0xFFFFFFFFLL)); // 32-bit offsets and sizes
+    const QString zip = tmpPath("big.zip");
+    QString error;
+    for (qint64 cap : {qint64(100), qint64(200)}) { // inside the entries, inside the directory
+        limits.maxArchiveBytes = cap;
+        QVERIFY(!createZip(src.path(), zip, &error, limits));
+        QCOMPARE(error, QStringLiteral("ZIP archive would exceed %1 bytes: %2").arg(cap).arg(zip));
+        QVERIFY(!QFile::exists(zip));
+    }
+    // 2 x (30 + 5 + 40) + 2 x (46 + 5) + 22 bytes fit exactly.
+    limits.maxArchiveBytes = 2 * 75 + 2 * 51 + 22;
+    QVERIFY2(createZip(src.path(), zip, &error, limits), qPrintable(error));
+    QCOMPARE(QFileInfo(zip).size(), limits.maxArchiveBytes);
+}
+
+QTEST_GUILESS_MAIN(TestBxZip)
+#include "tst_bxzip.moc"
