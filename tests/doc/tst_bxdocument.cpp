@@ -1,0 +1,470 @@
+#include "doc/bxcommentmanager.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
+#include "doc/bxtrackchangesmanager.h"
+
+#include <QTest>
+
+using namespace brixo::Doc;
+
+namespace {
+
+std::unique_ptr<BxParagraph> paragraph(const QString &text)
+{
+    auto p = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    p->runs.append(run);
+    return p;
+}
+
+// Builds a body from a compact description: "p" a paragraph, "f<offset>" a
+// table that is not treated as a character with that vertical offset, "c" a
+// table treated as a character.
+BxSection bodyFrom(const QStringList &kinds)
+{
+    BxSection s;
+    for (const QString &kind : kinds) {
+        if (kind == QLatin1String("p")) {
+            s.addBlock(std::make_unique<BxParagraph>());
+            continue;
+        }
+        auto t = std::make_unique<BxTable>(1, 1);
+        t->properties.treatAsChar = kind == QLatin1String("c");
+        if (kind.startsWith(QLatin1Char('f')))
+            t->properties.floatVertOffset = kind.mid(1).toDouble();
+        s.addBlock(std::move(t));
+    }
+    return s;
+}
+
+QString plain(const BxBlock *block)
+{
+    return block && block->type() == BxBlockType::Paragraph
+               ? static_cast<const BxParagraph *>(block)->plainText()
+               : QString();
+}
+
+BxStyle style(const QString &name, const QString &basedOn = QString())
+{
+    BxStyle s;
+    s.name = name;
+    s.basedOn = basedOn;
+    return s;
+}
+
+} // namespace
+
+class TestBxDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newDocument();
+    void sectionIndices_data();
+    void sectionIndices();
+    void bodyOperations();
+    void styleList();
+    void originalParts();
+    void blockFlowOrder_data();
+    void blockFlowOrder();
+    void resolvedStyle_data();
+    void resolvedStyle();
+    void builtInStyles();
+    void moveAssignment();
+    void sectionCloneIsIndependent();
+    void convertMargins_data();
+    void convertMargins();
+};
+
+void TestBxDocument::newDocument()
+{
+    BxDocument doc;
+    QCOMPARE(int(doc.sourceFormat()), 11);
+    QCOMPARE(doc.sectionCount(), 0);
+    QVERIFY(!doc.isModified());
+    QVERIFY(doc.filePath().isEmpty());
+    QVERIFY(!doc.hasDefaultStyle());
+    QCOMPARE(doc.defaultStyle().name, QStringLiteral("Normal"));
+    QCOMPARE(doc.defaultStyle().charFormat.fontFamily, QStringLiteral("Malgun Gothic"));
+    QCOMPARE(doc.defaultStyle().charFormat.fontSize, 10.0);
+    QVERIFY(doc.styles().isEmpty());
+    QVERIFY(doc.commentManager());
+    QVERIFY(doc.trackChangesManager());
+    QVERIFY(!doc.commentManager()->parent());
+    QCOMPARE(doc.metadata().trackChangeFlags, -1);
+    QVERIFY(doc.commentRanges().isEmpty());
+
+    doc.setDefaultStyle(doc.defaultStyle());
+    QVERIFY(doc.hasDefaultStyle());
+}
+
+void TestBxDocument::sectionIndices_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("-1") << -1 << false;
+    QTest::newRow("0") << 0 << true;
+    QTest::newRow("last") << 1 << true;
+    QTest::newRow("count") << 2 << false;
+}
+
+void TestBxDocument::sectionIndices()
+{
+    QFETCH(int, index);
+    QFETCH(bool, valid);
+    BxDocument doc;
+    doc.addSection()->addBlock(paragraph(QStringLiteral("first")));
+    BxSection second;
+    second.addBlock(paragraph(QStringLiteral("second")));
+    doc.addSection(std::move(second));
+    QCOMPARE(doc.section(index) != nullptr, valid);
+    QCOMPARE(doc.removeSection(index), valid);
+    QCOMPARE(doc.sectionCount(), valid ? 1 : 2);
+    if (valid)
+        QCOMPARE(plain(doc.section(0)->blockAt(0)),
+                 index == 0 ? QStringLiteral("second") : QStringLiteral("first"));
+}
+
+void TestBxDocument::bodyOperations()
+{
+    BxSection s;
+    s.addBlock(paragraph(QStringLiteral("b")));
+    s.insertBlock(-5, paragraph(QStringLiteral("a")));
+    s.insertBlock(s.blockCount() + 3, paragraph(QStringLiteral("c")));
+    s.insertBlock(1, nullptr);
+    s.addBlock(nullptr);
+    QCOMPARE(s.blockCount(), 3);
+    QCOMPARE(plain(s.blockAt(0)), QStringLiteral("a"));
+    QCOMPARE(plain(s.blockAt(2)), QStringLiteral("c"));
+    QVERIFY(!s.blockAt(-1));
+    QVERIFY(!s.blockAt(3));
+
+    QVERIFY(!s.takeBlock(s.blockCount()));
+    QVERIFY(!s.takeBlock(-1));
+    const BxBlock *last = s.blockAt(2);
+    std::unique_ptr<BxBlock> taken = s.takeBlock(2);
+    QCOMPARE(taken.get(), last);
+    QCOMPARE(s.blockCount(), 2);
+    std::unique_ptr<BxBlock> first = s.takeBlock(0);
+    QCOMPARE(plain(first.get()), QStringLiteral("a"));
+    QCOMPARE(plain(s.blockAt(0)), QStringLiteral("b"));
+}
+
+void TestBxDocument::styleList()
+{
+    BxDocument doc;
+    BxStyle h1 = style(QStringLiteral("Heading 1"));
+    doc.addStyle(style(QStringLiteral("Body")));
+    doc.addStyle(h1);
+    h1.charFormat.bold = true;
+    doc.addStyle(h1);
+    QCOMPARE(doc.styles().size(), 2);
+    QCOMPARE(doc.styles().at(1).name, QStringLiteral("Heading 1"));
+    QVERIFY(doc.styles().at(1).charFormat.bold);
+    doc.addStyle(style(QStringLiteral("heading 1")));
+    QCOMPARE(doc.styles().size(), 3);
+    QVERIFY(!doc.findStyle(QStringLiteral("body")));
+
+    // Two of one name arrive only through setStyles.
+    BxStyle twin = style(QStringLiteral("Twin"));
+    twin.basedOn = QStringLiteral("first");
+    BxStyle twin2 = style(QStringLiteral("Twin"));
+    twin2.basedOn = QStringLiteral("second");
+    doc.setStyles({twin, twin2});
+    QCOMPARE(doc.findStyle(QStringLiteral("Twin"))->basedOn, QStringLiteral("first"));
+    QVERIFY(doc.removeStyle(QStringLiteral("Twin")));
+    QCOMPARE(doc.findStyle(QStringLiteral("Twin"))->basedOn, QStringLiteral("second"));
+    QVERIFY(doc.removeStyle(QStringLiteral("Twin")));
+    QVERIFY(!doc.removeStyle(QStringLiteral("Twin")));
+}
+
+void TestBxDocument::originalParts()
+{
+    BxDocument doc;
+    doc.setOriginalPart(QStringLiteral("b"), "1");
+    doc.setOriginalPart(QStringLiteral("B"), "2");
+    doc.setOriginalPart(QStringLiteral("a"), "3");
+    doc.setOriginalPart(QStringLiteral("b"), "4");
+    QCOMPARE(doc.originalPartNames(), (QStringList{"B", "a", "b"}));
+    QCOMPARE(doc.originalPart(QStringLiteral("b")), QByteArray("4"));
+    QVERIFY(doc.originalPart(QStringLiteral("missing")).isEmpty());
+}
+
+void TestBxDocument::blockFlowOrder_data()
+{
+    QTest::addColumn<QStringList>("body");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QList<int>>("moved");
+    QTest::newRow("table moves below paragraph")
+        << QStringList{"p", "f20", "p"} << QList<int>{0, 2, 1} << QList<int>{1};
+    QTest::newRow("two pairs")
+        << QStringList{"f20", "p", "f20", "p"} << QList<int>{1, 0, 3, 2} << QList<int>{0, 2};
+    QTest::newRow("run of floating tables")
+        << QStringList{"f20", "f30"} << QList<int>{0, 1} << QList<int>{};
+    QTest::newRow("inline table follows")
+        << QStringList{"f20", "c"} << QList<int>{1, 0} << QList<int>{0};
+    QTest::newRow("offset exactly 15") << QStringList{"f15", "p"} << QList<int>{0, 1} << QList<int>{};
+    QTest::newRow("treated as character") << QStringList{"c", "p"} << QList<int>{0, 1} << QList<int>{};
+    QTest::newRow("floating table last") << QStringList{"p", "f20"} << QList<int>{0, 1} << QList<int>{};
+    QTest::newRow("empty") << QStringList{} << QList<int>{} << QList<int>{};
+}
+
+void TestBxDocument::blockFlowOrder()
+{
+    QFETCH(QStringList, body);
+    QFETCH(QList<int>, order);
+    QFETCH(QList<int>, moved);
+    const BxSection s = bodyFrom(body);
+    QSet<int> movedSet;
+    QCOMPARE(s.blockFlowOrder(&movedSet), order);
+    QCOMPARE(movedSet, QSet<int>(moved.begin(), moved.end()));
+    QCOMPARE(s.blockFlowOrder(), order);
+}
+
+void TestBxDocument::resolvedStyle_data()
+{
+    QTest::addColumn<QList<BxStyle>>("styles");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<double>("leftIndent");
+
+    const QString dflt = QStringLiteral("Malgun Gothic");
+    QTest::newRow("empty name") << QList<BxStyle>{} << QString() << "Normal" << dflt << 10.0
+                                << false << false << 0 << 0.0;
+    QTest::newRow("unknown name") << QList<BxStyle>{} << "Nowhere" << "Normal" << dflt << 10.0
+                                  << false << false << 0 << 0.0;
+    // A built-in stands in unchanged: no default face filled in.
+    QTest::newRow("built-in heading") << QList<BxStyle>{} << "Heading 1" << "Heading 1" << QString()
+                                      << 20.0 << true << false << 0 << 0.0;
+    QTest::newRow("built-in quote") << QList<BxStyle>{} << "Quote" << "Quote" << QString() << 10.0
+                                    << false << true << 0 << 20.0;
+
+    BxStyle own = style(QStringLiteral("Own"));
+    own.charFormat.italic = true;
+    QTest::newRow("no parent") << QList<BxStyle>{own} << "Own" << "Own" << dflt << 10.0 << false
+                               << true << 0 << 0.0;
+
+    BxStyle self = style(QStringLiteral("Self"), QStringLiteral("Self"));
+    self.charFormat.bold = true;
+    self.charFormat.fontFamily = QStringLiteral("Cycle Face");
+    QTest::newRow("based on itself") << QList<BxStyle>{self} << "Self" << "Self" << "Cycle Face"
+                                     << 10.0 << true << false << 0 << 0.0;
+
+    BxStyle a = style(QStringLiteral("A"), QStringLiteral("B"));
+    a.charFormat.bold = true;
+    BxStyle b = style(QStringLiteral("B"), QStringLiteral("A"));
+    b.charFormat.fontFamily = QStringLiteral("B Face");
+    b.paraFormat.alignment = 1;
+    QTest::newRow("two-style cycle") << QList<BxStyle>{a, b} << "A" << "A" << "B Face" << 10.0
+                                     << true << false << 0 << 0.0;
+
+    // s0 is based on s1 ... s18 on s19; only s0..s15 take part.
+    QList<BxStyle> chain;
+    for (int i = 0; i < 20; ++i)
+        chain.append(style(QStringLiteral("s%1").arg(i), i < 19 ? QStringLiteral("s%1").arg(i + 1) : QString()));
+    QList<BxStyle> farFace = chain;
+    farFace[16].charFormat.fontFamily = QStringLiteral("Far");
+    QTest::newRow("chain of 20: 17th style ignored") << farFace << "s0" << "s0" << dflt << 10.0
+                                                     << false << false << 0 << 0.0;
+    QList<BxStyle> nearFace = chain;
+    nearFace[15].charFormat.fontFamily = QStringLiteral("Near");
+    QTest::newRow("chain of 20: 16th style used") << nearFace << "s0" << "s0" << "Near" << 10.0
+                                                  << false << false << 0 << 0.0;
+
+    QTest::newRow("built-in parent not followed")
+        << QList<BxStyle>{style(QStringLiteral("Mine"), QStringLiteral("Quote"))} << "Mine" << "Mine"
+        << dflt << 10.0 << false << false << 0 << 0.0;
+
+    BxStyle parent = style(QStringLiteral("Parent"));
+    parent.charFormat.bold = true;
+    parent.charFormat.fontFamily = QStringLiteral("Parent Face");
+    parent.charFormat.fontSize = 14;
+    parent.paraFormat.alignment = 1;
+    parent.paraFormat.leftIndent = 9;
+    QTest::newRow("child of bold centred parent")
+        << QList<BxStyle>{parent, style(QStringLiteral("Child"), QStringLiteral("Parent"))} << "Child"
+        << "Child" << "Parent Face" << 10.0 << false << false << 0 << 0.0;
+}
+
+void TestBxDocument::resolvedStyle()
+{
+    QFETCH(QList<BxStyle>, styles);
+    QFETCH(QString, name);
+    QFETCH(QString, expectedName);
+    QFETCH(QString, family);
+    QFETCH(double, size);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(int, alignment);
+    QFETCH(double, leftIndent);
+    BxDocument doc;
+    doc.setStyles(styles);
+    const BxStyle r = doc.resolvedStyle(name);
+    QCOMPARE(r.name, expectedName);
+    QCOMPARE(r.charFormat.fontFamily, family);
+    QCOMPARE(r.charFormat.fontSize, size);
+    QCOMPARE(r.charFormat.bold, bold);
+    QCOMPARE(r.charFormat.italic, italic);
+    QCOMPARE(r.paraFormat.alignment, alignment);
+    QCOMPARE(r.paraFormat.leftIndent, leftIndent);
+    const BxStyle *own = doc.findStyle(name);
+    QCOMPARE(r.basedOn, own ? own->basedOn : QString());
+}
+
+void TestBxDocument::builtInStyles()
+{
+    const QList<BxStyle> list = BxDocument::defaultStyles();
+    QStringList names;
+    for (const BxStyle &s : list)
+        names.append(s.name);
+    QCOMPARE(names, (QStringList{"Normal", "Heading 1", "Heading 2", "Heading 3", "Quote", "Code"}));
+    QCOMPARE(list.at(0), BxStyle{QStringLiteral("Normal")});
+    const double sizes[] = {20, 16, 13};
+    const double before[] = {12, 10, 8};
+    const double after[] = {6, 5, 4};
+    for (int level = 1; level <= 3; ++level) {
+        const BxStyle &h = list.at(level);
+        QVERIFY(h.charFormat.bold);
+        QCOMPARE(h.charFormat.fontSize, sizes[level - 1]);
+        QCOMPARE(h.paraFormat.spaceBefore, before[level - 1]);
+        QCOMPARE(h.paraFormat.spaceAfter, after[level - 1]);
+        QCOMPARE(h.paraFormat.outlineLevel, level);
+        QVERIFY(h.paraFormat.keepWithNext);
+        QVERIFY(h.basedOn.isEmpty());
+    }
+    QCOMPARE(list.at(5).charFormat.fontFamily, QStringLiteral("JetBrains Mono"));
+    QCOMPARE(list.at(5).charFormat.fontSize, 9.0);
+    QCOMPARE(list.at(4).paraFormat.rightIndent, 20.0);
+
+    // JSON of a style: displayName is not carried.
+    BxStyle s = list.at(1);
+    s.basedOn = QStringLiteral("Normal");
+    s.displayName = QStringLiteral("제목 1");
+    BxStyle back = BxStyle::fromJson(s.toJson());
+    QVERIFY(back.displayName.isEmpty());
+    back.displayName = s.displayName;
+    QCOMPARE(back, s);
+    const QJsonObject empty = BxStyle().toJson();
+    QCOMPARE(empty.value(QStringLiteral("name")), QJsonValue(QString()));
+    QVERIFY(!empty.contains(QStringLiteral("basedOn")));
+    QCOMPARE(empty.value(QStringLiteral("charFormat")).toObject().keys(), QStringList{"fontSize"});
+    QVERIFY(empty.value(QStringLiteral("paraFormat")).isObject());
+}
+
+void TestBxDocument::moveAssignment()
+{
+    BxDocument source;
+    source.setFilePath(QStringLiteral("/tmp/a.hwpx"));
+    source.addSection()->addBlock(paragraph(QStringLiteral("moved")));
+    BxCommentManager *manager = source.commentManager();
+    const BxBlock *block = source.section(0)->blockAt(0);
+
+    BxDocument target;
+    target.addSection();
+    target.addSection();
+    target = std::move(source);
+    QCOMPARE(target.filePath(), QStringLiteral("/tmp/a.hwpx"));
+    QCOMPARE(target.sectionCount(), 1);
+    QCOMPARE(target.section(0)->blockAt(0), block);
+    QCOMPARE(target.commentManager(), manager);
+
+    // The moved-from document may be assigned to again.
+    source = BxDocument();
+    QCOMPARE(source.sectionCount(), 0);
+
+    BxDocument moved(std::move(target));
+    QCOMPARE(moved.section(0)->blockAt(0), block);
+
+    BxDocument &alias = moved;
+    moved = std::move(alias);
+    QCOMPARE(moved.sectionCount(), 1);
+    QCOMPARE(moved.section(0)->blockAt(0), block);
+
+    BxSection &s = *moved.section(0);
+    BxSection &sameSection = s;
+    s = std::move(sameSection);
+    QCOMPARE(s.blockCount(), 1);
+
+    BxSection other = std::move(s);
+    QCOMPARE(other.blockCount(), 1);
+    QCOMPARE(s.blockCount(), 0);
+}
+
+void TestBxDocument::sectionCloneIsIndependent()
+{
+    BxSection s;
+    s.pageSetup.margins.left = 11;
+    s.header.push_back(paragraph(QStringLiteral("head")));
+    s.evenPageFooter.push_back(paragraph(QStringLiteral("even foot")));
+    s.addBlock(paragraph(QStringLiteral("body")));
+    s.blocks.push_back(nullptr);
+    auto table = std::make_unique<BxTable>(2, 2);
+    table->cellAt(1, 1)->blocks.push_back(paragraph(QStringLiteral("cell")));
+    s.addBlock(std::move(table));
+
+    BxSection copy = s.clone();
+    QCOMPARE(copy.pageSetup, s.pageSetup);
+    QCOMPARE(copy.blockCount(), 2); // the null entry is skipped
+    QCOMPARE(copy.header.size(), size_t(1));
+    QCOMPARE(copy.evenPageFooter.size(), size_t(1));
+    QVERIFY(copy.blockAt(0) != s.blockAt(0));
+    QCOMPARE(copy.blockAt(0)->toJson(), s.blockAt(0)->toJson());
+    QCOMPARE(copy.blockAt(1)->toJson(), s.blocks.at(2)->toJson());
+
+    static_cast<BxParagraph *>(copy.blockAt(0))->runs[0].text = QStringLiteral("changed");
+    static_cast<BxTable *>(copy.blockAt(1))->cellAt(1, 1)->blocks.clear();
+    QCOMPARE(plain(s.blockAt(0)), QStringLiteral("body"));
+    QCOMPARE(static_cast<BxTable *>(s.blocks.at(2).get())->cellAt(1, 1)->blocks.size(), size_t(1));
+}
+
+void TestBxDocument::convertMargins_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QList<double>>("before"); // top, header, bottom, footer
+    QTest::addColumn<QList<double>>("after");
+    const QList<double> office{72, 36, 72, 36};
+    QTest::newRow("docx to hwpx") << 1 << 0 << office << QList<double>{36, 36, 36, 36};
+    QTest::newRow("hwpx to docx") << 0 << 1 << QList<double>{36, 36, 36, 36} << office;
+    QTest::newRow("odt to hwp") << 2 << 10 << QList<double>{20, 36, 72, 36}
+                                << QList<double>{36, 0, 36, 36};
+    QTest::newRow("odt to docx") << 2 << 1 << office << office;
+    QTest::newRow("hwp to hwpx") << 10 << 0 << office << office;
+    QTest::newRow("unknown source") << 11 << 0 << office << office;
+    QTest::newRow("unknown target") << 1 << 11 << office << office;
+}
+
+void TestBxDocument::convertMargins()
+{
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(QList<double>, before);
+    QFETCH(QList<double>, after);
+    BxDocument doc;
+    doc.setSourceFormat(source);
+    for (int i = 0; i < 2; ++i) {
+        BxPageMargins &m = doc.addSection()->pageSetup.margins;
+        m.top = before[0];
+        m.header = before[1];
+        m.bottom = before[2];
+        m.footer = before[3];
+        m.left = 50;
+    }
+    doc.convertMarginsForFormat(target);
+    QCOMPARE(int(doc.sourceFormat()), source);
+    for (const BxSection &s : doc.sections()) {
+        const BxPageMargins &m = s.pageSetup.margins;
+        QCOMPARE((QList<double>{m.top, m.header, m.bottom, m.footer}), after);
+        QCOMPARE(m.left, 50.0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBxDocument)
+#include "tst_bxdocument.moc"
