@@ -1,0 +1,408 @@
+#include "doc/bxborderline.h"
+#include "doc/bxparaformat.h"
+#include "doc/bxtabstop.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace brixo::Doc;
+
+static QJsonObject parse(const QString &json)
+{
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+static BxBorderLine line(int style, double width, const QColor &color = QColor())
+{
+    BxBorderLine l;
+    l.style = style;
+    l.width = width;
+    l.color = color;
+    return l;
+}
+
+class TstBxParaFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void borderLineJson_data();
+    void borderLineJson();
+    void borderStyleNames();
+    void defaultsAndEmptyJson();
+    void toJsonKeys_data();
+    void toJsonKeys();
+    void fromJson_data();
+    void fromJson();
+    void roundTripOfEveryField();
+    void nameTables();
+    void tabStopJson_data();
+    void tabStopJson();
+    void mergeRules();
+};
+
+void TstBxParaFormat::borderLineJson_data()
+{
+    QTest::addColumn<BxBorderLine>("border");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("none with width and colour") << line(0, 2, Qt::red) << "{}";
+    QTest::newRow("solid without colour") << line(1, 1.5) << R"({"style":"solid","width":1.5})";
+    QTest::newRow("double with colour")
+        << line(4, 0.5, QColor(0, 0, 255)) << R"({"style":"double","width":0.5,"color":"#ff0000ff"})";
+}
+
+void TstBxParaFormat::borderLineJson()
+{
+    QFETCH(BxBorderLine, border);
+    QFETCH(QString, json);
+    QCOMPARE(border.toJson(), parse(json));
+    if (border.style != 0)
+        QCOMPARE(BxBorderLine::fromJson(border.toJson()), border);
+}
+
+void TstBxParaFormat::borderStyleNames()
+{
+    QCOMPARE(borderStyleName(3), QStringLiteral("dashed"));
+    QCOMPARE(borderStyleName(7), QStringLiteral("none"));
+    QCOMPARE(borderStyleName(-1), QStringLiteral("none"));
+    QCOMPARE(borderStyleFromName(QStringLiteral("dotted")), 2);
+    QCOMPARE(borderStyleFromName(QStringLiteral("Solid")), 0);
+    QCOMPARE(borderStyleFromName(QString()), 0);
+
+    const BxBorderLine upper = BxBorderLine::fromJson(parse(R"({"style":"SOLID"})"));
+    QCOMPARE(upper, line(0, 0.5));
+    const BxBorderLine noWidth = BxBorderLine::fromJson(parse(R"({"style":"solid","width":"3"})"));
+    QCOMPARE(noWidth, line(1, 0.5));
+    const BxBorderLine badColour = BxBorderLine::fromJson(parse(R"({"style":"solid","color":"nocolour"})"));
+    QVERIFY(!badColour.color.isValid());
+}
+
+void TstBxParaFormat::defaultsAndEmptyJson()
+{
+    const BxParaFormat f;
+    QCOMPARE(f.toJson(), QJsonObject());
+    const BxParaFormat back = BxParaFormat::fromJson(QJsonObject());
+    QCOMPARE(back, f);
+    QCOMPARE(back.lineSpacingValue, 1.0);
+    QCOMPARE(back.dropCapLines, 3);
+    QCOMPARE(back.numberingStart, 1);
+    QCOMPARE(back.widowControl, true);
+    QCOMPARE(back.outlineLevel, -1);
+    QCOMPARE(back.wordWrap, -1);
+    QCOMPARE(back.authoredTextLength, -1);
+    QVERIFY(!f.hasBorder());
+}
+
+void TstBxParaFormat::toJsonKeys_data()
+{
+    QTest::addColumn<BxParaFormat>("format");
+    QTest::addColumn<QString>("json");
+
+    BxParaFormat f;
+    f.widowControl = false;
+    QTest::newRow("widow control off") << f << R"({"widowControl":false})";
+
+    f = BxParaFormat();
+    f.lineSpacingMode = 4;
+    QTest::newRow("multiple 1.0 writes both") << f
+        << R"({"lineSpacingMode":"multiple","lineSpacingValue":1})";
+
+    f = BxParaFormat();
+    f.lineSpacingValue = 2.0;
+    QTest::newRow("single ignores value") << f << "{}";
+
+    f = BxParaFormat();
+    f.outlineLevel = 0;
+    QTest::newRow("outline level 0") << f << "{}";
+    f.outlineLevel = 1;
+    QTest::newRow("outline level 1") << f << R"({"outlineLevel":1})";
+
+    f = BxParaFormat();
+    f.bulletCustomChar = QStringLiteral("*");
+    f.bulletCheckedChar = QStringLiteral("x");
+    f.bulletChecked = true;
+    f.bulletImageData = "png";
+    QTest::newRow("bullet details without bullet") << f << "{}";
+
+    f.bulletType = 6;
+    QTest::newRow("image bullet")
+        << f << R"({"bulletType":"image","bulletCustomChar":"*","bulletCheckedChar":"x",
+                    "bulletChecked":true,"bulletImageData":"cG5n","bulletImageMimeType":""})";
+
+    f = BxParaFormat();
+    f.numberingType = 1;
+    QTest::newRow("numbering writes level and start")
+        << f << R"({"numberingType":"decimal","numberingLevel":0,"numberingStart":1})";
+
+    f = BxParaFormat();
+    f.borderGapTop = 4;
+    f.borderLeft = line(0, 3, Qt::red);
+    QTest::newRow("gaps without a side") << f << "{}";
+
+    f.borderTop = line(1, 1);
+    QTest::newRow("border")
+        << f << R"({"border":{"top":{"style":"solid","width":1},"bottom":{},"left":{},"right":{},
+                    "gaps":[4,0,0,0]}})";
+
+    f = BxParaFormat();
+    f.authoredLineHeights = {12.5};
+    f.authoredLineStarts = {0};
+    QTest::newRow("line count 0 hides lines") << f << "{}";
+
+    f = BxParaFormat();
+    f.authoredLineCount = 2;
+    QTest::newRow("line count with empty lists")
+        << f << R"({"authoredLineCount":2,"authoredLineHeights":[],"authoredLineStarts":[]})";
+
+    f = BxParaFormat();
+    f.authoredTabWidths = {-1, 20};
+    QTest::newRow("tab widths bring types and leaders")
+        << f << R"({"authoredTabWidths":[-1,20],"authoredTabTypes":[],"authoredTabLeaders":[]})";
+
+    f = BxParaFormat();
+    f.dropCap = 2;
+    f.wordWrap = 0;
+    f.alignment = 9;
+    QTest::newRow("drop cap, word wrap, unknown alignment value")
+        << f << R"({"dropCap":"margin","dropCapLines":3,"wordWrap":0,"alignment":"left"})";
+}
+
+void TstBxParaFormat::toJsonKeys()
+{
+    QFETCH(BxParaFormat, format);
+    QFETCH(QString, json);
+    QJsonParseError error;
+    const QJsonObject expected = QJsonDocument::fromJson(json.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(format.toJson(), expected);
+}
+
+void TstBxParaFormat::fromJson_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<BxParaFormat>("expected");
+
+    const BxParaFormat def;
+    QTest::newRow("names are case-sensitive") << R"({"alignment":"Center","bulletType":"Disc"})" << def;
+    QTest::newRow("wrong types") << R"({"leftIndent":"5","tabStops":{},"widowControl":0,"border":[]})" << def;
+    QTest::newRow("unknown keys") << R"({"colour":"red","x":1})" << def;
+
+    BxParaFormat f;
+    f.numberingType = 1;
+    QTest::newRow("numbering without level and start") << R"({"numberingType":"decimal"})" << f;
+
+    f = BxParaFormat();
+    f.dropCapLines = 5;
+    QTest::newRow("drop cap lines alone") << R"({"dropCapLines":5})" << f;
+
+    f = BxParaFormat();
+    f.dropCap = 1;
+    QTest::newRow("drop cap alone keeps 3 lines") << R"({"dropCap":"dropped"})" << f;
+
+    f = BxParaFormat();
+    f.borderTop = line(2, 1);
+    QTest::newRow("three gaps are ignored")
+        << R"({"border":{"top":{"style":"dotted","width":1},"gaps":[1,2,3]}})" << f;
+
+    f = BxParaFormat();
+    f.tabStops = {BxTabStop(), BxTabStop()};
+    f.tabStops[1].position = 30;
+    QTest::newRow("non-object tab stop gives default")
+        << R"({"tabStops":[7,{"position":30}]})" << f;
+
+    f = BxParaFormat();
+    f.bulletCustomChar = QStringLiteral("-");
+    f.bulletImageData = QByteArray("\x00\xff", 2);
+    f.bulletImageMimeType = QStringLiteral("image/png");
+    QTest::newRow("bullet fields read whatever the type")
+        << R"({"bulletCustomChar":"-","bulletImageData":"AP8=","bulletImageMimeType":"image/png"})" << f;
+
+    f = BxParaFormat();
+    QTest::newRow("mime type needs data") << R"({"bulletImageMimeType":"image/png"})" << f;
+
+    f = BxParaFormat();
+    f.authoredLineHeights = {1.5, 0};
+    f.authoredLineStarts = {3, 0};
+    QTest::newRow("authored lists read without a count")
+        << R"({"authoredLineHeights":[1.5,"x"],"authoredLineStarts":[3,2.5]})" << f;
+}
+
+void TstBxParaFormat::fromJson()
+{
+    QFETCH(QString, json);
+    QFETCH(BxParaFormat, expected);
+    QCOMPARE(BxParaFormat::fromJson(parse(json)), expected);
+}
+
+void TstBxParaFormat::roundTripOfEveryField()
+{
+    BxParaFormat f;
+    f.pageHidingRaw = QStringLiteral("hideHeader=1");
+    f.pageNumberRestartRaw = QStringLiteral("num=3|numType=PAGE");
+    f.paraShapeRaw = QStringLiteral("condense=20");
+    f.alignment = 4;
+    f.leftIndent = 10;
+    f.rightIndent = 11;
+    f.firstLineIndent = -12;
+    f.lineSpacingMode = 5;
+    f.lineSpacingValue = 14;
+    f.spaceBefore = 3;
+    f.spaceAfter = 4;
+    BxTabStop stop;
+    stop.position = 72;
+    stop.alignment = 3;
+    stop.leader = QLatin1Char('.');
+    stop.hwpxLeader = QStringLiteral("DOT");
+    f.tabStops = {stop};
+    f.bulletType = 5;
+    f.bulletCustomChar = QStringLiteral("☐");
+    f.bulletCheckedChar = QStringLiteral("☑");
+    f.bulletChecked = true;
+    f.listSuffix = QStringLiteral("space");
+    f.bulletImageData = QByteArray(300, '\x7f');
+    f.bulletImageMimeType = QStringLiteral("image/png");
+    f.dropCap = 1;
+    f.dropCapLines = 2;
+    f.numberingType = 10;
+    f.numberingLevel = 3;
+    f.numberingStart = -2;
+    f.listDefRaw = QStringLiteral("N|0|1:::0:0:1|<hh:numbering>");
+    f.keepWithNext = f.keepLinesTogether = f.pageBreakBefore = true;
+    f.widowControl = false;
+    f.outlineLevel = 2;
+    f.outlineNumbered = true;
+    f.autoSpaceEAsianEng = f.autoSpaceEAsianNum = true;
+    f.wordWrap = 1;
+    f.shadingColor = QStringLiteral("#ffee00");
+    f.borderTop = line(1, 1, Qt::red);
+    f.borderBottom = line(2, 2);
+    f.borderLeft = line(3, 3);
+    f.borderRight = line(4, 4, Qt::blue);
+    f.borderGapTop = 1;
+    f.borderGapBottom = 2;
+    f.borderGapLeft = 3;
+    f.borderGapRight = 4;
+    f.borderNoneRaw = QStringLiteral("top=nil,0,0,auto");
+    f.authoredLineCount = 2;
+    f.authoredLineHeights = {12, 13.5};
+    f.authoredLineStarts = {0, 17};
+    f.authoredTabWidths = {-1, 30};
+    f.authoredTabTypes = {0, 1};
+    f.authoredTabLeaders = {0, 3};
+    f.authoredTextLength = 40;
+    f.authoredLinePitch = 16;
+    f.authoredLineGap = 4;
+    f.authoredBaseline = 0.85;
+
+    const QByteArray text = QJsonDocument(f.toJson()).toJson();
+    QCOMPARE(BxParaFormat::fromJson(QJsonDocument::fromJson(text).object()), f);
+    QVERIFY(f.hasBorder());
+}
+
+void TstBxParaFormat::nameTables()
+{
+    QCOMPARE(alignmentName(3), QStringLiteral("justify"));
+    QCOMPARE(alignmentFromName(QStringLiteral("distribute")), 4);
+    QCOMPARE(lineSpacingModeName(1), QStringLiteral("oneAndHalf"));
+    QCOMPARE(lineSpacingModeFromName(QStringLiteral("atLeast")), 5);
+    QCOMPARE(lineSpacingModeName(6), QStringLiteral("single"));
+    QCOMPARE(bulletTypeName(4), QStringLiteral("dash"));
+    QCOMPARE(bulletTypeFromName(QStringLiteral("image")), 6);
+    QCOMPARE(numberingTypeName(8), QStringLiteral("circledDecimal"));
+    QCOMPARE(numberingTypeFromName(QStringLiteral("koreanGanada")), 7);
+    QCOMPARE(numberingTypeName(11), QStringLiteral("none"));
+    QCOMPARE(dropCapName(-1), QStringLiteral("none"));
+    QCOMPARE(dropCapFromName(QStringLiteral("Margin")), 0);
+    QCOMPARE(tabAlignmentName(2), QStringLiteral("right"));
+    QCOMPARE(tabAlignmentName(4), QStringLiteral("left"));
+}
+
+void TstBxParaFormat::tabStopJson_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<double>("position");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QChar>("leader");
+    QTest::newRow("dot leader") << R"({"position":36,"alignment":"right","leader":"."})" << 36.0 << 2 << QChar(u'.');
+    QTest::newRow("empty leader") << R"({"position":1,"alignment":"decimal","leader":""})" << 1.0 << 3 << QChar();
+    QTest::newRow("long leader takes first") << R"({"leader":"-=","alignment":"Center"})" << 0.0 << 0 << QChar(u'-');
+}
+
+void TstBxParaFormat::tabStopJson()
+{
+    QFETCH(QString, json);
+    QFETCH(double, position);
+    QFETCH(int, alignment);
+    QFETCH(QChar, leader);
+    const BxTabStop stop = BxTabStop::fromJson(parse(json));
+    QCOMPARE(stop.position, position);
+    QCOMPARE(stop.alignment, alignment);
+    QCOMPARE(stop.leader, leader);
+
+    BxTabStop plain;
+    QCOMPARE(plain.toJson(), parse(R"({"position":0,"alignment":"left"})"));
+    plain.leader = QLatin1Char('.');
+    QCOMPARE(plain.toJson().value(QStringLiteral("leader")).toString(), QStringLiteral("."));
+}
+
+void TstBxParaFormat::mergeRules()
+{
+    BxParaFormat base;
+    base.alignment = 1;
+    base.tabStops = {BxTabStop()};
+    base.dropCap = 1;
+    base.dropCapLines = 4;
+    base.bulletCustomChar = QStringLiteral("*");
+    base.outlineLevel = 2;
+    base.outlineNumbered = true;
+    base.shadingColor = QStringLiteral("#ff0000");
+    base.borderTop = line(1, 1);
+    base.borderGapTop = 5;
+    base.wordWrap = 1;
+    base.listDefRaw = QStringLiteral("kept");
+    base.authoredLineCount = 3;
+    base.keepWithNext = true;
+
+    BxParaFormat overlay;
+    overlay.borderGapTop = 9; // gaps alone do not make a border
+    overlay.borderNoneRaw = QStringLiteral("none");
+    overlay.listDefRaw = QStringLiteral("ignored");
+
+    BxParaFormat m = base.mergedWith(overlay);
+    QCOMPARE(m.alignment, 0);
+    QCOMPARE(m.keepWithNext, false);
+    QCOMPARE(m.tabStops.size(), 1);
+    QCOMPARE(m.dropCap, 1);
+    QCOMPARE(m.dropCapLines, 4);
+    QCOMPARE(m.bulletCustomChar, QStringLiteral("*"));
+    QCOMPARE(m.outlineLevel, 2);
+    QCOMPARE(m.outlineNumbered, true);
+    QCOMPARE(m.shadingColor, QStringLiteral("#ff0000"));
+    QCOMPARE(m.borderTop, base.borderTop);
+    QCOMPARE(m.borderGapTop, 5.0);
+    QCOMPARE(m.borderNoneRaw, QStringLiteral("none"));
+    QCOMPARE(m.wordWrap, 1);
+    QCOMPARE(m.listDefRaw, QStringLiteral("kept"));
+    QCOMPARE(m.authoredLineCount, 3);
+
+    overlay.borderBottom = line(2, 2);
+    overlay.dropCap = 2;
+    overlay.dropCapLines = 2;
+    overlay.outlineLevel = 1;
+    overlay.wordWrap = 0;
+    m = base.mergedWith(overlay);
+    QCOMPARE(m.borderTop, BxBorderLine());
+    QCOMPARE(m.borderBottom, overlay.borderBottom);
+    QCOMPARE(m.borderGapTop, 9.0);
+    QVERIFY(m.borderNoneRaw.isEmpty());
+    QCOMPARE(m.dropCap, 2);
+    QCOMPARE(m.dropCapLines, 2);
+    QCOMPARE(m.outlineLevel, 1);
+    QCOMPARE(m.outlineNumbered, false);
+    QCOMPARE(m.wordWrap, 0);
+}
+
+QTEST_GUILESS_MAIN(TstBxParaFormat)
+#include "tst_bxparaformat.moc"
