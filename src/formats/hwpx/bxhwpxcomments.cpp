@@ -1,0 +1,121 @@
+// comments.xml: comments with their nested replies, and commented ranges.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxcommentrange.h"
+#include "doc/bxdocument.h"
+
+#include <QUuid>
+#include <QXmlStreamReader>
+
+#include <functional>
+
+namespace brixo::Hwpx {
+
+using brixo::Doc::BxComment;
+using brixo::Doc::BxCommentRange;
+using brixo::Doc::BxDocument;
+using brixo::Doc::BxPosition;
+
+namespace {
+
+// Deeper nesting than this is not followed, so that hostile input cannot
+// exhaust the stack.
+constexpr int kMaxCommentDepth = 64;
+
+int decimal(QStringView text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+void readAnchorPosition(const QXmlStreamAttributes &attributes, const QString &prefix,
+                        BxPosition &position)
+{
+    if (attributes.value(prefix + QLatin1String("Block")).isEmpty())
+        return;
+    position.section = decimal(attributes.value(prefix + QLatin1String("Section")));
+    position.block = decimal(attributes.value(prefix + QLatin1String("Block")));
+    position.run = decimal(attributes.value(prefix + QLatin1String("Run")));
+    position.offset = decimal(attributes.value(prefix + QLatin1String("Char")));
+}
+
+QDateTime isoDate(QStringView text)
+{
+    if (text.isEmpty())
+        return QDateTime();
+    return QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+}
+
+} // namespace
+
+bool BxHwpxParserPrivate::parseComments(const QString &path, BxDocument &document)
+{
+    const QByteArray bytes = readPart(path);
+    if (bytes.isEmpty())
+        return false;
+
+    QXmlStreamReader reader(bytes);
+    std::function<BxComment()> readComment = [this, &reader, &readComment]() -> BxComment {
+        if (commentDepth >= kMaxCommentDepth)
+            return BxComment();
+        ++commentDepth;
+        struct DepthGuard
+        {
+            int &depth;
+            ~DepthGuard() { --depth; }
+        } guard{commentDepth};
+
+        BxComment comment;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        comment.id = attributes.value(QLatin1String("id")).toString();
+        comment.author = attributes.value(QLatin1String("author")).toString();
+        if (comment.author.isEmpty())
+            comment.author = attributes.value(QLatin1String("email")).toString();
+        comment.created = isoDate(attributes.value(QLatin1String("created")));
+        comment.modified = isoDate(attributes.value(QLatin1String("modified")));
+        const QStringView resolved = attributes.value(QLatin1String("resolved"));
+        comment.resolved = resolved == QLatin1String("true") || resolved == QLatin1String("1");
+        readAnchorPosition(attributes, QStringLiteral("anchorStart"), comment.start);
+        readAnchorPosition(attributes, QStringLiteral("anchorEnd"), comment.end);
+
+        while (!reader.atEnd() && !reader.hasError()) {
+            reader.readNext();
+            if (reader.isEndElement() && reader.name() == QLatin1String("comment"))
+                break;
+            if (reader.isStartElement() && reader.name() == QLatin1String("comment"))
+                comment.replies.append(readComment());
+            else if (reader.isCharacters() && !reader.isWhitespace())
+                comment.text += reader.text();
+        }
+        if (comment.id.isEmpty())
+            comment.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        return comment;
+    };
+
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("comment")) {
+            document.commentManager()->addComment(readComment());
+        } else if (reader.name() == QLatin1String("range")) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            BxCommentRange range;
+            range.startBlock = decimal(attributes.value(QLatin1String("startBlock")));
+            range.startRun = decimal(attributes.value(QLatin1String("startRun")));
+            range.endBlock = decimal(attributes.value(QLatin1String("endBlock")));
+            range.endRun = decimal(attributes.value(QLatin1String("endRun")));
+            const QString commentId = attributes.value(QLatin1String("commentId")).toString();
+            if (!commentId.isEmpty())
+                range.commentIds.append(commentId);
+            if (range.startBlock >= 0 && range.endBlock >= range.startBlock)
+                document.addCommentRange(range);
+        }
+    }
+    return !reader.hasError();
+}
+
+} // namespace brixo::Hwpx

@@ -1,0 +1,249 @@
+// header.xml: tab properties, numberings and bullets, and the completion of
+// the paragraph shapes' list memberships once every definition is known.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlcapture.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace brixo::Hwpx {
+
+using brixo::Doc::BxParaFormat;
+using brixo::Doc::BxTabStop;
+
+namespace {
+
+QString attr(const QXmlStreamAttributes &attributes, const char *name)
+{
+    return attributes.value(QLatin1String(name)).toString();
+}
+
+int numberingTypeFromFormatName(const QString &name)
+{
+    static const struct
+    {
+        const char *name;
+        int type;
+    } kNames[] = {
+        {"DECIMAL", 1},         {"decimal", 1},        {"LOWER_ALPHA", 2},   {"lowerAlpha", 2},
+        {"LATIN_SMALL", 2},     {"UPPER_ALPHA", 3},    {"upperAlpha", 3},    {"LATIN_CAPITAL", 3},
+        {"LOWER_ROMAN", 4},     {"lowerRoman", 4},     {"ROMAN_SMALL", 4},   {"UPPER_ROMAN", 5},
+        {"upperRoman", 5},      {"ROMAN_CAPITAL", 5},  {"HANGUL_SYLLABLE", 6}, {"koreanGana", 6},
+        {"HANGUL_JAMO", 7},     {"koreanGanada", 7},
+    };
+    for (const auto &entry : kNames) {
+        if (name == QLatin1String(entry.name))
+            return entry.type;
+    }
+    return 1;
+}
+
+QChar leaderCharacter(const QString &leader)
+{
+    if (leader == QLatin1String("DASH"))
+        return QLatin1Char('.');
+    if (leader == QLatin1String("CIRCLE"))
+        return QChar(0x00B7);
+    if (leader == QLatin1String("DOT") || leader == QLatin1String("DASH_DOT")
+        || leader == QLatin1String("DASH_DOT_DOT") || leader == QLatin1String("LONG_DASH"))
+        return QLatin1Char('-');
+    return QLatin1Char('_');
+}
+
+} // namespace
+
+void BxHwpxParserPrivate::readTabPr(QXmlStreamReader &reader)
+{
+    // Branches: 0 plain, 1 the unit-char case, 2 any other branch of a switch.
+    const int id = hwpxInt(reader.attributes().value(QLatin1String("id")));
+    QList<BxTabStop> lists[3];
+    int branch = 0;
+
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QStringView name = reader.name();
+        if (reader.isEndElement()) {
+            if (name == QLatin1String("tabPr"))
+                break;
+            if (name == QLatin1String("case") || name == QLatin1String("default"))
+                branch = 0;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (name == QLatin1String("case")) {
+            branch = 2;
+            for (const QXmlStreamAttribute &attribute : a) {
+                if (attribute.value().contains(QLatin1String("HwpUnitChar")))
+                    branch = 1;
+            }
+        } else if (name == QLatin1String("default")) {
+            branch = 2;
+        } else if (name == QLatin1String("tabItem")) {
+            BxTabStop stop;
+            stop.position = hwpxDouble(a.value(QLatin1String("pos"))) * 0.01;
+            const QString type = attr(a, "type");
+            if (type == QLatin1String("RIGHT"))
+                stop.alignment = 2;
+            else if (type == QLatin1String("CENTER"))
+                stop.alignment = 1;
+            else if (type == QLatin1String("DECIMAL"))
+                stop.alignment = 3;
+            const QString leader = attr(a, "leader");
+            if (!leader.isEmpty() && leader != QLatin1String("NONE")) {
+                stop.hwpxLeader = leader;
+                stop.leader = leaderCharacter(leader);
+            }
+            const QString unit = attr(a, "unit");
+            if (branch == 1 && !unit.isEmpty() && unit != QLatin1String("HWPUNIT"))
+                continue;
+            if (stop.position <= 0)
+                continue;
+            lists[branch].append(stop);
+        }
+    }
+
+    if (legacyHalving) {
+        for (BxTabStop &stop : lists[0])
+            stop.position /= 2;
+    }
+    if (lists[1].isEmpty()) {
+        // The default branch is written at twice the size.
+        for (BxTabStop &stop : lists[2])
+            stop.position /= 2;
+    }
+    lists[0].append(lists[1].isEmpty() ? lists[2] : lists[1]);
+    if (!lists[0].isEmpty())
+        tabStopsById.insert(id, lists[0]);
+}
+
+void BxHwpxParserPrivate::readBullet(QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString idText = attr(attributes, "id");
+    if (idText.isEmpty())
+        return;
+    const int id = hwpxInt(idText);
+    const QString bulletChar = attr(attributes, "char");
+    if (!bulletChar.isEmpty())
+        bulletCharsById.insert(id, bulletChar);
+    const QString checkedChar = attr(attributes, "checkedChar");
+    if (!checkedChar.isEmpty())
+        bulletCheckedCharsById.insert(id, checkedChar);
+    const bool keep = reader.prefix() == QLatin1String("hh");
+    const QByteArray xml = brixo::Doc::captureXmlSubtree(reader);
+    if (keep)
+        bulletXmlById.insert(id, xml);
+}
+
+void BxHwpxParserPrivate::readNumbering(QXmlStreamReader &reader, bool inNumberingList)
+{
+    const int id = hwpxInt(reader.attributes().value(QLatin1String("id")));
+    const QString prefix = reader.prefix().toString();
+    const QString namespaceUri = reader.namespaceUri().toString();
+    const QByteArray xml = brixo::Doc::captureXmlSubtree(reader);
+    if (prefix == QLatin1String("hh"))
+        numberingXmlById.insert(id, xml);
+
+    // The captured markup relies on its prefix being declared further up.
+    QByteArray wrapped = "<w xmlns";
+    if (!prefix.isEmpty())
+        wrapped += ':' + prefix.toUtf8();
+    wrapped += "=\"" + namespaceUri.toHtmlEscaped().toUtf8() + "\">" + xml + "</w>";
+
+    QList<BxHwpxNumberingLevel> levels;
+    QXmlStreamReader inner(wrapped);
+    while (!inner.atEnd()) {
+        inner.readNext();
+        if (inner.isEndElement() && inner.name() == QLatin1String("numbering"))
+            break;
+        if (!inner.isStartElement() || inner.name() != QLatin1String("paraHead"))
+            continue;
+        const QXmlStreamAttributes a = inner.attributes();
+        BxHwpxNumberingLevel level;
+        const int levelAttribute = hwpxInt(a.value(QLatin1String("level")));
+        int index = inNumberingList ? levelAttribute : levelAttribute - 1;
+        if (index < 0)
+            index = 0;
+        level.start = std::max(1, hwpxInt(a.value(QLatin1String("start"))));
+        QString formatName = attr(a, "numFormat");
+        if (formatName.isEmpty())
+            formatName = attr(a, "style");
+        level.numberingType = numberingTypeFromFormatName(formatName);
+
+        // Only the character data directly inside paraHead is the template.
+        int depth = 0;
+        while (!inner.atEnd()) {
+            inner.readNext();
+            if (inner.isStartElement()) {
+                ++depth;
+            } else if (inner.isEndElement()) {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (inner.isCharacters() && depth == 0) {
+                level.text += inner.text();
+            }
+        }
+
+        // The level indexes a list that grows to reach it; a level beyond what a
+        // numbering can hold would only cost memory.
+        if (index >= MaxNumberingLevels)
+            continue;
+        while (levels.size() <= index)
+            levels.append(BxHwpxNumberingLevel());
+        levels[index] = level;
+    }
+    if (!levels.isEmpty())
+        numberingsById.insert(id, levels);
+}
+
+void BxHwpxParserPrivate::completeListMemberships()
+{
+    for (auto it = paraNumberingRefs.constBegin(); it != paraNumberingRefs.constEnd(); ++it) {
+        const auto numbering = numberingsById.constFind(it->id);
+        if (numbering == numberingsById.constEnd() || numbering->isEmpty())
+            continue;
+        const BxHwpxNumberingLevel &level =
+            (it->level >= 0 && it->level < numbering->size()) ? numbering->at(it->level)
+                                                                : numbering->first();
+        BxParaFormat &format = paraFormatsById[it.key()];
+        const QString text = level.text.trimmed();
+        if (text.isEmpty() || text.contains(QLatin1Char('^'))) {
+            format.numberingType = level.numberingType;
+            format.numberingLevel = it->level;
+            format.numberingStart = level.start;
+        } else {
+            // A level without a counter shows a fixed mark: a bullet in effect.
+            format.bulletType = 5;
+            format.bulletCustomChar = text;
+        }
+    }
+
+    for (QByteArray &xml : bulletXmlById)
+        injectCharPrAttributes(xml);
+    for (QByteArray &xml : numberingXmlById)
+        injectCharPrAttributes(xml);
+
+    for (auto it = paraFormatsById.begin(); it != paraFormatsById.end(); ++it) {
+        const auto bullet = paraBulletRefs.constFind(it.key());
+        if (bullet != paraBulletRefs.constEnd() && bulletXmlById.contains(bullet->id)) {
+            it->listDefRaw = QStringLiteral("B|%1|%2|").arg(bullet->level).arg(it->listKey())
+                             + QString::fromUtf8(bulletXmlById.value(bullet->id));
+            continue;
+        }
+        const auto numbering = paraNumberingRefs.constFind(it.key());
+        if (numbering != paraNumberingRefs.constEnd()
+            && numberingXmlById.contains(numbering->id)) {
+            it->listDefRaw = QStringLiteral("N|%1|%2|").arg(numbering->level).arg(it->listKey())
+                             + QString::fromUtf8(numberingXmlById.value(numbering->id));
+        }
+    }
+}
+
+} // namespace brixo::Hwpx
