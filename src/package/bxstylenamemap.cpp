@@ -1,5 +1,10 @@
 #include "package/bxstylenamemap.h"
 
+#include "doc/bxblock.h"
+#include "doc/bxdocument.h"
+#include "doc/bxsection.h"
+#include "doc/bxstyle.h"
+
 namespace brixo::Doc {
 
 namespace {
@@ -55,6 +60,25 @@ BxStyleNameMap::~BxStyleNameMap() = default;
 QString BxStyleNameMap::lookup(const QString &name) const
 {
     return m_hwpToWord.value(name, name);
+}
+
+void BxStyleNameMap::applyToDocument(BxDocument &doc, bool hwpToWordDirection) const
+{
+    const QMap<QString, QString> &map = hwpToWordDirection ? m_hwpToWord : m_wordToHwp;
+    for (BxSection &section : doc.sections()) {
+        for (const std::unique_ptr<BxBlock> &block : section.blocks) {
+            if (!block)
+                continue;
+            const auto it = map.constFind(block->styleName);
+            if (it != map.cend())
+                block->styleName = it.value();
+        }
+    }
+    // Stored back even when unchanged: the default style then counts as
+    // stated by the source document.
+    BxStyle style = doc.defaultStyle();
+    style.name = map.value(style.name, style.name);
+    doc.setDefaultStyle(style);
 }
 
 } // namespace brixo::Doc

@@ -105,6 +105,29 @@ QByteArray deflateRaw(const QByteArray &content)
     return buffer;
 }
 
+// Reads the whole device, but never more than `cap` + 1 bytes: pipes and
+// devices report no size, so the size check alone would not bound them.
+QByteArray readCapped(QFile &file, qint64 cap, bool *ok)
+{
+    QByteArray data;
+    if (!file.isSequential())
+        data.reserve(qsizetype(std::min(file.size(), cap + 1)));
+    char buffer[65536];
+    *ok = true;
+    while (data.size() <= cap) {
+        const qint64 want = std::min<qint64>(sizeof(buffer), cap + 1 - data.size());
+        const qint64 got = file.read(buffer, want);
+        if (got < 0) {
+            *ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        data.append(buffer, qsizetype(got));
+    }
+    return data;
+}
+
 bool isAlreadyCompressed(const QString &relativeName)
 {
     static const char *const kExtensions[] = {
@@ -158,9 +181,13 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
     };
     if (file.size() > limits.maxArchiveBytes)
         return tooLarge(file.size());
-    // Read one byte past the cap: a device or pipe reports no size of its own.
-    const QByteArray archive = file.read(limits.maxArchiveBytes + 1);
+    bool readOk = true;
+    const QByteArray archive = readCapped(file, limits.maxArchiveBytes, &readOk);
     file.close();
+    if (!readOk) {
+        setError(error, QStringLiteral("Cannot read ZIP file: %1").arg(zipPath));
+        return false;
+    }
     if (archive.size() > limits.maxArchiveBytes)
         return tooLarge(archive.size());
 
@@ -411,10 +438,10 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
             return fail(QStringLiteral("Entry too large to archive (%1 MB): %2")
                             .arg(in.size() / kMiB).arg(relative));
         }
-        const QByteArray content = in.read(limits.maxSourceFileBytes + 1);
-        const bool readFailed = in.error() != QFileDevice::NoError;
+        bool readOk = true;
+        const QByteArray content = readCapped(in, limits.maxSourceFileBytes, &readOk);
         in.close();
-        if (readFailed)
+        if (!readOk)
             return fail(QStringLiteral("Cannot read: %1").arg(fullPath));
         if (content.size() > limits.maxSourceFileBytes) {
             return fail(QStringLiteral("Entry too large to archive (%1 MB): %2")

@@ -1,0 +1,220 @@
+#include "package/bxstylenamemap.h"
+#include "package/bxxmlcapture.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxstyle.h"
+
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+
+namespace {
+
+// Advances to the first start element with the given local name.
+bool seek(QXmlStreamReader &reader, const QString &localName)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == localName)
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<BxParagraph> paragraphStyled(const QString &style)
+{
+    auto p = std::make_unique<BxParagraph>();
+    p->styleName = style;
+    return p;
+}
+
+} // namespace
+
+class TestBxPackageHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void capture_data();
+    void capture();
+    void captureLeavesReaderOnEndTag();
+    void captureOutsideStartElement();
+    void captureStopsAtParseError();
+
+    void styleMapTables();
+    void styleLookup_data();
+    void styleLookup();
+    void applyToDocument();
+};
+
+void TestBxPackageHelpers::capture_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("prefixes kept, declarations dropped")
+        << QByteArray("<hs:sec xmlns:hs=\"urn:s\" xmlns:hp=\"urn:p\"><hp:p hp:id=\"0\" paraPrIDRef=\"3\">"
+                      "<hp:run charPrIDRef=\"7\"><hp:t>본문</hp:t></hp:run></hp:p></hs:sec>")
+        << "p"
+        << QByteArray("<hp:p xmlns:n1=\"urn:p\" n1:id=\"0\" paraPrIDRef=\"3\"><hp:run charPrIDRef=\"7\">"
+                      "<hp:t>본문</hp:t></hp:run></hp:p>");
+    QTest::newRow("xml prefix stays")
+        << QByteArray("<r><t xml:space=\"preserve\"> a </t></r>") << "t"
+        << QByteArray("<t xml:space=\"preserve\"> a </t>");
+    QTest::newRow("text escaped, CDATA as text")
+        << QByteArray("<r><t a=\"x&amp;y&quot;\">a &lt; b &amp; c &gt; 'd'<![CDATA[<raw>]]></t></r>") << "t"
+        << QByteArray("<t a=\"x&amp;y&quot;\">a &lt; b &amp; c &gt; 'd'&lt;raw&gt;</t>");
+    QTest::newRow("comments and processing instructions")
+        << QByteArray("<r><c><!-- kept --><?app some data?>x</c></r>") << "c"
+        << QByteArray("<c><!-- kept --><?app some data?>x</c>");
+    QTest::newRow("entity reference")
+        << QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r><c>a&ext;b</c></r>") << "c"
+        << QByteArray("<c>a&ext;b</c>");
+    QTest::newRow("internal entity expanded")
+        << QByteArray("<!DOCTYPE r [<!ENTITY co \"Hancom\">]><r><c>&co;</c></r>") << "c"
+        << QByteArray("<c>Hancom</c>");
+    QTest::newRow("empty element self-closing")
+        << QByteArray("<r><ctrl><colPr a=\"1\"></colPr><b/></ctrl></r>") << "ctrl"
+        << QByteArray("<ctrl><colPr a=\"1\"/><b/></ctrl>");
+    QTest::newRow("captured element itself empty")
+        << QByteArray("<r><e k=\"v\"></e><f/></r>") << "e" << QByteArray("<e k=\"v\"/>");
+    QTest::newRow("nested elements of the same name")
+        << QByteArray("<r><p><p><p/>in</p>tail</p><p>next</p></r>") << "p"
+        << QByteArray("<p><p><p/>in</p>tail</p>");
+}
+
+void TestBxPackageHelpers::capture()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, element);
+    QFETCH(QByteArray, expected);
+
+    QXmlStreamReader reader(xml);
+    QVERIFY(seek(reader, element));
+    QCOMPARE(captureXmlSubtree(reader), expected);
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QVERIFY(reader.isEndElement());
+    QCOMPARE(reader.name().toString(), element);
+}
+
+void TestBxPackageHelpers::captureLeavesReaderOnEndTag()
+{
+    QXmlStreamReader reader(QByteArray("<r><keep><x/></keep><after>1</after></r>"));
+    QVERIFY(seek(reader, "keep"));
+    QCOMPARE(captureXmlSubtree(reader), QByteArray("<keep><x/></keep>"));
+    reader.readNext();
+    QVERIFY(reader.isStartElement());
+    QCOMPARE(reader.name().toString(), QStringLiteral("after"));
+}
+
+void TestBxPackageHelpers::captureOutsideStartElement()
+{
+    QXmlStreamReader reader(QByteArray("<r>text<e/></r>"));
+    QVERIFY(seek(reader, "r"));
+    reader.readNext();
+    QVERIFY(reader.isCharacters());
+    QCOMPARE(captureXmlSubtree(reader), QByteArray());
+    QVERIFY(reader.isCharacters());
+    QCOMPARE(reader.text().toString(), QStringLiteral("text"));
+}
+
+void TestBxPackageHelpers::captureStopsAtParseError()
+{
+    QXmlStreamReader reader(QByteArray("<r><a><b>text</c></a></r>"));
+    QVERIFY(seek(reader, "a"));
+    const QByteArray partial = captureXmlSubtree(reader);
+    QCOMPARE(partial, QByteArray("<a><b>text"));
+    QVERIFY(reader.hasError());
+
+    // Cut input ends without the closing tags as well.
+    QXmlStreamReader cut(QByteArray("<r><a><b>te"));
+    QVERIFY(seek(cut, "a"));
+    QVERIFY(captureXmlSubtree(cut).startsWith("<a><b"));
+    QVERIFY(cut.hasError());
+}
+
+void TestBxPackageHelpers::styleMapTables()
+{
+    const BxStyleNameMap map;
+    QCOMPARE(map.hwpToWord().size(), 23);
+    QCOMPARE(map.wordToHwp().size(), 22);
+    QCOMPARE(map.wordToHwp().value("TOC Heading"), QStringLiteral("차례 제목"));
+    QCOMPARE(map.hwpToWord().value(QStringLiteral("차례 1")), QStringLiteral("TOC Heading"));
+    // Every other pair reads the same both ways.
+    for (auto it = map.hwpToWord().cbegin(); it != map.hwpToWord().cend(); ++it) {
+        if (it.key() != QStringLiteral("차례 1"))
+            QCOMPARE(map.wordToHwp().value(it.value()), it.key());
+    }
+}
+
+void TestBxPackageHelpers::styleLookup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("outline") << QStringLiteral("개요 3") << QStringLiteral("Heading 3");
+    QTest::newRow("outline 10") << QStringLiteral("개요 10") << QStringLiteral("Heading 10");
+    QTest::newRow("body") << QStringLiteral("바탕글") << QStringLiteral("Normal");
+    QTest::newRow("subtitle") << QStringLiteral("부제목") << QStringLiteral("Subtitle");
+    QTest::newRow("english passes") << QStringLiteral("Heading 3") << QStringLiteral("Heading 3");
+    QTest::newRow("trailing blank") << QStringLiteral("바탕글 ") << QStringLiteral("바탕글 ");
+    QTest::newRow("unknown") << QStringLiteral("내 스타일") << QStringLiteral("내 스타일");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestBxPackageHelpers::styleLookup()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    static const BxStyleNameMap map;
+    QCOMPARE(map.lookup(name), expected);
+}
+
+void TestBxPackageHelpers::applyToDocument()
+{
+    const BxStyleNameMap map;
+    {
+        BxDocument doc;
+        BxSection *section = doc.addSection();
+        section->addBlock(paragraphStyled("TOC Heading"));
+        section->addBlock(paragraphStyled("Normal"));
+        section->addBlock(paragraphStyled("Custom"));
+        section->header.push_back(paragraphStyled("Normal"));
+        doc.addSection()->addBlock(paragraphStyled("Heading 2"));
+        QVERIFY(!doc.hasDefaultStyle());
+
+        map.applyToDocument(doc, false);
+        section = doc.section(0);
+        QCOMPARE(section->blockAt(0)->styleName, QStringLiteral("차례 제목"));
+        QCOMPARE(section->blockAt(1)->styleName, QStringLiteral("바탕글"));
+        QCOMPARE(section->blockAt(2)->styleName, QStringLiteral("Custom"));
+        QCOMPARE(section->header.front()->styleName, QStringLiteral("Normal"));
+        QCOMPARE(doc.section(1)->blockAt(0)->styleName, QStringLiteral("개요 2"));
+        QCOMPARE(doc.defaultStyle().name, QStringLiteral("바탕글"));
+        QVERIFY(doc.hasDefaultStyle());
+    }
+    {
+        BxDocument doc;
+        BxStyle style = doc.defaultStyle();
+        style.name = QStringLiteral("Unmapped");
+        BxSection *section = doc.addSection();
+        section->addBlock(paragraphStyled(QStringLiteral("차례 1")));
+        section->addBlock(paragraphStyled(QStringLiteral("차례 제목")));
+        section->addBlock(paragraphStyled(QStringLiteral("Normal")));
+        doc.defaultStyle() = style;
+        QVERIFY(!doc.hasDefaultStyle());
+
+        map.applyToDocument(doc, true);
+        QCOMPARE(section->blockAt(0)->styleName, QStringLiteral("TOC Heading"));
+        QCOMPARE(section->blockAt(1)->styleName, QStringLiteral("TOC Heading"));
+        QCOMPARE(section->blockAt(2)->styleName, QStringLiteral("Normal"));
+        QCOMPARE(doc.defaultStyle().name, QStringLiteral("Unmapped"));
+        QVERIFY(doc.hasDefaultStyle()); // stored back although unchanged
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBxPackageHelpers)
+#include "tst_bxpackagehelpers.moc"
