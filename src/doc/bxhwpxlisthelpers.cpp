@@ -93,13 +93,14 @@ QString paraHeadForLevel(const QString &text)
         return tagAt(0, &next);
     }
 
+    // Held as 64-bit so that level + 1 of the largest int cannot overflow.
     bool ok = false;
-    const int level = text.mid(bar1 + 1, bar2 - bar1 - 1).toInt(&ok);
-    const int wanted[2] = {ok ? level + 1 : 1, ok ? level : 0};
-    for (int candidate : wanted) {
-        // level + 1 cannot overflow meaningfully: toInt caps at INT_MAX and
-        // the comparison is on the decimal text.
-        const QString levelText = QString::number(qint64(candidate));
+    qint64 level = text.mid(bar1 + 1, bar2 - bar1 - 1).toInt(&ok);
+    if (!ok)
+        level = 0;
+    const qint64 wanted[2] = {level + 1, level};
+    for (qint64 candidate : wanted) {
+        const QString levelText = QString::number(candidate);
         int from = 0;
         while (true) {
             int next = 0;
