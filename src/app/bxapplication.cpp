@@ -1,0 +1,142 @@
+#include "app/bxapplication.h"
+
+#include "app/bxcommandline.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QQuickStyle>
+#include <QSettings>
+#include <QSysInfo>
+#include <QTranslator>
+
+// Resources built into separate object files have to be pulled into the
+// program explicitly; Q_INIT_RESOURCE must be used outside any namespace.
+static void initBundledResources()
+{
+#ifdef BX_HAVE_BUNDLED_FONTS
+    Q_INIT_RESOURCE(bxfonts);
+#endif
+}
+
+namespace brixo {
+namespace Pennix {
+
+namespace {
+
+const char kApplicationName[] = "brixo Pennix";
+const char kOrganisationName[] = "brixo";
+const char kOrganisationDomain[] = "brixo.kr";
+const char kVersion[] = "0.29.2";
+
+QPointer<QTranslator> s_translator;
+QString s_uiLanguage = QStringLiteral("ko");
+
+} // namespace
+
+void setApplicationNames()
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
+}
+
+void setApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationName));
+    QCoreApplication::setOrganizationDomain(QString::fromLatin1(kOrganisationDomain));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+QString applicationVersion()
+{
+    return QString::fromLatin1(kVersion);
+}
+
+QString operatingSystemName()
+{
+    return QSysInfo::prettyProductName();
+}
+
+QStringList systemFontCandidates()
+{
+    const QString appDir = QCoreApplication::applicationDirPath();
+    return {
+        appDir + QStringLiteral("/../resources/fonts/NotoSansKR-Regular.ttf"),
+        appDir + QStringLiteral("/../resources/fonts/NotoSerifKR-Regular.ttf"),
+        QStringLiteral("C:/Windows/Fonts/malgun.ttf"),
+        QStringLiteral("C:/Windows/Fonts/malgunbd.ttf"),
+        QStringLiteral("C:/Windows/Fonts/batang.ttc"),
+        QStringLiteral("/System/Library/Fonts/Supplemental/NotoSansKR-Regular.otf"),
+        QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansKR-Regular.otf"),
+        QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"),
+    };
+}
+
+BxFontLoadResult preloadFonts()
+{
+    initBundledResources();
+    BxFontLoadResult result;
+    const QDir fontDir(QStringLiteral(":/fonts"));
+    const QStringList entries = fontDir.entryList({ QStringLiteral("*.ttf"), QStringLiteral("*.otf") },
+                                                  QDir::Files, QDir::Unsorted);
+    result.bundledFiles = int(entries.size());
+    for (const QString &entry : entries) {
+        if (QFontDatabase::addApplicationFont(fontDir.filePath(entry)) >= 0)
+            ++result.added;
+    }
+    for (const QString &candidate : systemFontCandidates()) {
+        if (QFile::exists(candidate) && QFontDatabase::addApplicationFont(candidate) >= 0)
+            ++result.added;
+    }
+    qInfo("Preloaded %d Korean font file(s) (%d bundled)", result.added, result.bundledFiles);
+    QFont::insertSubstitution(QStringLiteral("JetBrains Mono"), QStringLiteral("Noto Sans KR"));
+    return result;
+}
+
+bool installUiTranslator(const QString &code)
+{
+    s_uiLanguage = QStringLiteral("ko");
+    if (s_translator) {
+        QCoreApplication::removeTranslator(s_translator);
+        delete s_translator;
+        s_translator = nullptr;
+    }
+    const QString language = code.left(2);
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("brixo_Pennix_") + language, QStringLiteral(":/translations"))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    s_translator = translator;
+    s_uiLanguage = language;
+    return true;
+}
+
+QString currentUiLanguage()
+{
+    return s_uiLanguage;
+}
+
+QString chooseStartupLanguage(const QStringList &arguments)
+{
+    QString code = commandLineLanguage(arguments);
+    if (!code.isEmpty())
+        return code;
+    QSettings settings;
+    const QVariant stored = settings.value(QStringLiteral("General/languageIndex"));
+    if (stored.isValid())
+        return stored.toInt() == 1 ? QStringLiteral("en") : QStringLiteral("ko");
+    return QLocale::system().name().left(2);
+}
+
+} // namespace Pennix
+} // namespace brixo

@@ -1,0 +1,45 @@
+#ifndef BRIXO_PENNIX_BXAPPLICATION_H
+#define BRIXO_PENNIX_BXAPPLICATION_H
+
+#include <QString>
+#include <QStringList>
+
+namespace brixo {
+namespace Pennix {
+
+// Application identity, bundled fonts and the interface translation.
+
+// Application and organisation name only; works before the application object.
+void setApplicationNames();
+// The full identity (names, display name, domain, version, Quick Controls style).
+void setApplicationIdentity();
+
+QString applicationVersion();
+QString operatingSystemName();
+
+struct BxFontLoadResult
+{
+    int added = 0;          // successful additions, bundled and system files together
+    int bundledFiles = 0;   // font files found in the resources
+};
+
+// Adds the bundled fonts and the Korean system fonts that exist, and lets the
+// code font fall back to the Korean font for glyphs it lacks.
+BxFontLoadResult preloadFonts();
+
+// Candidate Korean font files outside the resources, in the order they are tried.
+QStringList systemFontCandidates();
+
+// Installs the translation for the first two letters of code, replacing the
+// one installed before. Returns false (Korean source texts) when there is none.
+bool installUiTranslator(const QString &code);
+QString currentUiLanguage();
+
+// The start-up language: the command line, then a test mode, then the stored
+// "General/languageIndex" of the default settings store, then the system locale.
+QString chooseStartupLanguage(const QStringList &arguments);
+
+} // namespace Pennix
+} // namespace brixo
+
+#endif // BRIXO_PENNIX_BXAPPLICATION_H

@@ -1,0 +1,44 @@
+#ifndef BRIXO_PENNIX_BXCOMMANDLINE_H
+#define BRIXO_PENNIX_BXCOMMANDLINE_H
+
+#include <QString>
+#include <QStringList>
+
+namespace brixo {
+namespace Pennix {
+
+// What the command line asks for. For every value the last argument that
+// sets it wins.
+struct BxCommandLine
+{
+    QString initialFilePath;   // absolute path of the last existing file or folder
+    QString missingFilePath;   // last non-option argument naming nothing that exists
+    bool startLightTheme = false;
+    bool selfTest = false;
+    bool renderTest = false;
+    QString saveAsPath;
+    QString exportPdfPath;
+    QString grabPath;
+    double grabScroll = 0.0;
+    int grabTab = -1;
+    QStringList unknownOptions; // each also logged as "unknown option: %s"
+};
+
+// Second pass over QCoreApplication::arguments() (index 0 is the program).
+BxCommandLine parseCommandLine(const QStringList &arguments);
+
+// First pass: " Selftest" or " Grab" for the first test-mode option, else empty.
+QString testModeSuffix(const QStringList &arguments);
+// Appends the test-mode suffix to the application name and clears the
+// settings store of that name.
+void applyTestModeName(int argc, char **argv);
+
+// The language asked for by "--lang <code>" (last one wins), else "ko" for
+// the test modes, else empty.
+QString commandLineLanguage(const QStringList &arguments);
+QString commandLineLanguage(int argc, char **argv);
+
+} // namespace Pennix
+} // namespace brixo
+
+#endif // BRIXO_PENNIX_BXCOMMANDLINE_H

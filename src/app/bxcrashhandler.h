@@ -1,0 +1,26 @@
+#ifndef BRIXO_PENNIX_BXCRASHHANDLER_H
+#define BRIXO_PENNIX_BXCRASHHANDLER_H
+
+#include <QString>
+
+namespace brixo {
+namespace Pennix {
+
+// Installs handlers for the fatal signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+// SIGILL) that write a short text report into folder and then let the process
+// die of the signal. Old reports beyond the five newest are removed first.
+void installCrashHandler(const QString &folder);
+
+// Keeps the five newest "brixo-pennix-crash-*" files of folder.
+void pruneCrashFiles(const QString &folder);
+
+// Folder given to installCrashHandler, empty before.
+QString crashFolder();
+
+// Path of the report a crash of this process would write.
+QString crashReportPath();
+
+} // namespace Pennix
+} // namespace brixo
+
+#endif // BRIXO_PENNIX_BXCRASHHANDLER_H

@@ -1,0 +1,43 @@
+#ifndef BRIXO_PENNIX_BXLEGALBRIDGE_H
+#define BRIXO_PENNIX_BXLEGALBRIDGE_H
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace brixo {
+namespace Pennix {
+
+// The identity of the current legal texts and the user's recorded consent,
+// kept in the settings store of organisation "brixo", application "Pennix".
+class BxLegalBridge : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString legalVersion READ legalVersion CONSTANT)
+    Q_PROPERTY(QString legalEffective READ legalEffective CONSTANT)
+    Q_PROPERTY(QString entityName READ entityName CONSTANT)
+    Q_PROPERTY(QString privacyEmail READ privacyEmail CONSTANT)
+    Q_PROPERTY(bool consentCurrent READ consentCurrent NOTIFY consentChanged)
+
+public:
+    explicit BxLegalBridge(QObject *parent = nullptr);
+
+    QString legalVersion() const;
+    QString legalEffective() const;
+    QString entityName() const;
+    QString privacyEmail() const;
+    bool consentCurrent() const;
+
+    Q_INVOKABLE void recordConsent(bool analytics, bool marketing);
+    Q_INVOKABLE void revokeAllConsent();
+
+Q_SIGNALS:
+    void consentChanged();
+};
+
+} // namespace Pennix
+} // namespace brixo
+
+#endif // BRIXO_PENNIX_BXLEGALBRIDGE_H

@@ -1,0 +1,199 @@
+#include "app/bxapplication.h"
+#include "app/bxcommandline.h"
+#include "app/bxcrashhandler.h"
+#include "app/bxlogging.h"
+#include "app/bxstartupactions.h"
+#include "selftest/bxselftest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSessionManager>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml>
+
+#include <cstdio>
+
+#if defined(BX_HAVE_THEME) && __has_include("app/theme/bxthemeregistration.h")
+#  include "app/theme/bxthemeregistration.h"
+#  define BX_REGISTER_THEME_SINGLETONS
+#endif
+
+// The QML module brixo.Pennix lives in a static library without a plugin:
+// referring to its registration function keeps the registration linked in.
+extern void qml_register_types_brixo_Pennix();
+
+using namespace brixo::Pennix;
+
+namespace {
+
+const int kTestStartDelayMs = 800;
+const int kActionDelayMs = 2500;
+
+void registerThemeSingletons()
+{
+#ifdef BX_REGISTER_THEME_SINGLETONS
+    brixo::Theme::registerThemeSingletons();
+#endif
+}
+
+QObject *firstRoot(QQmlApplicationEngine &engine)
+{
+    const QList<QObject *> roots = engine.rootObjects();
+    return roots.isEmpty() ? nullptr : roots.first();
+}
+
+void hasUnsavedTab(QQmlApplicationEngine &engine, QSessionManager &manager)
+{
+    QObject *root = firstRoot(engine);
+    if (!root)
+        return;
+    // Refuse the log-off while a tab holds unsaved changes; the user is not
+    // asked here.
+    if (rootHasUnsavedTab(root))
+        manager.cancel();
+}
+
+void printLine(const char *text)
+{
+    std::fprintf(stderr, "%s\n", text);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    volatile auto pennixTypes = &qml_register_types_brixo_Pennix;
+    Q_UNUSED(pennixTypes);
+
+    setApplicationNames();
+
+    const QString logDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(logDir);
+    const QString logPath = logDir + QStringLiteral("/brixo-pennix.log");
+    rotateLogFiles(logPath, 5);
+    openLogFile(logPath);
+    qInstallMessageHandler(messageHandler);
+    installCrashHandler(logDir);
+
+    auto *app = new QApplication(argc, argv);
+    setApplicationIdentity();
+    applyTestModeName(argc, argv);
+
+    {
+        QSettings settings;
+        if (settings.contains(QStringLiteral("recentFiles")))
+            settings.remove(QStringLiteral("recentFiles"));
+    }
+
+    qInfo("brixo Pennix %s starting on %s", applicationVersion().toLocal8Bit().constData(),
+          operatingSystemName().toLocal8Bit().constData());
+
+    preloadFonts();
+
+    QStringList utf8Arguments;
+    for (int i = 0; i < argc; ++i)
+        utf8Arguments.append(QString::fromUtf8(argv[i]));
+    const QString language = chooseStartupLanguage(utf8Arguments);
+    if (installUiTranslator(language))
+        qInfo("Loaded translation: %s", language.toLocal8Bit().constData());
+
+    auto *engine = new QQmlApplicationEngine;
+    const QString appDir = QCoreApplication::applicationDirPath();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->addImportPath(appDir);
+    engine->addImportPath(appDir + QStringLiteral("/qml"));
+    engine->addImportPath(appDir + QStringLiteral("/../qml"));
+    QObject::connect(engine, &QQmlApplicationEngine::objectCreationFailed, app,
+                     []() { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+
+    const BxCommandLine cli = parseCommandLine(QCoreApplication::arguments());
+
+    QQmlContext *context = engine->rootContext();
+    context->setContextProperty(QStringLiteral("initialFilePath"), cli.initialFilePath);
+    context->setContextProperty(QStringLiteral("startLightTheme"), cli.startLightTheme);
+    context->setContextProperty(QStringLiteral("missingFilePath"), cli.missingFilePath);
+    if (cli.initialFilePath.isEmpty())
+        qInfo("CLI initialFilePath: (none)");
+    else
+        qInfo("CLI initialFilePath: %s", cli.initialFilePath.toLocal8Bit().constData());
+    if (!cli.missingFilePath.isEmpty())
+        qInfo("CLI missingFilePath: %s", cli.missingFilePath.toLocal8Bit().constData());
+
+    registerThemeSingletons();
+    engine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+
+    QObject::connect(app, &QGuiApplication::commitDataRequest, app,
+                     [engine](QSessionManager &manager) { hasUnsavedTab(*engine, manager); });
+
+    int result = 0;
+    if (cli.renderTest) {
+        QObject *root = firstRoot(*engine);
+        auto *window = qobject_cast<QQuickWindow *>(root);
+        if (!window) {
+            result = 3;
+        } else {
+            window->resize(1280, 800);
+            window->show();
+            QTimer::singleShot(kTestStartDelayMs, root, [root, window]() { runRenderTest(root, window); });
+            result = QApplication::exec();
+            if (!testRunFinished()) {
+                printLine("RENDERTEST: FAIL (the app quit before the check finished)");
+                result = 6;
+            }
+        }
+    } else if (cli.selfTest) {
+        QObject *root = firstRoot(*engine);
+        auto *window = qobject_cast<QQuickWindow *>(root);
+        if (!root) {
+            printLine("SELFTEST: FAIL \xe2\x80\x94 Main.qml produced no root object");
+            result = 3;
+        } else if (!window) {
+            printLine("SELFTEST: FAIL \xe2\x80\x94 root is not a window");
+            result = 3;
+        } else {
+            window->resize(1280, 800);
+            window->show();
+            QTimer::singleShot(kTestStartDelayMs, root, [root]() { runSelfTest(root); });
+            result = QApplication::exec();
+            if (!testRunFinished()) {
+                printLine("SELFTEST: FAIL (the app quit before the selftest finished)");
+                result = 6;
+            }
+        }
+    } else {
+        if (QObject *root = firstRoot(*engine)) {
+            if (!cli.saveAsPath.isEmpty()) {
+                const QString target = QFileInfo(cli.saveAsPath).absoluteFilePath();
+                QTimer::singleShot(kActionDelayMs, root, [root, target]() { runSaveAsAction(root, target); });
+            }
+            if (!cli.exportPdfPath.isEmpty()) {
+                const QString target = QFileInfo(cli.exportPdfPath).absoluteFilePath();
+                QTimer::singleShot(kActionDelayMs, root, [root, target]() { runExportPdfAction(root, target); });
+            }
+            if (!cli.grabPath.isEmpty()) {
+                if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+                    const QString path = cli.grabPath;
+                    const double scroll = cli.grabScroll;
+                    const int tab = cli.grabTab;
+                    QTimer::singleShot(kActionDelayMs, window,
+                                       [window, path, scroll, tab]() { grabScreens(window, path, scroll, tab); });
+                }
+            }
+        }
+        result = QApplication::exec();
+        closeLogFile();
+    }
+
+    delete engine;
+    delete app;
+    return result;
+}
