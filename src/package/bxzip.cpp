@@ -259,6 +259,17 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
             }
         } else {
             nextOffset = dataStart + compressedSize;
+            // Writers that stream (LibreOffice among them) set bit 3 and still
+            // state the sizes in the header; the descriptor after the data
+            // must be stepped over, or every later entry would be lost.
+            if ((flags & 0x0008) && nextOffset + 12 <= size) {
+                const uchar *d = base + nextOffset;
+                if (nextOffset + 16 <= size && rd32(d) == kDescriptorSig)
+                    nextOffset += 16;
+                else if (rd32(d) == crcField && rd32(d + 4) == quint32(compressedSize)
+                         && rd32(d + 8) == quint32(uncompressedSize))
+                    nextOffset += 12;
+            }
         }
 
         if (dataStart + compressedSize > size) {

@@ -2,7 +2,10 @@
 #include "package/bxzip_p.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -192,6 +195,7 @@ private slots:
     void damagedEntriesAreSkipped();
     void deflatedEntries();
     void dataDescriptors();
+    void entriesAfterStatedSizeDescriptorAreRead();
     void inflatedTotalCap();
     void extractToFolder();
     void extractZipChecksBytesWritten();
@@ -205,6 +209,8 @@ private slots:
     void failedPackKeepsOldArchive();
     void tooManyEntriesRefused();
     void archiveOver4GiBRefused();
+
+    void corpusPackages();
 
 private:
     QTemporaryDir m_tmp;
@@ -429,6 +435,40 @@ void TestBxZip::dataDescriptors()
     QCOMPARE(map.value("nosig.xml"), first);
     QCOMPARE(map.value("mid.txt"), QByteArray("m"));
     QCOMPARE(map.value("tail.txt"), second);
+}
+
+void TestBxZip::entriesAfterStatedSizeDescriptorAreRead()
+{
+    // Bit 3 set although the header states the sizes, as streaming writers
+    // do; a descriptor (with or without its signature) follows the data.
+    const QByteArray xml = QByteArray("<office:document-styles/>").repeated(30);
+    Entry withSig = deflated("styles.xml", xml);
+    withSig.flags = 0x0008;
+    QByteArray descriptor;
+    put32(descriptor, 0x08074b50);
+    put32(descriptor, crcOf(xml));
+    put32(descriptor, quint32(withSig.payload.size()));
+    put32(descriptor, quint32(xml.size()));
+    withSig.payload += descriptor;
+    withSig.compressedSize = withSig.payload.size() - 16;
+
+    Entry noSig = stored("meta.xml", "<meta/>");
+    noSig.flags = 0x0008;
+    put32(noSig.payload, crcOf("<meta/>"));
+    put32(noSig.payload, 7);
+    put32(noSig.payload, 7);
+    noSig.compressedSize = 7;
+
+    const QString path = tmpPath("streamed.odt");
+    QVERIFY(writeFile(path, archiveOf({stored("mimetype", "application/vnd.oasis.opendocument.text"),
+                                       withSig, noSig, stored("META-INF/manifest.xml", "<manifest/>")})));
+    QHash<QString, QByteArray> map;
+    QString error;
+    QVERIFY(extractZipToMemory(path, &map, &error));
+    QCOMPARE(map.value("styles.xml"), xml);
+    QCOMPARE(map.value("meta.xml"), QByteArray("<meta/>"));
+    QCOMPARE(map.value("META-INF/manifest.xml"), QByteArray("<manifest/>"));
+    QCOMPARE(map.size(), 4);
 }
 
 void TestBxZip::inflatedTotalCap()
@@ -718,6 +758,68 @@ void TestBxZip::archiveOver4GiBRefused()
     limits.maxArchiveBytes = 2 * 75 + 2 * 51 + 22;
     QVERIFY2(createZip(src.path(), zip, &error, limits), qPrintable(error));
     QCOMPARE(QFileInfo(zip).size(), limits.maxArchiveBytes);
+}
+
+void TestBxZip::corpusPackages()
+{
+    const QString corpus = QStringLiteral(BX_CORPUS_DIR);
+    QStringList packages;
+    for (const char *format : {"hwpx", "docx", "odt", "epub"}) {
+        QDirIterator it(corpus + "/" + format, {"*.hwpx", "*.docx", "*.odt", "*.epub"}, QDir::Files);
+        while (it.hasNext())
+            packages.append(it.next());
+    }
+    if (packages.isEmpty())
+        QSKIP("no package documents in the corpus folder");
+    packages.sort();
+
+    // What another reader finds in each package: name -> CRC-32 of every file.
+    QJsonObject expected;
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (!python.isEmpty()) {
+        const char *script =
+            "import sys, json, zipfile\n"
+            "out = {}\n"
+            "for path in sys.argv[1:]:\n"
+            "    with zipfile.ZipFile(path) as z:\n"
+            "        out[path] = {i.filename: i.CRC for i in z.infolist() if not i.is_dir()}\n"
+            "print(json.dumps(out))\n";
+        QProcess p;
+        p.start(python, QStringList({"-c", QString::fromLatin1(script)}) + packages);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        expected = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QCOMPARE(expected.size(), packages.size());
+    }
+
+    for (const QString &package : std::as_const(packages)) {
+        QHash<QString, QByteArray> parts;
+        QString error;
+        QVERIFY2(extractZipToMemory(package, &parts, &error), qPrintable(package + ": " + error));
+        QVERIFY2(!parts.isEmpty(), qPrintable(package));
+
+        const QJsonObject names = expected.value(package).toObject();
+        for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
+            if (!isSafeZipEntryName(it.key()))
+                continue;
+            QVERIFY2(parts.contains(it.key()), qPrintable(package + ": " + it.key()));
+            const QByteArray &bytes = parts[it.key()];
+            const quint32 crc = quint32(crc32(crc32(0L, Z_NULL, 0),
+                                              reinterpret_cast<const Bytef *>(bytes.constData()),
+                                              uInt(bytes.size())));
+            QCOMPARE(qint64(crc), it.value().toInteger());
+        }
+
+        // Unpack to a folder, pack again, and read back the same parts.
+        QTemporaryDir unpacked;
+        QVERIFY2(extractZip(package, unpacked.path(), &error), qPrintable(error));
+        const QString repacked = tmpPath("repacked.zip");
+        QVERIFY2(createZip(unpacked.path(), repacked, &error), qPrintable(error));
+        QHash<QString, QByteArray> again;
+        QVERIFY2(extractZipToMemory(repacked, &again, &error), qPrintable(error));
+        QCOMPARE(again, parts);
+        QFile::remove(repacked);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBxZip)
