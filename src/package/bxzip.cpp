@@ -147,8 +147,9 @@ bool isAlreadyCompressed(const QString &relativeName)
 // would land outside `root` (or on `root` itself).
 QString contained(const QString &root, const QString &name)
 {
-    const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
-    if (!target.startsWith(root + QLatin1Char('/')) || target.size() <= root.size() + 1)
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    const QString target = QDir::cleanPath(prefix + name);
+    if (!target.startsWith(prefix) || target.size() <= prefix.size())
         return QString();
     return target;
 }
