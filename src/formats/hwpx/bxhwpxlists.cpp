@@ -167,7 +167,7 @@ void BxHwpxParserPrivate::readNumbering(QXmlStreamReader &reader, bool inNumberi
         const QXmlStreamAttributes a = inner.attributes();
         BxHwpxNumberingLevel level;
         const int levelAttribute = hwpxInt(a.value(QLatin1String("level")));
-        int index = inNumberingList ? levelAttribute : levelAttribute - 1;
+        qint64 index = inNumberingList ? qint64(levelAttribute) : qint64(levelAttribute) - 1;
         if (index < 0)
             index = 0;
         level.start = std::max(1, hwpxInt(a.value(QLatin1String("start"))));

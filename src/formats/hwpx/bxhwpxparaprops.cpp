@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <array>
+#include <climits>
 
 namespace brixo::Hwpx {
 
@@ -159,7 +160,9 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
             const QString type = attr(a, "type");
             const int outline = hwpxInt(a.value(QLatin1String("bxOutlineLevel")));
             if (type == QLatin1String("OUTLINE")) {
-                format.outlineLevel = hwpxInt(a.value(QLatin1String("level"))) + 1;
+                format.outlineLevel = int(qint64(hwpxInt(a.value(QLatin1String("level")))) + 1 > INT_MAX
+                                             ? INT_MAX
+                                             : hwpxInt(a.value(QLatin1String("level"))) + 1);
                 format.outlineNumbered = true;
             } else if (outline >= 1) {
                 format.outlineLevel = outline;
