@@ -92,6 +92,8 @@ struct BxCharFormat
     QColor charBorderColor;
     double letterSpacing = 0.0;
     double charWidth = 100.0;
+    // Vertical offset from the baseline as a fraction of the font size
+    // (0.3 raises by 30 % of the size); converters scale to their own units.
     double baselineOffset = 0.0;
     int verticalAlign = VerticalBaseline;
     int eastAsianWidth = EastAsianNormal;
