@@ -105,15 +105,15 @@ const BxTableCell *BxTable::cellAt(int row, int col) const
 void BxTable::resize(int rowCount, int colCount)
 {
     boundGridSize(rowCount, colCount);
+    // Drop surplus rows before widening the rest, so that a tall narrow grid
+    // turned into a short wide one never holds both shapes at once.
+    if (size_t(rowCount) < cells.size())
+        cells.erase(cells.begin() + rowCount, cells.end());
     for (auto &row : cells)
         row.resize(size_t(colCount));
-    if (size_t(rowCount) < cells.size()) {
-        cells.erase(cells.begin() + rowCount, cells.end());
-    } else {
-        cells.reserve(size_t(rowCount));
-        while (cells.size() < size_t(rowCount))
-            cells.push_back(defaultRow(colCount));
-    }
+    cells.reserve(size_t(rowCount));
+    while (cells.size() < size_t(rowCount))
+        cells.push_back(defaultRow(colCount));
     rows = rowCount;
     cols = colCount;
 }

@@ -171,6 +171,15 @@ void TestBxTable::resizeKeepsContent()
     table->resize(3, 4);
     QCOMPARE(describe(*table), (Grid{{"00", "01", "", ""}, {"10", "[2x2]11+12+21+22", "", ""}, {"", "", "", ""}}));
     QCOMPARE(table->cellAt(2, 3)->paddingLeft, 5.0);
+
+    // Turning a tall grid into a wide one stays within the cell limit on the way.
+    BxTable tall(BxTable::MaxRows, 1);
+    tall.cellAt(0, 0)->blocks.push_back(makeParagraph("top"));
+    tall.resize(1, BxTable::MaxColumns);
+    QCOMPARE(tall.rowCount(), 1);
+    QCOMPARE(tall.columnCount(), BxTable::MaxColumns);
+    QCOMPARE(cellText(*tall.cellAt(0, 0)), QStringLiteral("top"));
+    QVERIFY(gridIsRectangular(tall));
 }
 
 void TestBxTable::rowAndColumnOperations_data()
