@@ -1,0 +1,139 @@
+#include "app/bxapplication.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace brixo::Pennix;
+
+class TestBxFontsLanguage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void identity();
+    void bundledFontsBecomeFamilies();
+    void translatorFollowsCode_data();
+    void translatorFollowsCode();
+    void failedSwitchReturnsToKorean();
+    void startupLanguage_data();
+    void startupLanguage();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestBxFontsLanguage::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    setApplicationNames();
+}
+
+void TestBxFontsLanguage::identity()
+{
+    setApplicationIdentity();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("brixo Pennix"));
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("brixo"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("brixo Pennix"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("0.29.2"));
+    QCOMPARE(applicationVersion(), QStringLiteral("0.29.2"));
+    QVERIFY(!operatingSystemName().isEmpty());
+}
+
+void TestBxFontsLanguage::bundledFontsBecomeFamilies()
+{
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Preloaded \\d+ Korean font file\\(s\\) \\(\\d+ bundled\\)$")));
+    const BxFontLoadResult result = preloadFonts();
+    if (result.bundledFiles == 0)
+        QSKIP("built without the bundled fonts");
+    QCOMPARE(result.bundledFiles, 6);
+    QVERIFY(result.added >= 6);
+
+    const QStringList families = QFontDatabase::families();
+    for (const char *family : { "Noto Sans KR", "Noto Serif KR", "JetBrains Mono" }) {
+        QVERIFY2(families.contains(QLatin1String(family)), family);
+        QVERIFY2(QFontDatabase::styles(QLatin1String(family)).contains(QStringLiteral("Bold")), family);
+    }
+    QVERIFY(QFont::substitutes(QStringLiteral("JetBrains Mono")).contains(QStringLiteral("Noto Sans KR"), Qt::CaseInsensitive));
+
+    QFont korean(QStringLiteral("Noto Sans KR"));
+    QCOMPARE(QFontInfo(korean).family(), QStringLiteral("Noto Sans KR"));
+    const QFontMetrics metrics(korean);
+    for (char32_t ch : { U'한', U'글', U'韓', U'A', U'「' })
+        QVERIFY2(metrics.inFontUcs4(ch), qPrintable(QString::number(uint(ch), 16)));
+}
+
+void TestBxFontsLanguage::translatorFollowsCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("newDocument");
+    QTest::newRow("english by its first letters") << "english" << true << "en" << "New document";
+    QTest::newRow("english code") << "en_US" << true << "en" << "New document";
+    QTest::newRow("korean") << "ko" << true << "ko" << "새 문서";
+    QTest::newRow("no translation") << "fr" << false << "ko" << "새 문서";
+    QTest::newRow("empty") << "" << false << "ko" << "새 문서";
+}
+
+void TestBxFontsLanguage::translatorFollowsCode()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, installed);
+    QFETCH(QString, language);
+    QFETCH(QString, newDocument);
+    QCOMPARE(installUiTranslator(code), installed);
+    QCOMPARE(currentUiLanguage(), language);
+    QCOMPARE(QCoreApplication::translate("Main", "새 문서"), newDocument);
+}
+
+void TestBxFontsLanguage::failedSwitchReturnsToKorean()
+{
+    QVERIFY(installUiTranslator(QStringLiteral("en")));
+    QCOMPARE(QCoreApplication::translate("Main", "새 문서"), QStringLiteral("New document"));
+    QVERIFY(!installUiTranslator(QStringLiteral("de")));
+    QCOMPARE(currentUiLanguage(), QStringLiteral("ko"));
+    QCOMPARE(QCoreApplication::translate("Main", "새 문서"), QStringLiteral("새 문서"));
+}
+
+void TestBxFontsLanguage::startupLanguage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("storedIndex"); // -1: nothing stored
+    QTest::addColumn<QString>("code");
+    const QString system = QLocale::system().name().left(2);
+    QTest::newRow("command line first") << QStringList{ "--lang", "en" } << 0 << "en";
+    QTest::newRow("selftest ignores the setting") << QStringList{ "--selftest" } << 1 << "ko";
+    QTest::newRow("selftest with lang") << QStringList{ "--selftest", "--lang", "en" } << 0 << "en";
+    QTest::newRow("stored english") << QStringList{} << 1 << "en";
+    QTest::newRow("stored korean") << QStringList{} << 0 << "ko";
+    QTest::newRow("stored other number") << QStringList{} << 7 << "ko";
+    QTest::newRow("lang without value") << QStringList{ "--lang" } << 1 << "en";
+    QTest::newRow("system locale") << QStringList{} << -1 << system;
+}
+
+void TestBxFontsLanguage::startupLanguage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, storedIndex);
+    QFETCH(QString, code);
+    {
+        QSettings settings;
+        settings.clear();
+        if (storedIndex >= 0)
+            settings.setValue(QStringLiteral("General/languageIndex"), storedIndex);
+    }
+    args.prepend(QStringLiteral("pennix"));
+    QCOMPARE(chooseStartupLanguage(args), code);
+}
+
+QTEST_MAIN(TestBxFontsLanguage)
+#include "tst_bxfontslanguage.moc"

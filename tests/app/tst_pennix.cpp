@@ -1,0 +1,171 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Runs the built program the way a script would, each time with its own
+// home, data and settings folders.
+class TestPennix : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void startLogsAndRotates();
+    void exportWithoutDocumentFails();
+    void grabSavesImageAndExitsZero();
+    void selfTestPasses();
+    void renderTestSkipsOnSoftwareScenegraph();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString errors;
+    };
+    Run run(const QStringList &arguments, const QStringList &extraEnvironment = {});
+    QString dataDir(const QString &application = QStringLiteral("brixo Pennix")) const;
+    QString configFile(const QString &application) const;
+    static QByteArray readFile(const QString &path);
+
+    QScopedPointer<QTemporaryDir> m_home;
+};
+
+void TestPennix::init()
+{
+    m_home.reset(new QTemporaryDir);
+    QVERIFY(m_home->isValid());
+}
+
+QString TestPennix::dataDir(const QString &application) const
+{
+    return m_home->filePath(QStringLiteral("data/brixo/") + application);
+}
+
+QString TestPennix::configFile(const QString &application) const
+{
+    return m_home->filePath(QStringLiteral("config/brixo/") + application + QStringLiteral(".conf"));
+}
+
+QByteArray TestPennix::readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TestPennix::Run TestPennix::run(const QStringList &arguments, const QStringList &extraEnvironment)
+{
+    QProcess process;
+    QStringList environment = QProcess::systemEnvironment();
+    environment << QStringLiteral("HOME=") + m_home->path()
+                << QStringLiteral("XDG_DATA_HOME=") + m_home->filePath(QStringLiteral("data"))
+                << QStringLiteral("XDG_CONFIG_HOME=") + m_home->filePath(QStringLiteral("config"))
+                << QStringLiteral("XDG_CACHE_HOME=") + m_home->filePath(QStringLiteral("cache"))
+                << QStringLiteral("QT_QPA_PLATFORM=offscreen") << extraEnvironment;
+    process.setEnvironment(environment);
+    process.start(QStringLiteral(BX_PENNIX_EXE), arguments);
+    Run result;
+    if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(2000);
+        result.errors = QStringLiteral("did not finish: ") + QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    result.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+void TestPennix::startLogsAndRotates()
+{
+    const QString logPath = dataDir() + QStringLiteral("/brixo-pennix.log");
+    QVERIFY(QDir().mkpath(dataDir()));
+    QFile previous(logPath);
+    QVERIFY(previous.open(QIODevice::WriteOnly));
+    previous.write("previous run\n");
+    previous.close();
+    QFile older(logPath + QStringLiteral(".1"));
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("older run\n");
+    older.close();
+    {
+        QSettings user(configFile(QStringLiteral("brixo Pennix")), QSettings::NativeFormat);
+        user.setValue(QStringLiteral("recentFiles"), QStringLiteral("legacy"));
+        user.setValue(QStringLiteral("Window/width"), 900);
+    }
+
+    const QString target = m_home->filePath(QStringLiteral("out.hwpx"));
+    const Run result = run({ QStringLiteral("--foo"), QStringLiteral("--save-as"), target,
+                             QStringLiteral("no-such-file.hwpx") });
+    QCOMPARE(result.exitCode, 5);
+    QVERIFY2(result.errors.contains(QStringLiteral("SAVEAS: FAILED no document\n")), qPrintable(result.errors));
+
+    QCOMPARE(readFile(logPath + QStringLiteral(".1")), QByteArray("previous run\n"));
+    QCOMPARE(readFile(logPath + QStringLiteral(".2")), QByteArray("older run\n"));
+    const QString log = QString::fromLocal8Bit(readFile(logPath));
+    const int start = log.indexOf(QStringLiteral("[4] brixo Pennix 0.29.2 starting on "));
+    const int fonts = log.indexOf(QStringLiteral("[4] Preloaded "));
+    const int unknown = log.indexOf(QStringLiteral("[1] unknown option: --foo ("));
+    const int cli = log.indexOf(QStringLiteral("[4] CLI initialFilePath: (none) ("));
+    const int missing = log.indexOf(QStringLiteral("[4] CLI missingFilePath: no-such-file.hwpx ("));
+    QVERIFY2(start >= 0 && start < fonts && fonts < unknown && unknown < cli && cli < missing, qPrintable(log));
+
+    QSettings user(configFile(QStringLiteral("brixo Pennix")), QSettings::NativeFormat);
+    QVERIFY(!user.contains(QStringLiteral("recentFiles")));
+    QCOMPARE(user.value(QStringLiteral("Window/width")).toInt(), 900);
+}
+
+void TestPennix::exportWithoutDocumentFails()
+{
+    const Run result = run({ QStringLiteral("--export-pdf"), m_home->filePath(QStringLiteral("out.pdf")) });
+    QCOMPARE(result.exitCode, 5);
+    QVERIFY2(result.errors.contains(QStringLiteral("EXPORT: FAILED no document\n")), qPrintable(result.errors));
+    QVERIFY(!QFile::exists(m_home->filePath(QStringLiteral("out.pdf"))));
+}
+
+void TestPennix::grabSavesImageAndExitsZero()
+{
+    const QString shot = m_home->filePath(QStringLiteral("shot.png"));
+    const Run result = run({ QStringLiteral("--grab"), shot, QStringLiteral("--grab-tab"), QStringLiteral("1") });
+    QCOMPARE(result.exitCode, 0);
+    const QImage image(shot);
+    QVERIFY(!image.isNull());
+    QVERIFY2(result.errors.contains(QStringLiteral("GRAB: saved %1 (%2x%3)").arg(shot).arg(image.width()).arg(image.height())),
+             qPrintable(result.errors));
+    // A test run keeps its log with the plain application's.
+    QVERIFY(QFile::exists(dataDir() + QStringLiteral("/brixo-pennix.log")));
+    QVERIFY(!QFile::exists(dataDir(QStringLiteral("brixo Pennix Grab")) + QStringLiteral("/brixo-pennix.log")));
+}
+
+void TestPennix::selfTestPasses()
+{
+    {
+        QSettings user(configFile(QStringLiteral("brixo Pennix")), QSettings::NativeFormat);
+        user.setValue(QStringLiteral("recentFiles"), QStringLiteral("mine"));
+        QSettings test(configFile(QStringLiteral("brixo Pennix Selftest")), QSettings::NativeFormat);
+        test.setValue(QStringLiteral("General/languageIndex"), 1);
+    }
+    const Run result = run({ QStringLiteral("--selftest") });
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QVERIFY(result.errors.contains(QStringLiteral("SELFTEST: PASS noBindingLoops")));
+    QVERIFY(result.errors.trimmed().endsWith(QStringLiteral("SELFTEST: PASS")));
+    // The test run clears only its own store.
+    QSettings user(configFile(QStringLiteral("brixo Pennix")), QSettings::NativeFormat);
+    QCOMPARE(user.value(QStringLiteral("recentFiles")).toString(), QStringLiteral("mine"));
+    QSettings test(configFile(QStringLiteral("brixo Pennix Selftest")), QSettings::NativeFormat);
+    QVERIFY(!test.contains(QStringLiteral("General/languageIndex")));
+}
+
+void TestPennix::renderTestSkipsOnSoftwareScenegraph()
+{
+    const Run result = run({ QStringLiteral("--selftest-render") }, { QStringLiteral("QT_QUICK_BACKEND=software") });
+    QCOMPARE(result.exitCode, 77);
+    QVERIFY2(result.errors.contains(QStringLiteral("RENDERTEST: SKIP (software scene graph; set QT_QUICK_BACKEND=rhi)")),
+             qPrintable(result.errors));
+}
+
+QTEST_MAIN(TestPennix)
+#include "tst_pennix.moc"
