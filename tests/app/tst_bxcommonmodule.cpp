@@ -20,6 +20,10 @@ QtMessageHandler g_previousHandler = nullptr;
 
 void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    // The brand images belong to the application's resources, and the
+    // offscreen platform cannot fade windows; neither concerns these documents.
+    if (message.contains(QLatin1String("qrc:/brand/")) || message.contains(QLatin1String("window opacity")))
+        return;
     if (type == QtWarningMsg || type == QtCriticalMsg)
         g_warnings.append(message);
     if (g_previousHandler)

@@ -1,0 +1,230 @@
+#include "app/common/bxaiclient.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSettings>
+
+#include "app/common/bxcredentialstore.h"
+#include "app/common/bxkeychainstore.h"
+#include "app/common/bxnetworkpolicy.h"
+
+namespace brixo {
+namespace Ai {
+
+namespace {
+const char kMissingKeyText[] = QT_TRANSLATE_NOOP("QObject", "Gemini API 키가 없습니다. 설정 > AI 에서 넣으세요.");
+const char kServicePath[] = "/v1beta/models/gemini-2.0-flash:generateContent";
+// Replies larger than this are not the short texts we ask for.
+const qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+const char kTooLargeProperty[] = "bxReplyTooLarge";
+} // namespace
+
+BxAiClient::BxAiClient(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+    , m_store(std::make_shared<BxKeychainStore>())
+    , m_baseUrl(QStringLiteral("https://generativelanguage.googleapis.com"))
+{
+}
+
+BxAiClient::~BxAiClient() = default;
+
+const char *BxAiClient::credentialName()
+{
+    return "gemini-api-key";
+}
+
+void BxAiClient::setServiceBaseUrl(const QUrl &baseUrl)
+{
+    m_baseUrl = baseUrl;
+}
+
+void BxAiClient::setCredentialStore(std::shared_ptr<BxCredentialStore> store)
+{
+    if (store)
+        m_store = std::move(store);
+}
+
+// Keys written by older versions (or by a settings page) into the plain
+// settings store are moved into the credential store and removed from the
+// settings, whether or not the credential store keeps them for good.
+QString BxAiClient::migrateLegacyKey() const
+{
+    struct Place
+    {
+        bool applicationStore;
+        const char *key;
+    };
+    static const Place places[] = {
+        { true, "AI/geminiApiKey" },
+        { true, "ai/gemini/apiKey" },
+        { false, "ai/gemini/apiKey" },
+    };
+    QString found;
+    for (const Place &place : places) {
+        QScopedPointer<QSettings> settings(place.applicationStore
+                                               ? new QSettings
+                                               : new QSettings(QStringLiteral("brixo"), QStringLiteral("Pennix")));
+        const QString key = QLatin1String(place.key);
+        if (!settings->contains(key))
+            continue;
+        const QString value = settings->value(key).toString();
+        settings->remove(key);
+        settings->sync();
+        if (found.isEmpty() && !value.isEmpty())
+            found = value;
+    }
+    if (!found.isEmpty())
+        m_store->write(QLatin1String(credentialName()), found);
+    return found;
+}
+
+QString BxAiClient::resolveApiKey() const
+{
+    const QString migrated = migrateLegacyKey();
+    if (!migrated.isEmpty())
+        return migrated;
+    const QString stored = m_store->read(QLatin1String(credentialName()));
+    if (!stored.isEmpty())
+        return stored;
+    return qEnvironmentVariable("BRIXO_GEMINI_KEY");
+}
+
+bool BxAiClient::hasApiKey() const
+{
+    return !resolveApiKey().isEmpty();
+}
+
+bool BxAiClient::storeApiKey(const QString &key)
+{
+    migrateLegacyKey();
+    if (key.isEmpty()) {
+        m_store->remove(QLatin1String(credentialName()));
+        return true;
+    }
+    return m_store->write(QLatin1String(credentialName()), key);
+}
+
+QByteArray BxAiClient::requestBody(const QString &prompt)
+{
+    QJsonObject part;
+    part.insert(QStringLiteral("text"), prompt);
+    QJsonObject content;
+    content.insert(QStringLiteral("parts"), QJsonArray { part });
+    QJsonObject body;
+    body.insert(QStringLiteral("contents"), QJsonArray { content });
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+void BxAiClient::generate(const QString &prompt)
+{
+    const QString key = resolveApiKey();
+    if (key.isEmpty()) {
+        setLastError(QCoreApplication::translate("QObject", kMissingKeyText));
+        return;
+    }
+    if (prompt.trimmed().isEmpty()) {
+        setLastError(QStringLiteral("Empty prompt"));
+        return;
+    }
+
+    QUrl url = m_baseUrl;
+    url.setPath(QLatin1String(kServicePath));
+    // The key travels in a header, never in the address, so that it cannot
+    // show up in error texts, logs or proxies' access records.
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader(QByteArrayLiteral("x-goog-api-key"), key.toUtf8());
+
+    setLastError(QString());
+    setBusy(true);
+
+    QNetworkReply *reply = m_network->post(request, requestBody(prompt));
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxReplyBytes) {
+            reply->setProperty(kTooLargeProperty, true);
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key] { handleReply(reply, key); });
+}
+
+void BxAiClient::summarize(const QString &text)
+{
+    generate(QStringLiteral("Summarize the following in 2 or 3 concise Korean sentences:\n\n") + text);
+}
+
+void BxAiClient::translate(const QString &text, const QString &targetLang)
+{
+    generate(QStringLiteral("Translate the following into %1, output the translation only:\n\n%2")
+                 .arg(targetLang, text));
+}
+
+void BxAiClient::handleReply(QNetworkReply *reply, const QString &key)
+{
+    reply->deleteLater();
+    setBusy(false);
+
+    if (reply->property(kTooLargeProperty).toBool()) {
+        setLastError(QStringLiteral("Network: response too large"));
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        setLastError(QStringLiteral("Network: %1")
+                         .arg(Core::BxNetworkPolicy::scrubErrorText(reply->errorString(), key)));
+        return;
+    }
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    if (document.isNull()) {
+        setLastError(QStringLiteral("Parse error: %1").arg(parseError.errorString()));
+        return;
+    }
+    const QJsonObject top = document.object();
+    if (top.contains(QLatin1String("error"))) {
+        const QString message = top.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString();
+        setLastError(Core::BxNetworkPolicy::scrubErrorText(message, key));
+        return;
+    }
+    const QJsonArray candidates = top.value(QLatin1String("candidates")).toArray();
+    if (candidates.isEmpty()) {
+        setLastError(QStringLiteral("No candidates in response"));
+        return;
+    }
+    const QJsonArray parts = candidates.first().toObject()
+                                 .value(QLatin1String("content")).toObject()
+                                 .value(QLatin1String("parts")).toArray();
+    QString text;
+    for (const QJsonValue &part : parts)
+        text += part.toObject().value(QLatin1String("text")).toString();
+    if (text.isEmpty()) {
+        setLastError(QStringLiteral("Empty response text"));
+        return;
+    }
+    Q_EMIT responseReceived(text);
+}
+
+void BxAiClient::setLastError(const QString &error)
+{
+    if (error == m_lastError)
+        return;
+    m_lastError = error;
+    Q_EMIT lastErrorChanged();
+}
+
+void BxAiClient::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+} // namespace Ai
+} // namespace brixo

@@ -1,0 +1,24 @@
+#ifndef BRIXO_UI_BXEDITORVIEWMODELFOREIGN_H
+#define BRIXO_UI_BXEDITORVIEWMODELFOREIGN_H
+
+#include <QObject>
+#include <QtQml/qqml.h>
+
+#include "ui/bxeditorviewmodel.h"
+
+namespace brixo {
+namespace Ui {
+
+// The view model lives in its own library; this makes it a creatable type of
+// brixo.Common under its class name.
+struct BxEditorViewModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(brixo::Ui::BxEditorViewModel)
+    QML_NAMED_ELEMENT(BxEditorViewModel)
+};
+
+} // namespace Ui
+} // namespace brixo
+
+#endif

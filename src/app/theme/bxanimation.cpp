@@ -1,0 +1,21 @@
+#include "app/theme/bxanimation.h"
+
+namespace brixo {
+namespace Theme {
+
+BxAnimation::BxAnimation(QObject *parent)
+    : QObject(parent)
+{
+}
+
+BxAnimation::~BxAnimation() = default;
+
+BxAnimation *BxAnimation::instance()
+{
+    static BxAnimation object;
+    return &object;
+}
+
+
+} // namespace Theme
+} // namespace brixo

@@ -1,0 +1,35 @@
+#ifndef BRIXO_UI_BXEDITORVIEWMODEL_H
+#define BRIXO_UI_BXEDITORVIEWMODEL_H
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace brixo {
+namespace Ui {
+
+// The QML-facing facade of one open document.
+class BxEditorViewModel : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("QML.Element", "auto")
+
+public:
+    explicit BxEditorViewModel(QObject *parent = nullptr);
+    ~BxEditorViewModel() override;
+
+    // Saves under `fileUrl`; a ".pdf" target is exported instead.
+    Q_INVOKABLE void saveDocumentAs(const QUrl &fileUrl);
+    // Writes every page into a PDF file at `fileUrl`.
+    Q_INVOKABLE void exportPdf(const QUrl &fileUrl);
+
+Q_SIGNALS:
+    void saveFailed(const QString &path);
+    void exportFinished(const QString &path);
+    void exportFailed(const QString &path, const QString &reason);
+};
+
+} // namespace Ui
+} // namespace brixo
+
+#endif
