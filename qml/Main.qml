@@ -1,5 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+import brixo.Pennix
+import brixo.Theme
+import brixo.Common
 
 // Placeholder main window until the full shell is in place: it carries the
 // names that the start-up code reads.
@@ -9,6 +12,7 @@ ApplicationWindow {
     width: 1280
     height: 800
     visible: true
+    color: BxColors.bgPrimary
 
     // View model of the active document tab; none while no tab exists.
     property var editorViewModel: null
@@ -18,9 +22,16 @@ ApplicationWindow {
         return -1
     }
 
+    // Page renderer for the extended preview.
+    BxRenderHelper {
+        id: renderHelper
+        objectName: "renderHelper"
+    }
+
     Label {
         anchors.centerIn: parent
         text: qsTr("brixo Pennix")
         font.pixelSize: 24
+        color: BxColors.textPrimary
     }
 }

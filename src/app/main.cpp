@@ -26,6 +26,11 @@
 #  define BX_REGISTER_THEME_SINGLETONS
 #endif
 
+#if defined(BX_HAVE_COMMON_MODULE) && __has_include("app/common/bxcommonmodule.h")
+#  include "app/common/bxcommonmodule.h"
+#  define BX_REGISTER_COMMON_MODULE
+#endif
+
 // The QML module brixo.Pennix lives in a static library without a plugin:
 // referring to its registration function keeps the registration linked in.
 extern void qml_register_types_brixo_Pennix();
@@ -129,6 +134,9 @@ int main(int argc, char **argv)
         qInfo("CLI missingFilePath: %s", cli.missingFilePath.toLocal8Bit().constData());
 
     registerThemeSingletons();
+#ifdef BX_REGISTER_COMMON_MODULE
+    brixo::Common::registerCommonModule();
+#endif
     engine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
 
     QObject::connect(app, &QGuiApplication::commitDataRequest, app,
