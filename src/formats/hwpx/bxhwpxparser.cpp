@@ -71,8 +71,12 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
     if (!info.isFile()) {
         // An unpacked package may be named like the package file it came from.
         const QString unpacked = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
-        if (QFileInfo(unpacked).isDir())
+        if (QFileInfo(unpacked).isDir()) {
+            // Parts held from an earlier package must not stand in for this
+            // folder's files.
+            packageParts.clear();
             return parseFromDir(unpacked);
+        }
     }
 
     QTemporaryDir temporary;

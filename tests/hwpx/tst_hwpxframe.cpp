@@ -1,0 +1,443 @@
+// The package frame: opening, the error texts, the manifest, section files,
+// notes, comments and the kept source parts.
+
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxparser_p.h"
+#include "package/bxzip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brixo::Doc;
+using namespace brixo::Hwpx;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray section(const QByteArray &text)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><hs:sec xmlns:hs=\"urn:s\"><hs:p><hs:run><hs:t>"
+           + text + "</hs:t></hs:run></hs:p></hs:sec>";
+}
+
+QByteArray manifest(const QList<QPair<QByteArray, QByteArray>> &items)
+{
+    QByteArray xml = "<opf:package xmlns:opf=\"http://www.idpf.org/2007/opf/\"><opf:manifest>";
+    for (const auto &item : items)
+        xml += "<opf:item id=\"" + item.first + "\" href=\"" + item.second + "\"/>";
+    return xml + "</opf:manifest></opf:package>";
+}
+
+QString firstText(const BxDocument &document, int sectionIndex)
+{
+    const BxSection *s = document.section(sectionIndex);
+    if (!s || s->blocks.empty())
+        return QString();
+    const auto *paragraph = dynamic_cast<const BxParagraph *>(s->blocks.front().get());
+    return paragraph ? paragraph->plainText() : QString();
+}
+
+QStringList fileNames(const QList<QString> &paths)
+{
+    QStringList names;
+    for (const QString &path : paths)
+        names.append(QFileInfo(path).fileName());
+    return names;
+}
+
+} // namespace
+
+class TestHwpxFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openErrors();
+    void folderBesidePackagePath();
+    void packageFromZip();
+    void legacyVersion_data();
+    void legacyVersion();
+    void manifestOrderAndBinData();
+    void manifestPathsStayInsideThePackage();
+    void probing_data();
+    void probing();
+    void probingReadsSectionZeroBesideSectionOne();
+    void partialAndFailedSections();
+    void notes();
+    void comments();
+    void commentNestingIsBounded();
+};
+
+void TestHwpxFrame::openErrors()
+{
+    BxHwpxParser parser;
+    QVERIFY(!parser.open(QString()));
+    QCOMPARE(parser.lastError(), QStringLiteral("Empty file path"));
+    QVERIFY(!parser.open(QStringLiteral("/nonexistent/x.hwpx")));
+    QCOMPARE(parser.lastError(), QStringLiteral("File does not exist: /nonexistent/x.hwpx"));
+    QVERIFY(!parser.parseFromDir(QString()));
+    QCOMPARE(parser.lastError(), QStringLiteral("Empty directory path"));
+    QVERIFY(!parser.parseFromDir(QStringLiteral("/nonexistent/dir")));
+    QCOMPARE(parser.lastError(), QStringLiteral("Directory does not exist: /nonexistent/dir"));
+
+    QTemporaryDir dir;
+    const QString notZip = dir.filePath(QStringLiteral("bad.hwpx"));
+    writeFile(notZip, "no zip");
+    QVERIFY(!parser.open(notZip));
+    QVERIFY2(parser.lastError().startsWith(QStringLiteral("ZIP extract failed for [%1]: ").arg(notZip)),
+             qPrintable(parser.lastError()));
+    QVERIFY(parser.lastError().size() > QStringLiteral("ZIP extract failed for [%1]: ").arg(notZip).size());
+    QVERIFY(parser.d_func()->packageParts.isEmpty());
+
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    QVERIFY(!parser.parseFromDir(empty));
+    QCOMPARE(parser.lastError(), QStringLiteral("No section files found in: %1 or %1").arg(empty));
+}
+
+void TestHwpxFrame::folderBesidePackagePath()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("doc/Contents/section0.xml")), section("beside"));
+    QDir().mkpath(dir.filePath(QStringLiteral("doc.hwpx")));
+
+    BxHwpxParser parser;
+    std::optional<BxDocument> document = parser.open(dir.filePath(QStringLiteral("doc.hwpx")));
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    QCOMPARE(firstText(*document, 0), QStringLiteral("beside"));
+    QVERIFY(document->filePath().isEmpty());
+
+    document = parser.open(dir.filePath(QStringLiteral("doc")));
+    QVERIFY(document);
+    QVERIFY(document->filePath().isEmpty());
+
+    QDir().mkpath(dir.filePath(QStringLiteral("lonely.hwpx")));
+    QVERIFY(!parser.open(dir.filePath(QStringLiteral("lonely.hwpx"))));
+    QVERIFY(parser.lastError().startsWith(QStringLiteral("ZIP extract failed for [")));
+}
+
+void TestHwpxFrame::packageFromZip()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("src"));
+    writeFile(source + QStringLiteral("/mimetype"), "application/hwp+zip");
+    writeFile(source + QStringLiteral("/Contents/content.hpf"),
+              manifest({{"section0", "Contents/section0.xml"}, {"image1", "BinData/image1.png"}}));
+    writeFile(source + QStringLiteral("/Contents/section0.xml"), section("zipped"));
+    writeFile(source + QStringLiteral("/BinData/image1.png"), "\x89PNG-bytes");
+    writeFile(source + QStringLiteral("/Contents/docInfo.xml"), "<docInfo><title>T</title></docInfo>");
+    const QString package = dir.filePath(QStringLiteral("doc.hwpx"));
+    QString error;
+    QVERIFY2(createZip(source, package, &error), qPrintable(error));
+
+    BxHwpxParser parser;
+    QVERIFY(!parser.open(QString()));  // leaves an error text behind
+    std::optional<BxDocument> document = parser.open(package);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    QVERIFY(parser.lastError().isEmpty());
+    QCOMPARE(parser.failedSectionCount(), 0);
+    QCOMPARE(document->filePath(), package);
+    QCOMPARE(int(document->sourceFormat()), 0);
+    QCOMPARE(firstText(*document, 0), QStringLiteral("zipped"));
+    QCOMPARE(document->metadata().title, QStringLiteral("T"));
+    QCOMPARE(document->originalPart(QStringLiteral("BinData/image1.png")), QByteArray("\x89PNG-bytes"));
+    QCOMPARE(document->originalPart(QStringLiteral("mimetype")), QByteArray("application/hwp+zip"));
+    QVERIFY(document->originalPartNames().contains(QStringLiteral("Contents/content.hpf")));
+    QCOMPARE(parser.d_func()->binDataManifest.value(QStringLiteral("image1")),
+             QStringLiteral("BinData/image1.png"));
+}
+
+void TestHwpxFrame::legacyVersion_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("legacy");
+    const QByteArray head = "<hv:HCFVersion xmlns:hv=\"urn:v\" ";
+    QTest::newRow("1.2 Hancom") << head + "xmlVersion=\"1.2\" application=\"Hancom Office Hangul\"/>" << true;
+    QTest::newRow("1.3 Hancom") << head + "xmlVersion=\"1.3\" application=\"Hancom Office Hangul\"/>" << false;
+    QTest::newRow("not a number") << head + "xmlVersion=\"one\" application=\"Hancom\"/>" << false;
+    QTest::newRow("other application") << head + "xmlVersion=\"1.0\" application=\"hancom\"/>" << false;
+    QTest::newRow("no element") << QByteArray("<other/>") << false;
+}
+
+void TestHwpxFrame::legacyVersion()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(bool, legacy);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("version.xml")), version);
+    BxHwpxParser parser;
+    parser.d_func()->legacyHalving = !legacy;
+    QVERIFY(!parser.parseFromDir(dir.path()));  // no sections, but the version was read
+    QCOMPARE(parser.d_func()->legacyHalving, legacy);
+}
+
+void TestHwpxFrame::manifestOrderAndBinData()
+{
+    QTemporaryDir dir;
+    const QString contents = dir.filePath(QStringLiteral("Contents"));
+    writeFile(contents + QStringLiteral("/section0.xml"), section("zero"));
+    writeFile(contents + QStringLiteral("/section1.xml"), section("one"));
+    writeFile(contents + QStringLiteral("/content.hpf"),
+              manifest({{"s1", "section1.xml"}, {"s0", "Contents/section0.xml"},
+                        {"image1", "BinData/image1.png"}, {"", "missing/section9.xml"}}));
+
+    BxHwpxParserPrivate parser;
+    parser.packageDir = dir.path();
+    const QList<QString> sections = parser.readManifest(contents);
+    QCOMPARE(fileNames(sections), (QStringList{QStringLiteral("section1.xml"), QStringLiteral("section0.xml")}));
+    QCOMPARE(sections.first(), QFileInfo(contents + QStringLiteral("/section1.xml")).canonicalFilePath());
+    QCOMPARE(parser.binDataManifest.value(QStringLiteral("image1")), QStringLiteral("BinData/image1.png"));
+
+    BxHwpxParser frame;
+    std::optional<BxDocument> document = frame.parseFromDir(dir.path());
+    QVERIFY(document);
+    QCOMPARE(document->sectionCount(), 2);
+    QCOMPARE(firstText(*document, 0), QStringLiteral("one"));
+    QCOMPARE(firstText(*document, 1), QStringLiteral("zero"));
+    // Read from a folder, the kept parts come from the disk.
+    QVERIFY(document->originalPartNames().contains(QStringLiteral("Contents/content.hpf")));
+}
+
+void TestHwpxFrame::manifestPathsStayInsideThePackage()
+{
+    // Items that lead outside the package are refused whether or not the file
+    // exists there: climbing out, absolute paths elsewhere, and a sibling folder
+    // whose name only begins with the package folder's name.
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("pkg"));
+    writeFile(dir.filePath(QStringLiteral("outside/section0.xml")), section("outside"));
+    writeFile(dir.filePath(QStringLiteral("pkg2/section0.xml")), section("sibling"));
+    writeFile(package + QStringLiteral("/Contents/section5.xml"), section("inside"));
+    const QString outsideAbsolute = dir.filePath(QStringLiteral("outside/section0.xml"));
+    const QString insideAbsolute = package + QStringLiteral("/Contents/section5.xml");
+    writeFile(package + QStringLiteral("/Contents/content.hpf"),
+              manifest({{"a", "../../outside/section0.xml"},
+                        {"b", "../../pkg2/section0.xml"},
+                        {"c", outsideAbsolute.toUtf8()},
+                        {"d", insideAbsolute.toUtf8()},
+                        {"e", "../../PKG/Contents/section5.xml"}}));
+
+    BxHwpxParserPrivate parser;
+    parser.packageDir = package;
+    const QList<QString> sections = parser.readManifest(package + QStringLiteral("/Contents"));
+    QCOMPARE(sections, QList<QString>{QFileInfo(insideAbsolute).canonicalFilePath()});
+
+    // A package whose only named section lies outside falls back to probing its
+    // own folders, which find nothing.
+    writeFile(package + QStringLiteral("/Contents/content.hpf"),
+              manifest({{"a", "../../outside/section0.xml"}}));
+    QFile::remove(insideAbsolute);
+    BxHwpxParser frame;
+    QVERIFY(!frame.parseFromDir(package));
+    QVERIFY(frame.lastError().startsWith(QStringLiteral("No section files found in: ")));
+}
+
+void TestHwpxFrame::probing_data()
+{
+    QTest::addColumn<QList<int>>("present");
+    QTest::addColumn<QList<int>>("found");
+    QTest::newRow("from 1") << QList<int>{1, 2} << QList<int>{1, 2};
+    QTest::newRow("only 0") << QList<int>{0} << QList<int>{0};
+    QTest::newRow("gap") << QList<int>{1, 3} << QList<int>{1};
+    QTest::newRow("none") << QList<int>{} << QList<int>{};
+    QList<int> many;
+    for (int i = 0; i <= 120; ++i)
+        many.append(i);
+    QList<int> hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred.append(i);
+    QTest::newRow("at most 100") << many << hundred;
+    QTest::newRow("at most 99 from 1") << many.mid(1) << hundred.mid(1);
+}
+
+void TestHwpxFrame::probing()
+{
+    QFETCH(QList<int>, present);
+    QFETCH(QList<int>, found);
+    QTemporaryDir dir;
+    for (int n : present)
+        writeFile(dir.filePath(QStringLiteral("section%1.xml").arg(n)), section("x"));
+    BxHwpxParserPrivate parser;
+    parser.packageDir = dir.path();
+    QStringList expected;
+    for (int n : found)
+        expected.append(QStringLiteral("section%1.xml").arg(n));
+    QCOMPARE(fileNames(parser.readManifest(dir.path())), expected);
+}
+
+void TestHwpxFrame::probingReadsSectionZeroBesideSectionOne()
+{
+    QTemporaryDir dir;
+    const QString contents = dir.filePath(QStringLiteral("Contents"));
+    writeFile(contents + QStringLiteral("/section0.xml"), section("zero"));
+    writeFile(contents + QStringLiteral("/section1.xml"), section("one"));
+    writeFile(contents + QStringLiteral("/content.hpf"), "<broken");
+
+    BxHwpxParser parser;
+    std::optional<BxDocument> document = parser.parseFromDir(dir.path());
+    QVERIFY(document);
+    QCOMPARE(document->sectionCount(), 2);
+    QCOMPARE(firstText(*document, 0), QStringLiteral("zero"));
+    QCOMPARE(firstText(*document, 1), QStringLiteral("one"));
+}
+
+void TestHwpxFrame::partialAndFailedSections()
+{
+    QTemporaryDir dir;
+    const QString contents = dir.filePath(QStringLiteral("Contents"));
+    writeFile(contents + QStringLiteral("/section0.xml"), section("good"));
+    writeFile(contents + QStringLiteral("/section1.xml"), "<hs:sec xmlns:hs=\"urn:s\"><hs:p><oops></hs:p>");
+
+    BxHwpxParser parser;
+    std::optional<BxDocument> document = parser.parseFromDir(dir.path());
+    QVERIFY(document);
+    QCOMPARE(parser.failedSectionCount(), 1);
+    QCOMPARE(parser.lastError(),
+             QStringLiteral("partial render: 1 section(s) failed to parse (last: %1)")
+                 .arg(contents + QStringLiteral("/section1.xml")));
+    QCOMPARE(firstText(*document, 0), QStringLiteral("good"));
+    QCOMPARE(document->sectionCount(), 2);  // the broken one as far as it was read
+
+    writeFile(contents + QStringLiteral("/section0.xml"), "not xml");
+    QVERIFY(!parser.parseFromDir(dir.path()));
+    QCOMPARE(parser.lastError(), QStringLiteral("all 2 section(s) failed to parse"));
+
+    // A complete read clears what the last one left.
+    writeFile(contents + QStringLiteral("/section0.xml"), section("good"));
+    writeFile(contents + QStringLiteral("/section1.xml"), section("fine"));
+    QVERIFY(parser.parseFromDir(dir.path()));
+    QVERIFY(parser.lastError().isEmpty());
+    QCOMPARE(parser.failedSectionCount(), 0);
+}
+
+void TestHwpxFrame::notes()
+{
+    BxHwpxParserPrivate parser;
+    BxHwpxNote note;
+    note.number = 3;
+    note.label = QStringLiteral("iii");
+    QVERIFY(!parser.makeNoteParagraph(note, QStringLiteral("Footnote")));
+
+    note.paragraph = std::make_shared<BxParagraph>();
+    QVERIFY(!parser.makeNoteParagraph(note, QStringLiteral("Footnote")));
+
+    BxRun run;
+    run.text = QStringLiteral("3Text");
+    run.charFormat.fontSize = 9;
+    note.paragraph->runs.append(run);
+    std::unique_ptr<BxParagraph> made = parser.makeNoteParagraph(note, QStringLiteral("Footnote"));
+    QVERIFY(made);
+    QCOMPARE(made->styleName, QStringLiteral("Footnote"));
+    QCOMPARE(made->runs.size(), 2);
+    QCOMPARE(made->runs[0].text, QStringLiteral("iii"));
+    QCOMPARE(made->runs[0].charFormat.verticalAlign, 1);
+    QCOMPARE(made->runs[1].text, QStringLiteral("Text"));
+    QCOMPARE(made->runs[1].charFormat.verticalAlign, 0);
+    QCOMPARE(note.paragraph->runs[0].text, QStringLiteral("3Text"));  // the original stays
+
+    // "34" for note 3 is not a label followed by text: a label run goes first.
+    note.paragraph->runs[0].text = QStringLiteral("34 apples");
+    note.label.clear();
+    made = parser.makeNoteParagraph(note, QStringLiteral("Endnote"));
+    QCOMPARE(made->runs.size(), 2);
+    QCOMPARE(made->runs[0].text, QStringLiteral("3"));
+    QCOMPARE(made->runs[0].charFormat.fontSize, 9.0);
+    QCOMPARE(made->runs[0].charFormat.verticalAlign, 1);
+    QCOMPARE(made->runs[1].text, QStringLiteral("34 apples"));
+}
+
+void TestHwpxFrame::comments()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("comments.xml"));
+    writeFile(path,
+              "<bx:comments xmlns:bx=\"urn:bx\">"
+              "<bx:comment id=\"c1\" email=\"a@b.c\" resolved=\"True\" created=\"2024-01-02T03:04:05Z\" "
+              "anchorStartSection=\"2\" anchorEndSection=\"1\" anchorEndBlock=\"4\" anchorEndRun=\"x\" "
+              "anchorEndChar=\"7\"><bx:p>Hello <bx:b>world</bx:b></bx:p>"
+              "<bx:comment author=\"R\" email=\"r@x\" resolved=\"1\">reply<bx:comment>deep</bx:comment>"
+              "</bx:comment>tail<bx:range startBlock=\"9\"/></bx:comment>"
+              "<bx:comment/><bx:comment/>"
+              "<bx:group><bx:range/></bx:group>"
+              "<bx:range startBlock=\"5\" endBlock=\"3\"/>"
+              "<bx:range startBlock=\"1\" startRun=\"2\" endBlock=\"3\" endRun=\"4\" commentId=\"c1\"/>"
+              "</bx:comments>");
+    BxHwpxParserPrivate parser;
+    parser.packageDir = dir.path();
+    BxDocument document;
+    QVERIFY(parser.parseComments(path, document));
+    QCOMPARE(parser.commentDepth, 0);
+
+    const QList<BxComment> comments = document.commentManager()->comments();
+    QCOMPARE(comments.size(), 3);
+    const BxComment &first = comments[0];
+    QCOMPARE(first.id, QStringLiteral("c1"));
+    QCOMPARE(first.author, QStringLiteral("a@b.c"));
+    QVERIFY(!first.resolved);
+    QCOMPARE(first.created, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    QCOMPARE(first.start, BxPosition());
+    QCOMPARE(first.end, (BxPosition{1, 4, 0, 7}));
+    QCOMPARE(first.text, QStringLiteral("Hello worldtail"));
+    QCOMPARE(first.replies.size(), 1);
+    QCOMPARE(first.replies[0].author, QStringLiteral("R"));
+    QVERIFY(first.replies[0].resolved);
+    QCOMPARE(first.replies[0].text, QStringLiteral("reply"));
+    QVERIFY(!first.replies[0].created.isValid());
+    QCOMPARE(first.replies[0].replies.size(), 1);
+    QCOMPARE(first.replies[0].replies[0].text, QStringLiteral("deep"));
+    QVERIFY(!comments[1].id.isEmpty());
+    QVERIFY(comments[1].id != comments[2].id);
+    QVERIFY(!comments[1].id.startsWith(QLatin1Char('{')));
+
+    const QList<BxCommentRange> &ranges = document.commentRanges();
+    QCOMPARE(ranges.size(), 2);
+    QCOMPARE(ranges[0], BxCommentRange());
+    QCOMPARE(ranges[1].startBlock, 1);
+    QCOMPARE(ranges[1].endRun, 4);
+    QCOMPARE(ranges[1].commentIds, QStringList{QStringLiteral("c1")});
+
+    BxDocument other;
+    QVERIFY(!parser.parseComments(dir.filePath(QStringLiteral("missing.xml")), other));
+}
+
+void TestHwpxFrame::commentNestingIsBounded()
+{
+    // Hostile nesting must end without exhausting the stack.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("comments.xml"));
+    QByteArray xml = "<comments>";
+    for (int i = 0; i < 5000; ++i)
+        xml += "<comment id=\"n\">";
+    for (int i = 0; i < 5000; ++i)
+        xml += "</comment>";
+    xml += "</comments>";
+    writeFile(path, xml);
+    BxHwpxParserPrivate parser;
+    parser.packageDir = dir.path();
+    BxDocument document;
+    parser.parseComments(path, document);
+    QCOMPARE(parser.commentDepth, 0);
+    int depth = 0;
+    const QList<BxComment> comments = document.commentManager()->comments();
+    QVERIFY(!comments.isEmpty());
+    for (const BxComment *c = &comments.first(); !c->replies.isEmpty(); c = &c->replies.first())
+        ++depth;
+    QVERIFY(depth <= 64);
+}
+
+QTEST_GUILESS_MAIN(TestHwpxFrame)
+#include "tst_hwpxframe.moc"
