@@ -25,14 +25,17 @@
 #include <vector>
 
 QT_BEGIN_NAMESPACE
+class QXmlStreamAttributes;
 class QXmlStreamReader;
 QT_END_NAMESPACE
 
 namespace brixo::Doc {
 class BxBlock;
+struct BxCellZone;
 class BxConnector;
 class BxDocument;
 class BxImage;
+struct BxPageSetup;
 class BxParagraph;
 class BxSection;
 class BxShape;
@@ -181,6 +184,61 @@ public:
     QString contentsDir(const QString &dir) const;
     bool parseSectionFile(const QString &path, brixo::Doc::BxDocument &document);
     QByteArray loadBinData(const QString &id) const;
+
+    // ---- Section bodies, simple dialect, section properties and tables ----
+    // Nested tables (through cell paragraphs) and nested header or footer
+    // content (section properties -> header paragraphs -> controls) stop here.
+    static constexpr int MaxTableDepth = 32;
+    static constexpr int MaxHeaderFooterDepth = 32;
+    // Paragraphs kept per header or footer list; further ones are dropped.
+    static constexpr int MaxHeaderFooterParagraphs = 4096;
+    int headerFooterDepth = 0;  // header or footer readers now running
+
+    bool parseSectionBody(QXmlStreamReader &reader, brixo::Doc::BxSection &section);
+    bool readBodyParagraph(QXmlStreamReader &reader, brixo::Doc::BxSection &section);
+    void readHeaderFooterList(QXmlStreamReader &reader,
+                              std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &list,
+                              bool replacePageFields);
+    bool parseSimpleParagraph(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph);
+    bool parseSimpleParaPr(QXmlStreamReader &reader, brixo::Doc::BxParaFormat &format);
+    void attachAnchorContext(brixo::Doc::BxParagraph &paragraph);
+    void takeObjectsBeforeText(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
+    // Moves every pending table (each followed by its captions), the captions
+    // left over, then pictures, shapes, groups and connectors to `out`.
+    void takeAllPendingObjects(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
+    void clearPendingObjects();
+    bool parseSectionProperties(QXmlStreamReader &reader, brixo::Doc::BxPageSetup &setup,
+                                brixo::Doc::BxSection *section);
+    bool parseTable(QXmlStreamReader &reader, brixo::Doc::BxTable &table);
+    // Reads a paragraph of a cell's subList into `blocks`, keeping the pending
+    // objects of the enclosing paragraph apart.
+    void readCellParagraph(QXmlStreamReader &reader,
+                           std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks);
+    bool parseSimpleTable(QXmlStreamReader &reader, brixo::Doc::BxTable &table);
+    brixo::Doc::BxCellZone parseCellZone(const QXmlStreamAttributes &attributes) const;
+
+    // Paragraph-reader members that the section and table readers call; they
+    // are defined with the paragraph reader.
+    bool parseOwpmlParagraph(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph);
+    bool parseSimpleRunProperties(QXmlStreamReader &reader, brixo::Doc::BxCharFormat &format);
+    void assignTextAnchor(brixo::Doc::BxBlock &paragraph);
 };
+
+// Kept attribute text: name=value items of the attributes (all of them, or
+// those whose local name is in `names`) joined by "|".
+QString attributesToText(const QXmlStreamAttributes &attributes,
+                         const QStringList &names = QStringList());
+// The eight positioning attributes of a floating object in a fixed order.
+QString objectPositionText(const QXmlStreamAttributes &attributes);
+// Whether the text or any run of the paragraph holds a visible character.
+bool paragraphHasVisibleText(const QString &text, const brixo::Doc::BxParagraph &paragraph);
+// Reads the content of a run's "t" element (the reader stands just after its
+// start tag) with its inline special characters; tab metrics on request.
+void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths = nullptr,
+                 QList<int> *tabTypes = nullptr, QList<int> *tabLeaders = nullptr);
+
+// Defined with the paragraph reader's shared conversions.
+bool isBlockLikeFloatingTable(const brixo::Doc::BxTable &table);
+void parseBorderLineSpec(const QString &text, brixo::Doc::BxBorderLine &line);
 
 } // namespace brixo::Hwpx

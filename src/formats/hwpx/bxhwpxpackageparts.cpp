@@ -1,0 +1,422 @@
+// Package parts, binary items, kept attribute texts, run text and the
+// placement context of objects anchored in a paragraph.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bxconnector.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+#include <QtGlobal>
+
+#include <optional>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+namespace {
+
+// File names compare like the file system does: without case on Windows,
+// with case everywhere else, so that a differently cased prefix cannot pass
+// for the package folder.
+constexpr Qt::CaseSensitivity PathCase =
+#ifdef Q_OS_WIN
+    Qt::CaseInsensitive;
+#else
+    Qt::CaseSensitive;
+#endif
+
+QString cleanAbsolute(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The path relative to `root` when the cleaned path lies strictly inside it;
+// nothing otherwise. `root` must already be cleaned and absolute.
+std::optional<QString> relativeInside(const QString &root, const QString &cleanedPath)
+{
+    if (root.isEmpty() || cleanedPath.isEmpty())
+        return std::nullopt;
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    if (!cleanedPath.startsWith(prefix, PathCase) || cleanedPath.size() == prefix.size())
+        return std::nullopt;
+    return cleanedPath.mid(prefix.size());
+}
+
+// A drive-letter path ("C:/images/a.png") names a place outside any package
+// even where the platform would take it for a relative path.
+bool looksLikeDrivePath(const QString &path)
+{
+    return path.size() >= 3 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':')
+           && (path.at(2) == QLatin1Char('/') || path.at(2) == QLatin1Char('\\'));
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool anchorBefore(const QPair<int, int> &a, const QPair<int, int> &b)
+{
+    return a.first < b.first || (a.first == b.first && a.second < b.second);
+}
+
+// The run cut to its text before (keepHead) or from `offset`.
+BxRun cutRun(const BxRun &run, int offset, bool keepHead)
+{
+    BxRun piece = run;
+    piece.text = keepHead ? run.text.left(offset) : run.text.mid(offset);
+    return piece;
+}
+
+} // namespace
+
+QByteArray BxHwpxParserPrivate::readPart(const QString &path) const
+{
+    // Containment is decided on the cleaned absolute path before anything is
+    // looked up, so that ".." or a symbolic link cannot reach outside.
+    const QString root = cleanAbsolute(packageDir);
+    const QString cleaned = cleanAbsolute(path);
+    const std::optional<QString> entry = relativeInside(root, cleaned);
+    if (!entry)
+        return QByteArray();
+
+    if (!packageParts.isEmpty()) {
+        const auto it = packageParts.constFind(*entry);
+        if (it != packageParts.constEnd())
+            return it.value();
+    }
+
+    const QFileInfo info(cleaned);
+    if (!info.isFile())
+        return QByteArray();
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty() || !relativeInside(canonicalRoot, info.canonicalFilePath()))
+        return QByteArray();
+    return readWholeFile(cleaned);
+}
+
+QString BxHwpxParserPrivate::contentsDir(const QString &dir) const
+{
+    const QDir contents(QDir(dir).filePath(QStringLiteral("Contents")));
+    if (contents.exists())
+        return contents.absolutePath();
+    return dir;
+}
+
+QByteArray BxHwpxParserPrivate::loadBinData(const QString &id) const
+{
+    if (id.isEmpty() || packageDir.isEmpty())
+        return QByteArray();
+
+    const QDir root(packageDir);
+    QStringList candidates;
+    const QString href = binDataManifest.value(id);
+    if (!href.isEmpty())
+        candidates << (looksLikeDrivePath(href) ? href : root.filePath(href));
+    candidates << root.filePath(QStringLiteral("BinData/") + id);
+    for (const char *suffix : {".png", ".jpg", ".jpeg", ".bmp", ".gif"})
+        candidates << root.filePath(QStringLiteral("BinData/") + id + QLatin1String(suffix));
+    candidates << QDir(contentsDir(packageDir)).filePath(QStringLiteral("../BinData/") + id);
+    candidates << root.filePath(id);
+
+    if (!packageParts.isEmpty()) {
+        const QString memoryRoot = QDir::cleanPath(packageDir);
+        for (const QString &candidate : candidates) {
+            const std::optional<QString> entry =
+                relativeInside(memoryRoot, QDir::cleanPath(candidate));
+            if (!entry)
+                continue;
+            const auto it = packageParts.constFind(*entry);
+            if (it != packageParts.constEnd())
+                return it.value();
+        }
+    }
+
+    const QString container = QFileInfo(packageDir).canonicalFilePath();
+    for (const QString &candidate : candidates) {
+        const QString cleaned = cleanAbsolute(candidate);
+        bool allowed = false;
+        if (!container.isEmpty() && !looksLikeDrivePath(candidate)) {
+            const std::optional<QString> entry = relativeInside(container, cleaned);
+            // The file itself must stay inside too, wherever a link points.
+            if (entry) {
+                const QString target = QFileInfo(cleaned).canonicalFilePath();
+                allowed = target.isEmpty() || relativeInside(container, target).has_value();
+            }
+        }
+        if (!allowed) {
+            qWarning("BxHwpxParser: refused BinData path outside container: %s",
+                     candidate.toLocal8Bit().constData());
+            continue;
+        }
+        QFile file(cleaned);
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll();
+    }
+    return QByteArray();
+}
+
+QString attributesToText(const QXmlStreamAttributes &attributes, const QStringList &names)
+{
+    QStringList items;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QString name = attribute.name().toString();
+        if (!names.isEmpty() && !names.contains(name))
+            continue;
+        items << name + QLatin1Char('=') + attribute.value().toString();
+    }
+    return items.join(QLatin1Char('|'));
+}
+
+QString objectPositionText(const QXmlStreamAttributes &attributes)
+{
+    static const QStringList order = {
+        QStringLiteral("affectLSpacing"), QStringLiteral("flowWithText"),
+        QStringLiteral("allowOverlap"),   QStringLiteral("holdAnchorAndSO"),
+        QStringLiteral("vertRelTo"),      QStringLiteral("horzRelTo"),
+        QStringLiteral("vertAlign"),      QStringLiteral("horzAlign")};
+    QStringList items;
+    for (const QString &name : order) {
+        if (attributes.hasAttribute(name))
+            items << name + QLatin1Char('=') + attributes.value(name).toString();
+    }
+    return items.join(QLatin1Char('|'));
+}
+
+bool paragraphHasVisibleText(const QString &text, const BxParagraph &paragraph)
+{
+    const auto visible = [](const QString &s) {
+        for (const QChar c : s) {
+            if (!c.isSpace() && c != QChar(0xFFFC))
+                return true;
+        }
+        return false;
+    };
+    if (visible(text))
+        return true;
+    for (const BxRun &run : paragraph.runs) {
+        if (visible(run.text))
+            return true;
+    }
+    return false;
+}
+
+void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths,
+                 QList<int> *tabTypes, QList<int> *tabLeaders)
+{
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"t")
+            return;
+        if (token == QXmlStreamReader::Characters) {
+            text += reader.text();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"lineBreak") {
+            text += QChar(0x2028);
+        } else if (name == u"tab") {
+            text += QChar(u'\t');
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (tabWidths) {
+                bool ok = false;
+                const double width = attributes.value(QLatin1String("width")).toDouble(&ok);
+                tabWidths->append(ok ? width / 100.0 : -1.0);
+            }
+            if (tabTypes)
+                tabTypes->append(hwpxInt(attributes.value(QLatin1String("type"))));
+            if (tabLeaders)
+                tabLeaders->append(hwpxInt(attributes.value(QLatin1String("leader"))));
+        } else if (name == u"nbSpace") {
+            text += QChar(0x00A0);
+        } else if (name == u"fwSpace") {
+            text += QChar(0x2005);
+        } else if (name == u"hypen") {
+            text += QChar(0x00AD);
+        }
+        reader.skipCurrentElement();
+    }
+}
+
+void BxHwpxParserPrivate::attachAnchorContext(BxParagraph &paragraph)
+{
+    std::vector<BxBlock *> objects;
+    for (const auto &t : pendingTables)
+        objects.push_back(t.get());
+    for (const auto &p : pendingPictures)
+        objects.push_back(p.get());
+    for (const auto &s : pendingShapes)
+        objects.push_back(s.get());
+    for (const auto &g : pendingShapeGroups)
+        objects.push_back(g.get());
+    for (const auto &c : pendingConnectors)
+        objects.push_back(c.get());
+
+    int groupId = 0;
+    if (objects.size() >= 2)
+        groupId = ++floatGroupCounter;
+
+    std::optional<QPair<int, int>> first;
+    std::optional<QPair<int, int>> last;
+    BxCharFormat firstFormat;
+    for (const BxBlock *object : objects) {
+        const auto it = anchorPositions.constFind(object);
+        if (it == anchorPositions.constEnd())
+            continue;
+        if (!first || anchorBefore(it.value(), *first)) {
+            first = it.value();
+            firstFormat = anchorFormats.value(object, BxCharFormat());
+        }
+        if (!last || anchorBefore(*last, it.value()))
+            last = it.value();
+    }
+
+    const QString plain = paragraph.plainText();
+    std::optional<BxCharFormat> markFormat;
+    if (plain.isEmpty() && paragraph.markFormat)
+        markFormat = paragraph.markFormat;
+
+    QList<BxRun> runsBefore;
+    QList<BxRun> runsAfter;
+    if (first && last && !paragraph.runs.isEmpty() && !plain.isEmpty()) {
+        const int runCount = paragraph.runs.size();
+        const int firstRun = first->first;
+        const int lastRun = last->first;
+        for (int i = 0; i < std::min(firstRun, runCount); ++i)
+            runsBefore.append(paragraph.runs.at(i));
+        if (firstRun >= 0 && firstRun < runCount && first->second > 0)
+            runsBefore.append(cutRun(paragraph.runs.at(firstRun), first->second, true));
+        if (lastRun >= 0 && lastRun < runCount
+            && last->second < paragraph.runs.at(lastRun).text.size())
+            runsAfter.append(cutRun(paragraph.runs.at(lastRun), std::max(0, last->second), false));
+        for (int i = std::max(0, lastRun + 1); i < runCount; ++i)
+            runsAfter.append(paragraph.runs.at(i));
+        if (!markFormat)
+            markFormat = firstFormat;
+        BxCharFormat trailing;
+        if (!runsAfter.isEmpty())
+            trailing = runsAfter.constLast().charFormat;
+        else if (markFormat)
+            trailing = *markFormat;
+        if (lastParagraphMarkFormat && *lastParagraphMarkFormat != trailing) {
+            BxRun markRun;
+            markRun.charFormat = *lastParagraphMarkFormat;
+            runsAfter.append(markRun);
+        }
+    }
+
+    std::optional<BxCharFormat> leadFormat;
+    if (leadControlFormat && !(markFormat && *markFormat == *leadControlFormat))
+        leadFormat = leadControlFormat;
+
+    for (BxBlock *object : objects) {
+        object->anchorParaFormat = paragraph.paraFormat;
+        object->anchorMarkFormat = markFormat;
+        object->anchorLeadFormat = leadFormat;
+        object->anchorGroup = groupId;
+        object->anchorRunsBefore = runsBefore;
+        object->anchorRunsAfter = runsAfter;
+    }
+    const int alignment = paragraph.paraFormat.alignment;
+    if (alignment == 1 || alignment == 2) {
+        for (const auto &table : pendingTables) {
+            if (table->properties.treatAsChar)
+                table->properties.alignment = alignment;
+        }
+    }
+}
+
+void BxHwpxParserPrivate::takeObjectsBeforeText(std::vector<std::unique_ptr<BxBlock>> &out)
+{
+    for (auto it = pendingTables.begin(); it != pendingTables.end();) {
+        BxTable *table = it->get();
+        if (table->beforeText
+            && (table->properties.treatAsChar || isBlockLikeFloatingTable(*table))) {
+            out.push_back(std::move(*it));
+            it = pendingTables.erase(it);
+            for (auto c = pendingTableCaptions.begin(); c != pendingTableCaptions.end();) {
+                if (c->first == table) {
+                    out.push_back(std::move(c->second));
+                    c = pendingTableCaptions.erase(c);
+                } else {
+                    ++c;
+                }
+            }
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = pendingPictures.begin(); it != pendingPictures.end();) {
+        BxImage *picture = it->get();
+        if (picture->beforeText && picture->inBoxOf == 0
+            && picture->placement == int(BxImagePlacement::Inline)) {
+            out.push_back(std::move(*it));
+            it = pendingPictures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void BxHwpxParserPrivate::takeAllPendingObjects(std::vector<std::unique_ptr<BxBlock>> &out)
+{
+    for (auto &table : pendingTables) {
+        const BxTable *key = table.get();
+        out.push_back(std::move(table));
+        for (auto c = pendingTableCaptions.begin(); c != pendingTableCaptions.end();) {
+            if (c->first == key) {
+                out.push_back(std::move(c->second));
+                c = pendingTableCaptions.erase(c);
+            } else {
+                ++c;
+            }
+        }
+    }
+    for (auto &caption : pendingTableCaptions) {
+        caption.second->captionRaw.clear();
+        out.push_back(std::move(caption.second));
+    }
+    for (auto &picture : pendingPictures)
+        out.push_back(std::move(picture));
+    for (auto &shape : pendingShapes)
+        out.push_back(std::move(shape));
+    for (auto &group : pendingShapeGroups)
+        out.push_back(std::move(group));
+    for (auto &connector : pendingConnectors)
+        out.push_back(std::move(connector));
+    clearPendingObjects();
+}
+
+void BxHwpxParserPrivate::clearPendingObjects()
+{
+    // Captions go first: they point at pending tables.
+    pendingTableCaptions.clear();
+    pendingTables.clear();
+    pendingPictures.clear();
+    pendingShapes.clear();
+    pendingShapeGroups.clear();
+    pendingConnectors.clear();
+    anchorPositions.clear();
+    anchorFormats.clear();
+}
+
+} // namespace brixo::Hwpx

@@ -1,0 +1,310 @@
+// The section properties (secPr): page size, margins, columns, notes, page
+// border, page numbers and the first-page and even-page header and footer
+// lists, with the rest kept as text for writing back.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bxhwpxlisthelpers.h"
+#include "doc/bxpagesetup.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlcapture.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+namespace {
+
+// A note line of negative length means the default: 50 mm.
+constexpr double DefaultNoteLineLength = 141.73228346456693;
+
+double number(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return hwpxDouble(attributes.value(name));
+}
+
+double clampedNumber(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return clampHwpUnit(number(attributes, name));
+}
+
+// Sets each margin whose attribute is above 0 (values in HWPUNIT).
+void applyMargins(BxPageMargins &margins, const QXmlStreamAttributes &attributes, bool clamp)
+{
+    const auto read = [&](QLatin1String name) {
+        return clamp ? clampedNumber(attributes, name) : number(attributes, name);
+    };
+    const struct
+    {
+        const char *name;
+        double *field;
+    } sides[] = {{"top", &margins.top},       {"bottom", &margins.bottom},
+                 {"left", &margins.left},     {"right", &margins.right},
+                 {"header", &margins.header}, {"footer", &margins.footer}};
+    for (const auto &side : sides) {
+        const double value = read(QLatin1String(side.name));
+        if (value > 0)
+            *side.field = value * 0.01;
+    }
+}
+
+} // namespace
+
+bool BxHwpxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPageSetup &setup,
+                                                 BxSection *section)
+{
+    static const QRegularExpression autoNumFormatPattern(
+        QStringLiteral("<(?:hp:)?autoNumFormat\\b[^>]*\\btype=\"([A-Z_]+)\""));
+    static const QRegularExpression newNumPattern(
+        QStringLiteral("<(?:hp:)?numbering\\b[^>]*\\bnewNum=\"(\\d+)\""));
+    static const QRegularExpression noteLinePattern(
+        QStringLiteral("<(?:hp:)?noteLine\\b([^>]*)>"));
+    static const QRegularExpression noteSpacingPattern(
+        QStringLiteral("<(?:hp:)?noteSpacing\\b([^>]*)>"));
+
+    QJsonObject kept;
+    const QXmlStreamAttributes secAttributes = reader.attributes();
+    kept.insert(QStringLiteral("secPr"), qualifiedAttributesToRawText(secAttributes));
+
+    const double spaceColumns = number(secAttributes, QLatin1String("spaceColumns"));
+    if (spaceColumns > 0)
+        setup.columnSpacing = spaceColumns * 0.01;
+
+    bool tabOk = false;
+    const double tabStopVal = secAttributes.value(QLatin1String("tabStopVal")).toDouble(&tabOk);
+    const QStringView tabStopUnit = secAttributes.value(QLatin1String("tabStopUnit"));
+    const double tabStop = number(secAttributes, QLatin1String("tabStop"));
+    if (tabOk && tabStopVal > 0 && (tabStopUnit.isEmpty() || tabStopUnit == u"HWPUNIT"))
+        setup.defaultTabStop = tabStopVal * 0.01;
+    else if (tabStop > 0)
+        setup.defaultTabStop = tabStop * 0.5 * 0.01;
+
+    const QStringView outlineRef = secAttributes.value(QLatin1String("outlineShapeIDRef"));
+    if (!outlineRef.isEmpty()) {
+        setup.outlineShapeRaw =
+            QString::fromUtf8(numberingXmlById.value(hwpxInt(outlineRef)));
+    }
+    const QStringView mirror = secAttributes.value(QLatin1String("mirrorMargins"));
+    if (mirror == u"true" || mirror == u"1")
+        setup.mirroredMargins = true;
+
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"secPr")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = reader.name().toString();
+        const QXmlStreamAttributes attributes = reader.attributes();
+
+        if (name == u"grid" || name == u"startNum" || name == u"visibility"
+            || name == u"lineNumberShape") {
+            kept.insert(name, QString::fromUtf8(captureXmlSubtree(reader)));
+        } else if (name == u"pagePr") {
+            kept.insert(name, qualifiedAttributesToRawText(attributes));
+            const double width = number(attributes, QLatin1String("width"));
+            const double height = number(attributes, QLatin1String("height"));
+            if (width > 0 && height > 0) {
+                setup.paperSize = PaperCustom;
+                setup.customSize = QSizeF(width * 0.01, height * 0.01);
+            }
+            const QStringView landscape = attributes.value(QLatin1String("landscape"));
+            if (landscape == u"NARROWLY" || landscape == u"WIDE" || landscape == u"1") {
+                setup.orientation = 1;
+                if (width > height && height > 0)
+                    setup.customSize = QSizeF(height * 0.01, width * 0.01);
+            }
+            while (!reader.atEnd() && !reader.hasError()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"pagePr")
+                    break;
+                if (inner == QXmlStreamReader::StartElement && reader.name() == u"margin")
+                    applyMargins(setup.margins, reader.attributes(), false);
+            }
+        } else if (name == u"pageSz") {
+            const double w = number(attributes, QLatin1String("w"));
+            const double h = number(attributes, QLatin1String("h"));
+            if (w > 0 && h > 0) {
+                setup.paperSize = PaperCustom;
+                setup.customSize = QSizeF(w * 0.01, h * 0.01);
+            }
+            if (attributes.value(QLatin1String("orient")) == u"landscape")
+                setup.orientation = 1;
+        } else if (name == u"pageMar") {
+            applyMargins(setup.margins, attributes, true);
+        } else if (name == u"colDef") {
+            const int count = hwpxInt(attributes.value(QLatin1String("count")));
+            if (count > 0)
+                setup.columns = count;
+            const double spacing = number(attributes, QLatin1String("spacing"));
+            if (spacing > 0)
+                setup.columnSpacing = spacing * 0.01;
+        } else if (name == u"pageNum") {
+            const QString format = attributes.value(QLatin1String("formatType")).toString();
+            if (format.startsWith(QLatin1String("ROMAN")))
+                setup.pageNumberFormat = QStringLiteral("roman");
+            else if (format.startsWith(QLatin1String("LATIN"))
+                     || format.startsWith(QLatin1String("ALPHA")))
+                setup.pageNumberFormat = QStringLiteral("alpha");
+            else if (format == QLatin1String("NONE"))
+                setup.pageNumberFormat = QStringLiteral("none");
+            else if (!format.isEmpty())
+                setup.pageNumberFormat = QStringLiteral("arabic");
+        } else if (name == u"bxPageColor") {
+            const QString color = attributes.value(QLatin1String("color")).toString();
+            if (!color.isEmpty())
+                setup.pageColor = QColor::fromString(color);
+        } else if (name == u"bxWatermark") {
+            const QString text = attributes.value(QLatin1String("text")).toString();
+            const QString image = attributes.value(QLatin1String("image")).toString();
+            if (!text.isEmpty())
+                setup.watermarkText = text;
+            if (!image.isEmpty())
+                setup.watermarkImagePath = image;
+        } else if (name == u"masterPage") {
+            const QString idRef = attributes.value(QLatin1String("idRef")).toString();
+            if (!idRef.isEmpty())
+                setup.masterPageIdRef = idRef;
+        } else if (name == u"footNotePr" || name == u"endNotePr") {
+            const QString markup = QString::fromUtf8(captureXmlSubtree(reader));
+            kept.insert(name, markup);
+            const QRegularExpressionMatch formatMatch = autoNumFormatPattern.match(markup);
+            const QString formatName =
+                formatMatch.hasMatch() ? numberingNameFromHwpx(formatMatch.captured(1)) : QString();
+            int start = 1;
+            const QRegularExpressionMatch startMatch = newNumPattern.match(markup);
+            if (startMatch.hasMatch())
+                start = std::max(1, hwpxInt(startMatch.captured(1)));
+            if (name == u"footNotePr") {
+                footnoteNumberFormat = formatName;
+                setup.footnoteNumberFormat = formatName;
+                footnoteStartNumber = start;
+                setup.footnoteNumberStart = start;
+                const QRegularExpressionMatch line = noteLinePattern.match(markup);
+                const QRegularExpressionMatch spacing = noteSpacingPattern.match(markup);
+                if (line.hasMatch() && spacing.hasMatch()) {
+                    const QString lineAttributes = line.captured(1);
+                    const QString spacingAttributes = spacing.captured(1);
+                    setup.footnoteSeparatorCustom = true;
+                    const int length =
+                        hwpxInt(rawAttributeValue(lineAttributes, QByteArrayLiteral("length")));
+                    if (length < 0)
+                        setup.footnoteSeparatorLength = DefaultNoteLineLength;
+                    else if (rawAttributeValue(lineAttributes, QByteArrayLiteral("type"))
+                             == QLatin1String("NONE"))
+                        setup.footnoteSeparatorLength = 0.0;
+                    else
+                        setup.footnoteSeparatorLength = length / 100.0;
+                    const QString width =
+                        rawAttributeValue(lineAttributes, QByteArrayLiteral("width"));
+                    if (width.endsWith(QLatin1String(" mm")))
+                        setup.footnoteSeparatorWidth =
+                            hwpxDouble(QStringView(width).chopped(3)) * 72.0 / 25.4;
+                    else
+                        setup.footnoteSeparatorWidth = 0.0;
+                    setup.footnoteSeparatorColor = QColor::fromString(
+                        rawAttributeValue(lineAttributes, QByteArrayLiteral("color")));
+                    setup.footnoteSeparatorGap =
+                        hwpxInt(rawAttributeValue(spacingAttributes, QByteArrayLiteral("belowLine")))
+                        / 100.0;
+                    setup.footnoteSpacing =
+                        hwpxInt(rawAttributeValue(spacingAttributes, QByteArrayLiteral("betweenNotes")))
+                        / 100.0;
+                }
+            } else {
+                endnoteNumberFormat = formatName;
+                setup.endnoteNumberFormat = formatName;
+                endnoteStartNumber = start;
+                setup.endnoteNumberStart = start;
+            }
+        } else if (name == u"footNote" || name == u"endNote" || name == u"autoNumFormat") {
+            reader.skipCurrentElement();
+        } else if (name == u"pageBorderFill") {
+            const int id = hwpxInt(attributes.value(QLatin1String("borderFillIDRef")));
+            const auto fill = borderFillsById.constFind(id);
+            if (attributes.value(QLatin1String("type")) != u"BOTH" || id <= 0
+                || fill == borderFillsById.constEnd()) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            setup.pageBorderTop = fill->top;
+            setup.pageBorderBottom = fill->bottom;
+            setup.pageBorderLeft = fill->left;
+            setup.pageBorderRight = fill->right;
+            if (fill->fillColor.isValid())
+                setup.pageColor = fill->fillColor;
+            setup.pageBorderFromPaper = attributes.value(QLatin1String("textBorder")) == u"CONTENT";
+            setup.pageBorderAroundHeader = attributes.value(QLatin1String("headerInside")) == u"1";
+            setup.pageBorderAroundFooter = attributes.value(QLatin1String("footerInside")) == u"1";
+            while (!reader.atEnd() && !reader.hasError()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"pageBorderFill")
+                    break;
+                if (inner == QXmlStreamReader::StartElement && reader.name() == u"offset") {
+                    const QXmlStreamAttributes offset = reader.attributes();
+                    setup.pageBorderGapLeft = number(offset, QLatin1String("left")) * 0.01;
+                    setup.pageBorderGapRight = number(offset, QLatin1String("right")) * 0.01;
+                    setup.pageBorderGapTop = number(offset, QLatin1String("top")) * 0.01;
+                    setup.pageBorderGapBottom = number(offset, QLatin1String("bottom")) * 0.01;
+                }
+            }
+        } else if (section
+                   && (name == u"firstPageHeader" || name == u"firstPageFooter"
+                       || name == u"evenPageHeader" || name == u"evenPageFooter")) {
+            if (headerFooterDepth >= MaxHeaderFooterDepth) {
+                lastError = QStringLiteral("Header/footer nesting exceeded depth limit %1")
+                                .arg(MaxHeaderFooterDepth);
+                reader.skipCurrentElement();
+                continue;
+            }
+            std::vector<std::unique_ptr<BxBlock>> *list = nullptr;
+            if (name == u"firstPageHeader") {
+                setup.firstPageHeaderDifferent = true;
+                list = &section->firstPageHeader;
+            } else if (name == u"firstPageFooter") {
+                setup.firstPageFooterDifferent = true;
+                list = &section->firstPageFooter;
+            } else if (name == u"evenPageHeader") {
+                setup.evenPageHeaderDifferent = true;
+                list = &section->evenPageHeader;
+            } else {
+                setup.evenPageFooterDifferent = true;
+                list = &section->evenPageFooter;
+            }
+            ++headerFooterDepth;
+            int depth = 1;
+            while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement) {
+                    --depth;
+                } else if (inner == QXmlStreamReader::StartElement) {
+                    if (reader.name() == u"p") {
+                        auto paragraph = std::make_unique<BxParagraph>();
+                        // The paragraph reader consumes the end tag itself.
+                        if (parseSimpleParagraph(reader, *paragraph))
+                            list->push_back(std::move(paragraph));
+                    } else {
+                        ++depth;
+                    }
+                }
+            }
+            --headerFooterDepth;
+        }
+    }
+
+    setup.sectionRaw =
+        QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+    return !reader.hasError();
+}
+
+} // namespace brixo::Hwpx

@@ -1,0 +1,310 @@
+// Section files: one "sec" element with its section properties, body
+// paragraphs and tables, and the header and footer lists of the extended form.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxconnector.h"
+#include "doc/bxdocument.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
+
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+namespace {
+
+bool hasAnyCellBorder(const BxTableCell &cell)
+{
+    return cell.borderTop.style != 0 || cell.borderBottom.style != 0
+           || cell.borderLeft.style != 0 || cell.borderRight.style != 0;
+}
+
+template<typename Block>
+void appendTo(BxSection &section, std::unique_ptr<Block> block)
+{
+    section.addBlock(std::unique_ptr<BxBlock>(std::move(block)));
+}
+
+} // namespace
+
+bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &document)
+{
+    const QByteArray bytes = readPart(path);
+    if (bytes.isEmpty()) {
+        lastError = QStringLiteral("Cannot open section file: %1").arg(path);
+        return false;
+    }
+
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sec") {
+            BxSection *section = document.addSection();
+            if (!parseSectionBody(reader, *section))
+                return false;
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        lastError = QStringLiteral("XML error in %1: %2 (line %3)")
+                        .arg(path, reader.errorString())
+                        .arg(reader.lineNumber());
+        return false;
+    }
+    if (document.sectionCount() == 0) {
+        lastError = QStringLiteral("No <sec> element found in: %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool BxHwpxParserPrivate::parseSectionBody(QXmlStreamReader &reader, BxSection &section)
+{
+    currentSection = &section;
+    bodySection = &section;
+    firstColumnsApplied = false;
+
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"sec")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"secPr") {
+            if (!parseSectionProperties(reader, section.pageSetup, &section)) {
+                bodySection = nullptr;
+                return false;
+            }
+        } else if (name == u"p") {
+            if (!readBodyParagraph(reader, section)) {
+                bodySection = nullptr;
+                return false;
+            }
+        } else if (name == u"tbl") {
+            auto table = std::make_unique<BxTable>();
+            if (!parseSimpleTable(reader, *table)) {
+                bodySection = nullptr;
+                return false;
+            }
+            section.addBlock(std::move(table));
+        } else if (name == u"firstPageHeader" || name == u"firstPageFooter"
+                   || name == u"evenPageHeader" || name == u"evenPageFooter") {
+            const bool isHeader = name.endsWith(u"Header");
+            const bool isFirst = name.startsWith(u"first");
+            BxPageSetup &setup = section.pageSetup;
+            std::vector<std::unique_ptr<BxBlock>> *list = nullptr;
+            if (isFirst && isHeader) {
+                setup.firstPageHeaderDifferent = true;
+                list = &section.firstPageHeader;
+            } else if (isFirst) {
+                setup.firstPageFooterDifferent = true;
+                list = &section.firstPageFooter;
+            } else if (isHeader) {
+                setup.evenPageHeaderDifferent = true;
+                list = &section.evenPageHeader;
+            } else {
+                setup.evenPageFooterDifferent = true;
+                list = &section.evenPageFooter;
+            }
+            readHeaderFooterList(reader, *list, false);
+        } else if (name == u"header") {
+            readHeaderFooterList(reader, section.header, true);
+        } else if (name == u"footer") {
+            readHeaderFooterList(reader, section.footer, true);
+        }
+        // "subList" and every other element: their children are read as body.
+    }
+
+    bodySection = nullptr;
+    return !reader.hasError();
+}
+
+bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection &section)
+{
+    // Whatever an earlier paragraph (or a header or footer paragraph) left
+    // behind goes now: a caption must never outlive the table it names.
+    clearPendingObjects();
+
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString kind = attributes.value(QLatin1String("bxBlockKind")).toString();
+    const bool columnBreak = attributes.value(QLatin1String("columnBreak")) == u"1";
+    const QString language = attributes.value(QLatin1String("bxLang")).toString();
+    const bool hideLineNumbers = attributes.value(QLatin1String("bxShowLn")) == u"0";
+    const bool isInline = attributes.value(QLatin1String("bxInline")) == u"1";
+
+    auto paragraph = std::make_unique<BxParagraph>();
+    if (owpmlMode) {
+        if (!parseOwpmlParagraph(reader, *paragraph)) {
+            lastError = QStringLiteral("parseOwpmlParagraph failed at line %1: %2")
+                            .arg(reader.lineNumber())
+                            .arg(reader.errorString());
+            clearPendingObjects();
+            return false;
+        }
+    } else if (!parseSimpleParagraph(reader, *paragraph)) {
+        clearPendingObjects();
+        return false;
+    }
+
+    bool keepParagraph = true;
+    if (isBlankParagraph(*paragraph)) {
+        if (!pendingTables.empty()) {
+            pendingTables.front()->properties.spaceBefore = paragraph->paraFormat.spaceBefore;
+            pendingTables.back()->properties.spaceAfter = paragraph->paraFormat.spaceAfter;
+            attachAnchorContext(*paragraph);
+            keepParagraph = false;
+        } else if (!pendingPictures.empty() || !pendingShapes.empty()
+                   || !pendingShapeGroups.empty() || !pendingConnectors.empty()) {
+            attachAnchorContext(*paragraph);
+            keepParagraph = false;
+        }
+    }
+
+    if (keepParagraph) {
+        if (kind.isEmpty()) {
+            assignTextAnchor(*paragraph);
+            std::vector<std::unique_ptr<BxBlock>> before;
+            takeObjectsBeforeText(before);
+            for (auto &block : before)
+                appendTo(section, std::move(block));
+            appendTo(section, std::move(paragraph));
+        } else {
+            const QString text = paragraph->plainText();
+            if (kind == u"code") {
+                auto code = std::make_unique<BxCodeBlock>();
+                code->code = QString(text).replace(QChar(0x2028), QLatin1Char('\n'));
+                code->language = language;
+                code->showLineNumbers = !hideLineNumbers;
+                appendTo(section, std::move(code));
+            } else if (kind == u"math") {
+                auto math = std::make_unique<BxMathBlock>();
+                math->latex = text;
+                math->isInline = isInline;
+                appendTo(section, std::move(math));
+            } else if (kind == u"pagebreak") {
+                auto pageBreak = std::make_unique<BxPageBreak>();
+                pageBreak->columnBreak = columnBreak;
+                appendTo(section, std::move(pageBreak));
+            } else if (kind == u"hr") {
+                appendTo(section, std::make_unique<BxHorizontalRule>());
+            } else {
+                appendTo(section, std::move(paragraph));
+            }
+        }
+    }
+
+    // Placement of what the paragraph collected.
+    for (auto &owned : pendingTables) {
+        BxTable *table = owned.get();
+        bool unwrapped = false;
+        bool droppedForNoCell = false;
+        if (table->rowCount() == 1 && table->columnCount() == 1) {
+            BxTableCell *cell = table->cellAt(0, 0);
+            if (!cell) {
+                droppedForNoCell = true;
+            } else if (!hasAnyCellBorder(*cell)) {
+                for (auto &block : cell->blocks)
+                    appendTo(section, std::move(block));
+                cell->blocks.clear();
+                unwrapped = true;
+            }
+        }
+        if (droppedForNoCell)
+            continue;  // its captions are placed with the leftovers below
+        std::unique_ptr<BxTable> keep = unwrapped ? nullptr : std::move(owned);
+        if (keep)
+            appendTo(section, std::move(keep));
+        for (auto c = pendingTableCaptions.begin(); c != pendingTableCaptions.end();) {
+            if (c->first == table) {
+                if (unwrapped)
+                    c->second->captionRaw.clear();
+                appendTo(section, std::move(c->second));
+                c = pendingTableCaptions.erase(c);
+            } else {
+                ++c;
+            }
+        }
+    }
+    for (auto &caption : pendingTableCaptions) {
+        caption.second->captionRaw.clear();
+        appendTo(section, std::move(caption.second));
+    }
+    pendingTableCaptions.clear();
+    for (auto &picture : pendingPictures)
+        appendTo(section, std::move(picture));
+    for (auto &shape : pendingShapes)
+        appendTo(section, std::move(shape));
+    for (auto &group : pendingShapeGroups)
+        appendTo(section, std::move(group));
+    for (auto &connector : pendingConnectors)
+        appendTo(section, std::move(connector));
+    clearPendingObjects();
+    return true;
+}
+
+void BxHwpxParserPrivate::readHeaderFooterList(QXmlStreamReader &reader,
+                                               std::vector<std::unique_ptr<BxBlock>> &list,
+                                               bool replacePageFields)
+{
+    const QString elementName = reader.name().toString();
+    if (headerFooterDepth >= MaxHeaderFooterDepth) {
+        lastError = QStringLiteral("Header/footer nesting exceeded depth limit %1")
+                        .arg(MaxHeaderFooterDepth);
+        reader.skipCurrentElement();
+        return;
+    }
+    ++headerFooterDepth;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() != u"p") {
+            ++depth;
+            continue;
+        }
+        auto paragraph = std::make_unique<BxParagraph>();
+        const bool ok = owpmlMode ? parseOwpmlParagraph(reader, *paragraph)
+                                  : parseSimpleParagraph(reader, *paragraph);
+        // Objects met in a header or footer paragraph stay with that list,
+        // after their paragraph.
+        std::vector<std::unique_ptr<BxBlock>> objects;
+        takeAllPendingObjects(objects);
+        if (!ok)
+            continue;
+        if (replacePageFields) {
+            for (BxRun &run : paragraph->runs) {
+                run.text.replace(QLatin1String("{{page}}"), QLatin1String("{page}"));
+                run.text.replace(QLatin1String("{{pages}}"), QLatin1String("{pages}"));
+            }
+        }
+        if (list.size() >= size_t(MaxHeaderFooterParagraphs))
+            continue;
+        list.push_back(std::move(paragraph));
+        for (auto &object : objects) {
+            if (list.size() >= size_t(MaxHeaderFooterParagraphs))
+                break;
+            list.push_back(std::move(object));
+        }
+    }
+    --headerFooterDepth;
+    Q_UNUSED(elementName);
+}
+
+} // namespace brixo::Hwpx

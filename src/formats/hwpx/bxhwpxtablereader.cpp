@@ -1,0 +1,494 @@
+// Tables of section files: the OWPML "tbl" element with its properties,
+// borders, fills, cell zones, captions, cells and nested content, and the
+// simple dialect's "tbl".
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bxcellzone.h"
+#include "doc/bxconnector.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
+#include "formats/hwpx/bxhwpxtablegrid.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+namespace {
+
+// Keeps the parser's count of running table readers right on every return.
+class TableDepthScope
+{
+public:
+    explicit TableDepthScope(int &depth) : depth(depth) { ++depth; }
+    ~TableDepthScope() { --depth; }
+    TableDepthScope(const TableDepthScope &) = delete;
+    TableDepthScope &operator=(const TableDepthScope &) = delete;
+
+private:
+    int &depth;
+};
+
+int spanValue(QStringView text)
+{
+    const int value = hwpxInt(text);
+    return value < 2 ? 1 : value;
+}
+
+// The number of covered-cell writes a table may make. A sound table covers
+// each position at most once; overlapping spans of a crafted table could
+// otherwise cost rows x columns for every cell.
+qint64 coverBudgetFor(const BxTable &table)
+{
+    return 2 * qint64(table.rowCount()) * table.columnCount() + 1024;
+}
+
+// Gives every other grid position of the span rowSpan 0 and colSpan 0.
+void coverSpannedCells(BxTable &table, int row, int column, int rowSpan, int colSpan,
+                       qint64 &budget)
+{
+    const qint64 lastRow = std::min<qint64>(qint64(row) + rowSpan - 1, table.rowCount() - 1);
+    const qint64 lastColumn =
+        std::min<qint64>(qint64(column) + colSpan - 1, table.columnCount() - 1);
+    for (qint64 r = std::max(row, 0); r <= lastRow; ++r) {
+        for (qint64 c = std::max(column, 0); c <= lastColumn; ++c) {
+            if (r == row && c == column)
+                continue;
+            if (--budget < 0)
+                return;
+            if (BxTableCell *covered = table.cellAt(int(r), int(c))) {
+                covered->rowSpan = 0;
+                covered->colSpan = 0;
+            }
+        }
+    }
+}
+
+void applyPosition(BxTable &table, const QXmlStreamAttributes &attributes, bool alwaysKeepPos)
+{
+    if (attributes.value(QLatin1String("treatAsChar")) == u"0") {
+        table.properties.treatAsChar = false;
+        table.properties.floatVertOffset = hwpxDouble(attributes.value(QLatin1String("vertOffset"))) / 100.0;
+        table.properties.floatHorzOffset = hwpxDouble(attributes.value(QLatin1String("horzOffset"))) / 100.0;
+        table.properties.floatPosRaw = objectPositionText(attributes);
+    } else if (alwaysKeepPos) {
+        table.properties.floatPosRaw = objectPositionText(attributes);
+    }
+}
+
+} // namespace
+
+BxCellZone BxHwpxParserPrivate::parseCellZone(const QXmlStreamAttributes &attributes) const
+{
+    BxCellZone zone;
+    zone.r0 = hwpxInt(attributes.value(QLatin1String("startRowAddr")));
+    zone.c0 = hwpxInt(attributes.value(QLatin1String("startColAddr")));
+    zone.r1 = hwpxInt(attributes.value(QLatin1String("endRowAddr")));
+    zone.c1 = hwpxInt(attributes.value(QLatin1String("endColAddr")));
+    zone.fill = borderFillXmlById.value(hwpxInt(attributes.value(QLatin1String("borderFillIDRef"))));
+
+    static const QByteArray marker = QByteArrayLiteral("binaryItemIDRef=\"");
+    const qsizetype at = zone.fill.indexOf(marker);
+    if (at >= 0) {
+        const qsizetype start = at + marker.size();
+        const qsizetype end = zone.fill.indexOf('"', start);
+        if (end > start) {
+            const QString id = QString::fromUtf8(zone.fill.mid(start, end - start));
+            zone.image = loadBinData(id);
+            zone.mime = mimeTypeFromImageBytes(zone.image);
+        }
+    }
+    return zone;
+}
+
+bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
+{
+    if (tableDepth >= MaxTableDepth) {
+        lastError = QStringLiteral("Table nesting exceeded depth limit %1").arg(MaxTableDepth);
+        // The refused table is passed over whole so that its content does not
+        // leak into the paragraph around it.
+        reader.skipCurrentElement();
+        return false;
+    }
+    TableDepthScope depthScope(tableDepth);
+    BxTableProperties &props = table.properties;
+
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const int rowCount = hwpxInt(attributes.value(QLatin1String("rowCnt")));
+    const int columnCount = hwpxInt(attributes.value(QLatin1String("colCnt")));
+    props.repeatHeaderRows = attributes.value(QLatin1String("repeatHeader")) == u"1";
+    props.pageBreakRaw = attributes.value(QLatin1String("pageBreak")).toString();
+    props.allowRowBreak = attributes.value(QLatin1String("bxRowBreak")) == u"1";
+    if (attributes.hasAttribute(QStringLiteral("cellSpacing"))) {
+        const double spacing = hwpxDouble(attributes.value(QLatin1String("cellSpacing")));
+        if (spacing > 0)
+            props.cellSpacing = spacing / 100.0;
+    }
+    if (attributes.hasAttribute(QStringLiteral("bxTblWidth"))) {
+        props.preferredWidth = hwpxDouble(attributes.value(QLatin1String("bxTblWidth")));
+        if (attributes.value(QLatin1String("bxTblWidthPct")) == u"1")
+            props.preferredWidthPercent = true;
+    }
+    parseBorderLineSpec(attributes.value(QLatin1String("bxBorderInsideH")).toString(), props.borderInsideH);
+    parseBorderLineSpec(attributes.value(QLatin1String("bxBorderInsideV")).toString(), props.borderInsideV);
+
+    QStringList frameItems;
+    for (const char *name : {"zOrder", "numberingType", "textWrap", "textFlow", "lock",
+                             "dropcapstyle", "noAdjust"}) {
+        const QStringView value = attributes.value(QLatin1String(name));
+        if (!value.isEmpty())
+            frameItems << QLatin1String(name) + QLatin1Char('=') + value.toString();
+    }
+    props.frameRaw = frameItems.join(QLatin1Char('|'));
+
+    applyDefaultCellMargins(table, 5.1, 5.1, 1.41, 1.41);
+
+    const int tableFillId = hwpxInt(attributes.value(QLatin1String("borderFillIDRef")));
+    if (tableFillId > 0) {
+        const auto fill = borderFillsById.constFind(tableFillId);
+        if (fill != borderFillsById.constEnd()) {
+            props.borderTop = fill->top;
+            props.borderBottom = fill->bottom;
+            props.borderLeft = fill->left;
+            props.borderRight = fill->right;
+            props.borderInsideH = fill->top;
+            props.borderInsideV = fill->left;
+        }
+    }
+    if (rowCount > 0 && columnCount > 0)
+        table.resize(rowCount, columnCount);
+
+    qint64 coverBudget = coverBudgetFor(table);
+    BxHwpxTableGrid grid;
+    std::vector<std::unique_ptr<BxParagraph>> captions;
+    int row = -1;
+    int column = 0;
+
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"tbl")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes childAttributes = reader.attributes();
+        if (row < 0 && name == u"pos") {
+            applyPosition(table, childAttributes, true);
+        } else if (row < 0 && name == u"cellzone") {
+            table.cellZones.append(parseCellZone(childAttributes));
+        } else if (row < 0 && name == u"outMargin") {
+            const auto side = [&](const char *key) {
+                return QString::number(hwpxDouble(childAttributes.value(QLatin1String(key))), 'g', -1);
+            };
+            frameItems << QStringLiteral("outMargin=%1,%2,%3,%4")
+                              .arg(side("left"), side("right"), side("top"), side("bottom"));
+            props.frameRaw = frameItems.join(QLatin1Char('|'));
+        } else if (row < 0 && name == u"inMargin") {
+            const auto side = [&](const char *key) {
+                return hwpxDouble(childAttributes.value(QLatin1String(key))) * 0.01;
+            };
+            applyDefaultCellMargins(table, side("left"), side("right"), side("top"),
+                                    side("bottom"));
+        } else if (name == u"caption") {
+            const QString captionText = attributesToText(childAttributes);
+            int depth = 1;
+            while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement) {
+                    --depth;
+                } else if (inner == QXmlStreamReader::StartElement) {
+                    if (reader.name() != u"p") {
+                        ++depth;
+                        continue;
+                    }
+                    auto paragraph = std::make_unique<BxParagraph>();
+                    if (parseOwpmlParagraph(reader, *paragraph)
+                        && !paragraph->plainText().isEmpty()) {
+                        paragraph->captionRaw = captionText;
+                        captions.push_back(std::move(paragraph));
+                    }
+                }
+            }
+        } else if (name == u"tr") {
+            ++row;
+            column = 0;
+        } else if (name == u"tc") {
+            const bool isHeader = childAttributes.value(QLatin1String("header")) == u"1";
+            const int fillId = hwpxInt(childAttributes.value(QLatin1String("borderFillIDRef")));
+            const bool hasMargin = childAttributes.value(QLatin1String("hasMargin")) == u"1";
+            int colSpan = 1;
+            int rowSpan = 1;
+            int verticalAlign = 0;
+            double marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
+            double width = 0, height = 0;
+            QString lineWrap;
+            QString widthText;
+            QString heightText;
+            std::vector<std::unique_ptr<BxBlock>> blocks;
+
+            while (!reader.atEnd() && !reader.hasError()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"tc")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView child = reader.name();
+                const QXmlStreamAttributes a = reader.attributes();
+                if (child == u"cellAddr") {
+                    column = hwpxInt(a.value(QLatin1String("colAddr")));
+                    row = hwpxInt(a.value(QLatin1String("rowAddr")));
+                } else if (child == u"cellSz") {
+                    widthText = a.value(QLatin1String("width")).toString();
+                    heightText = a.value(QLatin1String("height")).toString();
+                    if (!widthText.isEmpty())
+                        width = hwpxDouble(widthText) * 0.01;
+                    if (!heightText.isEmpty())
+                        height = hwpxDouble(heightText) * 0.01;
+                } else if (child == u"cellSpan") {
+                    colSpan = spanValue(a.value(QLatin1String("colSpan")));
+                    rowSpan = spanValue(a.value(QLatin1String("rowSpan")));
+                } else if (child == u"cellMargin") {
+                    if (!a.value(QLatin1String("left")).isEmpty())
+                        marginLeft = hwpxDouble(a.value(QLatin1String("left"))) * 0.01;
+                    if (!a.value(QLatin1String("right")).isEmpty())
+                        marginRight = hwpxDouble(a.value(QLatin1String("right"))) * 0.01;
+                    if (!a.value(QLatin1String("top")).isEmpty())
+                        marginTop = hwpxDouble(a.value(QLatin1String("top"))) * 0.01;
+                    if (!a.value(QLatin1String("bottom")).isEmpty())
+                        marginBottom = hwpxDouble(a.value(QLatin1String("bottom"))) * 0.01;
+                } else if (child == u"subList") {
+                    lineWrap = a.value(QLatin1String("lineWrap")).toString();
+                    const QStringView align = a.value(QLatin1String("vertAlign"));
+                    if (align == u"CENTER")
+                        verticalAlign = 1;
+                    else if (align == u"BOTTOM")
+                        verticalAlign = 2;
+                    while (!reader.atEnd() && !reader.hasError()) {
+                        const QXmlStreamReader::TokenType listToken = reader.readNext();
+                        if (listToken == QXmlStreamReader::EndElement
+                            && reader.name() == u"subList")
+                            break;
+                        if (listToken == QXmlStreamReader::StartElement && reader.name() == u"p")
+                            readCellParagraph(reader, blocks);
+                    }
+                } else if (child == u"p") {
+                    auto paragraph = std::make_unique<BxParagraph>();
+                    if (parseOwpmlParagraph(reader, *paragraph))
+                        blocks.push_back(std::move(paragraph));
+                }
+            }
+
+            if (!hasMargin) {
+                marginLeft = props.defaultCellMarginLeft;
+                marginRight = props.defaultCellMarginRight;
+                marginTop = props.defaultCellMarginTop;
+                marginBottom = props.defaultCellMarginBottom;
+            }
+            if (BxTableCell *cell = table.cellAt(row, column)) {
+                if (isHeader)
+                    cell->isHeader = true;
+                cell->colSpan = colSpan;
+                cell->rowSpan = rowSpan;
+                cell->verticalAlign = verticalAlign;
+                cell->lineWrap = lineWrap;
+                if (!widthText.isEmpty() && !heightText.isEmpty())
+                    cell->authoredSizeRaw = widthText + QLatin1Char(',') + heightText;
+                cell->paddingLeft = marginLeft;
+                cell->paddingRight = marginRight;
+                cell->paddingTop = marginTop;
+                cell->paddingBottom = marginBottom;
+                cell->paddingStated = 31;
+                const auto fill = borderFillsById.constFind(fillId);
+                if (fill != borderFillsById.constEnd()) {
+                    cell->borderTop = fill->top;
+                    cell->borderBottom = fill->bottom;
+                    cell->borderLeft = fill->left;
+                    cell->borderRight = fill->right;
+                    if (fill->fillColor.isValid())
+                        cell->bgColor = fill->fillColor;
+                    else
+                        cell->fillRaw = fill->gradationXml;
+                    cell->diagonalRaw = fill->diagonalXml;
+                }
+                for (auto &block : blocks)
+                    cell->blocks.push_back(std::move(block));
+            }
+            coverSpannedCells(table, row, column, rowSpan, colSpan, coverBudget);
+            grid.recordCell(table, row, column, rowSpan, colSpan, width, height);
+            ++column;
+        }
+    }
+
+    grid.finish(table);
+    if (reader.hasError())
+        return false;
+    for (auto &caption : captions)
+        pendingTableCaptions.emplace_back(&table, std::move(caption));
+    return true;
+}
+
+void BxHwpxParserPrivate::readCellParagraph(QXmlStreamReader &reader,
+                                            std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    // The enclosing paragraph keeps its own objects: set them aside.
+    decltype(pendingTables) savedTables;
+    decltype(pendingTableCaptions) savedCaptions;
+    decltype(pendingPictures) savedPictures;
+    decltype(pendingShapes) savedShapes;
+    decltype(pendingShapeGroups) savedGroups;
+    decltype(pendingConnectors) savedConnectors;
+    decltype(anchorPositions) savedPositions;
+    decltype(anchorFormats) savedFormats;
+    const auto swapAll = [&] {
+        std::swap(savedTables, pendingTables);
+        std::swap(savedCaptions, pendingTableCaptions);
+        std::swap(savedPictures, pendingPictures);
+        std::swap(savedShapes, pendingShapes);
+        std::swap(savedGroups, pendingShapeGroups);
+        std::swap(savedConnectors, pendingConnectors);
+        std::swap(savedPositions, anchorPositions);
+        std::swap(savedFormats, anchorFormats);
+    };
+    swapAll();
+
+    auto paragraph = std::make_unique<BxParagraph>();
+    if (parseOwpmlParagraph(reader, *paragraph)) {
+        const bool onlyAnchors = isBlankParagraph(*paragraph)
+                                 && (!pendingTables.empty() || !pendingPictures.empty()
+                                     || !pendingShapes.empty() || !pendingShapeGroups.empty()
+                                     || !pendingConnectors.empty());
+        if (!onlyAnchors) {
+            assignTextAnchor(*paragraph);
+            takeObjectsBeforeText(blocks);
+            blocks.push_back(std::move(paragraph));
+        } else {
+            attachAnchorContext(*paragraph);
+        }
+        takeAllPendingObjects(blocks);
+    }
+    clearPendingObjects();
+    swapAll();
+}
+
+bool BxHwpxParserPrivate::parseSimpleTable(QXmlStreamReader &reader, BxTable &table)
+{
+    if (tableDepth >= MaxTableDepth) {
+        lastError = QStringLiteral("Table nesting exceeded depth limit %1").arg(MaxTableDepth);
+        reader.skipCurrentElement();
+        return false;
+    }
+    TableDepthScope depthScope(tableDepth);
+
+    struct SimpleCell
+    {
+        int colSpan = 1;
+        int rowSpan = 1;
+        bool isHeader = false;
+        std::vector<std::unique_ptr<BxParagraph>> paragraphs;
+    };
+    std::vector<std::vector<SimpleCell>> rows;
+    bool seenRow = false;
+
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"tbl")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (!seenRow && name == u"pos") {
+            applyPosition(table, reader.attributes(), false);
+        } else if (!seenRow && name == u"cellzone") {
+            table.cellZones.append(parseCellZone(reader.attributes()));
+        } else if (name == u"tr") {
+            seenRow = true;
+            rows.emplace_back();
+            int rowDepth = 1;
+            while (rowDepth > 0 && !reader.atEnd() && !reader.hasError()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement) {
+                    --rowDepth;
+                    continue;
+                }
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                if (reader.name() != u"tc") {
+                    ++rowDepth;
+                    continue;
+                }
+                SimpleCell cell;
+                const QXmlStreamAttributes a = reader.attributes();
+                cell.colSpan = spanValue(a.value(QLatin1String("colspan")));
+                cell.rowSpan = spanValue(a.value(QLatin1String("rowspan")));
+                cell.isHeader = a.value(QLatin1String("header")) == u"1";
+                int cellDepth = 1;
+                while (cellDepth > 0 && !reader.atEnd() && !reader.hasError()) {
+                    const QXmlStreamReader::TokenType cellToken = reader.readNext();
+                    if (cellToken == QXmlStreamReader::EndElement) {
+                        --cellDepth;
+                        continue;
+                    }
+                    if (cellToken != QXmlStreamReader::StartElement)
+                        continue;
+                    if (reader.name() != u"p") {
+                        ++cellDepth;
+                        continue;
+                    }
+                    auto paragraph = std::make_unique<BxParagraph>();
+                    if (!parseSimpleParagraph(reader, *paragraph))
+                        return false;
+                    cell.paragraphs.push_back(std::move(paragraph));
+                }
+                rows.back().push_back(std::move(cell));
+            }
+        }
+    }
+
+    if (reader.hasError()) {
+        lastError = QStringLiteral("XML error parsing table: %1").arg(reader.errorString());
+        return false;
+    }
+
+    size_t columnCount = 0;
+    for (const auto &cells : rows)
+        columnCount = std::max(columnCount, cells.size());
+    if (rows.empty() || columnCount == 0)
+        return true;
+
+    table.resize(int(std::min<size_t>(rows.size(), size_t(BxTable::MaxRows) + 1)),
+                 int(std::min<size_t>(columnCount, size_t(BxTable::MaxColumns) + 1)));
+    for (size_t i = 0; i < rows.size() && int(i) < table.rowCount(); ++i) {
+        for (size_t j = 0; j < rows[i].size() && int(j) < table.columnCount(); ++j) {
+            SimpleCell &source = rows[i][j];
+            BxTableCell *cell = table.cellAt(int(i), int(j));
+            if (!cell)
+                continue;
+            cell->colSpan = source.colSpan;
+            cell->rowSpan = source.rowSpan;
+            if (source.isHeader)
+                cell->isHeader = true;
+            for (auto &paragraph : source.paragraphs)
+                cell->blocks.push_back(std::move(paragraph));
+        }
+    }
+    qint64 coverBudget = coverBudgetFor(table);
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell || cell->rowSpan <= 0 || (cell->rowSpan <= 1 && cell->colSpan <= 1))
+                continue;
+            coverSpannedCells(table, r, c, cell->rowSpan, cell->colSpan, coverBudget);
+        }
+    }
+    return true;
+}
+
+} // namespace brixo::Hwpx
