@@ -1,0 +1,272 @@
+#include "doc/bxcursor.h"
+
+#include "doc/bxcharformatdelta.h"
+#include "doc/bxcommandstack.h"
+#include "doc/bxdeletetextcommand.h"
+#include "doc/bxdocument.h"
+#include "doc/bxformattextcommand.h"
+#include "doc/bxinserttextcommand.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxtextedit_p.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <functional>
+
+namespace brixo::Doc {
+
+class BxCursorPrivate
+{
+public:
+    BxPosition position;
+    BxPosition anchor;
+    BxDocument *document = nullptr;
+    BxCharFormat charFormat;
+    int page = 0;
+
+    // Visits the body blocks from the section and block of start to those of
+    // end, in document order, skipping sections that do not exist.
+    void forEachBlock(const BxPosition &start, const BxPosition &end,
+                      const std::function<void(int, int, BxBlock *)> &visit) const
+    {
+        if (!document)
+            return;
+        const int lastSection = std::min(end.section, document->sectionCount() - 1);
+        for (int s = std::max(0, start.section); s <= lastSection; ++s) {
+            BxSection *section = document->section(s);
+            if (!section)
+                continue;
+            const int first = s == start.section ? std::max(0, start.block) : 0;
+            int last = section->blockCount() - 1;
+            if (s == end.section)
+                last = std::min(last, end.block);
+            for (int b = first; b <= last; ++b) {
+                if (BxBlock *block = section->blockAt(b))
+                    visit(s, b, block);
+            }
+        }
+    }
+};
+
+namespace {
+
+// A position's offset in its paragraph, not limited to the length of its run.
+int unclampedOffset(const BxParagraph &paragraph, const BxPosition &position)
+{
+    return TextEdit::runStart(paragraph, std::max(0, position.run)) + position.offset;
+}
+
+} // namespace
+
+BxCursor::BxCursor(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<BxCursorPrivate>())
+{
+}
+
+BxCursor::~BxCursor() = default;
+
+void BxCursor::setDocument(BxDocument *document) { d->document = document; }
+BxDocument *BxCursor::document() const { return d->document; }
+BxPosition BxCursor::position() const { return d->position; }
+BxPosition BxCursor::anchor() const { return d->anchor; }
+
+BxPosition BxCursor::selectionStart() const
+{
+    return std::min(d->position, d->anchor);
+}
+
+BxPosition BxCursor::selectionEnd() const
+{
+    return std::max(d->position, d->anchor);
+}
+
+void BxCursor::setPosition(const BxPosition &position)
+{
+    const bool hadSelection = hasSelection();
+    const bool moved = position != d->position;
+    d->position = position;
+    d->anchor = position;
+    if (moved)
+        emit positionChanged();
+    if (hadSelection)
+        emit selectionChanged();
+}
+
+void BxCursor::setSelection(const BxPosition &anchor, const BxPosition &position)
+{
+    d->anchor = anchor;
+    d->position = position;
+    emit positionChanged();
+    emit selectionChanged();
+}
+
+void BxCursor::selectAll()
+{
+    d->anchor = BxPosition();
+    if (d->document) {
+        BxPosition end;
+        const int sections = d->document->sectionCount();
+        if (sections > 0) {
+            end.section = sections - 1;
+            const BxSection *section = d->document->section(end.section);
+            if (section->blockCount() > 0) {
+                end.block = section->blockCount() - 1;
+                const BxBlock *block = section->blockAt(end.block);
+                if (block->type() == BxBlockType::Paragraph) {
+                    const auto *paragraph = static_cast<const BxParagraph *>(block);
+                    if (!paragraph->runs.isEmpty()) {
+                        end.run = int(paragraph->runs.size()) - 1;
+                        end.offset = int(paragraph->runs.last().text.size());
+                    }
+                }
+            }
+        }
+        d->position = end;
+    }
+    emit positionChanged();
+    emit selectionChanged();
+}
+
+const BxCharFormat &BxCursor::charFormat() const { return d->charFormat; }
+void BxCursor::setCharFormat(const BxCharFormat &format) { d->charFormat = format; }
+
+QString BxCursor::selectedText() const
+{
+    if (!hasSelection() || !d->document)
+        return QString();
+    const BxPosition start = selectionStart();
+    const BxPosition end = selectionEnd();
+    QString result;
+    bool first = true;
+    d->forEachBlock(start, end, [&](int s, int b, BxBlock *block) {
+        if (!first)
+            result += QLatin1Char('\n');
+        first = false;
+        if (block->type() != BxBlockType::Paragraph)
+            return;
+        const auto *paragraph = static_cast<const BxParagraph *>(block);
+        const QString text = paragraph->plainText();
+        const bool isStart = s == start.section && b == start.block;
+        const bool isEnd = s == end.section && b == end.block;
+        const int from = isStart ? std::max(0, unclampedOffset(*paragraph, start)) : 0;
+        const int to = isEnd ? std::max(0, unclampedOffset(*paragraph, end)) : int(text.size());
+        if (to > from)
+            result += text.mid(from, to - from);
+    });
+    return result;
+}
+
+bool BxCursor::insertText(const QString &text, BxCommandStack *stack)
+{
+    if (text.isEmpty() || !stack)
+        return false;
+    const bool replacing = hasSelection();
+    if (!replacing) {
+        stack->push(std::make_unique<BxInsertTextCommand>(d->position, text, d->document));
+    } else {
+        const BxPosition start = selectionStart();
+        const BxPosition end = selectionEnd();
+        const QString selected = selectedText();
+        // Inserting while the selection stays would leave the document in a
+        // state the user never asked for.
+        if (!selected.isEmpty() && !BxDeleteTextCommand::canDelete(d->document, start, end, selected))
+            return false;
+        stack->beginMacro(QStringLiteral("Replace"));
+        stack->push(std::make_unique<BxDeleteTextCommand>(start, end, selected, d->document));
+        d->position = start;
+        d->anchor = start;
+        stack->push(std::make_unique<BxInsertTextCommand>(start, text, d->document));
+        stack->endMacro();
+    }
+    d->position.offset += int(text.size());
+    d->anchor = d->position;
+    emit positionChanged();
+    if (replacing)
+        emit selectionChanged();
+    return true;
+}
+
+bool BxCursor::deleteForward(BxCommandStack *stack)
+{
+    if (!stack)
+        return false;
+    if (hasSelection()) {
+        const BxPosition start = selectionStart();
+        const BxPosition end = selectionEnd();
+        const QString selected = selectedText();
+        if (!selected.isEmpty() && !BxDeleteTextCommand::canDelete(d->document, start, end, selected))
+            return false;
+        stack->push(std::make_unique<BxDeleteTextCommand>(start, end, selected, d->document));
+        d->position = start;
+        d->anchor = start;
+        emit positionChanged();
+        emit selectionChanged();
+        return true;
+    }
+    // No selection: the character after the caret, within its paragraph.
+    const BxParagraph *paragraph =
+        TextEdit::paragraphAt(d->document, d->position.section, d->position.block);
+    if (!paragraph)
+        return false;
+    const int at = TextEdit::paragraphOffset(*paragraph, d->position);
+    const QString text = paragraph->plainText();
+    if (at < 0 || at >= text.size())
+        return false;
+    BxPosition end = d->position;
+    end.offset += 1;
+    stack->push(std::make_unique<BxDeleteTextCommand>(d->position, end, text.mid(at, 1),
+                                                      d->document));
+    return true;
+}
+
+void BxCursor::applyCharFormat(const BxCharFormatDelta &delta, BxCommandStack *stack)
+{
+    if (!stack || !hasSelection() || delta.isEmpty() || !d->document)
+        return;
+    const BxPosition start = selectionStart();
+    const BxPosition end = selectionEnd();
+    const QColor color(delta.color);
+    const QColor background(delta.highlightColor);
+    d->forEachBlock(start, end, [&](int s, int b, BxBlock *block) {
+        if (block->type() != BxBlockType::Paragraph)
+            return;
+        auto *paragraph = static_cast<BxParagraph *>(block);
+        for (int i = 0; i < paragraph->runs.size(); ++i) {
+            BxRun &run = paragraph->runs[i];
+            const BxPosition runEnd{s, b, i, int(run.text.size())};
+            const BxPosition runBegin{s, b, i, 0};
+            if (!(runEnd > start && runBegin < end))
+                continue;
+            BxCharFormat &f = run.charFormat;
+            if (!delta.fontFamily.isEmpty())
+                f.fontFamily = delta.fontFamily;
+            if (delta.fontSize > 0)
+                f.fontSize = delta.fontSize;
+            if (delta.bold >= 0)
+                f.bold = delta.bold == 1;
+            if (delta.italic >= 0)
+                f.italic = delta.italic == 1;
+            if (delta.strikethrough >= 0)
+                f.strikethrough = delta.strikethrough == 1;
+            if (delta.underline >= 0)
+                f.underline = delta.underline == 1 ? UnderlineSingle : UnderlineNone;
+            // A name that does not parse leaves the colour alone rather than
+            // wiping it.
+            if (!delta.color.isEmpty() && color.isValid())
+                f.color = color;
+            if (!delta.highlightColor.isEmpty() && background.isValid())
+                f.bgColor = background;
+        }
+    });
+    d->document->setModified(true);
+    stack->push(std::make_unique<BxFormatTextCommand>(start, end, delta));
+}
+
+int BxCursor::page() const { return d->page; }
+int BxCursor::line() const { return d->position.block; }
+int BxCursor::column() const { return d->position.offset; }
+bool BxCursor::hasSelection() const { return d->position != d->anchor; }
+
+} // namespace brixo::Doc

@@ -1,0 +1,7 @@
+#include "doc/bxicommand.h"
+
+namespace brixo::Doc {
+
+BxICommand::~BxICommand() = default;
+
+} // namespace brixo::Doc

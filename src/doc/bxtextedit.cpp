@@ -1,0 +1,137 @@
+#include "doc/bxtextedit_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxrun.h"
+
+#include <algorithm>
+
+namespace brixo::Doc::TextEdit {
+
+BxParagraph *paragraphAt(BxDocument *document, int section, int block)
+{
+    if (!document)
+        return nullptr;
+    BxSection *s = document->section(section);
+    if (!s)
+        return nullptr;
+    BxBlock *b = s->blockAt(block);
+    if (!b || b->type() != BxBlockType::Paragraph)
+        return nullptr;
+    return static_cast<BxParagraph *>(b);
+}
+
+int runStart(const BxParagraph &paragraph, int runIndex)
+{
+    int offset = 0;
+    const int count = std::min(runIndex, int(paragraph.runs.size()));
+    for (int i = 0; i < count; ++i)
+        offset += int(paragraph.runs.at(i).text.size());
+    return offset;
+}
+
+int paragraphOffset(const BxParagraph &paragraph, const BxPosition &position)
+{
+    const int runCount = int(paragraph.runs.size());
+    if (position.run >= runCount)
+        return runStart(paragraph, runCount);
+    if (position.run < 0)
+        return 0;
+    const int length = int(paragraph.runs.at(position.run).text.size());
+    return runStart(paragraph, position.run) + std::clamp(position.offset, 0, length);
+}
+
+BxPosition positionAt(const BxParagraph &paragraph, int section, int block, int offset)
+{
+    BxPosition position{section, block, 0, 0};
+    const int runCount = int(paragraph.runs.size());
+    if (runCount == 0)
+        return position;
+    int start = 0;
+    for (int i = 0; i < runCount; ++i) {
+        const int length = int(paragraph.runs.at(i).text.size());
+        if (offset < start + length) {
+            position.run = i;
+            position.offset = std::max(0, offset - start);
+            return position;
+        }
+        start += length;
+    }
+    position.run = runCount - 1;
+    position.offset = int(paragraph.runs.last().text.size());
+    return position;
+}
+
+bool carriesMarkers(const BxRun &run)
+{
+    return !run.bookmarkName.isEmpty() || !run.fieldRaw.isEmpty() || !run.formFieldRaw.isEmpty()
+        || !run.formFieldName.isEmpty() || run.formFieldKind != 0
+        || !run.crossRefTarget.isEmpty() || !run.extraXml.isEmpty();
+}
+
+void insertText(BxParagraph &paragraph, const BxPosition &position, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (paragraph.runs.isEmpty()) {
+        BxRun run;
+        run.text = text;
+        paragraph.runs.append(run);
+        return;
+    }
+    int index = position.run;
+    int offset = position.offset;
+    if (index < 0) {
+        index = 0;
+        offset = 0;
+    } else if (index >= paragraph.runs.size()) {
+        index = int(paragraph.runs.size()) - 1;
+        offset = int(paragraph.runs.at(index).text.size());
+    }
+    BxRun &run = paragraph.runs[index];
+    offset = std::clamp(offset, 0, int(run.text.size()));
+    run.text.insert(offset, text);
+    // Kept markup after the insertion point moves along with its text.
+    if (run.extraXmlAt > offset)
+        run.extraXmlAt += int(text.size());
+}
+
+void removeText(BxParagraph &paragraph, int from, int count, int keepRun, bool keepOne)
+{
+    if (count <= 0 || from < 0)
+        return;
+    const int to = from + count;
+    QList<int> emptied;
+    int start = 0;
+    for (int i = 0; i < paragraph.runs.size(); ++i) {
+        BxRun &run = paragraph.runs[i];
+        const int length = int(run.text.size());
+        const int runEnd = start + length;
+        const int localFrom = std::max(from, start) - start;
+        const int localTo = std::min(to, runEnd) - start;
+        if (length > 0 && localFrom < localTo) {
+            run.text.remove(localFrom, localTo - localFrom);
+            if (run.extraXmlAt >= localTo)
+                run.extraXmlAt -= localTo - localFrom;
+            else if (run.extraXmlAt > localFrom)
+                run.extraXmlAt = localFrom;
+            if (run.text.isEmpty())
+                emptied.append(i);
+        }
+        start = runEnd;
+        if (start >= to)
+            break;
+    }
+    QList<int> drop;
+    for (int index : emptied) {
+        const BxRun &run = paragraph.runs.at(index);
+        if (index != keepRun && !carriesMarkers(run))
+            drop.append(index);
+    }
+    if (keepOne && !drop.isEmpty() && drop.size() == paragraph.runs.size())
+        drop.removeFirst();
+    for (int i = int(drop.size()) - 1; i >= 0; --i)
+        paragraph.runs.removeAt(drop.at(i));
+}
+
+} // namespace brixo::Doc::TextEdit

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "doc/bxposition.h"
+
+#include <QString>
+
+namespace brixo::Doc {
+
+class BxDocument;
+class BxParagraph;
+class BxRun;
+
+// Run-preserving text edits inside one paragraph, shared by the text
+// commands, the cursor and find and replace. Every run keeps its format,
+// link, bookmark, field and change attributes; only the text moves.
+namespace TextEdit {
+
+// The body paragraph at a section and block index, or null.
+BxParagraph *paragraphAt(BxDocument *document, int section, int block);
+
+// The text offset of the run's first character (runs past the end count
+// as the end of the text).
+int runStart(const BxParagraph &paragraph, int runIndex);
+
+// The paragraph offset of a position: the lengths of the runs before its run
+// plus its offset limited to its run; a run index past the last run gives the
+// end of the text.
+int paragraphOffset(const BxParagraph &paragraph, const BxPosition &position);
+
+// A position that addresses the character at a paragraph offset (the end of
+// the last run for the end of the text).
+BxPosition positionAt(const BxParagraph &paragraph, int section, int block, int offset);
+
+// True when a run means something without text (bookmark, field, form
+// field, cross reference, kept markup), so it survives losing its text.
+bool carriesMarkers(const BxRun &run);
+
+// Inserts text into the run that the position names, at its offset (the
+// end of the last run when the run does not exist). A paragraph without
+// runs gets one run in the default format.
+void insertText(BxParagraph &paragraph, const BxPosition &position, const QString &text);
+
+// Removes count characters from paragraph offset from. Runs emptied by the
+// removal are dropped unless they carry markers or are keepRun; when every
+// run would go and keepOne is set, the first emptied run stays to hold the
+// format for the next typing.
+void removeText(BxParagraph &paragraph, int from, int count, int keepRun, bool keepOne);
+
+} // namespace TextEdit
+} // namespace brixo::Doc
