@@ -66,6 +66,21 @@ void hasUnsavedTab(QQmlApplicationEngine &engine, QSessionManager &manager)
         manager.cancel();
 }
 
+void startSelfTest(QObject *root)
+{
+    runSelfTest(root);
+}
+
+void startRenderTest(QObject *root, QQuickWindow *window)
+{
+    runRenderTest(root, window);
+}
+
+void runGrabAction(QQuickWindow *window, const QString &path, double scroll, int tab)
+{
+    grabScreens(window, path, scroll, tab);
+}
+
 void printLine(const char *text)
 {
     std::fprintf(stderr, "%s\n", text);
@@ -151,7 +166,7 @@ int main(int argc, char **argv)
         } else {
             window->resize(1280, 800);
             window->show();
-            QTimer::singleShot(kTestStartDelayMs, root, [root, window]() { runRenderTest(root, window); });
+            QTimer::singleShot(kTestStartDelayMs, root, [root, window]() { startRenderTest(root, window); });
             result = QApplication::exec();
             if (!testRunFinished()) {
                 printLine("RENDERTEST: FAIL (the app quit before the check finished)");
@@ -170,7 +185,7 @@ int main(int argc, char **argv)
         } else {
             window->resize(1280, 800);
             window->show();
-            QTimer::singleShot(kTestStartDelayMs, root, [root]() { runSelfTest(root); });
+            QTimer::singleShot(kTestStartDelayMs, root, [root]() { startSelfTest(root); });
             result = QApplication::exec();
             if (!testRunFinished()) {
                 printLine("SELFTEST: FAIL (the app quit before the selftest finished)");
@@ -193,7 +208,7 @@ int main(int argc, char **argv)
                     const double scroll = cli.grabScroll;
                     const int tab = cli.grabTab;
                     QTimer::singleShot(kActionDelayMs, window,
-                                       [window, path, scroll, tab]() { grabScreens(window, path, scroll, tab); });
+                                       [window, path, scroll, tab]() { runGrabAction(window, path, scroll, tab); });
                 }
             }
         }

@@ -129,12 +129,21 @@ void TestPennix::exportWithoutDocumentFails()
 void TestPennix::grabSavesImageAndExitsZero()
 {
     const QString shot = m_home->filePath(QStringLiteral("shot.png"));
-    const Run result = run({ QStringLiteral("--grab"), shot, QStringLiteral("--grab-tab"), QStringLiteral("1") });
+    const QString document = m_home->filePath(QStringLiteral("brief.hwpx"));
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const Run result = run({ QStringLiteral("--lang"), QStringLiteral("en"), document, QStringLiteral("--grab"), shot,
+                             QStringLiteral("--grab-tab"), QStringLiteral("1") });
     QCOMPARE(result.exitCode, 0);
     const QImage image(shot);
     QVERIFY(!image.isNull());
     QVERIFY2(result.errors.contains(QStringLiteral("GRAB: saved %1 (%2x%3)").arg(shot).arg(image.width()).arg(image.height())),
              qPrintable(result.errors));
+    QVERIFY(!result.errors.contains(QStringLiteral("unknown option")));
+    QVERIFY(!result.errors.contains(QStringLiteral("missingFilePath")));
+    QVERIFY(result.errors.contains(QStringLiteral("[4] Loaded translation: en\n")));
+    QVERIFY(result.errors.contains(QStringLiteral("[4] CLI initialFilePath: %1\n").arg(document)));
     // A test run keeps its log with the plain application's.
     QVERIFY(QFile::exists(dataDir() + QStringLiteral("/brixo-pennix.log")));
     QVERIFY(!QFile::exists(dataDir(QStringLiteral("brixo Pennix Grab")) + QStringLiteral("/brixo-pennix.log")));
