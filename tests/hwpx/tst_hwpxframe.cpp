@@ -68,6 +68,7 @@ class TestHwpxFrame : public QObject
 private slots:
     void openErrors();
     void folderBesidePackagePath();
+    void folderAfterPackageKeepsNoEarlierParts();
     void packageFromZip();
     void legacyVersion_data();
     void legacyVersion();
@@ -128,6 +129,28 @@ void TestHwpxFrame::folderBesidePackagePath()
     QDir().mkpath(dir.filePath(QStringLiteral("lonely.hwpx")));
     QVERIFY(!parser.open(dir.filePath(QStringLiteral("lonely.hwpx"))));
     QVERIFY(parser.lastError().startsWith(QStringLiteral("ZIP extract failed for [")));
+}
+
+void TestHwpxFrame::folderAfterPackageKeepsNoEarlierParts()
+{
+    // Parts held in memory from a package read earlier must not be served or
+    // kept when the same parser then reads an unpacked folder.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("src"));
+    writeFile(source + QStringLiteral("/Contents/section0.xml"), section("from zip"));
+    writeFile(source + QStringLiteral("/BinData/old.png"), "old");
+    const QString package = dir.filePath(QStringLiteral("first.hwpx"));
+    QVERIFY(createZip(source, package));
+    writeFile(dir.filePath(QStringLiteral("second/Contents/section0.xml")), section("from folder"));
+    QDir().mkpath(dir.filePath(QStringLiteral("second.hwpx")));
+
+    BxHwpxParser parser;
+    QVERIFY(parser.open(package));
+    std::optional<BxDocument> document = parser.open(dir.filePath(QStringLiteral("second.hwpx")));
+    QVERIFY(document);
+    QCOMPARE(firstText(*document, 0), QStringLiteral("from folder"));
+    QVERIFY(!document->originalPartNames().contains(QStringLiteral("BinData/old.png")));
+    QVERIFY(document->originalPartNames().contains(QStringLiteral("Contents/section0.xml")));
 }
 
 void TestHwpxFrame::packageFromZip()

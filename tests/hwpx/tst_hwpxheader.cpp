@@ -5,6 +5,8 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 
 #include <QFile>
+
+#include <climits>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -611,11 +613,16 @@ void TestHwpxHeader::numberingLevelsBeyondTheLevelCountAreIgnored()
                           "<hh:paraHead level=\"2147483647\" numFormat=\"ROMAN_SMALL\">^1</hh:paraHead>"
                           "<hh:paraHead level=\"11\" numFormat=\"ROMAN_SMALL\">^1</hh:paraHead>"
                           "<hh:paraHead level=\"2\" numFormat=\"LATIN_CAPITAL\">^2</hh:paraHead>"
-                          "</hh:numbering></hh:numberings>"));
+                          "<hh:paraHead level=\"-2147483648\" numFormat=\"DIGIT\">^9</hh:paraHead>"
+                          "</hh:numbering></hh:numberings>"
+                          "<hh:paraProperties><hh:paraPr id=\"1\"><hh:heading type=\"OUTLINE\" "
+                          "level=\"2147483647\"/></hh:paraPr></hh:paraProperties>"));
     const QList<BxHwpxNumberingLevel> levels = parser.numberingsById.value(1);
     QCOMPARE(levels.size(), 2);
     QCOMPARE(levels[1].numberingType, 3);
     QCOMPARE(levels[0].numberingType, 1);
+    QCOMPARE(levels[0].text, QStringLiteral("^9"));  // a level below 1 lands on the first
+    QCOMPARE(parser.paraFormatsById.value(1).outlineLevel, INT_MAX);
 }
 
 void TestHwpxHeader::styles()
