@@ -81,6 +81,8 @@ private slots:
     void notes();
     void comments();
     void commentNestingIsBounded();
+    void corpusPackages_data();
+    void corpusPackages();
 };
 
 void TestHwpxFrame::openErrors()
@@ -460,6 +462,38 @@ void TestHwpxFrame::commentNestingIsBounded()
     for (const BxComment *c = &comments.first(); !c->replies.isEmpty(); c = &c->replies.first())
         ++depth;
     QVERIFY(depth <= 64);
+}
+
+void TestHwpxFrame::corpusPackages_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir corpus(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList files = corpus.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QTest::newRow("no corpus") << QString();
+    for (const QString &name : files)
+        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+}
+
+void TestHwpxFrame::corpusPackages()
+{
+    // Packages written by other programs: every one opens or says why not, and
+    // its header definitions are read.
+    QFETCH(QString, path);
+    if (path.isEmpty())
+        QSKIP("No HWPX documents in the corpus folder");
+    BxHwpxParser parser;
+    const std::optional<BxDocument> document = parser.open(path);
+    if (!document) {
+        QVERIFY(!parser.lastError().isEmpty());
+        return;
+    }
+    QVERIFY(document->sectionCount() > 0);
+    QVERIFY(parser.d_func()->owpmlMode);
+    QVERIFY(!parser.d_func()->charFormatsById.isEmpty());
+    QVERIFY(!parser.d_func()->paraFormatsById.isEmpty());
+    QVERIFY(!document->styles().isEmpty());
+    QVERIFY(document->originalPartNames().contains(QStringLiteral("Contents/header.xml")));
 }
 
 QTEST_GUILESS_MAIN(TestHwpxFrame)
