@@ -37,6 +37,7 @@ class BxDocument;
 class BxImage;
 struct BxPageSetup;
 class BxParagraph;
+class BxRun;
 class BxSection;
 class BxShape;
 class BxShapeGroup;
@@ -165,6 +166,8 @@ public:
     bool parseDocInfo(QXmlStreamReader &reader, brixo::Doc::BxDocument &document);
     std::unique_ptr<brixo::Doc::BxParagraph> makeNoteParagraph(const BxHwpxNote &note,
                                                               const QString &styleName) const;
+    // Appends the collected footnotes, then the endnotes, to the last section.
+    void placeNotes(brixo::Doc::BxDocument &document) const;
     void injectCharPrAttributes(QByteArray &bytes) const;
 
     // ---- header.xml definitions ----
@@ -222,7 +225,60 @@ public:
     bool parseOwpmlParagraph(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph);
     bool parseSimpleRunProperties(QXmlStreamReader &reader, brixo::Doc::BxCharFormat &format);
     void assignTextAnchor(brixo::Doc::BxBlock &paragraph);
+
+    // ---- Paragraph content: runs, controls, fields, notes, pictures, shapes ----
+    // Notes, text boxes and header or footer controls hold paragraphs that may
+    // hold further notes, boxes and controls; nesting deeper than this is
+    // dropped. Every nested paragraph, tables included, stops at the second limit.
+    static constexpr int MaxNestedContentDepth = 32;
+    static constexpr int MaxParagraphDepth = 96;
+    int nestedContentDepth = 0;  // notes, text boxes and header/footer controls now open
+    int paragraphDepth = 0;      // paragraph readers now running
+
+    // What the note reader needs of the run being read.
+    struct ControlContext
+    {
+        QXmlStreamReader *reader = nullptr;
+        brixo::Doc::BxRun *run = nullptr;
+        brixo::Doc::BxParagraph *paragraph = nullptr;
+    };
+
+    // Reads a child of a run that is no inline text (objects, controls,
+    // fields, section properties); false when the child is not one of them.
+    bool readRunObject(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph,
+                       brixo::Doc::BxRun &run);
+    void readControl(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph,
+                     brixo::Doc::BxRun &run);
+    void readControlHeaderFooter(QXmlStreamReader &reader);
+    void readRunField(QXmlStreamReader &reader, brixo::Doc::BxRun &run);
+    void readObjectContainer(QXmlStreamReader &reader);
+    void readNote(ControlContext &context, bool footnote);
+    bool parsePicture(QXmlStreamReader &reader);
+    bool parseDrawingObject(QXmlStreamReader &reader, int kind);
+    bool parseShapeComponent(QXmlStreamReader &reader);
+    bool parseConnectLine(QXmlStreamReader &reader);
+    void readDrawText(QXmlStreamReader &reader, brixo::Doc::BxShape &shape);
+    void markPicturesInTextBox(brixo::Doc::BxShape &shape, size_t firstPicture,
+                               int paragraphIndex);
+
+    // First and last anchor of a paragraph's objects, with the format at the first.
+    struct AnchorSpan
+    {
+        std::optional<QPair<int, int>> first;
+        brixo::Doc::BxCharFormat firstFormat;
+        std::optional<QPair<int, int>> last;
+    };
+    void accumulateAnchorSpan(const brixo::Doc::BxBlock *block, AnchorSpan &span) const;
 };
+
+// Every attribute as qualified-name=value, joined by "|".
+QString qualifiedAttributesToRawText(const QXmlStreamAttributes &attributes);
+// The double-quoted value of `name` in kept markup, or an empty text.
+QString rawAttributeValue(const QString &markup, const QByteArray &name);
+// HWP units limited to +-1000 inches; not-finite values give 0.
+double clampHwpUnit(double value);
+void applyDefaultCellMargins(brixo::Doc::BxTable &table, double left, double right, double top,
+                             double bottom);
 
 // Kept attribute text: name=value items of the attributes (all of them, or
 // those whose local name is in `names`) joined by "|".

@@ -1,0 +1,117 @@
+// Small conversions shared by the section, table and paragraph readers, and
+// the helpers that tie floating objects to the paragraph anchoring them.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bximage.h"
+#include "doc/bxtable.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamAttributes>
+
+#include <cmath>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+QString qualifiedAttributesToRawText(const QXmlStreamAttributes &attributes)
+{
+    QStringList items;
+    for (const QXmlStreamAttribute &attribute : attributes)
+        items << attribute.qualifiedName().toString() + QLatin1Char('=')
+                     + attribute.value().toString();
+    return items.join(QLatin1Char('|'));
+}
+
+QString rawAttributeValue(const QString &markup, const QByteArray &name)
+{
+    const QRegularExpression pattern(QStringLiteral("\\b%1=\"([^\"]*)\"")
+                                         .arg(QString::fromLatin1(name)));
+    const QRegularExpressionMatch match = pattern.match(markup);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+double clampHwpUnit(double value)
+{
+    constexpr double limit = 7200000.0;  // 1000 inches
+    if (!std::isfinite(value))
+        return 0.0;
+    return std::clamp(value, -limit, limit);
+}
+
+void parseBorderLineSpec(const QString &text, BxBorderLine &line)
+{
+    if (text.isEmpty())
+        return;
+    const QStringList parts = text.split(QLatin1Char('|'));
+    if (parts.size() < 3)
+        return;
+    line.style = hwpxInt(parts.at(0));
+    line.width = hwpxDouble(parts.at(1));
+    if (!parts.at(2).isEmpty())
+        line.color = QColor::fromString(parts.at(2));
+}
+
+void applyDefaultCellMargins(BxTable &table, double left, double right, double top,
+                             double bottom)
+{
+    BxTableProperties &properties = table.properties;
+    properties.defaultCellMarginLeft = left;
+    properties.defaultCellMarginRight = right;
+    properties.defaultCellMarginTop = top;
+    properties.defaultCellMarginBottom = bottom;
+    properties.defaultCellMarginStated = true;
+}
+
+bool isBlockLikeFloatingTable(const BxTable &table)
+{
+    if (table.rowCount() == 1 && table.columnCount() == 1) {
+        const BxTableCell *cell = table.cellAt(0, 0);
+        if (!cell
+            || (cell->borderTop.style == BorderNone && cell->borderBottom.style == BorderNone
+                && cell->borderLeft.style == BorderNone && cell->borderRight.style == BorderNone))
+            return false;
+    }
+    const BxTableProperties &properties = table.properties;
+    return !properties.treatAsChar && properties.floatVertOffset <= 15.0
+           && properties.floatPosRaw.split(QLatin1Char('|'))
+                  .contains(QLatin1String("vertRelTo=PARA"))
+           && properties.frameRaw.split(QLatin1Char('|'))
+                  .contains(QLatin1String("textWrap=TOP_AND_BOTTOM"));
+}
+
+void BxHwpxParserPrivate::assignTextAnchor(BxBlock &paragraph)
+{
+    int id = 0;
+    const auto take = [&](BxBlock &block) {
+        if (id == 0)
+            id = ++anchorGroupCounter;
+        block.textAnchor = id;
+    };
+    for (const auto &table : pendingTables)
+        take(*table);
+    for (const auto &picture : pendingPictures) {
+        if (picture->inBoxOf == 0)
+            take(*picture);
+    }
+    paragraph.textAnchor = id;
+}
+
+void BxHwpxParserPrivate::accumulateAnchorSpan(const BxBlock *block, AnchorSpan &span) const
+{
+    const auto found = anchorPositions.constFind(block);
+    if (found == anchorPositions.constEnd())
+        return;
+    const QPair<int, int> position = found.value();
+    // QPair compares by run index first, then by offset.
+    if (!span.first || position < *span.first) {
+        span.first = position;
+        span.firstFormat = anchorFormats.value(block, BxCharFormat());
+    }
+    if (!span.last || *span.last < position)
+        span.last = position;
+}
+
+} // namespace brixo::Hwpx

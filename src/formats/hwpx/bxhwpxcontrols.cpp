@@ -1,0 +1,441 @@
+// What a run holds besides text: embedded objects and object containers,
+// controls (fields, headers and footers, columns, page numbering, notes),
+// fields written straight into the run, and section properties.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bximage.h"
+#include "doc/bxpagesetup.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxconnector.h"
+#include "doc/bxtable.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlcapture.h"
+
+#include <QDate>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+namespace {
+
+// Shape kind for a drawing-object element name, -1 for anything else.
+int drawingKind(QStringView name)
+{
+    static const char16_t *const names[] = {u"rect", u"ellipse", u"line", u"polygon",
+                                             u"arc", u"curve", u"textart", u"equation",
+                                             u"ole", u"shapeObject"};
+    for (int i = 0; i < 10; ++i) {
+        if (name == QStringView(names[i]))
+            return i;
+    }
+    return -1;
+}
+
+QStringView localPart(QStringView qualified)
+{
+    const qsizetype colon = qualified.lastIndexOf(u':');
+    return colon < 0 ? qualified : qualified.mid(colon + 1);
+}
+
+QStringList presentAttributes(const QXmlStreamAttributes &attributes,
+                              std::initializer_list<const char *> names)
+{
+    QStringList items;
+    for (const char *name : names) {
+        const QLatin1String key(name);
+        if (attributes.hasAttribute(key))
+            items << key + QLatin1Char('=') + attributes.value(key).toString();
+    }
+    return items;
+}
+
+// The piece of a run that is appended before a field or note keeps the raw
+// markup it already carried; the piece that goes on must not carry it again,
+// or a writer would put the same control into the file twice.
+void dropRawMarkup(BxRun &run)
+{
+    run.extraXml.clear();
+    run.extraXmlAt = -1;
+    run.formFieldRaw.clear();
+    run.formFieldName.clear();
+    run.formFieldKind = 0;
+}
+
+QByteArray wrapControl(const QByteArray &markup)
+{
+    return QByteArrayLiteral("<hp:ctrl>") + markup + QByteArrayLiteral("</hp:ctrl>");
+}
+
+} // namespace
+
+bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &paragraph,
+                                        BxRun &run)
+{
+    const QStringView name = reader.name();
+    if (name == u"tbl") {
+        auto table = std::make_unique<BxTable>();
+        if (parseTable(reader, *table)) {
+            table->beforeText = !paragraphHasVisibleText(run.text, paragraph);
+            pendingTables.push_back(std::move(table));
+        }
+    } else if (name == u"pic" || name == u"drawingObj") {
+        const size_t before = pendingPictures.size();
+        parsePicture(reader);
+        if (pendingPictures.size() > before)
+            pendingPictures.back()->beforeText = !paragraphHasVisibleText(run.text, paragraph);
+    } else if (name == u"container") {
+        readObjectContainer(reader);
+    } else if (const int kind = drawingKind(name); kind >= 0) {
+        parseDrawingObject(reader, kind);
+    } else if (name == u"shapeComponent") {
+        parseShapeComponent(reader);
+    } else if (name == u"connectLine") {
+        parseConnectLine(reader);
+    } else if (name == u"secPr") {
+        if (currentSection)
+            parseSectionProperties(reader, currentSection->pageSetup, bodySection);
+        else
+            reader.skipCurrentElement();
+    } else if (name == u"ctrl") {
+        readControl(reader, paragraph, run);
+    } else if (name == u"pageNum") {
+        run.text += QLatin1String("{{page}}");
+        reader.skipCurrentElement();
+    } else if (name == u"pageNumCtrl") {
+        reader.skipCurrentElement();
+    } else if (name == u"fieldBegin") {
+        readRunField(reader, run);
+    } else if (name == u"fieldEnd") {
+        pendingFieldPath.clear();
+        reader.skipCurrentElement();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
+{
+    const size_t tablesBefore = pendingTables.size();
+    const size_t picturesBefore = pendingPictures.size();
+    const size_t shapesBefore = pendingShapes.size();
+    const size_t groupsBefore = pendingShapeGroups.size();
+    const size_t connectorsBefore = pendingConnectors.size();
+
+    const QByteArray markup = captureXmlSubtree(reader);
+    const QByteArray wrapped =
+        QByteArrayLiteral("<r xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
+                          "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\">")
+        + markup + QByteArrayLiteral("</r>");
+    QXmlStreamReader inner(wrapped);
+    while (!inner.atEnd() && !inner.hasError()) {
+        if (inner.readNext() == QXmlStreamReader::StartElement && inner.name() == u"container")
+            break;
+    }
+    int depth = 1;
+    while (depth > 0 && !inner.atEnd() && !inner.hasError()) {
+        const auto token = inner.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = inner.name();
+        const int kind = drawingKind(name);
+        if (name == u"pic" || name == u"drawingObj") {
+            parsePicture(inner);
+        } else if (kind >= 0) {
+            parseDrawingObject(inner, kind);
+        } else if (name == u"shapeComponent") {
+            parseShapeComponent(inner);
+        } else if (name == u"connectLine") {
+            parseConnectLine(inner);
+        } else if (name == u"tbl") {
+            auto table = std::make_unique<BxTable>();
+            if (parseTable(inner, *table))
+                pendingTables.push_back(std::move(table));
+        } else {
+            ++depth;
+        }
+    }
+
+    const size_t added = pendingPictures.size() - picturesBefore;
+    if (added == 0 || pendingTables.size() != tablesBefore || pendingShapes.size() != shapesBefore
+        || pendingShapeGroups.size() != groupsBefore
+        || pendingConnectors.size() != connectorsBefore
+        || size_t(markup.count("binaryItemIDRef=")) != added)
+        return;
+    for (size_t i = picturesBefore; i < pendingPictures.size(); ++i) {
+        if (pendingPictures[i]->data.isEmpty())
+            return;
+    }
+    ++pictureGroupCounter;
+    for (size_t i = picturesBefore; i < pendingPictures.size(); ++i) {
+        BxImage &picture = *pendingPictures[i];
+        picture.inGroupOf = pictureGroupCounter;
+        picture.inGroupIndex = int(i - picturesBefore);
+        picture.groupSize = int(added);
+    }
+    pendingPictures[picturesBefore]->groupRaw = markup;
+}
+
+void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &paragraph,
+                                      BxRun &run)
+{
+    ControlContext context{&reader, &run, &paragraph};
+    const QStringView type = reader.attributes().value(QLatin1String("type"));
+    if (type == u"FOOT_NOTE" || type == u"FOOTNOTE") {
+        readNote(context, true);
+        return;
+    }
+    if (type == u"END_NOTE" || type == u"ENDNOTE") {
+        readNote(context, false);
+        return;
+    }
+
+    int depth = 1;
+    while (depth >= 1 && !reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (name == u"footNote" || name == u"endNote") {
+            readNote(context, name == u"footNote");
+        } else if (name == u"fieldBegin") {
+            // Text before the field stays in its own run.
+            if (!run.text.isEmpty()) {
+                paragraph.runs.append(run);
+                run.text.clear();
+                run.fieldRaw.clear();
+                dropRawMarkup(run);
+            }
+            const QByteArray markup = captureXmlSubtree(reader);
+            run.fieldRaw += wrapControl(markup);
+            QXmlStreamReader field(markup);
+            field.setNamespaceProcessing(false);
+            bool hyperlink = false;
+            while (!field.atEnd() && !field.hasError()) {
+                if (field.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView local = localPart(field.qualifiedName());
+                if (local == u"fieldBegin") {
+                    hyperlink = field.attributes().value(QLatin1String("type")) == u"HYPERLINK";
+                } else if (hyperlink && local == u"stringParam"
+                           && field.attributes().value(QLatin1String("name")) == u"Path") {
+                    const QString path =
+                        field.readElementText(QXmlStreamReader::IncludeChildElements);
+                    if (!path.isEmpty())
+                        pendingFieldPath = path;
+                }
+            }
+        } else if (name == u"stringParam" && attributes.value(QLatin1String("name")) == u"Path") {
+            const QString path = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (!path.isEmpty())
+                pendingFieldPath = path;
+        } else if (name == u"fieldEnd") {
+            if (!run.text.isEmpty()) {
+                if (!pendingFieldPath.isEmpty() && run.linkUrl.isEmpty())
+                    run.linkUrl = pendingFieldPath;
+                paragraph.runs.append(run);
+                run.text.clear();
+                run.fieldRaw.clear();
+                run.linkUrl.clear();
+                dropRawMarkup(run);
+            }
+            run.fieldRaw += wrapControl(captureXmlSubtree(reader));
+            pendingFieldPath.clear();
+        } else if ((name == u"header" || name == u"footer") && bodySection) {
+            readControlHeaderFooter(reader);
+        } else {
+            ++depth;
+            if (name == u"colPr" || name == u"columnDef") {
+                if (tableDepth != 0)
+                    continue;
+                const int count = hwpxInt(attributes.value(QLatin1String("colCount")));
+                const double gap = hwpxDouble(attributes.value(QLatin1String("sameGap")));
+                if (!firstColumnsApplied) {
+                    if (count > 1 && currentSection) {
+                        currentSection->pageSetup.columns = count;
+                        if (gap > 0)
+                            currentSection->pageSetup.columnSpacing = gap * 0.01;
+                    }
+                    firstColumnsApplied = true;
+                } else {
+                    paragraph.columnsFromHere = std::max(1, count);
+                    paragraph.columnGapFromHere = gap > 0 ? gap * 0.01 : 0.0;
+                }
+            } else if (name == u"pageNum") {
+                if (currentSection && currentSection->pageSetup.pageNumberControlRaw.isEmpty())
+                    currentSection->pageSetup.pageNumberControlRaw =
+                        presentAttributes(attributes, {"pos", "formatType", "sideChar"})
+                            .join(QLatin1Char('|'));
+            } else if (name == u"pageHiding") {
+                const QStringList items = presentAttributes(
+                    attributes, {"hideHeader", "hideFooter", "hideMasterPage", "hideBorder",
+                                 "hideFill", "hidePageNum"});
+                if (!appendRawControl(paragraph, run, QStringLiteral("hp:pageHiding"), items))
+                    paragraph.paraFormat.pageHidingRaw = items.join(QLatin1Char('|'));
+            } else if (name == u"newNum") {
+                const QStringList items = presentAttributes(attributes, {"num", "numType"});
+                if (!appendRawControl(paragraph, run, QStringLiteral("hp:newNum"), items))
+                    paragraph.paraFormat.pageNumberRestartRaw = items.join(QLatin1Char('|'));
+            } else if (name == u"autoNum") {
+                const QStringView numType = attributes.value(QLatin1String("numType"));
+                if (numType == u"PAGE")
+                    run.text += QLatin1String("{{page}}");
+                else if (numType == u"TOTAL_PAGE")
+                    run.text += QLatin1String("{{pages}}");
+                else
+                    run.text += attributes.value(QLatin1String("num"));
+            }
+        }
+    }
+}
+
+void BxHwpxParserPrivate::readControlHeaderFooter(QXmlStreamReader &reader)
+{
+    if (nestedContentDepth >= MaxNestedContentDepth) {
+        lastError = QStringLiteral("Header/footer nesting exceeded depth limit %1")
+                        .arg(MaxNestedContentDepth);
+        reader.skipCurrentElement();
+        return;
+    }
+    ++nestedContentDepth;
+
+    BxSection &section = *bodySection;
+    const QString elementName = reader.name().toString();
+    const bool isHeader = elementName == QLatin1String("header");
+    const QStringView pageType = reader.attributes().value(QLatin1String("applyPageType"));
+    const bool even = pageType == u"EVEN";
+    auto &list = isHeader ? (even ? section.evenPageHeader : section.header)
+                          : (even ? section.evenPageFooter : section.footer);
+    if (even || pageType == u"ODD") {
+        if (isHeader)
+            section.pageSetup.evenPageHeaderDifferent = true;
+        else
+            section.pageSetup.evenPageFooterDifferent = true;
+    }
+
+    // Objects of a header or footer paragraph belong to that list, not to the
+    // body paragraph whose control holds the header: keep the body's apart.
+    decltype(pendingTables) savedTables;
+    decltype(pendingTableCaptions) savedCaptions;
+    decltype(pendingPictures) savedPictures;
+    decltype(pendingShapes) savedShapes;
+    decltype(pendingShapeGroups) savedGroups;
+    decltype(pendingConnectors) savedConnectors;
+    decltype(anchorPositions) savedPositions;
+    decltype(anchorFormats) savedFormats;
+    const auto swapAll = [&] {
+        std::swap(savedTables, pendingTables);
+        std::swap(savedCaptions, pendingTableCaptions);
+        std::swap(savedPictures, pendingPictures);
+        std::swap(savedShapes, pendingShapes);
+        std::swap(savedGroups, pendingShapeGroups);
+        std::swap(savedConnectors, pendingConnectors);
+        std::swap(savedPositions, anchorPositions);
+        std::swap(savedFormats, anchorFormats);
+    };
+    swapAll();
+
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == elementName)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"subList") {
+            const QString align = reader.attributes().value(QLatin1String("vertAlign")).toString();
+            if (isHeader)
+                section.pageSetup.headerVertAlign = align;
+            else
+                section.pageSetup.footerVertAlign = align;
+        } else if (reader.name() == u"p") {
+            auto paragraph = std::make_unique<BxParagraph>();
+            const bool ok = parseOwpmlParagraph(reader, *paragraph);
+            std::vector<std::unique_ptr<BxBlock>> objects;
+            takeAllPendingObjects(objects);
+            if (!ok)
+                continue;
+            for (BxRun &run : paragraph->runs) {
+                run.text.replace(QLatin1String("{{page}}"), QLatin1String("{page}"));
+                run.text.replace(QLatin1String("{{pages}}"), QLatin1String("{pages}"));
+            }
+            if (list.size() >= size_t(MaxHeaderFooterParagraphs))
+                continue;
+            list.push_back(std::move(paragraph));
+            for (auto &object : objects) {
+                if (list.size() >= size_t(MaxHeaderFooterParagraphs))
+                    break;
+                list.push_back(std::move(object));
+            }
+        }
+    }
+
+    clearPendingObjects();
+    swapAll();
+    --nestedContentDepth;
+}
+
+void BxHwpxParserPrivate::readRunField(QXmlStreamReader &reader, BxRun &run)
+{
+    const QString type = reader.attributes().value(QLatin1String("type")).toString();
+    QString path;
+    QString shown;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"stringParam") {
+            const bool isPath = reader.attributes().value(QLatin1String("name")) == u"Path";
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (isPath && path.isEmpty())
+                path = text;
+        } else if (reader.name() == u"t") {
+            shown += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else {
+            ++depth;
+        }
+    }
+
+    if (type == QLatin1String("HYPERLINK") && !path.isEmpty()) {
+        pendingFieldPath = path;
+        if (!run.text.isEmpty())
+            run.linkUrl = path;
+    }
+    if (!shown.isEmpty()) {
+        run.text += shown;
+    } else if (type == QLatin1String("PAGENUM") || type == QLatin1String("PAGE")
+               || type == QLatin1String("CURPAGENUM")) {
+        run.text += QLatin1String("{{page}}");
+    } else if (type == QLatin1String("TOTALPAGENUM") || type == QLatin1String("TOTALPAGE")
+               || type == QLatin1String("NUMPAGES")) {
+        run.text += QLatin1String("{{pages}}");
+    } else if (type == QLatin1String("DATE") || type == QLatin1String("CREATEDATE")
+               || type == QLatin1String("SAVEDATE")) {
+        run.text += QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    } else if (type == QLatin1String("FILENAME")) {
+        run.text += QLatin1String("{{filename}}");
+    }
+}
+
+} // namespace brixo::Hwpx

@@ -1,0 +1,279 @@
+// Drawing objects with their text boxes, fills and lines; shape groups in the
+// program's own form; connector lines.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bxconnector.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
+
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+namespace {
+
+// Offsets are whole HWP units; the fraction a file may carry is dropped.
+double wholeUnitsToPoints(QStringView text)
+{
+    return std::trunc(hwpxDouble(text)) * 0.01;
+}
+
+// The character data right after the reader's current start element.
+QString nextText(QXmlStreamReader &reader)
+{
+    if (reader.readNext() == QXmlStreamReader::Characters)
+        return reader.text().toString();
+    return QString();
+}
+
+void readFillBrush(QXmlStreamReader &reader, BxShape &shape)
+{
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        QString value = attributes.value(QLatin1String("faceColor")).toString();
+        if (value.isEmpty())
+            value = attributes.value(QLatin1String("color")).toString();
+        if (!value.isEmpty() && value != QLatin1String("none") && !shape.fillColor.isValid())
+            shape.fillColor = parseHwpxColor(value);
+    }
+}
+
+} // namespace
+
+void BxHwpxParserPrivate::markPicturesInTextBox(BxShape &shape, size_t firstPicture,
+                                                int paragraphIndex)
+{
+    for (size_t i = firstPicture; i < pendingPictures.size(); ++i) {
+        if (shape.boxId == 0)
+            shape.boxId = ++textBoxCounter;
+        pendingPictures[i]->inBoxOf = shape.boxId;
+        pendingPictures[i]->inBoxParagraph = paragraphIndex;
+    }
+}
+
+void BxHwpxParserPrivate::readDrawText(QXmlStreamReader &reader, BxShape &shape)
+{
+    if (nestedContentDepth >= MaxNestedContentDepth) {
+        lastError = QStringLiteral("Text box nesting exceeded depth limit %1")
+                        .arg(MaxNestedContentDepth);
+        reader.skipCurrentElement();
+        return;
+    }
+    ++nestedContentDepth;
+
+    QString margins;
+    QString vertAlign;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (depth == 1 && name == u"subList") {
+            const QString value = reader.attributes().value(QLatin1String("vertAlign")).toString();
+            if (!value.isEmpty())
+                vertAlign = value;
+        } else if (depth == 1 && name == u"textMargin") {
+            const QString raw = attributesToText(reader.attributes());
+            if (!raw.isEmpty())
+                margins = margins.isEmpty() ? raw : margins + QLatin1Char('|') + raw;
+        }
+        if (name == u"pic" || name == u"drawingObj") {
+            const size_t first = pendingPictures.size();
+            parsePicture(reader);
+            markPicturesInTextBox(shape, first, int(shape.textBlocks.size()));
+        } else if (name == u"p") {
+            auto paragraph = std::make_unique<BxParagraph>();
+            const size_t first = pendingPictures.size();
+            const bool ok = parseOwpmlParagraph(reader, *paragraph);
+            markPicturesInTextBox(shape, first, int(shape.textBlocks.size()));
+            if (ok)
+                shape.textBlocks.push_back(std::move(paragraph));
+        } else {
+            ++depth;
+        }
+    }
+    // Alignment first, then the margins, whichever element came first.
+    if (!vertAlign.isEmpty())
+        shape.drawTextRaw = QStringLiteral("vertAlign=") + vertAlign;
+    if (!margins.isEmpty())
+        shape.drawTextRaw += (shape.drawTextRaw.isEmpty() ? QString() : QStringLiteral("|"))
+                             + margins;
+
+    --nestedContentDepth;
+}
+
+bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
+{
+    const auto shapeKind = BxShapeKind(kind);
+    auto shape = std::make_unique<BxShape>(shapeKind);
+    const QString elementName = reader.name().toString();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QStringView zOrder = attributes.value(QLatin1String("zOrder"));
+    if (!zOrder.isEmpty())
+        shape->zOrder = hwpxInt(zOrder);
+    shape->placementRaw = attributesToText(
+        attributes, {QStringLiteral("numberingType"), QStringLiteral("textWrap"),
+                     QStringLiteral("textFlow")});
+
+    bool currentSizeApplied = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == elementName)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes a = reader.attributes();
+        if (name == u"pos") {
+            shape->posRaw = attributesToText(a);
+        } else if (name == u"outMargin") {
+            shape->outMarginRaw = attributesToText(a);
+        } else if (name == u"offset") {
+            shape->x = wholeUnitsToPoints(a.value(QLatin1String("x")));
+            shape->y = wholeUnitsToPoints(a.value(QLatin1String("y")));
+        } else if (name == u"orgSz" || name == u"curSz") {
+            const bool current = name == u"curSz";
+            if (current || !currentSizeApplied) {
+                const double width = hwpxDouble(a.value(QLatin1String("width")));
+                const double height = hwpxDouble(a.value(QLatin1String("height")));
+                if (width > 0)
+                    shape->width = width * 0.01;
+                if (height > 0)
+                    shape->height = height * 0.01;
+                if (current)
+                    currentSizeApplied = true;
+            }
+        } else if (name == u"lineShape") {
+            const QString color = a.value(QLatin1String("color")).toString();
+            if (!color.isEmpty())
+                shape->strokeColor = parseHwpxColor(color);
+            const double width = hwpxDouble(a.value(QLatin1String("width")));
+            if (width > 0)
+                shape->strokeWidth = width * 0.01;
+            shape->strokeStyle = a.value(QLatin1String("style")).toString();
+        } else if (name == u"shapeComment") {
+            shape->altText =
+                reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (name == u"drawText") {
+            readDrawText(reader, *shape);
+        } else if (name == u"pt") {
+            const QPointF point(hwpxDouble(a.value(QLatin1String("x"))) * 0.01,
+                                hwpxDouble(a.value(QLatin1String("y"))) * 0.01);
+            if (shapeKind == BxShapeKind::Polygon)
+                shape->points.append(point);
+            else if (shapeKind == BxShapeKind::Curve)
+                shape->curveControlPoints.append(point);
+        } else if (name == u"angle") {
+            if (shapeKind == BxShapeKind::Arc) {
+                shape->arcStartAngle = hwpxDouble(a.value(QLatin1String("startAng")));
+                shape->arcSweepAngle = hwpxDouble(a.value(QLatin1String("sweepAng")));
+            }
+        } else if (name == u"text" && shapeKind == BxShapeKind::TextArt) {
+            shape->textArtText = nextText(reader);
+        } else if (name == u"latex" && shapeKind == BxShapeKind::Equation) {
+            shape->equationSource = nextText(reader);
+        } else if (name == u"mimeType" && shapeKind == BxShapeKind::Ole) {
+            shape->oleMimeType = nextText(reader);
+        } else if (name == u"objectType" && shapeKind == BxShapeKind::ShapeObject) {
+            shape->shapeObjectType = nextText(reader);
+        } else if (name == u"data" && shapeKind == BxShapeKind::Ole) {
+            shape->oleData = QByteArray::fromBase64(nextText(reader).toUtf8());
+        } else if (name == u"objectData" && shapeKind == BxShapeKind::ShapeObject) {
+            shape->shapeObjectData = QByteArray::fromBase64(nextText(reader).toUtf8());
+        } else if (name == u"fillBrush") {
+            readFillBrush(reader, *shape);
+        }
+    }
+    pendingShapes.push_back(std::move(shape));
+    return true;
+}
+
+bool BxHwpxParserPrivate::parseShapeComponent(QXmlStreamReader &reader)
+{
+    auto group = std::make_unique<BxShapeGroup>();
+    const QString elementName = reader.name().toString();
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == elementName)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        static const char16_t *const names[] = {u"rect", u"ellipse", u"line",
+                                                 u"polygon", u"arc", u"curve",
+                                                 u"textart", u"equation", u"ole"};
+        for (int kind = 0; kind < 9; ++kind) {
+            if (reader.name() != QStringView(names[kind]))
+                continue;
+            parseDrawingObject(reader, kind);
+            group->members.push_back(std::move(pendingShapes.back()));
+            pendingShapes.pop_back();
+            break;
+        }
+    }
+    if (!group->members.empty())
+        pendingShapeGroups.push_back(std::move(group));
+    return true;
+}
+
+bool BxHwpxParserPrivate::parseConnectLine(QXmlStreamReader &reader)
+{
+    auto connector = std::make_unique<BxConnector>();
+    const QStringView type = reader.attributes().value(QLatin1String("CONNECTLINETYPE"));
+    if (type == u"elbow")
+        connector->kind = BxConnectorKind::Elbow;
+    else if (type == u"curved")
+        connector->kind = BxConnectorKind::Curved;
+    const QString elementName = reader.name().toString();
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == elementName)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes a = reader.attributes();
+        if (name == u"startPt" || name == u"endPt") {
+            const bool start = name == u"startPt";
+            const double x = wholeUnitsToPoints(a.value(QLatin1String("x")));
+            const double y = wholeUnitsToPoints(a.value(QLatin1String("y")));
+            const QStringView shapeId = a.value(QLatin1String("shapeId"));
+            (start ? connector->startX : connector->endX) = x;
+            (start ? connector->startY : connector->endY) = y;
+            if (!shapeId.isEmpty())
+                (start ? connector->startShapeId : connector->endShapeId) = hwpxInt(shapeId);
+        } else if (name == u"lineShape") {
+            const QString color = a.value(QLatin1String("color")).toString();
+            if (!color.isEmpty())
+                connector->strokeColor = parseHwpxColor(color);
+            const double width = hwpxDouble(a.value(QLatin1String("width")));
+            if (width > 0)
+                connector->strokeWidth = width * 0.01;
+        }
+    }
+    pendingConnectors.push_back(std::move(connector));
+    return true;
+}
+
+} // namespace brixo::Hwpx

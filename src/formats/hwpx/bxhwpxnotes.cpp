@@ -1,0 +1,93 @@
+// Footnotes and endnotes met in a run: the collected note and the numbered
+// reference run that links to it.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bxhwpxlisthelpers.h"
+#include "doc/bxparagraph.h"
+
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+void BxHwpxParserPrivate::readNote(ControlContext &context, bool footnote)
+{
+    QXmlStreamReader &reader = *context.reader;
+    if (nestedContentDepth >= MaxNestedContentDepth) {
+        lastError = QStringLiteral("Note nesting exceeded depth limit %1")
+                        .arg(MaxNestedContentDepth);
+        reader.skipCurrentElement();
+        return;
+    }
+    ++nestedContentDepth;
+
+    int &counter = footnote ? footnoteCounter : endnoteCounter;
+    BxHwpxNote note;
+    note.number = ++counter;
+    note.label = formatNoteNumber(note.number - 1 + (footnote ? footnoteStartNumber
+                                                              : endnoteStartNumber),
+                                  footnote ? footnoteNumberFormat : endnoteNumberFormat);
+
+    QString collected;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"p") {
+            auto paragraph = std::make_shared<BxParagraph>();
+            parseOwpmlParagraph(reader, *paragraph);
+            collected += paragraph->plainText();
+            if (!note.paragraph) {
+                note.paragraph = paragraph;
+            } else if (!paragraph->runs.isEmpty()) {
+                BxRun separator;
+                separator.text = QString(QChar(0x2028));
+                separator.charFormat = paragraph->runs.constFirst().charFormat;
+                note.paragraph->runs.append(separator);
+                note.paragraph->runs.append(paragraph->runs);
+            }
+        } else if (reader.name() == u"t") {
+            collected += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else {
+            ++depth;
+        }
+    }
+
+    note.text = collected.trimmed();
+    if (note.text.isEmpty())
+        note.text = (footnote ? QStringLiteral("(각주 %1)") : QStringLiteral("(미주 %1)"))
+                        .arg(note.number);
+    (footnote ? footnotes : endnotes).append(note);
+
+    BxRun &run = *context.run;
+    BxParagraph &paragraph = *context.paragraph;
+    if (!run.text.isEmpty()) {
+        paragraph.runs.append(run);
+        run.text.clear();
+        // The appended piece carries the run's raw markup; the rest must not.
+        run.extraXml.clear();
+        run.extraXmlAt = -1;
+        run.fieldRaw.clear();
+        run.formFieldRaw.clear();
+        run.formFieldName.clear();
+        run.formFieldKind = 0;
+    }
+    BxRun reference;
+    reference.charFormat = run.charFormat;
+    reference.charFormat.verticalAlign = 1;
+    reference.text = note.label;
+    reference.linkUrl = (footnote ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1"))
+                            .arg(note.number);
+    paragraph.runs.append(reference);
+
+    --nestedContentDepth;
+}
+
+} // namespace brixo::Hwpx

@@ -1,0 +1,441 @@
+// OWPML paragraphs: attributes, runs with their inline text, links, tracked
+// changes, check boxes, and the authored line layout of the paragraph.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bxconnector.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlcapture.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <array>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+namespace {
+
+using PendingSizes = std::array<size_t, 5>;
+
+PendingSizes pendingSizes(const BxHwpxParserPrivate &d)
+{
+    return {d.pendingTables.size(), d.pendingPictures.size(), d.pendingShapes.size(),
+            d.pendingShapeGroups.size(), d.pendingConnectors.size()};
+}
+
+bool isTrue(QStringView value)
+{
+    return value == u"true" || value == u"1";
+}
+
+// Working state of one paragraph.
+struct ParagraphState
+{
+    int runCounter = 0;
+    std::optional<BxCharFormat> runFormat;       // format of the last run element
+    std::optional<BxCharFormat> firstRunFormat;  // format of the first plain run
+    bool leadControlSeen = false;
+    bool leadControlsOnly = true;
+};
+
+// One "lineseg" of the authored layout.
+struct LineSegment
+{
+    double vertSize = 0.0;
+    double spacing = 0.0;
+    double textHeight = 0.0;
+    double baseline = 0.0;
+};
+
+} // namespace
+
+// Gives every object that joined a pending list after `before` the anchor of
+// the run child that brought it in.
+static void anchorNewObjects(BxHwpxParserPrivate &d, const PendingSizes &before, int runCount,
+                             int textLength, const BxCharFormat &format)
+{
+    const QPair<int, int> anchor(runCount, textLength);
+    const auto mark = [&](const BxBlock *block) {
+        d.anchorPositions.insert(block, anchor);
+        d.anchorFormats.insert(block, format);
+    };
+    for (size_t i = before[0]; i < d.pendingTables.size(); ++i)
+        mark(d.pendingTables[i].get());
+    for (size_t i = before[1]; i < d.pendingPictures.size(); ++i)
+        mark(d.pendingPictures[i].get());
+    for (size_t i = before[2]; i < d.pendingShapes.size(); ++i)
+        mark(d.pendingShapes[i].get());
+    for (size_t i = before[3]; i < d.pendingShapeGroups.size(); ++i)
+        mark(d.pendingShapeGroups[i].get());
+    for (size_t i = before[4]; i < d.pendingConnectors.size(); ++i)
+        mark(d.pendingConnectors[i].get());
+}
+
+static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
+                          BxParagraph &paragraph, ParagraphState &state)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString url = attributes.value(QLatin1String("url")).toString();
+    const QString tooltip = attributes.value(QLatin1String("tooltip")).toString();
+    const QString target = attributes.value(QLatin1String("target")).toString();
+    int type = 0;
+    QString bookmark;
+    if (url.startsWith(QLatin1Char('#'))) {
+        type = 3;
+        bookmark = url.mid(1);
+    } else if (url.startsWith(QLatin1String("mailto:"))) {
+        type = 1;
+    } else if (url.startsWith(QLatin1String("file://"))) {
+        type = 2;
+    }
+
+    BxParaFormat &format = paragraph.paraFormat;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"hyperLink")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() != u"run") {
+            reader.skipCurrentElement();
+            continue;
+        }
+        BxRun run;
+        run.linkUrl = url;
+        run.linkTooltip = tooltip;
+        run.linkTargetType = type;
+        run.linkTarget = target;
+        run.linkBookmarkName = bookmark;
+        const int id = hwpxInt(reader.attributes().value(QLatin1String("charPrIDRef")));
+        const auto found = d.charFormatsById.constFind(id);
+        state.runFormat = found != d.charFormatsById.constEnd() ? *found : BxCharFormat();
+        if (state.runCounter == 0)
+            state.leadControlsOnly = false;
+        ++state.runCounter;
+        if (found != d.charFormatsById.constEnd())
+            run.charFormat = *found;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const auto inner = reader.readNext();
+            if (inner == QXmlStreamReader::EndElement && reader.name() == u"run")
+                break;
+            if (inner == QXmlStreamReader::StartElement && reader.name() == u"t")
+                readRunText(reader, run.text, &format.authoredTabWidths, &format.authoredTabTypes,
+                            &format.authoredTabLeaders);
+        }
+        if (!run.text.isEmpty())
+            paragraph.runs.append(run);
+    }
+}
+
+static void appendTab(BxParaFormat &format, const QXmlStreamAttributes &attributes)
+{
+    bool ok = false;
+    const double width = attributes.value(QLatin1String("width")).toDouble(&ok);
+    format.authoredTabWidths.append(ok ? width / 100.0 : -1.0);
+    format.authoredTabTypes.append(hwpxInt(attributes.value(QLatin1String("type"))));
+    format.authoredTabLeaders.append(hwpxInt(attributes.value(QLatin1String("leader"))));
+}
+
+static void readCheckButton(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxRun &run)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    run.text += attributes.value(QLatin1String("value")) == u"CHECKED" ? QChar(0x2611)
+                                                                        : QChar(0x2610);
+    QString caption = attributes.value(QLatin1String("caption")).toString();
+    caption.replace(QLatin1String("&&"), QLatin1String("&"));
+    if (!caption.isEmpty())
+        run.text += QLatin1Char(' ') + caption;
+    run.formFieldName = attributes.value(QLatin1String("name")).toString();
+    QByteArray raw = captureXmlSubtree(reader);
+    d.injectCharPrAttributes(raw);
+    run.formFieldRaw = raw;
+    run.formFieldKind = 2;
+}
+
+static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagraph &paragraph,
+                    ParagraphState &state)
+{
+    BxRun run;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const int id = hwpxInt(attributes.value(QLatin1String("charPrIDRef")));
+    const auto found = d.charFormatsById.constFind(id);
+    state.runFormat = found != d.charFormatsById.constEnd() ? *found : BxCharFormat();
+    const bool firstRun = state.runCounter == 0;
+    if (firstRun)
+        state.firstRunFormat = state.runFormat;
+    ++state.runCounter;
+    if (found != d.charFormatsById.constEnd())
+        run.charFormat = *found;
+
+    const QStringView trackType = attributes.value(QLatin1String("bxTrackType"));
+    if (trackType == u"ins") {
+        run.changeType = 1;
+    } else if (trackType == u"del") {
+        run.changeType = 2;
+    } else if (trackType == u"fmt") {
+        run.changeType = 3;
+        const int previous = hwpxInt(attributes.value(QLatin1String("bxTrackPrevCharPrIDRef")));
+        const auto prev = d.charFormatsById.constFind(previous);
+        if (prev != d.charFormatsById.constEnd())
+            run.previousCharFormat = *prev;
+    }
+    if (!trackType.isEmpty())
+        run.changeAuthor = attributes.value(QLatin1String("bxTrackAuthor")).toString();
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringView name = attribute.name();
+        if (name == u"bxBookmark")
+            run.bookmarkName = attribute.value().toString();
+        else if (name == u"bxCrossRef")
+            run.crossRefTarget = attribute.value().toString();
+        else if (name == u"bxFormField")
+            run.formFieldName = attribute.value().toString();
+        else if (name == u"bxFormFieldKind")
+            run.formFieldKind = attribute.value() == u"checkbox" ? 2 : 1;
+    }
+
+    BxParaFormat &format = paragraph.paraFormat;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"run")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const PendingSizes before = pendingSizes(d);
+        const int runCount = int(paragraph.runs.size());
+        const int textLength = int(run.text.size());
+        const QStringView name = reader.name();
+        if (firstRun) {
+            if (name == u"secPr" || name == u"ctrl")
+                state.leadControlSeen = true;
+            else
+                state.leadControlsOnly = false;
+        }
+
+        if (name == u"t") {
+            readRunText(reader, run.text, &format.authoredTabWidths, &format.authoredTabTypes,
+                        &format.authoredTabLeaders);
+        } else if (name == u"fwSpace") {
+            run.text += QChar(0x2005);
+            reader.skipCurrentElement();
+        } else if (name == u"lineBreak") {
+            run.text += QLatin1Char('\n');
+            reader.skipCurrentElement();
+        } else if (name == u"nbSpace") {
+            run.text += QChar(0x00A0);
+            reader.skipCurrentElement();
+        } else if (name == u"tab") {
+            run.text += QLatin1Char('\t');
+            appendTab(format, reader.attributes());
+            reader.skipCurrentElement();
+        } else if (name == u"hypen") {
+            run.text += QChar(0x00AD);
+            reader.skipCurrentElement();
+        } else if (name == u"checkBtn") {
+            readCheckButton(d, reader, run);
+        } else if (!d.readRunObject(reader, paragraph, run)) {
+            const QByteArray raw = captureXmlSubtree(reader);
+            if (!raw.isEmpty()) {
+                if (run.extraXml.isEmpty())
+                    run.extraXmlAt = int(run.text.size());
+                else
+                    run.extraXml.append('\n');
+                run.extraXml.append(raw);
+            }
+        }
+        anchorNewObjects(d, before, runCount, textLength, run.charFormat);
+    }
+
+    if (!d.pendingFieldPath.isEmpty() && run.linkUrl.isEmpty() && !run.text.isEmpty())
+        run.linkUrl = d.pendingFieldPath;
+    if (!run.text.isEmpty() || !run.extraXml.isEmpty() || !run.fieldRaw.isEmpty()
+        || !run.formFieldRaw.isEmpty())
+        paragraph.runs.append(run);
+}
+
+static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
+                             BxParagraph &paragraph, const PendingSizes &atStart)
+{
+    QList<double> heights;
+    QList<int> starts;
+    QList<LineSegment> segments;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (reader.name() != u"lineseg")
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        LineSegment segment;
+        segment.vertSize = hwpxDouble(attributes.value(QLatin1String("vertsize")));
+        segment.textHeight = hwpxDouble(attributes.value(QLatin1String("textheight")));
+        segment.spacing = hwpxDouble(attributes.value(QLatin1String("spacing")));
+        segment.baseline = hwpxDouble(attributes.value(QLatin1String("baseline")));
+        starts.append(hwpxInt(attributes.value(QLatin1String("textpos"))));
+        heights.append(segment.textHeight > 0 && segment.textHeight < segment.vertSize / 3
+                           ? segment.textHeight * 0.01
+                           : segment.vertSize * 0.01);
+        segments.append(segment);
+    }
+
+    if (d.ignoreAuthoredLineSegments)
+        return;
+
+    BxParaFormat &format = paragraph.paraFormat;
+    const bool objectsAdded = pendingSizes(d) != atStart;
+    const int count = int(segments.size());
+    int startLine = 0;
+    if (objectsAdded && count >= 2) {
+        double smallest = 0.0;
+        for (const LineSegment &segment : std::as_const(segments)) {
+            if (segment.vertSize > 0 && (smallest <= 0 || segment.vertSize < smallest))
+                smallest = segment.vertSize;
+        }
+        if (smallest > 0) {
+            while (startLine < count - 1 && !(segments.at(startLine).vertSize < 3 * smallest))
+                ++startLine;
+        }
+    }
+    for (int i = startLine; i < count; ++i) {
+        const LineSegment &segment = segments.at(i);
+        const double gap = segment.spacing * 0.01;
+        const double height = !objectsAdded && segment.textHeight > 0
+                                      && segment.textHeight < segment.vertSize
+                                  ? segment.textHeight
+                                  : segment.vertSize;
+        const double pitch = height * 0.01 + gap;
+        if (pitch >= 1.0) {
+            format.authoredLinePitch = pitch;
+            format.authoredLineGap = gap;
+            break;
+        }
+    }
+
+    format.authoredLineCount = count;
+    format.authoredLineHeights = heights;
+    format.authoredLineStarts = starts;
+    for (int i = 0; i < count; ++i) {
+        const LineSegment &segment = segments.at(i);
+        if (segment.vertSize > 0 && segment.baseline > segment.vertSize / 2
+            && segment.baseline < segment.vertSize) {
+            format.authoredBaseline = segment.baseline / segment.vertSize;
+            break;
+        }
+    }
+    format.authoredTextLength = int(paragraph.plainText().size());
+}
+
+bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)
+{
+    if (paragraphDepth >= MaxParagraphDepth) {
+        lastError = QStringLiteral("Paragraph nesting exceeded depth limit %1")
+                        .arg(MaxParagraphDepth);
+        reader.skipCurrentElement();
+        return !reader.hasError();
+    }
+    struct DepthScope
+    {
+        int &depth;
+        explicit DepthScope(int &value) : depth(value) { ++depth; }
+        ~DepthScope() { --depth; }
+    } scope(paragraphDepth);
+
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const int paraId = hwpxInt(attributes.value(QLatin1String("paraPrIDRef")));
+    const int styleId = hwpxInt(attributes.value(QLatin1String("styleIDRef")));
+    const bool breakBefore = isTrue(attributes.value(QLatin1String("pageBreak")))
+                             || isTrue(attributes.value(QLatin1String("columnBreak")));
+    if (breakBefore)
+        paragraph.paraFormat.pageBreakBefore = true;
+    const auto paraFormat = paraFormatsById.constFind(paraId);
+    if (paraFormat != paraFormatsById.constEnd()) {
+        paragraph.paraFormat = *paraFormat;
+        if (breakBefore)
+            paragraph.paraFormat.pageBreakBefore = true;
+    }
+    const auto styleName = styleNamesById.constFind(styleId);
+    if (styleName != styleNamesById.constEnd())
+        paragraph.styleName = *styleName;
+    else if (styleId > 0)
+        paragraph.styleName = QStringLiteral("Style%1").arg(styleId);
+    if (paragraph.paraFormat.outlineLevel >= 1)
+        paragraph.styleName = QStringLiteral("Heading %1").arg(paragraph.paraFormat.outlineLevel);
+
+    const PendingSizes atStart = pendingSizes(*this);
+    ParagraphState state;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"p")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"hyperLink") {
+            readHyperLink(*this, reader, paragraph, state);
+        } else if (name == u"run") {
+            readRun(*this, reader, paragraph, state);
+        } else if (name == u"linesegarray" || name == u"lineSegArray") {
+            readLineSegments(*this, reader, paragraph, atStart);
+        } else {
+            const QByteArray raw = captureXmlSubtree(reader);
+            if (!raw.isEmpty()) {
+                if (!paragraph.extraXml.isEmpty())
+                    paragraph.extraXml.append('\n');
+                paragraph.extraXml.append(raw);
+            }
+        }
+    }
+
+    BxParaFormat &format = paragraph.paraFormat;
+    const bool leadOnly = state.leadControlSeen && state.leadControlsOnly;
+    if (ignoreAuthoredLineSegments && format.lineSpacingMode == 4) {
+        double largest = 0.0;
+        for (const BxRun &run : std::as_const(paragraph.runs)) {
+            if (!run.text.isEmpty())
+                largest = std::max(largest, run.charFormat.fontSize);
+        }
+        if (leadOnly && state.firstRunFormat)
+            largest = std::max(largest, state.firstRunFormat->fontSize);
+        if (largest <= 0 && state.runFormat)
+            largest = state.runFormat->fontSize;
+        if (largest > 0) {
+            format.authoredLinePitch = format.lineSpacingValue * largest;
+            format.authoredLineGap = (format.lineSpacingValue - 1.0) * largest;
+        }
+    }
+
+    lastParagraphMarkFormat = state.runFormat;
+    leadControlFormat = leadOnly ? state.firstRunFormat : std::nullopt;
+
+    if (state.runFormat
+        && (paragraph.plainText().isEmpty()
+            || (!paragraph.runs.isEmpty()
+                && !(paragraph.runs.constLast().charFormat == *state.runFormat))))
+        paragraph.markFormat = state.runFormat;
+
+    if (leadControlFormat) {
+        BxCharFormat reference;
+        if (!paragraph.runs.isEmpty())
+            reference = paragraph.runs.constLast().charFormat;
+        else if (paragraph.markFormat)
+            reference = *paragraph.markFormat;
+        if (!(reference == *leadControlFormat))
+            paragraph.anchorLeadFormat = leadControlFormat;
+    }
+    return !reader.hasError();
+}
+
+} // namespace brixo::Hwpx

@@ -1,0 +1,164 @@
+// Pictures: size, crop, placement and the picture's bytes.
+
+#include "formats/hwpx/bxhwpxparser_p.h"
+
+#include "doc/bximage.h"
+#include "doc/bxpagesetup.h"
+#include "doc/bxsection.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+namespace {
+
+void applyPlacement(const BxHwpxParserPrivate &d, BxImage &image,
+                    const QXmlStreamAttributes &pos, const QString &textWrap)
+{
+    if (pos.value(QLatin1String("treatAsChar")) == u"0") {
+        image.placement = int(BxImagePlacement::Anchor);
+        image.hasPosition = true;
+        image.position = QPointF(hwpxDouble(pos.value(QLatin1String("horzOffset"))) * 0.01,
+                                 hwpxDouble(pos.value(QLatin1String("vertOffset"))) * 0.01);
+        const QStringView vertRelTo = pos.value(QLatin1String("vertRelTo"));
+        if (vertRelTo == u"PAPER" || vertRelTo == u"PAGE") {
+            image.anchorRelation = 0;
+            if (d.currentSection) {
+                // Page-relative offsets count from the body; the model keeps
+                // them from the paper's corner.
+                const BxPageMargins &margins = d.currentSection->pageSetup.margins;
+                if (vertRelTo == u"PAGE")
+                    image.position.ry() += margins.top + std::max(0.0, margins.header);
+                if (pos.value(QLatin1String("horzRelTo")) == u"PAGE")
+                    image.position.rx() += margins.left;
+            }
+        } else {
+            image.anchorRelation = vertRelTo == u"COLUMN" ? 2 : 1;
+        }
+        if (image.anchorRelation != 0 && pos.value(QLatin1String("horzAlign")) == u"RIGHT"
+            && textWrap != QLatin1String("TOP_AND_BOTTOM"))
+            image.placement = int(BxImagePlacement::FloatRight);
+    } else {
+        image.placement = int(BxImagePlacement::Inline);
+    }
+    if (textWrap == QLatin1String("TOP_AND_BOTTOM")
+        && image.placement == int(BxImagePlacement::Anchor)) {
+        image.placement = int(BxImagePlacement::Inline);
+        image.hasPosition = false;
+        image.position = QPointF();
+    }
+}
+
+QString mimeTypeFromSuffix(const QString &id)
+{
+    const QString lower = id.toLower();
+    if (lower.endsWith(QLatin1String(".png")))
+        return QStringLiteral("image/png");
+    if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")))
+        return QStringLiteral("image/jpeg");
+    if (lower.endsWith(QLatin1String(".gif")))
+        return QStringLiteral("image/gif");
+    if (lower.endsWith(QLatin1String(".bmp")))
+        return QStringLiteral("image/bmp");
+    if (lower.endsWith(QLatin1String(".emf")))
+        return QStringLiteral("image/emf");
+    if (lower.endsWith(QLatin1String(".wmf")))
+        return QStringLiteral("image/wmf");
+    return QString();
+}
+
+} // namespace
+
+bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
+{
+    const QString elementName = reader.name().toString();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString textWrap = attributes.value(QLatin1String("textWrap")).toString();
+
+    auto image = std::make_unique<BxImage>();
+    image->zOrder = hwpxInt(attributes.value(QLatin1String("zOrder")));
+    image->placementRaw = attributesToText(
+        attributes, {QStringLiteral("numberingType"), QStringLiteral("textWrap"),
+                     QStringLiteral("textFlow")});
+
+    double clipLeft = 0, clipRight = 0, clipTop = 0, clipBottom = 0;
+    double dimWidth = 0, dimHeight = 0;
+    double orgWidth = 0, orgHeight = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == elementName)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes a = reader.attributes();
+        if (name == u"imgClip") {
+            clipLeft = hwpxDouble(a.value(QLatin1String("left")));
+            clipRight = hwpxDouble(a.value(QLatin1String("right")));
+            clipTop = hwpxDouble(a.value(QLatin1String("top")));
+            clipBottom = hwpxDouble(a.value(QLatin1String("bottom")));
+        } else if (name == u"imgDim") {
+            dimWidth = hwpxDouble(a.value(QLatin1String("dimwidth")));
+            dimHeight = hwpxDouble(a.value(QLatin1String("dimheight")));
+        } else if (name == u"sz" || name == u"curSz") {
+            const double width = hwpxDouble(a.value(QLatin1String("width")));
+            const double height = hwpxDouble(a.value(QLatin1String("height")));
+            if (width > 0)
+                image->width = width * 0.01;
+            if (height > 0)
+                image->height = height * 0.01;
+        } else if (name == u"shapeComment") {
+            image->altText =
+                reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (name == u"orgSz") {
+            orgWidth = hwpxDouble(a.value(QLatin1String("width")));
+            orgHeight = hwpxDouble(a.value(QLatin1String("height")));
+        } else if (name == u"outMargin") {
+            image->outMarginRaw = attributesToText(a);
+        } else if (name == u"pos") {
+            image->posRaw = attributesToText(a);
+            applyPlacement(*this, *image, a, textWrap);
+        } else if (name == u"img") {
+            const QString id = a.value(QLatin1String("binaryItemIDRef")).toString();
+            if (id.isEmpty() || packageDir.isEmpty())
+                continue;
+            const QByteArray bytes = loadBinData(id);
+            if (bytes.isEmpty())
+                continue;
+            image->data = bytes;
+            image->sourcePath = id;
+            const QString mime = mimeTypeFromSuffix(id);
+            if (!mime.isEmpty())
+                image->mimeType = mime;
+            if (image->mimeType.isEmpty())
+                image->mimeType = mimeTypeFromImageBytes(bytes);
+        }
+    }
+
+    if (image->width <= 0 && orgWidth > 0)
+        image->width = orgWidth * 0.01;
+    if (image->height <= 0 && orgHeight > 0)
+        image->height = orgHeight * 0.01;
+
+    if (dimWidth > 0 && dimHeight > 0 && clipRight > clipLeft && clipBottom > clipTop) {
+        const auto clean = [](double value) {
+            value = std::clamp(value, 0.0, 1.0);
+            return value < 0.0001 ? 0.0 : value;
+        };
+        image->cropLeft = clean(clipLeft / dimWidth);
+        image->cropRight = clean(1.0 - clipRight / dimWidth);
+        image->cropTop = clean(clipTop / dimHeight);
+        image->cropBottom = clean(1.0 - clipBottom / dimHeight);
+    }
+
+    if (!image->data.isEmpty() || image->width > 0)
+        pendingPictures.push_back(std::move(image));
+    return true;
+}
+
+} // namespace brixo::Hwpx
