@@ -1,1 +1,2 @@
 bx_add_test(tst_bxcommandstack SOURCES ${BX_TEST_DIR}/tst_bxcommandstack.cpp LIBS bx_doc)
+bx_add_test(tst_bxcursor SOURCES ${BX_TEST_DIR}/tst_bxcursor.cpp LIBS bx_doc)
