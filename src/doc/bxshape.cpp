@@ -54,8 +54,8 @@ static QList<QPointF> pointsFromJson(const QJsonValue &value)
 
 BxShape::BxShape() = default;
 
-BxShape::BxShape(BxShapeKind kind)
-    : kind(kind)
+BxShape::BxShape(BxShapeKind shapeKind)
+    : kind(shapeKind)
 {
 }
 
