@@ -79,6 +79,7 @@ private slots:
     void probingReadsSectionZeroBesideSectionOne();
     void partialAndFailedSections();
     void notes();
+    void notesAtTheEnd();
     void comments();
     void commentNestingIsBounded();
     void corpusPackages_data();
@@ -383,6 +384,49 @@ void TestHwpxFrame::notes()
     QCOMPARE(made->runs[0].charFormat.fontSize, 9.0);
     QCOMPARE(made->runs[0].charFormat.verticalAlign, 1);
     QCOMPARE(made->runs[1].text, QStringLiteral("34 apples"));
+}
+
+void TestHwpxFrame::notesAtTheEnd()
+{
+    BxHwpxParserPrivate parser;
+    BxDocument document;
+    parser.placeNotes(document);  // no section: nothing to do
+    QCOMPARE(document.sectionCount(), 0);
+
+    document.addSection();
+    document.addSection();
+    BxHwpxNote bare;
+    bare.number = 2;
+    bare.text = QStringLiteral("note text");
+    parser.footnotes.append(bare);
+    parser.placeNotes(document);
+    QCOMPARE(document.section(0)->blockCount(), 0);
+    QCOMPARE(document.section(1)->blockCount(), 1);  // no endnotes, no separator
+    const auto *fallback = dynamic_cast<const BxParagraph *>(document.section(1)->blockAt(0));
+    QVERIFY(fallback);
+    QCOMPARE(fallback->styleName, QStringLiteral("Footnote"));
+    QCOMPARE(fallback->runs.size(), 2);
+    QCOMPARE(fallback->runs[0].text, QStringLiteral("2"));
+    QCOMPARE(fallback->runs[0].charFormat.fontSize, 7.0);
+    QCOMPARE(fallback->runs[0].charFormat.verticalAlign, 1);
+    QCOMPARE(fallback->runs[1].text, QStringLiteral(" note text"));
+    QCOMPARE(fallback->runs[1].charFormat.fontSize, 8.0);
+
+    BxDocument withEndnotes;
+    withEndnotes.addSection();
+    parser.footnotes.clear();
+    BxHwpxNote endnote;
+    endnote.number = 1;
+    endnote.label = QStringLiteral("i");
+    parser.endnotes.append(endnote);
+    parser.placeNotes(withEndnotes);
+    QCOMPARE(withEndnotes.section(0)->blockCount(), 2);
+    const auto *separator = dynamic_cast<const BxParagraph *>(withEndnotes.section(0)->blockAt(0));
+    QCOMPARE(separator->styleName, QStringLiteral("Endnote"));
+    QCOMPARE(separator->plainText(), QString(20, QChar(0x2550)));
+    const auto *note = dynamic_cast<const BxParagraph *>(withEndnotes.section(0)->blockAt(1));
+    QCOMPARE(note->styleName, QStringLiteral("Endnote"));
+    QCOMPARE(note->runs[0].text, QStringLiteral("i"));
 }
 
 void TestHwpxFrame::comments()

@@ -226,38 +226,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
         return std::nullopt;
     }
 
-    if (brixo::Doc::BxSection *last = document.section(document.sectionCount() - 1)) {
-        auto appendNote = [this, last](const BxHwpxNote &note, const QString &styleName) {
-            std::unique_ptr<BxParagraph> paragraph = makeNoteParagraph(note, styleName);
-            if (!paragraph) {
-                paragraph = std::make_unique<BxParagraph>();
-                paragraph->styleName = styleName;
-                BxRun label;
-                label.text = note.label.isEmpty() ? QString::number(note.number) : note.label;
-                label.charFormat.fontSize = 7;
-                label.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
-                BxRun text;
-                text.text = QLatin1Char(' ') + note.text;
-                text.charFormat.fontSize = 8;
-                paragraph->runs.append(label);
-                paragraph->runs.append(text);
-            }
-            last->addBlock(std::move(paragraph));
-        };
-        for (const BxHwpxNote &note : std::as_const(footnotes))
-            appendNote(note, QStringLiteral("Footnote"));
-        if (!endnotes.isEmpty()) {
-            auto separator = std::make_unique<BxParagraph>();
-            separator->styleName = QStringLiteral("Endnote");
-            BxRun line;
-            line.text = QString(20, QChar(0x2550));
-            line.charFormat.fontSize = 8;
-            separator->runs.append(line);
-            last->addBlock(std::move(separator));
-            for (const BxHwpxNote &note : std::as_const(endnotes))
-                appendNote(note, QStringLiteral("Endnote"));
-        }
-    }
+    placeNotes(document);
 
     if (!packageParts.isEmpty()) {
         for (auto it = packageParts.constBegin(); it != packageParts.constEnd(); ++it)
@@ -278,6 +247,43 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
     if (failedSectionCount == 0)
         lastError.clear();
     return std::optional<BxDocument>(std::move(document));
+}
+
+void BxHwpxParserPrivate::placeNotes(BxDocument &document) const
+{
+    brixo::Doc::BxSection *last = document.section(document.sectionCount() - 1);
+    if (!last)
+        return;
+    auto appendNote = [this, last](const BxHwpxNote &note, const QString &styleName) {
+        std::unique_ptr<BxParagraph> paragraph = makeNoteParagraph(note, styleName);
+        if (!paragraph) {
+            paragraph = std::make_unique<BxParagraph>();
+            paragraph->styleName = styleName;
+            BxRun label;
+            label.text = note.label.isEmpty() ? QString::number(note.number) : note.label;
+            label.charFormat.fontSize = 7;
+            label.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
+            BxRun text;
+            text.text = QLatin1Char(' ') + note.text;
+            text.charFormat.fontSize = 8;
+            paragraph->runs.append(label);
+            paragraph->runs.append(text);
+        }
+        last->addBlock(std::move(paragraph));
+    };
+    for (const BxHwpxNote &note : footnotes)
+        appendNote(note, QStringLiteral("Footnote"));
+    if (endnotes.isEmpty())
+        return;
+    auto separator = std::make_unique<BxParagraph>();
+    separator->styleName = QStringLiteral("Endnote");
+    BxRun line;
+    line.text = QString(20, QChar(0x2550));
+    line.charFormat.fontSize = 8;
+    separator->runs.append(line);
+    last->addBlock(std::move(separator));
+    for (const BxHwpxNote &note : endnotes)
+        appendNote(note, QStringLiteral("Endnote"));
 }
 
 std::unique_ptr<BxParagraph> BxHwpxParserPrivate::makeNoteParagraph(const BxHwpxNote &note,
