@@ -12,6 +12,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace brixo::Doc {
@@ -51,10 +52,18 @@ public:
 
 namespace {
 
-// A position's offset in its paragraph, not limited to the length of its run.
-int unclampedOffset(const BxParagraph &paragraph, const BxPosition &position)
+// A position's offset in its paragraph, not limited to the length of its run
+// (only to the paragraph, so that a wild offset cannot overflow).
+int unclampedOffset(const BxParagraph &paragraph, const BxPosition &position, int textLength)
 {
-    return TextEdit::runStart(paragraph, std::max(0, position.run)) + position.offset;
+    const qint64 offset =
+        qint64(TextEdit::runStart(paragraph, std::max(0, position.run))) + position.offset;
+    return int(std::clamp<qint64>(offset, 0, textLength));
+}
+
+int saturatedAdd(int value, qint64 amount)
+{
+    return int(std::clamp<qint64>(qint64(value) + amount, INT_MIN, INT_MAX));
 }
 
 } // namespace
@@ -150,8 +159,9 @@ QString BxCursor::selectedText() const
         const QString text = paragraph->plainText();
         const bool isStart = s == start.section && b == start.block;
         const bool isEnd = s == end.section && b == end.block;
-        const int from = isStart ? std::max(0, unclampedOffset(*paragraph, start)) : 0;
-        const int to = isEnd ? std::max(0, unclampedOffset(*paragraph, end)) : int(text.size());
+        const int length = int(text.size());
+        const int from = isStart ? unclampedOffset(*paragraph, start, length) : 0;
+        const int to = isEnd ? unclampedOffset(*paragraph, end, length) : length;
         if (to > from)
             result += text.mid(from, to - from);
     });
@@ -180,7 +190,7 @@ bool BxCursor::insertText(const QString &text, BxCommandStack *stack)
         stack->push(std::make_unique<BxInsertTextCommand>(start, text, d->document));
         stack->endMacro();
     }
-    d->position.offset += int(text.size());
+    d->position.offset = saturatedAdd(d->position.offset, text.size());
     d->anchor = d->position;
     emit positionChanged();
     if (replacing)
@@ -215,7 +225,7 @@ bool BxCursor::deleteForward(BxCommandStack *stack)
     if (at < 0 || at >= text.size())
         return false;
     BxPosition end = d->position;
-    end.offset += 1;
+    end.offset = saturatedAdd(end.offset, 1);
     stack->push(std::make_unique<BxDeleteTextCommand>(d->position, end, text.mid(at, 1),
                                                       d->document));
     return true;
