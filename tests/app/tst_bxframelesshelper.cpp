@@ -23,6 +23,7 @@ private slots:
     void dragKeepsWindowReachable();
     void resizeKeepsMinimumSize();
     void fullscreenRoundTrip();
+    void maximizeButtonAreaTogglesOnRelease();
 };
 
 void TestBxFramelessHelper::hitTest_data()
@@ -220,6 +221,35 @@ void TestBxFramelessHelper::fullscreenRoundTrip()
     QVERIFY(!helper.isFullscreen());
     QCOMPARE(spy.count(), 2);
     QCOMPARE(window.geometry(), QRect(120, 80, 500, 350));
+}
+
+void TestBxFramelessHelper::maximizeButtonAreaTogglesOnRelease()
+{
+    QWindow window;
+    window.setGeometry(50, 50, 600, 400);
+    window.show();
+    BxFramelessHelper helper;
+    helper.setMaximizeButtonRect(QRect(500, 4, 36, 36));
+    helper.install(&window);
+
+    const QPointF inside(510, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, window.mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, window.mapToGlobal(inside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    // The press is swallowed; the release maximises, the next one restores.
+    QVERIFY(helper.eventFilter(&window, &press));
+    QVERIFY(helper.eventFilter(&window, &release));
+    QTRY_VERIFY(window.windowStates() & Qt::WindowMaximized);
+    QVERIFY(helper.eventFilter(&window, &press));
+    QVERIFY(helper.eventFilter(&window, &release));
+    QTRY_VERIFY(!(window.windowStates() & Qt::WindowMaximized));
+
+    // Client presses pass through untouched.
+    const QPointF client(300, 200);
+    QMouseEvent clientPress(QEvent::MouseButtonPress, client, window.mapToGlobal(client), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(!helper.eventFilter(&window, &clientPress));
 }
 
 QTEST_MAIN(TestBxFramelessHelper)

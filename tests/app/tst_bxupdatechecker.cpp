@@ -22,6 +22,7 @@ private slots:
     void manifestUrlRefusesInsecureSchemes();
     void redirectToInsecureAddressIsRefused();
     void manifestUrlChangeSignal();
+    void oversizedManifestIsRefused();
 };
 
 void TestBxUpdateChecker::versionComparison_data()
@@ -167,6 +168,23 @@ void TestBxUpdateChecker::manifestUrlChangeSignal()
     checker.setManifestUrl(QStringLiteral(" https://a.example/m.json"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(checker.manifestUrl(), QStringLiteral(" https://a.example/m.json"));
+}
+
+void TestBxUpdateChecker::oversizedManifestIsRefused()
+{
+    BxFakeHttpServer server;
+    QByteArray body = R"({"version":"9.0","notes":")";
+    body.append(QByteArray(2 * 1024 * 1024, 'x'));
+    body.append(R"("})");
+    server.respond(200, body);
+    BxUpdateChecker checker;
+    checker.setManifestUrl(server.url(QStringLiteral("/manifest.json")).toString());
+    QSignalSpy failed(&checker, &BxUpdateChecker::checkFailed);
+    QSignalSpy available(&checker, &BxUpdateChecker::updateAvailable);
+    checker.checkForUpdates();
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("manifest too large"));
+    QCOMPARE(available.count(), 0);
 }
 
 QTEST_MAIN(TestBxUpdateChecker)

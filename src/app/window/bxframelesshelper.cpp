@@ -206,6 +206,15 @@ bool BxFramelessHelper::eventFilter(QObject *watched, QEvent *event)
             return m_window->startSystemResize(edges);
         break;
     }
+    case QEvent::MouseButtonDblClick: {
+        // The window system's caption maximises and restores on a double click.
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::LeftButton && hitTestWindow(me->position().toPoint()) == HitCaption) {
+            QMetaObject::invokeMethod(this, &BxFramelessHelper::toggleMaximize, Qt::QueuedConnection);
+            return true;
+        }
+        break;
+    }
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() != Qt::LeftButton || !m_maxButtonPressed)

@@ -94,6 +94,10 @@ public:
     Q_INVOKABLE void toggleMaximize();
     Q_INVOKABLE void closeWindow();
 
+    // Turns presses on the borders and the caption into window-system moves and
+    // resizes, and handles the maximise-button area.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 Q_SIGNALS:
     void fullscreenChanged();
     void resizableChanged();
@@ -103,9 +107,6 @@ Q_SIGNALS:
     void titleBarHeightChanged();
     void windowActiveChanged();
     void maximizeRequested();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     HitArea hitTestWindow(const QPoint &localPos) const;
