@@ -14,6 +14,8 @@
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -90,6 +92,7 @@ private slots:
 
     void sectionFileFailures_data();
     void sectionFileFailures();
+    void owpmlParagraphFailureNamesLine();
     void onlyFirstSecIsRead();
     void blockKinds();
     void headerAndFooterLists();
@@ -98,6 +101,8 @@ private slots:
     void staleGroupsAndCaptionsAreClearedPerParagraph();
     void blankParagraphGivesItsSpacingToTable();
     void oneCellTableWithoutBordersIsUnwrapped();
+    void tablesBeforeAndAfterText();
+    void corpusPageSetup();
 
     void readPartServesMemoryThenDisk();
     void readPartStaysInsidePackage_data();
@@ -258,6 +263,19 @@ void TestHwpxSections::sectionFileFailures()
     QVERIFY(d->lastError.startsWith(QLatin1String("Cannot open section file: ")));
 }
 
+void TestHwpxSections::owpmlParagraphFailureNamesLine()
+{
+    SectionFixture f;
+    QVERIFY(!f.parse("<hp:p><hp:run><hp:t>kept</hp:t></hp:run></hp:p>\n"
+                     "<hp:p><hp:run><hp:t>a</hp:run></hp:p>",
+                     true));
+    QVERIFY2(f.d->lastError.startsWith(QLatin1String("parseOwpmlParagraph failed at line 2: ")),
+             qPrintable(f.d->lastError));
+    // The section stays with what was read before the failure.
+    QCOMPARE(f.document.sectionCount(), 1);
+    QCOMPARE(runsText(f.section()->blockAt(0)), QStringLiteral("kept"));
+}
+
 void TestHwpxSections::onlyFirstSecIsRead()
 {
     QTemporaryDir dir;
@@ -400,20 +418,75 @@ void TestHwpxSections::staleGroupsAndCaptionsAreClearedPerParagraph()
 void TestHwpxSections::blankParagraphGivesItsSpacingToTable()
 {
     SectionFixture f;
-    QVERIFY(f.parse("<hp:p><hp:run><hp:tbl rowCnt=\"1\" colCnt=\"2\"><hp:tr>"
+    BxParaFormat spaced;
+    spaced.spaceBefore = 6;
+    spaced.spaceAfter = 9;
+    f.d->paraFormatsById.insert(1, spaced);
+    QVERIFY(f.parse("<hp:p paraPrIDRef=\"1\"><hp:run><hp:tbl rowCnt=\"1\" colCnt=\"2\"><hp:tr>"
                     "<hp:tc><hp:cellAddr colAddr=\"0\" rowAddr=\"0\"/><hp:subList><hp:p><hp:run>"
                     "<hp:t>a</hp:t></hp:run></hp:p></hp:subList></hp:tc>"
                     "<hp:tc><hp:cellAddr colAddr=\"1\" rowAddr=\"0\"/></hp:tc>"
                     "</hp:tr></hp:tbl></hp:run></hp:p>",
                     true));
-    // The simple dialect's spacing is not available in OWPML fixtures, so the
-    // spacing check uses the paragraph format the reader produced (0 here).
     QCOMPARE(f.section()->blockCount(), 1);
     auto *table = dynamic_cast<BxTable *>(f.section()->blockAt(0));
     QVERIFY(table);
     QCOMPARE(table->columnCount(), 2);
     QCOMPARE(runsText(table->cellAt(0, 0)->blocks.front().get()), QStringLiteral("a"));
+    QCOMPARE(table->properties.spaceBefore, 6.0);
+    QCOMPARE(table->properties.spaceAfter, 9.0);
     QVERIFY(table->anchorParaFormat.has_value());
+    QCOMPARE(table->anchorParaFormat->spaceAfter, 9.0);
+}
+
+void TestHwpxSections::tablesBeforeAndAfterText()
+{
+    // A table standing before the text goes ahead of its paragraph when it
+    // is inline; a floating one that does not stack goes after it.
+    const QByteArray grid = "<hp:tr><hp:tc><hp:cellAddr colAddr=\"0\" rowAddr=\"0\"/>"
+                            "<hp:subList><hp:p><hp:run><hp:t>cell</hp:t></hp:run></hp:p>"
+                            "</hp:subList></hp:tc><hp:tc><hp:cellAddr colAddr=\"1\" "
+                            "rowAddr=\"0\"/></hp:tc></hp:tr>";
+    SectionFixture f;
+    QVERIFY(f.parse("<hp:p><hp:run><hp:tbl rowCnt=\"1\" colCnt=\"2\">" + grid
+                        + "</hp:tbl><hp:tbl rowCnt=\"1\" colCnt=\"2\"><hp:pos treatAsChar=\"0\" "
+                          "vertOffset=\"5000\" vertRelTo=\"PARA\"/>"
+                        + grid + "</hp:tbl><hp:t>text</hp:t></hp:run></hp:p>",
+                    true));
+    BxSection *section = f.section();
+    QCOMPARE(section->blockCount(), 3);
+    auto *inlineTable = dynamic_cast<BxTable *>(section->blockAt(0));
+    QVERIFY(inlineTable && inlineTable->properties.treatAsChar);
+    QCOMPARE(runsText(section->blockAt(1)), QStringLiteral("text"));
+    auto *floating = dynamic_cast<BxTable *>(section->blockAt(2));
+    QVERIFY(floating && !floating->properties.treatAsChar);
+    QCOMPARE(floating->properties.floatVertOffset, 50.0);
+    // One text anchor ties the paragraph to both of its tables.
+    QVERIFY(inlineTable->textAnchor != 0);
+    QCOMPARE(floating->textAnchor, inlineTable->textAnchor);
+    QCOMPARE(section->blockAt(1)->textAnchor, inlineTable->textAnchor);
+}
+
+void TestHwpxSections::corpusPageSetup()
+{
+    const QString path = QStringLiteral(BX_CORPUS_DIR)
+                         + QStringLiteral("/hwpx/testFile_reader_writer_PageSize_Margin.hwpx");
+    if (!QFile::exists(path))
+        QSKIP("corpus document not present");
+    BxHwpxParser parser;
+    const std::optional<BxDocument> document = parser.open(path);
+    QVERIFY2(document.has_value(), qPrintable(parser.lastError()));
+    QCOMPARE(parser.failedSectionCount(), 0);
+    const BxPageSetup &setup = document->section(0)->pageSetup;
+    QCOMPARE(setup.paperSize, int(PaperCustom));
+    QCOMPARE(setup.orientation, 1);
+    QVERIFY(setup.customSize.width() < setup.customSize.height());  // kept portrait-wise
+    QVERIFY(setup.margins.left > 0 && setup.margins.top > 0);
+    QCOMPARE(setup.footnoteNumberFormat, QStringLiteral("decimal"));
+    const QJsonObject kept = QJsonDocument::fromJson(setup.sectionRaw.toUtf8()).object();
+    QVERIFY(kept.contains(QStringLiteral("secPr")));
+    QVERIFY(kept.contains(QStringLiteral("pagePr")));
+    QVERIFY(kept.value(QStringLiteral("footNotePr")).toString().startsWith(QLatin1String("<")));
 }
 
 void TestHwpxSections::oneCellTableWithoutBordersIsUnwrapped()

@@ -1,13 +1,16 @@
 // Tables of HWPX section files: the OWPML and simple-dialect readers, cell
 // zones, nesting, and the column geometry derived from cell sizes.
 
+#include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
 #include "formats/hwpx/bxhwpxtablegrid.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -97,6 +100,8 @@ private slots:
 
     void simpleTable();
     void simpleTableXmlError();
+
+    void corpusTable();
 };
 
 // ---- Grid geometry ----
@@ -521,6 +526,38 @@ void TestHwpxTables::simpleTableXmlError()
     BxTable bad;
     QVERIFY(!readSimpleTable(d, "<tbl><tr><tc><p><run><t>x<y/></t></run></p></tc></tr></tbl>",
                              bad));
+}
+
+void TestHwpxTables::corpusTable()
+{
+    const QString path = QStringLiteral(BX_CORPUS_DIR)
+                         + QStringLiteral("/hwpx/testFile_reader_writer_SimpleTable.hwpx");
+    if (!QFile::exists(path))
+        QSKIP("corpus document not present");
+    BxHwpxParser parser;
+    const std::optional<BxDocument> document = parser.open(path);
+    QVERIFY2(document.has_value(), qPrintable(parser.lastError()));
+    const BxTable *table = nullptr;
+    const BxSection *section = document->section(0);
+    for (int i = 0; i < section->blockCount() && !table; ++i)
+        table = dynamic_cast<const BxTable *>(section->blockAt(i));
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->cellAt(0, 0)->rowSpan, 2);
+    QCOMPARE(table->cellAt(0, 0)->colSpan, 2);
+    QCOMPARE(table->cellAt(1, 1)->rowSpan, 0);
+    QCOMPARE(cellText(*table, 0, 0), QStringLiteral("1"));
+    QCOMPARE(cellText(*table, 0, 2), QStringLiteral("2"));
+    // Cells state sizes that agree within half a point: no least squares,
+    // and the columns add up to the merged cells' widths.
+    QCOMPARE(table->columnWidths.size(), 3);
+    double total = 0;
+    for (double width : table->columnWidths)
+        total += width;
+    QVERIFY(qAbs(total - 190.29) < 0.05);
+    QVERIFY(table->cellAt(0, 0)->authoredSizeRaw.startsWith(QLatin1String("12688,5772,")));
+    QCOMPARE(table->cellAt(0, 0)->authoredSizeRaw.count(QLatin1Char(',')), 3);
 }
 
 QTEST_GUILESS_MAIN(TestHwpxTables)

@@ -58,8 +58,7 @@ bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &docu
     }
     if (reader.hasError()) {
         lastError = QStringLiteral("XML error in %1: %2 (line %3)")
-                        .arg(path, reader.errorString())
-                        .arg(reader.lineNumber());
+                        .arg(path, reader.errorString(), QString::number(reader.lineNumber()));
         return false;
     }
     if (document.sectionCount() == 0) {
@@ -148,8 +147,7 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
     if (owpmlMode) {
         if (!parseOwpmlParagraph(reader, *paragraph)) {
             lastError = QStringLiteral("parseOwpmlParagraph failed at line %1: %2")
-                            .arg(reader.lineNumber())
-                            .arg(reader.errorString());
+                            .arg(QString::number(reader.lineNumber()), reader.errorString());
             clearPendingObjects();
             return false;
         }
@@ -258,7 +256,6 @@ void BxHwpxParserPrivate::readHeaderFooterList(QXmlStreamReader &reader,
                                                std::vector<std::unique_ptr<BxBlock>> &list,
                                                bool replacePageFields)
 {
-    const QString elementName = reader.name().toString();
     if (headerFooterDepth >= MaxHeaderFooterDepth) {
         lastError = QStringLiteral("Header/footer nesting exceeded depth limit %1")
                         .arg(MaxHeaderFooterDepth);
@@ -304,7 +301,6 @@ void BxHwpxParserPrivate::readHeaderFooterList(QXmlStreamReader &reader,
         }
     }
     --headerFooterDepth;
-    Q_UNUSED(elementName);
 }
 
 } // namespace brixo::Hwpx
