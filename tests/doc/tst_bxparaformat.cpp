@@ -30,7 +30,7 @@ class TstBxParaFormat : public QObject
 private slots:
     void borderLineJson_data();
     void borderLineJson();
-    void borderStyleNames();
+    void borderStyleNameTable();
     void defaultsAndEmptyJson();
     void toJsonKeys_data();
     void toJsonKeys();
@@ -62,7 +62,7 @@ void TstBxParaFormat::borderLineJson()
         QCOMPARE(BxBorderLine::fromJson(border.toJson()), border);
 }
 
-void TstBxParaFormat::borderStyleNames()
+void TstBxParaFormat::borderStyleNameTable()
 {
     QCOMPARE(borderStyleName(3), QStringLiteral("dashed"));
     QCOMPARE(borderStyleName(7), QStringLiteral("none"));
