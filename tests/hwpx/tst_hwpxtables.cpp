@@ -182,6 +182,16 @@ void TestHwpxTables::wideInconsistentGridIsBounded()
     QCOMPARE(wide.at(0), 10.0);  // the widths of the later cells stay
     QCOMPARE(wide.at(1), 30.0);
 
+    // Thousands of repeated wide merges cannot make the sharing step stall.
+    timer.restart();
+    BxTable merged(4, 5000);
+    BxHwpxTableGrid mergedGrid;
+    for (int i = 0; i < 2000000; ++i)
+        mergedGrid.recordCell(merged, 0, 0, 1, 5000 - (i % 7), 1.0e6 + i, 0.0);
+    mergedGrid.finish(merged);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(merged.columnWidths.size(), 5000);
+
     const int limit = BxHwpxTableGrid::MaxSolvedColumns;
     const QList<double> solved = solveWidths(limit, inconsistentRows(limit));
     QCOMPARE(solved.size(), limit);

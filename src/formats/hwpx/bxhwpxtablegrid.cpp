@@ -77,8 +77,14 @@ void BxHwpxTableGrid::computeColumnWidths(BxTable &table) const
     }
     std::stable_sort(spanning.begin(), spanning.end(),
                      [](const Hint &a, const Hint &b) { return a.span < b.span; });
+    // In a sound table merged cells cover each grid position once; a crafted
+    // one repeating wide merges stops sharing here instead of stalling.
+    qint64 visits = 2 * qint64(std::max(table.rowCount(), 1)) * n + 4096;
     for (const Hint &hint : spanning) {
-        const int end = std::min(n, hint.column + hint.span);
+        const int end = int(std::min<qint64>(n, qint64(hint.column) + hint.span));
+        visits -= end - hint.column;
+        if (visits < 0)
+            break;
         double sum = 0.0;
         int unset = 0;
         for (int c = hint.column; c < end; ++c) {
