@@ -1,0 +1,720 @@
+// OWPML paragraph content of the HWPX reader: runs and text, links,
+// bookmarks, tracked changes, check boxes, line layout, fields, controls,
+// headers and footers, columns and notes, on small fixtures made here.
+
+#include "doc/bxconnector.h"
+#include "doc/bximage.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxtable.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxparser_p.h"
+#include "package/bxzip.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+using namespace brixo::Hwpx;
+
+namespace {
+
+const QByteArray SecOpen =
+    "<hs:sec xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\" "
+    "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\">";
+const QByteArray SecClose = "</hs:sec>";
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+BxCharFormat sizedFormat(double size)
+{
+    BxCharFormat format;
+    format.fontSize = size;
+    return format;
+}
+
+// A parser standing ready to read paragraphs of one section.
+struct Reader
+{
+    BxHwpxParser parser;
+    BxHwpxParserPrivate *d = parser.d_func();
+    BxSection section;
+
+    Reader()
+    {
+        d->owpmlMode = true;
+        d->currentSection = &section;
+        d->bodySection = &section;
+    }
+
+    // Reads the first hp:p of `body` into `paragraph`.
+    bool read(const QByteArray &body, BxParagraph &paragraph)
+    {
+        QXmlStreamReader reader(SecOpen + body + SecClose);
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"p")
+                return d->parseOwpmlParagraph(reader, paragraph);
+        }
+        return false;
+    }
+};
+
+QString runTexts(const BxParagraph &paragraph)
+{
+    QStringList texts;
+    for (const BxRun &run : paragraph.runs)
+        texts << run.text;
+    return texts.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+class TestHwpxContent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void paragraphStyleAndBreaks_data();
+    void paragraphStyleAndBreaks();
+    void runFormatsAndInlineText();
+    void runsWithoutContentAreDropped();
+    void trackedChangesBookmarksAndFormFields();
+    void checkBox();
+    void hyperLinks();
+    void lineSegments();
+    void lineSegmentsIgnored();
+    void markAndLeadFormats();
+    void objectsAreAnchored();
+    void hyperlinkFieldAcrossRuns();
+    void runLevelFields_data();
+    void runLevelFields();
+    void columnDefinitions();
+    void headersAndFooters();
+    void pageHidingAndNumbers();
+    void notesAndReferenceRuns();
+    void noteParagraphsJoined();
+    void notesInWholePackage();
+    void splitRunKeepsRawMarkupOnce();
+    void nestedContentDepthIsBounded_data();
+    void nestedContentDepthIsBounded();
+};
+
+void TestHwpxContent::paragraphStyleAndBreaks_data()
+{
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("pageBreak");
+    QTest::addColumn<double>("spaceBefore");
+
+    QTest::newRow("known paraPr with page break")
+        << QByteArray("paraPrIDRef=\"3\" styleIDRef=\"0\" pageBreak=\"1\"") << "Normal" << true
+        << 7.0;
+    QTest::newRow("column break") << QByteArray("columnBreak=\"true\"") << "Normal" << true
+                                  << 0.0;
+    QTest::newRow("unknown style id") << QByteArray("styleIDRef=\"7\"") << "Style7" << false
+                                      << 0.0;
+    QTest::newRow("outline level wins") << QByteArray("paraPrIDRef=\"4\" styleIDRef=\"0\"")
+                                        << "Heading 2" << false << 0.0;
+}
+
+void TestHwpxContent::paragraphStyleAndBreaks()
+{
+    QFETCH(QByteArray, attributes);
+    QFETCH(QString, style);
+    QFETCH(bool, pageBreak);
+    QFETCH(double, spaceBefore);
+
+    Reader r;
+    BxParaFormat three;
+    three.spaceBefore = 7.0;
+    r.d->paraFormatsById.insert(3, three);
+    BxParaFormat four;
+    four.outlineLevel = 2;
+    r.d->paraFormatsById.insert(4, four);
+    r.d->styleNamesById.insert(0, QStringLiteral("Normal"));
+
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p " + attributes + "/>", paragraph));
+    QCOMPARE(paragraph.styleName, style);
+    QCOMPARE(paragraph.paraFormat.pageBreakBefore, pageBreak);
+    QCOMPARE(paragraph.paraFormat.spaceBefore, spaceBefore);
+
+    // Without a style 0 the name stays empty.
+    Reader bare;
+    BxParagraph plain;
+    QVERIFY(bare.read("<hp:p styleIDRef=\"0\"/>", plain));
+    QVERIFY(plain.styleName.isEmpty());
+}
+
+void TestHwpxContent::runFormatsAndInlineText()
+{
+    Reader r;
+    r.d->charFormatsById.insert(1, sizedFormat(14));
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p><hp:run charPrIDRef=\"1\"><hp:t>a<hp:lineBreak/>b<hp:tab width=\"800\" "
+                   "type=\"2\" leader=\"3\"/>c<hp:markpenBegin>x</hp:markpenBegin></hp:t>"
+                   "<hp:lineBreak/><hp:nbSpace/><hp:fwSpace/><hp:hypen/><hp:tab/></hp:run>"
+                   "<hp:run charPrIDRef=\"99\"><hp:t>d</hp:t></hp:run><hp:unknown a=\"1\"/></hp:p>",
+                   paragraph));
+    QCOMPARE(paragraph.runs.size(), 2);
+    QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("a\u2028b\tc\n\u00A0\u2005\u00AD\t"));
+    QCOMPARE(paragraph.runs.at(0).charFormat.fontSize, 14.0);
+    QCOMPARE(paragraph.runs.at(1).charFormat, BxCharFormat());
+    QCOMPARE(paragraph.paraFormat.authoredTabWidths, (QList<double>{8.0, -1.0}));
+    QCOMPARE(paragraph.paraFormat.authoredTabTypes, (QList<int>{2, 0}));
+    QCOMPARE(paragraph.paraFormat.authoredTabLeaders, (QList<int>{3, 0}));
+    QCOMPARE(paragraph.extraXml, QByteArray("<hp:unknown a=\"1\"/>"));
+}
+
+void TestHwpxContent::runsWithoutContentAreDropped()
+{
+    Reader r;
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p><hp:run><hp:t/></hp:run><hp:run><hp:t>ab</hp:t><hp:video id=\"1\"/>"
+                   "<hp:t>c</hp:t><hp:dutmal/></hp:run><hp:run><hp:chart/></hp:run></hp:p>",
+                   paragraph));
+    QCOMPARE(paragraph.runs.size(), 2);
+    QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("abc"));
+    QCOMPARE(paragraph.runs.at(0).extraXmlAt, 2);
+    QCOMPARE(paragraph.runs.at(0).extraXml, QByteArray("<hp:video id=\"1\"/>\n<hp:dutmal/>"));
+    QVERIFY(paragraph.runs.at(1).text.isEmpty());
+    QCOMPARE(paragraph.runs.at(1).extraXmlAt, 0);
+    QCOMPARE(paragraph.runs.at(1).extraXml, QByteArray("<hp:chart/>"));
+}
+
+void TestHwpxContent::trackedChangesBookmarksAndFormFields()
+{
+    Reader r;
+    r.d->charFormatsById.insert(2, sizedFormat(12));
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p>"
+                   "<hp:run bxTrackType=\"fmt\" bxTrackPrevCharPrIDRef=\"2\" bxTrackAuthor=\"Kim\">"
+                   "<hp:t>a</hp:t></hp:run>"
+                   "<hp:run bxTrackType=\"fmt\" bxTrackPrevCharPrIDRef=\"9\"><hp:t>b</hp:t></hp:run>"
+                   "<hp:run bxTrackType=\"ins\" bxTrackAuthor=\"Lee\"><hp:t>c</hp:t></hp:run>"
+                   "<hp:run bxTrackType=\"move\" bxTrackAuthor=\"Park\"><hp:t>d</hp:t></hp:run>"
+                   "<hp:run bxBookmark=\"mark\" bxCrossRef=\"ref\" bxFormField=\"name\" "
+                   "bxFormFieldKind=\"text\"><hp:t>e</hp:t></hp:run>"
+                   "<hp:run bxFormField=\"box\" bxFormFieldKind=\"checkbox\"><hp:t>f</hp:t></hp:run>"
+                   "</hp:p>",
+                   paragraph));
+    QCOMPARE(paragraph.runs.size(), 6);
+    QCOMPARE(paragraph.runs.at(0).changeType, 3);
+    QVERIFY(paragraph.runs.at(0).previousCharFormat.has_value());
+    QCOMPARE(paragraph.runs.at(0).previousCharFormat->fontSize, 12.0);
+    QCOMPARE(paragraph.runs.at(0).changeAuthor, QStringLiteral("Kim"));
+    QCOMPARE(paragraph.runs.at(1).changeType, 3);
+    QVERIFY(!paragraph.runs.at(1).previousCharFormat.has_value());
+    QCOMPARE(paragraph.runs.at(2).changeType, 1);
+    QCOMPARE(paragraph.runs.at(2).changeAuthor, QStringLiteral("Lee"));
+    QCOMPARE(paragraph.runs.at(3).changeType, 0);
+    QCOMPARE(paragraph.runs.at(3).changeAuthor, QStringLiteral("Park"));
+    QCOMPARE(paragraph.runs.at(4).bookmarkName, QStringLiteral("mark"));
+    QCOMPARE(paragraph.runs.at(4).crossRefTarget, QStringLiteral("ref"));
+    QCOMPARE(paragraph.runs.at(4).formFieldName, QStringLiteral("name"));
+    QCOMPARE(paragraph.runs.at(4).formFieldKind, 1);
+    QCOMPARE(paragraph.runs.at(5).formFieldKind, 2);
+}
+
+void TestHwpxContent::checkBox()
+{
+    Reader r;
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p><hp:run charPrIDRef=\"0\"><hp:checkBtn name=\"ok\" value=\"CHECKED\" "
+                   "caption=\"A&amp;&amp;B\"/></hp:run><hp:run><hp:checkBtn value=\"UNCHECKED\"/>"
+                   "</hp:run></hp:p>",
+                   paragraph));
+    QCOMPARE(paragraph.runs.size(), 2);
+    const BxRun &checked = paragraph.runs.at(0);
+    QCOMPARE(checked.text, QStringLiteral("\u2611 A&B"));
+    QCOMPARE(checked.formFieldKind, 2);
+    QCOMPARE(checked.formFieldName, QStringLiteral("ok"));
+    QVERIFY(checked.formFieldRaw.startsWith("<hp:checkBtn"));
+    QCOMPARE(paragraph.runs.at(1).text, QStringLiteral("\u2610"));
+}
+
+void TestHwpxContent::hyperLinks()
+{
+    Reader r;
+    r.d->charFormatsById.insert(4, sizedFormat(9));
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p><hp:hyperLink url=\"#sec2\" tooltip=\"go\" target=\"_self\">"
+                   "<hp:run charPrIDRef=\"4\"><hp:t>to</hp:t><hp:tbl/></hp:run>"
+                   "<hp:run><hp:t/></hp:run><hp:other><hp:run><hp:t>x</hp:t></hp:run></hp:other>"
+                   "</hp:hyperLink><hp:hyperLink url=\"mailto:a@b\"><hp:run><hp:t>m</hp:t></hp:run>"
+                   "</hp:hyperLink><hp:hyperLink url=\"file://c\"><hp:run><hp:t>f</hp:t></hp:run>"
+                   "</hp:hyperLink><hp:hyperLink url=\"https://e\"><hp:run><hp:t>w</hp:t>"
+                   "</hp:run></hp:hyperLink></hp:p>",
+                   paragraph));
+    QCOMPARE(runTexts(paragraph), QStringLiteral("to/m/f/w"));
+    const BxRun &bookmark = paragraph.runs.at(0);
+    QCOMPARE(bookmark.linkUrl, QStringLiteral("#sec2"));
+    QCOMPARE(bookmark.linkTargetType, 3);
+    QCOMPARE(bookmark.linkBookmarkName, QStringLiteral("sec2"));
+    QCOMPARE(bookmark.linkTooltip, QStringLiteral("go"));
+    QCOMPARE(bookmark.linkTarget, QStringLiteral("_self"));
+    QCOMPARE(bookmark.charFormat.fontSize, 9.0);
+    QCOMPARE(paragraph.runs.at(1).linkTargetType, 1);
+    QCOMPARE(paragraph.runs.at(2).linkTargetType, 2);
+    QCOMPARE(paragraph.runs.at(3).linkTargetType, 0);
+    QVERIFY(r.d->pendingTables.empty());  // nothing but text is read inside a link
+}
+
+void TestHwpxContent::lineSegments()
+{
+    Reader r;
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p><hp:run><hp:t>abcdef</hp:t></hp:run><hp:linesegarray>"
+                   "<hp:lineseg textpos=\"0\" vertsize=\"1000\" textheight=\"200\" spacing=\"600\" "
+                   "baseline=\"850\"/><hp:lineseg textpos=\"3\" vertsize=\"1000\" "
+                   "textheight=\"400\" spacing=\"600\" baseline=\"850\"/>"
+                   "</hp:linesegarray></hp:p>",
+                   paragraph));
+    const BxParaFormat &format = paragraph.paraFormat;
+    QCOMPARE(format.authoredLineCount, 2);
+    QCOMPARE(format.authoredLineHeights, (QList<double>{2.0, 10.0}));
+    QCOMPARE(format.authoredLineStarts, (QList<int>{0, 3}));
+    QCOMPARE(format.authoredLinePitch, 8.0);  // text height 2 pt + gap 6 pt
+    QCOMPARE(format.authoredLineGap, 6.0);
+    QCOMPARE(format.authoredBaseline, 0.85);
+    QCOMPARE(format.authoredTextLength, 6);
+
+    BxParagraph flat;
+    QVERIFY(r.read("<hp:p><hp:linesegarray><hp:lineseg vertsize=\"0\" spacing=\"0\"/>"
+                   "</hp:linesegarray></hp:p>",
+                   flat));
+    QCOMPARE(flat.paraFormat.authoredLineCount, 1);
+    QCOMPARE(flat.paraFormat.authoredLinePitch, 0.0);
+}
+
+void TestHwpxContent::lineSegmentsIgnored()
+{
+    Reader r;
+    r.d->ignoreAuthoredLineSegments = true;
+    BxParaFormat multiple;
+    multiple.lineSpacingMode = 4;
+    multiple.lineSpacingValue = 1.6;
+    r.d->paraFormatsById.insert(1, multiple);
+    r.d->charFormatsById.insert(1, sizedFormat(10));
+    r.d->charFormatsById.insert(2, sizedFormat(8));
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p paraPrIDRef=\"1\"><hp:run charPrIDRef=\"2\"><hp:t>a</hp:t></hp:run>"
+                   "<hp:run charPrIDRef=\"1\"><hp:t>b</hp:t></hp:run><hp:linesegarray>"
+                   "<hp:lineseg vertsize=\"1000\" spacing=\"600\"/></hp:linesegarray></hp:p>",
+                   paragraph));
+    QCOMPARE(paragraph.paraFormat.authoredLineCount, 0);
+    QVERIFY(paragraph.paraFormat.authoredLineHeights.isEmpty());
+    QCOMPARE(paragraph.paraFormat.authoredLinePitch, 16.0);
+    QCOMPARE(paragraph.paraFormat.authoredLineGap, 6.0);
+}
+
+void TestHwpxContent::markAndLeadFormats()
+{
+    Reader r;
+    r.d->charFormatsById.insert(5, sizedFormat(15));
+    r.d->charFormatsById.insert(6, sizedFormat(6));
+
+    BxParagraph empty;
+    QVERIFY(r.read("<hp:p><hp:run charPrIDRef=\"5\"/></hp:p>", empty));
+    QVERIFY(empty.runs.isEmpty());
+    QVERIFY(empty.markFormat.has_value());
+    QCOMPARE(empty.markFormat->fontSize, 15.0);
+    QVERIFY(r.d->lastParagraphMarkFormat.has_value());
+
+    BxParagraph same;
+    QVERIFY(r.read("<hp:p><hp:run charPrIDRef=\"5\"><hp:t>x</hp:t></hp:run></hp:p>", same));
+    QVERIFY(!same.markFormat.has_value());
+    QVERIFY(!r.d->leadControlFormat.has_value());
+
+    // A first run holding only a control leads with its own format.
+    BxParagraph lead;
+    QVERIFY(r.read("<hp:p><hp:run charPrIDRef=\"6\"><hp:ctrl><hp:pageNumCtrl/></hp:ctrl></hp:run>"
+                   "<hp:run charPrIDRef=\"5\"><hp:t>y</hp:t></hp:run></hp:p>",
+                   lead));
+    QVERIFY(r.d->leadControlFormat.has_value());
+    QCOMPARE(r.d->leadControlFormat->fontSize, 6.0);
+    QVERIFY(lead.anchorLeadFormat.has_value());
+    QCOMPARE(lead.anchorLeadFormat->fontSize, 6.0);
+
+    BxParagraph none;
+    QVERIFY(r.read("<hp:p/>", none));
+    QVERIFY(!r.d->lastParagraphMarkFormat.has_value());
+    QVERIFY(!none.markFormat.has_value());
+}
+
+void TestHwpxContent::objectsAreAnchored()
+{
+    Reader r;
+    r.d->charFormatsById.insert(3, sizedFormat(11));
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p><hp:run><hp:t>first</hp:t></hp:run><hp:run charPrIDRef=\"3\">"
+                   "<hp:t>ab</hp:t><hp:rect><hp:curSz width=\"1000\" height=\"1000\"/></hp:rect>"
+                   "<hp:t>c</hp:t><hp:connectLine/></hp:run></hp:p>",
+                   paragraph));
+    QCOMPARE(r.d->pendingShapes.size(), size_t(1));
+    QCOMPARE(r.d->pendingConnectors.size(), size_t(1));
+    const BxBlock *shape = r.d->pendingShapes.front().get();
+    const BxBlock *connector = r.d->pendingConnectors.front().get();
+    QCOMPARE(r.d->anchorPositions.value(shape), qMakePair(1, 2));
+    QCOMPARE(r.d->anchorPositions.value(connector), qMakePair(1, 3));
+    QCOMPARE(r.d->anchorFormats.value(shape).fontSize, 11.0);
+}
+
+void TestHwpxContent::hyperlinkFieldAcrossRuns()
+{
+    Reader r;
+    BxParagraph paragraph;
+    QVERIFY(r.read(
+        "<hp:p><hp:run><hp:t>see </hp:t><hp:ctrl><hp:fieldBegin type=\"HYPERLINK\" id=\"1\">"
+        "<hp:parameters><hp:stringParam name=\"Path\">https://x.kr</hp:stringParam>"
+        "</hp:parameters></hp:fieldBegin></hp:ctrl></hp:run><hp:run><hp:t>site</hp:t></hp:run>"
+        "<hp:run><hp:ctrl><hp:fieldEnd beginIDRef=\"1\"/></hp:ctrl><hp:t> after</hp:t></hp:run>"
+        "</hp:p>",
+        paragraph));
+    QCOMPARE(runTexts(paragraph), QStringLiteral("see //site/ after"));
+    const BxRun &before = paragraph.runs.at(0);
+    QVERIFY(before.linkUrl.isEmpty());
+    QVERIFY(before.fieldRaw.isEmpty());
+    // The field start stays where it stood, after the text before it.
+    QVERIFY(paragraph.runs.at(1).fieldRaw.startsWith("<hp:ctrl><hp:fieldBegin"));
+    const BxRun &shown = paragraph.runs.at(2);
+    QCOMPARE(shown.linkUrl, QStringLiteral("https://x.kr"));
+    QVERIFY(shown.fieldRaw.isEmpty());
+    const BxRun &after = paragraph.runs.at(3);
+    QVERIFY(after.linkUrl.isEmpty());
+    QVERIFY(after.fieldRaw.startsWith("<hp:ctrl><hp:fieldEnd"));
+    QVERIFY(r.d->pendingFieldPath.isEmpty());
+
+    // The wrapped field start stays on the run that follows it.
+    BxParagraph same;
+    QVERIFY(r.read("<hp:p><hp:run><hp:ctrl><hp:fieldBegin type=\"HYPERLINK\"><hp:stringParam "
+                   "name=\"Path\">p</hp:stringParam></hp:fieldBegin></hp:ctrl><hp:t>s</hp:t>"
+                   "<hp:ctrl><hp:fieldEnd/></hp:ctrl></hp:run></hp:p>",
+                   same));
+    QCOMPARE(runTexts(same), QStringLiteral("s/"));
+    QVERIFY(same.runs.at(0).fieldRaw.startsWith("<hp:ctrl><hp:fieldBegin"));
+    QCOMPARE(same.runs.at(0).linkUrl, QStringLiteral("p"));
+    QVERIFY(same.runs.at(1).fieldRaw.startsWith("<hp:ctrl><hp:fieldEnd"));
+}
+
+void TestHwpxContent::runLevelFields_data()
+{
+    QTest::addColumn<QByteArray>("run");
+    QTest::addColumn<QString>("text");
+
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QTest::newRow("date without result") << QByteArray("<hp:fieldBegin type=\"DATE\"/>") << today;
+    QTest::newRow("date with result")
+        << QByteArray("<hp:fieldBegin type=\"DATE\"><hp:t>2020-01-02</hp:t></hp:fieldBegin>")
+        << "2020-01-02";
+    QTest::newRow("page") << QByteArray("<hp:fieldBegin type=\"PAGE\"/>") << "{{page}}";
+    QTest::newRow("pages") << QByteArray("<hp:fieldBegin type=\"NUMPAGES\"/>") << "{{pages}}";
+    QTest::newRow("file name") << QByteArray("<hp:fieldBegin type=\"FILENAME\"/>")
+                               << "{{filename}}";
+    QTest::newRow("other type") << QByteArray("<hp:fieldBegin type=\"SUMMARY\"/>") << "";
+    QTest::newRow("page element") << QByteArray("<hp:pageNum/><hp:pageNumCtrl/>") << "{{page}}";
+    QTest::newRow("auto number total")
+        << QByteArray("<hp:ctrl><hp:autoNum num=\"3\" numType=\"TOTAL_PAGE\"/></hp:ctrl>")
+        << "{{pages}}";
+    QTest::newRow("auto number other")
+        << QByteArray("<hp:ctrl><hp:autoNum num=\"3\" numType=\"FIGURE\"/></hp:ctrl>") << "3";
+}
+
+void TestHwpxContent::runLevelFields()
+{
+    QFETCH(QByteArray, run);
+    QFETCH(QString, text);
+    Reader r;
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p><hp:run>" + run + "<hp:t>.</hp:t></hp:run></hp:p>", paragraph));
+    QCOMPARE(paragraph.plainText(), text + QLatin1Char('.'));
+
+    // A hyperlink field written in the run links the text around it.
+    BxParagraph link;
+    QVERIFY(r.read("<hp:p><hp:run><hp:t>a</hp:t><hp:fieldBegin type=\"HYPERLINK\"><hp:stringParam "
+                   "name=\"Path\">u</hp:stringParam><hp:t>b</hp:t></hp:fieldBegin></hp:run>"
+                   "<hp:run><hp:t>c</hp:t></hp:run><hp:run><hp:fieldEnd/><hp:t>d</hp:t></hp:run>"
+                   "</hp:p>",
+                   link));
+    QCOMPARE(runTexts(link), QStringLiteral("ab/c/d"));
+    QCOMPARE(link.runs.at(0).linkUrl, QStringLiteral("u"));
+    QCOMPARE(link.runs.at(1).linkUrl, QStringLiteral("u"));
+    QVERIFY(link.runs.at(2).linkUrl.isEmpty());
+}
+
+void TestHwpxContent::columnDefinitions()
+{
+    const QByteArray columns =
+        "<hp:p><hp:run><hp:ctrl><hp:colPr colCount=\"2\" sameGap=\"1134\"/></hp:ctrl></hp:run>"
+        "</hp:p>";
+    Reader r;
+    BxParagraph first;
+    QVERIFY(r.read(columns, first));
+    QCOMPARE(r.section.pageSetup.columns, 2);
+    QCOMPARE(r.section.pageSetup.columnSpacing, 11.34);
+    QCOMPARE(first.columnsFromHere, 0);
+
+    BxParagraph later;
+    QVERIFY(r.read(columns, later));
+    QCOMPARE(later.columnsFromHere, 2);
+    QCOMPARE(later.columnGapFromHere, 11.34);
+
+    Reader inTable;
+    inTable.d->tableDepth = 1;
+    BxParagraph cell;
+    QVERIFY(inTable.read(columns, cell));
+    QCOMPARE(inTable.section.pageSetup.columns, 1);
+    QCOMPARE(cell.columnsFromHere, 0);
+    QVERIFY(!inTable.d->firstColumnsApplied);
+
+    Reader single;
+    BxParagraph one;
+    QVERIFY(single.read("<hp:p><hp:run><hp:ctrl><hp:columnDef colCount=\"1\"/></hp:ctrl></hp:run>"
+                        "</hp:p>",
+                        one));
+    QCOMPARE(single.section.pageSetup.columns, 1);
+    BxParagraph next;
+    QVERIFY(single.read(columns, next));
+    QCOMPARE(next.columnsFromHere, 2);
+    QCOMPARE(single.section.pageSetup.columns, 1);
+}
+
+void TestHwpxContent::headersAndFooters()
+{
+    Reader r;
+    BxParagraph paragraph;
+    QVERIFY(r.read(
+        "<hp:p><hp:run><hp:ctrl><hp:header applyPageType=\"ODD\"><hp:subList vertAlign=\"CENTER\">"
+        "<hp:p><hp:run><hp:t>Page </hp:t><hp:ctrl><hp:autoNum numType=\"PAGE\"/></hp:ctrl>"
+        "<hp:t> of </hp:t><hp:fieldBegin type=\"NUMPAGES\"/><hp:pic><hp:curSz width=\"100\" "
+        "height=\"100\"/></hp:pic></hp:run></hp:p></hp:subList></hp:header></hp:ctrl>"
+        "<hp:ctrl><hp:header applyPageType=\"EVEN\"><hp:subList vertAlign=\"TOP\"><hp:p><hp:run><hp:t>even</hp:t>"
+        "</hp:run></hp:p></hp:subList></hp:header></hp:ctrl>"
+        "<hp:ctrl><hp:footer applyPageType=\"BOTH\"><hp:subList vertAlign=\"BOTTOM\"><hp:p>"
+        "<hp:run><hp:t>foot</hp:t></hp:run></hp:p></hp:subList></hp:footer></hp:ctrl>"
+        "<hp:t>body</hp:t></hp:run></hp:p>",
+        paragraph));
+    QCOMPARE(paragraph.plainText(), QStringLiteral("body"));
+    const BxSection &section = r.section;
+    QCOMPARE(section.header.size(), size_t(2));  // the paragraph and its picture
+    const auto *header = dynamic_cast<const BxParagraph *>(section.header.front().get());
+    QVERIFY(header);
+    QCOMPARE(header->plainText(), QStringLiteral("Page {page} of {pages}"));
+    QVERIFY(dynamic_cast<const BxImage *>(section.header.back().get()));
+    QVERIFY(r.d->pendingPictures.empty());  // the header's picture is not the body's
+    QVERIFY(section.pageSetup.evenPageHeaderDifferent);
+    QCOMPARE(section.pageSetup.headerVertAlign, QStringLiteral("TOP"));
+    QCOMPARE(section.evenPageHeader.size(), size_t(1));
+    QCOMPARE(section.footer.size(), size_t(1));
+    QVERIFY(!section.pageSetup.evenPageFooterDifferent);
+    QCOMPARE(section.pageSetup.footerVertAlign, QStringLiteral("BOTTOM"));
+}
+
+void TestHwpxContent::pageHidingAndNumbers()
+{
+    Reader r;
+    BxParagraph empty;
+    QVERIFY(r.read("<hp:p><hp:run><hp:ctrl><hp:pageHiding hideHeader=\"1\" hideFooter=\"1\"/>"
+                   "<hp:newNum num=\"5\" numType=\"PAGE\"/><hp:pageNum pos=\"BOTTOM_CENTER\" "
+                   "formatType=\"DIGIT\" sideChar=\"-\"/></hp:ctrl></hp:run></hp:p>",
+                   empty));
+    QCOMPARE(empty.paraFormat.pageHidingRaw, QStringLiteral("hideHeader=1|hideFooter=1"));
+    QCOMPARE(empty.paraFormat.pageNumberRestartRaw, QStringLiteral("num=5|numType=PAGE"));
+    QCOMPARE(r.section.pageSetup.pageNumberControlRaw,
+             QStringLiteral("pos=BOTTOM_CENTER|formatType=DIGIT|sideChar=-"));
+
+    BxParagraph withText;
+    QVERIFY(r.read("<hp:p><hp:run><hp:t>x</hp:t><hp:ctrl><hp:pageHiding hideHeader=\"1\"/>"
+                   "<hp:pageNum pos=\"TOP_LEFT\"/></hp:ctrl></hp:run></hp:p>",
+                   withText));
+    QVERIFY(withText.paraFormat.pageHidingRaw.isEmpty());
+    QCOMPARE(withText.runs.at(0).extraXml,
+             QByteArray("<hp:ctrl><hp:pageHiding hideHeader=\"1\"/></hp:ctrl>"));
+    QCOMPARE(withText.runs.at(0).extraXmlAt, 1);
+    // The first page-number control of a section is the one kept.
+    QVERIFY(r.section.pageSetup.pageNumberControlRaw.startsWith(QLatin1String("pos=BOTTOM")));
+}
+
+void TestHwpxContent::notesAndReferenceRuns()
+{
+    Reader r;
+    r.d->footnoteNumberFormat = QStringLiteral("lowerRoman");
+    r.d->charFormatsById.insert(1, sizedFormat(13));
+    BxParagraph paragraph;
+    QVERIFY(r.read(
+        "<hp:p><hp:run charPrIDRef=\"1\"><hp:t>abc</hp:t><hp:ctrl><hp:footNote>"
+        "<hp:subList><hp:p><hp:run><hp:t> note </hp:t></hp:run></hp:p></hp:subList>"
+        "</hp:footNote></hp:ctrl><hp:t>def</hp:t><hp:ctrl type=\"ENDNOTE\"><hp:subList><hp:p>"
+        "<hp:run><hp:t> </hp:t></hp:run></hp:p></hp:subList></hp:ctrl>"
+        "<hp:ctrl><hp:footNote/></hp:ctrl></hp:run></hp:p>",
+        paragraph));
+    QCOMPARE(runTexts(paragraph), QStringLiteral("abc/i/def/1/ii"));
+    const BxRun &reference = paragraph.runs.at(1);
+    QCOMPARE(reference.linkUrl, QStringLiteral("#fn-1"));
+    QCOMPARE(reference.charFormat.verticalAlign, 1);
+    QCOMPARE(reference.charFormat.fontSize, 13.0);
+    QCOMPARE(paragraph.runs.at(3).linkUrl, QStringLiteral("#en-1"));
+    QCOMPARE(paragraph.runs.at(4).linkUrl, QStringLiteral("#fn-2"));
+
+    QCOMPARE(r.d->footnotes.size(), 2);
+    QCOMPARE(r.d->footnotes.at(0).number, 1);
+    QCOMPARE(r.d->footnotes.at(0).label, QStringLiteral("i"));
+    QCOMPARE(r.d->footnotes.at(0).text, QStringLiteral("note"));
+    QCOMPARE(r.d->footnotes.at(1).text, QStringLiteral("(각주 2)"));
+    QVERIFY(!r.d->footnotes.at(1).paragraph);
+    QCOMPARE(r.d->endnotes.size(), 1);
+    QCOMPARE(r.d->endnotes.at(0).text, QStringLiteral("(미주 1)"));
+
+    Reader later;
+    later.d->footnoteStartNumber = 5;
+    BxParagraph five;
+    QVERIFY(later.read("<hp:p><hp:run><hp:ctrl type=\"FOOTNOTE\"/></hp:run></hp:p>", five));
+    QCOMPARE(later.d->footnotes.at(0).number, 1);
+    QCOMPARE(later.d->footnotes.at(0).label, QStringLiteral("5"));
+}
+
+void TestHwpxContent::noteParagraphsJoined()
+{
+    Reader r;
+    r.d->charFormatsById.insert(2, sizedFormat(8));
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p><hp:run><hp:ctrl><hp:endNote><hp:subList>"
+                   "<hp:p><hp:run><hp:t>First</hp:t></hp:run></hp:p><hp:p/>"
+                   "<hp:p><hp:run charPrIDRef=\"2\"><hp:t>Second</hp:t></hp:run></hp:p>"
+                   "</hp:subList></hp:endNote></hp:ctrl></hp:run></hp:p>",
+                   paragraph));
+    QCOMPARE(r.d->endnotes.size(), 1);
+    const BxHwpxNote &note = r.d->endnotes.at(0);
+    QCOMPARE(note.text, QStringLiteral("FirstSecond"));
+    QVERIFY(note.paragraph);
+    QCOMPARE(runTexts(*note.paragraph), QStringLiteral("First/\u2028/Second"));
+    QCOMPARE(note.paragraph->runs.at(1).charFormat.fontSize, 8.0);
+}
+
+void TestHwpxContent::notesInWholePackage()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    QVERIFY(writeFile(root + QStringLiteral("/mimetype"), "application/hwp+zip"));
+    QVERIFY(writeFile(root + QStringLiteral("/Contents/header.xml"),
+                      "<hh:head xmlns:hh=\"http://www.hancom.co.kr/hwpml/2011/head\"><hh:refList>"
+                      "<hh:charProperties><hh:charPr id=\"0\" height=\"1000\"/></hh:charProperties>"
+                      "<hh:paraProperties><hh:paraPr id=\"0\"/></hh:paraProperties>"
+                      "</hh:refList></hh:head>"));
+    QVERIFY(writeFile(root + QStringLiteral("/Contents/section0.xml"),
+                      SecOpen
+                          + "<hp:p><hp:run><hp:t>body</hp:t><hp:ctrl><hp:footNote><hp:subList>"
+                            "<hp:p><hp:run><hp:t>note text</hp:t></hp:run></hp:p></hp:subList>"
+                            "</hp:footNote></hp:ctrl></hp:run></hp:p>"
+                          + SecClose));
+    const QString zip = dir.filePath(QStringLiteral("notes.hwpx"));
+    QString error;
+    QVERIFY2(createZip(root, zip, &error), qPrintable(error));
+
+    BxHwpxParser parser;
+    const std::optional<BxDocument> document = parser.open(zip);
+    QVERIFY2(document.has_value(), qPrintable(parser.lastError()));
+    const BxSection *section = document->section(0);
+    QVERIFY(section);
+    QVERIFY(section->blockCount() >= 2);
+    const auto *body = dynamic_cast<const BxParagraph *>(section->blockAt(0));
+    QVERIFY(body);
+    QCOMPARE(runTexts(*body), QStringLiteral("body/1"));
+    QCOMPARE(body->runs.at(1).linkUrl, QStringLiteral("#fn-1"));
+    const auto *note =
+        dynamic_cast<const BxParagraph *>(section->blockAt(section->blockCount() - 1));
+    QVERIFY(note);
+    QCOMPARE(note->styleName, QStringLiteral("Footnote"));
+    QVERIFY(note->plainText().contains(QLatin1String("note text")));
+}
+
+void TestHwpxContent::splitRunKeepsRawMarkupOnce()
+{
+    Reader r;
+    BxParagraph field;
+    QVERIFY(r.read("<hp:p><hp:run><hp:t>ab</hp:t><hp:video/><hp:checkBtn value=\"CHECKED\"/>"
+                   "<hp:ctrl><hp:fieldBegin type=\"X\"/></hp:ctrl><hp:t>cd</hp:t><hp:ctrl>"
+                   "<hp:fieldEnd/></hp:ctrl><hp:t>ef</hp:t></hp:run></hp:p>",
+                   field));
+    QCOMPARE(runTexts(field), QStringLiteral("ab\u2611/cd/ef"));
+    int videos = 0;
+    int checkBoxes = 0;
+    for (const BxRun &run : std::as_const(field.runs)) {
+        videos += run.extraXml.count("<hp:video");
+        checkBoxes += run.formFieldRaw.isEmpty() ? 0 : 1;
+    }
+    QCOMPARE(videos, 1);
+    QCOMPARE(checkBoxes, 1);
+    QCOMPARE(field.runs.at(0).extraXml, QByteArray("<hp:video/>"));
+    QCOMPARE(field.runs.at(1).formFieldKind, 0);
+
+    BxParagraph note;
+    QVERIFY(r.read("<hp:p><hp:run><hp:ctrl><hp:fieldBegin type=\"X\"/></hp:ctrl><hp:t>ab</hp:t>"
+                   "<hp:video/><hp:ctrl><hp:footNote/></hp:ctrl><hp:t>cd</hp:t></hp:run></hp:p>",
+                   note));
+    QCOMPARE(runTexts(note), QStringLiteral("ab/1/cd"));
+    int fieldStarts = 0;
+    videos = 0;
+    for (const BxRun &run : std::as_const(note.runs)) {
+        fieldStarts += run.fieldRaw.count("<hp:fieldBegin");
+        videos += run.extraXml.count("<hp:video");
+    }
+    QCOMPARE(fieldStarts, 1);
+    QCOMPARE(videos, 1);
+}
+
+void TestHwpxContent::nestedContentDepthIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QByteArray>("close");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("notes") << QByteArray("<hp:p><hp:run><hp:ctrl><hp:footNote><hp:subList>")
+                           << QByteArray("</hp:subList></hp:footNote></hp:ctrl></hp:run></hp:p>")
+                           << "Note nesting exceeded depth limit 32";
+    QTest::newRow("text boxes")
+        << QByteArray("<hp:p><hp:run><hp:rect><hp:drawText><hp:subList>")
+        << QByteArray("</hp:subList></hp:drawText></hp:rect></hp:run></hp:p>")
+        << "Text box nesting exceeded depth limit 32";
+    QTest::newRow("header controls")
+        << QByteArray("<hp:p><hp:run><hp:ctrl><hp:header><hp:subList>")
+        << QByteArray("</hp:subList></hp:header></hp:ctrl></hp:run></hp:p>")
+        << "Header/footer nesting exceeded depth limit 32";
+}
+
+void TestHwpxContent::nestedContentDepthIsBounded()
+{
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, close);
+    QFETCH(QString, message);
+
+    constexpr int levels = 2000;
+    QByteArray xml;
+    xml.reserve((open.size() + close.size()) * levels + 64);
+    for (int i = 0; i < levels; ++i)
+        xml += open;
+    xml += "<hp:p><hp:run><hp:t>deep</hp:t></hp:run></hp:p>";
+    for (int i = 0; i < levels; ++i)
+        xml += close;
+
+    Reader r;
+    BxParagraph paragraph;
+    QVERIFY(r.read(xml, paragraph));
+    QCOMPARE(r.d->lastError, message);
+    QCOMPARE(r.d->nestedContentDepth, 0);
+    QCOMPARE(r.d->paragraphDepth, 0);
+}
+
+QTEST_GUILESS_MAIN(TestHwpxContent)
+#include "tst_hwpxcontent.moc"
