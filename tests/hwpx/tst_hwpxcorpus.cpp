@@ -1,0 +1,279 @@
+// Every HWPX package of the corpus opens quickly into at least one section,
+// and the opened document holds the text of the package's own text elements,
+// paragraph by paragraph in order.
+//
+// The expected text is taken from the section parts with a plain XML reader.
+// Text that the reader deliberately does not bring into the document text is
+// left out of the expectation:
+// - text inside pictures (pic, drawingObj), such as their captions;
+// - children of a drawing object other than its text box (drawText), such
+//   as captions;
+// - run children that are kept as raw markup (buttons, edit fields, combo
+//   boxes, dutmal, compose, video and the like) and paragraph children other
+//   than runs, links and the line layout;
+// - control children other than notes, headers and footers (the markup of a
+//   field start, whose shown text follows in ordinary runs);
+// - runs inside links, of which only the text elements are read;
+// - elements nested inside a text element.
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "package/bxzip.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+using namespace brixo::Hwpx;
+
+namespace {
+
+struct ExpectedText
+{
+    int paragraph = 0;  // number of the innermost paragraph element holding the text
+    QString text;
+};
+
+QString withoutSpace(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            out += c;
+    }
+    return out;
+}
+
+bool isDrawingObject(QStringView name)
+{
+    static const QStringList names = {
+        QStringLiteral("rect"),    QStringLiteral("ellipse"),  QStringLiteral("line"),
+        QStringLiteral("polygon"), QStringLiteral("arc"),      QStringLiteral("curve"),
+        QStringLiteral("textart"), QStringLiteral("equation"), QStringLiteral("ole"),
+        QStringLiteral("shapeObject")};
+    return names.contains(name.toString());
+}
+
+// Whether the reader brings a text element standing at the end of `path`
+// (local names from the root) into the document text.
+bool isReadText(const QStringList &path)
+{
+    static const QStringList runChildren = {
+        QStringLiteral("t"),         QStringLiteral("ctrl"),        QStringLiteral("tbl"),
+        QStringLiteral("pic"),       QStringLiteral("drawingObj"),  QStringLiteral("container"),
+        QStringLiteral("rect"),      QStringLiteral("ellipse"),     QStringLiteral("line"),
+        QStringLiteral("polygon"),   QStringLiteral("arc"),         QStringLiteral("curve"),
+        QStringLiteral("textart"),   QStringLiteral("equation"),    QStringLiteral("ole"),
+        QStringLiteral("shapeObject"), QStringLiteral("shapeComponent"),
+        QStringLiteral("connectLine"), QStringLiteral("fieldBegin")};
+    static const QStringList controlChildren = {
+        QStringLiteral("footNote"), QStringLiteral("endNote"), QStringLiteral("header"),
+        QStringLiteral("footer"), QStringLiteral("subList")};
+    bool linkRun = false;
+    for (int i = 0; i + 1 < path.size(); ++i) {
+        const QString &parent = path.at(i);
+        const QString &child = path.at(i + 1);
+        if (parent == u"p") {
+            if (child != u"run" && child != u"hyperLink")
+                return false;
+            linkRun = false;
+        } else if (parent == u"hyperLink") {
+            if (child != u"run")
+                return false;
+            linkRun = true;
+        } else if (parent == u"run") {
+            if (linkRun ? child != u"t" : !runChildren.contains(child))
+                return false;
+        } else if (parent == u"pic" || parent == u"drawingObj" || parent == u"t") {
+            return false;
+        } else if (isDrawingObject(parent)) {
+            if (child != u"drawText")
+                return false;
+        } else if (parent == u"ctrl") {
+            if (!controlChildren.contains(child))
+                return false;
+        } else if (parent == u"fieldBegin") {
+            if (child == u"stringParam")
+                return false;
+        }
+    }
+    return true;
+}
+
+// The text elements of one section part, each with its paragraph number.
+QList<ExpectedText> expectedTexts(const QByteArray &xml, int &paragraphCounter)
+{
+    QList<ExpectedText> texts;
+    QStringList path;
+    QList<int> paragraphs;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (path.constLast() == u"p")
+                paragraphs.removeLast();
+            path.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        path << reader.name().toString();
+        if (reader.name() == u"p")
+            paragraphs << ++paragraphCounter;
+        if (reader.name() != u"t" || !isReadText(path))
+            continue;
+        // Direct character data only; nested elements are not text.
+        QString text;
+        int depth = 0;
+        while (!reader.atEnd()) {
+            const auto inner = reader.readNext();
+            if (inner == QXmlStreamReader::StartElement) {
+                ++depth;
+            } else if (inner == QXmlStreamReader::EndElement) {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (inner == QXmlStreamReader::Characters && depth == 0) {
+                text += reader.text();
+            }
+        }
+        path.removeLast();
+        texts.append({paragraphs.isEmpty() ? 0 : paragraphs.constLast(), text});
+    }
+    return texts;
+}
+
+void appendBlockText(const BxBlock *block, QString &out);
+
+void appendBlocksText(const std::vector<std::unique_ptr<BxBlock>> &blocks, QString &out)
+{
+    for (const auto &block : blocks)
+        appendBlockText(block.get(), out);
+}
+
+void appendBlockText(const BxBlock *block, QString &out)
+{
+    if (const auto *paragraph = dynamic_cast<const BxParagraph *>(block)) {
+        out += paragraph->plainText() + QLatin1Char('\n');
+    } else if (const auto *table = dynamic_cast<const BxTable *>(block)) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                if (const BxTableCell *cell = table->cellAt(row, column))
+                    appendBlocksText(cell->blocks, out);
+            }
+        }
+    } else if (const auto *shape = dynamic_cast<const BxShape *>(block)) {
+        for (const auto &paragraph : shape->textBlocks)
+            appendBlockText(paragraph.get(), out);
+    } else if (const auto *group = dynamic_cast<const BxShapeGroup *>(block)) {
+        for (const auto &member : group->members)
+            appendBlockText(member.get(), out);
+    }
+}
+
+QString documentText(const BxDocument &document)
+{
+    QString out;
+    for (int i = 0; i < document.sectionCount(); ++i) {
+        const BxSection *section = document.section(i);
+        appendBlocksText(section->blocks, out);
+        for (const auto *list : {&section->header, &section->footer, &section->firstPageHeader,
+                                 &section->firstPageFooter, &section->evenPageHeader,
+                                 &section->evenPageFooter})
+            appendBlocksText(*list, out);
+    }
+    return out;
+}
+
+QStringList sectionParts(const QHash<QString, QByteArray> &parts)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Contents/section(\\d+)\\.xml$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (auto it = parts.constBegin(); it != parts.constEnd(); ++it) {
+        if (pattern.match(it.key()).hasMatch())
+            names << it.key();
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(), collator);
+    return names;
+}
+
+} // namespace
+
+class TestHwpxCorpus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openAndKeepText_data();
+    void openAndKeepText();
+};
+
+void TestHwpxCorpus::openAndKeepText_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir corpus(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList files = corpus.entryList({QStringLiteral("*.hwpx")}, QDir::Files,
+                                               QDir::Name);
+    if (files.isEmpty())
+        QSKIP("no HWPX corpus here");
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << corpus.filePath(file);
+}
+
+void TestHwpxCorpus::openAndKeepText()
+{
+    QFETCH(QString, path);
+
+    QElapsedTimer timer;
+    timer.start();
+    BxHwpxParser parser;
+    const std::optional<BxDocument> document = parser.open(path);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(document.has_value(), qPrintable(parser.lastError()));
+    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QVERIFY(document->sectionCount() >= 1);
+
+    QHash<QString, QByteArray> parts;
+    QString error;
+    QVERIFY2(extractZipToMemory(path, &parts, &error), qPrintable(error));
+    const QStringList sections = sectionParts(parts);
+    QVERIFY(!sections.isEmpty());
+
+    const QString text = withoutSpace(documentText(*document));
+    int paragraphCounter = 0;
+    for (const QString &section : sections) {
+        int position = 0;
+        int paragraph = -1;
+        for (const ExpectedText &expected : expectedTexts(parts.value(section), paragraphCounter)) {
+            const QString wanted = withoutSpace(expected.text);
+            if (wanted.isEmpty())
+                continue;
+            if (expected.paragraph != paragraph) {
+                paragraph = expected.paragraph;
+                position = 0;
+            }
+            const int found = int(text.indexOf(wanted, position));
+            QVERIFY2(found >= 0, qPrintable(QStringLiteral("%1: text \"%2\" is missing or out of "
+                                                           "order")
+                                                .arg(section, expected.text)));
+            position = found + int(wanted.size());
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHwpxCorpus)
+#include "tst_hwpxcorpus.moc"
