@@ -1,5 +1,9 @@
 #include <QtTest>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPluginLoader>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -44,9 +48,11 @@ private slots:
     void documentsLoadWithoutErrors();
     void resizerAreas();
     void titleBarTalksToFramelessHelper();
+    void titleBarDragAndDoubleClick();
     void themeToggle();
     void windowEffect();
     void viewModelStubReportsFailures();
+    void staticPluginIsOneObject();
 
 private:
     QObject *create(QQmlEngine &engine, const QByteArray &qml);
@@ -249,6 +255,50 @@ void TestBxCommonModule::titleBarTalksToFramelessHelper()
     Q_UNUSED(attached);
 }
 
+void TestBxCommonModule::titleBarDragAndDoubleClick()
+{
+    QQmlEngine engine;
+    QScopedPointer<QObject> root(create(engine, R"(
+        import QtQuick
+        import brixo.Common
+        Window {
+            id: win
+            width: 800; height: 300; visible: true
+            property var calls: []
+            property alias bar: bar
+            property QtObject fake: QtObject {
+                property int titleBarHeight: 0
+                property bool windowActive: true
+                property bool fullscreen: false
+                property rect controlsRect
+                property rect maximizeButtonRect
+                function startDrag(x, y) { calls.push("startDrag " + x + " " + y) }
+                function updateDrag(x, y) { calls.push("updateDrag") }
+                function endDrag() { calls.push("endDrag") }
+                function toggleMaximize() { calls.push("toggleMaximize") }
+            }
+            BxTitleBarBase { id: bar; width: parent.width; frameless: fake; windowObj: win; showMaximize: false }
+        }
+    )"));
+    QVERIFY(root);
+    auto *window = qobject_cast<QQuickWindow *>(root.data());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(root->property("fake").value<QObject *>()->property("titleBarHeight").toInt(), 44);
+
+    const QPoint inCaption(200, 20);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, inCaption);
+    QStringList calls = root->property("calls").toStringList();
+    QVERIFY(!calls.contains(QStringLiteral("toggleMaximize")));
+    const QPoint global = window->mapToGlobal(inCaption);
+    QCOMPARE(calls.value(0), QStringLiteral("startDrag %1 %2").arg(global.x()).arg(global.y()));
+    QVERIFY(calls.contains(QStringLiteral("endDrag")));
+
+    root->property("bar").value<QObject *>()->setProperty("showMaximize", true);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, inCaption);
+    calls = root->property("calls").toStringList();
+    QCOMPARE(calls.count(QStringLiteral("toggleMaximize")), 1);
+}
+
 void TestBxCommonModule::themeToggle()
 {
     QQmlEngine engine;
@@ -320,6 +370,25 @@ void TestBxCommonModule::viewModelStubReportsFailures()
     QCOMPARE(exportFailed.count(), 1);
     QCOMPARE(exportFailed.first().first().toString(), QStringLiteral("/tmp/out.PDF"));
     QCOMPARE(exportFinished.count(), 0);
+}
+
+void TestBxCommonModule::staticPluginIsOneObject()
+{
+    QObject *first = nullptr;
+    for (const QStaticPlugin &plugin : QPluginLoader::staticPlugins()) {
+        if (plugin.metaData().value(QLatin1String("className")).toString() == QLatin1String("brixo_CommonPlugin")) {
+            first = plugin.instance();
+            QCOMPARE(plugin.instance(), first);
+            const QJsonObject meta = plugin.metaData();
+            const QJsonArray uris = meta.contains(QLatin1String("uri"))
+                ? meta.value(QLatin1String("uri")).toArray()
+                : meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("uri")).toArray();
+            QVERIFY2(uris.contains(QJsonValue(QStringLiteral("brixo.Common"))),
+                     QJsonDocument(meta).toJson(QJsonDocument::Compact).constData());
+        }
+    }
+    QVERIFY(first);
+    QVERIFY(first->inherits("QQmlEngineExtensionPlugin"));
 }
 
 QTEST_MAIN(TestBxCommonModule)
