@@ -35,7 +35,7 @@ endforeach()
 foreach(_bx_h2_test tst_hwpxsections tst_hwpxtables)
   if(EXISTS "${BX_TEST_DIR}/${_bx_h2_test}.cpp")
     bx_add_test(${_bx_h2_test}
-        SOURCES ${BX_TEST_DIR}/${_bx_h2_test}.cpp ${BX_TEST_DIR}/bxhwpxparagraph_stub.cpp
+        SOURCES ${BX_TEST_DIR}/${_bx_h2_test}.cpp
         LIBS bx_hwpx bx_doc)
     target_compile_definitions(${_bx_h2_test} PRIVATE ${_bx_h2_stub_defs})
   endif()
