@@ -41,14 +41,13 @@ public:
         m_status = status;
         m_body = body;
         m_contentType = contentType;
-        m_location.clear();
     }
 
-    void redirectTo(const QByteArray &location)
+    // Requests for `fromPath` are sent to `location`; others get the response.
+    void redirectTo(const QByteArray &location, const QByteArray &fromPath)
     {
-        m_status = 302;
-        m_body.clear();
         m_location = location;
+        m_redirectFrom = fromPath;
     }
 
     const Request &lastRequest() const { return m_last; }
@@ -88,13 +87,15 @@ private:
         m_last = request;
         ++m_count;
 
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\n";
-        if (!m_location.isEmpty())
+        const bool redirect = !m_location.isEmpty() && request.target == m_redirectFrom;
+        const QByteArray body = redirect ? QByteArray() : m_body;
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(redirect ? 302 : m_status) + " Status\r\n";
+        if (redirect)
             reply += "Location: " + m_location + "\r\n";
         reply += "Content-Type: " + m_contentType + "\r\n";
-        reply += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
+        reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         reply += "Connection: close\r\n\r\n";
-        reply += m_body;
+        reply += body;
         socket->write(reply);
         socket->disconnectFromHost();
     }
@@ -103,6 +104,7 @@ private:
     QByteArray m_body;
     QByteArray m_contentType = "application/json";
     QByteArray m_location;
+    QByteArray m_redirectFrom;
     Request m_last;
     int m_count = 0;
     QHash<QTcpSocket *, QByteArray> m_buffers;

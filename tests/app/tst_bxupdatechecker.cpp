@@ -148,16 +148,24 @@ void TestBxUpdateChecker::manifestUrlRefusesInsecureSchemes()
 void TestBxUpdateChecker::redirectToInsecureAddressIsRefused()
 {
     BxFakeHttpServer server;
-    server.redirectTo("http://updates.example.org/manifest.json");
+    server.respond(200, R"({"version":"0.30"})");
     BxUpdateChecker checker;
-    checker.setManifestUrl(server.url(QStringLiteral("/manifest.json")).toString());
     QSignalSpy failed(&checker, &BxUpdateChecker::checkFailed);
     QSignalSpy available(&checker, &BxUpdateChecker::updateAvailable);
+
+    // A redirect that stays within the rule is followed.
+    server.redirectTo(server.url(QStringLiteral("/moved.json")).toEncoded(), "/manifest.json");
+    checker.setManifestUrl(server.url(QStringLiteral("/manifest.json")).toString());
+    checker.checkForUpdates();
+    QTRY_COMPARE(available.count(), 1);
+    QCOMPARE(server.lastRequest().target, QByteArray("/moved.json"));
+
+    server.redirectTo("http://updates.example.org/manifest.json", "/manifest.json");
     checker.checkForUpdates();
     QTRY_COMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toString(),
              QStringLiteral("manifest redirected to an address that is not https"));
-    QCOMPARE(available.count(), 0);
+    QCOMPARE(available.count(), 1);
 }
 
 void TestBxUpdateChecker::manifestUrlChangeSignal()

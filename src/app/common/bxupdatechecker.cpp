@@ -91,7 +91,10 @@ void BxUpdateChecker::checkForUpdates()
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply *reply = m_network->get(request);
     connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
-        if (BxNetworkPolicy::isAllowedUrl(target)) {
+        // Never from a secure to a less secure scheme, and never off the rule.
+        const bool downgrade = reply->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+            && target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+        if (!downgrade && BxNetworkPolicy::isAllowedUrl(target)) {
             Q_EMIT reply->redirectAllowed();
         } else {
             reply->setProperty(kInsecureRedirectProperty, true);
