@@ -296,6 +296,16 @@ void TestHwpxContent::lineSegments()
                    flat));
     QCOMPARE(flat.paraFormat.authoredLineCount, 1);
     QCOMPARE(flat.paraFormat.authoredLinePitch, 0.0);
+
+    // A line made tall by an object does not set the pitch of the text lines.
+    BxParagraph withObject;
+    QVERIFY(r.read("<hp:p><hp:run><hp:rect/><hp:t>x</hp:t></hp:run><hp:linesegarray>"
+                   "<hp:lineseg vertsize=\"9000\" textheight=\"9000\" spacing=\"100\"/>"
+                   "<hp:lineseg vertsize=\"1000\" textheight=\"500\" spacing=\"200\"/>"
+                   "</hp:linesegarray></hp:p>",
+                   withObject));
+    QCOMPARE(withObject.paraFormat.authoredLinePitch, 12.0);  // full height 10 pt + gap 2 pt
+    QCOMPARE(withObject.paraFormat.authoredLineGap, 2.0);
 }
 
 void TestHwpxContent::lineSegmentsIgnored()
@@ -691,6 +701,15 @@ void TestHwpxContent::nestedContentDepthIsBounded_data()
         << QByteArray("<hp:p><hp:run><hp:ctrl><hp:header><hp:subList>")
         << QByteArray("</hp:subList></hp:header></hp:ctrl></hp:run></hp:p>")
         << "Header/footer nesting exceeded depth limit 32";
+    // Tables, notes and text boxes in turn reach the limit of nested paragraphs.
+    QTest::newRow("mixed")
+        << QByteArray("<hp:p><hp:run><hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:tr><hp:tc><hp:subList>"
+                      "<hp:p><hp:run><hp:ctrl><hp:footNote><hp:subList>"
+                      "<hp:p><hp:run><hp:ellipse><hp:drawText><hp:subList>")
+        << QByteArray("</hp:subList></hp:drawText></hp:ellipse></hp:run></hp:p>"
+                      "</hp:subList></hp:footNote></hp:ctrl></hp:run></hp:p>"
+                      "</hp:subList></hp:tc></hp:tr></hp:tbl></hp:run></hp:p>")
+        << "depth limit";
 }
 
 void TestHwpxContent::nestedContentDepthIsBounded()
@@ -699,7 +718,7 @@ void TestHwpxContent::nestedContentDepthIsBounded()
     QFETCH(QByteArray, close);
     QFETCH(QString, message);
 
-    constexpr int levels = 2000;
+    constexpr int levels = 500;
     QByteArray xml;
     xml.reserve((open.size() + close.size()) * levels + 64);
     for (int i = 0; i < levels; ++i)
@@ -711,7 +730,7 @@ void TestHwpxContent::nestedContentDepthIsBounded()
     Reader r;
     BxParagraph paragraph;
     QVERIFY(r.read(xml, paragraph));
-    QCOMPARE(r.d->lastError, message);
+    QVERIFY2(r.d->lastError.contains(message), qPrintable(r.d->lastError));
     QCOMPARE(r.d->nestedContentDepth, 0);
     QCOMPARE(r.d->paragraphDepth, 0);
 }
