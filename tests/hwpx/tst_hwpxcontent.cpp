@@ -670,7 +670,8 @@ void TestHwpxContent::splitRunKeepsRawMarkupOnce()
     QCOMPARE(field.runs.at(1).formFieldKind, 0);
 
     BxParagraph note;
-    QVERIFY(r.read("<hp:p><hp:run><hp:ctrl><hp:fieldBegin type=\"X\"/></hp:ctrl><hp:t>ab</hp:t>"
+    QVERIFY(r.read("<hp:p><hp:run bxFormField=\"f\"><hp:ctrl><hp:fieldBegin type=\"X\"/>"
+                   "</hp:ctrl><hp:t>ab</hp:t>"
                    "<hp:video/><hp:ctrl><hp:footNote/></hp:ctrl><hp:t>cd</hp:t></hp:run></hp:p>",
                    note));
     QCOMPARE(runTexts(note), QStringLiteral("ab/1/cd"));
@@ -682,6 +683,9 @@ void TestHwpxContent::splitRunKeepsRawMarkupOnce()
     }
     QCOMPARE(fieldStarts, 1);
     QCOMPARE(videos, 1);
+    // A text field named on the run goes on with both pieces.
+    QCOMPARE(note.runs.at(0).formFieldName, QStringLiteral("f"));
+    QCOMPARE(note.runs.at(2).formFieldName, QStringLiteral("f"));
 }
 
 void TestHwpxContent::nestedContentDepthIsBounded_data()

@@ -64,9 +64,12 @@ void dropRawMarkup(BxRun &run)
 {
     run.extraXml.clear();
     run.extraXmlAt = -1;
-    run.formFieldRaw.clear();
-    run.formFieldName.clear();
-    run.formFieldKind = 0;
+    if (!run.formFieldRaw.isEmpty()) {
+        // A check box stays with the piece that shows it.
+        run.formFieldRaw.clear();
+        run.formFieldName.clear();
+        run.formFieldKind = 0;
+    }
 }
 
 QByteArray wrapControl(const QByteArray &markup)

@@ -75,9 +75,11 @@ void BxHwpxParserPrivate::readNote(ControlContext &context, bool footnote)
         run.extraXml.clear();
         run.extraXmlAt = -1;
         run.fieldRaw.clear();
-        run.formFieldRaw.clear();
-        run.formFieldName.clear();
-        run.formFieldKind = 0;
+        if (!run.formFieldRaw.isEmpty()) {
+            run.formFieldRaw.clear();
+            run.formFieldName.clear();
+            run.formFieldKind = 0;
+        }
     }
     BxRun reference;
     reference.charFormat = run.charFormat;
