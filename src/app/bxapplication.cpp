@@ -9,11 +9,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QPointer>
 #include <QQuickStyle>
 #include <QSettings>
 #include <QSysInfo>
-#include <QTranslator>
 
 // Resources built into separate object files have to be pulled into the
 // program explicitly; Q_INIT_RESOURCE must be used outside any namespace.
@@ -33,9 +31,6 @@ const char kApplicationName[] = "brixo Pennix";
 const char kOrganisationName[] = "brixo";
 const char kOrganisationDomain[] = "brixo.kr";
 const char kVersion[] = "0.29.2";
-
-QPointer<QTranslator> s_translator;
-QString s_uiLanguage = QStringLiteral("ko");
 
 } // namespace
 
@@ -99,31 +94,6 @@ BxFontLoadResult preloadFonts()
     qInfo("Preloaded %d Korean font file(s) (%d bundled)", result.added, result.bundledFiles);
     QFont::insertSubstitution(QStringLiteral("JetBrains Mono"), QStringLiteral("Noto Sans KR"));
     return result;
-}
-
-bool installUiTranslator(const QString &code)
-{
-    s_uiLanguage = QStringLiteral("ko");
-    if (s_translator) {
-        QCoreApplication::removeTranslator(s_translator);
-        delete s_translator;
-        s_translator = nullptr;
-    }
-    const QString language = code.left(2);
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("brixo_Pennix_") + language, QStringLiteral(":/translations"))) {
-        delete translator;
-        return false;
-    }
-    QCoreApplication::installTranslator(translator);
-    s_translator = translator;
-    s_uiLanguage = language;
-    return true;
-}
-
-QString currentUiLanguage()
-{
-    return s_uiLanguage;
 }
 
 QString chooseStartupLanguage(const QStringList &arguments)

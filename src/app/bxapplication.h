@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "doc/bxtextconstants.h"
+
 namespace brixo {
 namespace Pennix {
 
@@ -30,10 +32,10 @@ BxFontLoadResult preloadFonts();
 // Candidate Korean font files outside the resources, in the order they are tried.
 QStringList systemFontCandidates();
 
-// Installs the translation for the first two letters of code, replacing the
-// one installed before. Returns false (Korean source texts) when there is none.
-bool installUiTranslator(const QString &code);
-QString currentUiLanguage();
+// The interface translator and the current language live with the shared text
+// constants, so the view model and the self-test see the same state.
+using brixo::Doc::currentUiLanguage;
+using brixo::Doc::installUiTranslator;
 
 // The start-up language: the command line, then a test mode, then the stored
 // "General/languageIndex" of the default settings store, then the system locale.
