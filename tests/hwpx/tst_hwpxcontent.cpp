@@ -164,7 +164,7 @@ void TestHwpxContent::runFormatsAndInlineText()
     BxParagraph paragraph;
     QVERIFY(r.read("<hp:p><hp:run charPrIDRef=\"1\"><hp:t>a<hp:lineBreak/>b<hp:tab width=\"800\" "
                    "type=\"2\" leader=\"3\"/>c<hp:markpenBegin>x</hp:markpenBegin></hp:t>"
-                   "<hp:lineBreak/><hp:nbSpace/><hp:fwSpace/><hp:hypen/><hp:tab/></hp:run>"
+                   "<hp:lineBreak/><hp:nbSpace/><hp:fwSpace/><hp:hypen/><hp:tab width=\"nan\"/></hp:run>"
                    "<hp:run charPrIDRef=\"99\"><hp:t>d</hp:t></hp:run><hp:unknown a=\"1\"/></hp:p>",
                    paragraph));
     QCOMPARE(paragraph.runs.size(), 2);

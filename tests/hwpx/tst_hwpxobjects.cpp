@@ -91,6 +91,7 @@ private slots:
     void picturePlacement();
     void pictureSizeCropAndBytes();
     void pictureDroppedWithoutSizeOrBytes();
+    void nonFiniteNumbersReadAsZero();
     void drawingObjectGeometry();
     void drawingObjectPayloads();
     void fillAndLine();
@@ -219,6 +220,20 @@ void TestHwpxObjects::pictureDroppedWithoutSizeOrBytes()
     // drawingObj is read like pic.
     QVERIFY(r.readInRun("<hp:drawingObj><hp:sz width=\"500\" height=\"500\"/></hp:drawingObj>"));
     QCOMPARE(r.d->pendingPictures.size(), size_t(2));
+}
+
+void TestHwpxObjects::nonFiniteNumbersReadAsZero()
+{
+    Reader r;
+    QVERIFY(r.readInRun(picture("", "<hp:sz width=\"inf\" height=\"nan\"/>")));
+    QVERIFY(r.d->pendingPictures.empty());
+    QVERIFY(r.readInRun("<hp:rect><hp:curSz width=\"inf\" height=\"-inf\"/>"
+                        "<hp:offset x=\"nan\" y=\"inf\"/></hp:rect>"));
+    const BxShape &rect = *r.d->pendingShapes.front();
+    QCOMPARE(rect.width, 100.0);
+    QCOMPARE(rect.height, 50.0);
+    QCOMPARE(rect.x, 0.0);
+    QCOMPARE(rect.y, 0.0);
 }
 
 void TestHwpxObjects::drawingObjectGeometry()

@@ -3,6 +3,8 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxrun.h"
 
+#include <cmath>
+
 namespace brixo::Hwpx {
 
 using brixo::Doc::BxBorderLine;
@@ -20,7 +22,8 @@ double hwpxDouble(QStringView text)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    return ok ? value : 0.0;
+    // "inf" and "nan" read as numbers; no length or size may be either.
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 QColor parseHwpxColor(const QString &text)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 using namespace brixo::Doc;
 
@@ -139,7 +140,7 @@ static void appendTab(BxParaFormat &format, const QXmlStreamAttributes &attribut
 {
     bool ok = false;
     const double width = attributes.value(QLatin1String("width")).toDouble(&ok);
-    format.authoredTabWidths.append(ok ? width / 100.0 : -1.0);
+    format.authoredTabWidths.append(ok && std::isfinite(width) ? width / 100.0 : -1.0);
     format.authoredTabTypes.append(hwpxInt(attributes.value(QLatin1String("type"))));
     format.authoredTabLeaders.append(hwpxInt(attributes.value(QLatin1String("leader"))));
 }
