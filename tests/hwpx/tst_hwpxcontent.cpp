@@ -163,17 +163,17 @@ void TestHwpxContent::runFormatsAndInlineText()
     r.d->charFormatsById.insert(1, sizedFormat(14));
     BxParagraph paragraph;
     QVERIFY(r.read("<hp:p><hp:run charPrIDRef=\"1\"><hp:t>a<hp:lineBreak/>b<hp:tab width=\"800\" "
-                   "type=\"2\" leader=\"3\"/>c<hp:markpenBegin>x</hp:markpenBegin></hp:t>"
+                   "type=\"2\" leader=\"3\"/>c<hp:markpenBegin>x</hp:markpenBegin><hp:tab width=\"inf\"/></hp:t>"
                    "<hp:lineBreak/><hp:nbSpace/><hp:fwSpace/><hp:hypen/><hp:tab width=\"nan\"/></hp:run>"
                    "<hp:run charPrIDRef=\"99\"><hp:t>d</hp:t></hp:run><hp:unknown a=\"1\"/></hp:p>",
                    paragraph));
     QCOMPARE(paragraph.runs.size(), 2);
-    QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("a\u2028b\tc\n\u00A0\u2005\u00AD\t"));
+    QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("a\u2028b\tc\t\n\u00A0\u2005\u00AD\t"));
     QCOMPARE(paragraph.runs.at(0).charFormat.fontSize, 14.0);
     QCOMPARE(paragraph.runs.at(1).charFormat, BxCharFormat());
-    QCOMPARE(paragraph.paraFormat.authoredTabWidths, (QList<double>{8.0, -1.0}));
-    QCOMPARE(paragraph.paraFormat.authoredTabTypes, (QList<int>{2, 0}));
-    QCOMPARE(paragraph.paraFormat.authoredTabLeaders, (QList<int>{3, 0}));
+    QCOMPARE(paragraph.paraFormat.authoredTabWidths, (QList<double>{8.0, -1.0, -1.0}));
+    QCOMPARE(paragraph.paraFormat.authoredTabTypes, (QList<int>{2, 0, 0}));
+    QCOMPARE(paragraph.paraFormat.authoredTabLeaders, (QList<int>{3, 0, 0}));
     QCOMPARE(paragraph.extraXml, QByteArray("<hp:unknown a=\"1\"/>"));
 }
 

@@ -19,6 +19,7 @@
 #include <QXmlStreamReader>
 #include <QtGlobal>
 
+#include <cmath>
 #include <optional>
 
 using namespace brixo::Doc;
@@ -240,7 +241,7 @@ void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidt
             if (tabWidths) {
                 bool ok = false;
                 const double width = attributes.value(QLatin1String("width")).toDouble(&ok);
-                tabWidths->append(ok ? width / 100.0 : -1.0);
+                tabWidths->append(ok && std::isfinite(width) ? width / 100.0 : -1.0);
             }
             if (tabTypes)
                 tabTypes->append(hwpxInt(attributes.value(QLatin1String("type"))));
