@@ -1,0 +1,2 @@
+# Tests of the editing services beside the model.
+bx_add_test(tst_bxversionstore SOURCES ${BX_TEST_DIR}/tst_bxversionstore.cpp LIBS bx_doc)
