@@ -24,6 +24,9 @@ bool BxUndoCoordinator::registerDocument(QTextDocument *doc)
     // in the order the steps happen across all documents.
     connect(doc, &QTextDocument::undoCommandAdded, this,
             [this, doc]() { recordStep(doc); });
+    // Typing that the document merges into its newest step adds no step,
+    // but it still makes the steps undone before it stale.
+    connect(doc, &QTextDocument::contentsChanged, this, &BxUndoCoordinator::documentEdited);
     return true;
 }
 
@@ -31,6 +34,14 @@ void BxUndoCoordinator::recordStep(QTextDocument *doc)
 {
     m_undoList.append(QPointer<QTextDocument>(doc));
     // A new change ends the redo history, as it does in the document itself.
+    m_redoList.clear();
+    Q_EMIT stackChanged();
+}
+
+void BxUndoCoordinator::documentEdited()
+{
+    if (m_replaying || m_redoList.isEmpty())
+        return;
     m_redoList.clear();
     Q_EMIT stackChanged();
 }
@@ -50,8 +61,11 @@ void BxUndoCoordinator::undo()
     if (m_undoList.isEmpty())
         return;
     const QPointer<QTextDocument> entry = m_undoList.takeLast();
-    if (entry && entry->isUndoAvailable())
+    if (entry && entry->isUndoAvailable()) {
+        m_replaying = true;
         entry->undo();
+        m_replaying = false;
+    }
     m_redoList.append(entry);
     Q_EMIT stackChanged();
 }
@@ -61,8 +75,11 @@ void BxUndoCoordinator::redo()
     if (m_redoList.isEmpty())
         return;
     const QPointer<QTextDocument> entry = m_redoList.takeLast();
-    if (entry && entry->isRedoAvailable())
+    if (entry && entry->isRedoAvailable()) {
+        m_replaying = true;
         entry->redo();
+        m_replaying = false;
+    }
     m_undoList.append(entry);
     Q_EMIT stackChanged();
 }

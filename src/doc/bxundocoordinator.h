@@ -36,10 +36,12 @@ Q_SIGNALS:
 
 private:
     void recordStep(QTextDocument *doc);
+    void documentEdited();
 
     QList<QPointer<QTextDocument>> m_documents;
     QList<QPointer<QTextDocument>> m_undoList;
     QList<QPointer<QTextDocument>> m_redoList;
+    bool m_replaying = false; // inside our own call of a document's undo or redo
 };
 
 } // namespace brixo::Doc
