@@ -97,6 +97,7 @@ private slots:
     void owpmlCellParagraphKeepsOuterObjects();
     void owpmlNestingLimit();
     void cellZones();
+    void tableCellsAreBoundedPerDocument();
 
     void simpleTable();
     void simpleTableXmlError();
@@ -469,6 +470,39 @@ void TestHwpxTables::cellZones()
     QCOMPARE(zone.mime, QStringLiteral("image/png"));
     QCOMPARE(table.cellZones.at(1).r0, 0);
     QVERIFY(table.cellZones.at(1).image.isEmpty());
+}
+
+void TestHwpxTables::tableCellsAreBoundedPerDocument()
+{
+    // Declared grid sizes cost nothing to write; all tables of a document
+    // together get one budget of cells.
+    BxHwpxParser parser;
+    BxHwpxParserPrivate *d = parser.d_func();
+    d->tableCellBudget = 10;
+    BxTable first;
+    QVERIFY(readOwpmlTable(d, "<hp:tbl rowCnt=\"3\" colCnt=\"3\"/>", first));
+    QCOMPARE(first.rowCount(), 3);
+    QCOMPARE(d->tableCellBudget, qint64(1));
+
+    BxTable second;
+    QXmlStreamReader reader(QByteArray("<r><hp:tbl xmlns:hp=\"urn:p\" rowCnt=\"2\" colCnt=\"1\">"
+                                       "<hp:tr><hp:tc/></hp:tr></hp:tbl><after/></r>"));
+    QVERIFY(moveTo(reader, "tbl"));
+    QVERIFY(!d->parseTable(reader, second));
+    QCOMPARE(d->lastError, QStringLiteral("Table cells exceeded document limit 2000000"));
+    QCOMPARE(second.rowCount(), 0);
+    QVERIFY(reader.isEndElement() && reader.name() == QLatin1String("tbl"));  // passed over
+    QCOMPARE(d->tableDepth, 0);
+
+    BxTable simple;
+    QVERIFY(!readSimpleTable(d, "<tbl><tr><tc/><tc/></tr></tbl>", simple));
+    QCOMPARE(simple.rowCount(), 0);
+
+    // A 10000 x 10000 declaration is charged what the grid really holds.
+    d->tableCellBudget = BxHwpxParserPrivate::MaxTableCellsPerDocument;
+    QVERIFY(d->reserveTableCells(10000, 10000));
+    QCOMPARE(d->tableCellBudget, qint64(0));
+    QVERIFY(!d->reserveTableCells(1, 1));
 }
 
 // ---- Simple dialect ----

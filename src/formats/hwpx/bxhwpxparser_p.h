@@ -198,6 +198,13 @@ public:
     // Paragraphs kept per header or footer list; further ones are dropped.
     static constexpr int MaxHeaderFooterParagraphs = 4096;
     int headerFooterDepth = 0;  // header or footer readers now running
+    // Grid cells all tables of one document may declare together; a few bytes
+    // of markup must not make the reader allocate without end.
+    static constexpr qint64 MaxTableCellsPerDocument = 2000000;
+    qint64 tableCellBudget = MaxTableCellsPerDocument;
+    // Takes the cells of a rows x columns grid from the budget; false (with
+    // the last-error text set) when they do not fit.
+    bool reserveTableCells(int rows, int columns);
 
     bool parseSectionBody(QXmlStreamReader &reader, brixo::Doc::BxSection &section);
     bool readBodyParagraph(QXmlStreamReader &reader, brixo::Doc::BxSection &section);

@@ -41,6 +41,10 @@ void appendTo(BxSection &section, std::unique_ptr<Block> block)
 
 bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &document)
 {
+    // The first section file of a document starts the document's cell budget.
+    if (document.sectionCount() == 0)
+        tableCellBudget = MaxTableCellsPerDocument;
+
     const QByteArray bytes = readPart(path);
     if (bytes.isEmpty()) {
         lastError = QStringLiteral("Cannot open section file: %1").arg(path);

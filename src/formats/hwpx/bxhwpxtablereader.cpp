@@ -86,6 +86,23 @@ void applyPosition(BxTable &table, const QXmlStreamAttributes &attributes, bool 
 
 } // namespace
 
+bool BxHwpxParserPrivate::reserveTableCells(int rows, int columns)
+{
+    // The same caps as the table's own resize.
+    const qint64 r = std::clamp(rows, 0, BxTable::MaxRows);
+    qint64 c = std::clamp(columns, 0, BxTable::MaxColumns);
+    if (r > 0 && r * c > BxTable::MaxCells)
+        c = BxTable::MaxCells / r;
+    const qint64 cells = r * c;
+    if (cells > tableCellBudget) {
+        lastError = QStringLiteral("Table cells exceeded document limit %1")
+                        .arg(MaxTableCellsPerDocument);
+        return false;
+    }
+    tableCellBudget -= cells;
+    return true;
+}
+
 BxCellZone BxHwpxParserPrivate::parseCellZone(const QXmlStreamAttributes &attributes) const
 {
     BxCellZone zone;
@@ -163,8 +180,13 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             props.borderInsideV = fill->left;
         }
     }
-    if (rowCount > 0 && columnCount > 0)
+    if (rowCount > 0 && columnCount > 0) {
+        if (!reserveTableCells(rowCount, columnCount)) {
+            reader.skipCurrentElement();
+            return false;
+        }
         table.resize(rowCount, columnCount);
+    }
 
     qint64 coverBudget = coverBudgetFor(table);
     BxHwpxTableGrid grid;
@@ -463,8 +485,11 @@ bool BxHwpxParserPrivate::parseSimpleTable(QXmlStreamReader &reader, BxTable &ta
     if (rows.empty() || columnCount == 0)
         return true;
 
-    table.resize(int(std::min<size_t>(rows.size(), size_t(BxTable::MaxRows) + 1)),
-                 int(std::min<size_t>(columnCount, size_t(BxTable::MaxColumns) + 1)));
+    const int gridRows = int(std::min<size_t>(rows.size(), size_t(BxTable::MaxRows) + 1));
+    const int gridColumns = int(std::min<size_t>(columnCount, size_t(BxTable::MaxColumns) + 1));
+    if (!reserveTableCells(gridRows, gridColumns))
+        return false;
+    table.resize(gridRows, gridColumns);
     for (size_t i = 0; i < rows.size() && int(i) < table.rowCount(); ++i) {
         for (size_t j = 0; j < rows[i].size() && int(j) < table.columnCount(); ++j) {
             SimpleCell &source = rows[i][j];
