@@ -13,6 +13,7 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +93,7 @@ private slots:
     void pictureSizeCropAndBytes();
     void pictureDroppedWithoutSizeOrBytes();
     void nonFiniteNumbersReadAsZero();
+    void manyObjectsInOneParagraphStayLinear();
     void drawingObjectGeometry();
     void drawingObjectPayloads();
     void fillAndLine();
@@ -234,6 +236,33 @@ void TestHwpxObjects::nonFiniteNumbersReadAsZero()
     QCOMPARE(rect.height, 50.0);
     QCOMPARE(rect.x, 0.0);
     QCOMPARE(rect.y, 0.0);
+}
+
+void TestHwpxObjects::manyObjectsInOneParagraphStayLinear()
+{
+    // Each object asks whether visible text stands before it; that must not
+    // mean looking at every earlier run again.
+    constexpr int count = 40000;
+    QByteArray runs;
+    runs.reserve(count * 80);
+    for (int i = 0; i < count; ++i)
+        runs += "<hp:run><hp:t> </hp:t><hp:pic><hp:sz width=\"100\" height=\"100\"/></hp:pic>"
+                "</hp:run><hp:linesegarray/>";
+    runs += "<hp:run><hp:t>x</hp:t><hp:pic><hp:sz width=\"100\" height=\"100\"/></hp:pic>"
+            "</hp:run>";
+    Reader r;
+    QXmlStreamReader reader(SecOpen + "<hp:p>" + runs + "</hp:p>" + SecClose);
+    QVERIFY(reader.readNextStartElement() && reader.readNextStartElement());
+    BxParagraph paragraph;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(r.d->parseOwpmlParagraph(reader, paragraph));
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(r.d->pendingPictures.size(), size_t(count + 1));
+    QVERIFY(r.d->pendingPictures.front()->beforeText);
+    QVERIFY(r.d->pendingPictures[count - 1]->beforeText);
+    QVERIFY(!r.d->pendingPictures.back()->beforeText);
+    QCOMPARE(paragraph.paraFormat.authoredTextLength, count);
 }
 
 void TestHwpxObjects::drawingObjectGeometry()

@@ -86,14 +86,14 @@ bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &p
     if (name == u"tbl") {
         auto table = std::make_unique<BxTable>();
         if (parseTable(reader, *table)) {
-            table->beforeText = !paragraphHasVisibleText(run.text, paragraph);
+            table->beforeText = !hasVisibleTextBefore(paragraph, run.text);
             pendingTables.push_back(std::move(table));
         }
     } else if (name == u"pic" || name == u"drawingObj") {
         const size_t before = pendingPictures.size();
         parsePicture(reader);
         if (pendingPictures.size() > before)
-            pendingPictures.back()->beforeText = !paragraphHasVisibleText(run.text, paragraph);
+            pendingPictures.back()->beforeText = !hasVisibleTextBefore(paragraph, run.text);
     } else if (name == u"container") {
         readObjectContainer(reader);
     } else if (const int kind = drawingKind(name); kind >= 0) {

@@ -336,7 +336,43 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
             break;
         }
     }
-    format.authoredTextLength = int(paragraph.plainText().size());
+    const BxHwpxParserPrivate::ParagraphScan *scan = d.scanParagraph(paragraph);
+    format.authoredTextLength = int(scan ? scan->textLength : paragraph.plainText().size());
+}
+
+static bool showsVisibleText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != QChar(0xFFFC))
+            return true;
+    }
+    return false;
+}
+
+const BxHwpxParserPrivate::ParagraphScan *
+BxHwpxParserPrivate::scanParagraph(const BxParagraph &paragraph)
+{
+    ParagraphScan *scan = paragraphScan;
+    if (!scan || scan->paragraph != &paragraph)
+        return nullptr;
+    // Runs are only ever appended while a paragraph is read.
+    for (; scan->runsScanned < paragraph.runs.size(); ++scan->runsScanned) {
+        const QString &text = paragraph.runs.at(scan->runsScanned).text;
+        scan->textLength += text.size();
+        if (!scan->visibleText)
+            scan->visibleText = showsVisibleText(text);
+    }
+    return scan;
+}
+
+bool BxHwpxParserPrivate::hasVisibleTextBefore(const BxParagraph &paragraph,
+                                               const QString &runText)
+{
+    if (showsVisibleText(runText))
+        return true;
+    if (const ParagraphScan *scan = scanParagraph(paragraph))
+        return scan->visibleText;
+    return paragraphHasVisibleText(QString(), paragraph);
 }
 
 bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)
@@ -353,6 +389,18 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         explicit DepthScope(int &value) : depth(value) { ++depth; }
         ~DepthScope() { --depth; }
     } scope(paragraphDepth);
+    ParagraphScan scan;
+    scan.paragraph = &paragraph;
+    struct ScanScope
+    {
+        ParagraphScan *&current;
+        ParagraphScan *outer;
+        ScanScope(ParagraphScan *&slot, ParagraphScan *mine) : current(slot), outer(slot)
+        {
+            current = mine;
+        }
+        ~ScanScope() { current = outer; }
+    } scanScope(paragraphScan, &scan);
 
     const QXmlStreamAttributes attributes = reader.attributes();
     const int paraId = hwpxInt(attributes.value(QLatin1String("paraPrIDRef")));

@@ -278,6 +278,21 @@ public:
         std::optional<QPair<int, int>> last;
     };
     void accumulateAnchorSpan(const brixo::Doc::BxBlock *block, AnchorSpan &span) const;
+
+    // What is known of the runs already stored in the paragraph being read,
+    // so that objects and line layouts need not look at every run again.
+    struct ParagraphScan
+    {
+        const brixo::Doc::BxParagraph *paragraph = nullptr;
+        qsizetype runsScanned = 0;
+        bool visibleText = false;
+        qsizetype textLength = 0;
+    };
+    ParagraphScan *paragraphScan = nullptr;  // of the innermost paragraph being read
+    // Brings the scan of `paragraph` up to date; null when it is not being read.
+    const ParagraphScan *scanParagraph(const brixo::Doc::BxParagraph &paragraph);
+    // Whether the run text or a run already in the paragraph shows a visible character.
+    bool hasVisibleTextBefore(const brixo::Doc::BxParagraph &paragraph, const QString &runText);
 };
 
 // Every attribute as qualified-name=value, joined by "|".
