@@ -17,6 +17,7 @@
 #include <optional>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -114,6 +115,7 @@ private slots:
 
     void runTextSpecialCharacters();
     void keptAttributeTexts();
+    void manyTablesWithCaptionsStayLinear();
     void anchorContextGroupsObjects();
     void anchorContextSplitsRuns();
 
@@ -673,6 +675,39 @@ void TestHwpxSections::keptAttributeTexts()
     QCOMPARE(attributesToText(attributes, {QStringLiteral("vertRelTo"), QStringLiteral("horzAlign")}),
              QStringLiteral("horzAlign=LEFT|vertRelTo=PARA"));
     QVERIFY(attributesToText(QXmlStreamAttributes()).isEmpty());
+}
+
+void TestHwpxSections::manyTablesWithCaptionsStayLinear()
+{
+    // Captions find their tables through one index, not by searching the
+    // caption list once per table.
+    BxHwpxParser parser;
+    BxHwpxParserPrivate *d = parser.d_func();
+    constexpr int count = 150000;
+    for (int i = 0; i < count; ++i) {
+        auto table = std::make_unique<BxTable>();
+        table->beforeText = (i % 2) == 0;
+        auto caption = std::make_unique<BxParagraph>();
+        caption->captionRaw = QString::number(i);
+        d->pendingTableCaptions.emplace_back(table.get(), std::move(caption));
+        d->pendingTables.push_back(std::move(table));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::unique_ptr<BxBlock>> before;
+    d->takeObjectsBeforeText(before);
+    std::vector<std::unique_ptr<BxBlock>> rest;
+    d->takeAllPendingObjects(rest);
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+
+    QCOMPARE(before.size(), size_t(count));
+    QCOMPARE(rest.size(), size_t(count));
+    QVERIFY(dynamic_cast<BxTable *>(before.at(2).get()));
+    QCOMPARE(static_cast<BxParagraph *>(before.at(3).get())->captionRaw, QStringLiteral("2"));
+    QCOMPARE(static_cast<BxParagraph *>(rest.back().get())->captionRaw,
+             QString::number(count - 1));
+    QVERIFY(d->pendingTables.empty());
+    QVERIFY(d->pendingTableCaptions.empty());
 }
 
 void TestHwpxSections::anchorContextGroupsObjects()

@@ -20,6 +20,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <algorithm>
 #include <optional>
 
 using namespace brixo::Doc;
@@ -346,53 +347,67 @@ void BxHwpxParserPrivate::attachAnchorContext(BxParagraph &paragraph)
     }
 }
 
+std::vector<std::vector<size_t>> BxHwpxParserPrivate::captionsByTable() const
+{
+    // One pass over each list, so that a paragraph holding many tables and
+    // captions costs no more than their number.
+    QHash<const BxTable *, size_t> tableIndex;
+    tableIndex.reserve(qsizetype(pendingTables.size()));
+    for (size_t i = 0; i < pendingTables.size(); ++i)
+        tableIndex.insert(pendingTables[i].get(), i);
+    std::vector<std::vector<size_t>> groups(pendingTables.size() + 1);
+    for (size_t c = 0; c < pendingTableCaptions.size(); ++c) {
+        const auto it = tableIndex.constFind(pendingTableCaptions[c].first);
+        groups[it == tableIndex.constEnd() ? pendingTables.size() : it.value()].push_back(c);
+    }
+    return groups;
+}
+
+void BxHwpxParserPrivate::dropTakenPendingEntries()
+{
+    const auto taken = [](const auto &owned) { return !owned; };
+    pendingTables.erase(std::remove_if(pendingTables.begin(), pendingTables.end(), taken),
+                        pendingTables.end());
+    pendingPictures.erase(std::remove_if(pendingPictures.begin(), pendingPictures.end(), taken),
+                          pendingPictures.end());
+    pendingTableCaptions.erase(std::remove_if(pendingTableCaptions.begin(),
+                                              pendingTableCaptions.end(),
+                                              [](const auto &pair) { return !pair.second; }),
+                               pendingTableCaptions.end());
+}
+
 void BxHwpxParserPrivate::takeObjectsBeforeText(std::vector<std::unique_ptr<BxBlock>> &out)
 {
-    for (auto it = pendingTables.begin(); it != pendingTables.end();) {
-        BxTable *table = it->get();
-        if (table->beforeText
-            && (table->properties.treatAsChar || isBlockLikeFloatingTable(*table))) {
-            out.push_back(std::move(*it));
-            it = pendingTables.erase(it);
-            for (auto c = pendingTableCaptions.begin(); c != pendingTableCaptions.end();) {
-                if (c->first == table) {
-                    out.push_back(std::move(c->second));
-                    c = pendingTableCaptions.erase(c);
-                } else {
-                    ++c;
-                }
-            }
-        } else {
-            ++it;
-        }
+    const std::vector<std::vector<size_t>> captions = captionsByTable();
+    for (size_t i = 0; i < pendingTables.size(); ++i) {
+        BxTable *table = pendingTables[i].get();
+        if (!table->beforeText
+            || !(table->properties.treatAsChar || isBlockLikeFloatingTable(*table)))
+            continue;
+        out.push_back(std::move(pendingTables[i]));
+        for (size_t c : captions[i])
+            out.push_back(std::move(pendingTableCaptions[c].second));
     }
-    for (auto it = pendingPictures.begin(); it != pendingPictures.end();) {
-        BxImage *picture = it->get();
+    for (auto &owned : pendingPictures) {
+        const BxImage *picture = owned.get();
         if (picture->beforeText && picture->inBoxOf == 0
-            && picture->placement == int(BxImagePlacement::Inline)) {
-            out.push_back(std::move(*it));
-            it = pendingPictures.erase(it);
-        } else {
-            ++it;
-        }
+            && picture->placement == int(BxImagePlacement::Inline))
+            out.push_back(std::move(owned));
     }
+    dropTakenPendingEntries();
 }
 
 void BxHwpxParserPrivate::takeAllPendingObjects(std::vector<std::unique_ptr<BxBlock>> &out)
 {
-    for (auto &table : pendingTables) {
-        const BxTable *key = table.get();
-        out.push_back(std::move(table));
-        for (auto c = pendingTableCaptions.begin(); c != pendingTableCaptions.end();) {
-            if (c->first == key) {
-                out.push_back(std::move(c->second));
-                c = pendingTableCaptions.erase(c);
-            } else {
-                ++c;
-            }
-        }
+    const std::vector<std::vector<size_t>> captions = captionsByTable();
+    for (size_t i = 0; i < pendingTables.size(); ++i) {
+        out.push_back(std::move(pendingTables[i]));
+        for (size_t c : captions[i])
+            out.push_back(std::move(pendingTableCaptions[c].second));
     }
     for (auto &caption : pendingTableCaptions) {
+        if (!caption.second)
+            continue;
         caption.second->captionRaw.clear();
         out.push_back(std::move(caption.second));
     }

@@ -218,6 +218,11 @@ public:
     // Moves every pending table (each followed by its captions), the captions
     // left over, then pictures, shapes, groups and connectors to `out`.
     void takeAllPendingObjects(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
+    // Indices into pendingTableCaptions per pending table (same order), in list
+    // order; the extra last entry holds captions whose table is not pending.
+    std::vector<std::vector<size_t>> captionsByTable() const;
+    // Erases the pending tables, pictures and captions that were moved out.
+    void dropTakenPendingEntries();
     void clearPendingObjects();
     bool parseSectionProperties(QXmlStreamReader &reader, brixo::Doc::BxPageSetup &setup,
                                 brixo::Doc::BxSection *section);

@@ -208,42 +208,36 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
     }
 
     // Placement of what the paragraph collected.
-    for (auto &owned : pendingTables) {
-        BxTable *table = owned.get();
+    const std::vector<std::vector<size_t>> captions = captionsByTable();
+    for (size_t i = 0; i < pendingTables.size(); ++i) {
+        BxTable *table = pendingTables[i].get();
         bool unwrapped = false;
-        bool droppedForNoCell = false;
         if (table->rowCount() == 1 && table->columnCount() == 1) {
             BxTableCell *cell = table->cellAt(0, 0);
-            if (!cell) {
-                droppedForNoCell = true;
-            } else if (!hasAnyCellBorder(*cell)) {
+            if (!cell)
+                continue;  // its captions are placed with the leftovers below
+            if (!hasAnyCellBorder(*cell)) {
                 for (auto &block : cell->blocks)
                     appendTo(section, std::move(block));
                 cell->blocks.clear();
                 unwrapped = true;
             }
         }
-        if (droppedForNoCell)
-            continue;  // its captions are placed with the leftovers below
-        std::unique_ptr<BxTable> keep = unwrapped ? nullptr : std::move(owned);
-        if (keep)
-            appendTo(section, std::move(keep));
-        for (auto c = pendingTableCaptions.begin(); c != pendingTableCaptions.end();) {
-            if (c->first == table) {
-                if (unwrapped)
-                    c->second->captionRaw.clear();
-                appendTo(section, std::move(c->second));
-                c = pendingTableCaptions.erase(c);
-            } else {
-                ++c;
-            }
+        if (!unwrapped)
+            appendTo(section, std::move(pendingTables[i]));
+        for (size_t c : captions[i]) {
+            auto &caption = pendingTableCaptions[c].second;
+            if (unwrapped)
+                caption->captionRaw.clear();
+            appendTo(section, std::move(caption));
         }
     }
     for (auto &caption : pendingTableCaptions) {
+        if (!caption.second)
+            continue;
         caption.second->captionRaw.clear();
         appendTo(section, std::move(caption.second));
     }
-    pendingTableCaptions.clear();
     for (auto &picture : pendingPictures)
         appendTo(section, std::move(picture));
     for (auto &shape : pendingShapes)
