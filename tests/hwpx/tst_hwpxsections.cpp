@@ -596,6 +596,10 @@ void TestHwpxSections::loadBinDataCandidates()
     d->binDataManifest.insert(QStringLiteral("named"), QStringLiteral("images/named.png"));
     QCOMPARE(d->loadBinData(QStringLiteral("named")), QByteArray("manifest bytes"));
 
+    // An item asked for again is served from what was read the first time.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("BinData/photo.jpeg"))));
+    QCOMPARE(d->loadBinData(QStringLiteral("photo")), QByteArray("jpeg bytes"));
+
     // Held in memory: BinData/image1.png answers for image1 without a manifest entry.
     d->packageParts.insert(QStringLiteral("BinData/image1.png"), "memory png");
     QCOMPARE(d->loadBinData(QStringLiteral("image1")), QByteArray("memory png"));

@@ -126,7 +126,19 @@ QByteArray BxHwpxParserPrivate::loadBinData(const QString &id) const
 {
     if (id.isEmpty() || packageDir.isEmpty())
         return QByteArray();
+    // The manifest may be read after the first look-ups (bullet pictures of
+    // header.xml), so its answer is part of the key.
+    const QString cacheKey = packageDir + QLatin1Char('\n') + id + QLatin1Char('\n')
+                             + binDataManifest.value(id);
+    if (const auto cached = binDataCache.constFind(cacheKey); cached != binDataCache.constEnd())
+        return cached.value();
+    QByteArray bytes = findBinData(id);
+    binDataCache.insert(cacheKey, bytes);
+    return bytes;
+}
 
+QByteArray BxHwpxParserPrivate::findBinData(const QString &id) const
+{
     const QDir root(packageDir);
     QStringList candidates;
     const QString href = binDataManifest.value(id);

@@ -205,6 +205,11 @@ public:
     // Takes the cells of a rows x columns grid from the budget; false (with
     // the last-error text set) when they do not fit.
     bool reserveTableCells(int rows, int columns);
+    // Bytes already found by loadBinData, by package folder and item id, so
+    // that an item used many times is read (and held) once.
+    mutable QHash<QString, QByteArray> binDataCache;
+    // The candidate search behind loadBinData.
+    QByteArray findBinData(const QString &id) const;
 
     bool parseSectionBody(QXmlStreamReader &reader, brixo::Doc::BxSection &section);
     bool readBodyParagraph(QXmlStreamReader &reader, brixo::Doc::BxSection &section);
