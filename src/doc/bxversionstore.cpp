@@ -121,7 +121,8 @@ QString saveDocumentVersion(const QString &filePath, const QByteArray &bytes,
         return QString();
 
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    int sequence = dir.entryList({ QStringLiteral("v%1_*").arg(now) }, QDir::Files).size();
+    int sequence = dir.entryList({ QStringLiteral("v%1_*").arg(now) }, QDir::Files | QDir::CaseSensitive)
+                           .size();
     bool shortened = false;
     const QString encodedLabel = labelForName(label, &shortened);
     QString id;
@@ -169,7 +170,8 @@ QList<BxDocumentVersion> listDocumentVersions(const QString &filePath)
 
     QList<ListedVersion> listed;
     const QFileInfoList files =
-            dir.entryInfoList({ QStringLiteral("*") + versionSuffix }, QDir::Files);
+            dir.entryInfoList({ QStringLiteral("*") + versionSuffix },
+                              QDir::Files | QDir::CaseSensitive);
     for (const QFileInfo &info : files) {
         const QString base = info.completeBaseName();
         const int sep = base.indexOf(QLatin1String("__"));

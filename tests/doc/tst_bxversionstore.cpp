@@ -175,6 +175,7 @@ private Q_SLOTS:
         QTest::newRow("capital V") << "V123_0__x.bxver" << false << 0 << "";
         QTest::newRow("no separator") << "notes.bxver" << false << 0 << "";
         QTest::newRow("other extension") << "v123_0__x.txt" << false << 0 << "";
+        QTest::newRow("capital extension") << "v123_0__x.BXVER" << false << 0 << "";
     }
 
     void listingFollowsTheNameGrammar()
