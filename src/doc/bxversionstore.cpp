@@ -121,8 +121,9 @@ QString saveDocumentVersion(const QString &filePath, const QByteArray &bytes,
         return QString();
 
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    int sequence = dir.entryList({ QStringLiteral("v%1_*").arg(now) }, QDir::Files | QDir::CaseSensitive)
-                           .size();
+    const QStringList sameMillisecond =
+            dir.entryList({ QStringLiteral("v%1_*").arg(now) }, QDir::Files | QDir::CaseSensitive);
+    int sequence = int(sameMillisecond.size());
     bool shortened = false;
     const QString encodedLabel = labelForName(label, &shortened);
     QString id;
