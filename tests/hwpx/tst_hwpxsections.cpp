@@ -30,9 +30,8 @@ using namespace brixo::Hwpx;
 
 namespace {
 
-const char *const SecOpen =
-    "<hs:sec xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\" "
-    "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\">";
+const char *const SecOpen = "<hs:sec xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\" "
+                            "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\">";
 const char *const SecClose = "</hs:sec>";
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -144,30 +143,33 @@ void TestHwpxSections::simpleParaPr_data()
                                 << "mode" << 3.0;
     QTest::newRow("line exact value")
         << QByteArray("<spacing line=\"150\" lineRule=\"exact\"/>") << "line" << 1.5;
-    QTest::newRow("line at least") << QByteArray("<spacing line=\"1200\" lineRule=\"atLeast\"/>")
-                                   << "mode" << 5.0;
-    QTest::newRow("negative indent kept") << QByteArray("<indent left=\"-1000\"/>") << "left"
-                                          << -10.0;
+    QTest::newRow("line at least")
+        << QByteArray("<spacing line=\"1200\" lineRule=\"atLeast\"/>") << "mode" << 5.0;
+    QTest::newRow("negative indent kept")
+        << QByteArray("<indent left=\"-1000\"/>") << "left" << -10.0;
     QTest::newRow("zero indent leaves value")
         << QByteArray("<indent left=\"500\"/><indent left=\"0\"/>") << "left" << 5.0;
-    QTest::newRow("negative before ignored") << QByteArray("<spacing before=\"-200\"/>")
-                                             << "before" << 0.0;
+    QTest::newRow("negative before ignored")
+        << QByteArray("<spacing before=\"-200\"/>") << "before" << 0.0;
     QTest::newRow("clamped length") << QByteArray("<indent left=\"1e9\"/>") << "left" << 72000.0;
     QTest::newRow("not finite length") << QByteArray("<indent left=\"inf\"/>") << "left" << 0.0;
-    QTest::newRow("korean ganada") << QByteArray(
-        "<numbering type=\"koreanGanada\" level=\"2\" start=\"0\"/>") << "numbering" << 7.0;
-    QTest::newRow("numbering level") << QByteArray(
-        "<numbering type=\"koreanGanada\" level=\"2\" start=\"0\"/>") << "level" << 2.0;
-    QTest::newRow("numbering start kept") << QByteArray(
-        "<numbering type=\"koreanGanada\" level=\"2\" start=\"0\"/>") << "start" << 1.0;
+    QTest::newRow("korean ganada")
+        << QByteArray("<numbering type=\"koreanGanada\" level=\"2\" start=\"0\"/>") << "numbering"
+        << 7.0;
+    QTest::newRow("numbering level")
+        << QByteArray("<numbering type=\"koreanGanada\" level=\"2\" start=\"0\"/>") << "level"
+        << 2.0;
+    QTest::newRow("numbering start kept")
+        << QByteArray("<numbering type=\"koreanGanada\" level=\"2\" start=\"0\"/>") << "start"
+        << 1.0;
     QTest::newRow("align left") << QByteArray("<align val=\"right\"/><align val=\"left\"/>")
                                 << "align" << 0.0;
-    QTest::newRow("align distribute") << QByteArray("<align val=\"distribute\"/>") << "align"
-                                      << 4.0;
+    QTest::newRow("align distribute")
+        << QByteArray("<align val=\"distribute\"/>") << "align" << 4.0;
     QTest::newRow("align unknown") << QByteArray("<align val=\"middle\"/>") << "align" << 0.0;
     QTest::newRow("custom bullet") << QByteArray("<bullet type=\"custom\"/>") << "bullet" << 5.0;
-    QTest::newRow("unknown bullet") << QByteArray("<bullet type=\"disc\"/><bullet type=\"star\"/>")
-                                    << "bullet" << 1.0;
+    QTest::newRow("unknown bullet")
+        << QByteArray("<bullet type=\"disc\"/><bullet type=\"star\"/>") << "bullet" << 1.0;
     QTest::newRow("keep lines") << QByteArray("<keepLines/>") << "keepLines" << 1.0;
 }
 
@@ -184,12 +186,12 @@ void TestHwpxSections::simpleParaPr()
     QVERIFY(parser.d_func()->parseSimpleParaPr(reader, format));
     QVERIFY(reader.isEndElement() && reader.name() == QLatin1String("pPr"));
 
-    const QHash<QString, double> values = {
-        {"mode", format.lineSpacingMode},    {"line", format.lineSpacingValue},
-        {"left", format.leftIndent},         {"before", format.spaceBefore},
-        {"numbering", format.numberingType}, {"level", format.numberingLevel},
-        {"start", format.numberingStart},    {"align", format.alignment},
-        {"bullet", format.bulletType},       {"keepLines", format.keepLinesTogether ? 1 : 0}};
+    const QHash<QString, double> values
+        = { { "mode", format.lineSpacingMode }, { "line", format.lineSpacingValue },
+              { "left", format.leftIndent }, { "before", format.spaceBefore },
+              { "numbering", format.numberingType }, { "level", format.numberingLevel },
+              { "start", format.numberingStart }, { "align", format.alignment },
+              { "bullet", format.bulletType }, { "keepLines", format.keepLinesTogether ? 1 : 0 } };
     QVERIFY(values.contains(field));
     QCOMPARE(values.value(field), expected);
     if (QByteArray(QTest::currentDataTag()) == "custom bullet")
@@ -199,16 +201,17 @@ void TestHwpxSections::simpleParaPr()
 void TestHwpxSections::simpleParagraphRunsAndStyle()
 {
     BxHwpxParser parser;
-    QXmlStreamReader reader(QByteArray(
-        "<p><pPr><align val=\"center\"/></pPr><style val=\"Heading 1\"/>"
-        "<run><rPr><bold/></rPr><t>Hello</t><t>World</t></run><run/><x><run><t>!</t></run></x></p>"));
+    QXmlStreamReader reader(
+        QByteArray("<p><pPr><align val=\"center\"/></pPr><style val=\"Heading 1\"/>"
+                   "<run><rPr><bold/></rPr><t>Hello</t><t>World</t></run><run/><x><run><t>!</t></"
+                   "run></x></p>"));
     QVERIFY(moveTo(reader, "p"));
     BxParagraph paragraph;
     QVERIFY(parser.d_func()->parseSimpleParagraph(reader, paragraph));
     QCOMPARE(paragraph.paraFormat.alignment, 1);
     QCOMPARE(paragraph.styleName, QStringLiteral("Heading 1"));
     QCOMPARE(paragraph.runs.size(), 3);
-    QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("World"));  // a later t replaces
+    QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("World")); // a later t replaces
     QVERIFY(paragraph.runs.at(0).charFormat.bold);
     QVERIFY(paragraph.runs.at(1).text.isEmpty());
     QCOMPARE(paragraph.runs.at(2).text, QStringLiteral("!"));
@@ -235,8 +238,7 @@ void TestHwpxSections::sectionFileFailures_data()
     QTest::newRow("no sec") << QByteArray("<other/>") << "No <sec> element found in: ";
     // Inside the section the body reports the failure, without a text of its own.
     QTest::newRow("broken paragraph") << QByteArray("<sec><p><run></sec>") << QString();
-    QTest::newRow("unfinished sec") << QByteArray("<sec><p><run><t>a</t></run></p>")
-                                    << QString();
+    QTest::newRow("unfinished sec") << QByteArray("<sec><p><run><t>a</t></run></p>") << QString();
 }
 
 void TestHwpxSections::sectionFileFailures()
@@ -254,7 +256,7 @@ void TestHwpxSections::sectionFileFailures()
     QVERIFY(!d->parseSectionFile(path, document));
     if (messageStart.isEmpty()) {
         QVERIFY(d->lastError.isEmpty());
-        QCOMPARE(document.sectionCount(), 1);  // the failed section stays
+        QCOMPARE(document.sectionCount(), 1); // the failed section stays
     } else {
         QVERIFY2(d->lastError.startsWith(messageStart), qPrintable(d->lastError));
         QVERIFY(d->lastError.contains(path));
@@ -270,9 +272,9 @@ void TestHwpxSections::owpmlParagraphFailureNamesLine()
     SectionFixture f;
     QVERIFY(!f.parse("<hp:p><hp:run><hp:t>kept</hp:t></hp:run></hp:p>\n"
                      "<hp:p><hp:run><hp:t>a</hp:run></hp:p>",
-                     true));
+        true));
     QVERIFY2(f.d->lastError.startsWith(QLatin1String("parseOwpmlParagraph failed at line 2: ")),
-             qPrintable(f.d->lastError));
+        qPrintable(f.d->lastError));
     // The section stays with what was read before the failure.
     QCOMPARE(f.document.sectionCount(), 1);
     QCOMPARE(runsText(f.section()->blockAt(0)), QStringLiteral("kept"));
@@ -285,8 +287,9 @@ void TestHwpxSections::onlyFirstSecIsRead()
     BxHwpxParserPrivate *d = parser.d_func();
     d->packageDir = dir.path();
     const QString path = dir.filePath(QStringLiteral("section0.xml"));
-    QVERIFY(writeFile(path, "<root><sec><p><run><t>one</t></run></p></sec>"
-                            "<sec><p><run><t>two</t></run></p></sec></root>"));
+    QVERIFY(writeFile(path,
+        "<root><sec><p><run><t>one</t></run></p></sec>"
+        "<sec><p><run><t>two</t></run></p></sec></root>"));
     BxDocument document;
     QVERIFY(d->parseSectionFile(path, document));
     QCOMPARE(document.sectionCount(), 1);
@@ -304,13 +307,13 @@ void TestHwpxSections::blockKinds()
 {
     SectionFixture f;
     QVERIFY(f.parse(QString::fromUtf8(
-                        "<hp:p bxBlockKind=\"code\" bxLang=\"cpp\"><hp:run><hp:t>a\u2028b</hp:t>"
-                        "</hp:run></hp:p>"
-                        "<hp:p bxBlockKind=\"code\" bxShowLn=\"0\"><hp:run><hp:t>x</hp:t></hp:run></hp:p>"
-                        "<hp:p bxBlockKind=\"math\" bxInline=\"1\"><hp:run><hp:t>x^2</hp:t></hp:run></hp:p>"
-                        "<hp:p bxBlockKind=\"pagebreak\" columnBreak=\"1\"/>"
-                        "<hp:p bxBlockKind=\"hr\"/>"
-                        "<hp:p bxBlockKind=\"note\"><hp:run><hp:t>kept</hp:t></hp:run></hp:p>")
+        "<hp:p bxBlockKind=\"code\" bxLang=\"cpp\"><hp:run><hp:t>a\u2028b</hp:t>"
+        "</hp:run></hp:p>"
+        "<hp:p bxBlockKind=\"code\" bxShowLn=\"0\"><hp:run><hp:t>x</hp:t></hp:run></hp:p>"
+        "<hp:p bxBlockKind=\"math\" bxInline=\"1\"><hp:run><hp:t>x^2</hp:t></hp:run></hp:p>"
+        "<hp:p bxBlockKind=\"pagebreak\" columnBreak=\"1\"/>"
+        "<hp:p bxBlockKind=\"hr\"/>"
+        "<hp:p bxBlockKind=\"note\"><hp:run><hp:t>kept</hp:t></hp:run></hp:p>")
                         .toUtf8()));
     BxSection *section = f.section();
     QCOMPARE(section->blockCount(), 6);
@@ -340,7 +343,8 @@ void TestHwpxSections::headerAndFooterLists()
         "<hp:header><hp:subList><hp:p><hp:run><hp:t>{{page}} of {{pages}}</hp:t></hp:run></hp:p>"
         "</hp:subList></hp:header>"
         "<hp:footer><hp:p><hp:run><hp:t>foot</hp:t></hp:run></hp:p></hp:footer>"
-        "<hp:firstPageHeader><hp:p><hp:run><hp:t>{{page}}</hp:t></hp:run></hp:p></hp:firstPageHeader>"
+        "<hp:firstPageHeader><hp:p><hp:run><hp:t>{{page}}</hp:t></hp:run></hp:p></"
+        "hp:firstPageHeader>"
         "<hp:evenPageFooter/>"
         "<hp:p><hp:run><hp:t>body</hp:t></hp:run></hp:p>"));
     BxSection *section = f.section();
@@ -429,7 +433,7 @@ void TestHwpxSections::blankParagraphGivesItsSpacingToTable()
                     "<hp:t>a</hp:t></hp:run></hp:p></hp:subList></hp:tc>"
                     "<hp:tc><hp:cellAddr colAddr=\"1\" rowAddr=\"0\"/></hp:tc>"
                     "</hp:tr></hp:tbl></hp:run></hp:p>",
-                    true));
+        true));
     QCOMPARE(f.section()->blockCount(), 1);
     auto *table = dynamic_cast<BxTable *>(f.section()->blockAt(0));
     QVERIFY(table);
@@ -451,10 +455,10 @@ void TestHwpxSections::tablesBeforeAndAfterText()
                             "rowAddr=\"0\"/></hp:tc></hp:tr>";
     SectionFixture f;
     QVERIFY(f.parse("<hp:p><hp:run><hp:tbl rowCnt=\"1\" colCnt=\"2\">" + grid
-                        + "</hp:tbl><hp:tbl rowCnt=\"1\" colCnt=\"2\"><hp:pos treatAsChar=\"0\" "
-                          "vertOffset=\"5000\" vertRelTo=\"PARA\"/>"
-                        + grid + "</hp:tbl><hp:t>text</hp:t></hp:run></hp:p>",
-                    true));
+            + "</hp:tbl><hp:tbl rowCnt=\"1\" colCnt=\"2\"><hp:pos treatAsChar=\"0\" "
+              "vertOffset=\"5000\" vertRelTo=\"PARA\"/>"
+            + grid + "</hp:tbl><hp:t>text</hp:t></hp:run></hp:p>",
+        true));
     BxSection *section = f.section();
     QCOMPARE(section->blockCount(), 3);
     auto *inlineTable = dynamic_cast<BxTable *>(section->blockAt(0));
@@ -472,7 +476,7 @@ void TestHwpxSections::tablesBeforeAndAfterText()
 void TestHwpxSections::corpusPageSetup()
 {
     const QString path = QStringLiteral(BX_CORPUS_DIR)
-                         + QStringLiteral("/hwpx/testFile_reader_writer_PageSize_Margin.hwpx");
+        + QStringLiteral("/hwpx/testFile_reader_writer_PageSize_Margin.hwpx");
     if (!QFile::exists(path))
         QSKIP("corpus document not present");
     BxHwpxParser parser;
@@ -482,7 +486,7 @@ void TestHwpxSections::corpusPageSetup()
     const BxPageSetup &setup = document->section(0)->pageSetup;
     QCOMPARE(setup.paperSize, int(PaperCustom));
     QCOMPARE(setup.orientation, 1);
-    QVERIFY(setup.customSize.width() < setup.customSize.height());  // kept portrait-wise
+    QVERIFY(setup.customSize.width() < setup.customSize.height()); // kept portrait-wise
     QVERIFY(setup.margins.left > 0 && setup.margins.top > 0);
     QCOMPARE(setup.footnoteNumberFormat, QStringLiteral("decimal"));
     const QJsonObject kept = QJsonDocument::fromJson(setup.sectionRaw.toUtf8()).object();
@@ -502,7 +506,7 @@ void TestHwpxSections::oneCellTableWithoutBordersIsUnwrapped()
                     "<hp:p><hp:run><hp:t>inner one</hp:t></hp:run></hp:p>"
                     "<hp:p><hp:run><hp:t>inner two</hp:t></hp:run></hp:p></hp:subList></hp:tc>"
                     "</hp:tr></hp:tbl></hp:run></hp:p>",
-                    true));
+        true));
     BxSection *section = f.section();
     QCOMPARE(section->blockCount(), 3);
     QCOMPARE(runsText(section->blockAt(0)), QStringLiteral("inner one"));
@@ -527,9 +531,9 @@ void TestHwpxSections::readPartServesMemoryThenDisk()
     QCOMPARE(d->readPart(dir.filePath(QStringLiteral("Contents/header.xml"))), QByteArray("disk"));
     d->packageParts.insert(QStringLiteral("Contents/header.xml"), "memory");
     QCOMPARE(d->readPart(dir.filePath(QStringLiteral("Contents/./x/../header.xml"))),
-             QByteArray("memory"));
+        QByteArray("memory"));
     QCOMPARE(d->readPart(dir.filePath(QStringLiteral("Contents/only-disk.xml"))),
-             QByteArray("only disk"));
+        QByteArray("only disk"));
     QVERIFY(d->readPart(dir.filePath(QStringLiteral("Contents/none.xml"))).isEmpty());
 }
 
@@ -577,7 +581,8 @@ void TestHwpxSections::contentsDirPrefersContentsFolder()
     BxHwpxParserPrivate *d = parser.d_func();
     QCOMPARE(d->contentsDir(dir.path()), dir.path());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Contents")));
-    QCOMPARE(d->contentsDir(dir.path()), QDir(dir.filePath(QStringLiteral("Contents"))).absolutePath());
+    QCOMPARE(
+        d->contentsDir(dir.path()), QDir(dir.filePath(QStringLiteral("Contents"))).absolutePath());
 }
 
 void TestHwpxSections::loadBinDataCandidates()
@@ -618,16 +623,17 @@ void TestHwpxSections::loadBinDataRefusesOutsideContainer()
     d->packageDir = root;
     d->binDataManifest.insert(QStringLiteral("img"), QStringLiteral("../secret.png"));
     QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(QStringLiteral("BxHwpxParser: refused BinData path outside "
-                                                   "container: %1/../secret.png")
-                                        .arg(root)));
+        qPrintable(QStringLiteral("BxHwpxParser: refused BinData path outside "
+                                  "container: %1/../secret.png")
+                       .arg(root)));
     QCOMPARE(d->loadBinData(QStringLiteral("img")), QByteArray("inside"));
 
     d->binDataManifest.insert(QStringLiteral("abs"), base.filePath(QStringLiteral("secret.png")));
     d->binDataManifest.insert(QStringLiteral("drive"), QStringLiteral("C:/images/a.png"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused BinData path.*secret\\.png"));
     QVERIFY(d->loadBinData(QStringLiteral("abs")).isEmpty());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused BinData path.*C:/images/a\\.png"));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("refused BinData path.*C:/images/a\\.png"));
     QVERIFY(d->loadBinData(QStringLiteral("drive")).isEmpty());
 }
 
@@ -661,23 +667,24 @@ void TestHwpxSections::runTextSpecialCharacters()
     QList<int> leaders;
     readRunText(reader, text, &widths, &types, &leaders);
     QCOMPARE(text, QString::fromUtf16(u"a\tb\u2028\u00A0\u2005\u00AD\tc"));
-    QCOMPARE(widths, (QList<double>{40.0, -1.0}));
-    QCOMPARE(types, (QList<int>{2, 0}));
-    QCOMPARE(leaders, (QList<int>{0, 0}));
+    QCOMPARE(widths, (QList<double> { 40.0, -1.0 }));
+    QCOMPARE(types, (QList<int> { 2, 0 }));
+    QCOMPARE(leaders, (QList<int> { 0, 0 }));
     QVERIFY(reader.isEndElement() && reader.name() == QLatin1String("t"));
 }
 
 void TestHwpxSections::keptAttributeTexts()
 {
-    QXmlStreamReader reader(QByteArray(
-        "<pos horzAlign=\"LEFT\" treatAsChar=\"0\" vertRelTo=\"PARA\" a=\"x|y\"/>"));
+    QXmlStreamReader reader(
+        QByteArray("<pos horzAlign=\"LEFT\" treatAsChar=\"0\" vertRelTo=\"PARA\" a=\"x|y\"/>"));
     QVERIFY(moveTo(reader, "pos"));
     const QXmlStreamAttributes attributes = reader.attributes();
     QCOMPARE(objectPositionText(attributes), QStringLiteral("vertRelTo=PARA|horzAlign=LEFT"));
     QCOMPARE(attributesToText(attributes),
-             QStringLiteral("horzAlign=LEFT|treatAsChar=0|vertRelTo=PARA|a=x|y"));
-    QCOMPARE(attributesToText(attributes, {QStringLiteral("vertRelTo"), QStringLiteral("horzAlign")}),
-             QStringLiteral("horzAlign=LEFT|vertRelTo=PARA"));
+        QStringLiteral("horzAlign=LEFT|treatAsChar=0|vertRelTo=PARA|a=x|y"));
+    QCOMPARE(
+        attributesToText(attributes, { QStringLiteral("vertRelTo"), QStringLiteral("horzAlign") }),
+        QStringLiteral("horzAlign=LEFT|vertRelTo=PARA"));
     QVERIFY(attributesToText(QXmlStreamAttributes()).isEmpty());
 }
 
@@ -708,8 +715,7 @@ void TestHwpxSections::manyTablesWithCaptionsStayLinear()
     QCOMPARE(rest.size(), size_t(count));
     QVERIFY(dynamic_cast<BxTable *>(before.at(2).get()));
     QCOMPARE(static_cast<BxParagraph *>(before.at(3).get())->captionRaw, QStringLiteral("2"));
-    QCOMPARE(static_cast<BxParagraph *>(rest.back().get())->captionRaw,
-             QString::number(count - 1));
+    QCOMPARE(static_cast<BxParagraph *>(rest.back().get())->captionRaw, QString::number(count - 1));
     QVERIFY(d->pendingTables.empty());
     QVERIFY(d->pendingTableCaptions.empty());
 }
@@ -753,7 +759,7 @@ void TestHwpxSections::anchorContextSplitsRuns()
     second.charFormat.bold = true;
     BxRun third;
     third.text = QStringLiteral("!");
-    paragraph.runs = {first, second, third};
+    paragraph.runs = { first, second, third };
 
     auto a = std::make_unique<BxImage>();
     auto b = std::make_unique<BxImage>();
@@ -784,8 +790,8 @@ void TestHwpxSections::anchorContextSplitsRuns()
 
 namespace {
 
-bool readSecPr(BxHwpxParserPrivate *d, const QByteArray &xml, BxPageSetup &setup,
-               BxSection *section)
+bool readSecPr(
+    BxHwpxParserPrivate *d, const QByteArray &xml, BxPageSetup &setup, BxSection *section)
 {
     QXmlStreamReader reader(QByteArray("<hp:secPr xmlns:hp=\"urn:p\" ") + xml);
     if (!moveTo(reader, "secPr"))
@@ -813,10 +819,10 @@ void TestHwpxSections::sectionPropertiesPage_data()
     QTest::newRow("widely") << QByteArray(
         "><hp:pagePr landscape=\"WIDELY\" width=\"84188\" height=\"59528\"/></hp:secPr>")
                             << 0 << QSizeF(841.88, 595.28) << 72.0 << 36.0;
-    QTest::newRow("pageSz and pageMar") << QByteArray(
-        "><pageSz w=\"60000\" h=\"80000\" orient=\"landscape\"/>"
-        "<pageMar top=\"1e12\" header=\"1500\"/></hp:secPr>")
-                                        << 1 << QSizeF(600, 800) << 72000.0 << 15.0;
+    QTest::newRow("pageSz and pageMar")
+        << QByteArray("><pageSz w=\"60000\" h=\"80000\" orient=\"landscape\"/>"
+                      "<pageMar top=\"1e12\" header=\"1500\"/></hp:secPr>")
+        << 1 << QSizeF(600, 800) << 72000.0 << 15.0;
 }
 
 void TestHwpxSections::sectionPropertiesPage()
@@ -866,15 +872,15 @@ void TestHwpxSections::sectionPropertiesNotes()
     BxHwpxParserPrivate *d = parser.d_func();
     BxPageSetup setup;
     QVERIFY(readSecPr(d,
-                      "mirrorMargins=\"1\" spaceColumns=\"1000\"><hp:colDef count=\"2\"/>"
-                      "<hp:pageNum formatType=\"ROMAN_SMALL\"/>"
-                      "<hp:footNotePr><hp:autoNumFormat type=\"ROMAN_SMALL\"/>"
-                      "<hp:noteLine length=\"-1\" type=\"SOLID\" width=\"0.12 mm\" color=\"#FF0000\"/>"
-                      "<hp:noteSpacing betweenNotes=\"283\" belowLine=\"567\" aboveLine=\"850\"/>"
-                      "<hp:numbering type=\"CONTINUOUS\" newNum=\"5\"/></hp:footNotePr>"
-                      "<hp:endNotePr><hp:autoNumFormat type=\"HANGUL_SYLLABLE\"/>"
-                      "<hp:numbering newNum=\"0\"/></hp:endNotePr></hp:secPr>",
-                      setup, nullptr));
+        "mirrorMargins=\"1\" spaceColumns=\"1000\"><hp:colDef count=\"2\"/>"
+        "<hp:pageNum formatType=\"ROMAN_SMALL\"/>"
+        "<hp:footNotePr><hp:autoNumFormat type=\"ROMAN_SMALL\"/>"
+        "<hp:noteLine length=\"-1\" type=\"SOLID\" width=\"0.12 mm\" color=\"#FF0000\"/>"
+        "<hp:noteSpacing betweenNotes=\"283\" belowLine=\"567\" aboveLine=\"850\"/>"
+        "<hp:numbering type=\"CONTINUOUS\" newNum=\"5\"/></hp:footNotePr>"
+        "<hp:endNotePr><hp:autoNumFormat type=\"HANGUL_SYLLABLE\"/>"
+        "<hp:numbering newNum=\"0\"/></hp:endNotePr></hp:secPr>",
+        setup, nullptr));
     QVERIFY(setup.mirroredMargins);
     QCOMPARE(setup.columnSpacing, 10.0);
     QCOMPARE(setup.columns, 2);
@@ -895,16 +901,16 @@ void TestHwpxSections::sectionPropertiesNotes()
     // "false" after an earlier true leaves it; NONE lines have no length;
     // a noteLine without noteSpacing touches nothing.
     QVERIFY(readSecPr(d,
-                      "mirrorMargins=\"false\"><hp:footNotePr>"
-                      "<hp:noteLine length=\"500\" type=\"NONE\" width=\"1\"/>"
-                      "</hp:footNotePr></hp:secPr>",
-                      setup, nullptr));
+        "mirrorMargins=\"false\"><hp:footNotePr>"
+        "<hp:noteLine length=\"500\" type=\"NONE\" width=\"1\"/>"
+        "</hp:footNotePr></hp:secPr>",
+        setup, nullptr));
     QVERIFY(setup.mirroredMargins);
     QCOMPARE(setup.footnoteSeparatorLength, 141.73228346456693);
     QVERIFY(readSecPr(d,
-                      "><hp:footNotePr><hp:noteLine length=\"500\" type=\"NONE\" width=\"1\"/>"
-                      "<hp:noteSpacing/></hp:footNotePr></hp:secPr>",
-                      setup, nullptr));
+        "><hp:footNotePr><hp:noteLine length=\"500\" type=\"NONE\" width=\"1\"/>"
+        "<hp:noteSpacing/></hp:footNotePr></hp:secPr>",
+        setup, nullptr));
     QCOMPARE(setup.footnoteSeparatorLength, 0.0);
     QCOMPARE(setup.footnoteSeparatorWidth, 0.0);
     QVERIFY(setup.footnoteNumberFormat.isEmpty());
@@ -917,10 +923,12 @@ void TestHwpxSections::sectionPropertiesPageBorder_data()
     QTest::newRow("both") << QByteArray(
         "<hp:pageBorderFill type=\"BOTH\" borderFillIDRef=\"3\" textBorder=\"CONTENT\" "
         "headerInside=\"1\"><hp:offset left=\"100\" right=\"200\" bottom=\"400\"/>"
-        "</hp:pageBorderFill>") << true;
+        "</hp:pageBorderFill>")
+                          << true;
     QTest::newRow("even") << QByteArray(
         "<hp:pageBorderFill type=\"EVEN\" borderFillIDRef=\"3\"><hp:offset left=\"100\"/>"
-        "</hp:pageBorderFill>") << false;
+        "</hp:pageBorderFill>")
+                          << false;
     QTest::newRow("unknown id") << QByteArray(
         "<hp:pageBorderFill type=\"BOTH\" borderFillIDRef=\"9\"><hp:offset left=\"100\"/>"
         "</hp:pageBorderFill>") << false;
@@ -959,7 +967,7 @@ void TestHwpxSections::sectionPropertiesPageBorder()
     QVERIFY(!setup.pageBorderAroundFooter);
     QCOMPARE(setup.pageBorderGapLeft, 1.0);
     QCOMPARE(setup.pageBorderGapRight, 2.0);
-    QCOMPARE(setup.pageBorderGapTop, 0.0);  // missing offsets count as 0
+    QCOMPARE(setup.pageBorderGapTop, 0.0); // missing offsets count as 0
     QCOMPARE(setup.pageBorderGapBottom, 4.0);
 }
 
@@ -971,22 +979,22 @@ void TestHwpxSections::sectionPropertiesKeptText()
     BxPageSetup setup;
     setup.outlineShapeRaw = QStringLiteral("old");
     QVERIFY(readSecPr(d,
-                      "id=\"\" outlineShapeIDRef=\"2\" hp:textDirection=\"HORIZONTAL\">"
-                      "<hp:grid lineGrid=\"1\"/><hp:grid lineGrid=\"2\"/>"
-                      "<hp:pagePr landscape=\"WIDELY\" width=\"100\" height=\"200\"/>"
-                      "<hp:masterPage idRef=\"m1\"/><hp:bxPageColor color=\"#00ff00\"/>"
-                      "<hp:bxWatermark text=\"DRAFT\"/></hp:secPr>",
-                      setup, nullptr));
+        "id=\"\" outlineShapeIDRef=\"2\" hp:textDirection=\"HORIZONTAL\">"
+        "<hp:grid lineGrid=\"1\"/><hp:grid lineGrid=\"2\"/>"
+        "<hp:pagePr landscape=\"WIDELY\" width=\"100\" height=\"200\"/>"
+        "<hp:masterPage idRef=\"m1\"/><hp:bxPageColor color=\"#00ff00\"/>"
+        "<hp:bxWatermark text=\"DRAFT\"/></hp:secPr>",
+        setup, nullptr));
     QCOMPARE(setup.outlineShapeRaw, QStringLiteral("<hh:numbering id=\"2\"/>"));
     QCOMPARE(setup.masterPageIdRef, QStringLiteral("m1"));
     QCOMPARE(setup.pageColor, QColor(Qt::green));
     QCOMPARE(setup.watermarkText, QStringLiteral("DRAFT"));
     const QJsonObject kept = QJsonDocument::fromJson(setup.sectionRaw.toUtf8()).object();
     QCOMPARE(kept.value("secPr").toString(),
-             QStringLiteral("id=|outlineShapeIDRef=2|hp:textDirection=HORIZONTAL"));
+        QStringLiteral("id=|outlineShapeIDRef=2|hp:textDirection=HORIZONTAL"));
     QCOMPARE(kept.value("grid").toString(), QStringLiteral("<hp:grid lineGrid=\"2\"/>"));
-    QCOMPARE(kept.value("pagePr").toString(),
-             QStringLiteral("landscape=WIDELY|width=100|height=200"));
+    QCOMPARE(
+        kept.value("pagePr").toString(), QStringLiteral("landscape=WIDELY|width=100|height=200"));
     QVERIFY(setup.sectionRaw.startsWith(QLatin1String("{\"grid\"")));
 
     // An id that names no numbering empties the kept outline text.

@@ -38,10 +38,11 @@ QString cellText(const BxTable &table, int row, int column, int block = 0)
     return paragraph ? paragraph->plainText() : QString();
 }
 
-QByteArray owpmlCell(int row, int column, const QByteArray &inner, const QByteArray &attributes = {})
+QByteArray owpmlCell(
+    int row, int column, const QByteArray &inner, const QByteArray &attributes = {})
 {
     return "<hp:tc " + attributes + "><hp:cellAddr colAddr=\"" + QByteArray::number(column)
-           + "\" rowAddr=\"" + QByteArray::number(row) + "\"/>" + inner + "</hp:tc>";
+        + "\" rowAddr=\"" + QByteArray::number(row) + "\"/>" + inner + "</hp:tc>";
 }
 
 QByteArray textParagraph(const QByteArray &text)
@@ -72,8 +73,8 @@ QList<double> solveWidths(int columns, const QString &cells)
     BxHwpxTableGrid grid;
     for (const QString &cell : cells.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList v = cell.split(QLatin1Char(','));
-        grid.recordCell(table, v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt(),
-                        v[4].toDouble(), 10.0);
+        grid.recordCell(
+            table, v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt(), v[4].toDouble(), 10.0);
     }
     grid.finish(table);
     return table.columnWidths;
@@ -113,21 +114,20 @@ void TestHwpxTables::gridColumnWidths_data()
     QTest::addColumn<QString>("cells");
     QTest::addColumn<QList<double>>("widths");
 
-    QTest::newRow("consistent rows") << 2 << "0,0,1,1,100;0,1,1,1,200;1,0,1,1,100;1,1,1,1,200"
-                                     << QList<double>{100, 200};
-    QTest::newRow("least squares") << 2 << "0,0,1,1,100;0,1,1,1,200;1,0,1,1,110;1,1,1,1,190"
-                                   << QList<double>{105, 195};
+    QTest::newRow("consistent rows")
+        << 2 << "0,0,1,1,100;0,1,1,1,200;1,0,1,1,100;1,1,1,1,200" << QList<double> { 100, 200 };
+    QTest::newRow("least squares")
+        << 2 << "0,0,1,1,100;0,1,1,1,200;1,0,1,1,110;1,1,1,1,190" << QList<double> { 105, 195 };
     QTest::newRow("within tolerance first row wins")
-        << 2 << "0,0,1,1,100;0,1,1,1,200;1,0,1,1,100.4;1,1,1,1,199.6"
-        << QList<double>{100, 200};
-    QTest::newRow("one spanning cell") << 3 << "0,0,1,3,90" << QList<double>{30, 30, 30};
-    QTest::newRow("narrow column, solving ends early") << 2 << "0,0,1,1,5"
-                                                       << QList<double>{8, 0};
-    QTest::newRow("narrow column, solved") << 1 << "0,0,1,1,5" << QList<double>{5};
+        << 2 << "0,0,1,1,100;0,1,1,1,200;1,0,1,1,100.4;1,1,1,1,199.6" << QList<double> { 100, 200 };
+    QTest::newRow("one spanning cell") << 3 << "0,0,1,3,90" << QList<double> { 30, 30, 30 };
+    QTest::newRow("narrow column, solving ends early")
+        << 2 << "0,0,1,1,5" << QList<double> { 8, 0 };
+    QTest::newRow("narrow column, solved") << 1 << "0,0,1,1,5" << QList<double> { 5 };
     QTest::newRow("span shares what is missing")
-        << 3 << "0,0,1,1,50;1,0,1,3,200" << QList<double>{50, 75, 75};
+        << 3 << "0,0,1,1,50;1,0,1,3,200" << QList<double> { 50, 75, 75 };
     QTest::newRow("boundaries replace shared widths")
-        << 3 << "0,0,1,1,50;0,0,1,2,50;1,0,1,3,200" << QList<double>{50, 0, 150};
+        << 3 << "0,0,1,1,50;0,0,1,2,50;1,0,1,3,200" << QList<double> { 50, 0, 150 };
 }
 
 void TestHwpxTables::gridColumnWidths()
@@ -140,21 +140,21 @@ void TestHwpxTables::gridColumnWidths()
     QCOMPARE(actual.size(), widths.size());
     for (int i = 0; i < widths.size(); ++i)
         QVERIFY2(qAbs(actual.at(i) - widths.at(i)) < 1e-9,
-                 qPrintable(QStringLiteral("column %1: %2").arg(i).arg(actual.at(i))));
+            qPrintable(QStringLiteral("column %1: %2").arg(i).arg(actual.at(i))));
 }
 
 void TestHwpxTables::gridSizeTextsAndRowHeights()
 {
     BxTable table(2, 2);
     table.cellAt(0, 0)->authoredSizeRaw = QStringLiteral("850,282");
-    table.cellAt(0, 1)->authoredSizeRaw = QStringLiteral("850,282,1,2");  // already complete
+    table.cellAt(0, 1)->authoredSizeRaw = QStringLiteral("850,282,1,2"); // already complete
     BxHwpxTableGrid grid;
     grid.recordCell(table, 0, 0, 1, 1, 8.5, 2.82);
-    grid.recordCell(table, 0, 1, 2, 1, 10.0, 30.0);  // spans rows: its own record
-    grid.recordCell(table, 5, 0, 1, 1, 0.0, 99.0);   // outside the table: no height
+    grid.recordCell(table, 0, 1, 2, 1, 10.0, 30.0); // spans rows: its own record
+    grid.recordCell(table, 5, 0, 1, 1, 0.0, 99.0); // outside the table: no height
     grid.finish(table);
 
-    QCOMPARE(table.rowHeights, (QList<double>{2.82}));
+    QCOMPARE(table.rowHeights, (QList<double> { 2.82 }));
     QCOMPARE(table.rowSpanHeights.size(), 1);
     QCOMPARE(table.rowSpanHeights.at(0).row, 0);
     QCOMPARE(table.rowSpanHeights.at(0).span, 2);
@@ -180,7 +180,7 @@ void TestHwpxTables::wideInconsistentGridIsBounded()
     const QList<double> wide = solveWidths(5000, inconsistentRows(5000));
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(wide.size(), 5000);
-    QCOMPARE(wide.at(0), 10.0);  // the widths of the later cells stay
+    QCOMPARE(wide.at(0), 10.0); // the widths of the later cells stay
     QCOMPARE(wide.at(1), 30.0);
 
     // Thousands of repeated wide merges cannot make the sharing step stall.
@@ -196,7 +196,7 @@ void TestHwpxTables::wideInconsistentGridIsBounded()
     const int limit = BxHwpxTableGrid::MaxSolvedColumns;
     const QList<double> solved = solveWidths(limit, inconsistentRows(limit));
     QCOMPARE(solved.size(), limit);
-    QVERIFY(qAbs(solved.at(0) - 15.0) < 1e-6);  // least squares at the limit
+    QVERIFY(qAbs(solved.at(0) - 15.0) < 1e-6); // least squares at the limit
 }
 
 // ---- OWPML tables ----
@@ -211,14 +211,14 @@ void TestHwpxTables::owpmlTableProperties()
     d->borderFillsById.insert(4, fill);
 
     BxTable table;
-    QVERIFY(readOwpmlTable(
-        d,
+    QVERIFY(readOwpmlTable(d,
         "<hp:tbl rowCnt=\"1\" colCnt=\"1\" repeatHeader=\"1\" pageBreak=\"CELL\" bxRowBreak=\"1\" "
         "cellSpacing=\"150\" bxTblWidth=\"50\" bxTblWidthPct=\"1\" bxBorderInsideH=\"1|2|#ff0000\" "
         "borderFillIDRef=\"4\" textWrap=\"TOP_AND_BOTTOM\" zOrder=\"3\" lock=\"\">"
         "<hp:sz width=\"1000\"/><hp:pos treatAsChar=\"1\" horzAlign=\"LEFT\" vertRelTo=\"PARA\"/>"
         "<hp:outMargin left=\"283\" right=\"0\" top=\"0\" bottom=\"0\"/>"
-        "<hp:inMargin left=\"141\"/><hp:tr>" + owpmlCell(0, 0, {}) + "</hp:tr></hp:tbl>",
+        "<hp:inMargin left=\"141\"/><hp:tr>"
+            + owpmlCell(0, 0, {}) + "</hp:tr></hp:tbl>",
         table));
     const BxTableProperties &p = table.properties;
     QVERIFY(p.repeatHeaderRows);
@@ -227,7 +227,7 @@ void TestHwpxTables::owpmlTableProperties()
     QCOMPARE(p.cellSpacing, 1.5);
     QCOMPARE(p.preferredWidth, 50.0);
     QVERIFY(p.preferredWidthPercent);
-    QCOMPARE(p.borderInsideH.style, 2);  // the border fill's top line wins
+    QCOMPARE(p.borderInsideH.style, 2); // the border fill's top line wins
     QCOMPARE(p.borderInsideV.style, 3);
     QCOMPARE(p.frameRaw, QStringLiteral("zOrder=3|textWrap=TOP_AND_BOTTOM|outMargin=283,0,0,0"));
     QVERIFY(p.treatAsChar);
@@ -238,10 +238,10 @@ void TestHwpxTables::owpmlTableProperties()
 
     BxTable floating;
     QVERIFY(readOwpmlTable(d,
-                           "<hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:pos treatAsChar=\"0\" "
-                           "vertOffset=\"1500\" horzOffset=\"-200\"/><hp:tr>"
-                               + owpmlCell(0, 0, {}) + "</hp:tr></hp:tbl>",
-                           floating));
+        "<hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:pos treatAsChar=\"0\" "
+        "vertOffset=\"1500\" horzOffset=\"-200\"/><hp:tr>"
+            + owpmlCell(0, 0, {}) + "</hp:tr></hp:tbl>",
+        floating));
     QVERIFY(!floating.properties.treatAsChar);
     QCOMPARE(floating.properties.floatVertOffset, 15.0);
     QCOMPARE(floating.properties.floatHorzOffset, -2.0);
@@ -264,22 +264,21 @@ void TestHwpxTables::owpmlCells()
     d->borderFillsById.insert(3, gradation);
 
     BxTable table;
-    QVERIFY(readOwpmlTable(
-        d,
+    QVERIFY(readOwpmlTable(d,
         "<hp:tbl rowCnt=\"3\" colCnt=\"3\"><hp:tr>"
             + owpmlCell(0, 0,
-                        "<hp:cellSpan colSpan=\"2\" rowSpan=\"2\"/><hp:cellSz width=\"850\" "
-                        "height=\"282\"/><hp:cellMargin left=\"500\"/><hp:subList "
-                        "vertAlign=\"CENTER\" lineWrap=\"SQUEEZE\">"
-                            + textParagraph("merged") + "</hp:subList>",
-                        "header=\"1\" borderFillIDRef=\"2\" hasMargin=\"0\"")
+                "<hp:cellSpan colSpan=\"2\" rowSpan=\"2\"/><hp:cellSz width=\"850\" "
+                "height=\"282\"/><hp:cellMargin left=\"500\"/><hp:subList "
+                "vertAlign=\"CENTER\" lineWrap=\"SQUEEZE\">"
+                    + textParagraph("merged") + "</hp:subList>",
+                "header=\"1\" borderFillIDRef=\"2\" hasMargin=\"0\"")
             + owpmlCell(0, 2,
-                        "<hp:cellMargin left=\"500\" top=\"0\"/><hp:cellSz width=\"100\"/>"
-                        "<hp:subList vertAlign=\"BOTTOM\">" + textParagraph("own")
-                            + "</hp:subList>",
-                        "hasMargin=\"1\" borderFillIDRef=\"3\"")
-            + "</hp:tr><hp:tr>" + owpmlCell(7, 7, "<hp:subList>" + textParagraph("lost")
-                                                    + "</hp:subList>")
+                "<hp:cellMargin left=\"500\" top=\"0\"/><hp:cellSz width=\"100\"/>"
+                "<hp:subList vertAlign=\"BOTTOM\">"
+                    + textParagraph("own") + "</hp:subList>",
+                "hasMargin=\"1\" borderFillIDRef=\"3\"")
+            + "</hp:tr><hp:tr>"
+            + owpmlCell(7, 7, "<hp:subList>" + textParagraph("lost") + "</hp:subList>")
             + "</hp:tr></hp:tbl>",
         table));
 
@@ -289,13 +288,13 @@ void TestHwpxTables::owpmlCells()
     QCOMPARE(merged->rowSpan, 2);
     QCOMPARE(merged->verticalAlign, 1);
     QCOMPARE(merged->lineWrap, QStringLiteral("SQUEEZE"));
-    QCOMPARE(merged->paddingLeft, 5.1);  // hasMargin 0: the table's margins
+    QCOMPARE(merged->paddingLeft, 5.1); // hasMargin 0: the table's margins
     QCOMPARE(merged->paddingTop, 1.41);
     QCOMPARE(merged->paddingStated, quint8(31));
     QCOMPARE(merged->borderTop.style, 1);
     QCOMPARE(merged->bgColor, QColor(Qt::blue));
     QCOMPARE(cellText(table, 0, 0), QStringLiteral("merged"));
-    for (const auto &[r, c] : {std::pair{0, 1}, {1, 0}, {1, 1}}) {
+    for (const auto &[r, c] : { std::pair { 0, 1 }, { 1, 0 }, { 1, 1 } }) {
         QCOMPARE(table.cellAt(r, c)->rowSpan, 0);
         QCOMPARE(table.cellAt(r, c)->colSpan, 0);
     }
@@ -309,7 +308,7 @@ void TestHwpxTables::owpmlCells()
     QVERIFY(!own->bgColor.isValid());
     QCOMPARE(own->fillRaw, QByteArray("<hc:fillBrush/>"));
     QCOMPARE(own->diagonalRaw, QByteArray("<hh:slash/>"));
-    QVERIFY(own->authoredSizeRaw.isEmpty());  // only a width
+    QVERIFY(own->authoredSizeRaw.isEmpty()); // only a width
 
     // The cell outside the grid is dropped with its content.
     for (int r = 0; r < 3; ++r)
@@ -326,25 +325,26 @@ void TestHwpxTables::owpmlCaptions()
     BxHwpxParserPrivate *d = parser.d_func();
     BxTable table;
     QVERIFY(readOwpmlTable(d,
-                           "<hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:caption side=\"TOP\" "
-                           "gap=\"850\"><hp:subList>" + textParagraph("Table 1")
-                               + "<hp:p/></hp:subList></hp:caption>"
-                               "<hp:caption><hp:subList><hp:p/></hp:subList></hp:caption><hp:tr>"
-                               + owpmlCell(0, 0, {}) + "</hp:tr></hp:tbl>",
-                           table));
+        "<hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:caption side=\"TOP\" "
+        "gap=\"850\"><hp:subList>"
+            + textParagraph("Table 1")
+            + "<hp:p/></hp:subList></hp:caption>"
+              "<hp:caption><hp:subList><hp:p/></hp:subList></hp:caption><hp:tr>"
+            + owpmlCell(0, 0, {}) + "</hp:tr></hp:tbl>",
+        table));
     QCOMPARE(d->pendingTableCaptions.size(), size_t(1));
     QCOMPARE(d->pendingTableCaptions.front().first, &table);
     QCOMPARE(d->pendingTableCaptions.front().second->plainText(), QStringLiteral("Table 1"));
-    QCOMPARE(d->pendingTableCaptions.front().second->captionRaw,
-             QStringLiteral("side=TOP|gap=850"));
+    QCOMPARE(
+        d->pendingTableCaptions.front().second->captionRaw, QStringLiteral("side=TOP|gap=850"));
     d->clearPendingObjects();
 
     // A table that breaks off keeps no captions.
     BxTable broken;
     QVERIFY(!readOwpmlTable(d,
-                            "<hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:caption><hp:subList>"
-                                + textParagraph("Lost") + "</hp:subList></hp:caption><hp:tr>",
-                            broken));
+        "<hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:caption><hp:subList>" + textParagraph("Lost")
+            + "</hp:subList></hp:caption><hp:tr>",
+        broken));
     QVERIFY(d->pendingTableCaptions.empty());
 }
 
@@ -357,17 +357,16 @@ void TestHwpxTables::owpmlCellParagraphKeepsOuterObjects()
     d->pendingTables.push_back(std::move(outer));
 
     const QByteArray inner = "<hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:tr>"
-                             + owpmlCell(0, 0, "<hp:subList>" + textParagraph("deep")
-                                                   + "</hp:subList>")
-                             + "</hp:tr></hp:tbl>";
+        + owpmlCell(0, 0, "<hp:subList>" + textParagraph("deep") + "</hp:subList>")
+        + "</hp:tr></hp:tbl>";
     BxTable table;
     QVERIFY(readOwpmlTable(d,
-                           "<hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:tr>"
-                               + owpmlCell(0, 0,
-                                           "<hp:subList><hp:p><hp:run><hp:t>before</hp:t>"
-                                           + inner + "</hp:run></hp:p></hp:subList>")
-                               + "</hp:tr></hp:tbl>",
-                           table));
+        "<hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:tr>"
+            + owpmlCell(0, 0,
+                "<hp:subList><hp:p><hp:run><hp:t>before</hp:t>" + inner
+                    + "</hp:run></hp:p></hp:subList>")
+            + "</hp:tr></hp:tbl>",
+        table));
     QCOMPARE(d->pendingTables.size(), size_t(1));
     QCOMPARE(d->pendingTables.front().get(), outerPointer);
 
@@ -386,9 +385,9 @@ void TestHwpxTables::owpmlNestingLimit()
         QByteArray xml = textParagraph("core");
         for (int i = 0; i < levels; ++i) {
             xml = "<hp:tbl rowCnt=\"1\" colCnt=\"1\"><hp:tr>"
-                  + owpmlCell(0, 0, "<hp:subList><hp:p><hp:run>" + xml
-                                        + "</hp:run></hp:p></hp:subList>")
-                  + "</hp:tr></hp:tbl>";
+                + owpmlCell(
+                    0, 0, "<hp:subList><hp:p><hp:run>" + xml + "</hp:run></hp:p></hp:subList>")
+                + "</hp:tr></hp:tbl>";
         }
         return xml;
     };
@@ -446,19 +445,21 @@ void TestHwpxTables::cellZones()
     d->packageDir = QStringLiteral("/package");
     const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + "rest";
     d->packageParts.insert(QStringLiteral("BinData/img1.png"), png);
-    d->borderFillXmlById.insert(5, "<hh:borderFill id=\"5\"><hc:imgBrush><hc:img "
-                                   "binaryItemIDRef=\"img1\"/></hc:imgBrush></hh:borderFill>");
-    d->borderFillXmlById.insert(6, "<hh:borderFill id=\"6\"><hc:img binaryItemIDRef=\"\"/>"
-                                   "</hh:borderFill>");
+    d->borderFillXmlById.insert(5,
+        "<hh:borderFill id=\"5\"><hc:imgBrush><hc:img "
+        "binaryItemIDRef=\"img1\"/></hc:imgBrush></hh:borderFill>");
+    d->borderFillXmlById.insert(6,
+        "<hh:borderFill id=\"6\"><hc:img binaryItemIDRef=\"\"/>"
+        "</hh:borderFill>");
 
     BxTable table;
     QVERIFY(readOwpmlTable(d,
-                           "<hp:tbl rowCnt=\"2\" colCnt=\"2\"><hp:cellzoneList>"
-                           "<hp:cellzone startRowAddr=\"0\" startColAddr=\"1\" endRowAddr=\"1\" "
-                           "endColAddr=\"1\" borderFillIDRef=\"5\"/>"
-                           "<hp:cellzone startRowAddr=\"99999999999\" borderFillIDRef=\"6\"/>"
-                           "</hp:cellzoneList></hp:tbl>",
-                           table));
+        "<hp:tbl rowCnt=\"2\" colCnt=\"2\"><hp:cellzoneList>"
+        "<hp:cellzone startRowAddr=\"0\" startColAddr=\"1\" endRowAddr=\"1\" "
+        "endColAddr=\"1\" borderFillIDRef=\"5\"/>"
+        "<hp:cellzone startRowAddr=\"99999999999\" borderFillIDRef=\"6\"/>"
+        "</hp:cellzoneList></hp:tbl>",
+        table));
     QCOMPARE(table.cellZones.size(), 2);
     const BxCellZone &zone = table.cellZones.at(0);
     QCOMPARE(zone.r0, 0);
@@ -491,7 +492,7 @@ void TestHwpxTables::tableCellsAreBoundedPerDocument()
     QVERIFY(!d->parseTable(reader, second));
     QCOMPARE(d->lastError, QStringLiteral("Table cells exceeded document limit 2000000"));
     QCOMPARE(second.rowCount(), 0);
-    QVERIFY(reader.isEndElement() && reader.name() == QLatin1String("tbl"));  // passed over
+    QVERIFY(reader.isEndElement() && reader.name() == QLatin1String("tbl")); // passed over
     QCOMPARE(d->tableDepth, 0);
 
     BxTable simple;
@@ -513,8 +514,7 @@ void TestHwpxTables::simpleTable()
     BxHwpxParserPrivate *d = parser.d_func();
     BxTable table;
     table.properties.floatPosRaw = QStringLiteral("kept");
-    QVERIFY(readSimpleTable(
-        d,
+    QVERIFY(readSimpleTable(d,
         "<tbl><pos treatAsChar=\"1\" vertRelTo=\"PARA\"/><tr>"
         "<tc colspan=\"2\" header=\"1\"><p><run><t>a</t></run></p><p><run><t>a2</t></run></p></tc>"
         "<tc rowspan=\"2\"><p><run><t>b</t></run></p></tc></tr>"
@@ -538,17 +538,17 @@ void TestHwpxTables::simpleTable()
 
     BxTable wide;
     QVERIFY(readSimpleTable(d,
-                            "<tbl><tr><tc/><tc/><tc/></tr><tr><tc/><tc/></tr>"
-                            "<pos treatAsChar=\"0\" vertOffset=\"100\"/></tbl>",
-                            wide));
+        "<tbl><tr><tc/><tc/><tc/></tr><tr><tc/><tc/></tr>"
+        "<pos treatAsChar=\"0\" vertOffset=\"100\"/></tbl>",
+        wide));
     QCOMPARE(wide.columnCount(), 3);
-    QVERIFY(wide.properties.treatAsChar);  // pos after the first row is ignored
+    QVERIFY(wide.properties.treatAsChar); // pos after the first row is ignored
 
     BxTable floating;
     QVERIFY(readSimpleTable(d,
-                            "<tbl><pos treatAsChar=\"0\" vertOffset=\"250\" horzAlign=\"RIGHT\"/>"
-                            "</tbl>",
-                            floating));
+        "<tbl><pos treatAsChar=\"0\" vertOffset=\"250\" horzAlign=\"RIGHT\"/>"
+        "</tbl>",
+        floating));
     QVERIFY(!floating.properties.treatAsChar);
     QCOMPARE(floating.properties.floatVertOffset, 2.5);
     QCOMPARE(floating.properties.floatPosRaw, QStringLiteral("horzAlign=RIGHT"));
@@ -562,20 +562,20 @@ void TestHwpxTables::simpleTableXmlError()
     BxTable table;
     QVERIFY(!readSimpleTable(d, "<tbl><tr><tc></tr></tbl>", table));
     QVERIFY2(d->lastError.startsWith(QLatin1String("XML error parsing table: ")),
-             qPrintable(d->lastError));
+        qPrintable(d->lastError));
     QCOMPARE(d->tableDepth, 0);
 
     // A cell paragraph that fails fails the table without a text.
     d->lastError.clear();
     BxTable bad;
-    QVERIFY(!readSimpleTable(d, "<tbl><tr><tc><p><run><t>x<y/></t></run></p></tc></tr></tbl>",
-                             bad));
+    QVERIFY(
+        !readSimpleTable(d, "<tbl><tr><tc><p><run><t>x<y/></t></run></p></tc></tr></tbl>", bad));
 }
 
 void TestHwpxTables::corpusTable()
 {
     const QString path = QStringLiteral(BX_CORPUS_DIR)
-                         + QStringLiteral("/hwpx/testFile_reader_writer_SimpleTable.hwpx");
+        + QStringLiteral("/hwpx/testFile_reader_writer_SimpleTable.hwpx");
     if (!QFile::exists(path))
         QSKIP("corpus document not present");
     BxHwpxParser parser;

@@ -19,8 +19,8 @@
 #include <QXmlStreamReader>
 #include <QtGlobal>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 using namespace brixo::Doc;
@@ -63,7 +63,7 @@ std::optional<QString> relativeInside(const QString &root, const QString &cleane
 bool looksLikeDrivePath(const QString &path)
 {
     return path.size() >= 3 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':')
-           && (path.at(2) == QLatin1Char('/') || path.at(2) == QLatin1Char('\\'));
+        && (path.at(2) == QLatin1Char('/') || path.at(2) == QLatin1Char('\\'));
 }
 
 QByteArray readWholeFile(const QString &path)
@@ -128,8 +128,8 @@ QByteArray BxHwpxParserPrivate::loadBinData(const QString &id) const
         return QByteArray();
     // The manifest may be read after the first look-ups (bullet pictures of
     // header.xml), so its answer is part of the key.
-    const QString cacheKey = packageDir + QLatin1Char('\n') + id + QLatin1Char('\n')
-                             + binDataManifest.value(id);
+    const QString cacheKey
+        = packageDir + QLatin1Char('\n') + id + QLatin1Char('\n') + binDataManifest.value(id);
     if (const auto cached = binDataCache.constFind(cacheKey); cached != binDataCache.constEnd())
         return cached.value();
     QByteArray bytes = findBinData(id);
@@ -145,7 +145,7 @@ QByteArray BxHwpxParserPrivate::findBinData(const QString &id) const
     if (!href.isEmpty())
         candidates << (looksLikeDrivePath(href) ? href : root.filePath(href));
     candidates << root.filePath(QStringLiteral("BinData/") + id);
-    for (const char *suffix : {".png", ".jpg", ".jpeg", ".bmp", ".gif"})
+    for (const char *suffix : { ".png", ".jpg", ".jpeg", ".bmp", ".gif" })
         candidates << root.filePath(QStringLiteral("BinData/") + id + QLatin1String(suffix));
     candidates << QDir(contentsDir(packageDir)).filePath(QStringLiteral("../BinData/") + id);
     candidates << root.filePath(id);
@@ -153,8 +153,8 @@ QByteArray BxHwpxParserPrivate::findBinData(const QString &id) const
     if (!packageParts.isEmpty()) {
         const QString memoryRoot = QDir::cleanPath(packageDir);
         for (const QString &candidate : candidates) {
-            const std::optional<QString> entry =
-                relativeInside(memoryRoot, QDir::cleanPath(candidate));
+            const std::optional<QString> entry
+                = relativeInside(memoryRoot, QDir::cleanPath(candidate));
             if (!entry)
                 continue;
             const auto it = packageParts.constFind(*entry);
@@ -177,7 +177,7 @@ QByteArray BxHwpxParserPrivate::findBinData(const QString &id) const
         }
         if (!allowed) {
             qWarning("BxHwpxParser: refused BinData path outside container: %s",
-                     candidate.toLocal8Bit().constData());
+                candidate.toLocal8Bit().constData());
             continue;
         }
         QFile file(cleaned);
@@ -201,11 +201,10 @@ QString attributesToText(const QXmlStreamAttributes &attributes, const QStringLi
 
 QString objectPositionText(const QXmlStreamAttributes &attributes)
 {
-    static const QStringList order = {
-        QStringLiteral("affectLSpacing"), QStringLiteral("flowWithText"),
-        QStringLiteral("allowOverlap"),   QStringLiteral("holdAnchorAndSO"),
-        QStringLiteral("vertRelTo"),      QStringLiteral("horzRelTo"),
-        QStringLiteral("vertAlign"),      QStringLiteral("horzAlign")};
+    static const QStringList order = { QStringLiteral("affectLSpacing"),
+        QStringLiteral("flowWithText"), QStringLiteral("allowOverlap"),
+        QStringLiteral("holdAnchorAndSO"), QStringLiteral("vertRelTo"), QStringLiteral("horzRelTo"),
+        QStringLiteral("vertAlign"), QStringLiteral("horzAlign") };
     QStringList items;
     for (const QString &name : order) {
         if (attributes.hasAttribute(name))
@@ -233,7 +232,7 @@ bool paragraphHasVisibleText(const QString &text, const BxParagraph &paragraph)
 }
 
 void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths,
-                 QList<int> *tabTypes, QList<int> *tabLeaders)
+    QList<int> *tabTypes, QList<int> *tabLeaders)
 {
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -378,14 +377,14 @@ std::vector<std::vector<size_t>> BxHwpxParserPrivate::captionsByTable() const
 void BxHwpxParserPrivate::dropTakenPendingEntries()
 {
     const auto taken = [](const auto &owned) { return !owned; };
-    pendingTables.erase(std::remove_if(pendingTables.begin(), pendingTables.end(), taken),
-                        pendingTables.end());
+    pendingTables.erase(
+        std::remove_if(pendingTables.begin(), pendingTables.end(), taken), pendingTables.end());
     pendingPictures.erase(std::remove_if(pendingPictures.begin(), pendingPictures.end(), taken),
-                          pendingPictures.end());
-    pendingTableCaptions.erase(std::remove_if(pendingTableCaptions.begin(),
-                                              pendingTableCaptions.end(),
-                                              [](const auto &pair) { return !pair.second; }),
-                               pendingTableCaptions.end());
+        pendingPictures.end());
+    pendingTableCaptions.erase(
+        std::remove_if(pendingTableCaptions.begin(), pendingTableCaptions.end(),
+            [](const auto &pair) { return !pair.second; }),
+        pendingTableCaptions.end());
 }
 
 void BxHwpxParserPrivate::takeObjectsBeforeText(std::vector<std::unique_ptr<BxBlock>> &out)

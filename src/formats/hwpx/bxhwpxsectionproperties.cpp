@@ -48,9 +48,8 @@ void applyMargins(BxPageMargins &margins, const QXmlStreamAttributes &attributes
     {
         const char *name;
         double *field;
-    } sides[] = {{"top", &margins.top},       {"bottom", &margins.bottom},
-                 {"left", &margins.left},     {"right", &margins.right},
-                 {"header", &margins.header}, {"footer", &margins.footer}};
+    } sides[] = { { "top", &margins.top }, { "bottom", &margins.bottom }, { "left", &margins.left },
+        { "right", &margins.right }, { "header", &margins.header }, { "footer", &margins.footer } };
     for (const auto &side : sides) {
         const double value = read(QLatin1String(side.name));
         if (value > 0)
@@ -60,15 +59,14 @@ void applyMargins(BxPageMargins &margins, const QXmlStreamAttributes &attributes
 
 } // namespace
 
-bool BxHwpxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPageSetup &setup,
-                                                 BxSection *section)
+bool BxHwpxParserPrivate::parseSectionProperties(
+    QXmlStreamReader &reader, BxPageSetup &setup, BxSection *section)
 {
     static const QRegularExpression autoNumFormatPattern(
         QStringLiteral("<(?:hp:)?autoNumFormat\\b[^>]*\\btype=\"([A-Z_]+)\""));
     static const QRegularExpression newNumPattern(
         QStringLiteral("<(?:hp:)?numbering\\b[^>]*\\bnewNum=\"(\\d+)\""));
-    static const QRegularExpression noteLinePattern(
-        QStringLiteral("<(?:hp:)?noteLine\\b([^>]*)>"));
+    static const QRegularExpression noteLinePattern(QStringLiteral("<(?:hp:)?noteLine\\b([^>]*)>"));
     static const QRegularExpression noteSpacingPattern(
         QStringLiteral("<(?:hp:)?noteSpacing\\b([^>]*)>"));
 
@@ -91,8 +89,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPag
 
     const QStringView outlineRef = secAttributes.value(QLatin1String("outlineShapeIDRef"));
     if (!outlineRef.isEmpty()) {
-        setup.outlineShapeRaw =
-            QString::fromUtf8(numberingXmlById.value(hwpxInt(outlineRef)));
+        setup.outlineShapeRaw = QString::fromUtf8(numberingXmlById.value(hwpxInt(outlineRef)));
     }
     const QStringView mirror = secAttributes.value(QLatin1String("mirrorMargins"));
     if (mirror == u"true" || mirror == u"1")
@@ -154,7 +151,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPag
             if (format.startsWith(QLatin1String("ROMAN")))
                 setup.pageNumberFormat = QStringLiteral("roman");
             else if (format.startsWith(QLatin1String("LATIN"))
-                     || format.startsWith(QLatin1String("ALPHA")))
+                || format.startsWith(QLatin1String("ALPHA")))
                 setup.pageNumberFormat = QStringLiteral("alpha");
             else if (format == QLatin1String("NONE"))
                 setup.pageNumberFormat = QStringLiteral("none");
@@ -179,8 +176,9 @@ bool BxHwpxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPag
             const QString markup = QString::fromUtf8(captureXmlSubtree(reader));
             kept.insert(name, markup);
             const QRegularExpressionMatch formatMatch = autoNumFormatPattern.match(markup);
-            const QString formatName =
-                formatMatch.hasMatch() ? numberingNameFromHwpx(formatMatch.captured(1)) : QString();
+            const QString formatName = formatMatch.hasMatch()
+                ? numberingNameFromHwpx(formatMatch.captured(1))
+                : QString();
             int start = 1;
             const QRegularExpressionMatch startMatch = newNumPattern.match(markup);
             if (startMatch.hasMatch())
@@ -196,29 +194,29 @@ bool BxHwpxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPag
                     const QString lineAttributes = line.captured(1);
                     const QString spacingAttributes = spacing.captured(1);
                     setup.footnoteSeparatorCustom = true;
-                    const int length =
-                        hwpxInt(rawAttributeValue(lineAttributes, QByteArrayLiteral("length")));
+                    const int length
+                        = hwpxInt(rawAttributeValue(lineAttributes, QByteArrayLiteral("length")));
                     if (length < 0)
                         setup.footnoteSeparatorLength = DefaultNoteLineLength;
                     else if (rawAttributeValue(lineAttributes, QByteArrayLiteral("type"))
-                             == QLatin1String("NONE"))
+                        == QLatin1String("NONE"))
                         setup.footnoteSeparatorLength = 0.0;
                     else
                         setup.footnoteSeparatorLength = length / 100.0;
-                    const QString width =
-                        rawAttributeValue(lineAttributes, QByteArrayLiteral("width"));
+                    const QString width
+                        = rawAttributeValue(lineAttributes, QByteArrayLiteral("width"));
                     if (width.endsWith(QLatin1String(" mm")))
-                        setup.footnoteSeparatorWidth =
-                            hwpxDouble(QStringView(width).chopped(3)) * 72.0 / 25.4;
+                        setup.footnoteSeparatorWidth
+                            = hwpxDouble(QStringView(width).chopped(3)) * 72.0 / 25.4;
                     else
                         setup.footnoteSeparatorWidth = 0.0;
                     setup.footnoteSeparatorColor = QColor::fromString(
                         rawAttributeValue(lineAttributes, QByteArrayLiteral("color")));
-                    setup.footnoteSeparatorGap =
-                        hwpxInt(rawAttributeValue(spacingAttributes, QByteArrayLiteral("belowLine")))
+                    setup.footnoteSeparatorGap = hwpxInt(rawAttributeValue(spacingAttributes,
+                                                     QByteArrayLiteral("belowLine")))
                         / 100.0;
-                    setup.footnoteSpacing =
-                        hwpxInt(rawAttributeValue(spacingAttributes, QByteArrayLiteral("betweenNotes")))
+                    setup.footnoteSpacing = hwpxInt(rawAttributeValue(spacingAttributes,
+                                                QByteArrayLiteral("betweenNotes")))
                         / 100.0;
                 }
             } else {
@@ -259,8 +257,8 @@ bool BxHwpxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPag
                 }
             }
         } else if (section
-                   && (name == u"firstPageHeader" || name == u"firstPageFooter"
-                       || name == u"evenPageHeader" || name == u"evenPageFooter")) {
+            && (name == u"firstPageHeader" || name == u"firstPageFooter"
+                || name == u"evenPageHeader" || name == u"evenPageFooter")) {
             if (headerFooterDepth >= MaxHeaderFooterDepth) {
                 lastError = QStringLiteral("Header/footer nesting exceeded depth limit %1")
                                 .arg(MaxHeaderFooterDepth);
@@ -302,8 +300,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPag
         }
     }
 
-    setup.sectionRaw =
-        QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+    setup.sectionRaw = QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
     return !reader.hasError();
 }
 

@@ -27,12 +27,11 @@ namespace {
 
 bool hasAnyCellBorder(const BxTableCell &cell)
 {
-    return cell.borderTop.style != 0 || cell.borderBottom.style != 0
-           || cell.borderLeft.style != 0 || cell.borderRight.style != 0;
+    return cell.borderTop.style != 0 || cell.borderBottom.style != 0 || cell.borderLeft.style != 0
+        || cell.borderRight.style != 0;
 }
 
-template<typename Block>
-void appendTo(BxSection &section, std::unique_ptr<Block> block)
+template <typename Block> void appendTo(BxSection &section, std::unique_ptr<Block> block)
 {
     section.addBlock(std::unique_ptr<BxBlock>(std::move(block)));
 }
@@ -103,7 +102,7 @@ bool BxHwpxParserPrivate::parseSectionBody(QXmlStreamReader &reader, BxSection &
             }
             section.addBlock(std::move(table));
         } else if (name == u"firstPageHeader" || name == u"firstPageFooter"
-                   || name == u"evenPageHeader" || name == u"evenPageFooter") {
+            || name == u"evenPageHeader" || name == u"evenPageFooter") {
             const bool isHeader = name.endsWith(u"Header");
             const bool isFirst = name.startsWith(u"first");
             BxPageSetup &setup = section.pageSetup;
@@ -167,8 +166,8 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
             pendingTables.back()->properties.spaceAfter = paragraph->paraFormat.spaceAfter;
             attachAnchorContext(*paragraph);
             keepParagraph = false;
-        } else if (!pendingPictures.empty() || !pendingShapes.empty()
-                   || !pendingShapeGroups.empty() || !pendingConnectors.empty()) {
+        } else if (!pendingPictures.empty() || !pendingShapes.empty() || !pendingShapeGroups.empty()
+            || !pendingConnectors.empty()) {
             attachAnchorContext(*paragraph);
             keepParagraph = false;
         }
@@ -215,7 +214,7 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
         if (table->rowCount() == 1 && table->columnCount() == 1) {
             BxTableCell *cell = table->cellAt(0, 0);
             if (!cell)
-                continue;  // its captions are placed with the leftovers below
+                continue; // its captions are placed with the leftovers below
             if (!hasAnyCellBorder(*cell)) {
                 for (auto &block : cell->blocks)
                     appendTo(section, std::move(block));
@@ -250,9 +249,8 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
     return true;
 }
 
-void BxHwpxParserPrivate::readHeaderFooterList(QXmlStreamReader &reader,
-                                               std::vector<std::unique_ptr<BxBlock>> &list,
-                                               bool replacePageFields)
+void BxHwpxParserPrivate::readHeaderFooterList(
+    QXmlStreamReader &reader, std::vector<std::unique_ptr<BxBlock>> &list, bool replacePageFields)
 {
     if (headerFooterDepth >= MaxHeaderFooterDepth) {
         lastError = QStringLiteral("Header/footer nesting exceeded depth limit %1")

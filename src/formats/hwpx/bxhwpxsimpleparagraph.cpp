@@ -134,11 +134,10 @@ bool BxHwpxParserPrivate::parseSimpleParaPr(QXmlStreamReader &reader, BxParaForm
                 format.bulletCustomChar = attributes.value(QLatin1String("char")).toString();
             }
         } else if (name == u"numbering") {
-            static const QStringList types = {
-                QStringLiteral("decimal"),    QStringLiteral("lowerAlpha"),
-                QStringLiteral("upperAlpha"), QStringLiteral("lowerRoman"),
-                QStringLiteral("upperRoman"), QStringLiteral("koreanGana"),
-                QStringLiteral("koreanGanada")};
+            static const QStringList types = { QStringLiteral("decimal"),
+                QStringLiteral("lowerAlpha"), QStringLiteral("upperAlpha"),
+                QStringLiteral("lowerRoman"), QStringLiteral("upperRoman"),
+                QStringLiteral("koreanGana"), QStringLiteral("koreanGanada") };
             const int index = types.indexOf(attributes.value(QLatin1String("type")).toString());
             if (index >= 0)
                 format.numberingType = index + 1;

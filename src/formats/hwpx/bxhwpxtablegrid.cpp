@@ -26,11 +26,11 @@ constexpr double PivotEpsilon = 1e-9;
 
 } // namespace
 
-void BxHwpxTableGrid::recordCell(BxTable &table, int row, int column, int rowSpan,
-                                 int colSpan, double width, double height)
+void BxHwpxTableGrid::recordCell(
+    BxTable &table, int row, int column, int rowSpan, int colSpan, double width, double height)
 {
     if (width > 0)
-        hints.append(Hint{column, colSpan, width});
+        hints.append(Hint { column, colSpan, width });
 
     if (height > 0 && row >= 0 && row < table.rowCount()) {
         if (rowSpan > 1) {
@@ -76,7 +76,7 @@ void BxHwpxTableGrid::computeColumnWidths(BxTable &table) const
             spanning.append(hint);
     }
     std::stable_sort(spanning.begin(), spanning.end(),
-                     [](const Hint &a, const Hint &b) { return a.span < b.span; });
+        [](const Hint &a, const Hint &b) { return a.span < b.span; });
     // In a sound table merged cells cover each grid position once; a crafted
     // one repeating wide merges stops sharing here instead of stalling.
     qint64 visits = 2 * qint64(std::max(table.rowCount(), 1)) * n + 4096;
@@ -136,7 +136,7 @@ bool BxHwpxTableGrid::solveBoundaries(int n, QList<double> &boundaries) const
             continue;
         if (static_cast<qint64>(hint.column) + span > n)
             continue;
-        constraints.push_back(Constraint{hint.column, hint.column + span, hint.width});
+        constraints.push_back(Constraint { hint.column, hint.column + span, hint.width });
     }
 
     // Breadth-first walk from boundary 0; each boundary's constraints in the
@@ -150,7 +150,7 @@ bool BxHwpxTableGrid::solveBoundaries(int n, QList<double> &boundaries) const
     std::vector<bool> reached(static_cast<size_t>(n) + 1, false);
     reached[0] = true;
     bool inconsistent = false;
-    std::deque<int> queue{0};
+    std::deque<int> queue { 0 };
     while (!queue.empty()) {
         const int at = queue.front();
         queue.pop_front();
@@ -257,9 +257,8 @@ void BxHwpxTableGrid::completeSizeTexts(BxTable &table)
                 continue;
             const double width = spanSum(widthSums, c, cell->colSpan);
             const double height = spanSum(heightSums, r, cell->rowSpan);
-            cell->authoredSizeRaw += QStringLiteral(",%1,%2")
-                                         .arg(QString::number(width, 'f', 4),
-                                              QString::number(height, 'f', 4));
+            cell->authoredSizeRaw += QStringLiteral(",%1,%2").arg(
+                QString::number(width, 'f', 4), QString::number(height, 'f', 4));
         }
     }
 }

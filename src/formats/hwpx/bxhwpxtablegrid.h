@@ -21,8 +21,8 @@ public:
 
     // A cell at (row, column) spanning rowSpan x colSpan with its stated
     // width and height in points (0 when not stated).
-    void recordCell(brixo::Doc::BxTable &table, int row, int column, int rowSpan,
-                    int colSpan, double width, double height);
+    void recordCell(brixo::Doc::BxTable &table, int row, int column, int rowSpan, int colSpan,
+        double width, double height);
 
     // Computes columnWidths and completes the cells' authoredSizeRaw texts.
     void finish(brixo::Doc::BxTable &table) const;

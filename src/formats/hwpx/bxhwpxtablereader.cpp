@@ -28,13 +28,17 @@ namespace {
 class TableDepthScope
 {
 public:
-    explicit TableDepthScope(int &depth) : depth(depth) { ++depth; }
-    ~TableDepthScope() { --depth; }
+    explicit TableDepthScope(int &counter)
+        : count(counter)
+    {
+        ++count;
+    }
+    ~TableDepthScope() { --count; }
     TableDepthScope(const TableDepthScope &) = delete;
     TableDepthScope &operator=(const TableDepthScope &) = delete;
 
 private:
-    int &depth;
+    int &count;
 };
 
 int spanValue(QStringView text)
@@ -52,12 +56,12 @@ qint64 coverBudgetFor(const BxTable &table)
 }
 
 // Gives every other grid position of the span rowSpan 0 and colSpan 0.
-void coverSpannedCells(BxTable &table, int row, int column, int rowSpan, int colSpan,
-                       qint64 &budget)
+void coverSpannedCells(
+    BxTable &table, int row, int column, int rowSpan, int colSpan, qint64 &budget)
 {
     const qint64 lastRow = std::min<qint64>(qint64(row) + rowSpan - 1, table.rowCount() - 1);
-    const qint64 lastColumn =
-        std::min<qint64>(qint64(column) + colSpan - 1, table.columnCount() - 1);
+    const qint64 lastColumn
+        = std::min<qint64>(qint64(column) + colSpan - 1, table.columnCount() - 1);
     for (qint64 r = std::max(row, 0); r <= lastRow; ++r) {
         for (qint64 c = std::max(column, 0); c <= lastColumn; ++c) {
             if (r == row && c == column)
@@ -76,8 +80,10 @@ void applyPosition(BxTable &table, const QXmlStreamAttributes &attributes, bool 
 {
     if (attributes.value(QLatin1String("treatAsChar")) == u"0") {
         table.properties.treatAsChar = false;
-        table.properties.floatVertOffset = hwpxDouble(attributes.value(QLatin1String("vertOffset"))) / 100.0;
-        table.properties.floatHorzOffset = hwpxDouble(attributes.value(QLatin1String("horzOffset"))) / 100.0;
+        table.properties.floatVertOffset
+            = hwpxDouble(attributes.value(QLatin1String("vertOffset"))) / 100.0;
+        table.properties.floatHorzOffset
+            = hwpxDouble(attributes.value(QLatin1String("horzOffset"))) / 100.0;
         table.properties.floatPosRaw = objectPositionText(attributes);
     } else if (alwaysKeepPos) {
         table.properties.floatPosRaw = objectPositionText(attributes);
@@ -110,7 +116,8 @@ BxCellZone BxHwpxParserPrivate::parseCellZone(const QXmlStreamAttributes &attrib
     zone.c0 = hwpxInt(attributes.value(QLatin1String("startColAddr")));
     zone.r1 = hwpxInt(attributes.value(QLatin1String("endRowAddr")));
     zone.c1 = hwpxInt(attributes.value(QLatin1String("endColAddr")));
-    zone.fill = borderFillXmlById.value(hwpxInt(attributes.value(QLatin1String("borderFillIDRef"))));
+    zone.fill
+        = borderFillXmlById.value(hwpxInt(attributes.value(QLatin1String("borderFillIDRef"))));
 
     static const QByteArray marker = QByteArrayLiteral("binaryItemIDRef=\"");
     const qsizetype at = zone.fill.indexOf(marker);
@@ -154,12 +161,14 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         if (attributes.value(QLatin1String("bxTblWidthPct")) == u"1")
             props.preferredWidthPercent = true;
     }
-    parseBorderLineSpec(attributes.value(QLatin1String("bxBorderInsideH")).toString(), props.borderInsideH);
-    parseBorderLineSpec(attributes.value(QLatin1String("bxBorderInsideV")).toString(), props.borderInsideV);
+    parseBorderLineSpec(
+        attributes.value(QLatin1String("bxBorderInsideH")).toString(), props.borderInsideH);
+    parseBorderLineSpec(
+        attributes.value(QLatin1String("bxBorderInsideV")).toString(), props.borderInsideV);
 
     QStringList frameItems;
-    for (const char *name : {"zOrder", "numberingType", "textWrap", "textFlow", "lock",
-                             "dropcapstyle", "noAdjust"}) {
+    for (const char *name :
+        { "zOrder", "numberingType", "textWrap", "textFlow", "lock", "dropcapstyle", "noAdjust" }) {
         const QStringView value = attributes.value(QLatin1String(name));
         if (!value.isEmpty())
             frameItems << QLatin1String(name) + QLatin1Char('=') + value.toString();
@@ -208,7 +217,8 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             table.cellZones.append(parseCellZone(childAttributes));
         } else if (row < 0 && name == u"outMargin") {
             const auto side = [&](const char *key) {
-                return QString::number(hwpxDouble(childAttributes.value(QLatin1String(key))), 'g', -1);
+                return QString::number(
+                    hwpxDouble(childAttributes.value(QLatin1String(key))), 'g', -1);
             };
             frameItems << QStringLiteral("outMargin=%1,%2,%3,%4")
                               .arg(side("left"), side("right"), side("top"), side("bottom"));
@@ -217,8 +227,8 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             const auto side = [&](const char *key) {
                 return hwpxDouble(childAttributes.value(QLatin1String(key))) * 0.01;
             };
-            applyDefaultCellMargins(table, side("left"), side("right"), side("top"),
-                                    side("bottom"));
+            applyDefaultCellMargins(
+                table, side("left"), side("right"), side("top"), side("bottom"));
         } else if (name == u"caption") {
             const QString captionText = attributesToText(childAttributes);
             int depth = 1;
@@ -357,8 +367,8 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
     return true;
 }
 
-void BxHwpxParserPrivate::readCellParagraph(QXmlStreamReader &reader,
-                                            std::vector<std::unique_ptr<BxBlock>> &blocks)
+void BxHwpxParserPrivate::readCellParagraph(
+    QXmlStreamReader &reader, std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
     // The enclosing paragraph keeps its own objects: set them aside.
     decltype(pendingTables) savedTables;
@@ -384,9 +394,8 @@ void BxHwpxParserPrivate::readCellParagraph(QXmlStreamReader &reader,
     auto paragraph = std::make_unique<BxParagraph>();
     if (parseOwpmlParagraph(reader, *paragraph)) {
         const bool onlyAnchors = isBlankParagraph(*paragraph)
-                                 && (!pendingTables.empty() || !pendingPictures.empty()
-                                     || !pendingShapes.empty() || !pendingShapeGroups.empty()
-                                     || !pendingConnectors.empty());
+            && (!pendingTables.empty() || !pendingPictures.empty() || !pendingShapes.empty()
+                || !pendingShapeGroups.empty() || !pendingConnectors.empty());
         if (!onlyAnchors) {
             assignTextAnchor(*paragraph);
             takeObjectsBeforeText(blocks);
