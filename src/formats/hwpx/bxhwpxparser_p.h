@@ -168,8 +168,6 @@ public:
                                                               const QString &styleName) const;
     // Appends the collected footnotes, then the endnotes, to the last section.
     void placeNotes(brixo::Doc::BxDocument &document) const;
-    // Appends the collected footnotes, then the endnotes, to the last section.
-    void placeNotes(brixo::Doc::BxDocument &document) const;
     void injectCharPrAttributes(QByteArray &bytes) const;
 
     // ---- header.xml definitions ----
