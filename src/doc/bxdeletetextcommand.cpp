@@ -40,13 +40,6 @@ std::optional<QString> spanText(BxDocument *document, const BxPosition &start,
     return text;
 }
 
-bool foundInParagraph(const BxParagraph &paragraph, const BxPosition &start, const QString &text)
-{
-    const int at = TextEdit::paragraphOffset(paragraph, start);
-    const QString whole = paragraph.plainText();
-    return at >= 0 && at + text.size() <= whole.size() && whole.mid(at, text.size()) == text;
-}
-
 } // namespace
 
 class BxDeleteTextCommandPrivate
@@ -60,9 +53,7 @@ public:
     bool spansBlocks = false;
     // What the edited paragraph looked like around the last execute; for a
     // range over several blocks, copies of every block it removed or changed.
-    bool snapshotValid = false;
-    QList<BxRun> before;
-    QList<BxRun> after;
+    TextEdit::RunSnapshot snapshot;
     std::vector<std::unique_ptr<BxBlock>> beforeBlocks;
     int blockCountAfter = 0;
 };
@@ -89,13 +80,13 @@ bool BxDeleteTextCommand::canDelete(BxDocument *document, const BxPosition &star
         return text && *text == deletedText;
     }
     const BxParagraph *paragraph = TextEdit::paragraphAt(document, start.section, start.block);
-    return paragraph && foundInParagraph(*paragraph, start, deletedText);
+    return paragraph && TextEdit::holdsTextAt(*paragraph, start, deletedText);
 }
 
 void BxDeleteTextCommand::execute()
 {
     d->applied = false;
-    d->snapshotValid = false;
+    d->snapshot.valid = false;
     d->beforeBlocks.clear();
     if (d->deletedText.isEmpty())
         return;
@@ -103,14 +94,14 @@ void BxDeleteTextCommand::execute()
     if (!d->spansBlocks) {
         BxParagraph *paragraph =
             TextEdit::paragraphAt(d->document, d->start.section, d->start.block);
-        if (!paragraph || !foundInParagraph(*paragraph, d->start, d->deletedText))
+        if (!paragraph || !TextEdit::holdsTextAt(*paragraph, d->start, d->deletedText))
             return;
-        d->before = paragraph->runs;
+        d->snapshot.before = paragraph->runs;
         TextEdit::removeText(*paragraph, TextEdit::paragraphOffset(*paragraph, d->start),
                              int(d->deletedText.size()), d->start.run, true);
-        d->after = paragraph->runs;
+        d->snapshot.after = paragraph->runs;
         d->applied = true;
-        d->snapshotValid = true;
+        d->snapshot.valid = true;
         return;
     }
 
@@ -129,10 +120,10 @@ void BxDeleteTextCommand::execute()
     first->runs.append(last->runs);
     for (int index = d->end.block; index > d->start.block; --index)
         section->takeBlock(index);
-    d->after = first->runs;
+    d->snapshot.after = first->runs;
     d->blockCountAfter = section->blockCount();
     d->applied = true;
-    d->snapshotValid = true;
+    d->snapshot.valid = true;
 }
 
 void BxDeleteTextCommand::undo()
@@ -148,7 +139,7 @@ void BxDeleteTextCommand::undo()
         // Blocks come back only onto the state this command left; anything
         // else would put back stale copies over newer edits.
         BxSection *section = d->document->section(d->start.section);
-        if (!d->snapshotValid || paragraph->runs != d->after
+        if (!d->snapshot.valid || paragraph->runs != d->snapshot.after
             || section->blockCount() != d->blockCountAfter || d->beforeBlocks.empty())
             return;
         std::unique_ptr<BxBlock> taken = section->takeBlock(d->start.block);
@@ -157,10 +148,8 @@ void BxDeleteTextCommand::undo()
         d->beforeBlocks.clear();
         return;
     }
-    if (d->snapshotValid && paragraph->runs == d->after) {
-        paragraph->runs = d->before;
+    if (d->snapshot.restore(paragraph->runs))
         return;
-    }
     TextEdit::insertText(*paragraph, d->start, d->deletedText);
 }
 
@@ -186,12 +175,8 @@ bool BxDeleteTextCommand::mergeWith(const BxICommand *other)
     } else {
         return false;
     }
-    if (d->applied) {
-        if (d->snapshotValid && later->d->snapshotValid && later->d->before == d->after)
-            d->after = later->d->after;
-        else
-            d->snapshotValid = false;
-    }
+    if (d->applied)
+        d->snapshot.chain(later->d->snapshot);
     return true;
 }
 

@@ -12,11 +12,7 @@ public:
     QString insertedText;
     BxDocument *document = nullptr;
     bool applied = false;
-    // The runs around the last execute, so that undo can give back the exact
-    // runs as long as nobody else touched the paragraph in between.
-    bool snapshotValid = false;
-    QList<BxRun> before;
-    QList<BxRun> after;
+    TextEdit::RunSnapshot snapshot;
 };
 
 BxInsertTextCommand::BxInsertTextCommand(const BxPosition &position,
@@ -33,16 +29,16 @@ BxInsertTextCommand::~BxInsertTextCommand() = default;
 void BxInsertTextCommand::execute()
 {
     d->applied = false;
-    d->snapshotValid = false;
+    d->snapshot.valid = false;
     BxParagraph *paragraph =
         TextEdit::paragraphAt(d->document, d->position.section, d->position.block);
     if (!paragraph || d->insertedText.isEmpty())
         return;
-    d->before = paragraph->runs;
+    d->snapshot.before = paragraph->runs;
     TextEdit::insertText(*paragraph, d->position, d->insertedText);
-    d->after = paragraph->runs;
+    d->snapshot.after = paragraph->runs;
     d->applied = true;
-    d->snapshotValid = true;
+    d->snapshot.valid = true;
 }
 
 void BxInsertTextCommand::undo()
@@ -54,17 +50,13 @@ void BxInsertTextCommand::undo()
         TextEdit::paragraphAt(d->document, d->position.section, d->position.block);
     if (!paragraph)
         return;
-    if (d->snapshotValid && paragraph->runs == d->after) {
-        paragraph->runs = d->before;
+    if (d->snapshot.restore(paragraph->runs))
         return;
-    }
     // The paragraph changed behind our back: take out our text only if it
     // is still where we put it.
-    const int at = TextEdit::paragraphOffset(*paragraph, d->position);
-    const QString text = paragraph->plainText();
-    const int length = int(d->insertedText.size());
-    if (at >= 0 && at + length <= text.size() && text.mid(at, length) == d->insertedText)
-        TextEdit::removeText(*paragraph, at, length, -1, true);
+    if (TextEdit::holdsTextAt(*paragraph, d->position, d->insertedText))
+        TextEdit::removeText(*paragraph, TextEdit::paragraphOffset(*paragraph, d->position),
+                             int(d->insertedText.size()), -1, true);
 }
 
 QString BxInsertTextCommand::text() const
@@ -91,12 +83,8 @@ bool BxInsertTextCommand::mergeWith(const BxICommand *other)
     if (d->applied != later->d->applied)
         return false;
     d->insertedText.append(next);
-    if (d->applied) {
-        if (d->snapshotValid && later->d->snapshotValid && later->d->before == d->after)
-            d->after = later->d->after;
-        else
-            d->snapshotValid = false;
-    }
+    if (d->applied)
+        d->snapshot.chain(later->d->snapshot);
     return true;
 }
 

@@ -69,6 +69,13 @@ bool carriesMarkers(const BxRun &run)
         || !run.crossRefTarget.isEmpty() || !run.extraXml.isEmpty();
 }
 
+bool holdsTextAt(const BxParagraph &paragraph, const BxPosition &position, const QString &text)
+{
+    const int at = paragraphOffset(paragraph, position);
+    const QString whole = paragraph.plainText();
+    return at >= 0 && at + text.size() <= whole.size() && whole.mid(at, text.size()) == text;
+}
+
 void insertText(BxParagraph &paragraph, const BxPosition &position, const QString &text)
 {
     if (text.isEmpty())
@@ -132,6 +139,22 @@ void removeText(BxParagraph &paragraph, int from, int count, int keepRun, bool k
         drop.removeFirst();
     for (int i = int(drop.size()) - 1; i >= 0; --i)
         paragraph.runs.removeAt(drop.at(i));
+}
+
+bool RunSnapshot::restore(QList<BxRun> &runs) const
+{
+    if (!valid || runs != after)
+        return false;
+    runs = before;
+    return true;
+}
+
+void RunSnapshot::chain(const RunSnapshot &later)
+{
+    if (valid && later.valid && later.before == after)
+        after = later.after;
+    else
+        valid = false;
 }
 
 } // namespace brixo::Doc::TextEdit

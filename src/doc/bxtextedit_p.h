@@ -1,14 +1,15 @@
 #pragma once
 
 #include "doc/bxposition.h"
+#include "doc/bxrun.h"
 
+#include <QList>
 #include <QString>
 
 namespace brixo::Doc {
 
 class BxDocument;
 class BxParagraph;
-class BxRun;
 
 // Run-preserving text edits inside one paragraph, shared by the text
 // commands, the cursor and find and replace. Every run keeps its format,
@@ -35,6 +36,9 @@ BxPosition positionAt(const BxParagraph &paragraph, int section, int block, int 
 // field, cross reference, kept markup), so it survives losing its text.
 bool carriesMarkers(const BxRun &run);
 
+// True when the paragraph holds exactly this text from the position on.
+bool holdsTextAt(const BxParagraph &paragraph, const BxPosition &position, const QString &text);
+
 // Inserts text into the run that the position names, at its offset (the
 // end of the last run when the run does not exist). A paragraph without
 // runs gets one run in the default format.
@@ -45,6 +49,23 @@ void insertText(BxParagraph &paragraph, const BxPosition &position, const QStrin
 // run would go and keepOne is set, the first emptied run stays to hold the
 // format for the next typing.
 void removeText(BxParagraph &paragraph, int from, int count, int keepRun, bool keepOne);
+
+// The runs of the edited paragraph around a text command's last execute, so
+// that undo can give back the exact runs as long as nobody else touched the
+// paragraph in between.
+struct RunSnapshot
+{
+    bool valid = false;
+    QList<BxRun> before;
+    QList<BxRun> after;
+
+    // Puts back the runs from before the edit when the paragraph still holds
+    // exactly the runs the edit left; false (runs untouched) otherwise.
+    bool restore(QList<BxRun> &runs) const;
+    // Takes in a later step merged into this one: its end state counts only
+    // when it starts from this one's, otherwise the snapshot is dropped.
+    void chain(const RunSnapshot &later);
+};
 
 } // namespace TextEdit
 } // namespace brixo::Doc
