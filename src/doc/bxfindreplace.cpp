@@ -14,6 +14,19 @@
 
 namespace brixo::Doc {
 
+namespace {
+
+// Sets an option flag; true when its value changed.
+bool changeOption(bool &field, bool on)
+{
+    if (field == on)
+        return false;
+    field = on;
+    return true;
+}
+
+} // namespace
+
 class BxFindReplacePrivate
 {
 public:
@@ -277,9 +290,8 @@ void BxFindReplace::reset()
 
 void BxFindReplace::setPatternOption(bool &field, bool on)
 {
-    if (field == on)
+    if (!changeOption(field, on))
         return;
-    field = on;
     if (!d->lastSearchText.isEmpty()) {
         scan(d->lastSearchText);
         emit matchesUpdated();
@@ -297,20 +309,16 @@ bool BxFindReplace::searchInSelection() const { return d->searchInSelection; }
 
 void BxFindReplace::setSearchInSelection(bool on)
 {
-    if (d->searchInSelection == on)
-        return;
-    d->searchInSelection = on;
-    emit optionsChanged();
+    if (changeOption(d->searchInSelection, on))
+        emit optionsChanged();
 }
 
 bool BxFindReplace::wrapAround() const { return d->wrapAround; }
 
 void BxFindReplace::setWrapAround(bool on)
 {
-    if (d->wrapAround == on)
-        return;
-    d->wrapAround = on;
-    emit optionsChanged();
+    if (changeOption(d->wrapAround, on))
+        emit optionsChanged();
 }
 
 int BxFindReplace::currentMatchIndex() const { return d->currentMatchIndex; }
