@@ -34,33 +34,6 @@ void setError(QString *error, const QString &text)
 quint16 rd16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
 quint32 rd32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
 
-void put16(QByteArray &out, quint16 v)
-{
-    uchar b[2];
-    qToLittleEndian<quint16>(v, b);
-    out.append(reinterpret_cast<const char *>(b), 2);
-}
-
-void put32(QByteArray &out, quint32 v)
-{
-    uchar b[4];
-    qToLittleEndian<quint32>(v, b);
-    out.append(reinterpret_cast<const char *>(b), 4);
-}
-
-quint32 crcOf(const char *data, qint64 size)
-{
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes uInt lengths; feed it in pieces so that any size works.
-    while (size > 0) {
-        const uInt chunk = uInt(std::min<qint64>(size, 1 << 30));
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), chunk);
-        data += chunk;
-        size -= chunk;
-    }
-    return quint32(crc);
-}
-
 // Raw inflate into a buffer of exactly `expected` bytes; false unless the
 // stream ends and produced exactly that many bytes.
 bool inflateRaw(const char *src, qint64 srcSize, qint64 expected, QByteArray *out)
@@ -155,6 +128,38 @@ QString contained(const QString &root, const QString &name)
 }
 
 } // namespace
+
+void zipPut16(QByteArray &out, quint16 v)
+{
+    uchar b[2];
+    qToLittleEndian<quint16>(v, b);
+    out.append(reinterpret_cast<const char *>(b), 2);
+}
+
+void zipPut32(QByteArray &out, quint32 v)
+{
+    uchar b[4];
+    qToLittleEndian<quint32>(v, b);
+    out.append(reinterpret_cast<const char *>(b), 4);
+}
+
+quint32 zipCrc32(const char *data, qint64 size)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes uInt lengths; feed it in pieces so that any size works.
+    while (size > 0) {
+        const uInt chunk = uInt(std::min<qint64>(size, 1 << 30));
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), chunk);
+        data += chunk;
+        size -= chunk;
+    }
+    return quint32(crc);
+}
+
+quint32 zipCrc32(const QByteArray &data)
+{
+    return zipCrc32(data.constData(), data.size());
+}
 
 bool isSafeZipEntryName(const QString &name, int maxSeparators)
 {
@@ -311,7 +316,7 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
                 deliver = inflateRaw(data, compressedSize, uncompressedSize, &bytes);
             }
         }
-        if (deliver && crcField != 0 && crcOf(bytes.constData(), bytes.size()) != crcField)
+        if (deliver && crcField != 0 && zipCrc32(bytes.constData(), bytes.size()) != crcField)
             deliver = false;
 
         if (deliver) {
@@ -463,7 +468,7 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
         const QByteArray name = relative.toUtf8();
         if (name.size() > 0xFFFF)
             return fail(QStringLiteral("Entry name too long to archive: %1").arg(relative));
-        const quint32 crc = crcOf(content.constData(), content.size());
+        const quint32 crc = zipCrc32(content.constData(), content.size());
 
         quint16 method = 0;
         QByteArray deflated;
@@ -480,38 +485,38 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
 
         QByteArray header;
         header.reserve(kLocalHeaderSize + name.size());
-        put32(header, kLocalHeaderSig);
-        put16(header, 20);
-        put16(header, 0);
-        put16(header, method);
-        put16(header, 0);
-        put16(header, 0);
-        put32(header, crc);
-        put32(header, quint32(data.size()));
-        put32(header, quint32(content.size()));
-        put16(header, quint16(name.size()));
-        put16(header, 0);
+        zipPut32(header, kLocalHeaderSig);
+        zipPut16(header, 20);
+        zipPut16(header, 0);
+        zipPut16(header, method);
+        zipPut16(header, 0);
+        zipPut16(header, 0);
+        zipPut32(header, crc);
+        zipPut32(header, quint32(data.size()));
+        zipPut32(header, quint32(content.size()));
+        zipPut16(header, quint16(name.size()));
+        zipPut16(header, 0);
         header.append(name);
         if (out.write(header) != header.size() || out.write(data) != data.size())
             return fail(out.errorString());
 
-        put32(central, kCentralHeaderSig);
-        put16(central, 20);
-        put16(central, 20);
-        put16(central, 0);
-        put16(central, method);
-        put16(central, 0);
-        put16(central, 0);
-        put32(central, crc);
-        put32(central, quint32(data.size()));
-        put32(central, quint32(content.size()));
-        put16(central, quint16(name.size()));
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0);
-        put32(central, 0);
-        put32(central, quint32(position));
+        zipPut32(central, kCentralHeaderSig);
+        zipPut16(central, 20);
+        zipPut16(central, 20);
+        zipPut16(central, 0);
+        zipPut16(central, method);
+        zipPut16(central, 0);
+        zipPut16(central, 0);
+        zipPut32(central, crc);
+        zipPut32(central, quint32(data.size()));
+        zipPut32(central, quint32(content.size()));
+        zipPut16(central, quint16(name.size()));
+        zipPut16(central, 0);
+        zipPut16(central, 0);
+        zipPut16(central, 0);
+        zipPut16(central, 0);
+        zipPut32(central, 0);
+        zipPut32(central, quint32(position));
         central.append(name);
 
         position = entryEnd;
@@ -522,14 +527,14 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
         return tooBig();
 
     QByteArray end;
-    put32(end, kEndRecordSig);
-    put16(end, 0);
-    put16(end, 0);
-    put16(end, quint16(files.size()));
-    put16(end, quint16(files.size()));
-    put32(end, quint32(central.size()));
-    put32(end, quint32(centralOffset));
-    put16(end, 0);
+    zipPut32(end, kEndRecordSig);
+    zipPut16(end, 0);
+    zipPut16(end, 0);
+    zipPut16(end, quint16(files.size()));
+    zipPut16(end, quint16(files.size()));
+    zipPut32(end, quint32(central.size()));
+    zipPut32(end, quint32(centralOffset));
+    zipPut16(end, 0);
     if (out.write(central) != central.size() || out.write(end) != end.size())
         return fail(out.errorString());
 

@@ -45,6 +45,12 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
 bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
                const BxZipWriteLimits &limits);
 
+// Little-endian field writers and the CRC-32 that ZIP headers carry.
+void zipPut16(QByteArray &out, quint16 value);
+void zipPut32(QByteArray &out, quint32 value);
+quint32 zipCrc32(const char *data, qint64 size);
+quint32 zipCrc32(const QByteArray &data);
+
 // True when `name` may be unpacked: not empty, not absolute, no "..", at most
 // `maxSeparators` separators.
 bool isSafeZipEntryName(const QString &name, int maxSeparators = 16);

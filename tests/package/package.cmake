@@ -1,3 +1,2 @@
-find_package(ZLIB REQUIRED)
-bx_add_test(tst_bxzip SOURCES ${BX_TEST_DIR}/tst_bxzip.cpp LIBS bx_package ZLIB::ZLIB)
+bx_add_test(tst_bxzip SOURCES ${BX_TEST_DIR}/tst_bxzip.cpp LIBS bx_package)
 bx_add_test(tst_bxpackagehelpers SOURCES ${BX_TEST_DIR}/tst_bxpackagehelpers.cpp LIBS bx_package bx_doc)

@@ -12,31 +12,9 @@
 #include <QTest>
 #include <QtEndian>
 
-#include <zlib.h>
-
 using namespace brixo::Doc;
 
 namespace {
-
-void put16(QByteArray &out, quint16 v)
-{
-    uchar b[2];
-    qToLittleEndian<quint16>(v, b);
-    out.append(reinterpret_cast<const char *>(b), 2);
-}
-
-void put32(QByteArray &out, quint32 v)
-{
-    uchar b[4];
-    qToLittleEndian<quint32>(v, b);
-    out.append(reinterpret_cast<const char *>(b), 4);
-}
-
-quint32 crcOf(const QByteArray &data)
-{
-    return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(data.constData()),
-                         uInt(data.size())));
-}
 
 QByteArray rawDeflate(const QByteArray &data)
 {
@@ -80,17 +58,17 @@ Entry deflated(const QByteArray &name, const QByteArray &content)
 QByteArray localEntry(const Entry &e)
 {
     QByteArray out;
-    put32(out, 0x04034b50);
-    put16(out, 20);
-    put16(out, e.flags);
-    put16(out, e.method);
-    put16(out, 0);
-    put16(out, 0);
-    put32(out, quint32(e.crc < 0 ? crcOf(e.content) : e.crc));
-    put32(out, quint32(e.compressedSize < 0 ? e.payload.size() : e.compressedSize));
-    put32(out, quint32(e.uncompressedSize < 0 ? e.content.size() : e.uncompressedSize));
-    put16(out, quint16(e.name.size()));
-    put16(out, 0);
+    zipPut32(out, 0x04034b50);
+    zipPut16(out, 20);
+    zipPut16(out, e.flags);
+    zipPut16(out, e.method);
+    zipPut16(out, 0);
+    zipPut16(out, 0);
+    zipPut32(out, quint32(e.crc < 0 ? zipCrc32(e.content) : e.crc));
+    zipPut32(out, quint32(e.compressedSize < 0 ? e.payload.size() : e.compressedSize));
+    zipPut32(out, quint32(e.uncompressedSize < 0 ? e.content.size() : e.uncompressedSize));
+    zipPut16(out, quint16(e.name.size()));
+    zipPut16(out, 0);
     out.append(e.name);
     out.append(e.payload);
     return out;
@@ -99,7 +77,7 @@ QByteArray localEntry(const Entry &e)
 QByteArray endRecord()
 {
     QByteArray out;
-    put32(out, 0x06054b50);
+    zipPut32(out, 0x06054b50);
     out.append(QByteArray(18, '\0'));
     return out;
 }
@@ -401,10 +379,10 @@ void TestBxZip::dataDescriptors()
     withSig.compressedSize = 0;
     withSig.uncompressedSize = 0;
     const qint64 packed = withSig.payload.size();
-    put32(withSig.payload, 0x08074b50);
-    put32(withSig.payload, crcOf(first));
-    put32(withSig.payload, quint32(packed));
-    put32(withSig.payload, quint32(first.size()));
+    zipPut32(withSig.payload, 0x08074b50);
+    zipPut32(withSig.payload, zipCrc32(first));
+    zipPut32(withSig.payload, quint32(packed));
+    zipPut32(withSig.payload, quint32(first.size()));
 
     // Descriptor without signature right before the next header: the
     // uncompressed size is its last four bytes.
@@ -414,9 +392,9 @@ void TestBxZip::dataDescriptors()
     noSig.compressedSize = 0;
     noSig.uncompressedSize = 0;
     const qint64 packed2 = noSig.payload.size();
-    put32(noSig.payload, crcOf(first));
-    put32(noSig.payload, quint32(packed2));
-    put32(noSig.payload, quint32(first.size()));
+    zipPut32(noSig.payload, zipCrc32(first));
+    zipPut32(noSig.payload, quint32(packed2));
+    zipPut32(noSig.payload, quint32(first.size()));
 
     // Last entry without any descriptor: the data runs to the end of file.
     Entry tail = stored("tail.txt", second);
@@ -445,18 +423,18 @@ void TestBxZip::entriesAfterStatedSizeDescriptorAreRead()
     Entry withSig = deflated("styles.xml", xml);
     withSig.flags = 0x0008;
     QByteArray descriptor;
-    put32(descriptor, 0x08074b50);
-    put32(descriptor, crcOf(xml));
-    put32(descriptor, quint32(withSig.payload.size()));
-    put32(descriptor, quint32(xml.size()));
+    zipPut32(descriptor, 0x08074b50);
+    zipPut32(descriptor, zipCrc32(xml));
+    zipPut32(descriptor, quint32(withSig.payload.size()));
+    zipPut32(descriptor, quint32(xml.size()));
     withSig.payload += descriptor;
     withSig.compressedSize = withSig.payload.size() - 16;
 
     Entry noSig = stored("meta.xml", "<meta/>");
     noSig.flags = 0x0008;
-    put32(noSig.payload, crcOf("<meta/>"));
-    put32(noSig.payload, 7);
-    put32(noSig.payload, 7);
+    zipPut32(noSig.payload, zipCrc32("<meta/>"));
+    zipPut32(noSig.payload, 7);
+    zipPut32(noSig.payload, 7);
     noSig.compressedSize = 7;
 
     const QString path = tmpPath("streamed.odt");
@@ -804,10 +782,7 @@ void TestBxZip::corpusPackages()
                 continue;
             QVERIFY2(parts.contains(it.key()), qPrintable(package + ": " + it.key()));
             const QByteArray &bytes = parts[it.key()];
-            const quint32 crc = quint32(crc32(crc32(0L, Z_NULL, 0),
-                                              reinterpret_cast<const Bytef *>(bytes.constData()),
-                                              uInt(bytes.size())));
-            QCOMPARE(qint64(crc), it.value().toInteger());
+            QCOMPARE(qint64(zipCrc32(bytes)), it.value().toInteger());
         }
 
         // Unpack to a folder, pack again, and read back the same parts.
