@@ -3,6 +3,7 @@
 #include "doc/bxcursor.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "bxtestdocs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,36 +14,11 @@
 #include <QTest>
 
 using namespace brixo::Doc;
+using namespace BxTestDocs;
 
 namespace {
 
 const QString fragmentType = QStringLiteral("application/x-brixo-doc-fragment");
-
-BxDocument makeDocument(const QList<QStringList> &paragraphs)
-{
-    BxDocument doc;
-    BxSection *section = doc.addSection();
-    for (const QStringList &runs : paragraphs) {
-        auto paragraph = std::make_unique<BxParagraph>();
-        for (const QString &text : runs) {
-            BxRun run;
-            run.text = text;
-            paragraph->runs.append(run);
-        }
-        section->addBlock(std::move(paragraph));
-    }
-    return doc;
-}
-
-BxParagraph *paragraph(BxDocument &doc, int block)
-{
-    return static_cast<BxParagraph *>(doc.section(0)->blockAt(block));
-}
-
-BxPosition at(int block, int run, int offset, int section = 0)
-{
-    return BxPosition{section, block, run, offset};
-}
 
 } // namespace
 

@@ -8,11 +8,13 @@
 #include "doc/bxmacrocommand.h"
 #include "doc/bxparaformatdelta.h"
 #include "doc/bxparagraph.h"
+#include "bxtestdocs.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace brixo::Doc;
+using namespace BxTestDocs;
 
 namespace {
 
@@ -21,26 +23,6 @@ BxRun textRun(const QString &text)
     BxRun run;
     run.text = text;
     return run;
-}
-
-// A document of one section whose body holds one paragraph per list entry,
-// each paragraph with one run per inner entry.
-BxDocument makeDocument(const QList<QStringList> &paragraphs)
-{
-    BxDocument doc;
-    BxSection *section = doc.addSection();
-    for (const QStringList &runs : paragraphs) {
-        auto paragraph = std::make_unique<BxParagraph>();
-        for (const QString &text : runs)
-            paragraph->runs.append(textRun(text));
-        section->addBlock(std::move(paragraph));
-    }
-    return doc;
-}
-
-BxParagraph *paragraph(BxDocument &doc, int block, int section = 0)
-{
-    return static_cast<BxParagraph *>(doc.section(section)->blockAt(block));
 }
 
 std::unique_ptr<BxInsertTextCommand> typing(BxDocument *doc, int offset, const QString &text,

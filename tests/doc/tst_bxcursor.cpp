@@ -4,41 +4,13 @@
 #include "doc/bxdocument.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bxparagraph.h"
+#include "bxtestdocs.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace brixo::Doc;
-
-namespace {
-
-BxDocument makeDocument(const QList<QStringList> &paragraphs)
-{
-    BxDocument doc;
-    BxSection *section = doc.addSection();
-    for (const QStringList &runs : paragraphs) {
-        auto paragraph = std::make_unique<BxParagraph>();
-        for (const QString &text : runs) {
-            BxRun run;
-            run.text = text;
-            paragraph->runs.append(run);
-        }
-        section->addBlock(std::move(paragraph));
-    }
-    return doc;
-}
-
-BxParagraph *paragraph(BxDocument &doc, int block, int section = 0)
-{
-    return static_cast<BxParagraph *>(doc.section(section)->blockAt(block));
-}
-
-BxPosition at(int block, int run, int offset, int section = 0)
-{
-    return BxPosition{section, block, run, offset};
-}
-
-} // namespace
+using namespace BxTestDocs;
 
 class TestBxCursor : public QObject
 {

@@ -3,21 +3,14 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
 #include "doc/bxtrackchangesmanager.h"
+#include "bxtestdocs.h"
 
 #include <QTest>
 
 using namespace brixo::Doc;
+using namespace BxTestDocs;
 
 namespace {
-
-std::unique_ptr<BxParagraph> paragraph(const QString &text)
-{
-    auto p = std::make_unique<BxParagraph>();
-    BxRun run;
-    run.text = text;
-    p->runs.append(run);
-    return p;
-}
 
 // Builds a body from a compact description: "p" a paragraph, "f<offset>" a
 // table that is not treated as a character with that vertical offset, "c" a
@@ -115,9 +108,9 @@ void TestBxDocument::sectionIndices()
     QFETCH(int, index);
     QFETCH(bool, valid);
     BxDocument doc;
-    doc.addSection()->addBlock(paragraph(QStringLiteral("first")));
+    doc.addSection()->addBlock(textParagraph(QStringLiteral("first")));
     BxSection second;
-    second.addBlock(paragraph(QStringLiteral("second")));
+    second.addBlock(textParagraph(QStringLiteral("second")));
     doc.addSection(std::move(second));
     QCOMPARE(doc.section(index) != nullptr, valid);
     QCOMPARE(doc.removeSection(index), valid);
@@ -130,9 +123,9 @@ void TestBxDocument::sectionIndices()
 void TestBxDocument::bodyOperations()
 {
     BxSection s;
-    s.addBlock(paragraph(QStringLiteral("b")));
-    s.insertBlock(-5, paragraph(QStringLiteral("a")));
-    s.insertBlock(s.blockCount() + 3, paragraph(QStringLiteral("c")));
+    s.addBlock(textParagraph(QStringLiteral("b")));
+    s.insertBlock(-5, textParagraph(QStringLiteral("a")));
+    s.insertBlock(s.blockCount() + 3, textParagraph(QStringLiteral("c")));
     s.insertBlock(1, nullptr);
     s.addBlock(nullptr);
     QCOMPARE(s.blockCount(), 3);
@@ -362,7 +355,7 @@ void TestBxDocument::moveAssignment()
 {
     BxDocument source;
     source.setFilePath(QStringLiteral("/tmp/a.hwpx"));
-    source.addSection()->addBlock(paragraph(QStringLiteral("moved")));
+    source.addSection()->addBlock(textParagraph(QStringLiteral("moved")));
     BxCommentManager *manager = source.commentManager();
     const BxBlock *block = source.section(0)->blockAt(0);
 
@@ -401,12 +394,12 @@ void TestBxDocument::sectionCloneIsIndependent()
 {
     BxSection s;
     s.pageSetup.margins.left = 11;
-    s.header.push_back(paragraph(QStringLiteral("head")));
-    s.evenPageFooter.push_back(paragraph(QStringLiteral("even foot")));
-    s.addBlock(paragraph(QStringLiteral("body")));
+    s.header.push_back(textParagraph(QStringLiteral("head")));
+    s.evenPageFooter.push_back(textParagraph(QStringLiteral("even foot")));
+    s.addBlock(textParagraph(QStringLiteral("body")));
     s.blocks.push_back(nullptr);
     auto table = std::make_unique<BxTable>(2, 2);
-    table->cellAt(1, 1)->blocks.push_back(paragraph(QStringLiteral("cell")));
+    table->cellAt(1, 1)->blocks.push_back(textParagraph(QStringLiteral("cell")));
     s.addBlock(std::move(table));
 
     BxSection copy = s.clone();

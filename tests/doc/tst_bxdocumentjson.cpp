@@ -11,23 +11,16 @@
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "doc/bxtrackchangesmanager.h"
+#include "bxtestdocs.h"
 
 #include <QJsonArray>
 #include <QSet>
 #include <QTest>
 
 using namespace brixo::Doc;
+using namespace BxTestDocs;
 
 namespace {
-
-std::unique_ptr<BxParagraph> paragraph(const QString &text)
-{
-    auto p = std::make_unique<BxParagraph>();
-    BxRun run;
-    run.text = text;
-    p->runs.append(run);
-    return p;
-}
 
 // Collects the "type" of every block object anywhere in a JSON tree.
 void collectTypes(const QJsonValue &value, QSet<QString> &types)
@@ -49,7 +42,7 @@ std::unique_ptr<BxShape> textBox(const QString &text)
     auto shape = std::make_unique<BxShape>(BxShapeKind::Rectangle);
     shape->fillColor = QColor(0x40, 0x80, 0xc0, 0x7f);
     shape->points = {QPointF(1, 2), QPointF(3.5, 4)};
-    shape->textBlocks.push_back(paragraph(text));
+    shape->textBlocks.push_back(textParagraph(text));
     return shape;
 }
 
@@ -84,10 +77,10 @@ BxDocument richDocument()
 
     BxSection *first = doc.addSection();
     first->pageSetup.orientation = 1;
-    first->header.push_back(paragraph(QStringLiteral("머리말")));
-    first->firstPageFooter.push_back(paragraph(QStringLiteral("첫 쪽 꼬리말")));
+    first->header.push_back(textParagraph(QStringLiteral("머리말")));
+    first->firstPageFooter.push_back(textParagraph(QStringLiteral("첫 쪽 꼬리말")));
 
-    auto para = paragraph(QStringLiteral("Hello "));
+    auto para = textParagraph(QStringLiteral("Hello "));
     para->styleName = QStringLiteral("Note");
     BxRun link;
     link.text = QStringLiteral("link");
@@ -103,10 +96,10 @@ BxDocument richDocument()
     outer->properties.treatAsChar = false;
     outer->properties.floatVertOffset = 20;
     outer->mergeCells(0, 0, 2, 2);
-    outer->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("merged")));
+    outer->cellAt(0, 0)->blocks.push_back(textParagraph(QStringLiteral("merged")));
     auto inner = std::make_unique<BxTable>(2, 2);
     inner->mergeCells(0, 0, 1, 2);
-    inner->cellAt(1, 1)->blocks.push_back(paragraph(QStringLiteral("inner")));
+    inner->cellAt(1, 1)->blocks.push_back(textParagraph(QStringLiteral("inner")));
     outer->cellAt(2, 2)->blocks.push_back(std::move(inner));
     first->addBlock(std::move(outer));
 
@@ -136,7 +129,7 @@ BxDocument richDocument()
 
     BxSection second;
     second.pageSetup.margins.top = 40;
-    second.evenPageHeader.push_back(paragraph(QStringLiteral("짝수 머리말")));
+    second.evenPageHeader.push_back(textParagraph(QStringLiteral("짝수 머리말")));
     second.addBlock(textBox(QStringLiteral("상자 글")));
     auto group = std::make_unique<BxShapeGroup>();
     group->members.push_back(textBox(QStringLiteral("group box")));
@@ -150,7 +143,7 @@ BxDocument richDocument()
     connector->endShapeId = 2;
     connector->strokeColor = QColor(Qt::red);
     second.addBlock(std::move(connector));
-    second.addBlock(paragraph(QStringLiteral("끝")));
+    second.addBlock(textParagraph(QStringLiteral("끝")));
     doc.addSection(std::move(second));
 
     BxComment comment;
@@ -357,7 +350,7 @@ void TestBxDocumentJson::sectionKeys()
         QCOMPARE(int(noSetup.blockAt(i)->type()), int(BxBlockType::Paragraph));
 
     BxSection footers;
-    footers.footer.push_back(paragraph(QStringLiteral("f")));
+    footers.footer.push_back(textParagraph(QStringLiteral("f")));
     QStringList keys = footers.toJson().keys();
     keys.sort();
     QCOMPARE(keys, (QStringList{"footer", "pageSetup"}));

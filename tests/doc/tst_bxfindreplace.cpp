@@ -2,40 +2,13 @@
 #include "doc/bxdocument.h"
 #include "doc/bxfindreplace.h"
 #include "doc/bxparagraph.h"
+#include "bxtestdocs.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace brixo::Doc;
-
-namespace {
-
-std::unique_ptr<BxParagraph> makeParagraph(const QStringList &runs)
-{
-    auto paragraph = std::make_unique<BxParagraph>();
-    for (const QString &text : runs) {
-        BxRun run;
-        run.text = text;
-        paragraph->runs.append(run);
-    }
-    return paragraph;
-}
-
-BxDocument makeDocument(const QList<QStringList> &paragraphs)
-{
-    BxDocument doc;
-    BxSection *section = doc.addSection();
-    for (const QStringList &runs : paragraphs)
-        section->addBlock(makeParagraph(runs));
-    return doc;
-}
-
-BxParagraph *paragraph(BxDocument &doc, int block)
-{
-    return static_cast<BxParagraph *>(doc.section(0)->blockAt(block));
-}
-
-} // namespace
+using namespace BxTestDocs;
 
 class TestBxFindReplace : public QObject
 {

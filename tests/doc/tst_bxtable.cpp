@@ -1,26 +1,19 @@
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
+#include "bxtestdocs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 
 using namespace brixo::Doc;
+using namespace BxTestDocs;
 
 using Grid = QList<QList<QString>>;   // per position: "text" of the cell, "-" covered
 Q_DECLARE_METATYPE(Grid)
 
 namespace {
-
-std::unique_ptr<BxParagraph> makeParagraph(const QString &text)
-{
-    auto paragraph = std::make_unique<BxParagraph>();
-    BxRun run;
-    run.text = text;
-    paragraph->runs.append(run);
-    return paragraph;
-}
 
 // A table whose cell (r, c) holds one paragraph with the text "rc".
 std::unique_ptr<BxTable> labelledTable(int rows, int cols)
@@ -28,7 +21,7 @@ std::unique_ptr<BxTable> labelledTable(int rows, int cols)
     auto table = std::make_unique<BxTable>(rows, cols);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c)
-            table->cellAt(r, c)->blocks.push_back(makeParagraph(QStringLiteral("%1%2").arg(r).arg(c)));
+            table->cellAt(r, c)->blocks.push_back(textParagraph(QStringLiteral("%1%2").arg(r).arg(c)));
     }
     return table;
 }
@@ -174,7 +167,7 @@ void TestBxTable::resizeKeepsContent()
 
     // Turning a tall grid into a wide one stays within the cell limit on the way.
     BxTable tall(BxTable::MaxRows, 1);
-    tall.cellAt(0, 0)->blocks.push_back(makeParagraph("top"));
+    tall.cellAt(0, 0)->blocks.push_back(textParagraph("top"));
     tall.resize(1, BxTable::MaxColumns);
     QCOMPARE(tall.rowCount(), 1);
     QCOMPARE(tall.columnCount(), BxTable::MaxColumns);
@@ -295,9 +288,9 @@ void TestBxTable::cellMoveTransfersBlocks()
     BxTableCell source;
     source.rowSpan = 2;
     source.lineWrap = QStringLiteral("BREAK");
-    source.blocks.push_back(makeParagraph("a"));
+    source.blocks.push_back(textParagraph("a"));
     BxTableCell target;
-    target.blocks.push_back(makeParagraph("old"));
+    target.blocks.push_back(textParagraph("old"));
     target = std::move(source);
     QCOMPARE(target.rowSpan, 2);
     QCOMPARE(target.lineWrap, QStringLiteral("BREAK"));
@@ -388,7 +381,7 @@ void TestBxTable::cellJson()
     full.authoredSizeRaw = QStringLiteral("100,200,100,200");
     full.fillRaw = "<hc:fillBrush 채우기/>";
     full.diagonalRaw = "<diag/>";
-    full.blocks.push_back(makeParagraph("x"));
+    full.blocks.push_back(textParagraph("x"));
     full.blocks.push_back(std::make_unique<BxImage>());
     json = full.toJson();
     QCOMPARE(json.value("fillRaw").toString(), QStringLiteral("<hc:fillBrush 채우기/>"));
