@@ -11,6 +11,7 @@
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
+#include "hwpxtestutil.h"
 #include "package/bxzip.h"
 
 #include <QDate>
@@ -22,6 +23,7 @@
 
 using namespace brixo::Doc;
 using namespace brixo::Hwpx;
+using namespace HwpxTest;
 
 namespace {
 
@@ -29,13 +31,6 @@ const QByteArray SecOpen =
     "<hs:sec xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\" "
     "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\">";
 const QByteArray SecClose = "</hs:sec>";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 BxCharFormat sizedFormat(double size)
 {

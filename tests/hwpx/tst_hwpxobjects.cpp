@@ -11,6 +11,7 @@
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
+#include "hwpxtestutil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 
 using namespace brixo::Doc;
 using namespace brixo::Hwpx;
+using namespace HwpxTest;
 
 namespace {
 
@@ -32,13 +34,6 @@ const QByteArray SecOpen =
     "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\">";
 const QByteArray SecClose = "</hs:sec>";
 const QByteArray PngBytes = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A parser with a package folder holding two pictures, and one section.
 struct Reader

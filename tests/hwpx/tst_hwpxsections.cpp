@@ -13,6 +13,7 @@
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
+#include "hwpxtestutil.h"
 
 #include <optional>
 
@@ -27,30 +28,13 @@
 
 using namespace brixo::Doc;
 using namespace brixo::Hwpx;
+using namespace HwpxTest;
 
 namespace {
 
 const char *const SecOpen = "<hs:sec xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\" "
                             "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\">";
 const char *const SecClose = "</hs:sec>";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Moves the reader onto the first start element of the given local name.
-bool moveTo(QXmlStreamReader &reader, const char *name)
-{
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement
-            && reader.name() == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
 
 QString runsText(const BxBlock *block)
 {

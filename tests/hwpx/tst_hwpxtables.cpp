@@ -8,6 +8,7 @@
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
 #include "formats/hwpx/bxhwpxtablegrid.h"
+#include "hwpxtestutil.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,18 +17,9 @@
 
 using namespace brixo::Doc;
 using namespace brixo::Hwpx;
+using namespace HwpxTest;
 
 namespace {
-
-bool moveTo(QXmlStreamReader &reader, const char *name)
-{
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement
-            && reader.name() == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
 
 QString cellText(const BxTable &table, int row, int column, int block = 0)
 {
