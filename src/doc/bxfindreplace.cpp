@@ -124,50 +124,30 @@ const QList<BxFindMatch> &BxFindReplace::matches() const
 
 int BxFindReplace::findNext(const QString &text)
 {
-    rescanIfNeeded(text);
-    const int count = int(d->matches.size());
-    if (count == 0) {
-        d->currentMatchIndex = -1;
-        emit currentMatchChanged();
-        return -1;
-    }
-    int index = d->currentMatchIndex < 0 ? 0 : d->currentMatchIndex + 1;
-    if (index >= count) {
-        if (!d->wrapAround) {
-            d->currentMatchIndex = -1;
-            emit currentMatchChanged();
-            return -1;
-        }
-        index = 0;
-    }
-    d->currentMatchIndex = index;
-    const BxFindMatch &match = d->matches.at(index);
-    emit matchFound(match.start.section, match.start.offset);
-    emit currentMatchChanged();
-    return index;
+    return stepToMatch(text, true);
 }
 
 int BxFindReplace::findPrevious(const QString &text)
 {
+    return stepToMatch(text, false);
+}
+
+int BxFindReplace::stepToMatch(const QString &text, bool forward)
+{
     rescanIfNeeded(text);
     const int count = int(d->matches.size());
-    if (count == 0) {
-        d->currentMatchIndex = -1;
-        emit currentMatchChanged();
-        return -1;
-    }
-    int index = d->currentMatchIndex < 0 ? count - 1 : d->currentMatchIndex - 1;
-    if (index < 0) {
-        if (!d->wrapAround) {
-            d->currentMatchIndex = -1;
-            emit currentMatchChanged();
-            return -1;
-        }
-        index = count - 1;
+    const int first = forward ? 0 : count - 1;
+    int index = -1;
+    if (count > 0) {
+        index = d->currentMatchIndex < 0 ? first : d->currentMatchIndex + (forward ? 1 : -1);
+        if (index < 0 || index >= count)
+            index = d->wrapAround ? first : -1;
     }
     d->currentMatchIndex = index;
-    const BxFindMatch &match = d->matches.at(index);
-    emit matchFound(match.start.section, match.start.offset);
+    if (index >= 0) {
+        const BxFindMatch &match = d->matches.at(index);
+        emit matchFound(match.start.section, match.start.offset);
+    }
     emit currentMatchChanged();
     return index;
 }

@@ -71,6 +71,8 @@ signals:
 private:
     void scan(const QString &text);
     void rescanIfNeeded(const QString &text);
+    // Moves the current match one step on (wrapping when allowed) and says so.
+    int stepToMatch(const QString &text, bool forward);
     void setPatternOption(bool &field, bool on);
     bool replaceMatch(const BxFindMatch &match, const QString &replace);
 
