@@ -57,11 +57,7 @@ struct Reader
     bool read(const QByteArray &body, BxParagraph &paragraph)
     {
         QXmlStreamReader reader(SecOpen + body + SecClose);
-        while (!reader.atEnd()) {
-            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"p")
-                return d->parseOwpmlParagraph(reader, paragraph);
-        }
-        return false;
+        return moveTo(reader, "p") && d->parseOwpmlParagraph(reader, paragraph);
     }
 };
 

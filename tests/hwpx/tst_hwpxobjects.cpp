@@ -61,13 +61,8 @@ struct Reader
     {
         QXmlStreamReader reader(SecOpen + "<hp:p><hp:run>" + element + "</hp:run></hp:p>"
                                 + SecClose);
-        while (!reader.atEnd()) {
-            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"p") {
-                BxParagraph paragraph;
-                return d->parseOwpmlParagraph(reader, paragraph);
-            }
-        }
-        return false;
+        BxParagraph paragraph;
+        return moveTo(reader, "p") && d->parseOwpmlParagraph(reader, paragraph);
     }
 };
 
