@@ -20,6 +20,7 @@
 #include <QtQml>
 
 #include <cstdio>
+#include <functional>
 
 #if defined(BX_HAVE_THEME) && __has_include("app/theme/bxthemeregistration.h")
 #  include "app/theme/bxthemeregistration.h"
@@ -85,6 +86,22 @@ void printLine(const char *text)
 {
     std::fprintf(stderr, "%s\n", text);
     std::fflush(stderr);
+}
+
+// Shows the main window at the size the checks expect, starts the check once
+// the event loop runs, and fails a run that ended before the check finished.
+int runWindowCheck(QObject *root, QQuickWindow *window, std::function<void()> start,
+                   const char *quitEarlyMessage)
+{
+    window->resize(1280, 800);
+    window->show();
+    QTimer::singleShot(kTestStartDelayMs, root, std::move(start));
+    int result = QApplication::exec();
+    if (!testRunFinished()) {
+        printLine(quitEarlyMessage);
+        result = 6;
+    }
+    return result;
 }
 
 } // namespace
@@ -164,14 +181,8 @@ int main(int argc, char **argv)
         if (!window) {
             result = 3;
         } else {
-            window->resize(1280, 800);
-            window->show();
-            QTimer::singleShot(kTestStartDelayMs, root, [root, window]() { startRenderTest(root, window); });
-            result = QApplication::exec();
-            if (!testRunFinished()) {
-                printLine("RENDERTEST: FAIL (the app quit before the check finished)");
-                result = 6;
-            }
+            result = runWindowCheck(root, window, [root, window]() { startRenderTest(root, window); },
+                                    "RENDERTEST: FAIL (the app quit before the check finished)");
         }
     } else if (cli.selfTest) {
         QObject *root = firstRoot(*engine);
@@ -183,14 +194,8 @@ int main(int argc, char **argv)
             printLine("SELFTEST: FAIL \xe2\x80\x94 root is not a window");
             result = 3;
         } else {
-            window->resize(1280, 800);
-            window->show();
-            QTimer::singleShot(kTestStartDelayMs, root, [root]() { startSelfTest(root); });
-            result = QApplication::exec();
-            if (!testRunFinished()) {
-                printLine("SELFTEST: FAIL (the app quit before the selftest finished)");
-                result = 6;
-            }
+            result = runWindowCheck(root, window, [root]() { startSelfTest(root); },
+                                    "SELFTEST: FAIL (the app quit before the selftest finished)");
         }
     } else {
         if (QObject *root = firstRoot(*engine)) {
