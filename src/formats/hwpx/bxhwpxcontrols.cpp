@@ -14,6 +14,7 @@
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxxmlcapture.h"
+#include "package/bxxmlwalk.h"
 
 #include <QDate>
 #include <QXmlStreamReader>
@@ -143,15 +144,7 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
         if (inner.readNext() == QXmlStreamReader::StartElement && inner.name() == u"container")
             break;
     }
-    int depth = 1;
-    while (depth > 0 && !inner.atEnd() && !inner.hasError()) {
-        const auto token = inner.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    walkXmlChildren(inner, [&] {
         const QStringView name = inner.name();
         const int kind = drawingKind(name);
         if (name == u"pic" || name == u"drawingObj") {
@@ -167,9 +160,10 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
             if (parseTable(inner, *table))
                 pendingTables.push_back(std::move(table));
         } else {
-            ++depth;
+            return BxXmlStep::Descend;
         }
-    }
+        return BxXmlStep::Consumed;
+    });
 
     const size_t added = pendingPictures.size() - picturesBefore;
     if (added == 0 || pendingTables.size() != tablesBefore || pendingShapes.size() != shapesBefore
@@ -205,15 +199,7 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
         return;
     }
 
-    int depth = 1;
-    while (depth >= 1 && !reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    walkXmlChildren(reader, [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes attributes = reader.attributes();
         if (name == u"footNote" || name == u"endNote") {
@@ -264,10 +250,9 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
         } else if ((name == u"header" || name == u"footer") && bodySection) {
             readControlHeaderFooter(reader);
         } else {
-            ++depth;
             if (name == u"colPr" || name == u"columnDef") {
                 if (tableDepth != 0)
-                    continue;
+                    return BxXmlStep::Descend;
                 const int count = hwpxInt(attributes.value(QLatin1String("colCount")));
                 const double gap = hwpxDouble(attributes.value(QLatin1String("sameGap")));
                 if (!firstColumnsApplied) {
@@ -305,8 +290,10 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                 else
                     run.text += attributes.value(QLatin1String("num"));
             }
+            return BxXmlStep::Descend;
         }
-    }
+        return BxXmlStep::Consumed;
+    });
 }
 
 void BxHwpxParserPrivate::readControlHeaderFooter(QXmlStreamReader &reader)
@@ -399,15 +386,7 @@ void BxHwpxParserPrivate::readRunField(QXmlStreamReader &reader, BxRun &run)
     const QString type = reader.attributes().value(QLatin1String("type")).toString();
     QString path;
     QString shown;
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    walkXmlChildren(reader, [&] {
         if (reader.name() == u"stringParam") {
             const bool isPath = reader.attributes().value(QLatin1String("name")) == u"Path";
             const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -416,9 +395,10 @@ void BxHwpxParserPrivate::readRunField(QXmlStreamReader &reader, BxRun &run)
         } else if (reader.name() == u"t") {
             shown += reader.readElementText(QXmlStreamReader::IncludeChildElements);
         } else {
-            ++depth;
+            return BxXmlStep::Descend;
         }
-    }
+        return BxXmlStep::Consumed;
+    });
 
     if (type == QLatin1String("HYPERLINK") && !path.isEmpty()) {
         pendingFieldPath = path;

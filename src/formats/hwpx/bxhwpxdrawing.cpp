@@ -9,6 +9,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -36,23 +37,15 @@ QString nextText(QXmlStreamReader &reader)
 
 void readFillBrush(QXmlStreamReader &reader, BxShape &shape)
 {
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        ++depth;
+    walkXmlChildren(reader, [&] {
         const QXmlStreamAttributes attributes = reader.attributes();
         QString value = attributes.value(QLatin1String("faceColor")).toString();
         if (value.isEmpty())
             value = attributes.value(QLatin1String("color")).toString();
         if (!value.isEmpty() && value != QLatin1String("none") && !shape.fillColor.isValid())
             shape.fillColor = parseHwpxColor(value);
-    }
+        return BxXmlStep::Descend;
+    });
 }
 
 } // namespace
@@ -80,15 +73,7 @@ void BxHwpxParserPrivate::readDrawText(QXmlStreamReader &reader, BxShape &shape)
 
     QString margins;
     QString vertAlign;
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    walkXmlChildren(reader, [&](int depth) {
         const QStringView name = reader.name();
         if (depth == 1 && name == u"subList") {
             const QString value = reader.attributes().value(QLatin1String("vertAlign")).toString();
@@ -111,9 +96,10 @@ void BxHwpxParserPrivate::readDrawText(QXmlStreamReader &reader, BxShape &shape)
             if (ok)
                 shape.textBlocks.push_back(std::move(paragraph));
         } else {
-            ++depth;
+            return BxXmlStep::Descend;
         }
-    }
+        return BxXmlStep::Consumed;
+    });
     // Alignment first, then the margins, whichever element came first.
     if (!vertAlign.isEmpty())
         shape.drawTextRaw = QStringLiteral("vertAlign=") + vertAlign;

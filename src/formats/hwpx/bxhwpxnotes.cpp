@@ -5,6 +5,7 @@
 
 #include "doc/bxhwpxlisthelpers.h"
 #include "doc/bxparagraph.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -31,15 +32,7 @@ void BxHwpxParserPrivate::readNote(ControlContext &context, bool footnote)
                                   footnote ? footnoteNumberFormat : endnoteNumberFormat);
 
     QString collected;
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    walkXmlChildren(reader, [&] {
         if (reader.name() == u"p") {
             auto paragraph = std::make_shared<BxParagraph>();
             parseOwpmlParagraph(reader, *paragraph);
@@ -56,9 +49,10 @@ void BxHwpxParserPrivate::readNote(ControlContext &context, bool footnote)
         } else if (reader.name() == u"t") {
             collected += reader.readElementText(QXmlStreamReader::IncludeChildElements);
         } else {
-            ++depth;
+            return BxXmlStep::Descend;
         }
-    }
+        return BxXmlStep::Consumed;
+    });
 
     note.text = collected.trimmed();
     if (note.text.isEmpty())

@@ -11,6 +11,7 @@
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxxmlcapture.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -267,18 +268,9 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     QList<double> heights;
     QList<int> starts;
     QList<LineSegment> segments;
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        ++depth;
+    walkXmlChildren(reader, [&] {
         if (reader.name() != u"lineseg")
-            continue;
+            return BxXmlStep::Descend;
         const QXmlStreamAttributes attributes = reader.attributes();
         LineSegment segment;
         segment.vertSize = hwpxDouble(attributes.value(QLatin1String("vertsize")));
@@ -290,7 +282,8 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
                            ? segment.textHeight * 0.01
                            : segment.vertSize * 0.01);
         segments.append(segment);
-    }
+        return BxXmlStep::Descend;
+    });
 
     if (d.ignoreAuthoredLineSegments)
         return;

@@ -10,6 +10,7 @@
 #include "doc/bxsection.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxxmlcapture.h"
+#include "package/bxxmlwalk.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -280,22 +281,14 @@ bool BxHwpxParserPrivate::parseSectionProperties(
                 list = &section->evenPageFooter;
             }
             ++headerFooterDepth;
-            int depth = 1;
-            while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
-                const QXmlStreamReader::TokenType inner = reader.readNext();
-                if (inner == QXmlStreamReader::EndElement) {
-                    --depth;
-                } else if (inner == QXmlStreamReader::StartElement) {
-                    if (reader.name() == u"p") {
-                        auto paragraph = std::make_unique<BxParagraph>();
-                        // The paragraph reader consumes the end tag itself.
-                        if (parseSimpleParagraph(reader, *paragraph))
-                            list->push_back(std::move(paragraph));
-                    } else {
-                        ++depth;
-                    }
-                }
-            }
+            walkXmlChildren(reader, [&] {
+                if (reader.name() != u"p")
+                    return BxXmlStep::Descend;
+                auto paragraph = std::make_unique<BxParagraph>();
+                if (parseSimpleParagraph(reader, *paragraph))
+                    list->push_back(std::move(paragraph));
+                return BxXmlStep::Consumed;
+            });
             --headerFooterDepth;
         }
     }

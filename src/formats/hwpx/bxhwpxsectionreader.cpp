@@ -16,6 +16,7 @@
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -259,19 +260,9 @@ void BxHwpxParserPrivate::readHeaderFooterList(
         return;
     }
     ++headerFooterDepth;
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() != u"p") {
-            ++depth;
-            continue;
-        }
+    walkXmlChildren(reader, [&] {
+        if (reader.name() != u"p")
+            return BxXmlStep::Descend;
         auto paragraph = std::make_unique<BxParagraph>();
         const bool ok = owpmlMode ? parseOwpmlParagraph(reader, *paragraph)
                                   : parseSimpleParagraph(reader, *paragraph);
@@ -280,7 +271,7 @@ void BxHwpxParserPrivate::readHeaderFooterList(
         std::vector<std::unique_ptr<BxBlock>> objects;
         takeAllPendingObjects(objects);
         if (!ok)
-            continue;
+            return BxXmlStep::Consumed;
         if (replacePageFields) {
             for (BxRun &run : paragraph->runs) {
                 run.text.replace(QLatin1String("{{page}}"), QLatin1String("{page}"));
@@ -288,14 +279,15 @@ void BxHwpxParserPrivate::readHeaderFooterList(
             }
         }
         if (list.size() >= size_t(MaxHeaderFooterParagraphs))
-            continue;
+            return BxXmlStep::Consumed;
         list.push_back(std::move(paragraph));
         for (auto &object : objects) {
             if (list.size() >= size_t(MaxHeaderFooterParagraphs))
                 break;
             list.push_back(std::move(object));
         }
-    }
+        return BxXmlStep::Consumed;
+    });
     --headerFooterDepth;
 }
 

@@ -13,6 +13,7 @@
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "formats/hwpx/bxhwpxtablegrid.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -231,24 +232,16 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                 table, side("left"), side("right"), side("top"), side("bottom"));
         } else if (name == u"caption") {
             const QString captionText = attributesToText(childAttributes);
-            int depth = 1;
-            while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
-                const QXmlStreamReader::TokenType inner = reader.readNext();
-                if (inner == QXmlStreamReader::EndElement) {
-                    --depth;
-                } else if (inner == QXmlStreamReader::StartElement) {
-                    if (reader.name() != u"p") {
-                        ++depth;
-                        continue;
-                    }
-                    auto paragraph = std::make_unique<BxParagraph>();
-                    if (parseOwpmlParagraph(reader, *paragraph)
-                        && !paragraph->plainText().isEmpty()) {
-                        paragraph->captionRaw = captionText;
-                        captions.push_back(std::move(paragraph));
-                    }
+            walkXmlChildren(reader, [&] {
+                if (reader.name() != u"p")
+                    return BxXmlStep::Descend;
+                auto paragraph = std::make_unique<BxParagraph>();
+                if (parseOwpmlParagraph(reader, *paragraph) && !paragraph->plainText().isEmpty()) {
+                    paragraph->captionRaw = captionText;
+                    captions.push_back(std::move(paragraph));
                 }
-            }
+                return BxXmlStep::Consumed;
+            });
         } else if (name == u"tr") {
             ++row;
             column = 0;
@@ -442,44 +435,31 @@ bool BxHwpxParserPrivate::parseSimpleTable(QXmlStreamReader &reader, BxTable &ta
         } else if (name == u"tr") {
             seenRow = true;
             rows.emplace_back();
-            int rowDepth = 1;
-            while (rowDepth > 0 && !reader.atEnd() && !reader.hasError()) {
-                const QXmlStreamReader::TokenType inner = reader.readNext();
-                if (inner == QXmlStreamReader::EndElement) {
-                    --rowDepth;
-                    continue;
-                }
-                if (inner != QXmlStreamReader::StartElement)
-                    continue;
-                if (reader.name() != u"tc") {
-                    ++rowDepth;
-                    continue;
-                }
+            const bool rowRead = walkXmlChildren(reader, [&] {
+                if (reader.name() != u"tc")
+                    return BxXmlStep::Descend;
                 SimpleCell cell;
                 const QXmlStreamAttributes a = reader.attributes();
                 cell.colSpan = spanValue(a.value(QLatin1String("colspan")));
                 cell.rowSpan = spanValue(a.value(QLatin1String("rowspan")));
                 cell.isHeader = a.value(QLatin1String("header")) == u"1";
-                int cellDepth = 1;
-                while (cellDepth > 0 && !reader.atEnd() && !reader.hasError()) {
-                    const QXmlStreamReader::TokenType cellToken = reader.readNext();
-                    if (cellToken == QXmlStreamReader::EndElement) {
-                        --cellDepth;
-                        continue;
-                    }
-                    if (cellToken != QXmlStreamReader::StartElement)
-                        continue;
-                    if (reader.name() != u"p") {
-                        ++cellDepth;
-                        continue;
-                    }
+                const bool cellRead = walkXmlChildren(reader, [&] {
+                    if (reader.name() != u"p")
+                        return BxXmlStep::Descend;
                     auto paragraph = std::make_unique<BxParagraph>();
                     if (!parseSimpleParagraph(reader, *paragraph))
-                        return false;
+                        return BxXmlStep::Stop;
                     cell.paragraphs.push_back(std::move(paragraph));
-                }
+                    return BxXmlStep::Consumed;
+                });
+                if (!cellRead)
+                    return BxXmlStep::Stop;
                 rows.back().push_back(std::move(cell));
-            }
+                return BxXmlStep::Consumed;
+            });
+            // A cell paragraph that could not be read has said why.
+            if (!rowRead)
+                return false;
         }
     }
 

@@ -1,0 +1,67 @@
+#pragma once
+
+// Loops over the content of an element of a QXmlStreamReader, shared by the
+// package readers so that each reader only says what it does with an element.
+
+#include <QStringView>
+#include <QXmlStreamReader>
+
+#include <type_traits>
+
+namespace brixo::Doc {
+
+// What a visitor of walkXmlChildren did with the start element it was shown.
+enum class BxXmlStep {
+    Descend,   // the reader is still on the start tag: the walk goes on inside
+    Consumed,  // the visitor read through the element's end tag, where the reader stands
+    Stop,      // the walk ends at once, the reader where the visitor left it
+};
+
+// Reads the content of the element whose start tag the reader stands on, up
+// to its end tag, and shows every start element of that content to the
+// visitor: visit(depth), or visit() when it takes no argument. depth is 1 for
+// a child, 2 for a child of a child the walk descended into, and so on. The
+// walk also ends at the end of the input and at a parse error. Returns false
+// only when a visitor said Stop.
+template <typename Visit>
+bool walkXmlChildren(QXmlStreamReader &reader, Visit &&visit)
+{
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        BxXmlStep step;
+        if constexpr (std::is_invocable_v<Visit &, int>)
+            step = visit(depth);
+        else
+            step = visit();
+        if (step == BxXmlStep::Descend)
+            ++depth;
+        else if (step == BxXmlStep::Stop)
+            return false;
+    }
+    return true;
+}
+
+// Reads on to the first end tag named `endName` and shows every start element
+// met on the way to visit(). No depth is kept: a visitor may read as far into
+// an element as it likes, and any end tag of that name ends the walk, a nested
+// one too. The walk also ends at the end of the input and at a parse error.
+template <typename Visit>
+void readXmlUntilEndTag(QXmlStreamReader &reader, QStringView endName, Visit &&visit)
+{
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == endName)
+            break;
+        if (token == QXmlStreamReader::StartElement)
+            visit();
+    }
+}
+
+} // namespace brixo::Doc
