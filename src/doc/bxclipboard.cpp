@@ -71,12 +71,12 @@ bool BxClipboard::cut(BxCursor *cursor, BxDocument *doc, BxCommandStack *stack)
     if (!cursor || !doc || !stack || !cursor->hasSelection())
         return false;
     const BxPosition start = cursor->selectionStart();
-    const BxPosition end = cursor->selectionEnd();
-    const QString text = cursor->selectedText();
-    if (!text.isEmpty() && !BxDeleteTextCommand::canDelete(doc, start, end, text))
+    std::unique_ptr<BxDeleteTextCommand> removal = BxDeleteTextCommand::forSelection(
+        doc, start, cursor->selectionEnd(), cursor->selectedText());
+    if (!removal)
         return false;
     copy(cursor, doc);
-    stack->push(std::make_unique<BxDeleteTextCommand>(start, end, text, doc));
+    stack->push(std::move(removal));
     cursor->setPosition(start);
     return true;
 }

@@ -177,14 +177,14 @@ bool BxCursor::insertText(const QString &text, BxCommandStack *stack)
         stack->push(std::make_unique<BxInsertTextCommand>(d->position, text, d->document));
     } else {
         const BxPosition start = selectionStart();
-        const BxPosition end = selectionEnd();
-        const QString selected = selectedText();
         // Inserting while the selection stays would leave the document in a
         // state the user never asked for.
-        if (!selected.isEmpty() && !BxDeleteTextCommand::canDelete(d->document, start, end, selected))
+        std::unique_ptr<BxDeleteTextCommand> removal = BxDeleteTextCommand::forSelection(
+            d->document, start, selectionEnd(), selectedText());
+        if (!removal)
             return false;
         stack->beginMacro(QStringLiteral("Replace"));
-        stack->push(std::make_unique<BxDeleteTextCommand>(start, end, selected, d->document));
+        stack->push(std::move(removal));
         d->position = start;
         d->anchor = start;
         stack->push(std::make_unique<BxInsertTextCommand>(start, text, d->document));
@@ -204,11 +204,11 @@ bool BxCursor::deleteForward(BxCommandStack *stack)
         return false;
     if (hasSelection()) {
         const BxPosition start = selectionStart();
-        const BxPosition end = selectionEnd();
-        const QString selected = selectedText();
-        if (!selected.isEmpty() && !BxDeleteTextCommand::canDelete(d->document, start, end, selected))
+        std::unique_ptr<BxDeleteTextCommand> removal = BxDeleteTextCommand::forSelection(
+            d->document, start, selectionEnd(), selectedText());
+        if (!removal)
             return false;
-        stack->push(std::make_unique<BxDeleteTextCommand>(start, end, selected, d->document));
+        stack->push(std::move(removal));
         d->position = start;
         d->anchor = start;
         emit positionChanged();

@@ -83,6 +83,15 @@ bool BxDeleteTextCommand::canDelete(BxDocument *document, const BxPosition &star
     return paragraph && TextEdit::holdsTextAt(*paragraph, start, deletedText);
 }
 
+std::unique_ptr<BxDeleteTextCommand> BxDeleteTextCommand::forSelection(
+    BxDocument *document, const BxPosition &start, const BxPosition &end,
+    const QString &selectedText)
+{
+    if (!selectedText.isEmpty() && !canDelete(document, start, end, selectedText))
+        return nullptr;
+    return std::make_unique<BxDeleteTextCommand>(start, end, selectedText, document);
+}
+
 void BxDeleteTextCommand::execute()
 {
     d->applied = false;

@@ -38,6 +38,13 @@ public:
     // remove the text.
     static bool canDelete(BxDocument *document, const BxPosition &start, const BxPosition &end,
                           const QString &deletedText);
+    // The command for a selection the user asked to remove, or null when its
+    // text is not where the range says (an empty text is let through: it
+    // removes nothing).
+    static std::unique_ptr<BxDeleteTextCommand> forSelection(BxDocument *document,
+                                                             const BxPosition &start,
+                                                             const BxPosition &end,
+                                                             const QString &selectedText);
 
 private:
     std::unique_ptr<BxDeleteTextCommandPrivate> d;
