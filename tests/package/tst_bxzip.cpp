@@ -45,6 +45,18 @@ Entry stored(const QByteArray &name, const QByteArray &content)
     return e;
 }
 
+// Appends a data descriptor, with or without its signature, for content
+// that takes packedSize bytes in the archive.
+void appendDescriptor(QByteArray &out, const QByteArray &content, qint64 packedSize,
+                      bool withSignature)
+{
+    if (withSignature)
+        zipPut32(out, 0x08074b50);
+    zipPut32(out, zipCrc32(content));
+    zipPut32(out, quint32(packedSize));
+    zipPut32(out, quint32(content.size()));
+}
+
 Entry deflated(const QByteArray &name, const QByteArray &content)
 {
     Entry e;
@@ -378,11 +390,7 @@ void TestBxZip::dataDescriptors()
     withSig.crc = 0;
     withSig.compressedSize = 0;
     withSig.uncompressedSize = 0;
-    const qint64 packed = withSig.payload.size();
-    zipPut32(withSig.payload, 0x08074b50);
-    zipPut32(withSig.payload, zipCrc32(first));
-    zipPut32(withSig.payload, quint32(packed));
-    zipPut32(withSig.payload, quint32(first.size()));
+    appendDescriptor(withSig.payload, first, withSig.payload.size(), true);
 
     // Descriptor without signature right before the next header: the
     // uncompressed size is its last four bytes.
@@ -391,10 +399,7 @@ void TestBxZip::dataDescriptors()
     noSig.crc = 0;
     noSig.compressedSize = 0;
     noSig.uncompressedSize = 0;
-    const qint64 packed2 = noSig.payload.size();
-    zipPut32(noSig.payload, zipCrc32(first));
-    zipPut32(noSig.payload, quint32(packed2));
-    zipPut32(noSig.payload, quint32(first.size()));
+    appendDescriptor(noSig.payload, first, noSig.payload.size(), false);
 
     // Last entry without any descriptor: the data runs to the end of file.
     Entry tail = stored("tail.txt", second);
@@ -422,19 +427,12 @@ void TestBxZip::entriesAfterStatedSizeDescriptorAreRead()
     const QByteArray xml = QByteArray("<office:document-styles/>").repeated(30);
     Entry withSig = deflated("styles.xml", xml);
     withSig.flags = 0x0008;
-    QByteArray descriptor;
-    zipPut32(descriptor, 0x08074b50);
-    zipPut32(descriptor, zipCrc32(xml));
-    zipPut32(descriptor, quint32(withSig.payload.size()));
-    zipPut32(descriptor, quint32(xml.size()));
-    withSig.payload += descriptor;
+    appendDescriptor(withSig.payload, xml, withSig.payload.size(), true);
     withSig.compressedSize = withSig.payload.size() - 16;
 
     Entry noSig = stored("meta.xml", "<meta/>");
     noSig.flags = 0x0008;
-    zipPut32(noSig.payload, zipCrc32("<meta/>"));
-    zipPut32(noSig.payload, 7);
-    zipPut32(noSig.payload, 7);
+    appendDescriptor(noSig.payload, "<meta/>", 7, false);
     noSig.compressedSize = 7;
 
     const QString path = tmpPath("streamed.odt");
