@@ -322,62 +322,23 @@ void BxHwpxParserPrivate::readControlHeaderFooter(QXmlStreamReader &reader)
 
     // Objects of a header or footer paragraph belong to that list, not to the
     // body paragraph whose control holds the header: keep the body's apart.
-    decltype(pendingTables) savedTables;
-    decltype(pendingTableCaptions) savedCaptions;
-    decltype(pendingPictures) savedPictures;
-    decltype(pendingShapes) savedShapes;
-    decltype(pendingShapeGroups) savedGroups;
-    decltype(pendingConnectors) savedConnectors;
-    decltype(anchorPositions) savedPositions;
-    decltype(anchorFormats) savedFormats;
-    const auto swapAll = [&] {
-        std::swap(savedTables, pendingTables);
-        std::swap(savedCaptions, pendingTableCaptions);
-        std::swap(savedPictures, pendingPictures);
-        std::swap(savedShapes, pendingShapes);
-        std::swap(savedGroups, pendingShapeGroups);
-        std::swap(savedConnectors, pendingConnectors);
-        std::swap(savedPositions, anchorPositions);
-        std::swap(savedFormats, anchorFormats);
-    };
-    swapAll();
-
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == elementName)
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() == u"subList") {
-            const QString align = reader.attributes().value(QLatin1String("vertAlign")).toString();
-            if (isHeader)
-                section.pageSetup.headerVertAlign = align;
-            else
-                section.pageSetup.footerVertAlign = align;
-        } else if (reader.name() == u"p") {
-            auto paragraph = std::make_unique<BxParagraph>();
-            const bool ok = parseOwpmlParagraph(reader, *paragraph);
-            std::vector<std::unique_ptr<BxBlock>> objects;
-            takeAllPendingObjects(objects);
-            if (!ok)
-                continue;
-            for (BxRun &run : paragraph->runs) {
-                run.text.replace(QLatin1String("{{page}}"), QLatin1String("{page}"));
-                run.text.replace(QLatin1String("{{pages}}"), QLatin1String("{pages}"));
+    {
+        PendingObjectsAside bodyObjects(*this);
+        readXmlUntilEndTag(reader, elementName, [&] {
+            if (reader.name() == u"subList") {
+                const QString align
+                    = reader.attributes().value(QLatin1String("vertAlign")).toString();
+                if (isHeader)
+                    section.pageSetup.headerVertAlign = align;
+                else
+                    section.pageSetup.footerVertAlign = align;
+            } else if (reader.name() == u"p") {
+                auto paragraph = std::make_unique<BxParagraph>();
+                const bool ok = parseOwpmlParagraph(reader, *paragraph);
+                keepHeaderFooterParagraph(list, std::move(paragraph), ok, true);
             }
-            if (list.size() >= size_t(MaxHeaderFooterParagraphs))
-                continue;
-            list.push_back(std::move(paragraph));
-            for (auto &object : objects) {
-                if (list.size() >= size_t(MaxHeaderFooterParagraphs))
-                    break;
-                list.push_back(std::move(object));
-            }
-        }
+        });
     }
-
-    clearPendingObjects();
-    swapAll();
     --nestedContentDepth;
 }
 

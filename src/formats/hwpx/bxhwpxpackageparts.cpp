@@ -446,4 +446,28 @@ void BxHwpxParserPrivate::clearPendingObjects()
     anchorFormats.clear();
 }
 
+BxHwpxParserPrivate::PendingObjectsAside::PendingObjectsAside(BxHwpxParserPrivate &parser)
+    : d(parser)
+{
+    swapWithParser();
+}
+
+BxHwpxParserPrivate::PendingObjectsAside::~PendingObjectsAside()
+{
+    d.clearPendingObjects();
+    swapWithParser();
+}
+
+void BxHwpxParserPrivate::PendingObjectsAside::swapWithParser()
+{
+    std::swap(tables, d.pendingTables);
+    std::swap(captions, d.pendingTableCaptions);
+    std::swap(pictures, d.pendingPictures);
+    std::swap(shapes, d.pendingShapes);
+    std::swap(groups, d.pendingShapeGroups);
+    std::swap(connectors, d.pendingConnectors);
+    std::swap(positions, d.anchorPositions);
+    std::swap(formats, d.anchorFormats);
+}
+
 } // namespace brixo::Hwpx

@@ -214,6 +214,14 @@ public:
     void readHeaderFooterList(QXmlStreamReader &reader,
                               std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &list,
                               bool replacePageFields);
+    // Appends a header or footer paragraph just read, then the objects it left
+    // pending, while the list holds fewer than MaxHeaderFooterParagraphs
+    // blocks; the page fields "{{page}}" and "{{pages}}" become "{page}" and
+    // "{pages}" on request. When the paragraph could not be `read`, it and its
+    // pending objects are dropped.
+    void keepHeaderFooterParagraph(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &list,
+                                   std::unique_ptr<brixo::Doc::BxParagraph> paragraph, bool read,
+                                   bool replacePageFields);
     bool parseSimpleParagraph(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph);
     bool parseSimpleParaPr(QXmlStreamReader &reader, brixo::Doc::BxParaFormat &format);
     void attachAnchorContext(brixo::Doc::BxParagraph &paragraph);
@@ -227,6 +235,8 @@ public:
     // Erases the pending tables, pictures and captions that were moved out.
     void dropTakenPendingEntries();
     void clearPendingObjects();
+    // Sets the pending objects and their anchors aside while it lives.
+    class PendingObjectsAside;
     bool parseSectionProperties(QXmlStreamReader &reader, brixo::Doc::BxPageSetup &setup,
                                 brixo::Doc::BxSection *section);
     bool parseTable(QXmlStreamReader &reader, brixo::Doc::BxTable &table);
@@ -301,6 +311,32 @@ public:
     const ParagraphScan *scanParagraph(const brixo::Doc::BxParagraph &paragraph);
     // Whether the run text or a run already in the paragraph shows a visible character.
     bool hasVisibleTextBefore(const brixo::Doc::BxParagraph &paragraph, const QString &runText);
+};
+
+// A list of paragraphs inside a paragraph (a header or footer control, a table
+// cell) collects its own objects: the enclosing paragraph's pending objects
+// and anchors are set aside for the scope's life and come back at its end,
+// when whatever the inner list left pending is dropped.
+class BxHwpxParserPrivate::PendingObjectsAside
+{
+public:
+    explicit PendingObjectsAside(BxHwpxParserPrivate &parser);
+    ~PendingObjectsAside();
+    PendingObjectsAside(const PendingObjectsAside &) = delete;
+    PendingObjectsAside &operator=(const PendingObjectsAside &) = delete;
+
+private:
+    void swapWithParser();
+
+    BxHwpxParserPrivate &d;
+    decltype(BxHwpxParserPrivate::pendingTables) tables;
+    decltype(BxHwpxParserPrivate::pendingTableCaptions) captions;
+    decltype(BxHwpxParserPrivate::pendingPictures) pictures;
+    decltype(BxHwpxParserPrivate::pendingShapes) shapes;
+    decltype(BxHwpxParserPrivate::pendingShapeGroups) groups;
+    decltype(BxHwpxParserPrivate::pendingConnectors) connectors;
+    decltype(BxHwpxParserPrivate::anchorPositions) positions;
+    decltype(BxHwpxParserPrivate::anchorFormats) formats;
 };
 
 // Every attribute as qualified-name=value, joined by "|".

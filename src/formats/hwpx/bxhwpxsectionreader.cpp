@@ -266,29 +266,36 @@ void BxHwpxParserPrivate::readHeaderFooterList(
         auto paragraph = std::make_unique<BxParagraph>();
         const bool ok = owpmlMode ? parseOwpmlParagraph(reader, *paragraph)
                                   : parseSimpleParagraph(reader, *paragraph);
-        // Objects met in a header or footer paragraph stay with that list,
-        // after their paragraph.
-        std::vector<std::unique_ptr<BxBlock>> objects;
-        takeAllPendingObjects(objects);
-        if (!ok)
-            return BxXmlStep::Consumed;
-        if (replacePageFields) {
-            for (BxRun &run : paragraph->runs) {
-                run.text.replace(QLatin1String("{{page}}"), QLatin1String("{page}"));
-                run.text.replace(QLatin1String("{{pages}}"), QLatin1String("{pages}"));
-            }
-        }
-        if (list.size() >= size_t(MaxHeaderFooterParagraphs))
-            return BxXmlStep::Consumed;
-        list.push_back(std::move(paragraph));
-        for (auto &object : objects) {
-            if (list.size() >= size_t(MaxHeaderFooterParagraphs))
-                break;
-            list.push_back(std::move(object));
-        }
+        keepHeaderFooterParagraph(list, std::move(paragraph), ok, replacePageFields);
         return BxXmlStep::Consumed;
     });
     --headerFooterDepth;
+}
+
+void BxHwpxParserPrivate::keepHeaderFooterParagraph(
+    std::vector<std::unique_ptr<BxBlock>> &list, std::unique_ptr<BxParagraph> paragraph,
+    bool read, bool replacePageFields)
+{
+    // Objects met in a header or footer paragraph stay with that list,
+    // after their paragraph.
+    std::vector<std::unique_ptr<BxBlock>> objects;
+    takeAllPendingObjects(objects);
+    if (!read)
+        return;
+    if (replacePageFields) {
+        for (BxRun &run : paragraph->runs) {
+            run.text.replace(QLatin1String("{{page}}"), QLatin1String("{page}"));
+            run.text.replace(QLatin1String("{{pages}}"), QLatin1String("{pages}"));
+        }
+    }
+    if (list.size() >= size_t(MaxHeaderFooterParagraphs))
+        return;
+    list.push_back(std::move(paragraph));
+    for (auto &object : objects) {
+        if (list.size() >= size_t(MaxHeaderFooterParagraphs))
+            break;
+        list.push_back(std::move(object));
+    }
 }
 
 } // namespace brixo::Hwpx

@@ -364,25 +364,7 @@ void BxHwpxParserPrivate::readCellParagraph(
     QXmlStreamReader &reader, std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
     // The enclosing paragraph keeps its own objects: set them aside.
-    decltype(pendingTables) savedTables;
-    decltype(pendingTableCaptions) savedCaptions;
-    decltype(pendingPictures) savedPictures;
-    decltype(pendingShapes) savedShapes;
-    decltype(pendingShapeGroups) savedGroups;
-    decltype(pendingConnectors) savedConnectors;
-    decltype(anchorPositions) savedPositions;
-    decltype(anchorFormats) savedFormats;
-    const auto swapAll = [&] {
-        std::swap(savedTables, pendingTables);
-        std::swap(savedCaptions, pendingTableCaptions);
-        std::swap(savedPictures, pendingPictures);
-        std::swap(savedShapes, pendingShapes);
-        std::swap(savedGroups, pendingShapeGroups);
-        std::swap(savedConnectors, pendingConnectors);
-        std::swap(savedPositions, anchorPositions);
-        std::swap(savedFormats, anchorFormats);
-    };
-    swapAll();
+    PendingObjectsAside enclosingObjects(*this);
 
     auto paragraph = std::make_unique<BxParagraph>();
     if (parseOwpmlParagraph(reader, *paragraph)) {
@@ -398,8 +380,6 @@ void BxHwpxParserPrivate::readCellParagraph(
         }
         takeAllPendingObjects(blocks);
     }
-    clearPendingObjects();
-    swapAll();
 }
 
 bool BxHwpxParserPrivate::parseSimpleTable(QXmlStreamReader &reader, BxTable &table)
