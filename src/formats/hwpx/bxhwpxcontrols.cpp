@@ -58,11 +58,21 @@ QStringList presentAttributes(const QXmlStreamAttributes &attributes,
     return items;
 }
 
-// The piece of a run that is appended before a field or note keeps the raw
-// markup it already carried; the piece that goes on must not carry it again,
-// or a writer would put the same control into the file twice.
-void dropRawMarkup(BxRun &run)
+QByteArray wrapControl(const QByteArray &markup)
 {
+    return QByteArrayLiteral("<hp:ctrl>") + markup + QByteArrayLiteral("</hp:ctrl>");
+}
+
+} // namespace
+
+void appendRunPiece(BxParagraph &paragraph, BxRun &run)
+{
+    paragraph.runs.append(run);
+    run.text.clear();
+    run.fieldRaw.clear();
+    // The appended piece keeps the raw markup it already carried; the piece
+    // that goes on must not carry it again, or a writer would put the same
+    // control into the file twice.
     run.extraXml.clear();
     run.extraXmlAt = -1;
     if (!run.formFieldRaw.isEmpty()) {
@@ -72,13 +82,6 @@ void dropRawMarkup(BxRun &run)
         run.formFieldKind = 0;
     }
 }
-
-QByteArray wrapControl(const QByteArray &markup)
-{
-    return QByteArrayLiteral("<hp:ctrl>") + markup + QByteArrayLiteral("</hp:ctrl>");
-}
-
-} // namespace
 
 bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &paragraph,
                                         BxRun &run)
@@ -206,12 +209,8 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
             readNote(context, name == u"footNote");
         } else if (name == u"fieldBegin") {
             // Text before the field stays in its own run.
-            if (!run.text.isEmpty()) {
-                paragraph.runs.append(run);
-                run.text.clear();
-                run.fieldRaw.clear();
-                dropRawMarkup(run);
-            }
+            if (!run.text.isEmpty())
+                appendRunPiece(paragraph, run);
             const QByteArray markup = captureXmlSubtree(reader);
             run.fieldRaw += wrapControl(markup);
             QXmlStreamReader field(markup);
@@ -239,11 +238,8 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
             if (!run.text.isEmpty()) {
                 if (!pendingFieldPath.isEmpty() && run.linkUrl.isEmpty())
                     run.linkUrl = pendingFieldPath;
-                paragraph.runs.append(run);
-                run.text.clear();
-                run.fieldRaw.clear();
+                appendRunPiece(paragraph, run);
                 run.linkUrl.clear();
-                dropRawMarkup(run);
             }
             run.fieldRaw += wrapControl(captureXmlSubtree(reader));
             pendingFieldPath.clear();

@@ -62,19 +62,8 @@ void BxHwpxParserPrivate::readNote(ControlContext &context, bool footnote)
 
     BxRun &run = *context.run;
     BxParagraph &paragraph = *context.paragraph;
-    if (!run.text.isEmpty()) {
-        paragraph.runs.append(run);
-        run.text.clear();
-        // The appended piece carries the run's raw markup; the rest must not.
-        run.extraXml.clear();
-        run.extraXmlAt = -1;
-        run.fieldRaw.clear();
-        if (!run.formFieldRaw.isEmpty()) {
-            run.formFieldRaw.clear();
-            run.formFieldName.clear();
-            run.formFieldKind = 0;
-        }
-    }
+    if (!run.text.isEmpty())
+        appendRunPiece(paragraph, run);
     BxRun reference;
     reference.charFormat = run.charFormat;
     reference.charFormat.verticalAlign = 1;

@@ -361,6 +361,11 @@ bool paragraphHasVisibleText(const QString &text, const brixo::Doc::BxParagraph 
 void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths = nullptr,
                  QList<int> *tabTypes = nullptr, QList<int> *tabLeaders = nullptr);
 
+// Appends the run read so far to the paragraph, as the piece before a field
+// or note, and leaves the run empty of text and of the raw markup that piece
+// now carries, to go on after it.
+void appendRunPiece(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run);
+
 // Defined with the paragraph reader's shared conversions.
 bool isBlockLikeFloatingTable(const brixo::Doc::BxTable &table);
 void parseBorderLineSpec(const QString &text, brixo::Doc::BxBorderLine &line);
