@@ -52,16 +52,25 @@ bool walkXmlChildren(QXmlStreamReader &reader, Visit &&visit)
 // met on the way to visit(). No depth is kept: a visitor may read as far into
 // an element as it likes, and any end tag of that name ends the walk, a nested
 // one too. The walk also ends at the end of the input and at a parse error.
+// visit() returns nothing, or a bool that is false to end the walk at once,
+// leaving the reader where the visitor left it; only then is the result false.
 template <typename Visit>
-void readXmlUntilEndTag(QXmlStreamReader &reader, QStringView endName, Visit &&visit)
+bool readXmlUntilEndTag(QXmlStreamReader &reader, QStringView endName, Visit &&visit)
 {
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement && reader.name() == endName)
             break;
-        if (token == QXmlStreamReader::StartElement)
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if constexpr (std::is_void_v<std::invoke_result_t<Visit &>>) {
             visit();
+        } else {
+            if (!visit())
+                return false;
+        }
     }
+    return true;
 }
 
 } // namespace brixo::Doc

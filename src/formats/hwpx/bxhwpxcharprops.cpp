@@ -4,6 +4,7 @@
 
 #include "doc/bxhwpxlisthelpers.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -128,12 +129,7 @@ void BxHwpxParserPrivate::readCharPr(QXmlStreamReader &reader,
     if (!charScale.isEmpty())
         format.charWidth = hwpxInt(charScale);
 
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isEndElement() && reader.name() == QLatin1String("charPr"))
-            break;
-        if (!reader.isStartElement())
-            continue;
+    brixo::Doc::readXmlUntilEndTag(reader, u"charPr", [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();
         if (name == QLatin1String("bold")) {
@@ -204,7 +200,7 @@ void BxHwpxParserPrivate::readCharPr(QXmlStreamReader &reader,
             if (format.fontFamily.isEmpty())
                 format.fontFamily = attr(a, "latin");
         }
-    }
+    });
 
     // Offsets of a few points are what super- and subscript look like in files
     // that do not say so directly.
@@ -229,12 +225,7 @@ void BxHwpxParserPrivate::readBorderFill(QXmlStreamReader &reader)
             target = parseHwpxColor(face);
     };
 
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isEndElement() && reader.name() == QLatin1String("borderFill"))
-            break;
-        if (!reader.isStartElement())
-            continue;
+    brixo::Doc::readXmlUntilEndTag(reader, u"borderFill", [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();
         auto line = [&a]() {
@@ -255,15 +246,12 @@ void BxHwpxParserPrivate::readBorderFill(QXmlStreamReader &reader)
         } else if (name == QLatin1String("winBrush") || name == QLatin1String("gradation")) {
             faceColorOf(a, fill.fillColor);
         } else if (name == QLatin1String("fillBrush")) {
-            while (!reader.atEnd()) {
-                reader.readNext();
-                if (reader.isEndElement() && reader.name() == QLatin1String("fillBrush"))
-                    break;
-                if (reader.isStartElement() && reader.name() == QLatin1String("winBrush"))
+            brixo::Doc::readXmlUntilEndTag(reader, u"fillBrush", [&] {
+                if (reader.name() == QLatin1String("winBrush"))
                     faceColorOf(reader.attributes(), fill.fillColor);
-            }
+            });
         }
-    }
+    });
 
     const QByteArray raw = borderFillXmlById.value(id);
     if (!fill.fillColor.isValid()) {

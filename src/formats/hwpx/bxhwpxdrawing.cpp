@@ -124,12 +124,7 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
                      QStringLiteral("textFlow")});
 
     bool currentSizeApplied = false;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == elementName)
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, elementName, [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();
         if (name == u"pos") {
@@ -191,7 +186,7 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
         } else if (name == u"fillBrush") {
             readFillBrush(reader, *shape);
         }
-    }
+    });
     pendingShapes.push_back(std::move(shape));
     return true;
 }
@@ -200,12 +195,7 @@ bool BxHwpxParserPrivate::parseShapeComponent(QXmlStreamReader &reader)
 {
     auto group = std::make_unique<BxShapeGroup>();
     const QString elementName = reader.name().toString();
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == elementName)
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, elementName, [&] {
         static const char16_t *const names[] = {u"rect", u"ellipse", u"line",
                                                  u"polygon", u"arc", u"curve",
                                                  u"textart", u"equation", u"ole"};
@@ -217,7 +207,7 @@ bool BxHwpxParserPrivate::parseShapeComponent(QXmlStreamReader &reader)
             pendingShapes.pop_back();
             break;
         }
-    }
+    });
     if (!group->members.empty())
         pendingShapeGroups.push_back(std::move(group));
     return true;
@@ -232,12 +222,7 @@ bool BxHwpxParserPrivate::parseConnectLine(QXmlStreamReader &reader)
     else if (type == u"curved")
         connector->kind = BxConnectorKind::Curved;
     const QString elementName = reader.name().toString();
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == elementName)
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, elementName, [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();
         if (name == u"startPt" || name == u"endPt") {
@@ -257,7 +242,7 @@ bool BxHwpxParserPrivate::parseConnectLine(QXmlStreamReader &reader)
             if (width > 0)
                 connector->strokeWidth = width * 0.01;
         }
-    }
+    });
     pendingConnectors.push_back(std::move(connector));
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxxmlcapture.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -158,12 +159,9 @@ void BxHwpxParserPrivate::readNumbering(QXmlStreamReader &reader, bool inNumberi
 
     QList<BxHwpxNumberingLevel> levels;
     QXmlStreamReader inner(wrapped);
-    while (!inner.atEnd()) {
-        inner.readNext();
-        if (inner.isEndElement() && inner.name() == QLatin1String("numbering"))
-            break;
-        if (!inner.isStartElement() || inner.name() != QLatin1String("paraHead"))
-            continue;
+    brixo::Doc::readXmlUntilEndTag(inner, u"numbering", [&] {
+        if (inner.name() != QLatin1String("paraHead"))
+            return;
         const QXmlStreamAttributes a = inner.attributes();
         BxHwpxNumberingLevel level;
         const int levelAttribute = hwpxInt(a.value(QLatin1String("level")));
@@ -194,11 +192,11 @@ void BxHwpxParserPrivate::readNumbering(QXmlStreamReader &reader, bool inNumberi
         // The level indexes a list that grows to reach it; a level beyond what a
         // numbering can hold would only cost memory.
         if (index >= MaxNumberingLevels)
-            continue;
+            return;
         while (levels.size() <= index)
             levels.append(BxHwpxNumberingLevel());
         levels[index] = level;
-    }
+    });
     if (!levels.isEmpty())
         numberingsById.insert(id, levels);
 }

@@ -100,15 +100,10 @@ static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     }
 
     BxParaFormat &format = paragraph.paraFormat;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"hyperLink")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, u"hyperLink", [&] {
         if (reader.name() != u"run") {
             reader.skipCurrentElement();
-            continue;
+            return;
         }
         BxRun run;
         run.linkUrl = url;
@@ -124,17 +119,14 @@ static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
         ++state.runCounter;
         if (found != d.charFormatsById.constEnd())
             run.charFormat = *found;
-        while (!reader.atEnd() && !reader.hasError()) {
-            const auto inner = reader.readNext();
-            if (inner == QXmlStreamReader::EndElement && reader.name() == u"run")
-                break;
-            if (inner == QXmlStreamReader::StartElement && reader.name() == u"t")
+        readXmlUntilEndTag(reader, u"run", [&] {
+            if (reader.name() == u"t")
                 readRunText(reader, run.text, &format.authoredTabWidths, &format.authoredTabTypes,
                             &format.authoredTabLeaders);
-        }
+        });
         if (!run.text.isEmpty())
             paragraph.runs.append(run);
-    }
+    });
 }
 
 static void appendTab(BxParaFormat &format, const QXmlStreamAttributes &attributes)
@@ -204,12 +196,7 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
     }
 
     BxParaFormat &format = paragraph.paraFormat;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"run")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, u"run", [&] {
         const PendingSizes before = pendingSizes(d);
         const int runCount = int(paragraph.runs.size());
         const int textLength = int(run.text.size());
@@ -253,7 +240,7 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
             }
         }
         anchorNewObjects(d, before, runCount, textLength, run.charFormat);
-    }
+    });
 
     if (!d.pendingFieldPath.isEmpty() && run.linkUrl.isEmpty() && !run.text.isEmpty())
         run.linkUrl = d.pendingFieldPath;
@@ -418,12 +405,7 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
 
     const PendingSizes atStart = pendingSizes(*this);
     ParagraphState state;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"p")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, u"p", [&] {
         const QStringView name = reader.name();
         if (name == u"hyperLink") {
             readHyperLink(*this, reader, paragraph, state);
@@ -439,7 +421,7 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
                 paragraph.extraXml.append(raw);
             }
         }
-    }
+    });
 
     BxParaFormat &format = paragraph.paraFormat;
     const bool leadOnly = state.leadControlSeen && state.leadControlsOnly;

@@ -4,6 +4,7 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -202,12 +203,9 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
             if (attr(a, "eAsianNum") == QLatin1String("1"))
                 format.autoSpaceEAsianNum = true;
         } else if (name == QLatin1String("tabPr")) {
-            while (!reader.atEnd()) {
-                reader.readNext();
-                if (reader.isEndElement() && reader.name() == QLatin1String("tabPr"))
-                    break;
-                if (!reader.isStartElement() || reader.name() != QLatin1String("tabItem"))
-                    continue;
+            brixo::Doc::readXmlUntilEndTag(reader, u"tabPr", [&] {
+                if (reader.name() != QLatin1String("tabItem"))
+                    return;
                 const QXmlStreamAttributes item = reader.attributes();
                 BxTabStop stop;
                 stop.position = hwpxDouble(item.value(QLatin1String("pos"))) * 0.01;
@@ -217,7 +215,7 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
                                  : type == QLatin1String("DECIMAL") ? 3
                                                                     : 0;
                 format.tabStops.append(stop);
-            }
+            });
         } else if (name == QLatin1String("border")) {
             const int fillId = hwpxInt(a.value(QLatin1String("borderFillIDRef")));
             const auto it = borderFillsById.constFind(fillId);

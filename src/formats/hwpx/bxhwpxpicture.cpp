@@ -6,6 +6,7 @@
 #include "doc/bxpagesetup.h"
 #include "doc/bxsection.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -89,12 +90,7 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
     double clipLeft = 0, clipRight = 0, clipTop = 0, clipBottom = 0;
     double dimWidth = 0, dimHeight = 0;
     double orgWidth = 0, orgHeight = 0;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == elementName)
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, elementName, [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();
         if (name == u"imgClip") {
@@ -126,10 +122,10 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
         } else if (name == u"img") {
             const QString id = a.value(QLatin1String("binaryItemIDRef")).toString();
             if (id.isEmpty() || packageDir.isEmpty())
-                continue;
+                return;
             const QByteArray bytes = loadBinData(id);
             if (bytes.isEmpty())
-                continue;
+                return;
             image->data = bytes;
             image->sourcePath = id;
             const QString mime = mimeTypeFromSuffix(id);
@@ -138,7 +134,7 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
             if (image->mimeType.isEmpty())
                 image->mimeType = mimeTypeFromImageBytes(bytes);
         }
-    }
+    });
 
     if (image->width <= 0 && orgWidth > 0)
         image->width = orgWidth * 0.01;

@@ -96,12 +96,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(
     if (mirror == u"true" || mirror == u"1")
         setup.mirroredMargins = true;
 
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"secPr")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, u"secPr", [&] {
         const QString name = reader.name().toString();
         const QXmlStreamAttributes attributes = reader.attributes();
 
@@ -122,13 +117,10 @@ bool BxHwpxParserPrivate::parseSectionProperties(
                 if (width > height && height > 0)
                     setup.customSize = QSizeF(height * 0.01, width * 0.01);
             }
-            while (!reader.atEnd() && !reader.hasError()) {
-                const QXmlStreamReader::TokenType inner = reader.readNext();
-                if (inner == QXmlStreamReader::EndElement && reader.name() == u"pagePr")
-                    break;
-                if (inner == QXmlStreamReader::StartElement && reader.name() == u"margin")
+            readXmlUntilEndTag(reader, u"pagePr", [&] {
+                if (reader.name() == u"margin")
                     applyMargins(setup.margins, reader.attributes(), false);
-            }
+            });
         } else if (name == u"pageSz") {
             const double w = number(attributes, QLatin1String("w"));
             const double h = number(attributes, QLatin1String("h"));
@@ -234,7 +226,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(
             if (attributes.value(QLatin1String("type")) != u"BOTH" || id <= 0
                 || fill == borderFillsById.constEnd()) {
                 reader.skipCurrentElement();
-                continue;
+                return;
             }
             setup.pageBorderTop = fill->top;
             setup.pageBorderBottom = fill->bottom;
@@ -245,18 +237,15 @@ bool BxHwpxParserPrivate::parseSectionProperties(
             setup.pageBorderFromPaper = attributes.value(QLatin1String("textBorder")) == u"CONTENT";
             setup.pageBorderAroundHeader = attributes.value(QLatin1String("headerInside")) == u"1";
             setup.pageBorderAroundFooter = attributes.value(QLatin1String("footerInside")) == u"1";
-            while (!reader.atEnd() && !reader.hasError()) {
-                const QXmlStreamReader::TokenType inner = reader.readNext();
-                if (inner == QXmlStreamReader::EndElement && reader.name() == u"pageBorderFill")
-                    break;
-                if (inner == QXmlStreamReader::StartElement && reader.name() == u"offset") {
+            readXmlUntilEndTag(reader, u"pageBorderFill", [&] {
+                if (reader.name() == u"offset") {
                     const QXmlStreamAttributes offset = reader.attributes();
                     setup.pageBorderGapLeft = number(offset, QLatin1String("left")) * 0.01;
                     setup.pageBorderGapRight = number(offset, QLatin1String("right")) * 0.01;
                     setup.pageBorderGapTop = number(offset, QLatin1String("top")) * 0.01;
                     setup.pageBorderGapBottom = number(offset, QLatin1String("bottom")) * 0.01;
                 }
-            }
+            });
         } else if (section
             && (name == u"firstPageHeader" || name == u"firstPageFooter"
                 || name == u"evenPageHeader" || name == u"evenPageFooter")) {
@@ -264,7 +253,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(
                 lastError = QStringLiteral("Header/footer nesting exceeded depth limit %1")
                                 .arg(MaxHeaderFooterDepth);
                 reader.skipCurrentElement();
-                continue;
+                return;
             }
             std::vector<std::unique_ptr<BxBlock>> *list = nullptr;
             if (name == u"firstPageHeader") {
@@ -291,7 +280,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(
             });
             --headerFooterDepth;
         }
-    }
+    });
 
     setup.sectionRaw = QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
     return !reader.hasError();

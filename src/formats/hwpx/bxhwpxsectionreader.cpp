@@ -78,29 +78,18 @@ bool BxHwpxParserPrivate::parseSectionBody(QXmlStreamReader &reader, BxSection &
     bodySection = &section;
     firstColumnsApplied = false;
 
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"sec")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    const bool read = readXmlUntilEndTag(reader, u"sec", [&] {
         const QStringView name = reader.name();
         if (name == u"secPr") {
-            if (!parseSectionProperties(reader, section.pageSetup, &section)) {
-                bodySection = nullptr;
+            if (!parseSectionProperties(reader, section.pageSetup, &section))
                 return false;
-            }
         } else if (name == u"p") {
-            if (!readBodyParagraph(reader, section)) {
-                bodySection = nullptr;
+            if (!readBodyParagraph(reader, section))
                 return false;
-            }
         } else if (name == u"tbl") {
             auto table = std::make_unique<BxTable>();
-            if (!parseSimpleTable(reader, *table)) {
-                bodySection = nullptr;
+            if (!parseSimpleTable(reader, *table))
                 return false;
-            }
             section.addBlock(std::move(table));
         } else if (name == u"firstPageHeader" || name == u"firstPageFooter"
             || name == u"evenPageHeader" || name == u"evenPageFooter") {
@@ -128,10 +117,11 @@ bool BxHwpxParserPrivate::parseSectionBody(QXmlStreamReader &reader, BxSection &
             readHeaderFooterList(reader, section.footer, true);
         }
         // "subList" and every other element: their children are read as body.
-    }
+        return true;
+    });
 
     bodySection = nullptr;
-    return !reader.hasError();
+    return read && !reader.hasError();
 }
 
 bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection &section)

@@ -5,6 +5,7 @@
 
 #include "doc/bxparagraph.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -43,47 +44,34 @@ int alignmentFromSimple(QStringView value)
 
 bool BxHwpxParserPrivate::parseSimpleParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)
 {
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"p")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    const bool read = readXmlUntilEndTag(reader, u"p", [&] {
         const QStringView name = reader.name();
         if (name == u"pPr") {
             if (!parseSimpleParaPr(reader, paragraph.paraFormat))
                 return false;
         } else if (name == u"run") {
             BxRun run;
-            while (!reader.atEnd() && !reader.hasError()) {
-                const QXmlStreamReader::TokenType inner = reader.readNext();
-                if (inner == QXmlStreamReader::EndElement && reader.name() == u"run")
-                    break;
-                if (inner != QXmlStreamReader::StartElement)
-                    continue;
-                if (reader.name() == u"rPr") {
-                    if (!parseSimpleRunProperties(reader, run.charFormat))
-                        return false;
-                } else if (reader.name() == u"t") {
+            const bool runRead = readXmlUntilEndTag(reader, u"run", [&] {
+                if (reader.name() == u"rPr")
+                    return parseSimpleRunProperties(reader, run.charFormat);
+                if (reader.name() == u"t")
                     run.text = reader.readElementText();
-                }
-            }
+                return true;
+            });
+            if (!runRead)
+                return false;
             paragraph.runs.append(run);
         } else if (name == u"style") {
             paragraph.styleName = reader.attributes().value(QLatin1String("val")).toString();
         }
-    }
-    return !reader.hasError();
+        return true;
+    });
+    return read && !reader.hasError();
 }
 
 bool BxHwpxParserPrivate::parseSimpleParaPr(QXmlStreamReader &reader, BxParaFormat &format)
 {
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"pPr")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, u"pPr", [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes attributes = reader.attributes();
         if (name == u"align") {
@@ -152,7 +140,7 @@ bool BxHwpxParserPrivate::parseSimpleParaPr(QXmlStreamReader &reader, BxParaForm
         } else if (name == u"pageBreakBefore") {
             format.pageBreakBefore = true;
         }
-    }
+    });
     return !reader.hasError();
 }
 

@@ -4,6 +4,7 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 
@@ -13,12 +14,7 @@ namespace brixo::Hwpx {
 
 bool BxHwpxParserPrivate::parseSimpleRunProperties(QXmlStreamReader &reader, BxCharFormat &format)
 {
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"rPr")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, u"rPr", [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes attributes = reader.attributes();
         const QStringView val = attributes.value(QLatin1String("val"));
@@ -67,7 +63,7 @@ bool BxHwpxParserPrivate::parseSimpleRunProperties(QXmlStreamReader &reader, BxC
             else if (val == u"subscript")
                 format.verticalAlign = VerticalSubscript;
         }
-    }
+    });
     return !reader.hasError();
 }
 

@@ -204,12 +204,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
     int row = -1;
     int column = 0;
 
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"tbl")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    readXmlUntilEndTag(reader, u"tbl", [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes childAttributes = reader.attributes();
         if (row < 0 && name == u"pos") {
@@ -259,12 +254,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             QString heightText;
             std::vector<std::unique_ptr<BxBlock>> blocks;
 
-            while (!reader.atEnd() && !reader.hasError()) {
-                const QXmlStreamReader::TokenType inner = reader.readNext();
-                if (inner == QXmlStreamReader::EndElement && reader.name() == u"tc")
-                    break;
-                if (inner != QXmlStreamReader::StartElement)
-                    continue;
+            readXmlUntilEndTag(reader, u"tc", [&] {
                 const QStringView child = reader.name();
                 const QXmlStreamAttributes a = reader.attributes();
                 if (child == u"cellAddr") {
@@ -296,20 +286,16 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                         verticalAlign = 1;
                     else if (align == u"BOTTOM")
                         verticalAlign = 2;
-                    while (!reader.atEnd() && !reader.hasError()) {
-                        const QXmlStreamReader::TokenType listToken = reader.readNext();
-                        if (listToken == QXmlStreamReader::EndElement
-                            && reader.name() == u"subList")
-                            break;
-                        if (listToken == QXmlStreamReader::StartElement && reader.name() == u"p")
+                    readXmlUntilEndTag(reader, u"subList", [&] {
+                        if (reader.name() == u"p")
                             readCellParagraph(reader, blocks);
-                    }
+                    });
                 } else if (child == u"p") {
                     auto paragraph = std::make_unique<BxParagraph>();
                     if (parseOwpmlParagraph(reader, *paragraph))
                         blocks.push_back(std::move(paragraph));
                 }
-            }
+            });
 
             if (!hasMargin) {
                 marginLeft = props.defaultCellMarginLeft;
@@ -350,7 +336,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             grid.recordCell(table, row, column, rowSpan, colSpan, width, height);
             ++column;
         }
-    }
+    });
 
     grid.finish(table);
     if (reader.hasError())
@@ -401,12 +387,7 @@ bool BxHwpxParserPrivate::parseSimpleTable(QXmlStreamReader &reader, BxTable &ta
     std::vector<std::vector<SimpleCell>> rows;
     bool seenRow = false;
 
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"tbl")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    const bool read = readXmlUntilEndTag(reader, u"tbl", [&] {
         const QStringView name = reader.name();
         if (!seenRow && name == u"pos") {
             applyPosition(table, reader.attributes(), false);
@@ -441,7 +422,10 @@ bool BxHwpxParserPrivate::parseSimpleTable(QXmlStreamReader &reader, BxTable &ta
             if (!rowRead)
                 return false;
         }
-    }
+        return true;
+    });
+    if (!read)
+        return false;
 
     if (reader.hasError()) {
         lastError = QStringLiteral("XML error parsing table: %1").arg(reader.errorString());
