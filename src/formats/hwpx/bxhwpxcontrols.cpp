@@ -294,13 +294,10 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
 
 void BxHwpxParserPrivate::readControlHeaderFooter(QXmlStreamReader &reader)
 {
-    if (nestedContentDepth >= MaxNestedContentDepth) {
-        lastError = QStringLiteral("Header/footer nesting exceeded depth limit %1")
-                        .arg(MaxNestedContentDepth);
-        reader.skipCurrentElement();
+    const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth,
+                               "Header/footer");
+    if (!nesting.entered())
         return;
-    }
-    ++nestedContentDepth;
 
     BxSection &section = *bodySection;
     const QString elementName = reader.name().toString();
@@ -335,7 +332,6 @@ void BxHwpxParserPrivate::readControlHeaderFooter(QXmlStreamReader &reader)
             }
         });
     }
-    --nestedContentDepth;
 }
 
 void BxHwpxParserPrivate::readRunField(QXmlStreamReader &reader, BxRun &run)

@@ -63,13 +63,10 @@ void BxHwpxParserPrivate::markPicturesInTextBox(BxShape &shape, size_t firstPict
 
 void BxHwpxParserPrivate::readDrawText(QXmlStreamReader &reader, BxShape &shape)
 {
-    if (nestedContentDepth >= MaxNestedContentDepth) {
-        lastError = QStringLiteral("Text box nesting exceeded depth limit %1")
-                        .arg(MaxNestedContentDepth);
-        reader.skipCurrentElement();
+    const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth,
+                               "Text box");
+    if (!nesting.entered())
         return;
-    }
-    ++nestedContentDepth;
 
     QString margins;
     QString vertAlign;
@@ -106,8 +103,6 @@ void BxHwpxParserPrivate::readDrawText(QXmlStreamReader &reader, BxShape &shape)
     if (!margins.isEmpty())
         shape.drawTextRaw += (shape.drawTextRaw.isEmpty() ? QString() : QStringLiteral("|"))
                              + margins;
-
-    --nestedContentDepth;
 }
 
 bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)

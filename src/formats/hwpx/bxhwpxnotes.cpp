@@ -16,13 +16,9 @@ namespace brixo::Hwpx {
 void BxHwpxParserPrivate::readNote(ControlContext &context, bool footnote)
 {
     QXmlStreamReader &reader = *context.reader;
-    if (nestedContentDepth >= MaxNestedContentDepth) {
-        lastError = QStringLiteral("Note nesting exceeded depth limit %1")
-                        .arg(MaxNestedContentDepth);
-        reader.skipCurrentElement();
+    const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth, "Note");
+    if (!nesting.entered())
         return;
-    }
-    ++nestedContentDepth;
 
     int &counter = footnote ? footnoteCounter : endnoteCounter;
     BxHwpxNote note;
@@ -71,8 +67,6 @@ void BxHwpxParserPrivate::readNote(ControlContext &context, bool footnote)
     reference.linkUrl = (footnote ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1"))
                             .arg(note.number);
     paragraph.runs.append(reference);
-
-    --nestedContentDepth;
 }
 
 } // namespace brixo::Hwpx

@@ -458,6 +458,28 @@ BxHwpxParserPrivate::PendingObjectsAside::~PendingObjectsAside()
     swapWithParser();
 }
 
+BxHwpxParserPrivate::NestingScope::NestingScope(BxHwpxParserPrivate &parser,
+                                                QXmlStreamReader &reader, int &counter,
+                                                int limit, const char *what)
+    : count(counter)
+{
+    if (count >= limit) {
+        parser.lastError = QStringLiteral("%1 nesting exceeded depth limit %2")
+                               .arg(QLatin1String(what))
+                               .arg(limit);
+        reader.skipCurrentElement();
+        return;
+    }
+    ++count;
+    counted = true;
+}
+
+BxHwpxParserPrivate::NestingScope::~NestingScope()
+{
+    if (counted)
+        --count;
+}
+
 void BxHwpxParserPrivate::PendingObjectsAside::swapWithParser()
 {
     std::swap(tables, d.pendingTables);

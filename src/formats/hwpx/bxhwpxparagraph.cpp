@@ -357,18 +357,9 @@ bool BxHwpxParserPrivate::hasVisibleTextBefore(const BxParagraph &paragraph,
 
 bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)
 {
-    if (paragraphDepth >= MaxParagraphDepth) {
-        lastError = QStringLiteral("Paragraph nesting exceeded depth limit %1")
-                        .arg(MaxParagraphDepth);
-        reader.skipCurrentElement();
+    const NestingScope nesting(*this, reader, paragraphDepth, MaxParagraphDepth, "Paragraph");
+    if (!nesting.entered())
         return !reader.hasError();
-    }
-    struct DepthScope
-    {
-        int &depth;
-        explicit DepthScope(int &value) : depth(value) { ++depth; }
-        ~DepthScope() { --depth; }
-    } scope(paragraphDepth);
     ParagraphScan scan;
     scan.paragraph = &paragraph;
     struct ScanScope

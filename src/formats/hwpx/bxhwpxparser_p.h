@@ -237,6 +237,8 @@ public:
     void clearPendingObjects();
     // Sets the pending objects and their anchors aside while it lives.
     class PendingObjectsAside;
+    // Counts a nested reader against its depth limit while it lives.
+    class NestingScope;
     bool parseSectionProperties(QXmlStreamReader &reader, brixo::Doc::BxPageSetup &setup,
                                 brixo::Doc::BxSection *section);
     bool parseTable(QXmlStreamReader &reader, brixo::Doc::BxTable &table);
@@ -337,6 +339,26 @@ private:
     decltype(BxHwpxParserPrivate::pendingConnectors) connectors;
     decltype(BxHwpxParserPrivate::anchorPositions) positions;
     decltype(BxHwpxParserPrivate::anchorFormats) formats;
+};
+
+// Counts one more running reader of a kind in `counter` for the scope's life.
+// When `limit` of them already run it counts nothing and refuses: the last
+// error says "<what> nesting exceeded depth limit <limit>" and the reader
+// passes over the element it stands on, to its end tag.
+class BxHwpxParserPrivate::NestingScope
+{
+public:
+    NestingScope(BxHwpxParserPrivate &parser, QXmlStreamReader &reader, int &counter, int limit,
+                 const char *what);
+    ~NestingScope();
+    NestingScope(const NestingScope &) = delete;
+    NestingScope &operator=(const NestingScope &) = delete;
+
+    bool entered() const { return counted; }
+
+private:
+    int &count;
+    bool counted = false;
 };
 
 // Every attribute as qualified-name=value, joined by "|".

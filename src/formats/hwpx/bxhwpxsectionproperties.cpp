@@ -249,12 +249,10 @@ bool BxHwpxParserPrivate::parseSectionProperties(
         } else if (section
             && (name == u"firstPageHeader" || name == u"firstPageFooter"
                 || name == u"evenPageHeader" || name == u"evenPageFooter")) {
-            if (headerFooterDepth >= MaxHeaderFooterDepth) {
-                lastError = QStringLiteral("Header/footer nesting exceeded depth limit %1")
-                                .arg(MaxHeaderFooterDepth);
-                reader.skipCurrentElement();
+            const NestingScope nesting(*this, reader, headerFooterDepth, MaxHeaderFooterDepth,
+                                       "Header/footer");
+            if (!nesting.entered())
                 return;
-            }
             std::vector<std::unique_ptr<BxBlock>> *list = nullptr;
             if (name == u"firstPageHeader") {
                 setup.firstPageHeaderDifferent = true;
@@ -269,7 +267,6 @@ bool BxHwpxParserPrivate::parseSectionProperties(
                 setup.evenPageFooterDifferent = true;
                 list = &section->evenPageFooter;
             }
-            ++headerFooterDepth;
             walkXmlChildren(reader, [&] {
                 if (reader.name() != u"p")
                     return BxXmlStep::Descend;
@@ -278,7 +275,6 @@ bool BxHwpxParserPrivate::parseSectionProperties(
                     list->push_back(std::move(paragraph));
                 return BxXmlStep::Consumed;
             });
-            --headerFooterDepth;
         }
     });
 

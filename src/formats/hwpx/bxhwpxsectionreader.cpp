@@ -243,13 +243,10 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
 void BxHwpxParserPrivate::readHeaderFooterList(
     QXmlStreamReader &reader, std::vector<std::unique_ptr<BxBlock>> &list, bool replacePageFields)
 {
-    if (headerFooterDepth >= MaxHeaderFooterDepth) {
-        lastError = QStringLiteral("Header/footer nesting exceeded depth limit %1")
-                        .arg(MaxHeaderFooterDepth);
-        reader.skipCurrentElement();
+    const NestingScope nesting(*this, reader, headerFooterDepth, MaxHeaderFooterDepth,
+                               "Header/footer");
+    if (!nesting.entered())
         return;
-    }
-    ++headerFooterDepth;
     walkXmlChildren(reader, [&] {
         if (reader.name() != u"p")
             return BxXmlStep::Descend;
@@ -259,7 +256,6 @@ void BxHwpxParserPrivate::readHeaderFooterList(
         keepHeaderFooterParagraph(list, std::move(paragraph), ok, replacePageFields);
         return BxXmlStep::Consumed;
     });
-    --headerFooterDepth;
 }
 
 void BxHwpxParserPrivate::keepHeaderFooterParagraph(

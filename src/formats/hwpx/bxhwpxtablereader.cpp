@@ -25,23 +25,6 @@ namespace brixo::Hwpx {
 
 namespace {
 
-// Keeps the parser's count of running table readers right on every return.
-class TableDepthScope
-{
-public:
-    explicit TableDepthScope(int &counter)
-        : count(counter)
-    {
-        ++count;
-    }
-    ~TableDepthScope() { --count; }
-    TableDepthScope(const TableDepthScope &) = delete;
-    TableDepthScope &operator=(const TableDepthScope &) = delete;
-
-private:
-    int &count;
-};
-
 int spanValue(QStringView text)
 {
     const int value = hwpxInt(text);
@@ -136,14 +119,11 @@ BxCellZone BxHwpxParserPrivate::parseCellZone(const QXmlStreamAttributes &attrib
 
 bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
 {
-    if (tableDepth >= MaxTableDepth) {
-        lastError = QStringLiteral("Table nesting exceeded depth limit %1").arg(MaxTableDepth);
-        // The refused table is passed over whole so that its content does not
-        // leak into the paragraph around it.
-        reader.skipCurrentElement();
+    // A refused table is passed over whole so that its content does not leak
+    // into the paragraph around it.
+    const NestingScope nesting(*this, reader, tableDepth, MaxTableDepth, "Table");
+    if (!nesting.entered())
         return false;
-    }
-    TableDepthScope depthScope(tableDepth);
     BxTableProperties &props = table.properties;
 
     const QXmlStreamAttributes attributes = reader.attributes();
@@ -370,12 +350,11 @@ void BxHwpxParserPrivate::readCellParagraph(
 
 bool BxHwpxParserPrivate::parseSimpleTable(QXmlStreamReader &reader, BxTable &table)
 {
-    if (tableDepth >= MaxTableDepth) {
-        lastError = QStringLiteral("Table nesting exceeded depth limit %1").arg(MaxTableDepth);
-        reader.skipCurrentElement();
+    // A refused table is passed over whole so that its content does not leak
+    // into the paragraph around it.
+    const NestingScope nesting(*this, reader, tableDepth, MaxTableDepth, "Table");
+    if (!nesting.entered())
         return false;
-    }
-    TableDepthScope depthScope(tableDepth);
 
     struct SimpleCell
     {
