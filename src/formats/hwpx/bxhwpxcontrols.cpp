@@ -27,19 +27,6 @@ namespace brixo::Hwpx {
 
 namespace {
 
-// Shape kind for a drawing-object element name, -1 for anything else.
-int drawingKind(QStringView name)
-{
-    static const char16_t *const names[] = {u"rect", u"ellipse", u"line", u"polygon",
-                                             u"arc", u"curve", u"textart", u"equation",
-                                             u"ole", u"shapeObject"};
-    for (int i = 0; i < 10; ++i) {
-        if (name == QStringView(names[i]))
-            return i;
-    }
-    return -1;
-}
-
 QStringView localPart(QStringView qualified)
 {
     const qsizetype colon = qualified.lastIndexOf(u':');

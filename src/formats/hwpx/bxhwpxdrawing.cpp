@@ -27,6 +27,18 @@ double wholeUnitsToPoints(QStringView text)
     return std::trunc(hwpxDouble(text)) * 0.01;
 }
 
+// The stroke of a lineShape element: colour and width, each left as it was
+// when the element leaves it out (no colour, or no width above 0).
+void readStroke(const QXmlStreamAttributes &attributes, QColor &color, double &width)
+{
+    const QString colorText = attributes.value(QLatin1String("color")).toString();
+    if (!colorText.isEmpty())
+        color = parseHwpxColor(colorText);
+    const double units = hwpxDouble(attributes.value(QLatin1String("width")));
+    if (units > 0)
+        width = units * 0.01;
+}
+
 // The character data right after the reader's current start element.
 QString nextText(QXmlStreamReader &reader)
 {
@@ -49,6 +61,18 @@ void readFillBrush(QXmlStreamReader &reader, BxShape &shape)
 }
 
 } // namespace
+
+int drawingKind(QStringView name)
+{
+    static const char16_t *const names[] = {u"rect", u"ellipse", u"line", u"polygon",
+                                             u"arc", u"curve", u"textart", u"equation",
+                                             u"ole", u"shapeObject"};
+    for (int i = 0; i < 10; ++i) {
+        if (name == QStringView(names[i]))
+            return i;
+    }
+    return -1;
+}
 
 void BxHwpxParserPrivate::markPicturesInTextBox(BxShape &shape, size_t firstPicture,
                                                 int paragraphIndex)
@@ -142,12 +166,7 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
                     currentSizeApplied = true;
             }
         } else if (name == u"lineShape") {
-            const QString color = a.value(QLatin1String("color")).toString();
-            if (!color.isEmpty())
-                shape->strokeColor = parseHwpxColor(color);
-            const double width = hwpxDouble(a.value(QLatin1String("width")));
-            if (width > 0)
-                shape->strokeWidth = width * 0.01;
+            readStroke(a, shape->strokeColor, shape->strokeWidth);
             shape->strokeStyle = a.value(QLatin1String("style")).toString();
         } else if (name == u"shapeComment") {
             shape->altText =
@@ -191,17 +210,13 @@ bool BxHwpxParserPrivate::parseShapeComponent(QXmlStreamReader &reader)
     auto group = std::make_unique<BxShapeGroup>();
     const QString elementName = reader.name().toString();
     readXmlUntilEndTag(reader, elementName, [&] {
-        static const char16_t *const names[] = {u"rect", u"ellipse", u"line",
-                                                 u"polygon", u"arc", u"curve",
-                                                 u"textart", u"equation", u"ole"};
-        for (int kind = 0; kind < 9; ++kind) {
-            if (reader.name() != QStringView(names[kind]))
-                continue;
-            parseDrawingObject(reader, kind);
-            group->members.push_back(std::move(pendingShapes.back()));
-            pendingShapes.pop_back();
-            break;
-        }
+        // A group holds drawing objects of every kind but a shape object.
+        const int kind = drawingKind(reader.name());
+        if (kind < 0 || kind == int(BxShapeKind::ShapeObject))
+            return;
+        parseDrawingObject(reader, kind);
+        group->members.push_back(std::move(pendingShapes.back()));
+        pendingShapes.pop_back();
     });
     if (!group->members.empty())
         pendingShapeGroups.push_back(std::move(group));
@@ -230,12 +245,7 @@ bool BxHwpxParserPrivate::parseConnectLine(QXmlStreamReader &reader)
             if (!shapeId.isEmpty())
                 (start ? connector->startShapeId : connector->endShapeId) = hwpxInt(shapeId);
         } else if (name == u"lineShape") {
-            const QString color = a.value(QLatin1String("color")).toString();
-            if (!color.isEmpty())
-                connector->strokeColor = parseHwpxColor(color);
-            const double width = hwpxDouble(a.value(QLatin1String("width")));
-            if (width > 0)
-                connector->strokeWidth = width * 0.01;
+            readStroke(a, connector->strokeColor, connector->strokeWidth);
         }
     });
     pendingConnectors.push_back(std::move(connector));

@@ -383,6 +383,10 @@ bool paragraphHasVisibleText(const QString &text, const brixo::Doc::BxParagraph 
 void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths = nullptr,
                  QList<int> *tabTypes = nullptr, QList<int> *tabLeaders = nullptr);
 
+// The shape kind (a BxShapeKind value) of a drawing-object element name, -1
+// for any other name. Defined with the drawing-object reader.
+int drawingKind(QStringView name);
+
 // Appends the run read so far to the paragraph, as the piece before a field
 // or note, and leaves the run empty of text and of the raw markup that piece
 // now carries, to go on after it.
