@@ -87,12 +87,6 @@ bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &p
             pendingPictures.back()->beforeText = !hasVisibleTextBefore(paragraph, run.text);
     } else if (name == u"container") {
         readObjectContainer(reader);
-    } else if (const int kind = drawingKind(name); kind >= 0) {
-        parseDrawingObject(reader, kind);
-    } else if (name == u"shapeComponent") {
-        parseShapeComponent(reader);
-    } else if (name == u"connectLine") {
-        parseConnectLine(reader);
     } else if (name == u"secPr") {
         if (currentSection)
             parseSectionProperties(reader, currentSection->pageSetup, bodySection);
@@ -111,7 +105,7 @@ bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &p
         pendingFieldPath.clear();
         reader.skipCurrentElement();
     } else {
-        return false;
+        return readShapeElement(reader);
     }
     return true;
 }
@@ -136,20 +130,13 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
     }
     walkXmlChildren(inner, [&] {
         const QStringView name = inner.name();
-        const int kind = drawingKind(name);
         if (name == u"pic" || name == u"drawingObj") {
             parsePicture(inner);
-        } else if (kind >= 0) {
-            parseDrawingObject(inner, kind);
-        } else if (name == u"shapeComponent") {
-            parseShapeComponent(inner);
-        } else if (name == u"connectLine") {
-            parseConnectLine(inner);
         } else if (name == u"tbl") {
             auto table = std::make_unique<BxTable>();
             if (parseTable(inner, *table))
                 pendingTables.push_back(std::move(table));
-        } else {
+        } else if (!readShapeElement(inner)) {
             return BxXmlStep::Descend;
         }
         return BxXmlStep::Consumed;

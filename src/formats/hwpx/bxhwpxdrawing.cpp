@@ -205,6 +205,20 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
     return true;
 }
 
+bool BxHwpxParserPrivate::readShapeElement(QXmlStreamReader &reader)
+{
+    const QStringView name = reader.name();
+    if (const int kind = drawingKind(name); kind >= 0)
+        parseDrawingObject(reader, kind);
+    else if (name == u"shapeComponent")
+        parseShapeComponent(reader);
+    else if (name == u"connectLine")
+        parseConnectLine(reader);
+    else
+        return false;
+    return true;
+}
+
 bool BxHwpxParserPrivate::parseShapeComponent(QXmlStreamReader &reader)
 {
     auto group = std::make_unique<BxShapeGroup>();

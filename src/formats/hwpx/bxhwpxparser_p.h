@@ -283,6 +283,9 @@ public:
     void readObjectContainer(QXmlStreamReader &reader);
     void readNote(ControlContext &context, bool footnote);
     bool parsePicture(QXmlStreamReader &reader);
+    // Reads the drawing object, shape group or connector line the reader stands
+    // on; false, reading nothing, for any other element.
+    bool readShapeElement(QXmlStreamReader &reader);
     bool parseDrawingObject(QXmlStreamReader &reader, int kind);
     bool parseShapeComponent(QXmlStreamReader &reader);
     bool parseConnectLine(QXmlStreamReader &reader);
