@@ -17,11 +17,6 @@ using brixo::Doc::BxCharFormat;
 
 namespace {
 
-QString attr(const QXmlStreamAttributes &attributes, const char *name)
-{
-    return attributes.value(QLatin1String(name)).toString();
-}
-
 // A colour attribute that may lack its '#'.
 QColor hashedColor(const QString &text)
 {
@@ -56,10 +51,10 @@ void readFontRef(const QXmlStreamAttributes &attributes, const QMap<QString, QSt
                  BxCharFormat &format)
 {
     bool found = false;
-    QString face = faceFor(faces, "HANGUL", attr(attributes, "hangul"), true, &found);
+    QString face = faceFor(faces, "HANGUL", attributeText(attributes, "hangul"), true, &found);
     if (found)
         format.fontFamily = face;
-    face = faceFor(faces, "LATIN", attr(attributes, "latin"), true, &found);
+    face = faceFor(faces, "LATIN", attributeText(attributes, "latin"), true, &found);
     if (found)
         format.latinFontFamily = face;
     if (format.fontFamily.isEmpty() && !format.latinFontFamily.isEmpty())
@@ -70,7 +65,8 @@ void readFontRef(const QXmlStreamAttributes &attributes, const QMap<QString, QSt
         {"symbol", "SYMBOL"}, {"user", "USER"}};
     QStringList further;
     for (const auto &script : kScripts)
-        further.append(faceFor(faces, script[1], attr(attributes, script[0]), false, &found));
+        further.append(
+            faceFor(faces, script[1], attributeText(attributes, script[0]), false, &found));
     format.fontSlotsRaw =
         brixo::Doc::encodeFontSlots(format.fontFamily, format.latinFontFamily, further);
 }
@@ -99,33 +95,33 @@ void BxHwpxParserPrivate::readCharPr(QXmlStreamReader &reader,
     const int id = hwpxInt(attributes.value(QLatin1String("id")));
     BxCharFormat format;
 
-    const QString height = attr(attributes, "height");
+    const QString height = attributeText(attributes, "height");
     if (!height.isEmpty())
         format.fontSize = hwpxInt(height) / 100.0;  // hundredths of a point
-    QString colorText = attr(attributes, "textColor");
+    QString colorText = attributeText(attributes, "textColor");
     if (colorText.isEmpty())
-        colorText = attr(attributes, "color");
+        colorText = attributeText(attributes, "color");
     if (!colorText.isEmpty() && colorText != QLatin1String("none"))
         format.color = hashedColor(colorText);
-    if (attr(attributes, "bxCharBorder") == QLatin1String("1")) {
+    if (attributeText(attributes, "bxCharBorder") == QLatin1String("1")) {
         format.charBorder = true;
-        const QString borderColor = attr(attributes, "bxCharBorderColor");
+        const QString borderColor = attributeText(attributes, "bxCharBorderColor");
         if (!borderColor.isEmpty())
             format.charBorderColor = QColor::fromString(borderColor);
     }
-    const QString shade = attr(attributes, "shadeColor");
+    const QString shade = attributeText(attributes, "shadeColor");
     if (!shade.isEmpty() && shade != QLatin1String("none"))
         format.bgColor = hashedColor(shade);
-    const QString bold = attr(attributes, "bold");
+    const QString bold = attributeText(attributes, "bold");
     if (bold == QLatin1String("true") || bold == QLatin1String("1"))
         format.bold = true;
-    const QString italic = attr(attributes, "italic");
+    const QString italic = attributeText(attributes, "italic");
     if (italic == QLatin1String("true") || italic == QLatin1String("1"))
         format.italic = true;
-    const QString charSpacing = attr(attributes, "charSpacing");
+    const QString charSpacing = attributeText(attributes, "charSpacing");
     if (!charSpacing.isEmpty())
         format.letterSpacing = hwpxInt(charSpacing) / 100.0;
-    const QString charScale = attr(attributes, "charScale");
+    const QString charScale = attributeText(attributes, "charScale");
     if (!charScale.isEmpty())
         format.charWidth = hwpxInt(charScale);
 
@@ -137,50 +133,50 @@ void BxHwpxParserPrivate::readCharPr(QXmlStreamReader &reader,
         } else if (name == QLatin1String("italic")) {
             format.italic = true;
         } else if (name == QLatin1String("underline")) {
-            const QString type = attr(a, "type");
+            const QString type = attributeText(a, "type");
             if (!type.isEmpty() && type != QLatin1String("NONE")) {
-                format.underline = underlineFromShape(attr(a, "shape"));
-                const QColor color = QColor::fromString(attr(a, "color"));
+                format.underline = underlineFromShape(attributeText(a, "shape"));
+                const QColor color = QColor::fromString(attributeText(a, "color"));
                 if (color.isValid())
                     format.underlineColor = color;
             }
         } else if (name == QLatin1String("strikeout")) {
-            const QString type = attr(a, "type").toUpper();
-            const QString shape = attr(a, "shape").toUpper();
+            const QString type = attributeText(a, "type").toUpper();
+            const QString shape = attributeText(a, "shape").toUpper();
             if ((!type.isEmpty() && type != QLatin1String("NONE"))
                 || (!shape.isEmpty() && shape != QLatin1String("NONE")
                     && shape != QLatin1String("3D")))
                 format.strikethrough = true;
         } else if (name == QLatin1String("ratio")) {
-            QString value = attr(a, "hangul");
+            QString value = attributeText(a, "hangul");
             if (value.isEmpty())
-                value = attr(a, "latin");
+                value = attributeText(a, "latin");
             if (!value.isEmpty())
                 format.charWidth = hwpxInt(value);
         } else if (name == QLatin1String("spacing")) {
-            QString value = attr(a, "hangul");
+            QString value = attributeText(a, "hangul");
             if (value.isEmpty())
-                value = attr(a, "latin");
+                value = attributeText(a, "latin");
             if (!value.isEmpty())
                 format.letterSpacing = std::clamp(hwpxInt(value), -50, 50);
         } else if (name == QLatin1String("offset")) {
-            const QString value = attr(a, "hangul");
+            const QString value = attributeText(a, "hangul");
             if (!value.isEmpty()) {
                 const double v = hwpxInt(value) / 100.0;
                 if (std::abs(v) > 0.1)
                     format.baselineOffset = v;
             }
         } else if (name == QLatin1String("relSz")) {
-            const QString value = attr(a, "hangul");
+            const QString value = attributeText(a, "hangul");
             if (!value.isEmpty()) {
                 const int percent = hwpxInt(value);
                 if (percent > 0 && percent != 100 && format.fontSize > 0)
                     format.fontSize = format.fontSize * percent / 100.0;
             }
         } else if (name == QLatin1String("shadow")) {
-            const QString type = attr(a, "type").toUpper();
+            const QString type = attributeText(a, "type").toUpper();
             if (!type.isEmpty() && type != QLatin1String("NONE")) {
-                const QString color = attr(a, "color");
+                const QString color = attributeText(a, "color");
                 if (!color.isEmpty())
                     format.shadow.color = parseHwpxColor(color);
                 const double base = format.fontSize > 0 ? format.fontSize : 10.0;
@@ -194,11 +190,11 @@ void BxHwpxParserPrivate::readCharPr(QXmlStreamReader &reader,
         } else if (name == QLatin1String("fontRef")) {
             readFontRef(a, fontFacesByLang, format);
         } else if (name == QLatin1String("font")) {
-            const QString hangul = attr(a, "hangul");
+            const QString hangul = attributeText(a, "hangul");
             if (!hangul.isEmpty())
                 format.fontFamily = hangul;
             if (format.fontFamily.isEmpty())
-                format.fontFamily = attr(a, "latin");
+                format.fontFamily = attributeText(a, "latin");
         }
     });
 
@@ -220,7 +216,7 @@ void BxHwpxParserPrivate::readBorderFill(QXmlStreamReader &reader)
     BxBorderFill fill;
 
     auto faceColorOf = [](const QXmlStreamAttributes &a, QColor &target) {
-        const QString face = attr(a, "faceColor");
+        const QString face = attributeText(a, "faceColor");
         if (!face.isEmpty() && face != QLatin1String("none"))
             target = parseHwpxColor(face);
     };
@@ -229,7 +225,8 @@ void BxHwpxParserPrivate::readBorderFill(QXmlStreamReader &reader)
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();
         auto line = [&a]() {
-            return parseHwpxBorderLine(attr(a, "type"), attr(a, "width"), attr(a, "color"));
+            return parseHwpxBorderLine(attributeText(a, "type"), attributeText(a, "width"),
+                                       attributeText(a, "color"));
         };
         if (name == QLatin1String("leftBorder")) {
             fill.left = line();
@@ -240,7 +237,7 @@ void BxHwpxParserPrivate::readBorderFill(QXmlStreamReader &reader)
         } else if (name == QLatin1String("bottomBorder")) {
             fill.bottom = line();
         } else if (name == QLatin1String("diagonal")) {
-            const QString type = attr(a, "type");
+            const QString type = attributeText(a, "type");
             if (!type.isEmpty() && type != QLatin1String("NONE"))
                 fill.diagonal = line();
         } else if (name == QLatin1String("winBrush") || name == QLatin1String("gradation")) {

@@ -18,11 +18,6 @@ using brixo::Doc::BxTabStop;
 
 namespace {
 
-QString attr(const QXmlStreamAttributes &attributes, const char *name)
-{
-    return attributes.value(QLatin1String(name)).toString();
-}
-
 int numberingTypeFromFormatName(const QString &name)
 {
     static const struct
@@ -88,19 +83,19 @@ void BxHwpxParserPrivate::readTabPr(QXmlStreamReader &reader)
         } else if (name == QLatin1String("tabItem")) {
             BxTabStop stop;
             stop.position = hwpxDouble(a.value(QLatin1String("pos"))) * 0.01;
-            const QString type = attr(a, "type");
+            const QString type = attributeText(a, "type");
             if (type == QLatin1String("RIGHT"))
                 stop.alignment = 2;
             else if (type == QLatin1String("CENTER"))
                 stop.alignment = 1;
             else if (type == QLatin1String("DECIMAL"))
                 stop.alignment = 3;
-            const QString leader = attr(a, "leader");
+            const QString leader = attributeText(a, "leader");
             if (!leader.isEmpty() && leader != QLatin1String("NONE")) {
                 stop.hwpxLeader = leader;
                 stop.leader = leaderCharacter(leader);
             }
-            const QString unit = attr(a, "unit");
+            const QString unit = attributeText(a, "unit");
             if (branch == 1 && !unit.isEmpty() && unit != QLatin1String("HWPUNIT"))
                 continue;
             if (stop.position <= 0)
@@ -126,14 +121,14 @@ void BxHwpxParserPrivate::readTabPr(QXmlStreamReader &reader)
 void BxHwpxParserPrivate::readBullet(QXmlStreamReader &reader)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
-    const QString idText = attr(attributes, "id");
+    const QString idText = attributeText(attributes, "id");
     if (idText.isEmpty())
         return;
     const int id = hwpxInt(idText);
-    const QString bulletChar = attr(attributes, "char");
+    const QString bulletChar = attributeText(attributes, "char");
     if (!bulletChar.isEmpty())
         bulletCharsById.insert(id, bulletChar);
-    const QString checkedChar = attr(attributes, "checkedChar");
+    const QString checkedChar = attributeText(attributes, "checkedChar");
     if (!checkedChar.isEmpty())
         bulletCheckedCharsById.insert(id, checkedChar);
     const bool keep = reader.prefix() == QLatin1String("hh");
@@ -169,9 +164,9 @@ void BxHwpxParserPrivate::readNumbering(QXmlStreamReader &reader, bool inNumberi
         if (index < 0)
             index = 0;
         level.start = std::max(1, hwpxInt(a.value(QLatin1String("start"))));
-        QString formatName = attr(a, "numFormat");
+        QString formatName = attributeText(a, "numFormat");
         if (formatName.isEmpty())
-            formatName = attr(a, "style");
+            formatName = attributeText(a, "style");
         level.numberingType = numberingTypeFromFormatName(formatName);
 
         // Only the character data directly inside paraHead is the template.

@@ -187,6 +187,11 @@ QByteArray BxHwpxParserPrivate::findBinData(const QString &id) const
     return QByteArray();
 }
 
+QString attributeText(const QXmlStreamAttributes &attributes, const char *name)
+{
+    return attributes.value(QLatin1String(name)).toString();
+}
+
 QString attributesToText(const QXmlStreamAttributes &attributes, const QStringList &names)
 {
     QStringList items;

@@ -20,15 +20,10 @@ namespace {
 
 const QLatin1String kCoreNamespace("http://www.hancom.co.kr/hwpml/2011/core");
 
-QString attr(const QXmlStreamAttributes &attributes, const char *name)
-{
-    return attributes.value(QLatin1String(name)).toString();
-}
-
 // Appends name=value for an attribute that is present with a value.
 void appendRaw(QStringList &raw, const QXmlStreamAttributes &attributes, const char *name)
 {
-    const QString value = attr(attributes, name);
+    const QString value = attributeText(attributes, name);
     if (!value.isEmpty())
         raw.append(QLatin1String(name) + QLatin1Char('=') + value);
 }
@@ -77,10 +72,10 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
     bool inCase = false;
     bool inDefault = false;
 
-    format.bulletChecked = attr(attributes, "checked") == QLatin1String("1");
+    format.bulletChecked = attributeText(attributes, "checked") == QLatin1String("1");
     for (const char *name : {"condense", "fontLineHeight", "snapToGrid", "suppressLineNumbers"})
         appendRaw(raw, attributes, name);
-    const QString tabRef = attr(attributes, "tabPrIDRef");
+    const QString tabRef = attributeText(attributes, "tabPrIDRef");
     if (!tabRef.isEmpty()) {
         const auto it = tabStopsById.constFind(hwpxInt(tabRef));
         if (it != tabStopsById.constEnd())
@@ -123,13 +118,13 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
                 reader.skipCurrentElement();
                 continue;
             }
-            const QString unit = attr(a, "unit");
+            const QString unit = attributeText(a, "unit");
             if (inCase && !unit.isEmpty() && unit != QLatin1String("HWPUNIT")) {
                 reader.skipCurrentElement();
                 continue;
             }
             const int source = inCase ? SourceCase : (inDefault ? SourceDefault : SourcePlain);
-            const QString value = attr(a, "value");
+            const QString value = attributeText(a, "value");
             if (marginIndex >= 0) {
                 if (!value.isEmpty()) {
                     margins[source][marginIndex].present = true;
@@ -139,12 +134,12 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
                 const double number = hwpxDouble(value);
                 if (number > 0) {
                     lineSpacing[source].present = true;
-                    lineSpacing[source].type = attr(a, "type");
+                    lineSpacing[source].type = attributeText(a, "type");
                     lineSpacing[source].value = number;
                 }
             }
         } else if (name == QLatin1String("align")) {
-            const QString horizontal = attr(a, "horizontal");
+            const QString horizontal = attributeText(a, "horizontal");
             if (horizontal == QLatin1String("CENTER") || horizontal == QLatin1String("Center"))
                 format.alignment = 1;
             else if (horizontal == QLatin1String("RIGHT") || horizontal == QLatin1String("Right"))
@@ -158,7 +153,7 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
                 format.alignment = 0;
             appendRaw(raw, a, "vertical");
         } else if (name == QLatin1String("heading")) {
-            const QString type = attr(a, "type");
+            const QString type = attributeText(a, "type");
             const int outline = hwpxInt(a.value(QLatin1String("bxOutlineLevel")));
             if (type == QLatin1String("OUTLINE")) {
                 format.outlineLevel = int(qint64(hwpxInt(a.value(QLatin1String("level")))) + 1 > INT_MAX
@@ -183,24 +178,24 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
         } else if (name == QLatin1String("breakSetting")) {
             for (const char *item : {"breakLatinWord", "breakNonLatinWord", "widowOrphan", "lineWrap"})
                 appendRaw(raw, a, item);
-            const QString nonLatin = attr(a, "breakNonLatinWord");
+            const QString nonLatin = attributeText(a, "breakNonLatinWord");
             if (nonLatin == QLatin1String("KEEP_WORD"))
                 format.wordWrap = 0;
             else if (nonLatin == QLatin1String("BREAK_WORD"))
                 format.wordWrap = 1;
-            const QString widow = attr(a, "widowOrphan");
+            const QString widow = attributeText(a, "widowOrphan");
             if (!widow.isEmpty())
                 format.widowControl = widow == QLatin1String("1");
-            if (attr(a, "keepWithNext") == QLatin1String("1"))
+            if (attributeText(a, "keepWithNext") == QLatin1String("1"))
                 format.keepWithNext = true;
-            if (attr(a, "keepLines") == QLatin1String("1"))
+            if (attributeText(a, "keepLines") == QLatin1String("1"))
                 format.keepLinesTogether = true;
-            if (attr(a, "pageBreakBefore") == QLatin1String("1"))
+            if (attributeText(a, "pageBreakBefore") == QLatin1String("1"))
                 format.pageBreakBefore = true;
         } else if (name == QLatin1String("autoSpacing")) {
-            if (attr(a, "eAsianEng") == QLatin1String("1"))
+            if (attributeText(a, "eAsianEng") == QLatin1String("1"))
                 format.autoSpaceEAsianEng = true;
-            if (attr(a, "eAsianNum") == QLatin1String("1"))
+            if (attributeText(a, "eAsianNum") == QLatin1String("1"))
                 format.autoSpaceEAsianNum = true;
         } else if (name == QLatin1String("tabPr")) {
             brixo::Doc::readXmlUntilEndTag(reader, u"tabPr", [&] {
@@ -209,7 +204,7 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
                 const QXmlStreamAttributes item = reader.attributes();
                 BxTabStop stop;
                 stop.position = hwpxDouble(item.value(QLatin1String("pos"))) * 0.01;
-                const QString type = attr(item, "type");
+                const QString type = attributeText(item, "type");
                 stop.alignment = type == QLatin1String("CENTER")    ? 1
                                  : type == QLatin1String("RIGHT")   ? 2
                                  : type == QLatin1String("DECIMAL") ? 3
@@ -232,16 +227,16 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
                 format.borderGapRight = hwpxDouble(a.value(QLatin1String("offsetRight"))) * 0.01;
             }
         } else if (name == QLatin1String("margin")) {
-            if (!attr(a, "left").isEmpty())
+            if (!attributeText(a, "left").isEmpty())
                 format.leftIndent = hwpxDouble(a.value(QLatin1String("left"))) * 0.01;
-            if (!attr(a, "right").isEmpty())
+            if (!attributeText(a, "right").isEmpty())
                 format.rightIndent = hwpxDouble(a.value(QLatin1String("right"))) * 0.01;
-            if (!attr(a, "indent").isEmpty())
+            if (!attributeText(a, "indent").isEmpty())
                 format.firstLineIndent = hwpxDouble(a.value(QLatin1String("indent"))) * 0.01;
         } else if (name == QLatin1String("spacing")) {
-            if (!attr(a, "before").isEmpty())
+            if (!attributeText(a, "before").isEmpty())
                 format.spaceBefore = hwpxDouble(a.value(QLatin1String("before"))) * 0.01;
-            if (!attr(a, "after").isEmpty())
+            if (!attributeText(a, "after").isEmpty())
                 format.spaceAfter = hwpxDouble(a.value(QLatin1String("after"))) * 0.01;
             const double line = hwpxDouble(a.value(QLatin1String("line")));
             if (line > 0) {
@@ -249,7 +244,7 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
                 format.lineSpacingValue = line / 100.0;
             }
         } else if (name == QLatin1String("bxDropCap")) {
-            const QString mode = attr(a, "mode");
+            const QString mode = attributeText(a, "mode");
             format.dropCap = mode == QLatin1String("dropped") ? 1
                              : mode == QLatin1String("margin") ? 2
                                                                : 0;
@@ -257,21 +252,21 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
             if (lines >= 2 && lines <= 5)
                 format.dropCapLines = lines;
         } else if (name == QLatin1String("bullet")) {
-            const QString type = attr(a, "type");
+            const QString type = attributeText(a, "type");
             format.bulletType = type == QLatin1String("circle")   ? 2
                                 : type == QLatin1String("square") ? 3
                                 : type == QLatin1String("dash")   ? 4
                                 : type == QLatin1String("image")  ? 6
                                                                   : 1;
-            const QString bulletChar = attr(a, "char");
+            const QString bulletChar = attributeText(a, "char");
             if (!bulletChar.isEmpty()) {
                 format.bulletType = 5;
                 format.bulletCustomChar = bulletChar;
             } else {
                 format.bulletCustomChar.clear();
             }
-            format.bulletCheckedChar = attr(a, "checkedChar");
-            const QString item = attr(a, "binaryItemIDRef");
+            format.bulletCheckedChar = attributeText(a, "checkedChar");
+            const QString item = attributeText(a, "binaryItemIDRef");
             if (!item.isEmpty()) {
                 format.bulletImageData = loadBinData(item);
                 format.bulletImageMimeType =
@@ -283,7 +278,7 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
         } else if (name == QLatin1String("numbering")) {
             if (a.hasAttribute(QLatin1String("numListId")))
                 continue;
-            const QString type = attr(a, "type");
+            const QString type = attributeText(a, "type");
             format.numberingType = type == QLatin1String("lowerAlpha")     ? 2
                                    : type == QLatin1String("upperAlpha")   ? 3
                                    : type == QLatin1String("lowerRoman")   ? 4

@@ -373,6 +373,8 @@ double clampHwpUnit(double value);
 void applyDefaultCellMargins(brixo::Doc::BxTable &table, double left, double right, double top,
                              double bottom);
 
+// The value of the attribute `name` as text; empty when it is absent.
+QString attributeText(const QXmlStreamAttributes &attributes, const char *name);
 // Kept attribute text: name=value items of the attributes (all of them, or
 // those whose local name is in `names`) joined by "|".
 QString attributesToText(const QXmlStreamAttributes &attributes,
