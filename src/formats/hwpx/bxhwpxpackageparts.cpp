@@ -421,6 +421,11 @@ void BxHwpxParserPrivate::takeAllPendingObjects(std::vector<std::unique_ptr<BxBl
         for (size_t c : captions[i])
             out.push_back(std::move(pendingTableCaptions[c].second));
     }
+    takeLeftoverPendingObjects(out);
+}
+
+void BxHwpxParserPrivate::takeLeftoverPendingObjects(std::vector<std::unique_ptr<BxBlock>> &out)
+{
     for (auto &caption : pendingTableCaptions) {
         if (!caption.second)
             continue;

@@ -229,6 +229,10 @@ public:
     // Moves every pending table (each followed by its captions), the captions
     // left over, then pictures, shapes, groups and connectors to `out`.
     void takeAllPendingObjects(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
+    // The second half of takeAllPendingObjects: moves the captions still
+    // pending (as plain paragraphs), then pictures, shapes, groups and
+    // connectors to `out`, and clears every pending object.
+    void takeLeftoverPendingObjects(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
     // Indices into pendingTableCaptions per pending table (same order), in list
     // order; the extra last entry holds captions whose table is not pending.
     std::vector<std::vector<size_t>> captionsByTable() const;

@@ -222,21 +222,10 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
             appendTo(section, std::move(caption));
         }
     }
-    for (auto &caption : pendingTableCaptions) {
-        if (!caption.second)
-            continue;
-        caption.second->captionRaw.clear();
-        appendTo(section, std::move(caption.second));
-    }
-    for (auto &picture : pendingPictures)
-        appendTo(section, std::move(picture));
-    for (auto &shape : pendingShapes)
-        appendTo(section, std::move(shape));
-    for (auto &group : pendingShapeGroups)
-        appendTo(section, std::move(group));
-    for (auto &connector : pendingConnectors)
-        appendTo(section, std::move(connector));
-    clearPendingObjects();
+    std::vector<std::unique_ptr<BxBlock>> leftovers;
+    takeLeftoverPendingObjects(leftovers);
+    for (auto &block : leftovers)
+        appendTo(section, std::move(block));
     return true;
 }
 
