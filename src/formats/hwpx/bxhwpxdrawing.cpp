@@ -62,6 +62,16 @@ void readFillBrush(QXmlStreamReader &reader, BxShape &shape)
 
 } // namespace
 
+void readObjectSize(const QXmlStreamAttributes &attributes, double &width, double &height)
+{
+    const double widthUnits = hwpxDouble(attributes.value(QLatin1String("width")));
+    const double heightUnits = hwpxDouble(attributes.value(QLatin1String("height")));
+    if (widthUnits > 0)
+        width = widthUnits * 0.01;
+    if (heightUnits > 0)
+        height = heightUnits * 0.01;
+}
+
 int drawingKind(QStringView name)
 {
     static const char16_t *const names[] = {u"rect", u"ellipse", u"line", u"polygon",
@@ -156,12 +166,7 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
         } else if (name == u"orgSz" || name == u"curSz") {
             const bool current = name == u"curSz";
             if (current || !currentSizeApplied) {
-                const double width = hwpxDouble(a.value(QLatin1String("width")));
-                const double height = hwpxDouble(a.value(QLatin1String("height")));
-                if (width > 0)
-                    shape->width = width * 0.01;
-                if (height > 0)
-                    shape->height = height * 0.01;
+                readObjectSize(a, shape->width, shape->height);
                 if (current)
                     currentSizeApplied = true;
             }

@@ -392,6 +392,9 @@ bool paragraphHasVisibleText(const QString &text, const brixo::Doc::BxParagraph 
 void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths = nullptr,
                  QList<int> *tabTypes = nullptr, QList<int> *tabLeaders = nullptr);
 
+// The width and height of an object's size element, in points; each stays as
+// it was unless its attribute is above 0. Defined with the drawing-object reader.
+void readObjectSize(const QXmlStreamAttributes &attributes, double &width, double &height);
 // The shape kind (a BxShapeKind value) of a drawing-object element name, -1
 // for any other name. Defined with the drawing-object reader.
 int drawingKind(QStringView name);

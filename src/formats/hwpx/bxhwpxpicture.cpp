@@ -102,12 +102,7 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
             dimWidth = hwpxDouble(a.value(QLatin1String("dimwidth")));
             dimHeight = hwpxDouble(a.value(QLatin1String("dimheight")));
         } else if (name == u"sz" || name == u"curSz") {
-            const double width = hwpxDouble(a.value(QLatin1String("width")));
-            const double height = hwpxDouble(a.value(QLatin1String("height")));
-            if (width > 0)
-                image->width = width * 0.01;
-            if (height > 0)
-                image->height = height * 0.01;
+            readObjectSize(a, image->width, image->height);
         } else if (name == u"shapeComment") {
             image->altText =
                 reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
