@@ -220,6 +220,7 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
         } else if ((name == u"header" || name == u"footer") && bodySection) {
             readControlHeaderFooter(reader);
         } else {
+            // Settings read from the attributes alone; the walk goes on inside.
             if (name == u"colPr" || name == u"columnDef") {
                 if (tableDepth != 0)
                     return BxXmlStep::Descend;
