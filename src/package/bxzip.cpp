@@ -1,5 +1,6 @@
 #include "package/bxzip.h"
 #include "package/bxzip_p.h"
+#include "package/bxpackagepath.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -120,11 +121,8 @@ bool isAlreadyCompressed(const QString &relativeName)
 // would land outside `root` (or on `root` itself).
 QString contained(const QString &root, const QString &name)
 {
-    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    const QString target = QDir::cleanPath(prefix + name);
-    if (!target.startsWith(prefix) || target.size() <= prefix.size())
-        return QString();
-    return target;
+    const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
+    return relativePathInside(root, target) ? target : QString();
 }
 
 } // namespace

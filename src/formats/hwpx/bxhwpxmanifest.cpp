@@ -2,27 +2,16 @@
 
 #include "formats/hwpx/bxhwpxparser_p.h"
 
+#include "package/bxpackagepath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
 namespace brixo::Hwpx {
 
-namespace {
-
-QString cleanAbsolute(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-// Paths compare case-sensitively: on the systems this runs on, a folder that
-// differs only in case is another folder.
-bool isInside(const QString &path, const QString &folder)
-{
-    return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
-}
-
-} // namespace
+using brixo::Doc::cleanAbsolutePath;
+using brixo::Doc::relativePathInside;
 
 QList<QString> BxHwpxParserPrivate::readManifest(const QString &folder)
 {
@@ -33,7 +22,7 @@ QList<QString> BxHwpxParserPrivate::readManifest(const QString &folder)
     if (QFileInfo::exists(manifestPath)) {
         const QByteArray bytes = readPart(manifestPath);
         const QString base = packageDir.isEmpty() ? folder : packageDir;
-        const QString baseClean = cleanAbsolute(base);
+        const QString baseClean = cleanAbsolutePath(base);
         const QString baseCanonical = QFileInfo(base).canonicalFilePath();
 
         QXmlStreamReader reader(bytes);
@@ -60,14 +49,14 @@ QList<QString> BxHwpxParserPrivate::readManifest(const QString &folder)
             // the item, whether or not such a file exists.
             QString accepted;
             for (const QString &candidate : std::as_const(candidates)) {
-                const QString clean = cleanAbsolute(candidate);
-                if (!isInside(clean, baseClean))
+                const QString clean = cleanAbsolutePath(candidate);
+                if (!relativePathInside(baseClean, clean))
                     break;
                 const QFileInfo info(clean);
                 if (!info.isFile())
                     continue;
                 const QString canonical = info.canonicalFilePath();
-                if (isInside(canonical, baseCanonical))
+                if (relativePathInside(baseCanonical, canonical))
                     accepted = canonical;
                 break;
             }

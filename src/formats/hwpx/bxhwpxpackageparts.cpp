@@ -10,6 +10,7 @@
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxpackagepath.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QRegularExpression>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
-#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -28,35 +28,6 @@ using namespace brixo::Doc;
 namespace brixo::Hwpx {
 
 namespace {
-
-// File names compare like the file system does: without case on Windows,
-// with case everywhere else, so that a differently cased prefix cannot pass
-// for the package folder.
-constexpr Qt::CaseSensitivity PathCase =
-#ifdef Q_OS_WIN
-    Qt::CaseInsensitive;
-#else
-    Qt::CaseSensitive;
-#endif
-
-QString cleanAbsolute(const QString &path)
-{
-    if (path.isEmpty())
-        return QString();
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-// The path relative to `root` when the cleaned path lies strictly inside it;
-// nothing otherwise. `root` must already be cleaned and absolute.
-std::optional<QString> relativeInside(const QString &root, const QString &cleanedPath)
-{
-    if (root.isEmpty() || cleanedPath.isEmpty())
-        return std::nullopt;
-    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    if (!cleanedPath.startsWith(prefix, PathCase) || cleanedPath.size() == prefix.size())
-        return std::nullopt;
-    return cleanedPath.mid(prefix.size());
-}
 
 // A drive-letter path ("C:/images/a.png") names a place outside any package
 // even where the platform would take it for a relative path.
@@ -93,9 +64,9 @@ QByteArray BxHwpxParserPrivate::readPart(const QString &path) const
 {
     // Containment is decided on the cleaned absolute path before anything is
     // looked up, so that ".." or a symbolic link cannot reach outside.
-    const QString root = cleanAbsolute(packageDir);
-    const QString cleaned = cleanAbsolute(path);
-    const std::optional<QString> entry = relativeInside(root, cleaned);
+    const QString root = cleanAbsolutePath(packageDir);
+    const QString cleaned = cleanAbsolutePath(path);
+    const std::optional<QString> entry = relativePathInside(root, cleaned);
     if (!entry)
         return QByteArray();
 
@@ -109,7 +80,7 @@ QByteArray BxHwpxParserPrivate::readPart(const QString &path) const
     if (!info.isFile())
         return QByteArray();
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    if (canonicalRoot.isEmpty() || !relativeInside(canonicalRoot, info.canonicalFilePath()))
+    if (canonicalRoot.isEmpty() || !relativePathInside(canonicalRoot, info.canonicalFilePath()))
         return QByteArray();
     return readWholeFile(cleaned);
 }
@@ -154,7 +125,7 @@ QByteArray BxHwpxParserPrivate::findBinData(const QString &id) const
         const QString memoryRoot = QDir::cleanPath(packageDir);
         for (const QString &candidate : candidates) {
             const std::optional<QString> entry
-                = relativeInside(memoryRoot, QDir::cleanPath(candidate));
+                = relativePathInside(memoryRoot, QDir::cleanPath(candidate));
             if (!entry)
                 continue;
             const auto it = packageParts.constFind(*entry);
@@ -165,14 +136,14 @@ QByteArray BxHwpxParserPrivate::findBinData(const QString &id) const
 
     const QString container = QFileInfo(packageDir).canonicalFilePath();
     for (const QString &candidate : candidates) {
-        const QString cleaned = cleanAbsolute(candidate);
+        const QString cleaned = cleanAbsolutePath(candidate);
         bool allowed = false;
         if (!container.isEmpty() && !looksLikeDrivePath(candidate)) {
-            const std::optional<QString> entry = relativeInside(container, cleaned);
+            const std::optional<QString> entry = relativePathInside(container, cleaned);
             // The file itself must stay inside too, wherever a link points.
             if (entry) {
                 const QString target = QFileInfo(cleaned).canonicalFilePath();
-                allowed = target.isEmpty() || relativeInside(container, target).has_value();
+                allowed = target.isEmpty() || relativePathInside(container, target).has_value();
             }
         }
         if (!allowed) {

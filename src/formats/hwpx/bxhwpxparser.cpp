@@ -12,6 +12,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
+#include "package/bxpackagepath.h"
 #include "package/bxzip.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
         if (it.key().startsWith(QLatin1String("BinData/")))
             continue;
         const QString filePath = QDir::cleanPath(root + QLatin1Char('/') + it.key());
-        if (!filePath.startsWith(root + QLatin1Char('/')))
+        if (!brixo::Doc::relativePathInside(root, filePath))
             continue;
         QDir().mkpath(QFileInfo(filePath).absolutePath());
         QFile file(filePath);

@@ -1,0 +1,23 @@
+#pragma once
+
+// Containment of paths in a package folder, shared by the ZIP layer and the
+// package readers, so that every place that turns an entry name or a href
+// into a file path refuses the same spellings.
+
+#include <QString>
+
+#include <optional>
+
+namespace brixo::Doc {
+
+// The cleaned absolute form of `path`; empty for an empty path.
+QString cleanAbsolutePath(const QString &path);
+
+// The part of `path` below the folder `root` when `path` lies strictly inside
+// it, nothing otherwise (also for `root` itself). Both must already be cleaned
+// paths with '/' separators. Names compare like the file system does: without
+// case on Windows, with case everywhere else, so that a differently cased
+// prefix cannot pass for the folder.
+std::optional<QString> relativePathInside(const QString &root, const QString &path);
+
+} // namespace brixo::Doc
