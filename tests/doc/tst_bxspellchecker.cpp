@@ -37,18 +37,38 @@ void writeMorphemeFixture(const QString &folder)
                       + QString(300, QChar(0xAC00)) + QLatin1Char('\n'));
 }
 
-class DictionaryDirectory
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QString &value)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_previous(qgetenv(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
+class DictionaryDirectory : public ScopedEnvironment
 {
 public:
     explicit DictionaryDirectory(const QString &folder)
-        : m_previous(qgetenv("BX_DICT_DIR"))
+        : ScopedEnvironment("BX_DICT_DIR", folder)
     {
-        qputenv("BX_DICT_DIR", QFile::encodeName(folder));
     }
-    ~DictionaryDirectory() { qputenv("BX_DICT_DIR", m_previous); }
-
-private:
-    QByteArray m_previous;
 };
 
 } // namespace
@@ -215,22 +235,25 @@ private Q_SLOTS:
         QVERIFY(!checker.isReady());
     }
 
-    void morphemesFromSecondFolder()
+    void morphemesFromLaterFolder()
     {
-        const QString second = QCoreApplication::applicationDirPath() + QStringLiteral("/dictionaries");
-        if (QFileInfo::exists(second))
-            QSKIP("the application's own dictionary folder exists already");
-        QVERIFY(QDir().mkpath(second));
-        writeMorphemeFixture(second);
+        // The application's data folder comes after BX_DICT_DIR in the
+        // search; pointing the user data home at a temporary folder keeps the
+        // fixture out of the build tree and the user's own folders.
+        ScopedEnvironment dataHome("XDG_DATA_HOME", m_tmp.filePath(QStringLiteral("data")));
+        const QString later =
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                + QStringLiteral("/dictionaries");
+        QVERIFY(later.startsWith(m_tmp.path()));
+        QVERIFY(QDir().mkpath(later));
+        writeMorphemeFixture(later);
         DictionaryDirectory env(m_empty);
+        QCOMPARE(BxSpellChecker::dictionarySearchPaths().first(), m_empty);
+        QVERIFY(BxSpellChecker::dictionarySearchPaths().contains(later));
         BxSpellChecker checker;
-        const bool loaded = checker.autoLoad(QStringLiteral("ko_TEST"));
-        const QString language = checker.language();
-        const bool correct = checker.checkWord(QStringLiteral("공부하다"));
-        QDir(second).removeRecursively();
-        QVERIFY(loaded);
-        QCOMPARE(language, QStringLiteral("ko"));
-        QVERIFY(correct);
+        QVERIFY(checker.autoLoad(QStringLiteral("ko_TEST")));
+        QCOMPARE(checker.language(), QStringLiteral("ko"));
+        QVERIFY(checker.checkWord(QStringLiteral("공부하다")));
     }
 
     void failedLoadKeepsDictionary()
