@@ -167,10 +167,7 @@ QStringList BxSpellChecker::checkText(const QString &text) const
         const QString word = it.next().captured(0);
         if (word.size() < 2 || isCjkWord(word) != cjkDictionary)
             continue;
-        const bool correct = d->morphemeMode
-                                     ? isMorphemeSequence(word)
-                                     : (!d->hunspell || d->hunspell->spell(toHunspell(word)));
-        if (!correct && !wrong.contains(word))
+        if (!checkWord(word) && !wrong.contains(word))
             wrong.append(word);
     }
     return wrong;
