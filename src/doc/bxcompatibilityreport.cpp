@@ -2,6 +2,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxtextedit_p.h"
 
 #include <QSet>
 
@@ -17,16 +18,9 @@ template<typename Check>
 QList<BxCompatibilityIssue> visitBodyParagraphs(const BxDocument &document, Check check)
 {
     QList<BxCompatibilityIssue> issues;
-    const std::vector<BxSection> &sections = document.sections();
-    for (int s = 0; s < int(sections.size()); ++s) {
-        const BxSection &section = sections[size_t(s)];
-        for (int b = 0; b < section.blockCount(); ++b) {
-            const BxBlock *block = section.blocks[size_t(b)].get();
-            if (!block || block->type() != BxBlockType::Paragraph)
-                continue;
-            check(static_cast<const BxParagraph &>(*block), s, b, issues);
-        }
-    }
+    TextEdit::forEachParagraph(document, [&](int s, int b, const BxParagraph &paragraph) {
+        check(paragraph, s, b, issues);
+    });
     return issues;
 }
 

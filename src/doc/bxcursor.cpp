@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 
 namespace brixo::Doc {
 
@@ -25,29 +24,6 @@ public:
     BxDocument *document = nullptr;
     BxCharFormat charFormat;
     int page = 0;
-
-    // Visits the body blocks from the section and block of start to those of
-    // end, in document order, skipping sections that do not exist.
-    void forEachBlock(const BxPosition &start, const BxPosition &end,
-                      const std::function<void(int, int, BxBlock *)> &visit) const
-    {
-        if (!document)
-            return;
-        const int lastSection = std::min(end.section, document->sectionCount() - 1);
-        for (int s = std::max(0, start.section); s <= lastSection; ++s) {
-            BxSection *section = document->section(s);
-            if (!section)
-                continue;
-            const int first = s == start.section ? std::max(0, start.block) : 0;
-            int last = section->blockCount() - 1;
-            if (s == end.section)
-                last = std::min(last, end.block);
-            for (int b = first; b <= last; ++b) {
-                if (BxBlock *block = section->blockAt(b))
-                    visit(s, b, block);
-            }
-        }
-    }
 };
 
 namespace {
@@ -149,7 +125,7 @@ QString BxCursor::selectedText() const
     const BxPosition end = selectionEnd();
     QString result;
     bool first = true;
-    d->forEachBlock(start, end, [&](int s, int b, BxBlock *block) {
+    TextEdit::forEachBlock(d->document, start, end, [&](int s, int b, BxBlock *block) {
         if (!first)
             result += QLatin1Char('\n');
         first = false;
@@ -239,7 +215,7 @@ void BxCursor::applyCharFormat(const BxCharFormatDelta &delta, BxCommandStack *s
     const BxPosition end = selectionEnd();
     const QColor color(delta.color);
     const QColor background(delta.highlightColor);
-    d->forEachBlock(start, end, [&](int s, int b, BxBlock *block) {
+    TextEdit::forEachBlock(d->document, start, end, [&](int s, int b, BxBlock *block) {
         if (block->type() != BxBlockType::Paragraph)
             return;
         auto *paragraph = static_cast<BxParagraph *>(block);

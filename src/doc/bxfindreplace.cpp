@@ -81,25 +81,17 @@ void BxFindReplace::scan(const QString &text)
     const QRegularExpression expression = d->pattern(text);
     if (!expression.isValid())
         return;
-    const int sectionCount = d->document->sectionCount();
-    for (int s = 0; s < sectionCount; ++s) {
-        const BxSection *section = d->document->section(s);
-        for (int b = 0; b < section->blockCount(); ++b) {
-            const BxBlock *block = section->blockAt(b);
-            if (!block || block->type() != BxBlockType::Paragraph)
-                continue;
-            const QString paragraphText = static_cast<const BxParagraph *>(block)->plainText();
-            QRegularExpressionMatchIterator it = expression.globalMatch(paragraphText);
-            while (it.hasNext()) {
-                const QRegularExpressionMatch match = it.next();
-                BxFindMatch found;
-                found.start = BxPosition{s, b, 0, int(match.capturedStart())};
-                found.end = BxPosition{s, b, 0, int(match.capturedEnd())};
-                found.text = match.captured();
-                d->matches.append(found);
-            }
+    TextEdit::forEachParagraph(*d->document, [&](int s, int b, const BxParagraph &paragraph) {
+        QRegularExpressionMatchIterator it = expression.globalMatch(paragraph.plainText());
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            BxFindMatch found;
+            found.start = BxPosition{s, b, 0, int(match.capturedStart())};
+            found.end = BxPosition{s, b, 0, int(match.capturedEnd())};
+            found.text = match.captured();
+            d->matches.append(found);
         }
-    }
+    });
 }
 
 void BxFindReplace::rescanIfNeeded(const QString &text)

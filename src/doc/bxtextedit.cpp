@@ -5,6 +5,7 @@
 #include "doc/bxrun.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace brixo::Doc::TextEdit {
 
@@ -19,6 +20,37 @@ BxParagraph *paragraphAt(BxDocument *document, int section, int block)
     if (!b || b->type() != BxBlockType::Paragraph)
         return nullptr;
     return static_cast<BxParagraph *>(b);
+}
+
+void forEachBlock(const BxDocument *document, const BxPosition &start, const BxPosition &end,
+                  const std::function<void(int, int, BxBlock *)> &visit)
+{
+    if (!document)
+        return;
+    const int lastSection = std::min(end.section, document->sectionCount() - 1);
+    for (int s = std::max(0, start.section); s <= lastSection; ++s) {
+        const BxSection *section = document->section(s);
+        if (!section)
+            continue;
+        const int first = s == start.section ? std::max(0, start.block) : 0;
+        int last = section->blockCount() - 1;
+        if (s == end.section)
+            last = std::min(last, end.block);
+        for (int b = first; b <= last; ++b) {
+            if (BxBlock *block = section->blockAt(b))
+                visit(s, b, block);
+        }
+    }
+}
+
+void forEachParagraph(const BxDocument &document,
+                      const std::function<void(int, int, const BxParagraph &)> &visit)
+{
+    const BxPosition end{INT_MAX, INT_MAX, 0, 0};
+    forEachBlock(&document, BxPosition(), end, [&](int s, int b, BxBlock *block) {
+        if (block->type() == BxBlockType::Paragraph)
+            visit(s, b, *static_cast<const BxParagraph *>(block));
+    });
 }
 
 int runStart(const BxParagraph &paragraph, int runIndex)

@@ -6,18 +6,31 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace brixo::Doc {
 
+class BxBlock;
 class BxDocument;
 class BxParagraph;
 
-// Run-preserving text edits inside one paragraph, shared by the text
-// commands, the cursor and find and replace. Every run keeps its format,
+// Walks over the body and run-preserving text edits inside one paragraph,
+// shared by the editing services. In the edits every run keeps its format,
 // link, bookmark, field and change attributes; only the text moves.
 namespace TextEdit {
 
 // The body paragraph at a section and block index, or null.
 BxParagraph *paragraphAt(BxDocument *document, int section, int block);
+
+// Visits the body blocks from the section and block of start to those of
+// end, in document order, skipping sections that do not exist.
+void forEachBlock(const BxDocument *document, const BxPosition &start, const BxPosition &end,
+                  const std::function<void(int section, int block, BxBlock *)> &visit);
+
+// Visits every body paragraph of the document, in document order.
+void forEachParagraph(const BxDocument &document,
+                      const std::function<void(int section, int block,
+                                               const BxParagraph &)> &visit);
 
 // The text offset of the run's first character (runs past the end count
 // as the end of the text).
