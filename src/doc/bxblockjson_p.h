@@ -1,44 +1,20 @@
 #pragma once
 
 // Small helpers shared by the JSON writers and readers of the block classes.
+// Colours and binary payloads use the same forms as the value records.
 
-#include <QByteArray>
-#include <QColor>
-#include <QJsonArray>
+#include "doc/bxrecordjson_p.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
 namespace brixo::Doc::BlockJson {
 
-inline QString base64(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toBase64());
-}
-
-// Decodes leniently: characters outside the alphabet are skipped.
-inline QByteArray fromBase64(const QJsonValue &value)
-{
-    const QString text = value.toString();
-    if (text.isEmpty())
-        return {};
-    return QByteArray::fromBase64(text.toLatin1());
-}
-
-inline QString colorText(const QColor &color)
-{
-    return color.name(QColor::HexArgb);
-}
-
-// An empty or missing text keeps the fallback; anything else is parsed as a
-// colour name and may come out invalid.
-inline QColor readColor(const QJsonValue &value, const QColor &fallback = QColor())
-{
-    const QString text = value.toString();
-    if (text.isEmpty())
-        return fallback;
-    return QColor::fromString(text);
-}
+using RecordJson::base64;
+using RecordJson::colorText;
+using RecordJson::fromBase64;
+using RecordJson::readColor;
 
 inline double readDouble(const QJsonObject &json, const char *key, double fallback)
 {

@@ -2,6 +2,8 @@
 
 #include "doc/bxblockjson_p.h"
 
+#include <QJsonArray>
+
 namespace brixo::Doc {
 
 using namespace BlockJson;

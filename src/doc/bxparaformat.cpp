@@ -231,8 +231,7 @@ QJsonObject BxParaFormat::toJson() const
         if (bulletChecked)
             obj.insert(QStringLiteral("bulletChecked"), true);
         if (!bulletImageData.isEmpty()) {
-            obj.insert(QStringLiteral("bulletImageData"),
-                       QString::fromLatin1(bulletImageData.toBase64()));
+            obj.insert(QStringLiteral("bulletImageData"), base64(bulletImageData));
             obj.insert(QStringLiteral("bulletImageMimeType"), bulletImageMimeType);
         }
     }
@@ -328,9 +327,8 @@ BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
     f.bulletCustomChar = obj.value(QStringLiteral("bulletCustomChar")).toString();
     f.bulletCheckedChar = obj.value(QStringLiteral("bulletCheckedChar")).toString();
     f.bulletChecked = obj.value(QStringLiteral("bulletChecked")).toBool(false);
-    const QString imageText = obj.value(QStringLiteral("bulletImageData")).toString();
-    if (!imageText.isEmpty()) {
-        f.bulletImageData = QByteArray::fromBase64(imageText.toLatin1());
+    f.bulletImageData = fromBase64(obj.value(QStringLiteral("bulletImageData")));
+    if (!f.bulletImageData.isEmpty()) {
         f.bulletImageMimeType = obj.value(QStringLiteral("bulletImageMimeType")).toString();
     }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// Helpers shared by the JSON forms of the value records in this folder.
+// Helpers shared by the JSON forms of the value records and blocks in this
+// folder.
 
+#include <QByteArray>
 #include <QColor>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -18,18 +20,38 @@ inline QString colorText(const QColor &color)
 
 // A non-empty text is parsed as Qt parses colour names; an unparsable one
 // gives an invalid colour. An empty or missing text keeps the fallback.
-inline QColor readColor(const QJsonObject &obj, const QString &key, const QColor &fallback = QColor())
+inline QColor readColor(const QJsonValue &value, const QColor &fallback = QColor())
 {
-    const QString text = obj.value(key).toString();
+    const QString text = value.toString();
     if (text.isEmpty())
         return fallback;
     return QColor::fromString(text);
+}
+
+inline QColor readColor(const QJsonObject &obj, const QString &key, const QColor &fallback = QColor())
+{
+    return readColor(obj.value(key), fallback);
 }
 
 inline void writeColorIfValid(QJsonObject &obj, const QString &key, const QColor &color)
 {
     if (color.isValid())
         obj.insert(key, colorText(color));
+}
+
+// Binary payloads travel as base64 text.
+inline QString base64(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// Decodes leniently: characters outside the alphabet are skipped.
+inline QByteArray fromBase64(const QJsonValue &value)
+{
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return {};
+    return QByteArray::fromBase64(text.toLatin1());
 }
 
 // Index of a name in a fixed table; 0 for an unknown name (exact match).

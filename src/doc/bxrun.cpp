@@ -94,9 +94,8 @@ BxRun BxRun::fromJson(const QJsonObject &json)
     run.changeAuthor = readString(json, "changeAuthor");
     if (json.contains(QLatin1String("previousCharFormat")))
         run.previousCharFormat = BxCharFormat::fromJson(json.value(QLatin1String("previousCharFormat")).toObject());
-    const QString extra = readString(json, "extraXml");
-    if (!extra.isEmpty()) {
-        run.extraXml = QByteArray::fromBase64(extra.toLatin1());
+    run.extraXml = fromBase64(json.value(QLatin1String("extraXml")));
+    if (!run.extraXml.isEmpty()) {
         run.extraXmlAt = readInt(json, "extraXmlAt", -1);
     }
     return run;
