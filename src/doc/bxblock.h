@@ -43,7 +43,9 @@ public:
     virtual std::unique_ptr<BxBlock> clone() const = 0;
     virtual QJsonObject toJson() const = 0;
 
-    // Copies the fields every block kind shares; the first step of clone().
+    // Copies the fields every block kind shares; the first step of clone()
+    // for kinds that own other blocks. Kinds made only of values clone
+    // through their copy constructor, so a new field cannot be forgotten.
     void copyBlockFieldsTo(BxBlock &target) const;
     // Adds the shared keys to a block's JSON object.
     void writeCommonJson(QJsonObject &json) const;

@@ -11,12 +11,7 @@ BxCodeBlock::~BxCodeBlock() = default;
 
 std::unique_ptr<BxBlock> BxCodeBlock::clone() const
 {
-    auto copy = std::make_unique<BxCodeBlock>();
-    copyBlockFieldsTo(*copy);
-    copy->code = code;
-    copy->language = language;
-    copy->showLineNumbers = showLineNumbers;
-    return copy;
+    return std::make_unique<BxCodeBlock>(*this);
 }
 
 QJsonObject BxCodeBlock::toJson() const

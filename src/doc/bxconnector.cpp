@@ -32,18 +32,7 @@ BxConnector::~BxConnector() = default;
 
 std::unique_ptr<BxBlock> BxConnector::clone() const
 {
-    auto copy = std::make_unique<BxConnector>();
-    copyBlockFieldsTo(*copy);
-    copy->kind = kind;
-    copy->startX = startX;
-    copy->startY = startY;
-    copy->endX = endX;
-    copy->endY = endY;
-    copy->startShapeId = startShapeId;
-    copy->endShapeId = endShapeId;
-    copy->strokeColor = strokeColor;
-    copy->strokeWidth = strokeWidth;
-    return copy;
+    return std::make_unique<BxConnector>(*this);
 }
 
 QJsonObject BxConnector::toJson() const

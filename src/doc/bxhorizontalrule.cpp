@@ -11,11 +11,7 @@ BxHorizontalRule::~BxHorizontalRule() = default;
 
 std::unique_ptr<BxBlock> BxHorizontalRule::clone() const
 {
-    auto copy = std::make_unique<BxHorizontalRule>();
-    copyBlockFieldsTo(*copy);
-    copy->thickness = thickness;
-    copy->color = color;
-    return copy;
+    return std::make_unique<BxHorizontalRule>(*this);
 }
 
 QJsonObject BxHorizontalRule::toJson() const

@@ -38,35 +38,7 @@ BxImage::~BxImage() = default;
 
 std::unique_ptr<BxBlock> BxImage::clone() const
 {
-    auto copy = std::make_unique<BxImage>();
-    copyBlockFieldsTo(*copy);
-    copy->data = data;
-    copy->mimeType = mimeType;
-    copy->sourcePath = sourcePath;
-    copy->width = width;
-    copy->height = height;
-    copy->cropLeft = cropLeft;
-    copy->cropTop = cropTop;
-    copy->cropRight = cropRight;
-    copy->cropBottom = cropBottom;
-    copy->zOrder = zOrder;
-    copy->altText = altText;
-    copy->placement = placement;
-    copy->pageBreakBefore = pageBreakBefore;
-    copy->hasPosition = hasPosition;
-    copy->position = position;
-    copy->anchorRelation = anchorRelation;
-    copy->inBoxOf = inBoxOf;
-    copy->inBoxParagraph = inBoxParagraph;
-    copy->placementRaw = placementRaw;
-    copy->posRaw = posRaw;
-    copy->outMarginRaw = outMarginRaw;
-    copy->wrapsTopAndBottom = wrapsTopAndBottom;
-    copy->inGroupOf = inGroupOf;
-    copy->inGroupIndex = inGroupIndex;
-    copy->groupSize = groupSize;
-    copy->groupRaw = groupRaw;
-    return copy;
+    return std::make_unique<BxImage>(*this);
 }
 
 QJsonObject BxImage::toJson() const

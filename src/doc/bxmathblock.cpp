@@ -7,11 +7,7 @@ BxMathBlock::~BxMathBlock() = default;
 
 std::unique_ptr<BxBlock> BxMathBlock::clone() const
 {
-    auto copy = std::make_unique<BxMathBlock>();
-    copyBlockFieldsTo(*copy);
-    copy->latex = latex;
-    copy->isInline = isInline;
-    return copy;
+    return std::make_unique<BxMathBlock>(*this);
 }
 
 QJsonObject BxMathBlock::toJson() const

@@ -7,10 +7,7 @@ BxPageBreak::~BxPageBreak() = default;
 
 std::unique_ptr<BxBlock> BxPageBreak::clone() const
 {
-    auto copy = std::make_unique<BxPageBreak>();
-    copyBlockFieldsTo(*copy);
-    copy->columnBreak = columnBreak;
-    return copy;
+    return std::make_unique<BxPageBreak>(*this);
 }
 
 QJsonObject BxPageBreak::toJson() const

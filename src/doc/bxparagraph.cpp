@@ -13,13 +13,7 @@ BxParagraph::~BxParagraph() = default;
 
 std::unique_ptr<BxBlock> BxParagraph::clone() const
 {
-    auto copy = std::make_unique<BxParagraph>();
-    copyBlockFieldsTo(*copy);
-    copy->paraFormat = paraFormat;
-    copy->runs = runs;
-    copy->markFormat = markFormat;
-    copy->captionRaw = captionRaw;
-    return copy;
+    return std::make_unique<BxParagraph>(*this);
 }
 
 QJsonObject BxParagraph::toJson() const
