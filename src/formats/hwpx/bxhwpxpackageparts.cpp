@@ -45,11 +45,6 @@ QByteArray readWholeFile(const QString &path)
     return file.readAll();
 }
 
-bool anchorBefore(const QPair<int, int> &a, const QPair<int, int> &b)
-{
-    return a.first < b.first || (a.first == b.first && a.second < b.second);
-}
-
 // The run cut to its text before (keepHead) or from `offset`.
 BxRun cutRun(const BxRun &run, int offset, bool keepHead)
 {
@@ -264,20 +259,11 @@ void BxHwpxParserPrivate::attachAnchorContext(BxParagraph &paragraph)
     if (objects.size() >= 2)
         groupId = ++floatGroupCounter;
 
-    std::optional<QPair<int, int>> first;
-    std::optional<QPair<int, int>> last;
-    BxCharFormat firstFormat;
-    for (const BxBlock *object : objects) {
-        const auto it = anchorPositions.constFind(object);
-        if (it == anchorPositions.constEnd())
-            continue;
-        if (!first || anchorBefore(it.value(), *first)) {
-            first = it.value();
-            firstFormat = anchorFormats.value(object, BxCharFormat());
-        }
-        if (!last || anchorBefore(*last, it.value()))
-            last = it.value();
-    }
+    AnchorSpan span;
+    for (const BxBlock *object : objects)
+        accumulateAnchorSpan(object, span);
+    const std::optional<QPair<int, int>> &first = span.first;
+    const std::optional<QPair<int, int>> &last = span.last;
 
     const QString plain = paragraph.plainText();
     std::optional<BxCharFormat> markFormat;
@@ -300,7 +286,7 @@ void BxHwpxParserPrivate::attachAnchorContext(BxParagraph &paragraph)
         for (int i = std::max(0, lastRun + 1); i < runCount; ++i)
             runsAfter.append(paragraph.runs.at(i));
         if (!markFormat)
-            markFormat = firstFormat;
+            markFormat = span.firstFormat;
         BxCharFormat trailing;
         if (!runsAfter.isEmpty())
             trailing = runsAfter.constLast().charFormat;
