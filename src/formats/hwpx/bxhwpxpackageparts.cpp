@@ -184,24 +184,6 @@ QString objectPositionText(const QXmlStreamAttributes &attributes)
     return items.join(QLatin1Char('|'));
 }
 
-bool paragraphHasVisibleText(const QString &text, const BxParagraph &paragraph)
-{
-    const auto visible = [](const QString &s) {
-        for (const QChar c : s) {
-            if (!c.isSpace() && c != QChar(0xFFFC))
-                return true;
-        }
-        return false;
-    };
-    if (visible(text))
-        return true;
-    for (const BxRun &run : paragraph.runs) {
-        if (visible(run.text))
-            return true;
-    }
-    return false;
-}
-
 void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths,
     QList<int> *tabTypes, QList<int> *tabLeaders)
 {

@@ -352,7 +352,11 @@ bool BxHwpxParserPrivate::hasVisibleTextBefore(const BxParagraph &paragraph,
         return true;
     if (const ParagraphScan *scan = scanParagraph(paragraph))
         return scan->visibleText;
-    return paragraphHasVisibleText(QString(), paragraph);
+    for (const BxRun &run : paragraph.runs) {
+        if (showsVisibleText(run.text))
+            return true;
+    }
+    return false;
 }
 
 bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)

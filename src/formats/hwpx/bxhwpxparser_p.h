@@ -385,8 +385,6 @@ QString attributesToText(const QXmlStreamAttributes &attributes,
                          const QStringList &names = QStringList());
 // The eight positioning attributes of a floating object in a fixed order.
 QString objectPositionText(const QXmlStreamAttributes &attributes);
-// Whether the text or any run of the paragraph holds a visible character.
-bool paragraphHasVisibleText(const QString &text, const brixo::Doc::BxParagraph &paragraph);
 // Reads the content of a run's "t" element (the reader stands just after its
 // start tag) with its inline special characters; tab metrics on request.
 void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths = nullptr,
