@@ -363,7 +363,7 @@ void TestHwpxSections::headerFooterNestingIsBounded()
     // Header content that reaches back into section properties must stop at
     // the same depth as tables do.
     SectionFixture f;
-    f.d->headerFooterDepth = BxHwpxParserPrivate::MaxHeaderFooterDepth;
+    f.d->nestedContentDepth = BxHwpxParserPrivate::MaxNestedContentDepth;
     QVERIFY(f.parse("<hp:header><hp:p><hp:run><hp:t>deep</hp:t></hp:run></hp:p></hp:header>"
                     "<hp:secPr><hp:firstPageHeader><hp:p><hp:run><hp:t>x</hp:t></hp:run></hp:p>"
                     "</hp:firstPageHeader></hp:secPr>"
@@ -371,16 +371,16 @@ void TestHwpxSections::headerFooterNestingIsBounded()
     QVERIFY(f.section()->header.empty());
     QVERIFY(f.section()->firstPageHeader.empty());
     QCOMPARE(f.d->lastError, QStringLiteral("Header/footer nesting exceeded depth limit 32"));
-    QCOMPARE(f.d->headerFooterDepth, BxHwpxParserPrivate::MaxHeaderFooterDepth);
+    QCOMPARE(f.d->nestedContentDepth, BxHwpxParserPrivate::MaxNestedContentDepth);
     QCOMPARE(f.section()->blockCount(), 1);
     QCOMPARE(runsText(f.section()->blockAt(0)), QStringLiteral("body"));
 
     // One level below the limit is still read, and the count comes back.
     SectionFixture g;
-    g.d->headerFooterDepth = BxHwpxParserPrivate::MaxHeaderFooterDepth - 1;
+    g.d->nestedContentDepth = BxHwpxParserPrivate::MaxNestedContentDepth - 1;
     QVERIFY(g.parse("<hp:header><hp:p><hp:run><hp:t>ok</hp:t></hp:run></hp:p></hp:header>"));
     QCOMPARE(g.section()->header.size(), size_t(1));
-    QCOMPARE(g.d->headerFooterDepth, BxHwpxParserPrivate::MaxHeaderFooterDepth - 1);
+    QCOMPARE(g.d->nestedContentDepth, BxHwpxParserPrivate::MaxNestedContentDepth - 1);
 }
 
 void TestHwpxSections::staleGroupsAndCaptionsAreClearedPerParagraph()

@@ -189,13 +189,10 @@ public:
     QByteArray loadBinData(const QString &id) const;
 
     // ---- Section bodies, simple dialect, section properties and tables ----
-    // Nested tables (through cell paragraphs) and nested header or footer
-    // content (section properties -> header paragraphs -> controls) stop here.
+    // Nested tables (through cell paragraphs) stop here.
     static constexpr int MaxTableDepth = 32;
-    static constexpr int MaxHeaderFooterDepth = 32;
     // Paragraphs kept per header or footer list; further ones are dropped.
     static constexpr int MaxHeaderFooterParagraphs = 4096;
-    int headerFooterDepth = 0;  // header or footer readers now running
     // Grid cells all tables of one document may declare together; a few bytes
     // of markup must not make the reader allocate without end.
     static constexpr qint64 MaxTableCellsPerDocument = 2000000;
@@ -260,12 +257,13 @@ public:
     void assignTextAnchor(brixo::Doc::BxBlock &paragraph);
 
     // ---- Paragraph content: runs, controls, fields, notes, pictures, shapes ----
-    // Notes, text boxes and header or footer controls hold paragraphs that may
-    // hold further notes, boxes and controls; nesting deeper than this is
+    // Notes, text boxes and headers or footers (controls, and the lists of
+    // section properties that reach back into them) hold paragraphs that may
+    // hold further notes, boxes and headers; nesting deeper than this is
     // dropped. Every nested paragraph, tables included, stops at the second limit.
     static constexpr int MaxNestedContentDepth = 32;
     static constexpr int MaxParagraphDepth = 96;
-    int nestedContentDepth = 0;  // notes, text boxes and header/footer controls now open
+    int nestedContentDepth = 0;  // notes, text boxes and headers or footers now open
     int paragraphDepth = 0;      // paragraph readers now running
 
     // What the note reader needs of the run being read.

@@ -249,7 +249,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(
         } else if (section
             && (name == u"firstPageHeader" || name == u"firstPageFooter"
                 || name == u"evenPageHeader" || name == u"evenPageFooter")) {
-            const NestingScope nesting(*this, reader, headerFooterDepth, MaxHeaderFooterDepth,
+            const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth,
                                        "Header/footer");
             if (!nesting.entered())
                 return;

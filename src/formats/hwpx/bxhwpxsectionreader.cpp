@@ -232,7 +232,7 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
 void BxHwpxParserPrivate::readHeaderFooterList(
     QXmlStreamReader &reader, std::vector<std::unique_ptr<BxBlock>> &list, bool replacePageFields)
 {
-    const NestingScope nesting(*this, reader, headerFooterDepth, MaxHeaderFooterDepth,
+    const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth,
                                "Header/footer");
     if (!nesting.entered())
         return;
