@@ -17,14 +17,6 @@ using brixo::Doc::BxCharFormat;
 
 namespace {
 
-// A colour attribute that may lack its '#'.
-QColor hashedColor(const QString &text)
-{
-    if (text.isEmpty() || text == QLatin1String("none"))
-        return QColor();
-    return parseHwpxColor(text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
-}
-
 // A face of one script: a font id into that script's face list, or a face
 // name given directly when `acceptName` allows it. `found` tells whether the
 // attribute named a face at all.
@@ -102,7 +94,7 @@ void BxHwpxParserPrivate::readCharPr(QXmlStreamReader &reader,
     if (colorText.isEmpty())
         colorText = attributeText(attributes, "color");
     if (!colorText.isEmpty() && colorText != QLatin1String("none"))
-        format.color = hashedColor(colorText);
+        format.color = parseHwpxColor(colorText);
     if (attributeText(attributes, "bxCharBorder") == QLatin1String("1")) {
         format.charBorder = true;
         const QString borderColor = attributeText(attributes, "bxCharBorderColor");
@@ -111,7 +103,7 @@ void BxHwpxParserPrivate::readCharPr(QXmlStreamReader &reader,
     }
     const QString shade = attributeText(attributes, "shadeColor");
     if (!shade.isEmpty() && shade != QLatin1String("none"))
-        format.bgColor = hashedColor(shade);
+        format.bgColor = parseHwpxColor(shade);
     const QString bold = attributeText(attributes, "bold");
     if (bold == QLatin1String("true") || bold == QLatin1String("1"))
         format.bold = true;

@@ -6,6 +6,7 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bxcommentrange.h"
 #include "doc/bxdocument.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
 
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -25,22 +26,15 @@ namespace {
 // exhaust the stack.
 constexpr int kMaxCommentDepth = 64;
 
-int decimal(QStringView text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 void readAnchorPosition(const QXmlStreamAttributes &attributes, const QString &prefix,
                         BxPosition &position)
 {
     if (attributes.value(prefix + QLatin1String("Block")).isEmpty())
         return;
-    position.section = decimal(attributes.value(prefix + QLatin1String("Section")));
-    position.block = decimal(attributes.value(prefix + QLatin1String("Block")));
-    position.run = decimal(attributes.value(prefix + QLatin1String("Run")));
-    position.offset = decimal(attributes.value(prefix + QLatin1String("Char")));
+    position.section = hwpxInt(attributes.value(prefix + QLatin1String("Section")));
+    position.block = hwpxInt(attributes.value(prefix + QLatin1String("Block")));
+    position.run = hwpxInt(attributes.value(prefix + QLatin1String("Run")));
+    position.offset = hwpxInt(attributes.value(prefix + QLatin1String("Char")));
 }
 
 QDateTime isoDate(QStringView text)
@@ -104,10 +98,10 @@ bool BxHwpxParserPrivate::parseComments(const QString &path, BxDocument &documen
         } else if (reader.name() == QLatin1String("range")) {
             const QXmlStreamAttributes attributes = reader.attributes();
             BxCommentRange range;
-            range.startBlock = decimal(attributes.value(QLatin1String("startBlock")));
-            range.startRun = decimal(attributes.value(QLatin1String("startRun")));
-            range.endBlock = decimal(attributes.value(QLatin1String("endBlock")));
-            range.endRun = decimal(attributes.value(QLatin1String("endRun")));
+            range.startBlock = hwpxInt(attributes.value(QLatin1String("startBlock")));
+            range.startRun = hwpxInt(attributes.value(QLatin1String("startRun")));
+            range.endBlock = hwpxInt(attributes.value(QLatin1String("endBlock")));
+            range.endRun = hwpxInt(attributes.value(QLatin1String("endRun")));
             const QString commentId = attributes.value(QLatin1String("commentId")).toString();
             if (!commentId.isEmpty())
                 range.commentIds.append(commentId);

@@ -22,9 +22,7 @@ namespace {
 // the value is held to the largest sensible length.
 double lengthAttribute(const QXmlStreamAttributes &attributes, QLatin1String name)
 {
-    bool ok = false;
-    const double value = attributes.value(name).toDouble(&ok);
-    return ok ? clampHwpUnit(value) : 0.0;
+    return clampHwpUnit(hwpxDouble(attributes.value(name)));
 }
 
 int alignmentFromSimple(QStringView value)
