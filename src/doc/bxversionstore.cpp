@@ -85,12 +85,6 @@ bool readLabelLine(const QString &path, QString *label, qint64 *lineLength)
     return true;
 }
 
-struct ListedVersion
-{
-    BxDocumentVersion version;
-    qint64 msecs = 0;
-};
-
 } // namespace
 
 QString documentVersionsDir(const QString &filePath)
@@ -169,7 +163,7 @@ QList<BxDocumentVersion> listDocumentVersions(const QString &filePath)
     if (!dir.exists())
         return {};
 
-    QList<ListedVersion> listed;
+    QList<BxDocumentVersion> versions;
     const QFileInfoList files =
             dir.entryInfoList({ QStringLiteral("*") + versionSuffix },
                               QDir::Files | QDir::CaseSensitive);
@@ -190,28 +184,23 @@ QList<BxDocumentVersion> listDocumentVersions(const QString &filePath)
         if (!ok)
             continue;
 
-        ListedVersion entry;
-        entry.msecs = msecs;
-        entry.version.id = base;
-        entry.version.label = QUrl::fromPercentEncoding(base.mid(sep + 2).toLatin1());
+        BxDocumentVersion version;
+        version.id = base;
+        version.label = QUrl::fromPercentEncoding(base.mid(sep + 2).toLatin1());
         if (isShortenedId(base))
-            readLabelLine(info.filePath(), &entry.version.label, nullptr);
-        entry.version.savedAt = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
-        entry.version.sequence = sequence;
-        entry.version.size = info.size();
-        listed.append(entry);
+            readLabelLine(info.filePath(), &version.label, nullptr);
+        version.savedAt = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+        version.sequence = sequence;
+        version.size = info.size();
+        versions.append(version);
     }
 
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const ListedVersion &a, const ListedVersion &b) {
-                         if (a.msecs != b.msecs)
-                             return a.msecs > b.msecs;
-                         return a.version.sequence > b.version.sequence;
+    std::stable_sort(versions.begin(), versions.end(),
+                     [](const BxDocumentVersion &a, const BxDocumentVersion &b) {
+                         if (a.savedAt != b.savedAt)
+                             return a.savedAt > b.savedAt;
+                         return a.sequence > b.sequence;
                      });
-    QList<BxDocumentVersion> versions;
-    versions.reserve(listed.size());
-    for (const ListedVersion &entry : listed)
-        versions.append(entry.version);
     return versions;
 }
 
