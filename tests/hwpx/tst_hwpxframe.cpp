@@ -82,6 +82,7 @@ private slots:
     void notesAtTheEnd();
     void comments();
     void commentNestingIsBounded();
+    void commentsNestedTooDeepAreDroppedWhole();
     void corpusPackages_data();
     void corpusPackages();
 };
@@ -506,6 +507,38 @@ void TestHwpxFrame::commentNestingIsBounded()
     for (const BxComment *c = &comments.first(); !c->replies.isEmpty(); c = &c->replies.first())
         ++depth;
     QVERIFY(depth <= 64);
+}
+
+void TestHwpxFrame::commentsNestedTooDeepAreDroppedWhole()
+{
+    // A reply beyond the limit is passed over with everything inside it; it
+    // must not leave empty replies behind nor end its parent early.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("comments.xml"));
+    QByteArray xml = "<comments>";
+    for (int i = 0; i < 70; ++i)
+        xml += "<comment id=\"n\">";
+    for (int i = 0; i < 70; ++i)
+        xml += "</comment>";
+    xml += "<comment id=\"last\">after</comment></comments>";
+    writeFile(path, xml);
+    BxHwpxParserPrivate parser;
+    parser.packageDir = dir.path();
+    BxDocument document;
+    QVERIFY(parser.parseComments(path, document));
+    QCOMPARE(parser.lastError, QStringLiteral("Comment nesting exceeded depth limit 64"));
+    const QList<BxComment> comments = document.commentManager()->comments();
+    QCOMPARE(comments.size(), 2);
+    QCOMPARE(comments[1].id, QStringLiteral("last"));
+    QCOMPARE(comments[1].text, QStringLiteral("after"));
+    int depth = 0;
+    const BxComment *c = &comments.first();
+    for (; !c->replies.isEmpty(); c = &c->replies.first()) {
+        QCOMPARE(c->replies.size(), 1);
+        ++depth;
+    }
+    QCOMPARE(depth, 63);
+    QCOMPARE(c->id, QStringLiteral("n"));
 }
 
 void TestHwpxFrame::corpusPackages_data()

@@ -12,6 +12,7 @@
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <optional>
 
 namespace brixo::Hwpx {
 
@@ -53,15 +54,12 @@ bool BxHwpxParserPrivate::parseComments(const QString &path, BxDocument &documen
         return false;
 
     QXmlStreamReader reader(bytes);
-    std::function<BxComment()> readComment = [this, &reader, &readComment]() -> BxComment {
-        if (commentDepth >= kMaxCommentDepth)
-            return BxComment();
-        ++commentDepth;
-        struct DepthGuard
-        {
-            int &depth;
-            ~DepthGuard() { --depth; }
-        } guard{commentDepth};
+    // Nothing for a reply nested too deep: it is passed over whole.
+    std::function<std::optional<BxComment>()> readComment =
+        [this, &reader, &readComment]() -> std::optional<BxComment> {
+        const NestingScope nesting(*this, reader, commentDepth, kMaxCommentDepth, "Comment");
+        if (!nesting.entered())
+            return std::nullopt;
 
         BxComment comment;
         const QXmlStreamAttributes attributes = reader.attributes();
@@ -80,10 +78,12 @@ bool BxHwpxParserPrivate::parseComments(const QString &path, BxDocument &documen
             reader.readNext();
             if (reader.isEndElement() && reader.name() == QLatin1String("comment"))
                 break;
-            if (reader.isStartElement() && reader.name() == QLatin1String("comment"))
-                comment.replies.append(readComment());
-            else if (reader.isCharacters() && !reader.isWhitespace())
+            if (reader.isStartElement() && reader.name() == QLatin1String("comment")) {
+                if (std::optional<BxComment> reply = readComment())
+                    comment.replies.append(std::move(*reply));
+            } else if (reader.isCharacters() && !reader.isWhitespace()) {
                 comment.text += reader.text();
+            }
         }
         if (comment.id.isEmpty())
             comment.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -94,7 +94,8 @@ bool BxHwpxParserPrivate::parseComments(const QString &path, BxDocument &documen
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (reader.name() == QLatin1String("comment")) {
-            document.commentManager()->addComment(readComment());
+            if (std::optional<BxComment> comment = readComment())
+                document.commentManager()->addComment(*comment);
         } else if (reader.name() == QLatin1String("range")) {
             const QXmlStreamAttributes attributes = reader.attributes();
             BxCommentRange range;
