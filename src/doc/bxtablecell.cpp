@@ -10,31 +10,10 @@ using namespace BlockJson;
 
 BxTableCell::BxTableCell() = default;
 
-BxTableCell::BxTableCell(BxTableCell &&other) noexcept
-    : rowSpan(other.rowSpan)
-    , colSpan(other.colSpan)
-    , borderTop(other.borderTop)
-    , borderBottom(other.borderBottom)
-    , borderLeft(other.borderLeft)
-    , borderRight(other.borderRight)
-    , bgColor(other.bgColor)
-    , verticalAlign(other.verticalAlign)
-    , paddingTop(other.paddingTop)
-    , paddingBottom(other.paddingBottom)
-    , paddingLeft(other.paddingLeft)
-    , paddingRight(other.paddingRight)
-    , paddingStated(other.paddingStated)
-    , isHeader(other.isHeader)
-    , cantSplit(other.cantSplit)
-    , preferredWidth(other.preferredWidth)
-    , lineWrap(std::move(other.lineWrap))
-    , authoredSizeRaw(std::move(other.authoredSizeRaw))
-    , fillRaw(std::move(other.fillRaw))
-    , diagonalRaw(std::move(other.diagonalRaw))
-    , blocks(std::move(other.blocks))
-{
-}
+BxTableCell::BxTableCell(BxTableCell &&) noexcept = default;
 
+// Written out because a defaulted one would empty the blocks of a cell moved
+// onto itself.
 BxTableCell &BxTableCell::operator=(BxTableCell &&other) noexcept
 {
     if (this == &other)
