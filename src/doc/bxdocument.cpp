@@ -38,16 +38,8 @@ BxDocument::~BxDocument() = default;
 
 BxDocument::BxDocument(BxDocument &&other) noexcept = default;
 
-BxDocument &BxDocument::operator=(BxDocument &&other) noexcept
-{
-    if (this != &other) {
-        // Take the other's part first, then let the old one die.
-        std::unique_ptr<BxDocumentPrivate> old = std::move(d);
-        d = std::move(other.d);
-        old.reset();
-    }
-    return *this;
-}
+// unique_ptr's move already installs the new part before destroying the old.
+BxDocument &BxDocument::operator=(BxDocument &&other) noexcept = default;
 
 BxFileFormat BxDocument::sourceFormat() const { return BxFileFormat(d->sourceFormat); }
 void BxDocument::setSourceFormat(int format) { d->sourceFormat = format; }
