@@ -50,6 +50,7 @@ private slots:
     void replyParsing_data();
     void replyParsing();
     void httpErrorTextCarriesNoAddressOrKey();
+    void keyGoesOnlyToSecureAddresses();
 
 private:
     BxAiClient *makeClient(BxFakeHttpServer *server);
@@ -291,6 +292,29 @@ void TestBxAiClient::httpErrorTextCarriesNoAddressOrKey()
     QVERIFY2(!error.contains(QLatin1String("127.0.0.1")), qPrintable(error));
     QVERIFY2(!error.contains(QLatin1String("generateContent")), qPrintable(error));
     QVERIFY2(!error.contains(QLatin1String("very-secret-key")), qPrintable(error));
+}
+
+void TestBxAiClient::keyGoesOnlyToSecureAddresses()
+{
+    m_store->secrets.insert(QLatin1String(BxAiClient::credentialName()), QStringLiteral("k3y-secret"));
+
+    // A plain-http service elsewhere is refused before anything is sent.
+    BxAiClient *client = makeClient(nullptr);
+    client->setServiceBaseUrl(QUrl(QStringLiteral("http://ai.example.org")));
+    QSignalSpy busy(client, &BxAiClient::busyChanged);
+    client->generate(QStringLiteral("prompt"));
+    QCOMPARE(client->lastError(), QStringLiteral("Network: service address must use https"));
+    QCOMPARE(busy.count(), 0);
+
+    // A redirect off the rule is not followed.
+    BxFakeHttpServer server;
+    server.redirectTo("http://ai.example.org/elsewhere", kPath);
+    client = makeClient(&server);
+    QSignalSpy redirectedBusy(client, &BxAiClient::busyChanged);
+    client->generate(QStringLiteral("prompt"));
+    QTRY_COMPARE(redirectedBusy.count(), 2);
+    QCOMPARE(server.requestCount(), 1);
+    QCOMPARE(client->lastError(), QStringLiteral("Network: redirected to an address that is not https"));
 }
 
 QTEST_MAIN(TestBxAiClient)

@@ -21,7 +21,6 @@ const char kMissingKeyText[] = QT_TRANSLATE_NOOP("QObject", "Gemini API 키가 �
 const char kServicePath[] = "/v1beta/models/gemini-2.0-flash:generateContent";
 // Replies larger than this are not the short texts we ask for.
 const qint64 kMaxReplyBytes = 16 * 1024 * 1024;
-const char kTooLargeProperty[] = "bxReplyTooLarge";
 } // namespace
 
 BxAiClient::BxAiClient(QObject *parent)
@@ -135,9 +134,14 @@ void BxAiClient::generate(const QString &prompt)
 
     QUrl url = m_baseUrl;
     url.setPath(QLatin1String(kServicePath));
+    // The key is sent only over https (or to this machine).
+    if (!Core::BxNetworkPolicy::isAllowedUrl(url)) {
+        setLastError(QStringLiteral("Network: service address must use https"));
+        return;
+    }
     // The key travels in a header, never in the address, so that it cannot
     // show up in error texts, logs or proxies' access records.
-    QNetworkRequest request(url);
+    QNetworkRequest request = Core::BxNetworkPolicy::request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader(QByteArrayLiteral("x-goog-api-key"), key.toUtf8());
 
@@ -145,12 +149,7 @@ void BxAiClient::generate(const QString &prompt)
     setBusy(true);
 
     QNetworkReply *reply = m_network->post(request, requestBody(prompt));
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxReplyBytes) {
-            reply->setProperty(kTooLargeProperty, true);
-            reply->abort();
-        }
-    });
+    Core::BxNetworkPolicy::guardReply(reply, kMaxReplyBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] { handleReply(reply, key); });
 }
 
@@ -170,9 +169,15 @@ void BxAiClient::handleReply(QNetworkReply *reply, const QString &key)
     reply->deleteLater();
     setBusy(false);
 
-    if (reply->property(kTooLargeProperty).toBool()) {
+    switch (Core::BxNetworkPolicy::refusal(reply)) {
+    case Core::BxNetworkPolicy::Refusal::TooLarge:
         setLastError(QStringLiteral("Network: response too large"));
         return;
+    case Core::BxNetworkPolicy::Refusal::InsecureRedirect:
+        setLastError(QStringLiteral("Network: redirected to an address that is not https"));
+        return;
+    case Core::BxNetworkPolicy::Refusal::None:
+        break;
     }
     if (reply->error() != QNetworkReply::NoError) {
         setLastError(QStringLiteral("Network: %1")

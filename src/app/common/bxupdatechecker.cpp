@@ -4,7 +4,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringList>
 #include <QUrl>
 
@@ -16,8 +15,6 @@ namespace Core {
 namespace {
 // A manifest is a few lines of JSON; anything far larger is refused.
 const qint64 kMaxManifestBytes = 1024 * 1024;
-const char kTooLargeProperty[] = "bxReplyTooLarge";
-const char kInsecureRedirectProperty[] = "bxInsecureRedirect";
 
 QList<quint32> versionNumbers(const QString &version)
 {
@@ -85,41 +82,23 @@ void BxUpdateChecker::checkForUpdates()
         return;
     }
 
-    QNetworkRequest request(url);
-    // Every redirect target must pass the same rule as the manifest address.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
-        // Never from a secure to a less secure scheme, and never off the rule.
-        const bool downgrade = reply->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-            && target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
-        if (!downgrade && BxNetworkPolicy::isAllowedUrl(target)) {
-            Q_EMIT reply->redirectAllowed();
-        } else {
-            reply->setProperty(kInsecureRedirectProperty, true);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxManifestBytes) {
-            reply->setProperty(kTooLargeProperty, true);
-            reply->abort();
-        }
-    });
+    QNetworkReply *reply = m_network->get(BxNetworkPolicy::request(url));
+    BxNetworkPolicy::guardReply(reply, kMaxManifestBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { handleReply(reply); });
 }
 
 void BxUpdateChecker::handleReply(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (reply->property(kInsecureRedirectProperty).toBool()) {
+    switch (BxNetworkPolicy::refusal(reply)) {
+    case BxNetworkPolicy::Refusal::InsecureRedirect:
         Q_EMIT checkFailed(QStringLiteral("manifest redirected to an address that is not https"));
         return;
-    }
-    if (reply->property(kTooLargeProperty).toBool()) {
+    case BxNetworkPolicy::Refusal::TooLarge:
         Q_EMIT checkFailed(QStringLiteral("manifest too large"));
         return;
+    case BxNetworkPolicy::Refusal::None:
+        break;
     }
     if (reply->error() != QNetworkReply::NoError) {
         Q_EMIT checkFailed(BxNetworkPolicy::scrubErrorText(reply->errorString()));
