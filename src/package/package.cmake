@@ -2,4 +2,6 @@ target_sources(bx_package PRIVATE
     bxzip.h bxzip_p.h bxzip.cpp
     bxpackagepath.h bxpackagepath.cpp
     bxxmlcapture.h bxxmlcapture.cpp
+    # Loops over the content of an XML element (header only).
+    bxxmlwalk.h
     bxstylenamemap.h bxstylenamemap.cpp)
