@@ -1,7 +1,8 @@
 #include "app/bxlegalbridge.h"
 
 #include <QDateTime>
-#include <QSettings>
+
+#include "app/common/bxsharedsettings.h"
 
 namespace brixo {
 namespace Pennix {
@@ -40,7 +41,7 @@ QString BxLegalBridge::privacyEmail() const
 
 bool BxLegalBridge::consentCurrent() const
 {
-    QSettings settings(QStringLiteral("brixo"), QStringLiteral("Pennix"));
+    QSettings settings = Core::sharedSettings();
     if (settings.value(QStringLiteral("consent/version")).toString() != legalVersion())
         return false;
     if (!settings.value(QStringLiteral("consent/terms"), false).toBool())
@@ -50,7 +51,7 @@ bool BxLegalBridge::consentCurrent() const
 
 void BxLegalBridge::recordConsent(bool analytics, bool marketing)
 {
-    QSettings settings(QStringLiteral("brixo"), QStringLiteral("Pennix"));
+    QSettings settings = Core::sharedSettings();
     settings.setValue(QStringLiteral("consent/terms"), true);
     settings.setValue(QStringLiteral("consent/privacy"), true);
     settings.setValue(QStringLiteral("consent/analytics"), analytics);
@@ -63,7 +64,7 @@ void BxLegalBridge::recordConsent(bool analytics, bool marketing)
 
 void BxLegalBridge::revokeAllConsent()
 {
-    QSettings settings(QStringLiteral("brixo"), QStringLiteral("Pennix"));
+    QSettings settings = Core::sharedSettings();
     for (const char *key : kConsentKeys)
         settings.remove(QString::fromLatin1(key));
     settings.sync();

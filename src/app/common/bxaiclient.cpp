@@ -12,6 +12,7 @@
 #include "app/common/bxcredentialstore.h"
 #include "app/common/bxkeychainstore.h"
 #include "app/common/bxnetworkpolicy.h"
+#include "app/common/bxsharedsettings.h"
 
 namespace brixo {
 namespace Ai {
@@ -54,30 +55,22 @@ void BxAiClient::setCredentialStore(std::shared_ptr<BxCredentialStore> store)
 // settings, whether or not the credential store keeps them for good.
 QString BxAiClient::migrateLegacyKey() const
 {
-    struct Place
-    {
-        bool applicationStore;
-        const char *key;
-    };
-    static const Place places[] = {
-        { true, "AI/geminiApiKey" },
-        { true, "ai/gemini/apiKey" },
-        { false, "ai/gemini/apiKey" },
-    };
     QString found;
-    for (const Place &place : places) {
-        QScopedPointer<QSettings> settings(place.applicationStore
-                                               ? new QSettings
-                                               : new QSettings(QStringLiteral("brixo"), QStringLiteral("Pennix")));
-        const QString key = QLatin1String(place.key);
-        if (!settings->contains(key))
-            continue;
-        const QString value = settings->value(key).toString();
-        settings->remove(key);
-        settings->sync();
+    const auto take = [&found](QSettings &settings, const char *name) {
+        const QString key = QLatin1String(name);
+        if (!settings.contains(key))
+            return;
+        const QString value = settings.value(key).toString();
+        settings.remove(key);
+        settings.sync();
         if (found.isEmpty() && !value.isEmpty())
             found = value;
-    }
+    };
+    QSettings applicationStore;
+    take(applicationStore, "AI/geminiApiKey");
+    take(applicationStore, "ai/gemini/apiKey");
+    QSettings shared = Core::sharedSettings();
+    take(shared, "ai/gemini/apiKey");
     if (!found.isEmpty())
         m_store->write(QLatin1String(credentialName()), found);
     return found;

@@ -4,7 +4,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QSettings>
+
+#include "app/common/bxsharedsettings.h"
 
 namespace brixo {
 namespace Theme {
@@ -16,20 +17,12 @@ int clampMode(int mode)
 {
     return qBound(0, mode, 3);
 }
-
-QSettings *openStore()
-{
-    return new QSettings(QStringLiteral("brixo"), QStringLiteral("Pennix"));
-}
 } // namespace
 
 BxThemeManager::BxThemeManager(QObject *parent)
     : QObject(parent)
 {
-    {
-        QScopedPointer<QSettings> store(openStore());
-        m_mode = clampMode(store->value(QLatin1String(kModeKey), 0).toInt());
-    }
+    m_mode = clampMode(Core::sharedSettings().value(QLatin1String(kModeKey), 0).toInt());
     m_dark = darkForMode(m_mode);
     // Palette changes stand in for the system colour-scheme signal.
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -64,8 +57,8 @@ bool BxThemeManager::darkForMode(int mode) const
 
 void BxThemeManager::saveMode() const
 {
-    QScopedPointer<QSettings> store(openStore());
-    store->setValue(QLatin1String(kModeKey), m_mode);
+    QSettings store = Core::sharedSettings();
+    store.setValue(QLatin1String(kModeKey), m_mode);
 }
 
 void BxThemeManager::setMode(int mode)
