@@ -1,5 +1,7 @@
 #include "doc/bxcomment.h"
 
+#include "doc/bxrecordjson_p.h"
+
 #include <QJsonArray>
 
 namespace brixo::Doc {
@@ -10,25 +12,13 @@ namespace {
 // stack, so reading stops descending at this depth.
 constexpr int kMaxReplyDepth = 64;
 
-QString timeText(const QDateTime &time)
-{
-    return time.isValid() ? time.toString(Qt::ISODateWithMs) : QString();
-}
-
-QDateTime timeFromText(const QString &text)
-{
-    if (text.isEmpty())
-        return QDateTime();
-    return QDateTime::fromString(text, Qt::ISODateWithMs);
-}
-
 BxComment readComment(const QJsonObject &o, int depth)
 {
     BxComment c;
     c.id = o.value(QStringLiteral("id")).toString();
     c.author = o.value(QStringLiteral("author")).toString();
-    c.created = timeFromText(o.value(QStringLiteral("created")).toString());
-    c.modified = timeFromText(o.value(QStringLiteral("modified")).toString());
+    c.created = RecordJson::readTime(o.value(QStringLiteral("created")));
+    c.modified = RecordJson::readTime(o.value(QStringLiteral("modified")));
     c.text = o.value(QStringLiteral("text")).toString();
     c.start = positionFromJson(o.value(QStringLiteral("start")).toObject());
     c.end = positionFromJson(o.value(QStringLiteral("end")).toObject());
@@ -49,8 +39,8 @@ QJsonObject BxComment::toJson() const
     QJsonObject o;
     o.insert(QStringLiteral("id"), id);
     o.insert(QStringLiteral("author"), author);
-    o.insert(QStringLiteral("created"), timeText(created));
-    o.insert(QStringLiteral("modified"), timeText(modified));
+    o.insert(QStringLiteral("created"), RecordJson::timeText(created));
+    o.insert(QStringLiteral("modified"), RecordJson::timeText(modified));
     o.insert(QStringLiteral("text"), text);
     o.insert(QStringLiteral("start"), positionToJson(start));
     o.insert(QStringLiteral("end"), positionToJson(end));

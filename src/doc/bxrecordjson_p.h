@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -37,6 +38,21 @@ inline void writeColorIfValid(QJsonObject &obj, const QString &key, const QColor
 {
     if (color.isValid())
         obj.insert(key, colorText(color));
+}
+
+// Review times travel as ISO 8601 text with milliseconds; an invalid time is
+// an empty text and an empty or missing text an invalid time.
+inline QString timeText(const QDateTime &time)
+{
+    return time.isValid() ? time.toString(Qt::ISODateWithMs) : QString();
+}
+
+inline QDateTime readTime(const QJsonValue &value)
+{
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return QDateTime();
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
 // Binary payloads travel as base64 text.

@@ -1,5 +1,7 @@
 #include "doc/bxtrackedchange.h"
 
+#include "doc/bxrecordjson_p.h"
+
 namespace brixo::Doc {
 
 QString trackedChangeTypeName(int type)
@@ -33,7 +35,7 @@ QJsonObject BxTrackedChange::toJson() const
     if (!author.isEmpty())
         o.insert(QStringLiteral("author"), author);
     if (timestamp.isValid())
-        o.insert(QStringLiteral("timestamp"), timestamp.toString(Qt::ISODateWithMs));
+        o.insert(QStringLiteral("timestamp"), RecordJson::timeText(timestamp));
     if (start != BxPosition())
         o.insert(QStringLiteral("start"), positionToJson(start));
     if (end != BxPosition())
@@ -60,9 +62,7 @@ BxTrackedChange BxTrackedChange::fromJson(const QJsonObject &o)
     c.id = o.value(QStringLiteral("id")).toString();
     c.type = trackedChangeTypeFromName(o.value(QStringLiteral("type")).toString());
     c.author = o.value(QStringLiteral("author")).toString();
-    const QString time = o.value(QStringLiteral("timestamp")).toString();
-    if (!time.isEmpty())
-        c.timestamp = QDateTime::fromString(time, Qt::ISODateWithMs);
+    c.timestamp = RecordJson::readTime(o.value(QStringLiteral("timestamp")));
     c.start = positionFromJson(o.value(QStringLiteral("start")).toObject());
     c.end = positionFromJson(o.value(QStringLiteral("end")).toObject());
     c.oldText = o.value(QStringLiteral("oldText")).toString();
