@@ -1,6 +1,7 @@
 #include "doc/bxtablecell.h"
 
 #include "doc/bxblockjson_p.h"
+#include "doc/bxblocklist.h"
 
 #include <QJsonArray>
 
@@ -114,11 +115,7 @@ QJsonObject BxTableCell::toJson() const
     if (paddingStated != 0)
         json.insert(QStringLiteral("paddingStated"), int(paddingStated));
 
-    QJsonArray array;
-    for (const auto &block : blocks) {
-        if (block)
-            array.append(block->toJson());
-    }
+    const QJsonArray array = blockListToJson(blocks);
     if (!array.isEmpty())
         json.insert(QStringLiteral("blocks"), array);
     return json;
@@ -151,14 +148,7 @@ BxTableCell BxTableCell::fromJson(const QJsonObject &json)
     cell.paddingLeft = readDouble(json, "paddingLeft", 5.0);
     cell.paddingRight = readDouble(json, "paddingRight", 5.0);
     cell.paddingStated = quint8(readInt(json, "paddingStated", 0) & 0xff);
-    if (json.contains(QLatin1String("blocks"))) {
-        const QJsonArray array = json.value(QLatin1String("blocks")).toArray();
-        cell.blocks.reserve(array.size());
-        for (const QJsonValue &element : array) {
-            if (auto block = BxBlock::fromJson(element.toObject()))
-                cell.blocks.push_back(std::move(block));
-        }
-    }
+    cell.blocks = blockListFromJson(json.value(QLatin1String("blocks")).toArray());
     return cell;
 }
 
