@@ -149,33 +149,43 @@ QString encodeFontSlots(const QString &fontFamily, const QString &latinFontFamil
     return pairs.join(QLatin1Char('|'));
 }
 
+namespace {
+
+// Model numbering names and their HWPX counterparts, one pair per row.
+struct NumberingNamePair
+{
+    const char *model;
+    const char *hwpx;
+};
+
+constexpr NumberingNamePair kNumberingNames[] = {
+    {"decimal", "DIGIT"},
+    {"lowerRoman", "ROMAN_SMALL"},
+    {"upperRoman", "ROMAN_CAPITAL"},
+    {"lowerLetter", "LATIN_SMALL"},
+    {"upperLetter", "LATIN_CAPITAL"},
+};
+
+} // namespace
+
 QString numberingNameFromHwpx(const QString &hwpxName)
 {
-    if (hwpxName == QLatin1String("DIGIT"))
-        return QStringLiteral("decimal");
-    if (hwpxName == QLatin1String("ROMAN_SMALL"))
-        return QStringLiteral("lowerRoman");
-    if (hwpxName == QLatin1String("ROMAN_CAPITAL"))
-        return QStringLiteral("upperRoman");
-    if (hwpxName == QLatin1String("LATIN_SMALL"))
-        return QStringLiteral("lowerLetter");
-    if (hwpxName == QLatin1String("LATIN_CAPITAL"))
-        return QStringLiteral("upperLetter");
+    for (const NumberingNamePair &pair : kNumberingNames) {
+        if (hwpxName == QLatin1String(pair.hwpx))
+            return QString::fromLatin1(pair.model);
+    }
     return {};
 }
 
 QString numberingNameToHwpx(const QString &modelName)
 {
-    if (modelName.isEmpty() || modelName == QLatin1String("decimal"))
+    // An unnamed format is plain digits.
+    if (modelName.isEmpty())
         return QStringLiteral("DIGIT");
-    if (modelName == QLatin1String("lowerRoman"))
-        return QStringLiteral("ROMAN_SMALL");
-    if (modelName == QLatin1String("upperRoman"))
-        return QStringLiteral("ROMAN_CAPITAL");
-    if (modelName == QLatin1String("lowerLetter"))
-        return QStringLiteral("LATIN_SMALL");
-    if (modelName == QLatin1String("upperLetter"))
-        return QStringLiteral("LATIN_CAPITAL");
+    for (const NumberingNamePair &pair : kNumberingNames) {
+        if (modelName == QLatin1String(pair.model))
+            return QString::fromLatin1(pair.hwpx);
+    }
     return {};
 }
 
