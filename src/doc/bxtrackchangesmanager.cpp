@@ -39,20 +39,22 @@ void BxTrackChangesManager::addChange(BxTrackedChange change)
     Q_EMIT changesUpdated();
 }
 
-bool BxTrackChangesManager::decide(int index, bool accept)
+void BxTrackChangesManager::mark(int index, bool accept)
 {
-    if (index < 0 || index >= m_changes.size())
-        return false;
-    BxTrackedChange &c = m_changes[index];
-    if (!c.isPending())
-        return false;
     if (accept) {
-        c.accepted = true;
+        m_changes[index].accepted = true;
         Q_EMIT changeAccepted(index);
     } else {
-        c.rejected = true;
+        m_changes[index].rejected = true;
         Q_EMIT changeRejected(index);
     }
+}
+
+bool BxTrackChangesManager::decide(int index, bool accept)
+{
+    if (index < 0 || index >= m_changes.size() || !m_changes.at(index).isPending())
+        return false;
+    mark(index, accept);
     Q_EMIT changesUpdated();
     return true;
 }
@@ -75,13 +77,7 @@ void BxTrackChangesManager::decideAll(bool accept)
     for (int i = 0; i < m_changes.size(); ++i) {
         if (!m_changes.at(i).isPending())
             continue;
-        if (accept) {
-            m_changes[i].accepted = true;
-            Q_EMIT changeAccepted(i);
-        } else {
-            m_changes[i].rejected = true;
-            Q_EMIT changeRejected(i);
-        }
+        mark(i, accept);
         marked = true;
     }
     if (marked)

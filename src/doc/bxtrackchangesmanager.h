@@ -48,6 +48,8 @@ Q_SIGNALS:
     void changeRejected(int index);
 
 private:
+    // Marks one pending record and tells receivers about it.
+    void mark(int index, bool accept);
     bool decide(int index, bool accept);
     void decideAll(bool accept);
 
