@@ -395,6 +395,13 @@ void readObjectSize(const QXmlStreamAttributes &attributes, double &width, doubl
 // for any other name. Defined with the drawing-object reader.
 int drawingKind(QStringView name);
 
+// The list a "firstPageHeader", "firstPageFooter", "evenPageHeader" or
+// "evenPageFooter" element fills, its page setup now marked as having that
+// different header or footer; null, marking nothing, for any other name.
+// Defined with the section reader.
+std::vector<std::unique_ptr<brixo::Doc::BxBlock>> *differentPageList(QStringView name,
+                                                                     brixo::Doc::BxSection &section);
+
 // Appends the run read so far to the paragraph, as the piece before a field
 // or note, and leaves the run empty of text and of the raw markup that piece
 // now carries, to go on after it.

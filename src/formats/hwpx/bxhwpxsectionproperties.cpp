@@ -246,27 +246,11 @@ bool BxHwpxParserPrivate::parseSectionProperties(
                     setup.pageBorderGapBottom = number(offset, QLatin1String("bottom")) * 0.01;
                 }
             });
-        } else if (section
-            && (name == u"firstPageHeader" || name == u"firstPageFooter"
-                || name == u"evenPageHeader" || name == u"evenPageFooter")) {
+        } else if (auto *list = section ? differentPageList(name, *section) : nullptr) {
             const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth,
                                        "Header/footer");
             if (!nesting.entered())
                 return;
-            std::vector<std::unique_ptr<BxBlock>> *list = nullptr;
-            if (name == u"firstPageHeader") {
-                setup.firstPageHeaderDifferent = true;
-                list = &section->firstPageHeader;
-            } else if (name == u"firstPageFooter") {
-                setup.firstPageFooterDifferent = true;
-                list = &section->firstPageFooter;
-            } else if (name == u"evenPageHeader") {
-                setup.evenPageHeaderDifferent = true;
-                list = &section->evenPageHeader;
-            } else {
-                setup.evenPageFooterDifferent = true;
-                list = &section->evenPageFooter;
-            }
             walkXmlChildren(reader, [&] {
                 if (reader.name() != u"p")
                     return BxXmlStep::Descend;

@@ -91,25 +91,7 @@ bool BxHwpxParserPrivate::parseSectionBody(QXmlStreamReader &reader, BxSection &
             if (!parseSimpleTable(reader, *table))
                 return false;
             section.addBlock(std::move(table));
-        } else if (name == u"firstPageHeader" || name == u"firstPageFooter"
-            || name == u"evenPageHeader" || name == u"evenPageFooter") {
-            const bool isHeader = name.endsWith(u"Header");
-            const bool isFirst = name.startsWith(u"first");
-            BxPageSetup &setup = section.pageSetup;
-            std::vector<std::unique_ptr<BxBlock>> *list = nullptr;
-            if (isFirst && isHeader) {
-                setup.firstPageHeaderDifferent = true;
-                list = &section.firstPageHeader;
-            } else if (isFirst) {
-                setup.firstPageFooterDifferent = true;
-                list = &section.firstPageFooter;
-            } else if (isHeader) {
-                setup.evenPageHeaderDifferent = true;
-                list = &section.evenPageHeader;
-            } else {
-                setup.evenPageFooterDifferent = true;
-                list = &section.evenPageFooter;
-            }
+        } else if (auto *list = differentPageList(name, section)) {
             readHeaderFooterList(reader, *list, false);
         } else if (name == u"header") {
             readHeaderFooterList(reader, section.header, true);
@@ -227,6 +209,28 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
     for (auto &block : leftovers)
         appendTo(section, std::move(block));
     return true;
+}
+
+std::vector<std::unique_ptr<BxBlock>> *differentPageList(QStringView name, BxSection &section)
+{
+    BxPageSetup &setup = section.pageSetup;
+    if (name == u"firstPageHeader") {
+        setup.firstPageHeaderDifferent = true;
+        return &section.firstPageHeader;
+    }
+    if (name == u"firstPageFooter") {
+        setup.firstPageFooterDifferent = true;
+        return &section.firstPageFooter;
+    }
+    if (name == u"evenPageHeader") {
+        setup.evenPageHeaderDifferent = true;
+        return &section.evenPageHeader;
+    }
+    if (name == u"evenPageFooter") {
+        setup.evenPageFooterDifferent = true;
+        return &section.evenPageFooter;
+    }
+    return nullptr;
 }
 
 void BxHwpxParserPrivate::readHeaderFooterList(
