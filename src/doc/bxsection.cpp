@@ -44,15 +44,10 @@ bool isFloatingTable(const BxBlock *block)
 BxSection::BxSection() = default;
 BxSection::~BxSection() = default;
 
-BxSection::BxSection(BxSection &&other) noexcept
-    : pageSetup(other.pageSetup)
-{
-    for (const ListSlot &slot : kLists) {
-        (this->*slot.list) = std::move(other.*slot.list);
-        (other.*slot.list).clear();
-    }
-}
+BxSection::BxSection(BxSection &&) noexcept = default;
 
+// Written out because a defaulted one would empty the lists of a section
+// moved onto itself.
 BxSection &BxSection::operator=(BxSection &&other) noexcept
 {
     if (this == &other)
