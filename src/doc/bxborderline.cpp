@@ -1,27 +1,18 @@
 #include "doc/bxborderline.h"
 
 #include "doc/bxrecordjson_p.h"
+#include "doc/bxtextconstants.h"
 
 namespace brixo::Doc {
 
-namespace {
-const QStringList &styleNames()
-{
-    static const QStringList names{QStringLiteral("none"), QStringLiteral("solid"),
-                                   QStringLiteral("dotted"), QStringLiteral("dashed"),
-                                   QStringLiteral("double")};
-    return names;
-}
-} // namespace
-
 QString borderStyleName(int style)
 {
-    return RecordJson::nameOfIndex(styleNames(), style);
+    return RecordJson::nameOfIndex(borderStyleNames, style);
 }
 
 int borderStyleFromName(const QString &name)
 {
-    return RecordJson::indexOfName(styleNames(), name);
+    return RecordJson::indexOfName(borderStyleNames, name);
 }
 
 QJsonObject BxBorderLine::toJson() const
