@@ -11,6 +11,14 @@
 
 namespace HwpxTest {
 
+// The root element of a section file, declaring the section, paragraph and
+// core namespaces, and its end tag: fixtures put their body between them.
+inline const QByteArray SecOpen =
+    "<hs:sec xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\" "
+    "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
+    "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\">";
+inline const QByteArray SecClose = "</hs:sec>";
+
 // Writes a fixture file, making its folder first.
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {

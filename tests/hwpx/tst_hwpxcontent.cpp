@@ -27,11 +27,6 @@ using namespace HwpxTest;
 
 namespace {
 
-const QByteArray SecOpen =
-    "<hs:sec xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\" "
-    "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\">";
-const QByteArray SecClose = "</hs:sec>";
-
 BxCharFormat sizedFormat(double size)
 {
     BxCharFormat format;

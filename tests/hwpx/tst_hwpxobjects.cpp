@@ -28,11 +28,6 @@ using namespace HwpxTest;
 
 namespace {
 
-const QByteArray SecOpen =
-    "<hs:sec xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\" "
-    "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
-    "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\">";
-const QByteArray SecClose = "</hs:sec>";
 const QByteArray PngBytes = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
 
 // A parser with a package folder holding two pictures, and one section.

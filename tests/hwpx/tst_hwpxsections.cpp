@@ -32,10 +32,6 @@ using namespace HwpxTest;
 
 namespace {
 
-const char *const SecOpen = "<hs:sec xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\" "
-                            "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\">";
-const char *const SecClose = "</hs:sec>";
-
 QString runsText(const BxBlock *block)
 {
     const auto *paragraph = dynamic_cast<const BxParagraph *>(block);
@@ -55,7 +51,7 @@ struct SectionFixture
         d->packageDir = dir.path();
         d->owpmlMode = owpml;
         const QString path = dir.filePath(QStringLiteral("Contents/section0.xml"));
-        if (!writeFile(path, QByteArray(SecOpen) + body + SecClose))
+        if (!writeFile(path, SecOpen + body + SecClose))
             return false;
         return d->parseSectionFile(path, document);
     }
