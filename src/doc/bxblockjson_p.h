@@ -14,7 +14,9 @@ namespace brixo::Doc::BlockJson {
 using RecordJson::base64;
 using RecordJson::colorText;
 using RecordJson::fromBase64;
+using RecordJson::numberArray;
 using RecordJson::readColor;
+using RecordJson::readDoubles;
 
 inline double readDouble(const QJsonObject &json, const char *key, double fallback)
 {

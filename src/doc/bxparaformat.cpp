@@ -54,35 +54,6 @@ const QStringList &dropCapNames()
     return names;
 }
 
-template<typename T>
-QJsonArray numberArray(const QList<T> &list)
-{
-    QJsonArray array;
-    for (const T &v : list)
-        array.append(v);
-    return array;
-}
-
-QList<double> readDoubles(const QJsonValue &value)
-{
-    QList<double> out;
-    const QJsonArray array = value.toArray();
-    out.reserve(array.size());
-    for (const QJsonValue &v : array)
-        out.append(v.toDouble(0.0));
-    return out;
-}
-
-QList<int> readInts(const QJsonValue &value)
-{
-    QList<int> out;
-    const QJsonArray array = value.toArray();
-    out.reserve(array.size());
-    for (const QJsonValue &v : array)
-        out.append(v.toInt(0));
-    return out;
-}
-
 } // namespace
 
 int alignmentFromName(const QString &name) { return indexOfName(alignmentNames(), name); }

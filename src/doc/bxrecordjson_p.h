@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +70,36 @@ inline QByteArray fromBase64(const QJsonValue &value)
     if (text.isEmpty())
         return {};
     return QByteArray::fromBase64(text.toLatin1());
+}
+
+// Lists of numbers travel as JSON arrays; a non-number element reads as 0.
+template<typename T>
+QJsonArray numberArray(const QList<T> &list)
+{
+    QJsonArray array;
+    for (const T &v : list)
+        array.append(v);
+    return array;
+}
+
+inline QList<double> readDoubles(const QJsonValue &value)
+{
+    QList<double> out;
+    const QJsonArray array = value.toArray();
+    out.reserve(array.size());
+    for (const QJsonValue &v : array)
+        out.append(v.toDouble(0.0));
+    return out;
+}
+
+inline QList<int> readInts(const QJsonValue &value)
+{
+    QList<int> out;
+    const QJsonArray array = value.toArray();
+    out.reserve(array.size());
+    for (const QJsonValue &v : array)
+        out.append(v.toInt(0));
+    return out;
 }
 
 // Index of a name in a fixed table; 0 for an unknown name (exact match).

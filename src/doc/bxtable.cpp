@@ -58,24 +58,6 @@ void copyCellFields(const BxTableCell &from, BxTableCell &to)
     }
 }
 
-QJsonArray doublesToJson(const QList<double> &values)
-{
-    QJsonArray array;
-    for (double value : values)
-        array.append(value);
-    return array;
-}
-
-QList<double> doublesFromJson(const QJsonValue &value)
-{
-    const QJsonArray array = value.toArray();
-    QList<double> values;
-    values.reserve(array.size());
-    for (const QJsonValue &element : array)
-        values.append(element.toDouble(0.0));
-    return values;
-}
-
 } // namespace
 
 BxTable::BxTable() = default;
@@ -231,9 +213,9 @@ QJsonObject BxTable::toJson() const
     if (!props.isEmpty())
         json.insert(QStringLiteral("properties"), props);
     if (!columnWidths.isEmpty())
-        json.insert(QStringLiteral("columnWidths"), doublesToJson(columnWidths));
+        json.insert(QStringLiteral("columnWidths"), numberArray(columnWidths));
     if (!rowHeights.isEmpty())
-        json.insert(QStringLiteral("rowHeights"), doublesToJson(rowHeights));
+        json.insert(QStringLiteral("rowHeights"), numberArray(rowHeights));
     if (!rowSpanHeights.isEmpty()) {
         QJsonArray array;
         for (const BxRowSpanHeight &span : rowSpanHeights) {
@@ -282,8 +264,8 @@ std::unique_ptr<BxTable> BxTable::fromJson(const QJsonObject &json)
     readCommonJson(json, *table);
     if (json.contains(QLatin1String("properties")))
         table->properties = BxTableProperties::fromJson(json.value(QLatin1String("properties")).toObject());
-    table->columnWidths = doublesFromJson(json.value(QLatin1String("columnWidths")));
-    table->rowHeights = doublesFromJson(json.value(QLatin1String("rowHeights")));
+    table->columnWidths = readDoubles(json.value(QLatin1String("columnWidths")));
+    table->rowHeights = readDoubles(json.value(QLatin1String("rowHeights")));
 
     const QJsonArray spans = json.value(QLatin1String("rowSpanHeights")).toArray();
     table->rowSpanHeights.reserve(spans.size());
