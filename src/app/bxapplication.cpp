@@ -30,7 +30,7 @@ namespace {
 const char kApplicationName[] = "brixo Pennix";
 const char kOrganisationName[] = "brixo";
 const char kOrganisationDomain[] = "brixo.kr";
-const char kVersion[] = "0.29.2";
+const char kVersion[] = BX_VERSION;
 
 } // namespace
 
@@ -42,8 +42,7 @@ void setApplicationNames()
 
 void setApplicationIdentity()
 {
-    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
-    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
+    setApplicationNames();
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationName));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(kOrganisationDomain));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));

@@ -3,6 +3,8 @@
 #include "app/bxcrashhandler.h"
 #include "app/bxlogging.h"
 #include "app/bxstartupactions.h"
+#include "app/common/bxcommonmodule.h"
+#include "app/theme/bxthemeregistration.h"
 #include "selftest/bxselftest.h"
 
 #include <QApplication>
@@ -22,16 +24,6 @@
 #include <cstdio>
 #include <functional>
 
-#if defined(BX_HAVE_THEME) && __has_include("app/theme/bxthemeregistration.h")
-#  include "app/theme/bxthemeregistration.h"
-#  define BX_REGISTER_THEME_SINGLETONS
-#endif
-
-#if defined(BX_HAVE_COMMON_MODULE) && __has_include("app/common/bxcommonmodule.h")
-#  include "app/common/bxcommonmodule.h"
-#  define BX_REGISTER_COMMON_MODULE
-#endif
-
 // The QML module brixo.Pennix lives in a static library without a plugin:
 // referring to its registration function keeps the registration linked in.
 extern void qml_register_types_brixo_Pennix();
@@ -42,13 +34,6 @@ namespace {
 
 const int kTestStartDelayMs = 800;
 const int kActionDelayMs = 2500;
-
-void registerThemeSingletons()
-{
-#ifdef BX_REGISTER_THEME_SINGLETONS
-    brixo::Theme::registerThemeSingletons();
-#endif
-}
 
 QObject *firstRoot(QQmlApplicationEngine &engine)
 {
@@ -165,10 +150,8 @@ int main(int argc, char **argv)
     if (!cli.missingFilePath.isEmpty())
         qInfo("CLI missingFilePath: %s", cli.missingFilePath.toLocal8Bit().constData());
 
-    registerThemeSingletons();
-#ifdef BX_REGISTER_COMMON_MODULE
+    brixo::Theme::registerThemeSingletons();
     brixo::Common::registerCommonModule();
-#endif
     engine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
 
     QObject::connect(app, &QGuiApplication::commitDataRequest, app,

@@ -40,7 +40,7 @@ BxUpdateChecker::~BxUpdateChecker() = default;
 
 QString BxUpdateChecker::currentVersion()
 {
-    return QStringLiteral("0.29.2");
+    return QStringLiteral(BX_VERSION);
 }
 
 void BxUpdateChecker::setManifestUrl(const QString &url)
