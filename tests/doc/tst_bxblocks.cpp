@@ -8,6 +8,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
+#include "bxtestdocs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +17,7 @@
 #include <functional>
 
 using namespace brixo::Doc;
+using namespace BxTestDocs;
 
 using BlockMaker = std::function<std::unique_ptr<BxBlock>()>;
 using BlockEditor = std::function<void(BxBlock &)>;
@@ -56,13 +58,6 @@ void fillCommon(BxBlock &block)
     block.beforeText = true;
     block.columnsFromHere = 2;
     block.columnGapFromHere = 12.5;
-}
-
-std::unique_ptr<BxParagraph> makeParagraph(const QString &text)
-{
-    auto paragraph = std::make_unique<BxParagraph>();
-    paragraph->runs.append(makeRun(text));
-    return paragraph;
 }
 
 QByteArray compact(const QJsonObject &json)
@@ -186,8 +181,8 @@ std::unique_ptr<BxShape> makeFullShape(BxShapeKind kind)
     s->shapeObjectType = QStringLiteral("chart");
     s->shapeObjectData = QByteArray("data");
     s->altText = QStringLiteral("shape");
-    s->textBlocks.push_back(makeParagraph(QStringLiteral("box one")));
-    s->textBlocks.push_back(makeParagraph(QStringLiteral("box two")));
+    s->textBlocks.push_back(textParagraph(QStringLiteral("box one")));
+    s->textBlocks.push_back(textParagraph(QStringLiteral("box two")));
     s->placementRaw = QStringLiteral("textWrap=IN_FRONT_OF_TEXT");
     s->posRaw = QStringLiteral("treatAsChar=0");
     s->outMarginRaw = QStringLiteral("left=283");
@@ -230,7 +225,7 @@ std::unique_ptr<BxBlock> fullTable()
 {
     auto t = std::make_unique<BxTable>(2, 2);
     fillCommon(*t);
-    t->cellAt(0, 0)->blocks.push_back(makeParagraph(QStringLiteral("cell")));
+    t->cellAt(0, 0)->blocks.push_back(textParagraph(QStringLiteral("cell")));
     t->cellAt(1, 1)->blocks.push_back(fullImage());
     return t;
 }
@@ -731,9 +726,9 @@ void TestBxBlocks::shapeJsonRules()
 void TestBxBlocks::shapeCloneDropsNullTextBlocks()
 {
     BxShape shape;
-    shape.textBlocks.push_back(makeParagraph("a"));
+    shape.textBlocks.push_back(textParagraph("a"));
     shape.textBlocks.push_back(nullptr);
-    shape.textBlocks.push_back(makeParagraph("b"));
+    shape.textBlocks.push_back(textParagraph("b"));
     QCOMPARE(shape.toJson().value("textBlocks").toArray().size(), 2);
     const auto copy = shape.clone();
     const auto &blocks = static_cast<BxShape *>(copy.get())->textBlocks;
