@@ -33,18 +33,6 @@ QStringView localPart(QStringView qualified)
     return colon < 0 ? qualified : qualified.mid(colon + 1);
 }
 
-QStringList presentAttributes(const QXmlStreamAttributes &attributes,
-                              std::initializer_list<const char *> names)
-{
-    QStringList items;
-    for (const char *name : names) {
-        const QLatin1String key(name);
-        if (attributes.hasAttribute(key))
-            items << key + QLatin1Char('=') + attributes.value(key).toString();
-    }
-    return items;
-}
-
 QByteArray wrapControl(const QByteArray &markup)
 {
     return QByteArrayLiteral("<hp:ctrl>") + markup + QByteArrayLiteral("</hp:ctrl>");

@@ -170,18 +170,25 @@ QString attributesToText(const QXmlStreamAttributes &attributes, const QStringLi
     return items.join(QLatin1Char('|'));
 }
 
+QStringList presentAttributes(const QXmlStreamAttributes &attributes,
+                              std::initializer_list<const char *> names)
+{
+    QStringList items;
+    for (const char *name : names) {
+        const QLatin1String key(name);
+        if (attributes.hasAttribute(key))
+            items << key + QLatin1Char('=') + attributes.value(key).toString();
+    }
+    return items;
+}
+
 QString objectPositionText(const QXmlStreamAttributes &attributes)
 {
-    static const QStringList order = { QStringLiteral("affectLSpacing"),
-        QStringLiteral("flowWithText"), QStringLiteral("allowOverlap"),
-        QStringLiteral("holdAnchorAndSO"), QStringLiteral("vertRelTo"), QStringLiteral("horzRelTo"),
-        QStringLiteral("vertAlign"), QStringLiteral("horzAlign") };
-    QStringList items;
-    for (const QString &name : order) {
-        if (attributes.hasAttribute(name))
-            items << name + QLatin1Char('=') + attributes.value(name).toString();
-    }
-    return items.join(QLatin1Char('|'));
+    return presentAttributes(attributes,
+                             { "affectLSpacing", "flowWithText", "allowOverlap",
+                               "holdAnchorAndSO", "vertRelTo", "horzRelTo", "vertAlign",
+                               "horzAlign" })
+        .join(QLatin1Char('|'));
 }
 
 void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths,

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -381,6 +382,9 @@ QString attributeText(const QXmlStreamAttributes &attributes, const char *name);
 // those whose local name is in `names`) joined by "|".
 QString attributesToText(const QXmlStreamAttributes &attributes,
                          const QStringList &names = QStringList());
+// name=value items of those `names` that are present, in the order given.
+QStringList presentAttributes(const QXmlStreamAttributes &attributes,
+                              std::initializer_list<const char *> names);
 // The eight positioning attributes of a floating object in a fixed order.
 QString objectPositionText(const QXmlStreamAttributes &attributes);
 // Reads the content of a run's "t" element (the reader stands just after its
