@@ -1,3 +1,4 @@
+#include "package/bxpackagepath.h"
 #include "package/bxstylenamemap.h"
 #include "package/bxxmlcapture.h"
 
@@ -48,6 +49,9 @@ private slots:
     void styleLookup_data();
     void styleLookup();
     void applyToDocument();
+
+    void pathInsideFolder_data();
+    void pathInsideFolder();
 };
 
 void TestBxPackageHelpers::capture_data()
@@ -214,6 +218,39 @@ void TestBxPackageHelpers::applyToDocument()
         QCOMPARE(doc.defaultStyle().name, QStringLiteral("Unmapped"));
         QVERIFY(doc.hasDefaultStyle()); // stored back although unchanged
     }
+}
+
+void TestBxPackageHelpers::pathInsideFolder_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<QString>("relative");
+
+    QTest::newRow("entry") << "/pkg" << "/pkg/Contents/a.xml" << true << "Contents/a.xml";
+    QTest::newRow("root with slash") << "/pkg/" << "/pkg/a.xml" << true << "a.xml";
+    QTest::newRow("the folder itself") << "/pkg" << "/pkg/" << false << QString();
+    QTest::newRow("sibling sharing the prefix") << "/pkg" << "/pkg2/a.xml" << false << QString();
+    QTest::newRow("parent") << "/pkg" << "/a.xml" << false << QString();
+    QTest::newRow("no root") << "" << "/a.xml" << false << QString();
+#ifndef Q_OS_WIN
+    QTest::newRow("other case") << "/pkg" << "/PKG/a.xml" << false << QString();
+#endif
+}
+
+void TestBxPackageHelpers::pathInsideFolder()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, path);
+    QFETCH(bool, inside);
+    QFETCH(QString, relative);
+
+    const std::optional<QString> found = relativePathInside(root, path);
+    QCOMPARE(found.has_value(), inside);
+    if (found)
+        QCOMPARE(*found, relative);
+    QCOMPARE(cleanAbsolutePath(QString()), QString());
+    QCOMPARE(cleanAbsolutePath(QStringLiteral("/pkg/x/../a.xml")), QStringLiteral("/pkg/a.xml"));
 }
 
 QTEST_GUILESS_MAIN(TestBxPackageHelpers)
