@@ -62,11 +62,8 @@ QString testModeSuffix(const QStringList &arguments)
     return QString();
 }
 
-void applyTestModeName(int argc, char **argv)
+void applyTestModeName(const QStringList &arguments)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
     const QString suffix = testModeSuffix(arguments);
     if (suffix.isEmpty())
         return;
@@ -89,14 +86,6 @@ QString commandLineLanguage(const QStringList &arguments)
             return QStringLiteral("ko");
     }
     return QString();
-}
-
-QString commandLineLanguage(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromUtf8(argv[i]));
-    return commandLineLanguage(arguments);
 }
 
 } // namespace Pennix

@@ -31,12 +31,11 @@ BxCommandLine parseCommandLine(const QStringList &arguments);
 QString testModeSuffix(const QStringList &arguments);
 // Appends the test-mode suffix to the application name and clears the
 // settings store of that name.
-void applyTestModeName(int argc, char **argv);
+void applyTestModeName(const QStringList &arguments);
 
 // The language asked for by "--lang <code>" (last one wins), else "ko" for
 // the test modes, else empty.
 QString commandLineLanguage(const QStringList &arguments);
-QString commandLineLanguage(int argc, char **argv);
 
 } // namespace Pennix
 } // namespace brixo

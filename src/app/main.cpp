@@ -52,21 +52,6 @@ void hasUnsavedTab(QQmlApplicationEngine &engine, QSessionManager &manager)
         manager.cancel();
 }
 
-void startSelfTest(QObject *root)
-{
-    runSelfTest(root);
-}
-
-void startRenderTest(QObject *root, QQuickWindow *window)
-{
-    runRenderTest(root, window);
-}
-
-void runGrabAction(QQuickWindow *window, const QString &path, double scroll, int tab)
-{
-    grabScreens(window, path, scroll, tab);
-}
-
 void printLine(const char *text)
 {
     std::fprintf(stderr, "%s\n", text);
@@ -108,7 +93,8 @@ int main(int argc, char **argv)
 
     auto *app = new QApplication(argc, argv);
     setApplicationIdentity();
-    applyTestModeName(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    applyTestModeName(arguments);
 
     {
         QSettings settings;
@@ -121,10 +107,7 @@ int main(int argc, char **argv)
 
     preloadFonts();
 
-    QStringList utf8Arguments;
-    for (int i = 0; i < argc; ++i)
-        utf8Arguments.append(QString::fromUtf8(argv[i]));
-    const QString language = chooseStartupLanguage(utf8Arguments);
+    const QString language = chooseStartupLanguage(arguments);
     if (installUiTranslator(language))
         qInfo("Loaded translation: %s", language.toLocal8Bit().constData());
 
@@ -137,7 +120,7 @@ int main(int argc, char **argv)
     QObject::connect(engine, &QQmlApplicationEngine::objectCreationFailed, app,
                      []() { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 
-    const BxCommandLine cli = parseCommandLine(QCoreApplication::arguments());
+    const BxCommandLine cli = parseCommandLine(arguments);
 
     QQmlContext *context = engine->rootContext();
     context->setContextProperty(QStringLiteral("initialFilePath"), cli.initialFilePath);
@@ -164,7 +147,7 @@ int main(int argc, char **argv)
         if (!window) {
             result = 3;
         } else {
-            result = runWindowCheck(root, window, [root, window]() { startRenderTest(root, window); },
+            result = runWindowCheck(root, window, [root, window]() { runRenderTest(root, window); },
                                     "RENDERTEST: FAIL (the app quit before the check finished)");
         }
     } else if (cli.selfTest) {
@@ -177,7 +160,7 @@ int main(int argc, char **argv)
             printLine("SELFTEST: FAIL \xe2\x80\x94 root is not a window");
             result = 3;
         } else {
-            result = runWindowCheck(root, window, [root]() { startSelfTest(root); },
+            result = runWindowCheck(root, window, [root]() { runSelfTest(root); },
                                     "SELFTEST: FAIL (the app quit before the selftest finished)");
         }
     } else {
@@ -196,7 +179,7 @@ int main(int argc, char **argv)
                     const double scroll = cli.grabScroll;
                     const int tab = cli.grabTab;
                     QTimer::singleShot(kActionDelayMs, window,
-                                       [window, path, scroll, tab]() { runGrabAction(window, path, scroll, tab); });
+                                       [window, path, scroll, tab]() { grabScreens(window, path, scroll, tab); });
                 }
             }
         }

@@ -193,9 +193,7 @@ void TestBxCommandLine::testModeNameClearsOnlyItsOwnStore()
         QSettings test(QStringLiteral("brixo"), QStringLiteral("brixo Pennix Selftest"));
         test.setValue(QStringLiteral("General/languageIndex"), 1);
     }
-    QByteArray program("pennix"), option("--selftest");
-    char *argv[] = { program.data(), option.data(), nullptr };
-    applyTestModeName(2, argv);
+    applyTestModeName({ QStringLiteral("pennix"), QStringLiteral("--selftest") });
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("brixo Pennix Selftest"));
     QVERIFY(QSettings().allKeys().isEmpty());
     QCOMPARE(QSettings(QStringLiteral("brixo"), QStringLiteral("brixo Pennix")).value(QStringLiteral("recentFiles")),
