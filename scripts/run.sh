@@ -7,10 +7,6 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 BUILD_DIR="${BX_BUILD_DIR:-build}"
 APP="$BUILD_DIR/src/app/pennix"
-if [ ! -x "$APP" ]; then
-  echo "The program's executable has not been built yet; the libraries and tests are in $BUILD_DIR."
-  exit 0
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec xvfb-run -a "$APP" "$@"
 fi
