@@ -96,17 +96,12 @@ void BxCursor::selectAll()
         if (sections > 0) {
             end.section = sections - 1;
             const BxSection *section = d->document->section(end.section);
-            if (section->blockCount() > 0) {
-                end.block = section->blockCount() - 1;
-                const BxBlock *block = section->blockAt(end.block);
-                if (block->type() == BxBlockType::Paragraph) {
-                    const auto *paragraph = static_cast<const BxParagraph *>(block);
-                    if (!paragraph->runs.isEmpty()) {
-                        end.run = int(paragraph->runs.size()) - 1;
-                        end.offset = int(paragraph->runs.last().text.size());
-                    }
-                }
-            }
+            end.block = std::max(0, section->blockCount() - 1);
+            // The end of a closing paragraph's text; any other block is
+            // selected from its start.
+            if (const BxParagraph *paragraph =
+                        TextEdit::paragraphAt(d->document, end.section, end.block))
+                end = TextEdit::positionAt(*paragraph, end.section, end.block, INT_MAX);
         }
         d->position = end;
     }
