@@ -22,9 +22,6 @@ namespace {
 const int kKeepCrashFiles = 5;
 const int kFatalSignals[] = { SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL };
 
-QString s_crashFolder;
-QString s_reportPath;
-
 // Everything the signal handler touches is prepared here at install time:
 // inside the handler only async-signal-safe calls are allowed, so no
 // allocation, no Qt and no stdio.
@@ -116,11 +113,11 @@ void pruneCrashFiles(const QString &folder)
 void installCrashHandler(const QString &folder)
 {
     QDir().mkpath(folder);
-    s_crashFolder = folder;
     pruneCrashFiles(folder);
 
-    s_reportPath = folder + QStringLiteral("/brixo-pennix-crash-%1.txt").arg(QCoreApplication::applicationPid());
-    const QByteArray encoded = QFile::encodeName(s_reportPath);
+    const QString reportPath =
+        folder + QStringLiteral("/brixo-pennix-crash-%1.txt").arg(QCoreApplication::applicationPid());
+    const QByteArray encoded = QFile::encodeName(reportPath);
     const size_t length = qMin(size_t(encoded.size()), sizeof(s_reportPathBuffer) - 1);
     std::memcpy(s_reportPathBuffer, encoded.constData(), length);
     s_reportPathBuffer[length] = '\0';
@@ -151,16 +148,6 @@ void installCrashHandler(const QString &folder)
             ::sigaction(sig, &action, nullptr);
         s_installed = true;
     }
-}
-
-QString crashFolder()
-{
-    return s_crashFolder;
-}
-
-QString crashReportPath()
-{
-    return s_reportPath;
 }
 
 } // namespace Pennix

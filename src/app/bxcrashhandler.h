@@ -14,12 +14,6 @@ void installCrashHandler(const QString &folder);
 // Keeps the five newest "brixo-pennix-crash-*" files of folder.
 void pruneCrashFiles(const QString &folder);
 
-// Folder given to installCrashHandler, empty before.
-QString crashFolder();
-
-// Path of the report a crash of this process would write.
-QString crashReportPath();
-
 } // namespace Pennix
 } // namespace brixo
 
