@@ -60,24 +60,6 @@ void BxBlock::copyBlockFieldsTo(BxBlock &target) const
     target.columnGapFromHere = columnGapFromHere;
 }
 
-static QJsonArray runsToJson(const QList<BxRun> &runs)
-{
-    QJsonArray array;
-    for (const BxRun &run : runs)
-        array.append(run.toJson());
-    return array;
-}
-
-static QList<BxRun> runsFromJson(const QJsonValue &value)
-{
-    const QJsonArray array = value.toArray();
-    QList<BxRun> runs;
-    runs.reserve(array.size());
-    for (const QJsonValue &element : array)
-        runs.append(BxRun::fromJson(element.toObject()));
-    return runs;
-}
-
 void BxBlock::writeCommonJson(QJsonObject &json) const
 {
     if (!styleName.isEmpty())

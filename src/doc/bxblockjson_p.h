@@ -4,6 +4,9 @@
 // Colours and binary payloads use the same forms as the value records.
 
 #include "doc/bxrecordjson_p.h"
+#include "doc/bxrun.h"
+
+#include <QJsonArray>
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -36,6 +39,24 @@ inline bool readBool(const QJsonObject &json, const char *key, bool fallback)
 inline QString readString(const QJsonObject &json, const char *key)
 {
     return json.value(QLatin1String(key)).toString();
+}
+
+inline QJsonArray runsToJson(const QList<BxRun> &runs)
+{
+    QJsonArray array;
+    for (const BxRun &run : runs)
+        array.append(run.toJson());
+    return array;
+}
+
+inline QList<BxRun> runsFromJson(const QJsonValue &value)
+{
+    const QJsonArray array = value.toArray();
+    QList<BxRun> runs;
+    runs.reserve(array.size());
+    for (const QJsonValue &element : array)
+        runs.append(BxRun::fromJson(element.toObject()));
+    return runs;
 }
 
 } // namespace brixo::Doc::BlockJson

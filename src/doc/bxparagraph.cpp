@@ -24,12 +24,8 @@ QJsonObject BxParagraph::toJson() const
     const QJsonObject format = paraFormat.toJson();
     if (!format.isEmpty())
         json.insert(QStringLiteral("paraFormat"), format);
-    if (!runs.isEmpty()) {
-        QJsonArray array;
-        for (const BxRun &run : runs)
-            array.append(run.toJson());
-        json.insert(QStringLiteral("runs"), array);
-    }
+    if (!runs.isEmpty())
+        json.insert(QStringLiteral("runs"), runsToJson(runs));
     if (markFormat)
         json.insert(QStringLiteral("markFormat"), markFormat->toJson());
     if (!captionRaw.isEmpty())
@@ -43,10 +39,7 @@ std::unique_ptr<BxParagraph> BxParagraph::fromJson(const QJsonObject &json)
     readCommonJson(json, *paragraph);
     if (json.contains(QLatin1String("paraFormat")))
         paragraph->paraFormat = BxParaFormat::fromJson(json.value(QLatin1String("paraFormat")).toObject());
-    const QJsonArray runs = json.value(QLatin1String("runs")).toArray();
-    paragraph->runs.reserve(runs.size());
-    for (const QJsonValue &element : runs)
-        paragraph->runs.append(BxRun::fromJson(element.toObject()));
+    paragraph->runs = runsFromJson(json.value(QLatin1String("runs")));
     if (json.contains(QLatin1String("markFormat")))
         paragraph->markFormat = BxCharFormat::fromJson(json.value(QLatin1String("markFormat")).toObject());
     paragraph->captionRaw = readString(json, "captionRaw");
