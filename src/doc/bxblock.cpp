@@ -12,8 +12,6 @@
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 
-#include <QJsonArray>
-
 namespace brixo::Doc {
 
 using namespace BlockJson;

@@ -2,8 +2,6 @@
 
 #include "doc/bxblockjson_p.h"
 
-#include <QJsonArray>
-
 namespace brixo::Doc {
 
 using namespace BlockJson;
