@@ -20,4 +20,13 @@ QString cleanAbsolutePath(const QString &path);
 // prefix cannot pass for the folder.
 std::optional<QString> relativePathInside(const QString &root, const QString &path);
 
+// Resolves the target of a package relationship the way Open Packaging names
+// parts: relative to the folder of the part that refers to it (`sourcePart`,
+// a package path such as "word/document.xml"; empty for the package root), or
+// from the package root when the target begins with "/". The result is the
+// cleaned package path ("word/media/image1.png"), percent-escapes decoded.
+// Nothing for an empty target, an absolute URL or drive path, or one that
+// climbs out of the package.
+std::optional<QString> resolvePartTarget(const QString &sourcePart, const QString &target);
+
 } // namespace brixo::Doc

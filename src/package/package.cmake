@@ -2,6 +2,7 @@ target_sources(bx_package PRIVATE
     bxzip.h bxzip_p.h bxzip.cpp
     bxpackagepath.h bxpackagepath.cpp
     bxxmlcapture.h bxxmlcapture.cpp
+    bxvaluetext.h bxvaluetext.cpp
     # Loops over the content of an XML element (header only).
     bxxmlwalk.h
     bxstylenamemap.h bxstylenamemap.cpp)

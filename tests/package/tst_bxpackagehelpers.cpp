@@ -1,5 +1,6 @@
 #include "package/bxpackagepath.h"
 #include "package/bxstylenamemap.h"
+#include "package/bxvaluetext.h"
 #include "package/bxxmlcapture.h"
 
 #include "doc/bxdocument.h"
@@ -52,6 +53,9 @@ private slots:
 
     void pathInsideFolder_data();
     void pathInsideFolder();
+    void partTarget_data();
+    void partTarget();
+    void valueText();
 };
 
 void TestBxPackageHelpers::capture_data()
@@ -251,6 +255,51 @@ void TestBxPackageHelpers::pathInsideFolder()
         QCOMPARE(*found, relative);
     QCOMPARE(cleanAbsolutePath(QString()), QString());
     QCOMPARE(cleanAbsolutePath(QStringLiteral("/pkg/x/../a.xml")), QStringLiteral("/pkg/a.xml"));
+}
+
+void TestBxPackageHelpers::partTarget_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("resolved"); // empty: refused
+
+    QTest::newRow("beside the part") << "word/document.xml" << "header1.xml" << "word/header1.xml";
+    QTest::newRow("below the folder") << "word/document.xml" << "media/a.png" << "word/media/a.png";
+    QTest::newRow("from the root") << "word/document.xml" << "/word/fontTable.xml" << "word/fontTable.xml";
+    QTest::newRow("up and down") << "word/document.xml" << "../customXml/item1.xml" << "customXml/item1.xml";
+    QTest::newRow("root part") << "" << "word/document.xml" << "word/document.xml";
+    QTest::newRow("dot segments") << "word/document.xml" << "./media/../media/a.png" << "word/media/a.png";
+    QTest::newRow("percent escape") << "word/document.xml" << "media/a%20b.png" << "word/media/a b.png";
+    QTest::newRow("backslashes") << "word/document.xml" << "media\\a.png" << "word/media/a.png";
+    QTest::newRow("climbs out") << "word/document.xml" << "../../etc/passwd" << QString();
+    QTest::newRow("climbs out from root") << "word/document.xml" << "/../a.xml" << QString();
+    QTest::newRow("escaped climb") << "word/document.xml" << "%2e%2e/%2e%2e/a.xml" << QString();
+    QTest::newRow("web address") << "word/document.xml" << "http://example.com/a.png" << QString();
+    QTest::newRow("drive") << "word/document.xml" << "C:/a.png" << QString();
+    QTest::newRow("empty") << "word/document.xml" << "" << QString();
+}
+
+void TestBxPackageHelpers::partTarget()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, resolved);
+
+    const std::optional<QString> found = resolvePartTarget(source, target);
+    QCOMPARE(found.has_value(), !resolved.isEmpty());
+    if (found)
+        QCOMPARE(*found, resolved);
+}
+
+void TestBxPackageHelpers::valueText()
+{
+    QCOMPARE(decimalInt(u"42"), 42);
+    QCOMPARE(decimalInt(u"12x"), 0);
+    QCOMPARE(decimalInt(u"99999999999"), 0);
+    QCOMPARE(decimalNumber(u"1.5"), 1.5);
+    QCOMPARE(decimalNumber(u"inf"), 0.0);
+    QCOMPARE(mimeTypeFromImageBytes(QByteArray("\x89PNG\r\n")), QStringLiteral("image/png"));
+    QCOMPARE(mimeTypeFromImageBytes(QByteArray("nothing")), QString());
 }
 
 QTEST_GUILESS_MAIN(TestBxPackageHelpers)

@@ -3,28 +3,11 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxrun.h"
 
-#include <cmath>
-
 namespace brixo::Hwpx {
 
 using brixo::Doc::BxBorderLine;
 using brixo::Doc::BxParagraph;
 using brixo::Doc::BxRun;
-
-int hwpxInt(QStringView text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-double hwpxDouble(QStringView text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    // "inf" and "nan" read as numbers; no length or size may be either.
-    return ok && std::isfinite(value) ? value : 0.0;
-}
 
 QColor parseHwpxColor(const QString &text)
 {
@@ -43,25 +26,6 @@ QColor parseHwpxColor(const QString &text)
         return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
     }
     return QColor::fromString(name);
-}
-
-QString mimeTypeFromImageBytes(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\x89PNG"))
-        return QStringLiteral("image/png");
-    if (bytes.startsWith("\xFF\xD8"))
-        return QStringLiteral("image/jpeg");
-    if (bytes.startsWith("GIF8"))
-        return QStringLiteral("image/gif");
-    if (bytes.startsWith("BM"))
-        return QStringLiteral("image/bmp");
-    if (bytes.size() >= 45 && bytes.mid(40, 4) == " EMF")
-        return QStringLiteral("image/emf");
-    if (bytes.startsWith(QByteArray("\xD7\xCD\xC6\x9A", 4)))
-        return QStringLiteral("image/wmf");
-    if (bytes.startsWith(QByteArray("\x01\x00\x09\x00", 4)))
-        return QStringLiteral("image/wmf");
-    return QString();
 }
 
 bool appendRawControl(BxParagraph &paragraph, BxRun &run, const QString &name,

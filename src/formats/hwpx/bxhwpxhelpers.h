@@ -3,6 +3,7 @@
 // Small conversions shared by the readers of the HWPX package.
 
 #include "doc/bxborderline.h"
+#include "package/bxvaluetext.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -17,17 +18,15 @@ class BxRun;
 
 namespace brixo::Hwpx {
 
-// A decimal int; 0 when empty, malformed or outside the int range.
-int hwpxInt(QStringView text);
-// A decimal number; 0 when empty or malformed.
-double hwpxDouble(QStringView text);
+// The package layer's number readers under the names the HWPX sources use.
+inline int hwpxInt(QStringView text) { return brixo::Doc::decimalInt(text); }
+inline double hwpxDouble(QStringView text) { return brixo::Doc::decimalNumber(text); }
+using brixo::Doc::mimeTypeFromImageBytes;
 
 // "#RRGGBB", "RRGGBB", "#RGB" or "#AARRGGBB" (alpha byte FF means no colour).
 // Invalid for an empty text, "none" and anything unreadable.
 QColor parseHwpxColor(const QString &text);
 
-// The MIME type of image bytes from their signature, or an empty text.
-QString mimeTypeFromImageBytes(const QByteArray &bytes);
 
 // Keeps an unsupported paragraph control as raw markup on the run (or on the
 // paragraph's last run when `run` has no text). `attributes` are name=value
