@@ -15,6 +15,7 @@ const BxDocxNamespace kDocxNamespaces[] = {
     {QLatin1StringView("w14"), kNsW14},
     {QLatin1StringView("v"), kNsV},
     {QLatin1StringView("o"), kNsO},
+    {QLatin1StringView("bx"), kNsBx},
 };
 const int kDocxNamespaceCount = int(sizeof(kDocxNamespaces) / sizeof(kDocxNamespaces[0]));
 

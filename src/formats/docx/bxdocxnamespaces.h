@@ -19,6 +19,10 @@ inline constexpr QLatin1StringView kNsWpg("http://schemas.microsoft.com/office/w
 inline constexpr QLatin1StringView kNsW14("http://schemas.microsoft.com/office/word/2010/wordml");
 inline constexpr QLatin1StringView kNsV("urn:schemas-microsoft-com:vml");
 inline constexpr QLatin1StringView kNsO("urn:schemas-microsoft-com:office:office");
+// The program's own namespace: attributes that the writer adds to standard
+// elements (a comment's resolved mark, list-level details) and the reader
+// reads back.
+inline constexpr QLatin1StringView kNsBx("urn:brixo:pennix:docx:2026");
 inline constexpr QLatin1StringView kNsPackageRels("http://schemas.openxmlformats.org/package/2006/relationships");
 inline constexpr QLatin1StringView kNsContentTypes("http://schemas.openxmlformats.org/package/2006/content-types");
 inline constexpr QLatin1StringView kNsCoreProperties("http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
