@@ -1,0 +1,473 @@
+#include "formats/docx/bxdocxreader_p.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxstyle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brixo::Docx {
+
+using brixo::Doc::BxBlockType;
+using brixo::Doc::BxCodeBlock;
+using brixo::Doc::BxHorizontalRule;
+using brixo::Doc::BxMathBlock;
+using brixo::Doc::BxPageBreak;
+
+namespace {
+
+bool segmentIsBlank(const QList<BxRun> &runs)
+{
+    for (const BxRun &run : runs) {
+        if (!run.text.isEmpty() || !run.extraXml.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<BxPageBreak> pageBreak(bool column = false)
+{
+    auto block = std::make_unique<BxPageBreak>();
+    block->columnBreak = column;
+    return block;
+}
+
+} // namespace
+
+void BxDocxParserPrivate::skipElement(QXmlStreamReader &reader)
+{
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+}
+
+bool BxDocxParserPrivate::parseDocument(QXmlStreamReader &reader, BxDocument &doc)
+{
+    QColor background;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"background") {
+            QString color = wAttr(reader, "color");
+            if (!color.isEmpty() && color.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0) {
+                if (!color.startsWith(QLatin1Char('#')))
+                    color.prepend(QLatin1Char('#'));
+                background = QColor::fromString(color);
+            }
+        } else if (reader.name() == u"body") {
+            if (!parseBody(reader, doc)) {
+                lastError = QStringLiteral("XML parse error in document.xml: %1 at line %2")
+                                .arg(reader.errorString())
+                                .arg(reader.lineNumber());
+                return false;
+            }
+            if (background.isValid()) {
+                for (int s = 0; s < doc.sectionCount(); ++s)
+                    doc.section(s)->pageSetup.pageColor = background;
+            }
+            return true;
+        }
+    }
+    if (reader.hasError())
+        lastError = QStringLiteral("XML parse error in document.xml: %1 at line %2")
+                        .arg(reader.errorString())
+                        .arg(reader.lineNumber());
+    else
+        lastError = QStringLiteral("No w:body element found in document.xml");
+    return false;
+}
+
+void BxDocxParserPrivate::placeAllPending(BlockList &list)
+{
+    for (auto &image : pendingImages)
+        list.push_back(std::move(image));
+    for (auto &shape : pendingShapes)
+        list.push_back(std::move(shape));
+    for (auto &connector : pendingConnectors)
+        list.push_back(std::move(connector));
+    pendingImages.clear();
+    pendingShapes.clear();
+    pendingConnectors.clear();
+}
+
+bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
+{
+    BxSection *section = doc.addSection();
+    currentSectionIndex = doc.sectionCount() - 1;
+    breakPendingAfterSplit = false;
+    splitScratch.clear();
+    bool afterTable = false;
+    QList<bool> continuity;
+    QList<bool> references;
+
+    const auto settlePendingBreak = [&]() {
+        if (breakPendingAfterSplit) {
+            section->addBlock(pageBreak());
+            breakPendingAfterSplit = false;
+        }
+    };
+
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"body")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"tbl" || name == u"oMathPara" || name == u"sdt" || name == u"sectPr")
+            settlePendingBreak();
+        const bool joins = afterTable && name == u"tbl";
+        if (name == u"tbl" || name == u"p" || name == u"sdt" || name == u"oMathPara")
+            afterTable = name == u"tbl";
+
+        if (name == u"p") {
+            // Drawings still pending here came from outside a body paragraph
+            // (a table's shapes, say): they are kept, before this paragraph.
+            placeAllPending(section->blocks);
+            paragraphEndsSection = false;
+            dropCapStyle = 0;
+            currentBlockIndex = section->blockCount();
+            auto paragraph = std::make_unique<BxParagraph>();
+            inBodyParagraph = true;
+            const bool ok = parseParagraph(reader, *paragraph);
+            inBodyParagraph = false;
+            if (ok) {
+                const bool empty = paragraphIsEmpty(*paragraph);
+                const bool anyPending = !pendingImages.empty() || !pendingShapes.empty()
+                                        || !pendingConnectors.empty();
+                const bool anchorOnly = empty && paragraph->extraXml.isEmpty() && anyPending;
+                if (anchorOnly)
+                    applyAnchorRule(*paragraph);
+                const bool dropped = anchorOnly
+                                     || (empty && paragraph->extraXml.isEmpty() && paragraphEndsSection)
+                                     || (empty && paragraph->styleName == u"BxTableSpacer");
+                const QString &style = paragraph->styleName;
+                const bool special = dropped || style.startsWith(QLatin1String("Bx"));
+                if (special)
+                    settlePendingBreak();
+                std::unique_ptr<BxBlock> marker;
+                if (!dropped) {
+                    if (style.startsWith(QLatin1String("BxCodeBlock"))) {
+                        auto code = std::make_unique<BxCodeBlock>();
+                        code->code = paragraph->plainText();
+                        const int at = style.indexOf(QLatin1Char('@'));
+                        if (at >= 0)
+                            code->language = style.mid(at + 1);
+                        marker = std::move(code);
+                    } else if (style.startsWith(QLatin1String("BxMathBlock"))) {
+                        auto math = std::make_unique<BxMathBlock>();
+                        math->latex = paragraph->plainText();
+                        math->isInline = style.endsWith(QLatin1String("@inline"));
+                        marker = std::move(math);
+                    } else if (style == u"BxPageBreak") {
+                        marker = pageBreak(false);
+                    } else if (style == u"BxColumnBreak") {
+                        marker = pageBreak(true);
+                    } else if (style == u"BxHorizontalRule") {
+                        marker = std::make_unique<BxHorizontalRule>();
+                    }
+                }
+                if (marker) {
+                    section->addBlock(std::move(marker));
+                } else if (!dropped) {
+                    if (dropCapStyle != 0 && !paragraph->runs.isEmpty()
+                        && !paragraph->runs.first().text.isEmpty()) {
+                        pendingDropCapStyle = dropCapStyle;
+                        pendingDropCapLines = dropCapLines;
+                        pendingDropCapRun = paragraph->runs.first();
+                        pendingDropCapRun.text = pendingDropCapRun.text.left(1);
+                    } else {
+                        if (pendingDropCapStyle != 0) {
+                            paragraph->paraFormat.dropCap = pendingDropCapStyle;
+                            paragraph->paraFormat.dropCapLines = pendingDropCapLines;
+                            paragraph->runs.prepend(pendingDropCapRun);
+                            pendingDropCapStyle = 0;
+                        }
+                        for (auto &piece : splitParagraphAtBreaks(std::move(paragraph)))
+                            section->addBlock(std::move(piece));
+                    }
+                }
+            }
+            placeAllPending(section->blocks);
+            if (paragraphEndsSection) {
+                section->pageSetup = sectionPageSetup;
+                parseHeadersFooters(headerIdsDefault, footerIdsDefault, headerIdsFirst, footerIdsFirst,
+                                    headerIdsEven, footerIdsEven, *section);
+                convertColumnBreaks(*section);
+                continuity.append(closingSectionContinuous);
+                references.append(!headerIdsDefault.isEmpty() || !footerIdsDefault.isEmpty()
+                                  || !headerIdsFirst.isEmpty() || !footerIdsFirst.isEmpty()
+                                  || !headerIdsEven.isEmpty() || !footerIdsEven.isEmpty());
+                section = doc.addSection();
+                currentSectionIndex = doc.sectionCount() - 1;
+                paragraphEndsSection = false;
+            }
+        } else if (name == u"tbl") {
+            placeAllPending(section->blocks);
+            currentBlockIndex = section->blockCount();
+            auto table = std::make_unique<BxTable>();
+            if (parseTable(reader, *table)) {
+                table->joinsPrevious = joins;
+                section->addBlock(std::move(table));
+            }
+            // Shapes and connectors of the cells follow the table.
+            placeAllPending(section->blocks);
+        } else if (name == u"oMathPara") {
+            // Every equation of the group becomes a block of its own.
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"oMathPara")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                if (reader.name() == u"oMath") {
+                    const QString latex = readOfficeMath(reader, u"oMath");
+                    if (!latex.isEmpty()) {
+                        auto math = std::make_unique<BxMathBlock>();
+                        math->latex = latex;
+                        section->addBlock(std::move(math));
+                    }
+                } else {
+                    skipElement(reader);
+                }
+            }
+        } else if (name == u"sdt") {
+            readBodyContentControl(reader, section, 0);
+        } else if (name == u"sectPr") {
+            QStringList hd, fd, hf, ff, he, fe;
+            parseSectionProperties(reader, section->pageSetup, hd, fd, hf, ff, he, fe);
+            parseHeadersFooters(hd, fd, hf, ff, he, fe, *section);
+            convertColumnBreaks(*section);
+            continuity.append(sectionContinuous);
+            references.append(!hd.isEmpty() || !fd.isEmpty() || !hf.isEmpty() || !ff.isEmpty()
+                              || !he.isEmpty() || !fe.isEmpty());
+        } else {
+            skipElement(reader);
+        }
+    }
+    placeAllPending(section->blocks);
+    mergeContinuousSections(doc, continuity, references);
+    return !reader.hasError();
+}
+
+// A block-level content control: its content enters the body, its properties
+// do not. Nested controls are read the same way, to a bounded depth.
+void BxDocxParserPrivate::readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth)
+{
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"sdt")
+            return;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() != u"sdtContent") {
+            skipElement(reader);
+            continue;
+        }
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType inner = reader.readNext();
+            if (inner == QXmlStreamReader::EndElement && reader.name() == u"sdtContent")
+                break;
+            if (inner != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = reader.name();
+            if (name == u"p") {
+                paragraphEndsSection = false;
+                currentBlockIndex = section->blockCount();
+                auto paragraph = std::make_unique<BxParagraph>();
+                if (parseParagraph(reader, *paragraph)) {
+                    const bool anchorOnly = paragraphIsEmpty(*paragraph) && paragraph->extraXml.isEmpty()
+                                            && !pendingImages.empty();
+                    if (anchorOnly)
+                        applyAnchorRule(*paragraph);
+                    else
+                        section->addBlock(std::move(paragraph));
+                }
+                placeAllPending(section->blocks);
+                paragraphEndsSection = false;
+            } else if (name == u"tbl") {
+                currentBlockIndex = section->blockCount();
+                auto table = std::make_unique<BxTable>();
+                if (parseTable(reader, *table))
+                    section->addBlock(std::move(table));
+                placeAllPending(section->blocks);
+            } else if (name == u"sdt" && depth + 1 < MaxInlineDepth) {
+                readBodyContentControl(reader, section, depth + 1);
+            } else {
+                skipElement(reader);
+            }
+        }
+    }
+}
+
+std::vector<std::unique_ptr<BxParagraph>>
+BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragraph)
+{
+    std::vector<std::unique_ptr<BxParagraph>> result;
+    bool hasBreak = false;
+    for (const BxRun &run : paragraph->runs) {
+        if (run.text.contains(QChar(0x000B)) || run.text.contains(QChar(0x000C))) {
+            hasBreak = true;
+            break;
+        }
+    }
+    if (!hasBreak && !breakPendingAfterSplit) {
+        result.push_back(std::move(paragraph));
+        return result;
+    }
+    QList<QList<BxRun>> segments;
+    QList<bool> columnFlags;
+    segments.append(QList<BxRun>());
+    columnFlags.append(false);
+    if (breakPendingAfterSplit) {
+        segments.append(QList<BxRun>());
+        columnFlags.append(false);
+    }
+    for (const BxRun &run : paragraph->runs) {
+        if (run.text.isEmpty()) {
+            segments.last().append(run);
+            continue;
+        }
+        QString piece;
+        for (const QChar c : run.text) {
+            if (c == QChar(0x000B) || c == QChar(0x000C)) {
+                if (!piece.isEmpty()) {
+                    BxRun copy = run;
+                    copy.text = piece;
+                    segments.last().append(copy);
+                    piece.clear();
+                }
+                segments.append(QList<BxRun>());
+                columnFlags.append(c == QChar(0x000B));
+            } else {
+                piece += c;
+            }
+        }
+        if (!piece.isEmpty()) {
+            BxRun copy = run;
+            copy.text = piece;
+            segments.last().append(copy);
+        }
+    }
+    breakPendingAfterSplit = false;
+    const int count = int(segments.size());
+    for (int i = 0; i < count; ++i) {
+        const bool blank = segmentIsBlank(segments.at(i));
+        if (i == 0 && blank)
+            continue;
+        if (i == count - 1 && i > 0 && blank && !columnFlags.at(i)) {
+            breakPendingAfterSplit = true;
+            continue;
+        }
+        std::unique_ptr<BxBlock> cloned = paragraph->clone();
+        std::unique_ptr<BxParagraph> piece(static_cast<BxParagraph *>(cloned.release()));
+        piece->runs = segments.at(i);
+        if (i > 0)
+            piece->paraFormat.pageBreakBefore = true;
+        if (columnFlags.at(i))
+            splitScratch.append(piece.get());
+        result.push_back(std::move(piece));
+    }
+    return result;
+}
+
+void BxDocxParserPrivate::convertColumnBreaks(BxSection &section)
+{
+    if (section.pageSetup.columns > 1) {
+        for (int i = 0; i < section.blockCount(); ++i) {
+            BxBlock *block = section.blockAt(i);
+            if (!splitScratch.contains(static_cast<BxParagraph *>(block)))
+                continue;
+            if (block->type() == BxBlockType::PageBreak) {
+                static_cast<BxPageBreak *>(block)->columnBreak = true;
+            } else if (block->type() == BxBlockType::Paragraph) {
+                static_cast<BxParagraph *>(block)->paraFormat.pageBreakBefore = false;
+                section.insertBlock(i, pageBreak(true));
+                ++i;
+            }
+        }
+    }
+    splitScratch.clear();
+}
+
+void BxDocxParserPrivate::mergeContinuousSections(BxDocument &doc, const QList<bool> &continuous,
+                                                  const QList<bool> &hasReferences)
+{
+    int i = 1;
+    for (int j = 1; i < doc.sectionCount(); ++j) {
+        BxSection *previous = doc.section(i - 1);
+        BxSection *current = doc.section(i);
+        const BxPageSetup &a = previous->pageSetup;
+        const BxPageSetup &b = current->pageSetup;
+        const auto near = [](double x, double y) {
+            return std::abs(x - y) <= 1e-12 * std::max({1.0, std::abs(x), std::abs(y)});
+        };
+        const bool merge = j < continuous.size() && continuous.at(j)
+                           && !(j < hasReferences.size() && hasReferences.at(j))
+                           && a.paperSize == b.paperSize && a.orientation == b.orientation
+                           && near(a.customSize.width(), b.customSize.width())
+                           && near(a.customSize.height(), b.customSize.height())
+                           && a.margins.top == b.margins.top && a.margins.bottom == b.margins.bottom
+                           && a.margins.left == b.margins.left && a.margins.right == b.margins.right;
+        if (!merge) {
+            ++i;
+            continue;
+        }
+        const int offset = previous->blockCount();
+        if (current->blockCount() > 0) {
+            BxBlock *first = current->blockAt(0);
+            first->columnsFromHere = b.columns < 2 ? 1 : b.columns;
+            first->columnGapFromHere = b.columns > 1 ? b.columnSpacing : 0.0;
+        }
+        for (auto &block : current->blocks)
+            previous->blocks.push_back(std::move(block));
+        current->blocks.clear();
+        // Comment anchors follow their blocks.
+        for (auto *map : {&commentStartBlocks, &commentEndBlocks}) {
+            for (auto it = map->begin(); it != map->end(); ++it) {
+                if (it->first == i) {
+                    it->first = i - 1;
+                    it->second += offset;
+                } else if (it->first > i) {
+                    --it->first;
+                }
+            }
+        }
+        doc.removeSection(i);
+    }
+}
+
+void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph)
+{
+    const brixo::Doc::BxStyle style = document ? document->resolvedStyle(paragraph.styleName)
+                                               : brixo::Doc::BxStyle();
+    BxCharFormat mark = paragraph.markFormat ? *paragraph.markFormat : style.charFormat;
+    if (mark.fontFamily.isEmpty())
+        mark.fontFamily = style.charFormat.fontFamily;
+    if (mark.fontSize <= 0)
+        mark.fontSize = style.charFormat.fontSize;
+    int inlineCount = 0;
+    for (const auto &image : pendingImages) {
+        if (image->placement == int(brixo::Doc::BxImagePlacement::Inline))
+            ++inlineCount;
+    }
+    int group = 0;
+    if (inlineCount >= 2)
+        group = ++anchorGroupCounter;
+    for (auto &image : pendingImages) {
+        image->anchorParaFormat = paragraph.paraFormat;
+        image->anchorMarkFormat = mark;
+        if (image->placement == int(brixo::Doc::BxImagePlacement::Inline))
+            image->anchorGroup = group;
+    }
+}
+
+} // namespace brixo::Docx

@@ -1,0 +1,458 @@
+#include "formats/docx/bxdocxreader_p.h"
+
+#include "package/bxpackagepath.h"
+#include "package/bxvaluetext.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
+
+namespace brixo::Docx {
+
+using brixo::Doc::BxBlockType;
+using brixo::Doc::BxImagePlacement;
+using brixo::Doc::BxShapeKind;
+
+namespace {
+
+constexpr double EmuPerPoint = 914400.0 / 72.0;
+
+double emuToPoints(QStringView text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? value / EmuPerPoint : 0.0;
+}
+
+QString mimeTypeFromSuffix(const QString &path)
+{
+    const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
+    static const QHash<QString, QString> types = {
+        {QStringLiteral("png"), QStringLiteral("image/png")},
+        {QStringLiteral("jpg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("gif"), QStringLiteral("image/gif")},
+        {QStringLiteral("bmp"), QStringLiteral("image/bmp")},
+        {QStringLiteral("svg"), QStringLiteral("image/svg+xml")},
+        {QStringLiteral("emf"), QStringLiteral("image/x-emf")},
+        {QStringLiteral("wmf"), QStringLiteral("image/x-wmf")},
+        {QStringLiteral("tiff"), QStringLiteral("image/tiff")},
+        {QStringLiteral("tif"), QStringLiteral("image/tiff")},
+    };
+    return types.value(suffix);
+}
+
+// VML lengths: "pt" dropped, the rest read as points.
+double vmlLength(QString text)
+{
+    text.remove(QLatin1String("pt"));
+    return brixo::Doc::decimalNumber(text.trimmed());
+}
+
+bool vmlPoint(const QString &text, double &x, double &y)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return false;
+    x = vmlLength(parts.at(0));
+    y = vmlLength(parts.at(1));
+    return true;
+}
+
+struct VmlBox
+{
+    double x = 0, y = 0, width = 0, height = 0;
+    bool hasWidth = false, hasHeight = false;
+};
+
+VmlBox vmlStyleBox(const QString &style)
+{
+    VmlBox box;
+    for (const QString &declaration : style.split(QLatin1Char(';'))) {
+        const QStringList parts = declaration.split(QLatin1Char(':'));
+        if (parts.size() != 2)
+            continue;
+        const QString key = parts.at(0).trimmed();
+        const double value = vmlLength(parts.at(1));
+        if (key == u"left" || key == u"margin-left") {
+            box.x = value;
+        } else if (key == u"top" || key == u"margin-top") {
+            box.y = value;
+        } else if (key == u"width") {
+            box.width = value;
+            box.hasWidth = true;
+        } else if (key == u"height") {
+            box.height = value;
+            box.hasHeight = true;
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+QByteArray BxDocxParserPrivate::loadTargetBytes(const QString &target, QString *fullPath) const
+{
+    if (packageDir.isEmpty())
+        return QByteArray();
+    const std::optional<QString> part = brixo::Doc::resolvePartTarget(relationshipsSource, target);
+    if (!part)
+        return QByteArray();
+    const QString path = packageFilePath(*part);
+    if (fullPath)
+        *fullPath = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPartBytes)
+        return QByteArray();
+    return file.readAll();
+}
+
+// The paragraphs of a text box (w:txbxContent) as a text-box shape. Tables in
+// a text box give their cell paragraphs, in order.
+std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &reader, QStringView endName)
+{
+    if (textBoxDepth >= MaxTextBoxDepth) {
+        skipElement(reader);
+        return nullptr;
+    }
+    ++textBoxDepth;
+    const bool savedInBody = inBodyParagraph;
+    inBodyParagraph = false;
+    auto shape = std::make_unique<BxShape>(BxShapeKind::Rectangle);
+    shape->boxId = ++textBoxCounter;
+    const QString end = endName.toString();
+    const std::function<void(BxTable &)> flatten = [&](BxTable &table) {
+        for (int r = 0; r < table.rowCount(); ++r) {
+            for (int c = 0; c < table.columnCount(); ++c) {
+                for (auto &block : table.cellAt(r, c)->blocks) {
+                    if (block->type() == BxBlockType::Paragraph)
+                        shape->textBlocks.emplace_back(static_cast<BxParagraph *>(block.release()));
+                    else if (block->type() == BxBlockType::Table)
+                        flatten(static_cast<BxTable &>(*block));
+                }
+            }
+        }
+    };
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == end)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"p") {
+            auto paragraph = std::make_unique<BxParagraph>();
+            if (parseParagraph(reader, *paragraph))
+                shape->textBlocks.push_back(std::move(paragraph));
+        } else if (reader.name() == u"tbl") {
+            BxTable table;
+            if (parseTable(reader, table))
+                flatten(table);
+        } else if (reader.name() != u"sdt" && reader.name() != u"sdtContent") {
+            skipElement(reader);
+        }
+    }
+    inBodyParagraph = savedInBody;
+    --textBoxDepth;
+    shape->fillColor = QColor();
+    shape->strokeColor = QColor(0, 0, 0);
+    return shape;
+}
+
+bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
+{
+    std::unique_ptr<BxShape> textBox;
+    const auto readBlip = [&](bool fallback) {
+        QString id = rAttr(reader, "embed");
+        if (id.isEmpty() && fallback)
+            id = reader.attributes().value(QLatin1String("r:embed")).toString();
+        if (!id.isEmpty() && relationships.contains(id)) {
+            image.sourcePath = relationships.value(id);
+            QString full;
+            image.data = loadTargetBytes(image.sourcePath, &full);
+            if (!image.data.isEmpty()) {
+                const QString mime = mimeTypeFromSuffix(full);
+                if (!mime.isEmpty())
+                    image.mimeType = mime;
+            }
+        }
+    };
+    const auto readExtent = [&]() {
+        const double cx = emuToPoints(reader.attributes().value(QLatin1String("cx")));
+        const double cy = emuToPoints(reader.attributes().value(QLatin1String("cy")));
+        if (cx > 0)
+            image.width = cx;
+        if (cy > 0)
+            image.height = cy;
+    };
+    const auto readCrop = [&]() {
+        const auto crop = [&](const char *name) {
+            const double value = brixo::Doc::decimalNumber(reader.attributes().value(QLatin1String(name))) / 100000.0;
+            return std::clamp(value, 0.0, 1.0);
+        };
+        image.cropLeft = crop("l");
+        image.cropTop = crop("t");
+        image.cropRight = crop("r");
+        image.cropBottom = crop("b");
+    };
+    const auto readTextBoxHere = [&]() {
+        std::unique_ptr<BxShape> shape = readTextBox(reader, u"txbxContent");
+        if (shape)
+            textBox = std::move(shape);
+    };
+
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"drawing")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"extent") {
+            readExtent();
+        } else if (name == u"srcRect") {
+            readCrop();
+        } else if (name == u"docPr") {
+            const QString description = reader.attributes().value(QLatin1String("descr")).toString();
+            if (!description.isEmpty())
+                image.altText = description;
+        } else if (name == u"blip") {
+            readBlip(true);
+        } else if (name == u"txbxContent") {
+            readTextBoxHere();
+        } else if (name == u"inline") {
+            image.placement = int(BxImagePlacement::Inline);
+        } else if (name == u"anchor") {
+            image.placement = int(BxImagePlacement::Anchor);
+            bool ok = false;
+            const int z = reader.attributes().value(QLatin1String("relativeHeight")).toInt(&ok, 10);
+            image.zOrder = ok ? z : 0;
+            int depth = 1;
+            bool horizontal = false;
+            bool vertical = false;
+            while (!reader.atEnd() && depth >= 1) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement) {
+                    --depth;
+                    if (reader.name() == u"positionH")
+                        horizontal = false;
+                    else if (reader.name() == u"positionV")
+                        vertical = false;
+                    continue;
+                }
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView child = reader.name();
+                if (child == u"align" && horizontal) {
+                    const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                    if (image.anchorRelation != 0) {
+                        if (text == u"right") {
+                            image.placement = int(BxImagePlacement::FloatRight);
+                            image.hasPosition = true;
+                        } else if (text == u"left") {
+                            image.placement = int(BxImagePlacement::FloatLeft);
+                            image.hasPosition = true;
+                        }
+                    }
+                    horizontal = false;
+                    continue;
+                }
+                if (child == u"align") {
+                    reader.readElementText(QXmlStreamReader::SkipChildElements);
+                    continue;
+                }
+                if (child == u"posOffset") {
+                    const double value = emuToPoints(
+                        QStringView(reader.readElementText(QXmlStreamReader::SkipChildElements)).trimmed());
+                    if (horizontal) {
+                        image.position.setX(value);
+                        image.hasPosition = true;
+                    } else if (vertical) {
+                        image.position.setY(value);
+                        image.hasPosition = true;
+                    }
+                    horizontal = vertical = false;
+                    continue;
+                }
+                if (child == u"txbxContent") {
+                    readTextBoxHere();
+                    continue;
+                }
+                ++depth;
+                if (child == u"positionH") {
+                    const QStringView from = reader.attributes().value(QLatin1String("relativeFrom"));
+                    image.anchorRelation = from == u"page" ? 0 : from == u"column" ? 2 : 1;
+                    horizontal = true;
+                    vertical = false;
+                } else if (child == u"positionV") {
+                    vertical = true;
+                    horizontal = false;
+                } else if (child == u"wrapTopAndBottom") {
+                    image.wrapsTopAndBottom = true;
+                } else if (child == u"extent") {
+                    readExtent();
+                } else if (child == u"srcRect") {
+                    readCrop();
+                } else if (child == u"docPr") {
+                    const QString description = reader.attributes().value(QLatin1String("descr")).toString();
+                    if (!description.isEmpty())
+                        image.altText = description;
+                } else if (child == u"blip") {
+                    readBlip(false);
+                }
+            }
+        }
+    }
+    if (textBox) {
+        // A text box keeps its text as the model's text box, sized and placed
+        // like the drawing that holds it.
+        textBox->width = image.width > 0 ? image.width : textBox->width;
+        textBox->height = image.height > 0 ? image.height : textBox->height;
+        textBox->x = image.position.x();
+        textBox->y = image.position.y();
+        textBox->zOrder = image.zOrder;
+        textBox->altText = image.altText;
+        pendingShapes.push_back(std::move(textBox));
+        if (image.data.isEmpty())
+            return false;
+    }
+    return !image.data.isEmpty() || !image.sourcePath.isEmpty();
+}
+
+void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
+{
+    auto picture = std::make_unique<BxImage>();
+    std::unique_ptr<BxShape> shape;
+    std::unique_ptr<BxConnector> connector;
+    std::unique_ptr<BxShape> textBox;
+    VmlBox lastBox;
+    bool loaded = false;
+    static const QRegularExpression widthPattern(QStringLiteral("width:(\\d+\\.?\\d*)pt"));
+    static const QRegularExpression heightPattern(QStringLiteral("height:(\\d+\\.?\\d*)pt"));
+
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"pict")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes attrs = reader.attributes();
+        if (name == u"imagedata") {
+            const QString id = attrs.value(QLatin1String("r:id")).toString();
+            if (!id.isEmpty() && relationships.contains(id) && !packageDir.isEmpty()) {
+                const QString target = relationships.value(id);
+                QString full;
+                const QByteArray bytes = loadTargetBytes(target, &full);
+                if (!bytes.isEmpty()) {
+                    picture->data = bytes;
+                    picture->sourcePath = target;
+                    picture->mimeType = target.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
+                                            ? QStringLiteral("image/png")
+                                            : QStringLiteral("image/jpeg");
+                    loaded = true;
+                }
+            }
+        } else if (name == u"shape") {
+            const QString style = attrs.value(QLatin1String("style")).toString();
+            const QRegularExpressionMatch width = widthPattern.match(style);
+            const QRegularExpressionMatch height = heightPattern.match(style);
+            if (width.hasMatch())
+                picture->width = width.captured(1).toDouble();
+            if (height.hasMatch())
+                picture->height = height.captured(1).toDouble();
+            lastBox = vmlStyleBox(style);
+        } else if (name == u"line" && attrs.hasAttribute(QLatin1String("data-bx-connector"))) {
+            connector = std::make_unique<BxConnector>();
+            connector->kind = brixo::Doc::connectorKindFromName(
+                attrs.value(QLatin1String("data-bx-connector")).toString());
+            double x = 0, y = 0;
+            if (vmlPoint(attrs.value(QLatin1String("from")).toString(), x, y)) {
+                connector->startX = x;
+                connector->startY = y;
+            }
+            if (vmlPoint(attrs.value(QLatin1String("to")).toString(), x, y)) {
+                connector->endX = x;
+                connector->endY = y;
+            }
+            const QString stroke = attrs.value(QLatin1String("strokecolor")).toString();
+            if (!stroke.isEmpty())
+                connector->strokeColor = QColor::fromString(stroke);
+            const QString weight = attrs.value(QLatin1String("strokeweight")).toString();
+            if (!weight.isEmpty())
+                connector->strokeWidth = vmlLength(weight);
+        } else if (name == u"rect" || name == u"oval" || name == u"line" || name == u"roundrect") {
+            shape = std::make_unique<BxShape>(name == u"oval"   ? BxShapeKind::Ellipse
+                                              : name == u"line" ? BxShapeKind::Line
+                                                                : BxShapeKind::Rectangle);
+            if (name == u"line") {
+                double fx = 0, fy = 0, tx = 0, ty = 0;
+                if (!vmlPoint(attrs.value(QLatin1String("from")).toString(), fx, fy))
+                    fx = fy = 0;
+                if (!vmlPoint(attrs.value(QLatin1String("to")).toString(), tx, ty))
+                    tx = ty = 0;
+                shape->x = fx;
+                shape->y = fy;
+                shape->width = tx - fx;
+                shape->height = ty - fy;
+            } else {
+                const VmlBox box = vmlStyleBox(attrs.value(QLatin1String("style")).toString());
+                shape->x = box.x;
+                shape->y = box.y;
+                if (box.hasWidth)
+                    shape->width = box.width;
+                if (box.hasHeight)
+                    shape->height = box.height;
+                lastBox = box;
+            }
+            const QString fill = attrs.value(QLatin1String("fillcolor")).toString();
+            if (!fill.isEmpty())
+                shape->fillColor = QColor::fromString(fill);
+            if (attrs.value(QLatin1String("stroked")) == u"f") {
+                shape->strokeColor = QColor();
+                shape->strokeWidth = 0;
+            } else {
+                const QString stroke = attrs.value(QLatin1String("strokecolor")).toString();
+                shape->strokeColor = !stroke.isEmpty() ? QColor::fromString(stroke) : QColor(0, 0, 0);
+                const QString weight = attrs.value(QLatin1String("strokeweight")).toString();
+                shape->strokeWidth = !weight.isEmpty() ? vmlLength(weight) : 1.0;
+            }
+        } else if (name == u"txbxContent") {
+            std::unique_ptr<BxShape> box = readTextBox(reader, u"txbxContent");
+            if (box)
+                textBox = std::move(box);
+        }
+    }
+    if (connector) {
+        pendingConnectors.push_back(std::move(connector));
+    } else if (textBox) {
+        // The text box takes the geometry and colours of the shape around it.
+        if (shape) {
+            textBox->kind = shape->kind;
+            textBox->x = shape->x;
+            textBox->y = shape->y;
+            textBox->width = shape->width;
+            textBox->height = shape->height;
+            textBox->fillColor = shape->fillColor;
+            textBox->strokeColor = shape->strokeColor;
+            textBox->strokeWidth = shape->strokeWidth;
+        } else {
+            textBox->x = lastBox.x;
+            textBox->y = lastBox.y;
+            if (lastBox.hasWidth)
+                textBox->width = lastBox.width;
+            if (lastBox.hasHeight)
+                textBox->height = lastBox.height;
+        }
+        pendingShapes.push_back(std::move(textBox));
+        if (loaded)
+            pendingImages.push_back(std::move(picture));
+    } else if (shape) {
+        pendingShapes.push_back(std::move(shape));
+    } else if (loaded) {
+        pendingImages.push_back(std::move(picture));
+    }
+}
+
+} // namespace brixo::Docx

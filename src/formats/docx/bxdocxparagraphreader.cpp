@@ -1,0 +1,619 @@
+#include "formats/docx/bxdocxreader_p.h"
+
+#include "doc/bxstyle.h"
+#include "package/bxvaluetext.h"
+#include "package/bxxmlcapture.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace brixo::Docx {
+
+namespace {
+
+// Puts the paragraph style's size and run format back when a paragraph read
+// ends, however it ends.
+class StyleScope
+{
+public:
+    explicit StyleScope(BxDocxParserPrivate &parser)
+        : m_parser(parser)
+        , m_size(parser.paragraphStyleFontSize)
+        , m_format(parser.inheritedRunFormat)
+    {
+    }
+    ~StyleScope()
+    {
+        m_parser.paragraphStyleFontSize = m_size;
+        m_parser.inheritedRunFormat = m_format;
+    }
+    StyleScope(const StyleScope &) = delete;
+    StyleScope &operator=(const StyleScope &) = delete;
+
+private:
+    BxDocxParserPrivate &m_parser;
+    double m_size;
+    BxCharFormat m_format;
+};
+
+void appendExtra(QByteArray &target, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (!target.isEmpty())
+        target += '\n';
+    target += bytes;
+}
+
+// The namespaces a kept subtree may use, declared on a wrapper so that the
+// subtree can be read again on its own. Prefixes we do not know get a
+// stand-in URI: nothing reads their attributes by namespace.
+QByteArray wrapWithNamespaces(const QByteArray &xml)
+{
+    static const QRegularExpression prefixPattern(QStringLiteral("[<\\s/]([A-Za-z_][\\w.-]*):[A-Za-z_]"));
+    QHash<QString, QString> known;
+    for (int i = 0; i < kDocxNamespaceCount; ++i)
+        known.insert(kDocxNamespaces[i].prefix.toString(), kDocxNamespaces[i].uri.toString());
+    QSet<QString> prefixes;
+    const QString text = QString::fromUtf8(xml);
+    auto it = prefixPattern.globalMatch(text);
+    while (it.hasNext())
+        prefixes.insert(it.next().captured(1));
+    QByteArray wrapper = "<bxwrap";
+    for (const QString &prefix : prefixes) {
+        if (prefix == u"xml" || prefix == u"xmlns")
+            continue;
+        const QString uri = known.value(prefix, QStringLiteral("urn:x-unbound:") + prefix);
+        wrapper += " xmlns:" + prefix.toUtf8() + "=\"" + uri.toUtf8() + '"';
+    }
+    wrapper += '>';
+    return wrapper + xml + "</bxwrap>";
+}
+
+QString fieldPlaceholder(const QString &instruction, QString *target)
+{
+    const QString upper = instruction.trimmed().toUpper();
+    if (upper.startsWith(QLatin1String("NUMPAGES")) || upper.startsWith(QLatin1String("SECTIONPAGES")))
+        return QStringLiteral("{pages}");
+    if (upper.startsWith(QLatin1String("PAGEREF"))) {
+        if (target) {
+            const QString rest = instruction.trimmed().mid(7).trimmed();
+            const QString name = rest.section(QLatin1Char(' '), 0, 0);
+            if (!name.startsWith(QLatin1Char('\\')))
+                *target = name;
+        }
+        return QStringLiteral("{page}");
+    }
+    if (upper.startsWith(QLatin1String("PAGE")))
+        return QStringLiteral("{page}");
+    return QString();
+}
+
+} // namespace
+
+double BxDocxParserPrivate::styleFontSize(const QString &name)
+{
+    if (!document)
+        return 0.0;
+    const auto found = styleFontSizeCache.constFind(name);
+    if (found != styleFontSizeCache.constEnd())
+        return found.value();
+    const double size = document->resolvedStyle(name).charFormat.fontSize;
+    styleFontSizeCache.insert(name, size);
+    return size;
+}
+
+bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)
+{
+    const StyleScope scope(*this);
+    paragraphStyleFontSize = styleFontSize(QString());
+    inheritedRunFormat = resolveStyleCharFormat(QString());
+    paragraph.paraFormat = resolveStyleParaFormat(QString());
+    int wordWrap = -1;
+    int autoSpaceDE = -1;
+    int autoSpaceDN = -1;
+
+    const BxDocxInlineContext context;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"p")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"pPr") {
+            pendingMarkFormat.reset();
+            readingOwnParagraphProperties = true;
+            statedWordWrap = statedAutoSpaceDE = statedAutoSpaceDN = -1;
+            parseParagraphProperties(reader, paragraph.paraFormat, paragraph.styleName);
+            wordWrap = statedWordWrap;
+            autoSpaceDE = statedAutoSpaceDE;
+            autoSpaceDN = statedAutoSpaceDN;
+            readingOwnParagraphProperties = false;
+            if (pendingMarkFormat)
+                paragraph.markFormat = *pendingMarkFormat;
+            paragraphStyleFontSize = styleFontSize(paragraph.styleName);
+            inheritedRunFormat = resolveStyleCharFormat(paragraph.styleName);
+            continue;
+        }
+        readInlineChild(reader, paragraph, context);
+    }
+
+    if (styleChain(paragraph.styleName).isEmpty()) {
+        paragraph.paraFormat.wordWrap = wordWrap >= 0 ? wordWrap : 0;
+        paragraph.paraFormat.autoSpaceEAsianEng = autoSpaceDE == 1;
+        paragraph.paraFormat.autoSpaceEAsianNum = autoSpaceDN == 1;
+    } else if (paragraph.paraFormat.wordWrap < 0) {
+        paragraph.paraFormat.wordWrap = 1;
+    }
+    return !reader.hasError();
+}
+
+void BxDocxParserPrivate::readInlineContent(QXmlStreamReader &reader, BxParagraph &paragraph,
+                                            QStringView endName, const BxDocxInlineContext &context)
+{
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == endName)
+            return;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"smartTagPr" || name == u"customXmlPr" || name == u"sdtPr" || name == u"sdtEndPr"
+            || name == u"rPr") {
+            skipElement(reader);
+            continue;
+        }
+        readInlineChild(reader, paragraph, context);
+    }
+}
+
+void BxDocxParserPrivate::appendRun(BxParagraph &paragraph, BxRun run, const BxDocxInlineContext &context)
+{
+    if (context.dropEmptyRuns && run.text.isEmpty() && run.extraXml.isEmpty()) {
+        // A bookmark the dropped run took waits for the next run instead.
+        if (!run.bookmarkName.isEmpty() && pendingBookmarkName.isEmpty())
+            pendingBookmarkName = run.bookmarkName;
+        return;
+    }
+    if (context.hasLink) {
+        run.linkUrl = context.linkUrl;
+        run.linkTooltip = context.linkTooltip;
+        run.linkTargetType = context.linkTargetType;
+        run.linkTarget = context.linkTarget;
+        run.linkBookmarkName = context.linkBookmarkName;
+    }
+    if (context.changeType != 0) {
+        run.changeType = context.changeType;
+        run.changeAuthor = context.changeAuthor;
+        run.previousCharFormat.reset();
+    }
+    if (!context.crossRefTarget.isEmpty())
+        run.crossRefTarget = context.crossRefTarget;
+    paragraph.runs.append(run);
+}
+
+bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph &paragraph,
+                                          const BxDocxInlineContext &context)
+{
+    const QStringView name = reader.name();
+    if (context.depth >= MaxInlineDepth) {
+        skipElement(reader);
+        return false;
+    }
+    BxDocxInlineContext inner = context;
+    inner.depth = context.depth + 1;
+
+    if (name == u"r") {
+        BxRun run;
+        if (!parseRun(reader, run))
+            return false;
+        if (context.depth == 0 && fieldState == 2 && pendingFormFieldKind == 1 && run.formFieldKind == 0) {
+            run.formFieldName = pendingFormFieldName;
+            run.formFieldKind = 1;
+        }
+        appendRun(paragraph, run, context);
+    } else if (name == u"fldSimple") {
+        readSimpleField(reader, paragraph, inner);
+    } else if (name == u"hyperlink") {
+        inner.dropEmptyRuns = false;
+        readHyperlink(reader, paragraph, inner);
+    } else if (name == u"ins" || name == u"moveTo") {
+        inner.changeType = 1;
+        inner.changeAuthor = wAttr(reader, "author");
+        readInlineContent(reader, paragraph, name.toString(), inner);
+    } else if (name == u"del" || name == u"moveFrom") {
+        readDeletedText(reader, paragraph, name.toString(), wAttr(reader, "author"));
+    } else if (name == u"oMath") {
+        const QString latex = readOfficeMath(reader, u"oMath");
+        if (!latex.isEmpty()) {
+            BxRun run;
+            run.text = QLatin1Char('$') + latex + QLatin1Char('$');
+            run.charFormat.fontFamily = QStringLiteral("JetBrains Mono");
+            appendRun(paragraph, run, context);
+        }
+    } else if (name == u"oMathPara") {
+        // A display equation inside a paragraph: each equation becomes an
+        // equation run, so that none is lost.
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && reader.name() == u"oMathPara")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() != u"oMath") {
+                skipElement(reader);
+                continue;
+            }
+            const QString latex = readOfficeMath(reader, u"oMath");
+            if (!latex.isEmpty()) {
+                BxRun run;
+                run.text = QLatin1Char('$') + latex + QLatin1Char('$');
+                run.charFormat.fontFamily = QStringLiteral("JetBrains Mono");
+                appendRun(paragraph, run, context);
+            }
+        }
+    } else if (name == u"sdt") {
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && reader.name() == u"sdt")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == u"sdtContent") {
+                BxDocxInlineContext content = inner;
+                content.dropEmptyRuns = true;
+                readInlineContent(reader, paragraph, u"sdtContent", content);
+            }
+            else
+                skipElement(reader);
+        }
+    } else if (name == u"smartTag" || name == u"customXml") {
+        // Wrappers that only label their runs: the runs are read as they are.
+        inner.dropEmptyRuns = false;
+        readInlineContent(reader, paragraph, name.toString(), inner);
+    } else if (name == u"bookmarkStart") {
+        const QString bookmark = wAttr(reader, "name");
+        if (!bookmark.isEmpty()) {
+            // Two bookmarks at one spot: the earlier one keeps its own place on
+            // an empty run rather than being replaced.
+            flushPendingBookmarks(paragraph);
+            pendingBookmarkName = bookmark;
+        }
+        skipElement(reader);
+    } else if (name == u"bookmarkEnd") {
+        skipElement(reader);
+    } else if (name == u"commentRangeStart" || name == u"commentRangeEnd") {
+        bool ok = false;
+        const int id = wAttr(reader, "id").toInt(&ok, 10);
+        if (ok) {
+            auto &map = name == u"commentRangeStart" ? commentStartBlocks : commentEndBlocks;
+            if (!map.contains(id))
+                map.insert(id, qMakePair(currentSectionIndex, currentBlockIndex));
+        }
+        skipElement(reader);
+    } else {
+        appendExtra(paragraph.extraXml, brixo::Doc::captureXmlSubtree(reader));
+    }
+    return true;
+}
+
+void BxDocxParserPrivate::flushPendingBookmarks(BxParagraph &paragraph)
+{
+    if (pendingBookmarkName.isEmpty())
+        return;
+    BxRun holder;
+    holder.bookmarkName = pendingBookmarkName;
+    pendingBookmarkName.clear();
+    paragraph.runs.append(holder);
+}
+
+void BxDocxParserPrivate::readHyperlink(QXmlStreamReader &reader, BxParagraph &paragraph,
+                                        const BxDocxInlineContext &outer)
+{
+    BxDocxInlineContext context = outer;
+    QString url;
+    const QString id = rAttr(reader, "id");
+    if (!id.isEmpty() && relationships.contains(id))
+        url = relationships.value(id);
+    const QString anchor = wAttr(reader, "anchor");
+    context.hasLink = true;
+    context.linkTooltip = wAttr(reader, "tooltip");
+    context.linkTarget = wAttr(reader, "target");
+    if (!anchor.isEmpty() && url.isEmpty())
+        url = QLatin1Char('#') + anchor;
+    if (!anchor.isEmpty()) {
+        context.linkTargetType = 4;
+        context.linkBookmarkName = anchor;
+    } else {
+        context.linkBookmarkName.clear();
+        context.linkTargetType = url.startsWith(QLatin1String("mailto:")) ? 1
+                                 : url.startsWith(QLatin1String("file://")) ? 2
+                                                                            : 0;
+    }
+    context.linkUrl = url;
+    readInlineContent(reader, paragraph, u"hyperlink", context);
+}
+
+void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph &paragraph,
+                                          QStringView endName, const QString &author)
+{
+    const QString end = endName.toString();
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == end)
+            return;
+        if (token != QXmlStreamReader::StartElement || reader.name() != u"r")
+            continue;
+        BxRun run;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType inner = reader.readNext();
+            if (inner == QXmlStreamReader::EndElement && reader.name() == u"r")
+                break;
+            if (inner != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == u"rPr")
+                parseRunProperties(reader, run.charFormat, nullptr);
+            else if (reader.name() == u"delText" || reader.name() == u"t")
+                run.text += reader.readElementText(QXmlStreamReader::SkipChildElements);
+            else
+                skipElement(reader);
+        }
+        if (!run.text.isEmpty()) {
+            run.changeType = 2;
+            run.changeAuthor = author;
+            run.charFormat.strikethrough = true;
+            paragraph.runs.append(run);
+        }
+    }
+}
+
+void BxDocxParserPrivate::readSimpleField(QXmlStreamReader &reader, BxParagraph &paragraph,
+                                          const BxDocxInlineContext &context)
+{
+    const QString instruction = wAttr(reader, "instr").trimmed();
+    if (instruction.startsWith(QLatin1String("REF "), Qt::CaseInsensitive)) {
+        const QString rest = instruction.mid(4).trimmed();
+        const QString target = rest.section(QLatin1Char(' '), 0, 0);
+        BxDocxInlineContext inner = context;
+        if (!target.isEmpty() && !target.startsWith(QLatin1Char('\\')))
+            inner.crossRefTarget = target;
+        readInlineContent(reader, paragraph, u"fldSimple", inner);
+        return;
+    }
+    QString target;
+    const QString placeholder = fieldPlaceholder(instruction, &target);
+    if (!placeholder.isEmpty()) {
+        // A page-number field stays a page-number field: its cached result
+        // gives way to the placeholder, in the result's format.
+        BxParagraph scratch;
+        readInlineContent(reader, scratch, u"fldSimple", context);
+        BxRun run;
+        if (!scratch.runs.isEmpty()) {
+            run.charFormat = scratch.runs.first().charFormat;
+            run.bookmarkName = scratch.runs.first().bookmarkName;
+        } else {
+            if (paragraphStyleFontSize > 0)
+                run.charFormat.fontSize = paragraphStyleFontSize;
+        }
+        run.text = placeholder;
+        if (!target.isEmpty())
+            run.crossRefTarget = target;
+        appendRun(paragraph, run, context);
+        return;
+    }
+    appendExtra(paragraph.extraXml, brixo::Doc::captureXmlSubtree(reader));
+}
+
+bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
+{
+    if (paragraphStyleFontSize > 0)
+        run.charFormat.fontSize = paragraphStyleFontSize;
+    run.charFormat.bold = inheritedRunFormat.bold;
+    run.charFormat.italic = inheritedRunFormat.italic;
+    run.charFormat.underline = inheritedRunFormat.underline;
+    run.charFormat.strikethrough = inheritedRunFormat.strikethrough;
+    if (inheritedRunFormat.color.isValid())
+        run.charFormat.color = inheritedRunFormat.color;
+
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"r")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"rPr") {
+            BxDocxRunChange change;
+            parseRunProperties(reader, run.charFormat, &change);
+            if (change.previous && run.changeType == 0) {
+                run.changeType = 3;
+                run.previousCharFormat = change.previous;
+                if (!change.author.isEmpty())
+                    run.changeAuthor = change.author;
+            }
+        } else if (name == u"t") {
+            const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+            if (fieldState != 1 && !fieldResultReplaced)
+                run.text += text;
+        } else if (name == u"tab") {
+            run.text += QChar(0x0009);
+            skipElement(reader);
+        } else if (name == u"br") {
+            const QString type = wAttr(reader, "type");
+            if (type == u"page")
+                run.text += QChar(0x000C);
+            else if (type == u"column" && inBodyParagraph)
+                run.text += QChar(0x000B);
+            else
+                run.text += QChar(0x2028);
+            skipElement(reader);
+        } else if (name == u"cr") {
+            run.text += QChar(0x2028);
+            skipElement(reader);
+        } else if (name == u"drawing") {
+            auto image = std::make_unique<BxImage>();
+            if (parseDrawing(reader, *image))
+                pendingImages.push_back(std::move(image));
+        } else if (name == u"pict") {
+            parsePict(reader);
+        } else if (name == u"AlternateContent") {
+            readAlternateContent(reader, run);
+        } else if (name == u"footnoteReference" || name == u"endnoteReference") {
+            const bool foot = name == u"footnoteReference";
+            const int id = brixo::Doc::decimalInt(wAttr(reader, "id"));
+            if ((foot ? footnoteTexts : endnoteTexts).contains(id)) {
+                run.text += QString::number(id);
+                run.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
+                run.linkUrl = (foot ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1")).arg(id);
+            }
+            skipElement(reader);
+        } else if (name == u"fldChar") {
+            readFieldChar(reader, run);
+        } else if (name == u"instrText") {
+            fieldInstruction += reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+        } else if (name == u"sym") {
+            // A symbol-font character: kept as the character it names, in its
+            // font when the run has nothing else to show.
+            bool ok = false;
+            const uint code = wAttr(reader, "char").toUInt(&ok, 16);
+            if (ok && code > 0 && code < 0x110000 && !(code >= 0xD800 && code < 0xE000)) {
+                const QString font = wAttr(reader, "font");
+                if (run.text.isEmpty() && !font.isEmpty()) {
+                    run.charFormat.fontFamily = font;
+                    run.charFormat.latinFontFamily = font;
+                }
+                run.text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+            }
+            skipElement(reader);
+        } else {
+            appendExtra(run.extraXml, brixo::Doc::captureXmlSubtree(reader));
+        }
+    }
+    if (!pendingBookmarkName.isEmpty()) {
+        run.bookmarkName = pendingBookmarkName;
+        pendingBookmarkName.clear();
+    }
+    return !reader.hasError();
+}
+
+void BxDocxParserPrivate::readFieldChar(QXmlStreamReader &reader, BxRun &run)
+{
+    const QString type = wAttr(reader, "fldCharType");
+    if (type == u"begin") {
+        fieldState = 1;
+        fieldInstruction.clear();
+        fieldResultReplaced = false;
+        pendingFormFieldName.clear();
+        pendingFormFieldKind = 0;
+        pendingFormFieldChecked = false;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && reader.name() == u"fldChar")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = reader.name();
+            if (name == u"name")
+                pendingFormFieldName = wAttr(reader, "val");
+            else if (name == u"textInput")
+                pendingFormFieldKind = 1;
+            else if (name == u"checkBox")
+                pendingFormFieldKind = 2;
+            else if (name == u"checked")
+                pendingFormFieldChecked = docxOnOff(wAttr(reader, "val"));
+        }
+        return;
+    }
+    if (type == u"separate") {
+        fieldState = 2;
+        // A page-number field keeps counting pages: the placeholder replaces
+        // the cached result, which is dropped up to the field's end.
+        QString target;
+        const QString placeholder = fieldPlaceholder(fieldInstruction, &target);
+        if (!placeholder.isEmpty()) {
+            run.text += placeholder;
+            if (!target.isEmpty())
+                run.crossRefTarget = target;
+            fieldResultReplaced = true;
+        }
+        skipElement(reader);
+        return;
+    }
+    if (type == u"end") {
+        if (fieldState == 1 && !fieldInstruction.isEmpty()) {
+            const QString upper = fieldInstruction.trimmed().toUpper();
+            QString target;
+            const QString placeholder = fieldPlaceholder(fieldInstruction, &target);
+            if (!placeholder.isEmpty()) {
+                run.text += placeholder;
+                if (!target.isEmpty())
+                    run.crossRefTarget = target;
+            } else if (upper.startsWith(QLatin1String("DATE"))) {
+                run.text += QDate::currentDate().toString(Qt::ISODate);
+            } else if (upper.startsWith(QLatin1String("TIME"))) {
+                run.text += QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+            } else if (upper.startsWith(QLatin1String("FILENAME"))) {
+                run.text += QLatin1String("[filename]");
+            } else if (upper.startsWith(QLatin1String("AUTHOR"))) {
+                run.text += QLatin1String("[author]");
+            }
+        }
+        if (pendingFormFieldKind == 2) {
+            run.text += pendingFormFieldChecked ? QChar(0x2611) : QChar(0x2610);
+            run.formFieldName = pendingFormFieldName;
+            run.formFieldKind = 2;
+        }
+        fieldState = 0;
+        fieldInstruction.clear();
+        fieldResultReplaced = false;
+        pendingFormFieldName.clear();
+        pendingFormFieldKind = 0;
+        pendingFormFieldChecked = false;
+        skipElement(reader);
+        return;
+    }
+    skipElement(reader);
+}
+
+// Markup-compatibility wrapper inside a run: the first branch that yields a
+// picture, a shape or a text box is read; when none does, the wrapper is kept
+// verbatim so that nothing is lost.
+void BxDocxParserPrivate::readAlternateContent(QXmlStreamReader &reader, BxRun &run)
+{
+    const QByteArray captured = brixo::Doc::captureXmlSubtree(reader);
+    if (captured.isEmpty())
+        return;
+    const size_t images = pendingImages.size();
+    const size_t shapes = pendingShapes.size();
+    const size_t connectors = pendingConnectors.size();
+    QXmlStreamReader inner(wrapWithNamespaces(captured));
+    bool produced = false;
+    while (!inner.atEnd() && !produced) {
+        if (inner.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (inner.name() != u"Choice" && inner.name() != u"Fallback")
+            continue;
+        const QString branch = inner.name().toString();
+        while (!inner.atEnd()) {
+            const QXmlStreamReader::TokenType token = inner.readNext();
+            if (token == QXmlStreamReader::EndElement && inner.name() == branch)
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (inner.name() == u"drawing") {
+                auto image = std::make_unique<BxImage>();
+                if (parseDrawing(inner, *image))
+                    pendingImages.push_back(std::move(image));
+            } else if (inner.name() == u"pict") {
+                parsePict(inner);
+            }
+        }
+        produced = pendingImages.size() > images || pendingShapes.size() > shapes
+                   || pendingConnectors.size() > connectors;
+    }
+    if (!produced)
+        appendExtra(run.extraXml, captured);
+}
+
+} // namespace brixo::Docx

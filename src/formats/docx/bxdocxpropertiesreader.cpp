@@ -1,0 +1,488 @@
+#include "formats/docx/bxdocxreader_p.h"
+
+#include "doc/bxtabstop.h"
+#include "package/bxvaluetext.h"
+
+#include <cmath>
+
+namespace brixo::Docx {
+
+using brixo::Doc::BxTabStop;
+using brixo::Doc::decimalInt;
+using brixo::Doc::decimalNumber;
+
+namespace {
+
+int underlineFromValue(QStringView value)
+{
+    if (value.isEmpty() || value == u"single")
+        return brixo::Doc::UnderlineSingle;
+    if (value == u"double")
+        return brixo::Doc::UnderlineDouble;
+    if (value == u"dotted")
+        return brixo::Doc::UnderlineDotted;
+    if (value == u"dash" || value == u"dashed")
+        return brixo::Doc::UnderlineDashed;
+    if (value == u"wave" || value == u"wavy" || value == u"wavyHeavy")
+        return brixo::Doc::UnderlineWavy;
+    if (value == u"thick")
+        return brixo::Doc::UnderlineThick;
+    if (value == u"none")
+        return brixo::Doc::UnderlineNone;
+    return brixo::Doc::UnderlineSingle;
+}
+
+const QHash<QString, QColor> &highlightColors()
+{
+    static const QHash<QString, QColor> table = {
+        {QStringLiteral("yellow"), QColor(255, 255, 0)},
+        {QStringLiteral("green"), QColor(0, 255, 0)},
+        {QStringLiteral("cyan"), QColor(0, 255, 255)},
+        {QStringLiteral("magenta"), QColor(255, 0, 255)},
+        {QStringLiteral("blue"), QColor(0, 0, 255)},
+        {QStringLiteral("red"), QColor(255, 0, 0)},
+        {QStringLiteral("black"), QColor(0, 0, 0)},
+        {QStringLiteral("white"), QColor(255, 255, 255)},
+        {QStringLiteral("darkBlue"), QColor(0, 0, 139)},
+        {QStringLiteral("darkCyan"), QColor(0, 139, 139)},
+        {QStringLiteral("darkGreen"), QColor(0, 100, 0)},
+        {QStringLiteral("darkMagenta"), QColor(139, 0, 139)},
+        {QStringLiteral("darkRed"), QColor(139, 0, 0)},
+        {QStringLiteral("darkYellow"), QColor(139, 139, 0)},
+        {QStringLiteral("darkGray"), QColor(169, 169, 169)},
+        {QStringLiteral("lightGray"), QColor(211, 211, 211)},
+    };
+    return table;
+}
+
+double twips(const QString &value)
+{
+    return decimalInt(value) / 20.0;
+}
+
+} // namespace
+
+QString BxDocxParserPrivate::resolveThemeFont(const QString &reference) const
+{
+    QString prefix;
+    if (reference.startsWith(QLatin1String("major")))
+        prefix = QStringLiteral("major.");
+    else if (reference.startsWith(QLatin1String("minor")))
+        prefix = QStringLiteral("minor.");
+    else
+        return QString();
+    const QString rest = reference.mid(5);
+    if (rest == u"EastAsia") {
+        const QString ea = themeFonts.value(prefix + QStringLiteral("ea"));
+        return ea.isEmpty() ? themeFonts.value(prefix + QStringLiteral("Hang")) : ea;
+    }
+    if (rest == u"Bidi")
+        return themeFonts.value(prefix + QStringLiteral("cs"));
+    return themeFonts.value(prefix + QStringLiteral("latin"));
+}
+
+QColor BxDocxParserPrivate::resolveColor(const QString &value, const QString &themeColor) const
+{
+    if (!value.isEmpty() && value != u"auto")
+        return QColor::fromString(QLatin1Char('#') + value);
+    if (!themeColor.isEmpty() && themeColors.contains(themeColor))
+        return themeColors.value(themeColor);
+    return QColor();
+}
+
+BxBorderLine BxDocxParserPrivate::parseBorder(const QString &val, double size, const QString &color)
+{
+    BxBorderLine line;
+    line.style = brixo::Doc::BxBorderStyle(0);
+    double width = size;
+    if (val == u"double") {
+        line.style = brixo::Doc::BxBorderStyle(4);
+        width *= 3;
+    } else if (val == u"dotted") {
+        line.style = brixo::Doc::BxBorderStyle(2);
+    } else if (val.startsWith(QLatin1String("dash"))) {
+        line.style = brixo::Doc::BxBorderStyle(3);
+    } else if (!val.isEmpty() && val != u"none" && val != u"nil") {
+        line.style = brixo::Doc::BxBorderStyle(1);
+    }
+    line.width = width / 8.0;
+    if (!color.isEmpty() && color != u"auto")
+        line.color = QColor::fromString(QLatin1Char('#') + color);
+    return line;
+}
+
+bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFormat &format,
+                                             BxDocxRunChange *change, int depth)
+{
+    bool spacingSeen = false;
+    int spacing = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"rPr")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QString val = wAttr(reader, "val");
+        if (name == u"rPr") {
+            if (depth + 1 >= MaxRunPropertiesDepth) {
+                lastError = QStringLiteral("Run properties nesting exceeded depth limit %1")
+                                .arg(MaxRunPropertiesDepth);
+                skipElement(reader);
+            } else {
+                parseRunProperties(reader, format, change, depth + 1);
+            }
+            continue;
+        }
+        if (name == u"rPrChange") {
+            if (change) {
+                change->author = wAttr(reader, "author");
+                change->seen = true;
+            }
+            // The format before the change starts from the format as it
+            // stands, so that rejecting the change restores what the run had.
+            BxCharFormat previous = format;
+            bool found = false;
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"rPrChange")
+                    break;
+                if (inner == QXmlStreamReader::StartElement && reader.name() == u"rPr") {
+                    if (depth + 1 >= MaxRunPropertiesDepth) {
+                        lastError = QStringLiteral("Run properties nesting exceeded depth limit %1")
+                                        .arg(MaxRunPropertiesDepth);
+                        skipElement(reader);
+                    } else {
+                        parseRunProperties(reader, previous, nullptr, depth + 1);
+                    }
+                    found = true;
+                }
+            }
+            if (found && change)
+                change->previous = previous;
+            continue;
+        }
+        if (name == u"rFonts") {
+            const QXmlStreamAttributes attrs = reader.attributes();
+            const auto attr = [&](const char *n) { return attrs.value(kNsW, QLatin1String(n)).toString(); };
+            QString eastAsia;
+            const QString eastAsiaTheme = attr("eastAsiaTheme");
+            if (!eastAsiaTheme.isEmpty())
+                eastAsia = resolveThemeFont(eastAsiaTheme);
+            if (eastAsia.isEmpty())
+                eastAsia = attr("eastAsia");
+            QString high;
+            const QString highTheme = attr("hAnsiTheme");
+            if (!highTheme.isEmpty())
+                high = resolveThemeFont(highTheme);
+            if (high.isEmpty())
+                high = attr("hAnsi");
+            QString latin;
+            if (!attrs.hasAttribute(kNsW, QLatin1String("ascii"))
+                && !attrs.hasAttribute(kNsW, QLatin1String("asciiTheme"))) {
+                latin = high;
+            } else {
+                const QString asciiTheme = attr("asciiTheme");
+                if (!asciiTheme.isEmpty())
+                    latin = resolveThemeFont(asciiTheme);
+                if (latin.isEmpty())
+                    latin = attr("ascii");
+            }
+            if (!eastAsia.isEmpty())
+                format.fontFamily = eastAsia;
+            if (!latin.isEmpty())
+                format.latinFontFamily = latin;
+            if (!high.isEmpty())
+                format.otherFontFamily = high;
+            if (eastAsia.isEmpty() && latin.isEmpty()) {
+                QString complex;
+                const QString csTheme = attr("cstheme");
+                if (!csTheme.isEmpty())
+                    complex = resolveThemeFont(csTheme);
+                if (complex.isEmpty())
+                    complex = attr("cs");
+                if (!complex.isEmpty())
+                    format.fontFamily = complex;
+            }
+        } else if (name == u"b") {
+            format.bold = docxOnOff(val);
+        } else if (name == u"i") {
+            format.italic = docxOnOff(val);
+        } else if (name == u"u") {
+            format.underline = underlineFromValue(val);
+        } else if (name == u"bdr") {
+            format.charBorder = !val.isEmpty() && val != u"none" && val != u"nil";
+            const QString color = wAttr(reader, "color");
+            if (!color.isEmpty() && color != u"auto")
+                format.charBorderColor = QColor::fromString(QLatin1Char('#') + color);
+        } else if (name == u"strike" || name == u"dstrike") {
+            format.strikethrough = docxOnOff(val);
+        } else if (name == u"caps") {
+            format.allCaps = docxOnOff(val);
+        } else if (name == u"smallCaps") {
+            format.smallCaps = docxOnOff(val);
+        } else if (name == u"vanish") {
+            format.hidden = docxOnOff(val);
+        } else if (name == u"sz") {
+            const int halfPoints = decimalInt(val);
+            if (halfPoints >= 1)
+                format.fontSize = halfPoints / 2.0;
+        } else if (name == u"color") {
+            const QColor color = resolveColor(val, wAttr(reader, "themeColor"));
+            if (color.isValid())
+                format.color = color;
+        } else if (name == u"highlight") {
+            if (!val.isEmpty() && val != u"none") {
+                const auto found = highlightColors().constFind(val);
+                if (found != highlightColors().constEnd())
+                    format.bgColor = found.value();
+            }
+        } else if (name == u"shd") {
+            const QString fill = wAttr(reader, "fill");
+            if (!fill.isEmpty() && fill != u"auto")
+                format.bgColor = QColor::fromString(QLatin1Char('#') + fill);
+        } else if (name == u"spacing") {
+            bool ok = false;
+            const int value = val.toInt(&ok, 10);
+            if (ok) {
+                spacing = value;
+                spacingSeen = true;
+            }
+        } else if (name == u"w") {
+            if (!val.isEmpty())
+                format.charWidth = decimalNumber(val);
+        } else if (name == u"position") {
+            format.baselineOffset = decimalInt(val) / 2.0;
+        } else if (name == u"vertAlign") {
+            if (val == u"superscript")
+                format.verticalAlign = brixo::Doc::VerticalSuperscript;
+            else if (val == u"subscript")
+                format.verticalAlign = brixo::Doc::VerticalSubscript;
+        }
+        skipElement(reader);
+    }
+    if (spacingSeen) {
+        const double size = format.fontSize > 0 ? format.fontSize : 10.0;
+        format.letterSpacing = spacing / 20.0 / size * 100.0;
+    }
+    return !reader.hasError();
+}
+
+bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxParaFormat &format,
+                                                   QString &styleId)
+{
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"pPr")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QString val = wAttr(reader, "val");
+        if (name == u"pStyle") {
+            styleId = val;
+            if (readingOwnParagraphProperties)
+                format = resolveStyleParaFormat(val);
+        } else if (name == u"jc") {
+            format.alignment = val == u"center"                    ? 1
+                               : (val == u"right" || val == u"end") ? 2
+                               : (val == u"both" || val == u"justify") ? 3
+                               : val == u"distribute"                  ? 4
+                                                                       : 0;
+        } else if (name == u"framePr") {
+            const QString dropCap = wAttr(reader, "dropCap");
+            if (dropCap == u"drop")
+                dropCapStyle = 1;
+            else if (dropCap == u"margin")
+                dropCapStyle = 2;
+            if (hasWAttr(reader, "lines")) {
+                const int lines = decimalInt(wAttr(reader, "lines"));
+                dropCapLines = lines >= 2 && lines <= 5 ? lines : 3;
+            }
+        } else if (name == u"ind") {
+            const bool hasLeft = hasWAttr(reader, "left") || hasWAttr(reader, "start");
+            if (hasWAttr(reader, "left"))
+                format.leftIndent = twips(wAttr(reader, "left"));
+            if (hasWAttr(reader, "start"))
+                format.leftIndent = twips(wAttr(reader, "start"));
+            if (hasWAttr(reader, "right"))
+                format.rightIndent = twips(wAttr(reader, "right"));
+            if (hasWAttr(reader, "end"))
+                format.rightIndent = twips(wAttr(reader, "end"));
+            if (hasWAttr(reader, "firstLine"))
+                format.firstLineIndent = twips(wAttr(reader, "firstLine"));
+            if (hasWAttr(reader, "hanging")) {
+                const double hanging = twips(wAttr(reader, "hanging"));
+                format.firstLineIndent = -hanging;
+                if (hasLeft)
+                    format.leftIndent -= hanging;
+            }
+        } else if (name == u"spacing") {
+            if (hasWAttr(reader, "before"))
+                format.spaceBefore = twips(wAttr(reader, "before"));
+            if (hasWAttr(reader, "after"))
+                format.spaceAfter = twips(wAttr(reader, "after"));
+            if (hasWAttr(reader, "line")) {
+                const int line = decimalInt(wAttr(reader, "line"));
+                const QString rule = wAttr(reader, "lineRule");
+                if (rule == u"exact") {
+                    format.lineSpacingMode = 3;
+                    format.lineSpacingValue = line / 20.0;
+                } else if (rule == u"atLeast") {
+                    format.lineSpacingMode = 5;
+                    format.lineSpacingValue = line / 20.0;
+                } else {
+                    const double ratio = line / 240.0;
+                    if (std::abs(ratio - 1.0) < 0.01) {
+                        format.lineSpacingMode = 0;
+                        format.lineSpacingValue = 1.0;
+                    } else if (std::abs(ratio - 1.5) < 0.01) {
+                        format.lineSpacingMode = 1;
+                        format.lineSpacingValue = 1.5;
+                    } else if (std::abs(ratio - 2.0) < 0.01) {
+                        format.lineSpacingMode = 2;
+                        format.lineSpacingValue = 2.0;
+                    } else {
+                        format.lineSpacingMode = 4;
+                        format.lineSpacingValue = ratio;
+                    }
+                }
+            }
+        } else if (name == u"autoSpaceDE" || name == u"autoSpaceDN") {
+            const bool on = docxOnOff(val);
+            if (name == u"autoSpaceDE") {
+                format.autoSpaceEAsianEng = on;
+                if (readingOwnParagraphProperties)
+                    statedAutoSpaceDE = on ? 1 : 0;
+            } else {
+                format.autoSpaceEAsianNum = on;
+                if (readingOwnParagraphProperties)
+                    statedAutoSpaceDN = on ? 1 : 0;
+            }
+        } else if (name == u"wordWrap") {
+            const bool on = docxOnOff(val);
+            format.wordWrap = on ? 1 : 0;
+            if (readingOwnParagraphProperties)
+                statedWordWrap = on ? 1 : 0;
+        } else if (name == u"widowControl") {
+            format.widowControl = docxOnOff(val);
+        } else if (name == u"keepNext") {
+            format.keepWithNext = docxOnOff(val);
+        } else if (name == u"keepLines") {
+            format.keepLinesTogether = docxOnOff(val);
+        } else if (name == u"pageBreakBefore") {
+            format.pageBreakBefore = docxOnOff(val);
+        } else if (name == u"rPr") {
+            BxCharFormat mark;
+            parseRunProperties(reader, mark, nullptr);
+            pendingMarkFormat = mark;
+            continue;
+        } else if (name == u"numPr") {
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"numPr")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                if (reader.name() == u"ilvl")
+                    format.numberingLevel = decimalInt(wAttr(reader, "val"));
+                else if (reader.name() == u"numId")
+                    resolveListFormat(format, decimalInt(wAttr(reader, "val")));
+                skipElement(reader);
+            }
+            continue;
+        } else if (name == u"pBdr") {
+            QStringList entries;
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"pBdr")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView side = reader.name();
+                const QString bval = wAttr(reader, "val");
+                const QString sz = wAttr(reader, "sz");
+                const QString space = wAttr(reader, "space");
+                const QString color = wAttr(reader, "color");
+                const BxBorderLine line = parseBorder(bval, decimalNumber(sz), color);
+                const double gap = decimalNumber(space);
+                if (side == u"top") {
+                    format.borderTop = line;
+                    format.borderGapTop = gap;
+                } else if (side == u"bottom") {
+                    format.borderBottom = line;
+                    format.borderGapBottom = gap;
+                } else if (side == u"left" || side == u"start") {
+                    format.borderLeft = line;
+                    format.borderGapLeft = gap;
+                } else if (side == u"right" || side == u"end") {
+                    format.borderRight = line;
+                    format.borderGapRight = gap;
+                }
+                entries.append(side.toString() + QLatin1Char('=') + bval + QLatin1Char(',') + sz
+                               + QLatin1Char(',') + space + QLatin1Char(',') + color);
+                skipElement(reader);
+            }
+            format.borderNoneRaw = format.hasBorder() ? QString() : entries.join(QLatin1Char('|'));
+            continue;
+        } else if (name == u"shd") {
+            const QString fill = wAttr(reader, "fill");
+            if (!fill.isEmpty() && fill != u"auto")
+                format.shadingColor = QLatin1Char('#') + fill;
+        } else if (name == u"outlineLvl") {
+            format.outlineLevel = decimalInt(val) + 1;
+        } else if (name == u"tabs") {
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"tabs")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                if (reader.name() == u"tab") {
+                    BxTabStop stop;
+                    stop.position = twips(wAttr(reader, "pos"));
+                    const QString kind = wAttr(reader, "val");
+                    const QString leader = wAttr(reader, "leader");
+                    if (kind == u"clear") {
+                        // A cleared stop removes the inherited stop at that place.
+                        for (int i = int(format.tabStops.size()) - 1; i >= 0; --i) {
+                            if (std::abs(format.tabStops.at(i).position - stop.position) < 0.01)
+                                format.tabStops.removeAt(i);
+                        }
+                        skipElement(reader);
+                        continue;
+                    }
+                    stop.alignment = kind == u"center" ? 1 : kind == u"right" ? 2 : kind == u"decimal" ? 3 : 0;
+                    if (leader == u"dot")
+                        stop.leader = QLatin1Char('.');
+                    else if (leader == u"hyphen")
+                        stop.leader = QLatin1Char('-');
+                    else if (leader == u"underscore" || leader == u"heavy")
+                        stop.leader = QLatin1Char('_');
+                    else if (leader == u"middleDot")
+                        stop.leader = QChar(0x00B7);
+                    format.tabStops.append(stop);
+                }
+                skipElement(reader);
+            }
+            continue;
+        } else if (name == u"sectPr") {
+            paragraphEndsSection = true;
+            headerIdsDefault.clear();
+            footerIdsDefault.clear();
+            headerIdsFirst.clear();
+            footerIdsFirst.clear();
+            headerIdsEven.clear();
+            footerIdsEven.clear();
+            sectionPageSetup = BxPageSetup();
+            parseSectionProperties(reader, sectionPageSetup, headerIdsDefault, footerIdsDefault,
+                                   headerIdsFirst, footerIdsFirst, headerIdsEven, footerIdsEven);
+            closingSectionContinuous = sectionContinuous;
+            continue;
+        }
+        skipElement(reader);
+    }
+    return !reader.hasError();
+}
+
+} // namespace brixo::Docx

@@ -1,0 +1,554 @@
+#include "formats/docx/bxdocxreader.h"
+#include "formats/docx/bxdocxreader_p.h"
+
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxdocumentmetadata.h"
+#include "doc/bxstyle.h"
+#include "package/bxpackagepath.h"
+#include "package/bxstylenamemap.h"
+#include "package/bxvaluetext.h"
+#include "package/bxzip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace brixo::Docx {
+
+using brixo::Doc::BxComment;
+using brixo::Doc::BxDocumentMetadata;
+using brixo::Doc::BxStyle;
+
+namespace {
+
+const QString MainPart = QStringLiteral("word/document.xml");
+
+// Renames every block style of a list, inside tables and text boxes too.
+void renameBlockStyles(BlockList &blocks, const QMap<QString, QString> &map, int depth = 0)
+{
+    if (depth > MaxTableDepth + MaxTextBoxDepth)
+        return;
+    for (auto &block : blocks) {
+        if (!block)
+            continue;
+        const auto found = map.constFind(block->styleName);
+        if (found != map.constEnd())
+            block->styleName = found.value();
+        if (block->type() == brixo::Doc::BxBlockType::Table) {
+            auto *table = static_cast<BxTable *>(block.get());
+            for (auto &row : table->cells) {
+                for (auto &cell : row)
+                    renameBlockStyles(cell.blocks, map, depth + 1);
+            }
+        } else if (block->type() == brixo::Doc::BxBlockType::Shape) {
+            auto *shape = static_cast<BxShape *>(block.get());
+            for (auto &paragraph : shape->textBlocks) {
+                const auto inner = map.constFind(paragraph->styleName);
+                if (inner != map.constEnd())
+                    paragraph->styleName = inner.value();
+            }
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Public face
+
+BxDocxParser::BxDocxParser()
+    : d(std::make_unique<BxDocxParserPrivate>())
+{
+}
+
+BxDocxParser::~BxDocxParser() = default;
+
+QString BxDocxParser::lastError() const
+{
+    return d->lastError;
+}
+
+std::optional<BxDocument> BxDocxParser::open(const QString &path)
+{
+    if (path.isEmpty()) {
+        d->lastError = QStringLiteral("Empty file path");
+        return std::nullopt;
+    }
+    if (!QFileInfo(path).isFile()) {
+        d->lastError = QStringLiteral("File does not exist: %1").arg(path);
+        return std::nullopt;
+    }
+    QTemporaryDir temp;
+    if (!temp.isValid()) {
+        d->lastError = QStringLiteral("Failed to create temporary directory");
+        return std::nullopt;
+    }
+    QString zipError;
+    if (!brixo::Doc::extractZip(path, temp.path(), &zipError)) {
+        d->lastError = QStringLiteral("Failed to extract DOCX ZIP: %1").arg(zipError);
+        return std::nullopt;
+    }
+    std::optional<BxDocument> doc = d->parseFromDir(temp.path());
+    if (doc)
+        doc->setFilePath(path);
+    return doc;
+}
+
+std::optional<BxDocument> BxDocxParser::parseFromDir(const QString &dir)
+{
+    return d->parseFromDir(dir);
+}
+
+// ---------------------------------------------------------------------------
+// Shared small readers
+
+bool docxOnOff(QStringView value)
+{
+    return !(value == u"0" || value == u"false" || value == u"off");
+}
+
+QString wAttr(const QXmlStreamReader &reader, const char *name)
+{
+    return reader.attributes().value(kNsW, QLatin1StringView(name)).toString();
+}
+
+bool hasWAttr(const QXmlStreamReader &reader, const char *name)
+{
+    return reader.attributes().hasAttribute(kNsW, QLatin1StringView(name));
+}
+
+QString rAttr(const QXmlStreamReader &reader, const char *name)
+{
+    return reader.attributes().value(kNsR, QLatin1StringView(name)).toString();
+}
+
+QString attributeByLocalName(const QXmlStreamReader &reader, QStringView name)
+{
+    for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+        if (attribute.name() == name)
+            return attribute.value().toString();
+    }
+    return QString();
+}
+
+bool paragraphIsEmpty(const BxParagraph &paragraph)
+{
+    for (const BxRun &run : paragraph.runs) {
+        if (!run.text.isEmpty() || !run.extraXml.isEmpty() || run.changeType != 0)
+            return false;
+    }
+    return true;
+}
+
+QString BxDocxParserPrivate::packageFilePath(const QString &packagePath) const
+{
+    return packageDir + QLatin1Char('/') + packagePath;
+}
+
+QString BxDocxParserPrivate::targetFilePath(const QString &target) const
+{
+    const std::optional<QString> part = brixo::Doc::resolvePartTarget(relationshipsSource, target);
+    if (!part)
+        return QString();
+    return packageFilePath(*part);
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
+{
+    if (dir.isEmpty()) {
+        lastError = QStringLiteral("Empty directory path");
+        return std::nullopt;
+    }
+    if (!QFileInfo(dir).isDir()) {
+        lastError = QStringLiteral("Directory does not exist: %1").arg(dir);
+        return std::nullopt;
+    }
+    packageDir = QDir::cleanPath(dir);
+
+    footnoteNumberFormat.clear();
+    endnoteNumberFormat.clear();
+    footnoteNumberStart = endnoteNumberStart = 1;
+    footnoteMarks.clear();
+    endnoteMarks.clear();
+    relationships.clear();
+    relationshipsSource = MainPart;
+    fontTableTarget.clear();
+    settingsTarget.clear();
+    styleParaPropsXml.clear();
+    styleRunPropsXml.clear();
+    styleBasedOn.clear();
+    styleIsParagraph.clear();
+    defaultParaPropsXml.clear();
+    defaultRunPropsXml.clear();
+    defaultParagraphStyleId.clear();
+    paraFormatCache.clear();
+    charFormatCache.clear();
+    docDefaultsSeen = false;
+    numPicBulletImages.clear();
+    numToAbstractNum.clear();
+    abstractNumDefinitions.clear();
+    numLevelOverrides.clear();
+    fieldState = 0;
+    fieldInstruction.clear();
+    fieldResultReplaced = false;
+    footnoteTexts.clear();
+    endnoteTexts.clear();
+    footnoteParagraphs.clear();
+    endnoteParagraphs.clear();
+    footnoteDrawings.clear();
+    endnoteDrawings.clear();
+    pendingComments.clear();
+    themeColors.clear();
+    themeFonts.clear();
+    settingsTabStop = 0.0;
+    settingsEvenAndOdd = false;
+
+    BxDocument doc;
+    doc.setSourceFormat(1);
+
+    const auto exists = [this](const QString &relative) {
+        return QFileInfo(packageFilePath(relative)).isFile();
+    };
+
+    if (exists(QStringLiteral("word/_rels/document.xml.rels")))
+        parseDocumentRels(packageFilePath(QStringLiteral("word/_rels/document.xml.rels")));
+
+    {
+        QFile core(packageFilePath(QStringLiteral("docProps/core.xml")));
+        if (core.open(QIODevice::ReadOnly)) {
+            QXmlStreamReader reader(&core);
+            BxDocumentMetadata metadata;
+            if (parseCoreProperties(reader, metadata))
+                doc.setMetadata(metadata);
+        }
+    }
+
+    if (exists(QStringLiteral("word/theme/theme1.xml")))
+        parseTheme(packageFilePath(QStringLiteral("word/theme/theme1.xml")));
+
+    {
+        QFile styles(packageFilePath(QStringLiteral("word/styles.xml")));
+        if (styles.open(QIODevice::ReadOnly)) {
+            QXmlStreamReader reader(&styles);
+            parseStyles(reader, doc);
+        }
+    }
+
+    // The font table's target is resolved like any other part name; a target
+    // that leaves the package gives no table.
+    doc.setFontSubstitutes(parseFontTable(fontTableTarget.isEmpty() ? QString()
+                                                                    : targetFilePath(fontTableTarget)));
+
+    if (exists(QStringLiteral("word/comments.xml")))
+        parseComments(packageFilePath(QStringLiteral("word/comments.xml")));
+    if (exists(QStringLiteral("word/numbering.xml")))
+        parseNumbering(packageFilePath(QStringLiteral("word/numbering.xml")));
+    collectRawStyles(packageFilePath(QStringLiteral("word/styles.xml")));
+    finishStyles(doc);
+
+    parseSettings(packageFilePath(QStringLiteral("word/settings.xml")), doc);
+
+    if (exists(QStringLiteral("word/footnotes.xml")))
+        parseNotes(packageFilePath(QStringLiteral("word/footnotes.xml")), footnoteTexts,
+                   footnoteParagraphs, footnoteDrawings);
+    if (exists(QStringLiteral("word/endnotes.xml")))
+        parseNotes(packageFilePath(QStringLiteral("word/endnotes.xml")), endnoteTexts,
+                   endnoteParagraphs, endnoteDrawings);
+
+    if (!exists(MainPart)) {
+        lastError = QStringLiteral("word/document.xml not found in: %1").arg(dir);
+        return std::nullopt;
+    }
+    QFile main(packageFilePath(MainPart));
+    if (!main.open(QIODevice::ReadOnly)) {
+        lastError = QStringLiteral("Failed to open word/document.xml: %1").arg(main.errorString());
+        return std::nullopt;
+    }
+    {
+        document = &doc;
+        styleFontSizeCache.clear();
+        QXmlStreamReader reader(&main);
+        const bool ok = parseDocument(reader, doc);
+        document = nullptr;
+        if (!ok)
+            return std::nullopt;
+    }
+
+    // The passes after the body consult the finished styles.
+    document = &doc;
+    if (doc.sectionCount() == 0)
+        doc.addSection();
+
+    int footnoteCounter = 0;
+    int endnoteCounter = 0;
+    for (int s = 0; s < doc.sectionCount(); ++s) {
+        BxSection *section = doc.section(s);
+        for (auto &block : section->blocks)
+            numberNoteReferences(*block, footnoteCounter, endnoteCounter);
+    }
+    for (int s = 0; s < doc.sectionCount(); ++s) {
+        BxPageSetup &setup = doc.section(s)->pageSetup;
+        setup.footnoteNumberFormat = footnoteNumberFormat.isEmpty() ? QStringLiteral("decimal")
+                                                                    : footnoteNumberFormat;
+        setup.endnoteNumberFormat = endnoteNumberFormat.isEmpty() ? QStringLiteral("lowerRoman")
+                                                                  : endnoteNumberFormat;
+        setup.footnoteNumberStart = footnoteNumberStart;
+        setup.endnoteNumberStart = endnoteNumberStart;
+    }
+    BxSection *last = doc.section(doc.sectionCount() - 1);
+    appendNotes(*last, false);
+    appendNotes(*last, true);
+
+    applyStyleNames(doc);
+
+    const BxCharFormat defaults = doc.defaultStyle().charFormat;
+    for (int s = 0; s < doc.sectionCount(); ++s) {
+        BxSection *section = doc.section(s);
+        for (auto &block : section->blocks) {
+            if (block->type() == brixo::Doc::BxBlockType::Paragraph)
+                completeParagraphFormat(static_cast<BxParagraph &>(*block), defaults);
+        }
+        for (auto &block : section->blocks) {
+            if (block->type() == brixo::Doc::BxBlockType::Table)
+                completeTableFormats(static_cast<BxTable &>(*block), defaults);
+        }
+    }
+
+    keepParts(doc);
+    handOverComments(doc);
+
+    for (int s = 0; s < doc.sectionCount(); ++s) {
+        BxPageSetup &setup = doc.section(s)->pageSetup;
+        if (settingsTabStop > 0)
+            setup.defaultTabStop = settingsTabStop;
+        setup.evenPageHeaderDifferent = settingsEvenAndOdd;
+        setup.evenPageFooterDifferent = settingsEvenAndOdd;
+    }
+    document = nullptr;
+    doc.setModified(false);
+    return doc;
+}
+
+// One naming for every style reference of the document: the home-format name
+// where the style-name map has one, for body blocks, cells, headers, footers,
+// text boxes, the style list (names and basedOn) and the default style alike.
+// The writers turn these back with BxStyleNameMap::lookup.
+void BxDocxParserPrivate::applyStyleNames(BxDocument &doc) const
+{
+    const brixo::Doc::BxStyleNameMap names;
+    const QMap<QString, QString> &map = names.wordToHwp();
+    for (int s = 0; s < doc.sectionCount(); ++s) {
+        BxSection *section = doc.section(s);
+        for (BlockList *list : {&section->blocks, &section->header, &section->footer,
+                                &section->firstPageHeader, &section->firstPageFooter,
+                                &section->evenPageHeader, &section->evenPageFooter})
+            renameBlockStyles(*list, map);
+    }
+    QList<BxStyle> styles = doc.styles();
+    for (BxStyle &style : styles) {
+        style.name = map.value(style.name, style.name);
+        style.basedOn = map.value(style.basedOn, style.basedOn);
+    }
+    doc.setStyles(styles);
+    BxStyle defaultStyle = doc.defaultStyle();
+    const QString mapped = map.value(defaultStyle.name, defaultStyle.name);
+    if (mapped != defaultStyle.name) {
+        defaultStyle.name = mapped;
+        doc.setDefaultStyle(defaultStyle);
+    }
+}
+
+bool BxDocxParserPrivate::parseDocumentRels(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString id = attributes.value(QLatin1String("Id")).toString();
+        const QString target = attributes.value(QLatin1String("Target")).toString();
+        if (!id.isEmpty() && !target.isEmpty())
+            relationships.insert(id, target);
+        const QStringView type = attributes.value(QLatin1String("Type"));
+        if (type.endsWith(u"/fontTable"))
+            fontTableTarget = target;
+        else if (type.endsWith(u"/settings"))
+            settingsTarget = target;
+    }
+    return !reader.hasError();
+}
+
+QMap<QString, QString> BxDocxParserPrivate::parsePartRels(const QString &partPath) const
+{
+    QMap<QString, QString> map;
+    const QFileInfo info(partPath);
+    QFile file(info.path() + QStringLiteral("/_rels/") + info.fileName() + QStringLiteral(".rels"));
+    if (!file.open(QIODevice::ReadOnly))
+        return map;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+            continue;
+        const QString id = reader.attributes().value(QLatin1String("Id")).toString();
+        const QString target = reader.attributes().value(QLatin1String("Target")).toString();
+        if (!id.isEmpty() && !target.isEmpty())
+            map.insert(id, target);
+    }
+    return map;
+}
+
+void BxDocxParserPrivate::parseSettings(const QString &path, BxDocument &doc)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    enum { NoNote, Footnote, Endnote } context = NoNote;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const QStringView name = reader.name();
+        if (token == QXmlStreamReader::EndElement) {
+            if (name == u"footnotePr" || name == u"endnotePr")
+                context = NoNote;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString value = wAttr(reader, "val");
+        if (name == u"footnotePr") {
+            if (!settingsTarget.isEmpty())
+                context = Footnote;
+        } else if (name == u"endnotePr") {
+            if (!settingsTarget.isEmpty())
+                context = Endnote;
+        } else if (name == u"numFmt" && context != NoNote) {
+            (context == Footnote ? footnoteNumberFormat : endnoteNumberFormat) = value;
+        } else if (name == u"numStart" && context != NoNote) {
+            (context == Footnote ? footnoteNumberStart : endnoteNumberStart) =
+                brixo::Doc::decimalInt(value);
+        } else if (name == u"defaultTabStop") {
+            settingsTabStop = brixo::Doc::decimalNumber(value) / 20.0;
+        } else if (name == u"evenAndOddHeaders") {
+            settingsEvenAndOdd = docxOnOff(value);
+        } else if (name == u"balanceSingleByteDoubleByteWidth" && !settingsTarget.isEmpty()) {
+            doc.setBalanceSingleByteDoubleByteWidth(docxOnOff(value));
+        }
+    }
+}
+
+void BxDocxParserPrivate::keepParts(BxDocument &doc) const
+{
+    const QStringList files = brixo::Doc::listFilesRecursive(packageDir);
+    for (const QString &relative : files) {
+        QFile file(packageFilePath(relative));
+        if (file.open(QIODevice::ReadOnly))
+            doc.setOriginalPart(relative, file.readAll());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Comments
+
+bool BxDocxParserPrivate::parseComments(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"comment")
+            continue;
+        const int id = brixo::Doc::decimalInt(wAttr(reader, "id"));
+        BxDocxPendingComment comment;
+        comment.author = wAttr(reader, "author");
+        comment.done = reader.attributes().value(kNsBx, QLatin1String("resolved")) == u"1";
+        comment.date = QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate);
+        // Paragraphs keep their breaks: one line feed between them.
+        bool firstParagraph = true;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && reader.name() == u"comment")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == u"p") {
+                if (!firstParagraph)
+                    comment.text += QLatin1Char('\n');
+                firstParagraph = false;
+            } else if (reader.name() == u"t") {
+                comment.text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+        }
+        pendingComments.insert(id, comment);
+    }
+    return !reader.hasError();
+}
+
+void BxDocxParserPrivate::handOverComments(BxDocument &doc)
+{
+    if (pendingComments.isEmpty())
+        return;
+    for (auto it = pendingComments.cbegin(); it != pendingComments.cend(); ++it) {
+        BxComment comment;
+        comment.id = QString::number(it.key());
+        comment.author = it->author;
+        comment.text = it->text;
+        comment.resolved = it->done;
+        if (it->date.isValid()) {
+            comment.created = it->date;
+            comment.modified = it->date;
+        }
+        const auto start = commentStartBlocks.constFind(it.key());
+        if (start != commentStartBlocks.constEnd()) {
+            comment.start.section = start->first;
+            comment.start.block = start->second;
+            const auto end = commentEndBlocks.constFind(it.key());
+            const QPair<int, int> endAt = end != commentEndBlocks.constEnd() ? *end : *start;
+            comment.end.section = endAt.first;
+            comment.end.block = endAt.second;
+        }
+        doc.commentManager()->addComment(comment);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Core properties
+
+bool BxDocxParserPrivate::parseCoreProperties(QXmlStreamReader &reader, BxDocumentMetadata &metadata)
+{
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"title") {
+            metadata.title = reader.readElementText();
+        } else if (name == u"creator" || name == u"lastModifiedBy") {
+            const QString text = reader.readElementText();
+            if (metadata.author.isEmpty())
+                metadata.author = text;
+        } else if (name == u"subject") {
+            metadata.subject = reader.readElementText();
+        } else if (name == u"description") {
+            metadata.description = reader.readElementText();
+        } else if (name == u"keywords") {
+            metadata.keywords = reader.readElementText();
+        } else if (name == u"created") {
+            metadata.created = QDateTime::fromString(reader.readElementText(), Qt::ISODate);
+        } else if (name == u"modified") {
+            metadata.modified = QDateTime::fromString(reader.readElementText(), Qt::ISODate);
+        } else if (name == u"language") {
+            metadata.language = reader.readElementText();
+        }
+    }
+    return !reader.hasError();
+}
+
+} // namespace brixo::Docx

@@ -1,0 +1,374 @@
+#pragma once
+
+// The state and the part readers of the DOCX reader. One object serves one
+// read; every part reader is a member that works on the state declared here.
+
+#include "formats/docx/bxdocxnamespaces.h"
+
+#include "doc/bxblock.h"
+#include "doc/bxcharformat.h"
+#include "doc/bxconnector.h"
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxpagesetup.h"
+#include "doc/bxparaformat.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxtable.h"
+#include "doc/bxtableproperties.h"
+#include "doc/bxtablerowfloor.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brixo::Docx {
+
+using brixo::Doc::BxBlock;
+using brixo::Doc::BxBorderLine;
+using brixo::Doc::BxCharFormat;
+using brixo::Doc::BxConnector;
+using brixo::Doc::BxDocument;
+using brixo::Doc::BxImage;
+using brixo::Doc::BxPageSetup;
+using brixo::Doc::BxParaFormat;
+using brixo::Doc::BxParagraph;
+using brixo::Doc::BxRun;
+using brixo::Doc::BxSection;
+using brixo::Doc::BxShape;
+using brixo::Doc::BxTable;
+using brixo::Doc::BxTableCell;
+using brixo::Doc::BxTableProperties;
+using brixo::Doc::BxTableRowFloor;
+
+using BlockList = std::vector<std::unique_ptr<BxBlock>>;
+
+// Limits on what a hostile package can make the reader do.
+inline constexpr int MaxTableDepth = 32;          // tables open one inside the other
+inline constexpr int MaxTableColumns = 4096;
+inline constexpr int MaxTableCells = 2000000;
+inline constexpr int MaxMathDepth = 64;           // Office Math elements one inside the other
+inline constexpr int MaxRunPropertiesDepth = 8;   // w:rPr nested in w:rPr
+inline constexpr int MaxInlineDepth = 16;         // hyperlinks, changes, controls around runs
+inline constexpr int MaxTextBoxDepth = 4;         // text boxes inside text boxes
+inline constexpr int MaxStyleChain = 16;          // styles of one basedOn chain
+inline constexpr qint64 MaxPartBytes = 256LL * 1048576; // one part read whole
+
+// One list level of the numbering part.
+struct BxDocxListLevel
+{
+    int bulletType = 0;
+    int numberingType = 0;
+    QString levelText;
+    int pictureBulletId = -1;
+    int start = 0;
+    QString customChar;
+    QString checkedChar;
+    bool checked = false;
+    bool bulletTypeStated = false;
+    QString suffix;
+};
+
+// One comment of the comments part, waiting for the body's range marks.
+struct BxDocxPendingComment
+{
+    QString author;
+    QString text;
+    QDateTime date;
+    bool done = false;
+};
+
+// What surrounds the runs being read inside a paragraph.
+struct BxDocxInlineContext
+{
+    int depth = 0;
+    bool hasLink = false;
+    QString linkUrl;
+    QString linkTooltip;
+    QString linkTarget;
+    QString linkBookmarkName;
+    int linkTargetType = 0;
+    int changeType = 0;
+    QString changeAuthor;
+    QString crossRefTarget;
+    // Runs of an inline content control that show nothing are left out.
+    bool dropEmptyRuns = false;
+};
+
+// One w:tr as read, before the grid is built.
+struct BxDocxTableRow
+{
+    std::vector<BxTableCell> cells;
+    QList<double> widths;
+    QList<bool> plain;
+    double height = 0.0;
+    bool isHeader = false;
+    bool cantSplit = false;
+};
+
+// The state of one table walk.
+struct BxDocxTableWalk
+{
+    BxTableProperties properties;
+    QList<double> grid;
+    std::vector<BxDocxTableRow> rows;
+    QList<BxTableRowFloor> floors;
+    int maxColumnSum = 0;
+    int phantomSpan = 0;
+    double phantomPaddingLeft = -1.0;
+    double phantomPaddingRight = -1.0;
+};
+
+// Values read through a w:rPr, with the slots a tracked change fills.
+struct BxDocxRunChange
+{
+    std::optional<BxCharFormat> previous;
+    QString author;
+    bool seen = false;
+};
+
+// The note drawings that a note paragraph held, placed after the note.
+struct BxDocxNoteDrawings
+{
+    BlockList blocks;
+};
+
+class BxDocxParserPrivate
+{
+public:
+    // Frame
+    std::optional<BxDocument> parseFromDir(const QString &dir);
+    bool parseDocumentRels(const QString &path);
+    QMap<QString, QString> parsePartRels(const QString &partPath) const;
+    void parseSettings(const QString &path, BxDocument &doc);
+    void keepParts(BxDocument &doc) const;
+    void handOverComments(BxDocument &doc);
+    void applyStyleNames(BxDocument &doc) const;
+    // The file of a relationship target of the part being read; empty when
+    // the target leaves the package.
+    QString targetFilePath(const QString &target) const;
+    QString packageFilePath(const QString &packagePath) const;
+
+    // Body
+    bool parseDocument(QXmlStreamReader &reader, BxDocument &doc);
+    bool parseBody(QXmlStreamReader &reader, BxDocument &doc);
+    void skipElement(QXmlStreamReader &reader);
+    std::vector<std::unique_ptr<BxParagraph>> splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragraph);
+    void convertColumnBreaks(BxSection &section);
+    void mergeContinuousSections(BxDocument &doc, const QList<bool> &continuous,
+                                 const QList<bool> &hasReferences);
+    void applyAnchorRule(const BxParagraph &paragraph);
+    void readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth);
+    void placeAllPending(BlockList &list);
+
+    // Paragraphs and runs
+    bool parseParagraph(QXmlStreamReader &reader, BxParagraph &paragraph);
+    void readInlineContent(QXmlStreamReader &reader, BxParagraph &paragraph, QStringView endName,
+                           const BxDocxInlineContext &context);
+    bool readInlineChild(QXmlStreamReader &reader, BxParagraph &paragraph,
+                         const BxDocxInlineContext &context);
+    void readHyperlink(QXmlStreamReader &reader, BxParagraph &paragraph,
+                       const BxDocxInlineContext &outer);
+    void readDeletedText(QXmlStreamReader &reader, BxParagraph &paragraph, QStringView endName,
+                         const QString &author);
+    void readSimpleField(QXmlStreamReader &reader, BxParagraph &paragraph,
+                         const BxDocxInlineContext &context);
+    void appendRun(BxParagraph &paragraph, BxRun run, const BxDocxInlineContext &context);
+    void flushPendingBookmarks(BxParagraph &paragraph);
+    bool parseRun(QXmlStreamReader &reader, BxRun &run);
+    void readFieldChar(QXmlStreamReader &reader, BxRun &run);
+    void readAlternateContent(QXmlStreamReader &reader, BxRun &run);
+    double styleFontSize(const QString &name);
+
+    // Properties
+    bool parseRunProperties(QXmlStreamReader &reader, BxCharFormat &format,
+                            BxDocxRunChange *change, int depth = 0);
+    bool parseParagraphProperties(QXmlStreamReader &reader, BxParaFormat &format, QString &styleId);
+    QString resolveThemeFont(const QString &reference) const;
+    QColor resolveColor(const QString &value, const QString &themeColor) const;
+    static BxBorderLine parseBorder(const QString &val, double size, const QString &color);
+
+    // Styles, theme, fonts, numbering
+    bool parseStyles(QXmlStreamReader &reader, BxDocument &doc);
+    void collectRawStyles(const QString &path);
+    QStringList styleChain(const QString &id) const;
+    BxCharFormat resolveStyleCharFormat(const QString &id);
+    BxParaFormat resolveStyleParaFormat(const QString &id);
+    void applyRawRunProperties(BxCharFormat &format, const QString &xml);
+    void applyRawParagraphProperties(BxParaFormat &format, const QString &xml);
+    void finishStyles(BxDocument &doc);
+    bool parseTheme(const QString &path);
+    static QHash<QString, QStringList> parseFontTable(const QString &path);
+    bool parseNumbering(const QString &path);
+    void resolveListFormat(BxParaFormat &format, int numId) const;
+
+    // Tables
+    bool parseTable(QXmlStreamReader &reader, BxTable &table);
+    bool parseTableProperties(QXmlStreamReader &reader, BxTableProperties &properties);
+    void readTableRow(QXmlStreamReader &reader, BxDocxTableWalk &walk, BxDocxTableRow &row,
+                      QList<BxTableRowFloor> &rowFloors, bool &rowHasPlainCell, int rowIndex,
+                      int depth);
+    bool parseTableCell(QXmlStreamReader &reader, BxTableCell &cell, double *width);
+    void readCellContent(QXmlStreamReader &reader, BxTableCell &cell, QStringView endName, int depth,
+                         double *width, int *merge);
+    bool parseTableCellProperties(QXmlStreamReader &reader, BxTableCell &cell, double *width);
+    void parseTableBorders(QXmlStreamReader &reader, BxTableProperties &properties);
+    BxTableRowFloor rowFloorFromParagraph(const BxParagraph &paragraph, const BxTableCell &cell,
+                                          int row) const;
+
+    // Sections, headers and footers, notes, comments, core properties
+    bool parseSectionProperties(QXmlStreamReader &reader, BxPageSetup &setup, QStringList &headerDefault,
+                                QStringList &footerDefault, QStringList &headerFirst,
+                                QStringList &footerFirst, QStringList &headerEven,
+                                QStringList &footerEven);
+    void parseHeadersFooters(const QStringList &headerDefault, const QStringList &footerDefault,
+                             const QStringList &headerFirst, const QStringList &footerFirst,
+                             const QStringList &headerEven, const QStringList &footerEven,
+                             BxSection &section);
+    void readHeaderFooterPart(const QString &id, BlockList &list, bool defaultHeader,
+                              BxSection &section);
+    void placePendingDrawings(BlockList &list);
+    bool parseNotes(const QString &path, QMap<int, QString> &texts,
+                    QMap<int, std::shared_ptr<BxParagraph>> &paragraphs,
+                    QMap<int, std::shared_ptr<BxDocxNoteDrawings>> &drawings);
+    bool parseComments(const QString &path);
+    static bool parseCoreProperties(QXmlStreamReader &reader, brixo::Doc::BxDocumentMetadata &metadata);
+
+    // Passes after the body
+    void numberNoteReferences(BxBlock &block, int &footnoteCounter, int &endnoteCounter);
+    std::unique_ptr<BxParagraph> buildNoteParagraph(const BxParagraph *stored, const QString &mark,
+                                                    const QString &styleName) const;
+    void appendNotes(BxSection &section, bool endnotes);
+    void completeParagraphFormat(BxParagraph &paragraph, const BxCharFormat &defaults) const;
+    void completeTableFormats(BxTable &table, const BxCharFormat &defaults, int depth = 0) const;
+
+    // Drawings
+    bool parseDrawing(QXmlStreamReader &reader, BxImage &image);
+    void parsePict(QXmlStreamReader &reader);
+    QByteArray loadTargetBytes(const QString &target, QString *fullPath = nullptr) const;
+    std::unique_ptr<BxShape> readTextBox(QXmlStreamReader &reader, QStringView endName);
+
+    // Office Math
+    QString readOfficeMath(QXmlStreamReader &reader, QStringView endName, int depth = 0);
+    QString mathElementToLatex(QXmlStreamReader &reader, int depth);
+    QString mathPlainText(QXmlStreamReader &reader, QStringView endName);
+
+    // Package, result and errors
+    QString packageDir;
+    BxDocument *document = nullptr;
+    QString lastError;
+    // Package path of the part whose relationships `relationships` holds.
+    QString relationshipsSource;
+
+    QMap<QString, QString> relationships;
+    QString fontTableTarget;
+    QString settingsTarget;
+
+    // Style store and caches
+    QHash<QString, QString> styleParaPropsXml;
+    QHash<QString, QString> styleRunPropsXml;
+    QHash<QString, QString> styleBasedOn;
+    QHash<QString, bool> styleIsParagraph;
+    QString defaultParaPropsXml;
+    QString defaultRunPropsXml;
+    bool docDefaultsSeen = false;
+    QString defaultParagraphStyleId;
+    QHash<QString, BxParaFormat> paraFormatCache;
+    QHash<QString, BxCharFormat> charFormatCache;
+    QMap<QString, BxTableProperties> tableStyles;
+
+    // Paragraph and block reading
+    bool readingOwnParagraphProperties = false;
+    int statedWordWrap = -1;
+    int statedAutoSpaceDE = -1;
+    int statedAutoSpaceDN = -1;
+    std::optional<BxCharFormat> pendingMarkFormat;
+    BxCharFormat inheritedRunFormat;
+    double paragraphStyleFontSize = 0.0;
+    QHash<QString, double> styleFontSizeCache;
+    bool inBodyParagraph = false;
+    int anchorGroupCounter = 0;
+    int currentBlockIndex = 0;
+    int currentSectionIndex = 0;
+    bool paragraphEndsSection = false;
+    bool breakPendingAfterSplit = false;
+    QList<BxParagraph *> splitScratch;
+    int dropCapStyle = 0;
+    int dropCapLines = 3;
+    int pendingDropCapStyle = 0;
+    int pendingDropCapLines = 3;
+    BxRun pendingDropCapRun;
+    QString pendingBookmarkName;
+    std::vector<std::unique_ptr<BxImage>> pendingImages;
+    std::vector<std::unique_ptr<BxShape>> pendingShapes;
+    std::vector<std::unique_ptr<BxConnector>> pendingConnectors;
+    QMap<int, QPair<int, int>> commentStartBlocks; // id -> (section, block)
+    QMap<int, QPair<int, int>> commentEndBlocks;
+    int textBoxDepth = 0;
+    int textBoxCounter = 0;
+
+    // Runs and complex fields
+    int fieldState = 0;
+    QString fieldInstruction;
+    bool fieldResultReplaced = false;
+    QString pendingFormFieldName;
+    int pendingFormFieldKind = 0;
+    bool pendingFormFieldChecked = false;
+
+    // Sections
+    BxPageSetup sectionPageSetup;
+    bool sectionContinuous = false;
+    bool closingSectionContinuous = false;
+    QStringList headerIdsDefault, headerIdsFirst, headerIdsEven;
+    QStringList footerIdsDefault, footerIdsFirst, footerIdsEven;
+
+    // Tables
+    int tableDepth = 0;
+    bool tableCellMarginsStated = false;
+    int cellVerticalMerge = 0;
+    std::unique_ptr<BxParagraph> pendingMarkParagraph;
+
+    // Theme and numbering
+    QMap<QString, QColor> themeColors;
+    QHash<QString, QString> themeFonts;
+    QMap<int, QByteArray> numPicBulletImages;
+    QMap<int, int> numToAbstractNum;
+    QMap<int, QMap<int, BxDocxListLevel>> abstractNumDefinitions;
+    QMap<int, QMap<int, int>> numLevelOverrides;
+
+    // Notes
+    QMap<int, QString> footnoteTexts, endnoteTexts;
+    QMap<int, std::shared_ptr<BxParagraph>> footnoteParagraphs, endnoteParagraphs;
+    QMap<int, std::shared_ptr<BxDocxNoteDrawings>> footnoteDrawings, endnoteDrawings;
+    QString footnoteNumberFormat, endnoteNumberFormat;
+    int footnoteNumberStart = 1;
+    int endnoteNumberStart = 1;
+    QHash<int, QString> footnoteMarks, endnoteMarks;
+
+    // Comments
+    QMap<int, BxDocxPendingComment> pendingComments;
+
+    // Settings
+    double settingsTabStop = 0.0;
+    bool settingsEvenAndOdd = false;
+};
+
+// Small readers shared by the part readers.
+bool docxOnOff(QStringView value);
+QString wAttr(const QXmlStreamReader &reader, const char *name);
+bool hasWAttr(const QXmlStreamReader &reader, const char *name);
+QString rAttr(const QXmlStreamReader &reader, const char *name);
+QString attributeByLocalName(const QXmlStreamReader &reader, QStringView name);
+QString serializeCurrentElement(QXmlStreamReader &reader);
+bool paragraphIsEmpty(const BxParagraph &paragraph);
+
+} // namespace brixo::Docx

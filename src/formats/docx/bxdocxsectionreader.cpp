@@ -1,0 +1,514 @@
+#include "formats/docx/bxdocxreader_p.h"
+
+#include "doc/bxhwpxlisthelpers.h"
+#include "doc/bxstyle.h"
+#include "package/bxpackagepath.h"
+#include "package/bxvaluetext.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace brixo::Docx {
+
+using brixo::Doc::BxBlockType;
+using brixo::Doc::decimalInt;
+using brixo::Doc::decimalNumber;
+
+namespace {
+
+struct PaperRow
+{
+    int id;
+    double width;
+    double height;
+};
+
+constexpr PaperRow Papers[] = {
+    {brixo::Doc::PaperA4, 595.28, 841.89},     {brixo::Doc::PaperLetter, 612, 792},
+    {brixo::Doc::PaperLegal, 612, 1008},       {brixo::Doc::PaperA3, 841.89, 1190.55},
+    {brixo::Doc::PaperA5, 419.53, 595.28},     {brixo::Doc::PaperB4, 708.66, 1000.63},
+    {brixo::Doc::PaperB5, 498.9, 708.66},      {brixo::Doc::PaperTabloid, 792, 1224},
+};
+
+} // namespace
+
+bool BxDocxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPageSetup &setup,
+                                                 QStringList &headerDefault, QStringList &footerDefault,
+                                                 QStringList &headerFirst, QStringList &footerFirst,
+                                                 QStringList &headerEven, QStringList &footerEven)
+{
+    sectionContinuous = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"sectPr")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QString val = wAttr(reader, "val");
+        if (name == u"pgSz") {
+            const bool landscape = wAttr(reader, "orient") == u"landscape";
+            // A side that the file leaves unusable keeps the caller's size
+            // instead of becoming a page of no width or height.
+            const std::pair<double, double> current =
+                setup.paperSize == brixo::Doc::PaperCustom && setup.customSize.isValid()
+                    ? std::pair<double, double>(setup.customSize.width(), setup.customSize.height())
+                    : brixo::Doc::paperSizePoints(setup);
+            const double fileW = decimalInt(wAttr(reader, "w")) / 20.0;
+            const double fileH = decimalInt(wAttr(reader, "h")) / 20.0;
+            const double w = fileW > 0 ? fileW : (landscape ? current.second : current.first);
+            const double h = fileH > 0 ? fileH : (landscape ? current.first : current.second);
+            const double a = landscape ? h : w;
+            const double b = landscape ? w : h;
+            setup.orientation = landscape ? 1 : 0;
+            bool matched = false;
+            for (const PaperRow &row : Papers) {
+                if (std::abs(a - row.width) < 2 && std::abs(b - row.height) < 2) {
+                    setup.paperSize = row.id;
+                    setup.authoredSize = QSizeF(a, b);
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched) {
+                setup.paperSize = brixo::Doc::PaperCustom;
+                setup.customSize = QSizeF(a, b);
+            }
+        } else if (name == u"pgMar") {
+            const auto margin = [&](const char *attr, double &target) {
+                if (hasWAttr(reader, attr))
+                    target = decimalInt(wAttr(reader, attr)) / 20.0;
+            };
+            margin("top", setup.margins.top);
+            margin("bottom", setup.margins.bottom);
+            margin("left", setup.margins.left);
+            margin("right", setup.margins.right);
+            margin("header", setup.margins.header);
+            margin("footer", setup.margins.footer);
+            if (hasWAttr(reader, "mirrorMargins")) {
+                const QString mirror = wAttr(reader, "mirrorMargins");
+                setup.mirroredMargins = mirror == u"1" || mirror == u"on";
+            }
+        } else if (name == u"mirrorMargins") {
+            setup.mirroredMargins = docxOnOff(val);
+        } else if (name == u"type") {
+            sectionContinuous = val == u"continuous";
+        } else if (name == u"cols") {
+            if (hasWAttr(reader, "num"))
+                setup.columns = std::max(1, decimalInt(wAttr(reader, "num")));
+            if (hasWAttr(reader, "space"))
+                setup.columnSpacing = decimalInt(wAttr(reader, "space")) / 20.0;
+        } else if (name == u"footnotePr" || name == u"endnotePr") {
+            const bool foot = name == u"footnotePr";
+            const QString end = name.toString();
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == end)
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                if (reader.name() == u"numFmt")
+                    (foot ? footnoteNumberFormat : endnoteNumberFormat) = wAttr(reader, "val");
+                else if (reader.name() == u"numStart")
+                    (foot ? footnoteNumberStart : endnoteNumberStart) = decimalInt(wAttr(reader, "val"));
+            }
+            continue;
+        } else if (name == u"pgNumType") {
+            const QString fmt = wAttr(reader, "fmt");
+            if (fmt == u"lowerRoman" || fmt == u"upperRoman")
+                setup.pageNumberFormat = QStringLiteral("roman");
+            else if (fmt == u"lowerLetter" || fmt == u"upperLetter")
+                setup.pageNumberFormat = QStringLiteral("alpha");
+            else if (!fmt.isEmpty())
+                setup.pageNumberFormat = QStringLiteral("arabic");
+        } else if (name == u"pgBorders") {
+            setup.pageBorderFromPaper = wAttr(reader, "offsetFrom") == u"page";
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"pgBorders")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView side = reader.name();
+                const BxBorderLine line = parseBorder(wAttr(reader, "val"), decimalNumber(wAttr(reader, "sz")),
+                                                      wAttr(reader, "color"));
+                const double gap = decimalNumber(wAttr(reader, "space"));
+                if (side == u"top") {
+                    setup.pageBorderTop = line;
+                    setup.pageBorderGapTop = gap;
+                } else if (side == u"bottom") {
+                    setup.pageBorderBottom = line;
+                    setup.pageBorderGapBottom = gap;
+                } else if (side == u"left") {
+                    setup.pageBorderLeft = line;
+                    setup.pageBorderGapLeft = gap;
+                } else if (side == u"right") {
+                    setup.pageBorderRight = line;
+                    setup.pageBorderGapRight = gap;
+                }
+                skipElement(reader);
+            }
+            continue;
+        } else if (name == u"headerReference" || name == u"footerReference") {
+            const QString id = rAttr(reader, "id");
+            if (!id.isEmpty()) {
+                const QString type = wAttr(reader, "type");
+                const bool header = name == u"headerReference";
+                if (type == u"first")
+                    (header ? headerFirst : footerFirst).append(id);
+                else if (type == u"even")
+                    (header ? headerEven : footerEven).append(id);
+                else
+                    (header ? headerDefault : footerDefault).append(id);
+            }
+        } else if (name == u"titlePg") {
+            const bool on = docxOnOff(val);
+            setup.firstPageHeaderDifferent = on;
+            setup.firstPageFooterDifferent = on;
+        }
+        skipElement(reader);
+    }
+    return !reader.hasError();
+}
+
+void BxDocxParserPrivate::placePendingDrawings(BlockList &list)
+{
+    for (auto &image : pendingImages)
+        list.push_back(std::move(image));
+    for (auto &shape : pendingShapes)
+        list.push_back(std::move(shape));
+    pendingImages.clear();
+    pendingShapes.clear();
+}
+
+void BxDocxParserPrivate::parseHeadersFooters(const QStringList &headerDefault, const QStringList &footerDefault,
+                                              const QStringList &headerFirst, const QStringList &footerFirst,
+                                              const QStringList &headerEven, const QStringList &footerEven,
+                                              BxSection &section)
+{
+    for (const QString &id : headerDefault)
+        readHeaderFooterPart(id, section.header, true, section);
+    for (const QString &id : footerDefault)
+        readHeaderFooterPart(id, section.footer, false, section);
+    for (const QString &id : headerFirst)
+        readHeaderFooterPart(id, section.firstPageHeader, false, section);
+    for (const QString &id : footerFirst)
+        readHeaderFooterPart(id, section.firstPageFooter, false, section);
+    for (const QString &id : headerEven)
+        readHeaderFooterPart(id, section.evenPageHeader, false, section);
+    for (const QString &id : footerEven)
+        readHeaderFooterPart(id, section.evenPageFooter, false, section);
+}
+
+void BxDocxParserPrivate::readHeaderFooterPart(const QString &id, BlockList &list, bool defaultHeader,
+                                               BxSection &section)
+{
+    const auto target = relationships.constFind(id);
+    if (target == relationships.constEnd())
+        return;
+    // The part's name is resolved from the main part's folder and must stay
+    // inside the package.
+    const std::optional<QString> part = brixo::Doc::resolvePartTarget(relationshipsSource, target.value());
+    if (!part)
+        return;
+    QFile file(packageFilePath(*part));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPartBytes)
+        return;
+
+    const QMap<QString, QString> ownRelationships = parsePartRels(packageFilePath(*part));
+    const QMap<QString, QString> savedRelationships = relationships;
+    const QString savedSource = relationshipsSource;
+    if (!ownRelationships.isEmpty())
+        relationships = ownRelationships;
+    relationshipsSource = *part;
+
+    bool watermarkPart = false;
+    if (defaultHeader) {
+        const QString text = QString::fromUtf8(file.readAll());
+        file.seek(0);
+        if (text.contains(QLatin1String("PowerPlusWaterMarkObject"))) {
+            static const QRegularExpression pattern(QStringLiteral("<v:textpath[^>]*string=\"([^\"]*)\""));
+            const QRegularExpressionMatch match = pattern.match(text);
+            if (match.hasMatch()) {
+                section.pageSetup.watermarkText = match.captured(1);
+                watermarkPart = true;
+            }
+        }
+    }
+
+    const bool savedInBody = inBodyParagraph;
+    inBodyParagraph = false;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"p")
+            continue;
+        auto paragraph = std::make_unique<BxParagraph>();
+        if (!parseParagraph(reader, *paragraph)) {
+            placePendingDrawings(list);
+            continue;
+        }
+        if (watermarkPart && paragraph->runs.isEmpty())
+            continue;
+        const bool blank = paragraph->plainText().trimmed().isEmpty();
+        list.push_back(std::move(paragraph));
+        const size_t n = list.size();
+        placePendingDrawings(list);
+        if (blank && list.size() > n)
+            list.erase(list.begin() + long(n - 1));
+    }
+    inBodyParagraph = savedInBody;
+    relationships = savedRelationships;
+    relationshipsSource = savedSource;
+}
+
+// ---------------------------------------------------------------------------
+// Notes
+
+bool BxDocxParserPrivate::parseNotes(const QString &path, QMap<int, QString> &texts,
+                                     QMap<int, std::shared_ptr<BxParagraph>> &paragraphs,
+                                     QMap<int, std::shared_ptr<BxDocxNoteDrawings>> &drawings)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString savedSource = relationshipsSource;
+    const QString part = QStringLiteral("word/") + path.section(QLatin1Char('/'), -1);
+    const QMap<QString, QString> ownRelationships = parsePartRels(path);
+    const QMap<QString, QString> savedRelationships = relationships;
+    if (!ownRelationships.isEmpty())
+        relationships = ownRelationships;
+    relationshipsSource = part;
+
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString element = reader.name().toString();
+        if (element != u"footnote" && element != u"endnote")
+            continue;
+        bool ok = false;
+        const int id = wAttr(reader, "id").toInt(&ok, 10);
+        if (!ok || id < 1)
+            continue;
+        QString text;
+        std::shared_ptr<BxParagraph> note;
+        auto noteDrawings = std::make_shared<BxDocxNoteDrawings>();
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && reader.name() == element)
+                break;
+            if (token != QXmlStreamReader::StartElement || reader.name() != u"p")
+                continue;
+            auto paragraph = std::make_shared<BxParagraph>();
+            parseParagraph(reader, *paragraph);
+            // Drawings of a note follow the note when it is appended.
+            placeAllPending(noteDrawings->blocks);
+            text += paragraph->plainText();
+            if (!note) {
+                note = paragraph;
+            } else if (!paragraph->runs.isEmpty()) {
+                BxRun separator;
+                separator.text = QString(QChar(0x2028));
+                separator.charFormat = paragraph->runs.first().charFormat;
+                note->runs.append(separator);
+                note->runs.append(paragraph->runs);
+            }
+        }
+        if (note) {
+            texts.insert(id, text);
+            paragraphs.insert(id, note);
+            if (!noteDrawings->blocks.empty())
+                drawings.insert(id, noteDrawings);
+            else
+                drawings.remove(id);
+        }
+    }
+    relationships = savedRelationships;
+    relationshipsSource = savedSource;
+    return !reader.hasError();
+}
+
+void BxDocxParserPrivate::numberNoteReferences(BxBlock &block, int &footnoteCounter, int &endnoteCounter)
+{
+    if (block.type() == BxBlockType::Table) {
+        auto &table = static_cast<BxTable &>(block);
+        for (int r = 0; r < table.rowCount(); ++r) {
+            for (int c = 0; c < table.columnCount(); ++c) {
+                for (auto &inner : table.cellAt(r, c)->blocks)
+                    numberNoteReferences(*inner, footnoteCounter, endnoteCounter);
+            }
+        }
+        return;
+    }
+    if (block.type() != BxBlockType::Paragraph)
+        return;
+    for (BxRun &run : static_cast<BxParagraph &>(block).runs) {
+        const bool foot = run.linkUrl.startsWith(QLatin1String("#fn-"));
+        if (!foot && !run.linkUrl.startsWith(QLatin1String("#en-")))
+            continue;
+        bool ok = false;
+        const int id = run.linkUrl.mid(4).toInt(&ok, 10);
+        if (!ok || run.text != QString::number(id))
+            continue;
+        QHash<int, QString> &marks = foot ? footnoteMarks : endnoteMarks;
+        if (!marks.contains(id)) {
+            int &counter = foot ? footnoteCounter : endnoteCounter;
+            const int n = counter++;
+            QString format = foot ? footnoteNumberFormat : endnoteNumberFormat;
+            if (format.isEmpty())
+                format = foot ? QStringLiteral("decimal") : QStringLiteral("lowerRoman");
+            marks.insert(id, brixo::Doc::formatNoteNumber((foot ? footnoteNumberStart : endnoteNumberStart) + n,
+                                                          format));
+        }
+        run.text = marks.value(id);
+    }
+}
+
+std::unique_ptr<BxParagraph> BxDocxParserPrivate::buildNoteParagraph(const BxParagraph *stored,
+                                                                     const QString &mark,
+                                                                     const QString &styleName) const
+{
+    if (!stored)
+        return nullptr;
+    auto copy = std::unique_ptr<BxParagraph>(static_cast<BxParagraph *>(stored->clone().release()));
+    if (!copy->styleName.isEmpty() && document && document->findStyle(copy->styleName)) {
+        const brixo::Doc::BxStyle style = document->resolvedStyle(copy->styleName);
+        copy->paraFormat = style.paraFormat;
+        for (BxRun &run : copy->runs) {
+            if (run.charFormat.fontSize <= 0 && style.charFormat.fontSize > 0)
+                run.charFormat.fontSize = style.charFormat.fontSize;
+            if (run.charFormat.fontFamily.isEmpty())
+                run.charFormat.fontFamily = style.charFormat.fontFamily;
+            if (run.charFormat.latinFontFamily.isEmpty())
+                run.charFormat.latinFontFamily = style.charFormat.latinFontFamily;
+            if (run.charFormat.otherFontFamily.isEmpty())
+                run.charFormat.otherFontFamily = style.charFormat.otherFontFamily;
+        }
+    }
+    copy->styleName = styleName;
+    while (!copy->runs.isEmpty() && copy->runs.first().text.isEmpty() && copy->runs.first().extraXml.isEmpty())
+        copy->runs.removeFirst();
+    BxRun markRun;
+    markRun.text = mark;
+    if (!copy->runs.isEmpty())
+        markRun.charFormat = copy->runs.first().charFormat;
+    markRun.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
+    copy->runs.prepend(markRun);
+    return copy;
+}
+
+void BxDocxParserPrivate::appendNotes(BxSection &section, bool endnotes)
+{
+    const QMap<int, QString> &texts = endnotes ? endnoteTexts : footnoteTexts;
+    if (texts.isEmpty())
+        return;
+    const QString style = endnotes ? QStringLiteral("Endnote") : QStringLiteral("Footnote");
+    if (endnotes) {
+        auto separator = std::make_unique<BxParagraph>();
+        separator->styleName = style;
+        BxRun run;
+        run.text = QString(20, QChar(0x2550));
+        run.charFormat.fontSize = 8;
+        separator->runs.append(run);
+        section.addBlock(std::move(separator));
+    }
+    const QHash<int, QString> &marks = endnotes ? endnoteMarks : footnoteMarks;
+    const auto &stored = endnotes ? endnoteParagraphs : footnoteParagraphs;
+    auto &drawings = endnotes ? endnoteDrawings : footnoteDrawings;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        const QString mark = marks.value(it.key(), QString::number(it.key()));
+        const auto found = stored.constFind(it.key());
+        std::unique_ptr<BxParagraph> paragraph =
+            buildNoteParagraph(found != stored.constEnd() ? found->get() : nullptr, mark, style);
+        if (!paragraph) {
+            paragraph = std::make_unique<BxParagraph>();
+            paragraph->styleName = style;
+            BxRun markRun;
+            markRun.text = mark;
+            markRun.charFormat.fontSize = 7;
+            markRun.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
+            BxRun textRun;
+            textRun.text = QLatin1Char(' ') + it.value();
+            textRun.charFormat.fontSize = 8;
+            paragraph->runs << markRun << textRun;
+        }
+        section.addBlock(std::move(paragraph));
+        const auto extra = drawings.constFind(it.key());
+        if (extra != drawings.constEnd()) {
+            for (auto &block : (*extra)->blocks)
+                section.addBlock(std::move(block));
+            (*extra)->blocks.clear();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Format completion
+
+namespace {
+
+void fillFontFallbacks(BxCharFormat &target, const BxCharFormat &style, const BxCharFormat &defaults)
+{
+    if (target.fontFamily.isEmpty())
+        target.fontFamily = !style.fontFamily.isEmpty() ? style.fontFamily : defaults.fontFamily;
+    if (target.latinFontFamily.isEmpty()) {
+        const BxCharFormat &source =
+            style.fontFamily.isEmpty() && style.latinFontFamily.isEmpty() ? defaults : style;
+        target.latinFontFamily = !source.latinFontFamily.isEmpty() ? source.latinFontFamily : source.fontFamily;
+    }
+    if (target.otherFontFamily.isEmpty())
+        target.otherFontFamily = !style.otherFontFamily.isEmpty() ? style.otherFontFamily : defaults.otherFontFamily;
+    if (target.fontFamily.isEmpty())
+        target.fontFamily = target.latinFontFamily;
+    if (target.latinFontFamily == target.fontFamily)
+        target.latinFontFamily.clear();
+}
+
+} // namespace
+
+void BxDocxParserPrivate::completeParagraphFormat(BxParagraph &paragraph, const BxCharFormat &defaults) const
+{
+    BxCharFormat style;
+    if (!paragraph.styleName.isEmpty() && document)
+        style = document->resolvedStyle(paragraph.styleName).charFormat;
+    const double fallbackSize = style.fontSize > 0 ? style.fontSize : defaults.fontSize;
+    if (paragraph.runs.isEmpty()) {
+        BxCharFormat mark;
+        if (paragraph.markFormat) {
+            mark = *paragraph.markFormat;
+        } else {
+            mark.fontSize = 0;
+        }
+        fillFontFallbacks(mark, style, defaults);
+        if (mark.fontSize <= 0)
+            mark.fontSize = fallbackSize;
+        paragraph.markFormat = mark;
+    } else {
+        paragraph.markFormat.reset();
+    }
+    for (BxRun &run : paragraph.runs) {
+        fillFontFallbacks(run.charFormat, style, defaults);
+        if (run.charFormat.fontSize <= 0)
+            run.charFormat.fontSize = fallbackSize;
+    }
+}
+
+void BxDocxParserPrivate::completeTableFormats(BxTable &table, const BxCharFormat &defaults, int depth) const
+{
+    if (depth > MaxTableDepth)
+        return;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            for (auto &block : table.cellAt(r, c)->blocks) {
+                if (block->type() == BxBlockType::Table)
+                    completeTableFormats(static_cast<BxTable &>(*block), defaults, depth + 1);
+                else if (block->type() == BxBlockType::Paragraph)
+                    completeParagraphFormat(static_cast<BxParagraph &>(*block), defaults);
+            }
+        }
+    }
+}
+
+} // namespace brixo::Docx

@@ -1,0 +1,584 @@
+#include "formats/docx/bxdocxreader_p.h"
+
+#include "doc/bxstyle.h"
+#include "package/bxpackagepath.h"
+#include "package/bxvaluetext.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+
+namespace brixo::Docx {
+
+using brixo::Doc::BxStyle;
+using brixo::Doc::decimalInt;
+
+QString serializeCurrentElement(QXmlStreamReader &reader)
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(false);
+    writer.writeNamespace(kNsW, QStringLiteral("w"));
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.tokenType();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            writer.writeCurrentToken(reader);
+            if (--depth <= 0)
+                break;
+            reader.readNext();
+            continue;
+        }
+        writer.writeCurrentToken(reader);
+        reader.readNext();
+    }
+    return text;
+}
+
+bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
+{
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"style") {
+            const QString type = wAttr(reader, "type");
+            const QString id = wAttr(reader, "styleId");
+            const QString isDefault = wAttr(reader, "default");
+            const bool tableStyle = type == u"table";
+            const bool paragraphStyle = type.isEmpty() || type == u"paragraph";
+            BxStyle style;
+            style.name = id;
+            BxTableProperties tableProperties;
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType token = reader.readNext();
+                if (token == QXmlStreamReader::EndElement && reader.name() == u"style")
+                    break;
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView name = reader.name();
+                if (name == u"tblPr" && tableStyle) {
+                    while (!reader.atEnd()) {
+                        const QXmlStreamReader::TokenType inner = reader.readNext();
+                        if (inner == QXmlStreamReader::EndElement && reader.name() == u"tblPr")
+                            break;
+                        if (inner == QXmlStreamReader::StartElement && reader.name() == u"tblBorders")
+                            parseTableBorders(reader, tableProperties);
+                    }
+                } else if (name == u"name") {
+                    style.displayName = wAttr(reader, "val");
+                    skipElement(reader);
+                } else if (name == u"basedOn") {
+                    style.basedOn = wAttr(reader, "val");
+                    skipElement(reader);
+                } else if (name == u"pPr") {
+                    QString ignored;
+                    parseParagraphProperties(reader, style.paraFormat, ignored);
+                } else if (name == u"rPr") {
+                    parseRunProperties(reader, style.charFormat, nullptr);
+                } else {
+                    skipElement(reader);
+                }
+            }
+            if (tableStyle && !id.isEmpty())
+                tableStyles.insert(id, tableProperties);
+            if (isDefault == u"1" && paragraphStyle)
+                doc.setDefaultStyle(style);
+            else if (!id.isEmpty())
+                doc.addStyle(style);
+        } else if (reader.name() == u"docDefaults") {
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType token = reader.readNext();
+                if (token == QXmlStreamReader::EndElement && reader.name() == u"docDefaults")
+                    break;
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                if (reader.name() == u"rPr") {
+                    BxStyle style = doc.defaultStyle();
+                    parseRunProperties(reader, style.charFormat, nullptr);
+                    doc.setDefaultStyle(style);
+                } else if (reader.name() == u"pPr") {
+                    BxStyle style = doc.defaultStyle();
+                    QString ignored;
+                    parseParagraphProperties(reader, style.paraFormat, ignored);
+                    doc.setDefaultStyle(style);
+                } else if (reader.name() != u"rPrDefault" && reader.name() != u"pPrDefault") {
+                    skipElement(reader);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void BxDocxParserPrivate::collectRawStyles(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QXmlStreamReader reader(&file);
+    QString current;
+    bool inDefaults = false;
+    bool paragraph = false;
+    bool character = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const QStringView name = reader.name();
+        if (token == QXmlStreamReader::EndElement) {
+            if (name == u"style")
+                current.clear();
+            else if (name == u"docDefaults")
+                inDefaults = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (name == u"style") {
+            current = wAttr(reader, "styleId");
+            const QString type = wAttr(reader, "type");
+            paragraph = type.isEmpty() || type == u"paragraph";
+            character = type == u"character";
+            if (!current.isEmpty() && (paragraph || character))
+                styleIsParagraph.insert(current, paragraph);
+            const QString isDefault = wAttr(reader, "default");
+            if (paragraph && (isDefault == u"1" || isDefault == u"true") && defaultParagraphStyleId.isEmpty())
+                defaultParagraphStyleId = current;
+        } else if (name == u"docDefaults") {
+            docDefaultsSeen = true;
+            inDefaults = true;
+        } else if (name == u"basedOn" && !current.isEmpty()) {
+            styleBasedOn.insert(current, wAttr(reader, "val"));
+        } else if (name == u"pPr") {
+            if (inDefaults)
+                defaultParaPropsXml = serializeCurrentElement(reader);
+            else if (!current.isEmpty() && paragraph)
+                styleParaPropsXml.insert(current, serializeCurrentElement(reader));
+            else
+                skipElement(reader);
+        } else if (name == u"rPr") {
+            if (inDefaults)
+                defaultRunPropsXml = serializeCurrentElement(reader);
+            else if (!current.isEmpty() && (paragraph || character))
+                styleRunPropsXml.insert(current, serializeCurrentElement(reader));
+            else
+                skipElement(reader);
+        } else if (name == u"tblPr" || name == u"tblStylePr" || name == u"trPr" || name == u"tcPr") {
+            skipElement(reader);
+        }
+    }
+}
+
+QStringList BxDocxParserPrivate::styleChain(const QString &id) const
+{
+    const QString start = styleIsParagraph.contains(id) ? id : defaultParagraphStyleId;
+    QStringList chain;
+    QString current = start;
+    while (!current.isEmpty()) {
+        if (chain.contains(current) || chain.size() >= MaxStyleChain)
+            break;
+        chain.prepend(current);
+        current = styleBasedOn.value(current);
+    }
+    return chain;
+}
+
+void BxDocxParserPrivate::applyRawRunProperties(BxCharFormat &format, const QString &xml)
+{
+    if (xml.isEmpty())
+        return;
+    const QString text = QStringLiteral("<k xmlns:w=\"%1\">%2</k>").arg(kNsW, xml);
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"rPr") {
+            parseRunProperties(reader, format, nullptr);
+            return;
+        }
+    }
+}
+
+void BxDocxParserPrivate::applyRawParagraphProperties(BxParaFormat &format, const QString &xml)
+{
+    if (xml.isEmpty())
+        return;
+    const QString text = QStringLiteral("<k xmlns:w=\"%1\">%2</k>").arg(kNsW, xml);
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"pPr") {
+            const std::optional<BxCharFormat> savedMark = pendingMarkFormat;
+            const int savedDropCap = dropCapStyle;
+            const int savedLines = dropCapLines;
+            const bool savedOwn = readingOwnParagraphProperties;
+            const bool savedEnds = paragraphEndsSection;
+            readingOwnParagraphProperties = false;
+            QString scratch;
+            parseParagraphProperties(reader, format, scratch);
+            pendingMarkFormat = savedMark;
+            dropCapStyle = savedDropCap;
+            dropCapLines = savedLines;
+            readingOwnParagraphProperties = savedOwn;
+            paragraphEndsSection = savedEnds;
+            return;
+        }
+    }
+}
+
+BxCharFormat BxDocxParserPrivate::resolveStyleCharFormat(const QString &id)
+{
+    const auto found = charFormatCache.constFind(id);
+    if (found != charFormatCache.constEnd())
+        return found.value();
+    BxCharFormat format;
+    format.fontSize = 0;
+    applyRawRunProperties(format, defaultRunPropsXml);
+    for (const QString &link : styleChain(id))
+        applyRawRunProperties(format, styleRunPropsXml.value(link));
+    if (format.fontSize <= 0)
+        format.fontSize = 10.0;
+    charFormatCache.insert(id, format);
+    return format;
+}
+
+BxParaFormat BxDocxParserPrivate::resolveStyleParaFormat(const QString &id)
+{
+    const auto found = paraFormatCache.constFind(id);
+    if (found != paraFormatCache.constEnd())
+        return found.value();
+    BxParaFormat format;
+    format.autoSpaceEAsianEng = true;
+    format.autoSpaceEAsianNum = true;
+    applyRawParagraphProperties(format, defaultParaPropsXml);
+    for (const QString &link : styleChain(id))
+        applyRawParagraphProperties(format, styleParaPropsXml.value(link));
+    paraFormatCache.insert(id, format);
+    return format;
+}
+
+void BxDocxParserPrivate::finishStyles(BxDocument &doc)
+{
+    const QList<BxStyle> styles = doc.styles();
+    for (BxStyle style : styles) {
+        style.paraFormat = resolveStyleParaFormat(style.name);
+        style.charFormat = resolveStyleCharFormat(style.name);
+        doc.addStyle(style);
+    }
+    BxStyle defaultStyle = doc.defaultStyle();
+    defaultStyle.paraFormat = resolveStyleParaFormat(QString());
+    defaultStyle.charFormat = resolveStyleCharFormat(QString());
+    doc.setDefaultStyle(defaultStyle);
+    doc.setWordDefaultFacesUnstated(!docDefaultsSeen);
+}
+
+// ---------------------------------------------------------------------------
+// Theme and font table
+
+bool BxDocxParserPrivate::parseTheme(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const QStringList schemeNames = {
+        QStringLiteral("dk1"), QStringLiteral("lt1"), QStringLiteral("dk2"), QStringLiteral("lt2"),
+        QStringLiteral("accent1"), QStringLiteral("accent2"), QStringLiteral("accent3"),
+        QStringLiteral("accent4"), QStringLiteral("accent5"), QStringLiteral("accent6"),
+        QStringLiteral("hlink"), QStringLiteral("folHlink")};
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = reader.name().toString();
+        if (name == u"majorFont" || name == u"minorFont") {
+            const QString prefix = name == u"majorFont" ? QStringLiteral("major.") : QStringLiteral("minor.");
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType token = reader.readNext();
+                if (token == QXmlStreamReader::EndElement && reader.name() == name)
+                    break;
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                const QString typeface = reader.attributes().value(QLatin1String("typeface")).toString();
+                const QStringView inner = reader.name();
+                if (inner == u"latin" || inner == u"ea" || inner == u"cs")
+                    themeFonts.insert(prefix + inner.toString(), typeface);
+                else if (inner == u"font")
+                    themeFonts.insert(prefix + reader.attributes().value(QLatin1String("script")).toString(),
+                                      typeface);
+            }
+        } else if (schemeNames.contains(name)) {
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType token = reader.readNext();
+                if (token == QXmlStreamReader::EndElement && reader.name() == name)
+                    break;
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                QString value;
+                if (reader.name() == u"srgbClr")
+                    value = reader.attributes().value(QLatin1String("val")).toString();
+                else if (reader.name() == u"sysClr")
+                    value = reader.attributes().value(QLatin1String("lastClr")).toString();
+                if (!value.isEmpty())
+                    themeColors.insert(name, QColor::fromString(QLatin1Char('#') + value));
+            }
+        }
+    }
+    return !reader.hasError();
+}
+
+QHash<QString, QStringList> BxDocxParserPrivate::parseFontTable(const QString &path)
+{
+    QHash<QString, QStringList> result;
+    result.insert(QString(), {QStringLiteral("Cambria"), QStringLiteral("Batang")});
+    if (path.isEmpty())
+        return result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    static const QHash<QString, QString> koreanFaces = {
+        {QStringLiteral("맑은 고딕"), QStringLiteral("Malgun Gothic")},
+        {QStringLiteral("바탕"), QStringLiteral("Batang")},
+        {QStringLiteral("굴림"), QStringLiteral("Gulim")},
+        {QStringLiteral("돋움"), QStringLiteral("Dotum")},
+        {QStringLiteral("궁서"), QStringLiteral("Gungsuh")}};
+    QString name, altName, charset, family;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString val = attributeByLocalName(reader, u"val");
+            const QStringView element = reader.name();
+            if (element == u"font") {
+                name = attributeByLocalName(reader, u"name");
+                altName.clear();
+                charset.clear();
+                family.clear();
+            } else if (element == u"altName") {
+                altName = val;
+            } else if (element == u"charset") {
+                charset = val;
+            } else if (element == u"family") {
+                family = val;
+            }
+        } else if (token == QXmlStreamReader::EndElement && reader.name() == u"font" && !name.isEmpty()) {
+            const bool roman = family == u"roman";
+            QStringList list;
+            if (altName.isEmpty() && charset == u"81") {
+                list << (roman ? QStringLiteral("Batang") : QStringLiteral("Malgun Gothic"));
+            } else if (altName.isEmpty()) {
+                list << (roman ? QStringLiteral("Cambria") : QStringLiteral("Calibri"))
+                     << QStringLiteral("Batang");
+            } else {
+                list << altName;
+                if (koreanFaces.contains(altName))
+                    list << koreanFaces.value(altName);
+                list << QStringLiteral("Batang");
+            }
+            result.insert(name, list);
+            name.clear();
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Numbering
+
+namespace {
+
+int bulletTypeFromLevelText(const QString &levelText)
+{
+    const QString text = levelText.trimmed();
+    if (text.isEmpty() || text == QString(QChar(0x2022)))
+        return 1;
+    if (text == u"o")
+        return 2;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const bool printable = (u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0xDFFF) || u >= 0xF900;
+        if (!printable)
+            return 1;
+    }
+    return 5;
+}
+
+int numberingTypeFromFormat(QStringView format, int current)
+{
+    if (format == u"decimal")
+        return 1;
+    if (format == u"lowerLetter")
+        return 2;
+    if (format == u"upperLetter")
+        return 3;
+    if (format == u"lowerRoman")
+        return 4;
+    if (format == u"upperRoman")
+        return 5;
+    if (format == u"koreanCounting" || format == u"korean" || format == u"ganada")
+        return 6;
+    if (format == u"chosung")
+        return 7;
+    return current;
+}
+
+} // namespace
+
+bool BxDocxParserPrivate::parseNumbering(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QMap<int, QString> pictureIds;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"numPicBullet") {
+            const int id = decimalInt(wAttr(reader, "numPicBulletId"));
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType token = reader.readNext();
+                if (token == QXmlStreamReader::EndElement && reader.name() == u"numPicBullet")
+                    break;
+                if (token == QXmlStreamReader::StartElement && reader.name() == u"imagedata") {
+                    const QString rid = rAttr(reader, "id");
+                    if (!rid.isEmpty())
+                        pictureIds.insert(id, rid);
+                }
+            }
+        } else if (name == u"abstractNum") {
+            const int abstractId = decimalInt(wAttr(reader, "abstractNumId"));
+            QMap<int, BxDocxListLevel> levels;
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType token = reader.readNext();
+                if (token == QXmlStreamReader::EndElement && reader.name() == u"abstractNum")
+                    break;
+                if (token != QXmlStreamReader::StartElement || reader.name() != u"lvl")
+                    continue;
+                const int ilvl = decimalInt(wAttr(reader, "ilvl"));
+                BxDocxListLevel level;
+                const QXmlStreamAttributes attrs = reader.attributes();
+                const QString stated = attrs.value(kNsBx, QLatin1String("bulletType")).toString();
+                if (!stated.isEmpty()) {
+                    level.bulletType = decimalInt(stated);
+                    level.bulletTypeStated = true;
+                }
+                level.customChar = attrs.value(kNsBx, QLatin1String("customChar")).toString();
+                level.checkedChar = attrs.value(kNsBx, QLatin1String("checkedChar")).toString();
+                level.checked = attrs.value(kNsBx, QLatin1String("checked")) == u"1";
+                while (!reader.atEnd()) {
+                    const QXmlStreamReader::TokenType inner = reader.readNext();
+                    if (inner == QXmlStreamReader::EndElement && reader.name() == u"lvl")
+                        break;
+                    if (inner != QXmlStreamReader::StartElement)
+                        continue;
+                    const QStringView child = reader.name();
+                    const QString val = wAttr(reader, "val");
+                    if (child == u"lvlPicBulletId") {
+                        level.pictureBulletId = decimalInt(val);
+                        level.bulletType = 6;
+                    } else if (child == u"numFmt") {
+                        if (val == u"bullet") {
+                            if (!level.bulletTypeStated)
+                                level.bulletType = 1;
+                        } else {
+                            level.numberingType = numberingTypeFromFormat(val, level.numberingType);
+                        }
+                    } else if (child == u"start") {
+                        level.start = decimalInt(val);
+                    } else if (child == u"suff") {
+                        level.suffix = val == u"tab" ? QString() : val;
+                    } else if (child == u"lvlText") {
+                        if (level.bulletType != 0 && !level.bulletTypeStated)
+                            level.bulletType = bulletTypeFromLevelText(val);
+                        level.levelText = val;
+                    }
+                }
+                levels.insert(ilvl, level);
+            }
+            abstractNumDefinitions.insert(abstractId, levels);
+        } else if (name == u"num") {
+            const int numId = decimalInt(wAttr(reader, "numId"));
+            int overrideLevel = 0;
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType token = reader.readNext();
+                if (token == QXmlStreamReader::EndElement && reader.name() == u"num")
+                    break;
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                if (reader.name() == u"abstractNumId")
+                    numToAbstractNum.insert(numId, decimalInt(wAttr(reader, "val")));
+                else if (reader.name() == u"lvlOverride")
+                    overrideLevel = decimalInt(wAttr(reader, "ilvl"));
+                else if (reader.name() == u"startOverride")
+                    numLevelOverrides[numId].insert(overrideLevel, decimalInt(wAttr(reader, "val")));
+            }
+        }
+    }
+    if (!pictureIds.isEmpty()) {
+        // Picture bullets: relationship targets of the numbering part,
+        // resolved and confined like every other part name.
+        const QString numberingPart = QStringLiteral("word/numbering.xml");
+        const QMap<QString, QString> rels = parsePartRels(path);
+        for (auto it = pictureIds.cbegin(); it != pictureIds.cend(); ++it) {
+            const auto target = rels.constFind(it.value());
+            if (target == rels.constEnd())
+                continue;
+            const std::optional<QString> part = brixo::Doc::resolvePartTarget(numberingPart, target.value());
+            if (!part) {
+                qWarning("BxDocxParser: refused picture-bullet path outside container: %s",
+                         qPrintable(target.value()));
+                continue;
+            }
+            QFile picture(packageFilePath(*part));
+            if (picture.open(QIODevice::ReadOnly) && picture.size() <= MaxPartBytes)
+                numPicBulletImages.insert(it.key(), picture.readAll());
+        }
+    }
+    return !reader.hasError();
+}
+
+void BxDocxParserPrivate::resolveListFormat(BxParaFormat &format, int numId) const
+{
+    if (numId == 0) {
+        format.numberingType = 0;
+        format.bulletType = 0;
+        return;
+    }
+    if (numId < 0)
+        return;
+    const int level = format.numberingLevel;
+    const auto abstractId = numToAbstractNum.constFind(numId);
+    const BxDocxListLevel *found = nullptr;
+    if (abstractId != numToAbstractNum.constEnd()) {
+        const auto levels = abstractNumDefinitions.constFind(abstractId.value());
+        if (levels != abstractNumDefinitions.constEnd()) {
+            const auto entry = levels->constFind(level);
+            if (entry != levels->constEnd())
+                found = &entry.value();
+        }
+    }
+    if (!found) {
+        format.numberingType = 1;
+        return;
+    }
+    if (found->bulletType != 0) {
+        format.bulletType = found->bulletType;
+        format.bulletCustomChar = found->customChar.isEmpty() ? found->levelText : found->customChar;
+        format.bulletCheckedChar = found->checkedChar;
+        format.bulletChecked = found->checked;
+        if (found->pictureBulletId >= 0 && numPicBulletImages.contains(found->pictureBulletId)) {
+            format.bulletImageData = numPicBulletImages.value(found->pictureBulletId);
+            format.bulletImageMimeType = QStringLiteral("image/png");
+        }
+    } else {
+        format.numberingType = found->numberingType != 0 ? found->numberingType : 1;
+    }
+    format.listSuffix = found->suffix;
+    if (format.bulletType == 0) {
+        const auto overrides = numLevelOverrides.constFind(numId);
+        if (overrides != numLevelOverrides.constEnd() && overrides->contains(level))
+            format.numberingStart = overrides->value(level);
+        else if (found->start > 0)
+            format.numberingStart = found->start;
+    }
+}
+
+} // namespace brixo::Docx

@@ -1,0 +1,654 @@
+#include "formats/docx/bxdocxreader_p.h"
+
+#include "doc/bxstyle.h"
+#include "package/bxvaluetext.h"
+
+#include <algorithm>
+
+namespace brixo::Docx {
+
+using brixo::Doc::BxBlockType;
+using brixo::Doc::decimalInt;
+using brixo::Doc::decimalNumber;
+
+namespace {
+
+bool cellIsBlank(const BxTableCell &cell)
+{
+    for (const auto &block : cell.blocks) {
+        if (block->type() != BxBlockType::Paragraph)
+            return false;
+        for (const BxRun &run : static_cast<const BxParagraph &>(*block).runs) {
+            if (!run.text.trimmed().isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
+bool firstBlockIsParagraph(const BxTableCell &cell)
+{
+    return !cell.blocks.empty() && cell.blocks.front()->type() == BxBlockType::Paragraph;
+}
+
+BxBorderLine borderFromElement(const QXmlStreamReader &reader, bool tableLine)
+{
+    BxBorderLine line;
+    const QString val = wAttr(reader, "val");
+    int style = 0;
+    if (val == u"single")
+        style = 1;
+    else if (val == u"double")
+        style = 4;
+    else if (val == u"dotted")
+        style = 2;
+    else if (val == u"dashed" || (tableLine && val == u"dashSmallGap"))
+        style = 3;
+    else if (tableLine && val != u"none" && val != u"nil")
+        style = 1;
+    line.style = style;
+    if (hasWAttr(reader, "sz")) {
+        line.width = decimalInt(wAttr(reader, "sz")) * 0.125;
+        if (style == 4)
+            line.width *= 3;
+    } else {
+        line.width = 0.5;
+    }
+    if (hasWAttr(reader, "color")) {
+        const QString color = wAttr(reader, "color");
+        if (color != u"auto")
+            line.color = QColor::fromString(QLatin1Char('#') + color);
+    }
+    return line;
+}
+
+} // namespace
+
+void BxDocxParserPrivate::parseTableBorders(QXmlStreamReader &reader, BxTableProperties &properties)
+{
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"tblBorders")
+            return;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView side = reader.name();
+        const BxBorderLine line = borderFromElement(reader, true);
+        if (side == u"top")
+            properties.borderTop = line;
+        else if (side == u"bottom")
+            properties.borderBottom = line;
+        else if (side == u"left" || side == u"start")
+            properties.borderLeft = line;
+        else if (side == u"right" || side == u"end")
+            properties.borderRight = line;
+        else if (side == u"insideH")
+            properties.borderInsideH = line;
+        else if (side == u"insideV")
+            properties.borderInsideV = line;
+        skipElement(reader);
+    }
+}
+
+bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTableProperties &properties)
+{
+    QString styleId;
+    bool ownBorders = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"tblPr")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"tblStyle") {
+            styleId = wAttr(reader, "val");
+        } else if (name == u"tblW") {
+            const QString w = wAttr(reader, "w");
+            const QString type = wAttr(reader, "type");
+            if (!w.isEmpty()) {
+                if (type == u"pct") {
+                    properties.preferredWidthPercent = true;
+                    properties.preferredWidth = decimalNumber(w) / 50.0;
+                } else if (type == u"dxa") {
+                    properties.preferredWidthPercent = false;
+                    properties.preferredWidth = decimalInt(w) / 20.0;
+                }
+            }
+        } else if (name == u"jc") {
+            const QString val = wAttr(reader, "val");
+            if (val == u"center")
+                properties.alignment = 1;
+            else if (val == u"right" || val == u"end")
+                properties.alignment = 2;
+        } else if (name == u"tblBorders") {
+            parseTableBorders(reader, properties);
+            ownBorders = true;
+            continue;
+        } else if (name == u"tblCellSpacing") {
+            const QString w = wAttr(reader, "w");
+            if (!w.isEmpty())
+                properties.cellSpacing = decimalInt(w) / 20.0;
+        } else if (name == u"tblLayout") {
+            properties.autofit = wAttr(reader, "type") != u"fixed";
+        } else if (name == u"tblCellMar") {
+            properties.defaultCellMarginStated = true;
+            tableCellMarginsStated = true;
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"tblCellMar")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView side = reader.name();
+                const QString w = wAttr(reader, "w");
+                if (!w.isEmpty()) {
+                    const double value = decimalInt(w) / 20.0;
+                    if (side == u"top")
+                        properties.defaultCellMarginTop = value;
+                    else if (side == u"bottom")
+                        properties.defaultCellMarginBottom = value;
+                    else if (side == u"left" || side == u"start")
+                        properties.defaultCellMarginLeft = value;
+                    else if (side == u"right" || side == u"end")
+                        properties.defaultCellMarginRight = value;
+                }
+                skipElement(reader);
+            }
+            continue;
+        }
+        skipElement(reader);
+    }
+    if (!ownBorders && !styleId.isEmpty()) {
+        const auto style = tableStyles.constFind(styleId);
+        if (style != tableStyles.constEnd()) {
+            properties.borderTop = style->borderTop;
+            properties.borderBottom = style->borderBottom;
+            properties.borderLeft = style->borderLeft;
+            properties.borderRight = style->borderRight;
+            properties.borderInsideH = style->borderInsideH;
+            properties.borderInsideV = style->borderInsideV;
+        }
+    }
+    return !reader.hasError();
+}
+
+bool BxDocxParserPrivate::parseTableCellProperties(QXmlStreamReader &reader, BxTableCell &cell, double *width)
+{
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"tcPr")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QString val = wAttr(reader, "val");
+        if (name == u"tcW") {
+            const QString w = wAttr(reader, "w");
+            const QString type = wAttr(reader, "type");
+            if (width && !w.isEmpty() && type != u"pct" && type != u"auto")
+                *width = decimalInt(w) / 20.0;
+        } else if (name == u"gridSpan") {
+            cell.colSpan = std::clamp(decimalInt(val), 1, 10000);
+        } else if (name == u"vMerge") {
+            if (val == u"restart") {
+                cell.rowSpan = 1;
+                cellVerticalMerge = 1;
+            } else {
+                cell.rowSpan = 0;
+                cellVerticalMerge = 2;
+            }
+        } else if (name == u"shd") {
+            const QString fill = wAttr(reader, "fill");
+            if (!fill.isEmpty() && fill != u"auto")
+                cell.bgColor = QColor::fromString(QLatin1Char('#') + fill);
+        } else if (name == u"vAlign") {
+            cell.verticalAlign = val == u"center" ? 1 : val == u"bottom" ? 2 : 0;
+        } else if (name == u"tcMar") {
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"tcMar")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView side = reader.name();
+                const double value = decimalInt(wAttr(reader, "w")) / 20.0;
+                if (side == u"top") {
+                    cell.paddingTop = value;
+                    cell.paddingStated |= 0x01;
+                } else if (side == u"bottom") {
+                    cell.paddingBottom = value;
+                    cell.paddingStated |= 0x02;
+                } else if (side == u"left" || side == u"start") {
+                    cell.paddingLeft = value;
+                    cell.paddingStated |= 0x04;
+                } else if (side == u"right" || side == u"end") {
+                    cell.paddingRight = value;
+                    cell.paddingStated |= 0x08;
+                }
+                skipElement(reader);
+            }
+            continue;
+        } else if (name == u"tcBorders") {
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"tcBorders")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView side = reader.name();
+                const BxBorderLine line = borderFromElement(reader, false);
+                if (side == u"top")
+                    cell.borderTop = line;
+                else if (side == u"bottom")
+                    cell.borderBottom = line;
+                else if (side == u"left" || side == u"start")
+                    cell.borderLeft = line;
+                else if (side == u"right" || side == u"end")
+                    cell.borderRight = line;
+                skipElement(reader);
+            }
+            continue;
+        }
+        skipElement(reader);
+    }
+    return !reader.hasError();
+}
+
+BxTableRowFloor BxDocxParserPrivate::rowFloorFromParagraph(const BxParagraph &paragraph,
+                                                           const BxTableCell &cell, int row) const
+{
+    BxTableRowFloor floor;
+    floor.row = row;
+    const brixo::Doc::BxStyle style = document ? document->resolvedStyle(paragraph.styleName)
+                                               : brixo::Doc::BxStyle();
+    floor.mark = paragraph.markFormat ? *paragraph.markFormat : style.charFormat;
+    if (floor.mark.fontFamily.isEmpty())
+        floor.mark.fontFamily = style.charFormat.fontFamily;
+    if (!paragraph.markFormat || floor.mark.fontSize <= 0)
+        floor.mark.fontSize = style.charFormat.fontSize;
+    int mode = paragraph.paraFormat.lineSpacingMode;
+    double value = paragraph.paraFormat.lineSpacingValue;
+    if (mode == 0) {
+        mode = style.paraFormat.lineSpacingMode;
+        value = style.paraFormat.lineSpacingValue;
+    }
+    floor.factor = mode == 4 ? value : mode == 1 ? 1.5 : mode == 2 ? 2.0 : 1.0;
+    floor.top = cell.paddingTop;
+    floor.bottom = cell.paddingBottom;
+    return floor;
+}
+
+// The blocks of a cell, or of a content control inside it. The cell's own
+// properties (depth 0 only) give its width and vertical-merge state.
+void BxDocxParserPrivate::readCellContent(QXmlStreamReader &reader, BxTableCell &cell, QStringView endName,
+                                          int depth, double *width, int *merge)
+{
+    const QString end = endName.toString();
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == end)
+            return;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"tcPr" && depth == 0) {
+            cell.paddingTop = cell.paddingBottom = cell.paddingLeft = cell.paddingRight = -1;
+            cellVerticalMerge = 0;
+            parseTableCellProperties(reader, cell, width);
+            if (merge)
+                *merge = cellVerticalMerge;
+        } else if (name == u"p") {
+            pendingImages.clear();
+            auto paragraph = std::make_unique<BxParagraph>();
+            if (parseParagraph(reader, *paragraph)) {
+                const bool covered = cell.rowSpan == 0;
+                const bool spacer = paragraph->plainText().isEmpty() && paragraph->styleName == u"BxTableSpacer";
+                const bool anchorOnly = paragraphIsEmpty(*paragraph) && paragraph->extraXml.isEmpty()
+                                        && !pendingImages.empty();
+                if (anchorOnly)
+                    applyAnchorRule(*paragraph);
+                if (!spacer && !anchorOnly && (!covered || !paragraph->plainText().isEmpty()))
+                    cell.blocks.push_back(std::move(paragraph));
+                else if (!spacer && !anchorOnly && !pendingMarkParagraph)
+                    pendingMarkParagraph = std::move(paragraph);
+            }
+            for (auto &image : pendingImages)
+                cell.blocks.push_back(std::move(image));
+            pendingImages.clear();
+        } else if (name == u"tbl") {
+            auto table = std::make_unique<BxTable>();
+            if (parseTable(reader, *table))
+                cell.blocks.push_back(std::move(table));
+        } else if (name == u"sdt" && depth < MaxInlineDepth) {
+            // A content control around paragraphs of the cell: its content
+            // belongs to the cell.
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"sdt")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                if (reader.name() == u"sdtContent")
+                    readCellContent(reader, cell, u"sdtContent", depth + 1, nullptr, nullptr);
+                else
+                    skipElement(reader);
+            }
+        } else if (name == u"customXml" && depth < MaxInlineDepth) {
+            readCellContent(reader, cell, u"customXml", depth + 1, nullptr, nullptr);
+        } else {
+            skipElement(reader);
+        }
+    }
+}
+
+bool BxDocxParserPrivate::parseTableCell(QXmlStreamReader &reader, BxTableCell &cell, double *width)
+{
+    cell.paddingTop = cell.paddingBottom = cell.paddingLeft = cell.paddingRight = -1;
+    cellVerticalMerge = 0;
+    double readWidth = 0.0;
+    int merge = 0;
+    readCellContent(reader, cell, u"tc", 0, &readWidth, &merge);
+    if (width)
+        *width = readWidth;
+    // A nested table's cells must not leave their state behind.
+    cellVerticalMerge = merge;
+    return !reader.hasError();
+}
+
+void BxDocxParserPrivate::readTableRow(QXmlStreamReader &reader, BxDocxTableWalk &walk, BxDocxTableRow &row,
+                                       QList<BxTableRowFloor> &rowFloors, bool &rowHasPlainCell,
+                                       int rowIndex, int depth)
+{
+    Q_UNUSED(walk);
+    const QString end = reader.name().toString();
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == end)
+            return;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"tc") {
+            BxTableCell cell;
+            double width = 0.0;
+            pendingMarkParagraph.reset();
+            parseTableCell(reader, cell, &width);
+            if (cellVerticalMerge == 0)
+                rowHasPlainCell = true;
+            if (cell.rowSpan == 0 && pendingMarkParagraph)
+                rowFloors.append(rowFloorFromParagraph(*pendingMarkParagraph, cell, rowIndex));
+            pendingMarkParagraph.reset();
+            cell.preferredWidth = width;
+            row.widths.append(width);
+            row.plain.append(cellVerticalMerge == 0);
+            row.cells.push_back(std::move(cell));
+        } else if (name == u"trPr" && depth == 0) {
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"trPr")
+                    break;
+                if (inner != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView child = reader.name();
+                if (child == u"tblHeader") {
+                    row.isHeader = docxOnOff(wAttr(reader, "val"));
+                } else if (child == u"cantSplit") {
+                    row.cantSplit = docxOnOff(wAttr(reader, "val"));
+                } else if (child == u"trHeight") {
+                    const int height = decimalInt(wAttr(reader, "val"));
+                    if (height > 0)
+                        row.height = height / 20.0;
+                }
+                skipElement(reader);
+            }
+        } else if ((name == u"sdtContent" || name == u"customXml") && depth < MaxInlineDepth) {
+            // Cells wrapped in a content control or custom XML stay cells.
+            readTableRow(reader, walk, row, rowFloors, rowHasPlainCell, rowIndex, depth + 1);
+        } else if (name == u"sdt") {
+            // Descend: only its sdtContent matters; properties are skipped below.
+            continue;
+        } else {
+            skipElement(reader);
+        }
+    }
+}
+
+bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
+{
+    if (tableDepth >= MaxTableDepth) {
+        lastError = QStringLiteral("Table nesting exceeded depth limit %1").arg(MaxTableDepth);
+        return false;
+    }
+    ++tableDepth;
+    const bool savedMargins = tableCellMarginsStated;
+    tableCellMarginsStated = false;
+
+    BxDocxTableWalk walk;
+    walk.properties.autofit = true;
+
+    const auto finishRow = [&](BxDocxTableRow &row, QList<BxTableRowFloor> &rowFloors, bool rowHasPlainCell) {
+        const int rowIndex = int(walk.rows.size());
+        if (!rowHasPlainCell)
+            walk.floors.append(rowFloors);
+        BxDocxTableRow kept;
+        kept.height = row.height;
+        kept.isHeader = row.isHeader;
+        kept.cantSplit = row.cantSplit;
+        kept.cells.reserve(row.cells.size());
+        int position = 0;
+        int phantomCount = 0;
+        bool firstPhantom = true;
+        for (size_t i = 0; i < row.cells.size(); ++i) {
+            BxTableCell &cell = row.cells[i];
+            const double width = row.widths.value(int(i));
+            const bool phantom = !walk.grid.isEmpty() && position >= walk.grid.size() && width <= 0
+                                 && cellIsBlank(cell);
+            if (phantom) {
+                if (firstPhantom) {
+                    if (firstBlockIsParagraph(cell))
+                        walk.floors.append(rowFloorFromParagraph(
+                            static_cast<const BxParagraph &>(*cell.blocks.front()), cell, rowIndex));
+                    phantomCount = position;
+                    firstPhantom = false;
+                }
+                ++phantomCount;
+                walk.phantomSpan = std::max(walk.phantomSpan, phantomCount);
+                if (walk.phantomPaddingLeft < 0) {
+                    walk.phantomPaddingLeft = cell.paddingLeft;
+                    walk.phantomPaddingRight = cell.paddingRight;
+                }
+                continue;
+            }
+            position += cell.colSpan;
+            kept.widths.append(width);
+            kept.plain.append(row.plain.value(int(i)));
+            kept.cells.push_back(std::move(cell));
+        }
+        int sum = 0;
+        for (const BxTableCell &cell : kept.cells)
+            sum += cell.colSpan;
+        walk.maxColumnSum = std::max(walk.maxColumnSum, sum);
+        walk.rows.push_back(std::move(kept));
+    };
+
+    const auto readRow = [&](int depth) {
+        BxDocxTableRow row;
+        QList<BxTableRowFloor> rowFloors;
+        bool rowHasPlainCell = false;
+        readTableRow(reader, walk, row, rowFloors, rowHasPlainCell, int(walk.rows.size()), depth);
+        finishRow(row, rowFloors, rowHasPlainCell);
+    };
+
+    // Rows may stand inside content controls and custom XML: those wrappers
+    // are looked through, so that no row is lost.
+    int wrapperDepth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == u"tbl" && wrapperDepth == 0)
+                break;
+            if (wrapperDepth > 0 && (reader.name() == u"sdt" || reader.name() == u"sdtContent"
+                                     || reader.name() == u"customXml"))
+                --wrapperDepth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"tblPr") {
+            parseTableProperties(reader, walk.properties);
+        } else if (name == u"tblGrid") {
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement && reader.name() == u"tblGrid")
+                    break;
+                if (inner == QXmlStreamReader::StartElement && reader.name() == u"gridCol") {
+                    const QString w = wAttr(reader, "w");
+                    if (!w.isEmpty())
+                        walk.grid.append(decimalInt(w) / 20.0);
+                    skipElement(reader);
+                }
+            }
+        } else if (name == u"tr") {
+            readRow(0);
+        } else if ((name == u"sdt" || name == u"sdtContent" || name == u"customXml")
+                   && wrapperDepth < MaxInlineDepth) {
+            ++wrapperDepth;
+        } else {
+            skipElement(reader);
+        }
+    }
+
+    int rows = int(walk.rows.size());
+    int columns = walk.maxColumnSum;
+    if (!walk.grid.isEmpty())
+        columns = std::max(columns, int(walk.grid.size()));
+    columns = std::min(columns, MaxTableColumns);
+    if (columns >= 1 && qint64(rows) * columns > MaxTableCells)
+        rows = MaxTableCells / columns;
+    table.resize(rows, columns);
+    table.properties = walk.properties;
+    table.columnWidths = walk.grid;
+
+    if (rows > 0) {
+        if (walk.grid.isEmpty() && !walk.rows.empty()) {
+            QList<double> widths;
+            const BxDocxTableRow &first = walk.rows.front();
+            for (size_t i = 0; i < first.cells.size() && widths.size() < columns; ++i) {
+                const int span = std::max(1, first.cells[i].colSpan);
+                const double width = first.widths.value(int(i));
+                for (int k = 0; k < span && widths.size() < columns; ++k)
+                    widths.append(width / span);
+            }
+            if (std::any_of(widths.cbegin(), widths.cend(), [](double w) { return w > 0; })) {
+                while (widths.size() < columns)
+                    widths.append(0.0);
+                table.columnWidths = widths;
+            }
+        }
+        for (int i = 0; i < rows; ++i) {
+            const double height = walk.rows[size_t(i)].height;
+            if (height > 0) {
+                while (table.rowHeights.size() <= i)
+                    table.rowHeights.append(0.0);
+                table.rowHeights[i] = height;
+            }
+        }
+    }
+
+    QSet<qint64> plainCells;
+    for (int r = 0; r < rows; ++r) {
+        BxDocxTableRow &row = walk.rows[size_t(r)];
+        int position = 0;
+        for (size_t i = 0; i < row.cells.size() && position < columns; ++i) {
+            BxTableCell &cell = row.cells[i];
+            const int span = cell.colSpan;
+            if (row.plain.value(int(i)))
+                plainCells.insert(qint64(r) * columns + position);
+            if (BxTableCell *target = table.cellAt(r, position)) {
+                cell.isHeader = cell.isHeader || row.isHeader;
+                cell.cantSplit = cell.cantSplit || row.cantSplit;
+                *target = std::move(cell);
+            }
+            position += span;
+        }
+    }
+    if (columns > 0) {
+        const int heldRows = table.rowCount();
+        for (int c = 0; c < columns; ++c) {
+            for (int r = 1; r < heldRows; ++r) {
+                BxTableCell *cell = table.cellAt(r, c);
+                if (cell && cell->rowSpan == 0 && plainCells.contains(qint64(r - 1) * columns + c))
+                    cell->rowSpan = 1;
+            }
+            for (int r = 0; r < heldRows; ++r) {
+                BxTableCell *cell = table.cellAt(r, c);
+                if (!cell || cell->rowSpan != 1)
+                    continue;
+                int below = r + 1;
+                while (below < heldRows && table.cellAt(below, c)->rowSpan == 0)
+                    ++below;
+                cell->rowSpan = below - r;
+            }
+        }
+    }
+    for (BxTableRowFloor floor : walk.floors) {
+        if (floor.row >= rows)
+            continue;
+        if (floor.top < 0)
+            floor.top = tableCellMarginsStated ? walk.properties.defaultCellMarginTop : 2.0;
+        if (floor.bottom < 0)
+            floor.bottom = tableCellMarginsStated ? walk.properties.defaultCellMarginBottom : 2.0;
+        table.rowFloors.append(floor);
+    }
+
+    const int heldRows = table.rowCount();
+    const int heldColumns = table.columnCount();
+    const BxTableProperties &p = table.properties;
+    const auto present = [](const BxBorderLine &line) { return line.style != 0; };
+    const bool anyLine = present(p.borderTop) || present(p.borderBottom) || present(p.borderLeft)
+                         || present(p.borderRight) || present(p.borderInsideH) || present(p.borderInsideV);
+    for (int r = 0; r < heldRows; ++r) {
+        for (int c = 0; c < heldColumns; ++c) {
+            BxTableCell *cell = table.cellAt(r, c);
+            if (!cell)
+                continue;
+            cell->paddingStated |= 0x10;
+            if (cell->paddingTop < 0)
+                cell->paddingTop = tableCellMarginsStated ? p.defaultCellMarginTop : 2.0;
+            if (cell->paddingBottom < 0)
+                cell->paddingBottom = tableCellMarginsStated ? p.defaultCellMarginBottom : 2.0;
+            if (cell->paddingLeft < 0)
+                cell->paddingLeft = tableCellMarginsStated ? p.defaultCellMarginLeft : 5.0;
+            if (cell->paddingRight < 0)
+                cell->paddingRight = tableCellMarginsStated ? p.defaultCellMarginRight : 5.0;
+            if (!anyLine)
+                continue;
+            const auto take = [&](BxBorderLine &side, const BxBorderLine &line) {
+                if (side.style == 0 && line.style != 0)
+                    side = line;
+            };
+            take(cell->borderTop, r == 0 ? p.borderTop : p.borderInsideH);
+            take(cell->borderBottom, r == heldRows - 1 ? p.borderBottom : p.borderInsideH);
+            take(cell->borderLeft, c == 0 ? p.borderLeft : p.borderInsideV);
+            take(cell->borderRight, c == heldColumns - 1 ? p.borderRight : p.borderInsideV);
+        }
+    }
+    if (walk.phantomSpan > columns) {
+        table.phantomColumns = walk.phantomSpan - columns;
+        const double left = walk.phantomPaddingLeft >= 0 ? walk.phantomPaddingLeft
+                            : tableCellMarginsStated     ? p.defaultCellMarginLeft
+                                                         : 5.0;
+        const double right = walk.phantomPaddingRight >= 0 ? walk.phantomPaddingRight
+                             : tableCellMarginsStated      ? p.defaultCellMarginRight
+                                                           : 5.0;
+        table.phantomColumnWidth = left + right;
+    }
+
+    --tableDepth;
+    tableCellMarginsStated = savedMargins;
+    return !reader.hasError();
+}
+
+} // namespace brixo::Docx

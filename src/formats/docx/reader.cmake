@@ -1,0 +1,15 @@
+# DOCX reader: frame, body, paragraphs and runs, properties, styles with theme,
+# fonts and numbering, tables, sections with headers, footers and notes,
+# drawings and Office Math.
+target_sources(bx_docx PRIVATE
+    bxdocxreader.h bxdocxreader.cpp
+    bxdocxreader_p.h
+    bxdocxbodyreader.cpp
+    bxdocxparagraphreader.cpp
+    bxdocxpropertiesreader.cpp
+    bxdocxstylesreader.cpp
+    bxdocxtablereader.cpp
+    bxdocxsectionreader.cpp
+    bxdocxdrawingreader.cpp
+    bxdocxmathreader.cpp
+)

@@ -1,0 +1,338 @@
+#include "docxtestutil.h"
+
+#include "doc/bxcommentmanager.h"
+#include "doc/bxstyle.h"
+
+#include <QDate>
+#include <QTest>
+
+using namespace brixo::Doc;
+using brixo::Docx::BxDocxParser;
+using namespace DocxTest;
+
+namespace {
+
+const BxParagraph &only(const std::optional<BxDocument> &doc)
+{
+    return *paragraphAt(*doc, 0);
+}
+
+QByteArray fieldRuns(const QByteArray &instruction, const QByteArray &result)
+{
+    QByteArray xml = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>" + instruction
+                     + "</w:instrText></w:r>";
+    if (!result.isNull())
+        xml += "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>" + result + "</w:t></w:r>";
+    return xml + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+
+} // namespace
+
+class TestDocxReaderContent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runText_data();
+    void runText();
+    void fields_data();
+    void fields();
+    void hyperlinks();
+    void bookmarksAtOneSpotAreAllKept();
+    void trackedChanges();
+    void formatChangeKeepsTheFormerFormat();
+    void commentsKeepParagraphsAndDates();
+    void notes();
+    void styleResolutionOrder();
+    void numbering_data();
+    void numbering();
+    void themeColoursAndFonts();
+};
+
+void TestDocxReaderContent::runText_data()
+{
+    QTest::addColumn<QByteArray>("runs");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tab and breaks") << QByteArray("<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:cr/></w:r>")
+                                    << QStringLiteral("a\tb\u2028\u2028");
+    QTest::newRow("symbol") << QByteArray("<w:r><w:sym w:font=\"Wingdings\" w:char=\"F0E0\"/></w:r>")
+                            << QString(QChar(0xF0E0));
+    QTest::newRow("smart tag") << QByteArray("<w:smartTag w:uri=\"u\" w:element=\"e\"><w:r><w:t>inside</w:t></w:r></w:smartTag>")
+                               << QStringLiteral("inside");
+    QTest::newRow("inline control") << QByteArray("<w:sdt><w:sdtPr/><w:sdtContent><w:hyperlink w:anchor=\"x\"><w:r><w:t>c</w:t></w:r></w:hyperlink></w:sdtContent></w:sdt>")
+                                    << QStringLiteral("c");
+    QTest::newRow("check box") << QByteArray("<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"cb\"/><w:checkBox><w:checked/></w:checkBox></w:ffData></w:fldChar></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>")
+                               << QString(QChar(0x2611));
+    QTest::newRow("inline equation") << QByteArray("<m:oMath><m:f><m:num><m:r><m:t>a</m:t></m:r></m:num><m:den><m:r><m:t>b</m:t></m:r></m:den></m:f></m:oMath>")
+                                     << QStringLiteral("$\\frac{a}{b}$");
+}
+
+void TestDocxReaderContent::runText()
+{
+    QFETCH(QByteArray, runs);
+    QFETCH(QString, text);
+    Package package;
+    package.body("<w:p>" + runs + "</w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(only(doc).plainText(), text);
+}
+
+void TestDocxReaderContent::fields_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("crossRef");
+    QTest::newRow("simple PAGE") << QByteArray("<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>3</w:t></w:r></w:fldSimple>")
+                                 << "{page}" << QString();
+    QTest::newRow("complex PAGE with result") << fieldRuns(" PAGE ", "3") << "{page}" << QString();
+    QTest::newRow("complex PAGE split instruction") << fieldRuns(" PA</w:instrText><w:instrText>GE ", QByteArray())
+                                                    << "{page}" << QString();
+    QTest::newRow("NUMPAGES") << fieldRuns(" NUMPAGES \\* Arabic ", "9") << "{pages}" << QString();
+    QTest::newRow("PAGEREF") << fieldRuns(" PAGEREF _Toc1 \\h ", "4") << "{page}" << "_Toc1";
+    QTest::newRow("simple PAGEREF") << QByteArray("<w:fldSimple w:instr=\"PAGEREF mark\"><w:r><w:t>4</w:t></w:r></w:fldSimple>")
+                                    << "{page}" << "mark";
+    QTest::newRow("DATE without result") << fieldRuns(" date ", QByteArray())
+                                         << QDate::currentDate().toString(Qt::ISODate) << QString();
+    QTest::newRow("TOC keeps its result") << fieldRuns(" TOC \\o ", "Contents") << "Contents" << QString();
+    QTest::newRow("REF") << QByteArray("<w:fldSimple w:instr=\" ref mark \\h\"><w:r><w:t>see</w:t></w:r></w:fldSimple>")
+                         << "see" << "mark";
+}
+
+void TestDocxReaderContent::fields()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QString, text);
+    QFETCH(QString, crossRef);
+    Package package;
+    package.body("<w:p>" + paragraph + "</w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(only(doc).plainText(), text);
+    QString target;
+    for (const BxRun &run : only(doc).runs)
+        target += run.crossRefTarget;
+    QCOMPARE(target, crossRef);
+}
+
+void TestDocxReaderContent::hyperlinks()
+{
+    Package package;
+    package.write(QStringLiteral("word/_rels/document.xml.rels"),
+                  rels({rel("rL", "hyperlink", "https://example.com/x"), rel("rM", "hyperlink", "MAILTO:a@b")}));
+    package.body("<w:p><w:hyperlink r:id=\"rL\" w:tooltip=\"tip\"><w:r><w:t>web</w:t></w:r></w:hyperlink>"
+                 "<w:hyperlink w:anchor=\"sec\"><w:r><w:t>in</w:t></w:r></w:hyperlink>"
+                 "<w:hyperlink r:id=\"rM\"><w:r><w:t>mail</w:t></w:r></w:hyperlink></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const QList<BxRun> &runs = only(doc).runs;
+    QCOMPARE(runs.size(), 3);
+    QCOMPARE(runs[0].linkUrl, QStringLiteral("https://example.com/x"));
+    QCOMPARE(runs[0].linkTooltip, QStringLiteral("tip"));
+    QCOMPARE(runs[0].linkTargetType, 0);
+    QCOMPARE(runs[1].linkUrl, QStringLiteral("#sec"));
+    QCOMPARE(runs[1].linkTargetType, 4);
+    QCOMPARE(runs[1].linkBookmarkName, QStringLiteral("sec"));
+    QCOMPARE(runs[2].linkTargetType, 0); // the e-mail prefix test is case-sensitive
+}
+
+void TestDocxReaderContent::bookmarksAtOneSpotAreAllKept()
+{
+    Package package;
+    package.body("<w:p><w:bookmarkStart w:id=\"1\" w:name=\"one\"/><w:bookmarkStart w:id=\"2\" w:name=\"two\"/>"
+                 "<w:r><w:t>x</w:t></w:r><w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"2\"/></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QStringList names;
+    for (const BxRun &run : only(doc).runs) {
+        if (!run.bookmarkName.isEmpty())
+            names << run.bookmarkName;
+    }
+    QCOMPARE(names, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+    QCOMPARE(only(doc).plainText(), QStringLiteral("x"));
+}
+
+void TestDocxReaderContent::trackedChanges()
+{
+    Package package;
+    package.body("<w:p><w:ins w:author=\"B\"><w:r><w:t>new</w:t></w:r><w:r><w:t>er</w:t></w:r></w:ins>"
+                 "<w:del w:author=\"A\"><w:r><w:rPr><w:b/></w:rPr><w:delText>old</w:delText></w:r>"
+                 "<w:r><w:tab/></w:r></w:del></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const QList<BxRun> &runs = only(doc).runs;
+    QCOMPARE(runs.size(), 3);
+    QCOMPARE(runs[0].changeType, 1);
+    QCOMPARE(runs[1].changeAuthor, QStringLiteral("B"));
+    QCOMPARE(runs[2].text, QStringLiteral("old"));
+    QCOMPARE(runs[2].changeType, 2);
+    QCOMPARE(runs[2].changeAuthor, QStringLiteral("A"));
+    QVERIFY(runs[2].charFormat.strikethrough);
+    QVERIFY(runs[2].charFormat.bold);
+}
+
+// Rejecting a format change must give back the run's former format, not a
+// 10-point default: the former format starts from the current one.
+void TestDocxReaderContent::formatChangeKeepsTheFormerFormat()
+{
+    Package package;
+    package.body("<w:p><w:r><w:rPr><w:b/><w:sz w:val=\"28\"/><w:color w:val=\"FF0000\"/>"
+                 "<w:rPrChange w:author=\"C\"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr><w:t>x</w:t></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxRun &run = only(doc).runs.first();
+    QCOMPARE(run.changeType, 3);
+    QCOMPARE(run.changeAuthor, QStringLiteral("C"));
+    QVERIFY(run.previousCharFormat);
+    QCOMPARE(run.previousCharFormat->fontSize, 14.0);
+    QVERIFY(run.previousCharFormat->italic);
+    QCOMPARE(run.previousCharFormat->color, QColor(255, 0, 0));
+}
+
+void TestDocxReaderContent::commentsKeepParagraphsAndDates()
+{
+    Package package;
+    package.write(QStringLiteral("word/comments.xml"),
+                  part("comments", "<w:comment w:id=\"7\" w:author=\"K\" w:date=\"2024-03-02T09:30:00Z\" bx:resolved=\"1\">"
+                                   "<w:p><w:r><w:t>First</w:t></w:r></w:p><w:p><w:r><w:t>Second</w:t></w:r></w:p></w:comment>"
+                                   "<w:comment w:id=\"2\" w:author=\"L\"><w:p><w:r><w:t>reply</w:t></w:r></w:p></w:comment>"));
+    package.body(p("zero") + "<w:p><w:commentRangeStart w:id=\"7\"/><w:r><w:t>a</w:t></w:r></w:p>" + p("b")
+                 + "<w:p><w:r><w:t>c</w:t></w:r><w:commentRangeEnd w:id=\"7\"/></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const QList<BxComment> &comments = doc->commentManager()->comments();
+    QCOMPARE(comments.size(), 2);
+    QCOMPARE(comments[0].id, QStringLiteral("2"));
+    const BxComment &first = comments[1];
+    QCOMPARE(first.text, QStringLiteral("First\nSecond"));
+    QCOMPARE(first.author, QStringLiteral("K"));
+    QVERIFY(first.resolved);
+    QCOMPARE(first.created, QDateTime(QDate(2024, 3, 2), QTime(9, 30), Qt::UTC));
+    QCOMPARE(first.start.block, 1);
+    QCOMPARE(first.end.block, 3);
+}
+
+void TestDocxReaderContent::notes()
+{
+    Package package;
+    package.write(QStringLiteral("word/footnotes.xml"),
+                  part("footnotes", "<w:footnote w:id=\"0\"><w:p><w:r><w:t>sep</w:t></w:r></w:p></w:footnote>"
+                                    "<w:footnote w:id=\"5\"><w:p><w:r><w:t>A</w:t></w:r></w:p><w:p><w:r><w:t>B</w:t></w:r></w:p></w:footnote>"
+                                    "<w:footnote w:id=\"6\"><w:p><w:r><w:t>never</w:t></w:r></w:p></w:footnote>"));
+    package.write(QStringLiteral("word/endnotes.xml"),
+                  part("endnotes", "<w:endnote w:id=\"1\"><w:p><w:r><w:t>end</w:t></w:r></w:p></w:endnote>"));
+    package.body("<w:p><w:r><w:t>x</w:t></w:r><w:r><w:footnoteReference w:id=\"5\"/></w:r>"
+                 "<w:r><w:endnoteReference w:id=\"1\"/></w:r><w:r><w:footnoteReference w:id=\"5\"/></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxParagraph &body = *paragraphAt(*doc, 0);
+    QCOMPARE(body.plainText(), QStringLiteral("x1i1"));
+    QCOMPARE(body.runs[1].linkUrl, QStringLiteral("#fn-5"));
+    QCOMPARE(body.runs[1].charFormat.verticalAlign, int(VerticalSuperscript));
+    const BxSection &section = *doc->section(0);
+    QCOMPARE(section.blockCount(), 5);
+    QCOMPARE(paragraphAt(*doc, 1)->plainText(), QStringLiteral("1A\u2028B"));
+    QCOMPARE(paragraphAt(*doc, 1)->styleName, QStringLiteral("Footnote"));
+    QCOMPARE(paragraphAt(*doc, 2)->plainText(), QStringLiteral("6never"));
+    QCOMPARE(paragraphAt(*doc, 3)->plainText(), QString(20, QChar(0x2550)));
+    QCOMPARE(paragraphAt(*doc, 4)->plainText(), QStringLiteral("iend"));
+}
+
+void TestDocxReaderContent::styleResolutionOrder()
+{
+    Package package;
+    package.write(QStringLiteral("word/styles.xml"),
+                  part("styles", "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/><w:color w:val=\"00FF00\"/></w:rPr></w:rPrDefault>"
+                                 "<w:pPrDefault><w:pPr><w:spacing w:after=\"200\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+                                 "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"N\"><w:rPr><w:i/></w:rPr></w:style>"
+                                 "<w:style w:type=\"paragraph\" w:styleId=\"H\"><w:basedOn w:val=\"N\"/>"
+                                 "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"
+                                 "<w:style w:type=\"paragraph\" w:styleId=\"L1\"><w:basedOn w:val=\"L2\"/></w:style>"
+                                 "<w:style w:type=\"paragraph\" w:styleId=\"L2\"><w:basedOn w:val=\"L1\"/><w:rPr><w:caps/></w:rPr></w:style>"));
+    package.body("<w:p><w:pPr><w:pStyle w:val=\"H\"/><w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:i w:val=\"0\"/></w:rPr><w:t>h</w:t></w:r></w:p>"
+                 + p("plain") + "<w:p><w:pPr><w:pStyle w:val=\"L1\"/></w:pPr><w:r><w:t>c</w:t></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxParagraph &heading = *paragraphAt(*doc, 0);
+    QCOMPARE(heading.paraFormat.alignment, 2);          // own property over the style
+    QCOMPARE(heading.paraFormat.spaceAfter, 10.0);      // document defaults under the chain
+    QCOMPARE(heading.runs[0].charFormat.fontSize, 16.0);
+    QVERIFY(heading.runs[0].charFormat.bold);
+    QVERIFY(!heading.runs[0].charFormat.italic);        // the run's own w:i off wins
+    QCOMPARE(heading.runs[0].charFormat.color, QColor(0, 255, 0));
+    const BxParagraph &plain = *paragraphAt(*doc, 1);
+    QVERIFY(plain.runs[0].charFormat.italic);           // the default paragraph style
+    QCOMPARE(plain.runs[0].charFormat.fontSize, 11.0);
+    QVERIFY(doc->findStyle(QStringLiteral("H")));
+    QCOMPARE(doc->findStyle(QStringLiteral("H"))->paraFormat.alignment, 1);
+    QVERIFY(paragraphAt(*doc, 2)); // a basedOn cycle ends the chain
+    QVERIFY(!doc->wordDefaultFacesUnstated());
+}
+
+void TestDocxReaderContent::numbering_data()
+{
+    QTest::addColumn<QByteArray>("numPr");
+    QTest::addColumn<int>("numberingType");
+    QTest::addColumn<int>("bulletType");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("level");
+    QTest::newRow("decimal") << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>") << 1 << 0 << 3 << 0;
+    QTest::newRow("second level") << QByteArray("<w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/>") << 6 << 0 << 1 << 1;
+    QTest::newRow("chosung level") << QByteArray("<w:ilvl w:val=\"2\"/><w:numId w:val=\"1\"/>") << 7 << 0 << 1 << 2;
+    QTest::newRow("restart override") << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"2\"/>") << 1 << 0 << 0 << 0;
+    QTest::newRow("bullet") << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"3\"/>") << 0 << 1 << 1 << 0;
+    QTest::newRow("undefined list") << QByteArray("<w:numId w:val=\"99\"/>") << 1 << 0 << 1 << 0;
+    QTest::newRow("no list") << QByteArray("<w:numId w:val=\"0\"/>") << 0 << 0 << 1 << 0;
+}
+
+void TestDocxReaderContent::numbering()
+{
+    QFETCH(QByteArray, numPr);
+    QFETCH(int, numberingType);
+    QFETCH(int, bulletType);
+    QFETCH(int, start);
+    QFETCH(int, level);
+    Package package;
+    package.write(QStringLiteral("word/numbering.xml"),
+                  part("numbering", "<w:abstractNum w:abstractNumId=\"10\">"
+                                    "<w:lvl w:ilvl=\"0\"><w:start w:val=\"3\"/><w:numFmt w:val=\"decimal\"/></w:lvl>"
+                                    "<w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"ganada\"/></w:lvl>"
+                                    "<w:lvl w:ilvl=\"2\"><w:numFmt w:val=\"chosung\"/></w:lvl></w:abstractNum>"
+                                    "<w:abstractNum w:abstractNumId=\"11\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/>"
+                                    "<w:lvlText w:val=\"\u2022\"/></w:lvl></w:abstractNum>"
+                                    "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"10\"/></w:num>"
+                                    "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"10\"/><w:lvlOverride w:ilvl=\"0\">"
+                                    "<w:startOverride w:val=\"0\"/></w:lvlOverride></w:num>"
+                                    "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"11\"/></w:num>"));
+    package.write(QStringLiteral("word/styles.xml"),
+                  part("styles", "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"N\"/>"));
+    package.body("<w:p><w:pPr><w:numPr>" + numPr + "</w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxParaFormat &format = only(doc).paraFormat;
+    QCOMPARE(format.numberingType, numberingType);
+    QCOMPARE(format.bulletType, bulletType);
+    QCOMPARE(format.numberingStart, start);
+    QCOMPARE(format.numberingLevel, level);
+}
+
+void TestDocxReaderContent::themeColoursAndFonts()
+{
+    Package package;
+    package.write(QStringLiteral("word/theme/theme1.xml"),
+                  "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements>"
+                  "<a:clrScheme><a:accent2><a:srgbClr val=\"123456\"/></a:accent2></a:clrScheme>"
+                  "<a:fontScheme><a:minorFont><a:latin typeface=\"Calibri\"/><a:ea typeface=\"\"/>"
+                  "<a:font script=\"Hang\" typeface=\"맑은 고딕\"/></a:minorFont></a:fontScheme></a:themeElements></a:theme>");
+    package.body("<w:p><w:r><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" w:eastAsiaTheme=\"minorEastAsia\"/>"
+                 "<w:color w:val=\"auto\" w:themeColor=\"accent2\"/></w:rPr><w:t>t</w:t></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxCharFormat &format = only(doc).runs.first().charFormat;
+    QCOMPARE(format.color, QColor(0x12, 0x34, 0x56));
+    QCOMPARE(format.fontFamily, QStringLiteral("맑은 고딕"));
+    QCOMPARE(format.latinFontFamily, QStringLiteral("Calibri"));
+}
+
+QTEST_GUILESS_MAIN(TestDocxReaderContent)
+#include "tst_docxreadercontent.moc"

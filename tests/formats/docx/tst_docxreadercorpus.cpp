@@ -1,0 +1,251 @@
+#include "docxtestutil.h"
+
+#include "doc/bxcommentmanager.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxshape.h"
+#include "doc/bxtable.h"
+#include "package/bxzip.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+using brixo::Docx::BxDocxParser;
+
+namespace {
+
+// The text of the package's own w:t elements, read independently of the
+// reader with a plain stream reader. Left out, because the reader
+// deliberately shows something else there:
+//  - the second branch of mc:AlternateContent (one branch is read);
+//  - the cached result of page-number fields (PAGE, NUMPAGES, SECTIONPAGES,
+//    PAGEREF), which become page-number fields;
+//  - w:fldSimple fields other than REF and page numbers, kept verbatim;
+//  - w:ruby, kept verbatim on its run;
+//  - notes with an id below 1 (separators).
+struct Extraction
+{
+    QString ordered;   // outside text boxes, in document order
+    QString all;       // everything, text boxes included
+};
+
+Extraction extractText(const QByteArray &xml)
+{
+    Extraction result;
+    QXmlStreamReader reader(xml);
+    int textBoxDepth = 0;
+    int skipDepth = 0; // > 0 while inside an element left out
+    int fieldState = 0;
+    QString instruction;
+    bool pageField = false;
+    QList<QString> stack;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            const QString name = reader.name().toString();
+            if (skipDepth > 0)
+                --skipDepth;
+            if (name == u"txbxContent")
+                --textBoxDepth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (skipDepth > 0) {
+            ++skipDepth;
+            continue;
+        }
+        const auto attr = [&](const char *n) {
+            for (const QXmlStreamAttribute &a : reader.attributes()) {
+                if (a.name() == QLatin1String(n))
+                    return a.value().toString();
+            }
+            return QString();
+        };
+        if (name == u"Fallback" || name == u"ruby") {
+            skipDepth = 1;
+            continue;
+        }
+        if ((name == u"footnote" || name == u"endnote") && attr("id").toInt() < 1) {
+            skipDepth = 1;
+            continue;
+        }
+        if (name == u"fldSimple") {
+            const QString instr = attr("instr").trimmed().toUpper();
+            if (!instr.startsWith(QLatin1String("REF ")))
+                skipDepth = 1;
+            continue;
+        }
+        if (name == u"txbxContent") {
+            ++textBoxDepth;
+            continue;
+        }
+        if (name == u"fldChar") {
+            const QString type = attr("fldCharType");
+            if (type == u"begin") {
+                fieldState = 1;
+                instruction.clear();
+            } else if (type == u"separate") {
+                fieldState = 2;
+                const QString upper = instruction.trimmed().toUpper();
+                pageField = upper.startsWith(QLatin1String("PAGE")) || upper.startsWith(QLatin1String("NUMPAGES"))
+                            || upper.startsWith(QLatin1String("SECTIONPAGES"));
+            } else if (type == u"end") {
+                fieldState = 0;
+                pageField = false;
+            }
+            continue;
+        }
+        if (name == u"instrText") {
+            instruction += reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            continue;
+        }
+        if (name == u"t") {
+            const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+            if (fieldState == 1 || (fieldState == 2 && pageField))
+                continue;
+            result.all += text;
+            if (textBoxDepth == 0)
+                result.ordered += text;
+        }
+    }
+    return result;
+}
+
+QString squeeze(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != QChar(0x2028))
+            out += c;
+    }
+    return out;
+}
+
+void collectText(const std::vector<std::unique_ptr<BxBlock>> &blocks, QString &ordered, QString &all, int depth = 0)
+{
+    if (depth > 64)
+        return;
+    for (const auto &block : blocks) {
+        if (block->type() == BxBlockType::Paragraph) {
+            const QString text = static_cast<const BxParagraph &>(*block).plainText();
+            ordered += text;
+            all += text;
+        } else if (block->type() == BxBlockType::Table) {
+            const auto &table = static_cast<const BxTable &>(*block);
+            for (int r = 0; r < table.rowCount(); ++r) {
+                for (int c = 0; c < table.columnCount(); ++c)
+                    collectText(table.cellAt(r, c)->blocks, ordered, all, depth + 1);
+            }
+        } else if (block->type() == BxBlockType::Shape) {
+            for (const auto &paragraph : static_cast<const BxShape &>(*block).textBlocks)
+                all += paragraph->plainText();
+        } else if (block->type() == BxBlockType::CodeBlock) {
+            // Marker blocks of our own writer carry their paragraph's text.
+        }
+    }
+}
+
+bool isSubsequence(const QString &needle, const QString &haystack, int *stoppedAt)
+{
+    int j = 0;
+    for (int i = 0; i < needle.size(); ++i) {
+        while (j < haystack.size() && haystack.at(j) != needle.at(i))
+            ++j;
+        if (j == haystack.size()) {
+            *stoppedAt = i;
+            return false;
+        }
+        ++j;
+    }
+    return true;
+}
+
+bool containsAll(const QString &needle, const QString &haystack, QString *missing)
+{
+    QHash<QChar, int> have;
+    for (const QChar c : haystack)
+        ++have[c];
+    for (const QChar c : needle) {
+        if (--have[c] < 0) {
+            *missing = c;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestDocxReaderCorpus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void corpus_data();
+    void corpus();
+};
+
+void TestDocxReaderCorpus::corpus_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
+    const QStringList files = dir.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP("no DOCX corpus");
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+}
+
+void TestDocxReaderCorpus::corpus()
+{
+    QFETCH(QString, path);
+    QHash<QString, QByteArray> parts;
+    QString zipError;
+    QVERIFY2(extractZipToMemory(path, &parts, &zipError), qPrintable(zipError));
+
+    BxDocxParser parser;
+    const std::optional<BxDocument> doc = parser.open(path);
+    if (!parts.contains(QStringLiteral("word/document.xml"))) {
+        // A package whose main part is elsewhere is refused with a clear text.
+        QVERIFY(!doc);
+        QVERIFY(parser.lastError().startsWith(QLatin1String("word/document.xml not found in: ")));
+        return;
+    }
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+
+    QString ordered, all;
+    for (const BxSection &section : doc->sections()) {
+        collectText(section.blocks, ordered, all);
+        QString ignored;
+        for (const auto *list : {&section.header, &section.footer, &section.firstPageHeader, &section.firstPageFooter,
+                                 &section.evenPageHeader, &section.evenPageFooter})
+            collectText(*list, ignored, all);
+    }
+    for (const BxComment &comment : doc->commentManager()->comments())
+        all += comment.text;
+
+    const Extraction body = extractText(parts.value(QStringLiteral("word/document.xml")));
+    QString expectedAll = body.all;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString name = it.key();
+        if (name.startsWith(QLatin1String("word/header")) || name.startsWith(QLatin1String("word/footer"))
+            || name == u"word/footnotes.xml" || name == u"word/endnotes.xml" || name == u"word/comments.xml")
+            expectedAll += extractText(it.value()).all;
+    }
+    int stoppedAt = -1;
+    const QString expectedOrdered = squeeze(body.ordered);
+    QVERIFY2(isSubsequence(expectedOrdered, squeeze(ordered), &stoppedAt),
+             qPrintable(QStringLiteral("body text out of order or missing after: ")
+                        + expectedOrdered.mid(std::max(0, stoppedAt - 30), 40)));
+    QString missing;
+    QVERIFY2(containsAll(squeeze(expectedAll), squeeze(all), &missing),
+             qPrintable(QStringLiteral("missing character: ") + missing));
+}
+
+QTEST_GUILESS_MAIN(TestDocxReaderCorpus)
+#include "tst_docxreadercorpus.moc"

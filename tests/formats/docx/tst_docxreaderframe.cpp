@@ -1,0 +1,212 @@
+#include "docxtestutil.h"
+
+#include "doc/bxstyle.h"
+#include "doc/bxtable.h"
+
+#include <QTest>
+
+using namespace brixo::Doc;
+using brixo::Docx::BxDocxParser;
+using namespace DocxTest;
+
+class TestDocxReaderFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusedInput_data();
+    void refusedInput();
+    void minimalPackage();
+    void settings_data();
+    void settings();
+    void styleNamesAreConsistent();
+    void partTargetsResolveFromTheReferringPart_data();
+    void partTargetsResolveFromTheReferringPart();
+    void coreProperties();
+};
+
+void TestDocxReaderFrame::refusedInput_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("errorStart");
+    QTest::newRow("empty path") << "empty" << "Empty file path";
+    QTest::newRow("missing file") << "missing" << "File does not exist: ";
+    QTest::newRow("not a zip") << "garbage" << "Failed to extract DOCX ZIP: ";
+    QTest::newRow("no document part") << "nodoc" << "word/document.xml not found in: ";
+    QTest::newRow("malformed document") << "malformed" << "XML parse error in document.xml: ";
+    QTest::newRow("no body") << "nobody" << "No w:body element found in document.xml";
+    QTest::newRow("empty folder path") << "emptydir" << "Empty directory path";
+    QTest::newRow("missing folder") << "missingdir" << "Directory does not exist: ";
+}
+
+void TestDocxReaderFrame::refusedInput()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, errorStart);
+    Package package;
+    BxDocxParser parser;
+    std::optional<BxDocument> doc;
+    if (kind == u"empty") {
+        doc = parser.open(QString());
+    } else if (kind == u"missing") {
+        doc = parser.open(package.root() + QStringLiteral("/none.docx"));
+    } else if (kind == u"garbage") {
+        package.write(QStringLiteral("x.docx"), "this is no archive");
+        doc = parser.open(package.root() + QStringLiteral("/x.docx"));
+    } else if (kind == u"nodoc") {
+        package.write(QStringLiteral("word/styles.xml"), part("styles", ""));
+        doc = parser.open(package.zip());
+    } else if (kind == u"malformed") {
+        package.write(QStringLiteral("word/document.xml"), DocOpen + "<w:body><w:p></w:body>");
+        doc = parser.open(package.zip());
+    } else if (kind == u"nobody") {
+        package.write(QStringLiteral("word/document.xml"), DocOpen + "</w:document>");
+        doc = parser.open(package.zip());
+    } else if (kind == u"emptydir") {
+        doc = parser.parseFromDir(QString());
+    } else {
+        doc = parser.parseFromDir(package.root() + QStringLiteral("/nothing"));
+    }
+    QVERIFY(!doc);
+    QVERIFY2(parser.lastError().startsWith(errorStart), qPrintable(parser.lastError()));
+}
+
+void TestDocxReaderFrame::minimalPackage()
+{
+    Package package;
+    package.body("");
+    package.write(QStringLiteral("_rels/.rels"), rels({}));
+    BxDocxParser parser;
+    const QString path = package.zip();
+    std::optional<BxDocument> doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    QCOMPARE(doc->sectionCount(), 1);
+    QCOMPARE(int(doc->sourceFormat()), 1);
+    QCOMPARE(doc->filePath(), path);
+    QVERIFY(!doc->isModified());
+    QStringList parts = doc->originalPartNames();
+    parts.sort();
+    QCOMPARE(parts, QStringList({QStringLiteral("_rels/.rels"), QStringLiteral("word/document.xml")}));
+    QVERIFY(doc->wordDefaultFacesUnstated());
+}
+
+void TestDocxReaderFrame::settings_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("related");
+    QTest::addColumn<double>("tabStop");
+    QTest::addColumn<bool>("evenOdd");
+    QTest::addColumn<QString>("footnoteFormat");
+    QTest::newRow("tab stop") << QByteArray("<w:defaultTabStop w:val=\"720\"/>") << true << 36.0 << false
+                              << "decimal";
+    QTest::newRow("no number") << QByteArray("<w:defaultTabStop w:val=\"x\"/>") << true << 0.0 << false
+                               << "decimal";
+    QTest::newRow("bare even and odd") << QByteArray("<w:evenAndOddHeaders/>") << true << 0.0 << true
+                                       << "decimal";
+    QTest::newRow("note format") << QByteArray("<w:footnotePr><w:numFmt w:val=\"lowerLetter\"/></w:footnotePr>")
+                                 << true << 0.0 << false << "lowerLetter";
+    QTest::newRow("note format without relationship")
+        << QByteArray("<w:footnotePr><w:numFmt w:val=\"lowerLetter\"/></w:footnotePr><w:evenAndOddHeaders/>")
+        << false << 0.0 << true << "decimal";
+}
+
+void TestDocxReaderFrame::settings()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, related);
+    QFETCH(double, tabStop);
+    QFETCH(bool, evenOdd);
+    QFETCH(QString, footnoteFormat);
+    Package package;
+    package.body(p("a") + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + p("b"));
+    package.write(QStringLiteral("word/settings.xml"), part("settings", settings));
+    if (related)
+        package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rId9", "settings", "settings.xml")}));
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->sectionCount(), 2);
+    for (int s = 0; s < doc->sectionCount(); ++s) {
+        const BxPageSetup &setup = doc->section(s)->pageSetup;
+        QCOMPARE(setup.defaultTabStop, tabStop);
+        QCOMPARE(setup.evenPageHeaderDifferent, evenOdd);
+        QCOMPARE(setup.evenPageFooterDifferent, evenOdd);
+        QCOMPARE(setup.footnoteNumberFormat, footnoteFormat);
+    }
+}
+
+// Every place that names a style uses the same name: the home-format name
+// where the style-name map has one, so that the style list, body paragraphs,
+// cells and headers agree.
+void TestDocxReaderFrame::styleNamesAreConsistent()
+{
+    Package package;
+    package.write(QStringLiteral("word/styles.xml"),
+                  part("styles", "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+                                 "<w:style w:type=\"paragraph\" w:styleId=\"Heading 1\"><w:basedOn w:val=\"Normal\"/>"
+                                 "<w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"));
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rH", "header", "header1.xml")}));
+    package.write(QStringLiteral("word/header1.xml"),
+                  part("hdr", "<w:p><w:pPr><w:pStyle w:val=\"Heading 1\"/></w:pPr><w:r><w:t>h</w:t></w:r></w:p>"));
+    const QByteArray heading = "<w:p><w:pPr><w:pStyle w:val=\"Heading 1\"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+    package.body(heading + "<w:tbl><w:tr><w:tc>" + heading + "</w:tc></w:tr></w:tbl>"
+                 + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/></w:sectPr>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const QString home = QStringLiteral("개요 1");
+    QCOMPARE(paragraphAt(*doc, 0)->styleName, home);
+    const auto *table = static_cast<const BxTable *>(doc->section(0)->blockAt(1));
+    QCOMPARE(table->cellAt(0, 0)->blocks.front()->styleName, home);
+    QCOMPARE(doc->section(0)->header.front()->styleName, home);
+    QVERIFY(doc->findStyle(home));
+    QVERIFY(!doc->findStyle(QStringLiteral("Heading 1")));
+    QCOMPARE(doc->findStyle(home)->basedOn, QStringLiteral("바탕글"));
+    QCOMPARE(doc->defaultStyle().name, QStringLiteral("바탕글"));
+    QVERIFY(doc->resolvedStyle(home).charFormat.bold);
+    QCOMPARE(paragraphAt(*doc, 0)->runs.first().charFormat.fontSize, 16.0);
+}
+
+void TestDocxReaderFrame::partTargetsResolveFromTheReferringPart_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("beside") << QByteArray("header1.xml") << "word/header1.xml" << true;
+    QTest::newRow("from the root") << QByteArray("/word/header1.xml") << "word/header1.xml" << true;
+    QTest::newRow("other folder") << QByteArray("../parts/header1.xml") << "parts/header1.xml" << true;
+    QTest::newRow("outside the package") << QByteArray("../../header1.xml") << "../header1.xml" << false;
+}
+
+void TestDocxReaderFrame::partTargetsResolveFromTheReferringPart()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QString, file);
+    QFETCH(bool, read);
+    Package package;
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rH", "header", target.constData())}));
+    package.write(file, part("hdr", p("head")));
+    package.body(p("body") + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/></w:sectPr>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->section(0)->header.size(), size_t(read ? 1 : 0));
+}
+
+void TestDocxReaderFrame::coreProperties()
+{
+    Package package;
+    package.body(p("a"));
+    package.write(QStringLiteral("docProps/core.xml"),
+                  "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+                  "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\">"
+                  "<dc:title>제목</dc:title><dc:creator></dc:creator><cp:lastModifiedBy>Kim</cp:lastModifiedBy>"
+                  "<cp:keywords>a; b, c</cp:keywords><dcterms:created>2024-05-01T10:00:00Z</dcterms:created>"
+                  "</cp:coreProperties>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->metadata().title, QStringLiteral("제목"));
+    QCOMPARE(doc->metadata().author, QStringLiteral("Kim"));
+    QCOMPARE(doc->metadata().keywords, QStringLiteral("a; b, c"));
+    QCOMPARE(doc->metadata().created, QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));
+}
+
+QTEST_GUILESS_MAIN(TestDocxReaderFrame)
+#include "tst_docxreaderframe.moc"

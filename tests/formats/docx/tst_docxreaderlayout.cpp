@@ -1,0 +1,434 @@
+#include "docxtestutil.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxconnector.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxshape.h"
+#include "doc/bxtable.h"
+
+#include <QTest>
+
+using namespace brixo::Doc;
+using brixo::Docx::BxDocxParser;
+using namespace DocxTest;
+
+namespace {
+
+QByteArray cell(const QByteArray &properties, const QByteArray &text)
+{
+    return "<w:tc><w:tcPr>" + properties + "</w:tcPr>" + p(text) + "</w:tc>";
+}
+
+const BxTable *tableAt(const BxDocument &doc, int index)
+{
+    const BxBlock *block = doc.section(0)->blockAt(index);
+    return block && block->type() == BxBlockType::Table ? static_cast<const BxTable *>(block) : nullptr;
+}
+
+QString cellText(const BxTable &table, int r, int c)
+{
+    QString text;
+    for (const auto &block : table.cellAt(r, c)->blocks) {
+        if (block->type() == BxBlockType::Paragraph)
+            text += static_cast<const BxParagraph &>(*block).plainText();
+    }
+    return text;
+}
+
+const QByteArray PngBytes = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+
+} // namespace
+
+class TestDocxReaderLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void breaksAndMarkers();
+    void spansAndMerges();
+    void bordersFromTableStyleAndCells();
+    void rowsAndCellsInContentControls();
+    void tableNestingIsBounded();
+    void sections_data();
+    void sections();
+    void continuousSectionFolds();
+    void headersFootersAndWatermark();
+    void pictures();
+    void textBoxesKeepTheirText();
+    void vmlShapesAndConnectors();
+    void officeMath_data();
+    void officeMath();
+    void equationGroupKeepsEveryEquation();
+    void mathNestingIsBounded();
+};
+
+void TestDocxReaderLayout::breaksAndMarkers()
+{
+    Package package;
+    package.body("<w:p><w:r><w:t>a</w:t><w:br w:type=\"page\"/></w:r></w:p>" + p("b")
+                 + "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p><w:tbl><w:tr>" + cell("", "t") + "</w:tr></w:tbl>"
+                 + "<w:p><w:pPr><w:pStyle w:val=\"BxCodeBlock@cpp\"/></w:pPr><w:r><w:t>int x;</w:t></w:r></w:p>"
+                 + "<w:p><w:pPr><w:pStyle w:val=\"BxMathBlock@inline\"/></w:pPr><w:r><w:t>x^2</w:t></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxSection &s = *doc->section(0);
+    QCOMPARE(s.blockCount(), 6);
+    QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("a"));
+    QVERIFY(paragraphAt(*doc, 1)->paraFormat.pageBreakBefore);
+    QCOMPARE(s.blockAt(2)->type(), BxBlockType::PageBreak);
+    QCOMPARE(s.blockAt(3)->type(), BxBlockType::Table);
+    const auto *code = static_cast<const BxCodeBlock *>(s.blockAt(4));
+    QCOMPARE(code->code, QStringLiteral("int x;"));
+    QCOMPARE(code->language, QStringLiteral("cpp"));
+    QVERIFY(static_cast<const BxMathBlock *>(s.blockAt(5))->isInline);
+}
+
+void TestDocxReaderLayout::spansAndMerges()
+{
+    Package package;
+    package.body("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"1000\"/></w:tblGrid>"
+                 "<w:tr><w:trPr><w:tblHeader/><w:trHeight w:val=\"400\" w:hRule=\"exact\"/></w:trPr>"
+                 + cell("<w:gridSpan w:val=\"2\"/>", "wide") + cell("<w:vMerge w:val=\"restart\"/>", "tall") + "</w:tr>"
+                 "<w:tr>" + cell("", "a") + cell("", "b") + cell("<w:vMerge/>", "") + "</w:tr>"
+                 "<w:tr>" + cell("", "c") + cell("", "d") + cell("<w:vMerge w:val=\"continue\"/>", "") + "</w:tr>"
+                 "</w:tbl>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxTable *table = tableAt(*doc, 0);
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->columnWidths, QList<double>({100.0, 100.0, 50.0}));
+    QCOMPARE(table->rowHeights, QList<double>({20.0}));
+    QCOMPARE(table->cellAt(0, 0)->colSpan, 2);
+    QVERIFY(table->cellAt(0, 0)->isHeader);
+    QCOMPARE(table->cellAt(0, 2)->rowSpan, 3);
+    QCOMPARE(table->cellAt(1, 2)->rowSpan, 0);
+    QCOMPARE(table->cellAt(2, 2)->rowSpan, 0);
+    QCOMPARE(cellText(*table, 2, 1), QStringLiteral("d"));
+    QCOMPARE(table->cellAt(0, 0)->paddingLeft, 5.0);
+    QCOMPARE(int(table->cellAt(0, 0)->paddingStated), 0x10);
+}
+
+void TestDocxReaderLayout::bordersFromTableStyleAndCells()
+{
+    Package package;
+    package.write(QStringLiteral("word/styles.xml"),
+                  part("styles", "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:tblPr><w:tblBorders>"
+                                 "<w:top w:val=\"single\" w:sz=\"8\"/><w:insideH w:val=\"double\" w:sz=\"4\" w:color=\"FF0000\"/>"
+                                 "</w:tblBorders></w:tblPr></w:style>"));
+    package.body("<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/></w:tblPr>"
+                 "<w:tr>" + cell("<w:tcBorders><w:left w:val=\"dotted\" w:sz=\"16\"/></w:tcBorders>", "a") + "</w:tr>"
+                 "<w:tr>" + cell("", "b") + "</w:tr></w:tbl>"
+                 "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/><w:tblBorders/></w:tblPr><w:tr>" + cell("", "c") + "</w:tr></w:tbl>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxTable *styled = tableAt(*doc, 0);
+    QCOMPARE(styled->cellAt(0, 0)->borderTop.style, 1);
+    QCOMPARE(styled->cellAt(0, 0)->borderTop.width, 1.0);
+    QCOMPARE(styled->cellAt(0, 0)->borderBottom.style, 4);
+    QCOMPARE(styled->cellAt(0, 0)->borderBottom.width, 1.5);
+    QCOMPARE(styled->cellAt(0, 0)->borderBottom.color, QColor(255, 0, 0));
+    QCOMPARE(styled->cellAt(0, 0)->borderLeft.style, 2);
+    QCOMPARE(styled->cellAt(1, 0)->borderTop.style, 4);
+    QCOMPARE(styled->cellAt(1, 0)->borderBottom.style, 0);
+    const BxTable *own = tableAt(*doc, 1);
+    QVERIFY(own->joinsPrevious);
+    QCOMPARE(own->cellAt(0, 0)->borderTop.style, 0);
+}
+
+// Rows and cells inside content controls, and controls inside cells, are
+// content like any other.
+void TestDocxReaderLayout::rowsAndCellsInContentControls()
+{
+    Package package;
+    package.body("<w:tbl><w:tr>" + cell("", "a") + "<w:sdt><w:sdtPr/><w:sdtContent>" + cell("", "b")
+                 + "</w:sdtContent></w:sdt></w:tr>"
+                 "<w:sdt><w:sdtPr/><w:sdtContent><w:tr>" + cell("", "c")
+                 + "<w:tc><w:sdt><w:sdtContent>" + p("d") + "</w:sdtContent></w:sdt></w:tc></w:tr></w:sdtContent></w:sdt>"
+                 "</w:tbl>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxTable *table = tableAt(*doc, 0);
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->columnCount(), 2);
+    QCOMPARE(cellText(*table, 0, 1), QStringLiteral("b"));
+    QCOMPARE(cellText(*table, 1, 0), QStringLiteral("c"));
+    QCOMPARE(cellText(*table, 1, 1), QStringLiteral("d"));
+}
+
+void TestDocxReaderLayout::tableNestingIsBounded()
+{
+    QByteArray xml = p("inner");
+    for (int i = 0; i < 34; ++i)
+        xml = "<w:tbl><w:tr><w:tc>" + p("level") + xml + "</w:tc></w:tr></w:tbl>";
+    Package package;
+    package.body(xml + p("after"));
+    BxDocxParser parser;
+    const std::optional<BxDocument> doc = package.read(parser);
+    QVERIFY(doc);
+    QCOMPARE(parser.lastError(), QStringLiteral("Table nesting exceeded depth limit 32"));
+    QCOMPARE(paragraphAt(*doc, 1)->plainText(), QStringLiteral("after"));
+    int depth = 0;
+    const BxTable *table = tableAt(*doc, 0);
+    while (table) {
+        ++depth;
+        const BxTableCell *c = table->cellAt(0, 0);
+        const BxTable *next = nullptr;
+        for (const auto &block : c->blocks) {
+            if (block->type() == BxBlockType::Table)
+                next = static_cast<const BxTable *>(block.get());
+        }
+        table = next;
+    }
+    QCOMPARE(depth, 32);
+}
+
+void TestDocxReaderLayout::sections_data()
+{
+    QTest::addColumn<QByteArray>("sectPr");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("A4") << QByteArray("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>") << 0 << 0 << QSizeF(595.3, 841.9) << 1;
+    QTest::newRow("A4 landscape") << QByteArray("<w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>") << 0 << 1
+                                  << QSizeF(595.3, 841.9) << 1;
+    QTest::newRow("Letter") << QByteArray("<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:cols w:num=\"3\" w:space=\"720\"/>")
+                            << 5 << 0 << QSizeF(612, 792) << 3;
+    QTest::newRow("custom") << QByteArray("<w:pgSz w:w=\"10000\" w:h=\"10000\"/>") << 8 << 0 << QSizeF(500, 500) << 1;
+    QTest::newRow("missing width keeps the side") << QByteArray("<w:pgSz w:h=\"10000\"/>") << 8 << 0
+                                                  << QSizeF(595.28, 500) << 1;
+    QTest::newRow("zero sides keep the page") << QByteArray("<w:pgSz w:w=\"0\" w:h=\"-5\"/>") << 0 << 0
+                                              << QSizeF(595.28, 841.89) << 1;
+}
+
+void TestDocxReaderLayout::sections()
+{
+    QFETCH(QByteArray, sectPr);
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    QFETCH(QSizeF, size);
+    QFETCH(int, columns);
+    Package package;
+    package.body(p("one") + "<w:p><w:pPr><w:sectPr>" + sectPr + "<w:titlePg/></w:sectPr></w:pPr></w:p>" + p("two"));
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->sectionCount(), 2);
+    const BxPageSetup &setup = doc->section(0)->pageSetup;
+    QCOMPARE(setup.paperSize, paper);
+    QCOMPARE(setup.orientation, orientation);
+    const QSizeF got = paper == 8 ? setup.customSize : setup.authoredSize.isValid() ? setup.authoredSize : QSizeF(595.28, 841.89);
+    QVERIFY2(std::abs(got.width() - size.width()) < 0.1 && std::abs(got.height() - size.height()) < 0.1,
+             qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
+    QCOMPARE(setup.columns, columns);
+    QVERIFY(setup.firstPageHeaderDifferent);
+    QCOMPARE(doc->section(0)->blockCount(), 1);
+    QCOMPARE(paragraphAt(*doc, 0, 1)->plainText(), QStringLiteral("two"));
+}
+
+void TestDocxReaderLayout::continuousSectionFolds()
+{
+    Package package;
+    package.body(p("a") + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + p("b")
+                 + "<w:sectPr><w:type w:val=\"continuous\"/><w:cols w:num=\"2\"/></w:sectPr>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->sectionCount(), 1);
+    QCOMPARE(doc->section(0)->blockCount(), 2);
+    QCOMPARE(doc->section(0)->blockAt(1)->columnsFromHere, 2);
+}
+
+void TestDocxReaderLayout::headersFootersAndWatermark()
+{
+    Package package;
+    package.write(QStringLiteral("word/_rels/document.xml.rels"),
+                  rels({rel("h1", "header", "header1.xml"), rel("h2", "header", "header2.xml"),
+                        rel("f1", "footer", "footer1.xml"), rel("f2", "footer", "footer2.xml")}));
+    package.write(QStringLiteral("word/header1.xml"),
+                  part("hdr", "<w:p><w:r><w:pict><v:shape id=\"PowerPlusWaterMarkObject1\"><v:textpath string=\"SAMPLE\"/></v:shape></w:pict></w:r></w:p>"
+                              "<w:p><w:sdt><w:sdtContent><w:r><w:t></w:t></w:r></w:sdtContent></w:sdt></w:p>"
+                              + p("head")));
+    package.write(QStringLiteral("word/header2.xml"), part("hdr", p("first head")));
+    package.write(QStringLiteral("word/footer1.xml"),
+                  part("ftr", "<w:p><w:r><w:t xml:space=\"preserve\">Page </w:t></w:r><w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>"));
+    package.write(QStringLiteral("word/footer2.xml"), part("ftr", "<w:tbl><w:tr><w:tc>" + p("x") + "</w:tc><w:tc>" + p("y") + "</w:tc></w:tr></w:tbl>"));
+    package.body(p("body") + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"h1\"/>"
+                             "<w:headerReference w:type=\"first\" r:id=\"h2\"/><w:footerReference w:type=\"default\" r:id=\"f1\"/>"
+                             "<w:footerReference w:type=\"even\" r:id=\"f2\"/><w:titlePg/></w:sectPr>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxSection &s = *doc->section(0);
+    QCOMPARE(s.pageSetup.watermarkText, QStringLiteral("SAMPLE"));
+    QCOMPARE(s.header.size(), size_t(2)); // the watermark's paragraph has runs; the empty control's has none
+    QCOMPARE(static_cast<const BxParagraph &>(*s.header.back()).plainText(), QStringLiteral("head"));
+    QCOMPARE(static_cast<const BxParagraph &>(*s.firstPageHeader.front()).plainText(), QStringLiteral("first head"));
+    QCOMPARE(static_cast<const BxParagraph &>(*s.footer.front()).plainText(), QStringLiteral("Page {page}"));
+    QCOMPARE(s.evenPageFooter.size(), size_t(2));
+    QVERIFY(s.pageSetup.firstPageHeaderDifferent);
+}
+
+void TestDocxReaderLayout::pictures()
+{
+    Package package;
+    package.write(QStringLiteral("word/_rels/document.xml.rels"),
+                  rels({rel("rP", "image", "media/a.png"), rel("rOut", "image", "../../secret.png")}));
+    package.write(QStringLiteral("word/media/a.png"), PngBytes);
+    const QByteArray inlinePic =
+        "<w:r><w:drawing><wp:inline><wp:extent cx=\"5486400\" cy=\"3200400\"/><wp:docPr id=\"1\" name=\"p\" descr=\"alt\"/>"
+        "<a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"rP\"/><a:srcRect l=\"10000\" r=\"150000\"/>"
+        "</pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+    const QByteArray anchored =
+        "<w:r><w:drawing><wp:anchor relativeHeight=\"251658240\"><wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>914400</wp:posOffset></wp:positionV><wp:extent cx=\"914400\" cy=\"914400\"/>"
+        "<wp:wrapTopAndBottom/><a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"rOut\"/></pic:blipFill></pic:pic>"
+        "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>";
+    package.body("<w:p>" + inlinePic + "</w:p><w:p><w:r><w:t>text</w:t></w:r>" + anchored + "</w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxSection &s = *doc->section(0);
+    QCOMPARE(s.blockCount(), 3);
+    const auto *first = static_cast<const BxImage *>(s.blockAt(0));
+    QCOMPARE(first->type(), BxBlockType::Image);
+    QCOMPARE(first->width, 432.0);
+    QCOMPARE(first->height, 252.0);
+    QCOMPARE(first->mimeType, QStringLiteral("image/png"));
+    QCOMPARE(first->data, PngBytes);
+    QCOMPARE(first->altText, QStringLiteral("alt"));
+    QCOMPARE(first->cropLeft, 0.1);
+    QCOMPARE(first->cropRight, 1.0);
+    QVERIFY(first->anchorParaFormat.has_value());
+    QCOMPARE(paragraphAt(*doc, 1)->plainText(), QStringLiteral("text"));
+    const auto *second = static_cast<const BxImage *>(s.blockAt(2));
+    QCOMPARE(second->placement, int(BxImagePlacement::FloatRight));
+    QCOMPARE(second->position.y(), 72.0);
+    QCOMPARE(second->zOrder, 251658240);
+    QVERIFY(second->wrapsTopAndBottom);
+    QVERIFY(second->data.isEmpty()); // the target climbs out of the package
+    QCOMPARE(second->sourcePath, QStringLiteral("../../secret.png"));
+}
+
+void TestDocxReaderLayout::textBoxesKeepTheirText()
+{
+    Package package;
+    package.body("<w:p><w:r><w:t>before</w:t></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>"
+                 "<wp:anchor><wp:extent cx=\"1270000\" cy=\"635000\"/><a:graphic><a:graphicData><wps:wsp><wps:txbx>"
+                 "<w:txbxContent>" + p("boxed one") + p("boxed two") + "</w:txbxContent></wps:txbx></wps:wsp>"
+                 "</a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict><v:shape>"
+                 "<v:textbox><w:txbxContent>" + p("boxed one") + p("boxed two") + "</w:txbxContent></v:textbox>"
+                 "</v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>"
+                 "<w:p><w:r><w:pict><v:rect style=\"width:100pt;height:40pt\" fillcolor=\"red\"><v:textbox><w:txbxContent>"
+                 + p("vml box") + "</w:txbxContent></v:textbox></v:rect></w:pict></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxSection &s = *doc->section(0);
+    QCOMPARE(s.blockCount(), 3);
+    QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("before"));
+    QVERIFY(paragraphAt(*doc, 0)->runs.last().extraXml.isEmpty());
+    const auto *box = static_cast<const BxShape *>(s.blockAt(1));
+    QCOMPARE(box->type(), BxBlockType::Shape);
+    QCOMPARE(box->textBlocks.size(), size_t(2));
+    QCOMPARE(box->textBlocks[1]->plainText(), QStringLiteral("boxed two"));
+    QCOMPARE(box->width, 100.0);
+    const auto *vml = static_cast<const BxShape *>(s.blockAt(2));
+    QCOMPARE(vml->textBlocks.front()->plainText(), QStringLiteral("vml box"));
+    QCOMPARE(vml->fillColor, QColor(Qt::red));
+    QCOMPARE(vml->height, 40.0);
+}
+
+void TestDocxReaderLayout::vmlShapesAndConnectors()
+{
+    Package package;
+    package.body("<w:p><w:r><w:pict><v:rect style=\"left:10pt;top:20pt;width:100pt;height:50pt\" fillcolor=\"red\"/></w:pict>"
+                 "<w:pict><v:oval stroked=\"f\"/></w:pict>"
+                 "<w:pict><v:line data-bx-connector=\"elbow\" from=\"10pt,20pt\" to=\"110pt,20pt\" strokeweight=\"2pt\"/></w:pict>"
+                 "</w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxSection &s = *doc->section(0);
+    QCOMPARE(s.blockCount(), 3);
+    const auto *rect = static_cast<const BxShape *>(s.blockAt(0));
+    QCOMPARE(rect->x, 10.0);
+    QCOMPARE(rect->height, 50.0);
+    QCOMPARE(rect->strokeColor, QColor(0, 0, 0));
+    const auto *oval = static_cast<const BxShape *>(s.blockAt(1));
+    QCOMPARE(oval->kind, BxShapeKind::Ellipse);
+    QCOMPARE(oval->strokeWidth, 0.0);
+    const auto *line = static_cast<const BxConnector *>(s.blockAt(2));
+    QCOMPARE(line->kind, BxConnectorKind::Elbow);
+    QCOMPARE(line->endX, 110.0);
+    QCOMPARE(line->strokeWidth, 2.0);
+}
+
+void TestDocxReaderLayout::officeMath_data()
+{
+    QTest::addColumn<QByteArray>("math");
+    QTest::addColumn<QString>("latex");
+    const auto r = [](const char *t) { return QByteArray("<m:r><m:t>") + t + "</m:t></m:r>"; };
+    QTest::newRow("root with degree") << "<m:rad><m:deg>" + r("3") + "</m:deg><m:e>" + r("x") + "</m:e></m:rad>"
+                                      << "\\sqrt[3]{x}";
+    QTest::newRow("square root") << "<m:rad><m:deg/><m:e>" + r("x") + "</m:e></m:rad>" << "\\sqrt{x}";
+    QTest::newRow("sub and sup") << "<m:sSubSup><m:e>" + r("x") + "</m:e><m:sub>" + r("i") + "</m:sub><m:sup>" + r("2")
+                                        + "</m:sup></m:sSubSup>"
+                                 << "{x}_{i}^{2}";
+    QTest::newRow("sum") << "<m:nary><m:naryPr><m:chr m:val=\"\u2211\"/></m:naryPr><m:sub>" + r("i=1") + "</m:sub><m:sup>"
+                                + r("n") + "</m:sup><m:e>" + r("i") + "</m:e></m:nary>"
+                         << "\\sum_{i=1}^{n}i";
+    QTest::newRow("integral") << "<m:nary><m:sub/><m:sup/><m:e>" + r("f(x)dx") + "</m:e></m:nary>" << "\\int f(x)dx";
+    QTest::newRow("delimiter") << "<m:d><m:dPr><m:begChr m:val=\"[\"/><m:endChr m:val=\"]\"/></m:dPr><m:e>" + r("a")
+                                      + "</m:e><m:e>" + r("b") + "</m:e></m:d>"
+                               << "\\left[ a,b \\right]";
+    QTest::newRow("matrix") << "<m:m><m:mr><m:e>" + r("a") + "</m:e><m:e>" + r("b") + "</m:e></m:mr><m:mr><m:e>" + r("c")
+                                   + "</m:e><m:e>" + r("d") + "</m:e></m:mr></m:m>"
+                            << "\\begin{matrix}a & b \\\\ c & d\\end{matrix}";
+    QTest::newRow("function") << "<m:func><m:fName>" + r("sin") + "</m:fName><m:e>" + r("x") + "</m:e></m:func>" << "sin{x}";
+    QTest::newRow("lower limit") << "<m:limLow><m:e>" + r("lim") + "</m:e><m:lim>" + r("n\u2192\u221e") + "</m:lim></m:limLow>"
+                                 << "\\underset{n\u2192\u221e}{lim}";
+    QTest::newRow("accent and bar") << "<m:acc><m:e>" + r("x") + "</m:e></m:acc><m:bar><m:e>" + r("y") + "</m:e></m:bar>"
+                                    << "\\hat{x}\\overline{y}";
+    QTest::newRow("box keeps its text") << "<m:box><m:e>" + r("q") + "</m:e></m:box>" << "q";
+}
+
+void TestDocxReaderLayout::officeMath()
+{
+    QFETCH(QByteArray, math);
+    QFETCH(QString, latex);
+    Package package;
+    package.body("<m:oMathPara><m:oMath>" + math + "</m:oMath></m:oMathPara>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const auto *block = static_cast<const BxMathBlock *>(doc->section(0)->blockAt(0));
+    QVERIFY(block && block->type() == BxBlockType::MathBlock);
+    QCOMPARE(block->latex, latex);
+}
+
+void TestDocxReaderLayout::equationGroupKeepsEveryEquation()
+{
+    Package package;
+    package.body("<m:oMathPara><m:oMath><m:r><m:t>a</m:t></m:r></m:oMath><m:oMath><m:r><m:t>b</m:t></m:r></m:oMath></m:oMathPara>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->section(0)->blockCount(), 2);
+    QCOMPARE(static_cast<const BxMathBlock *>(doc->section(0)->blockAt(0))->latex, QStringLiteral("a"));
+    QCOMPARE(static_cast<const BxMathBlock *>(doc->section(0)->blockAt(1))->latex, QStringLiteral("b"));
+}
+
+void TestDocxReaderLayout::mathNestingIsBounded()
+{
+    QByteArray math = "<m:r><m:t>x</m:t></m:r>";
+    for (int i = 0; i < 300; ++i)
+        math = "<m:sSup><m:e>" + math + "</m:e><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup>";
+    Package package;
+    package.body("<m:oMathPara><m:oMath>" + math + "</m:oMath></m:oMathPara>" + p("after"));
+    BxDocxParser parser;
+    const std::optional<BxDocument> doc = package.read(parser);
+    QVERIFY(doc);
+    QVERIFY(parser.lastError().startsWith(QLatin1String("Office Math nesting exceeded depth limit")));
+    const BxSection &s = *doc->section(0);
+    QCOMPARE(paragraphAt(*doc, s.blockCount() - 1)->plainText(), QStringLiteral("after"));
+}
+
+QTEST_GUILESS_MAIN(TestDocxReaderLayout)
+#include "tst_docxreaderlayout.moc"
