@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# DOCX reading compared with LibreOffice: every corpus DOCX is turned into
+# plain text by LibreOffice and by our reader (bench/bxdocxdump); for each
+# file the share of LibreOffice's words that our text also holds is printed,
+# then the files below 98%.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+BUILD_DIR="${BUILD_DIR:-build}"
+OUT="${OUT:-$(mktemp -d)}"
+CORPUS="${BX_CORPUS_DIR:-../shared/corpus}/docx"
+DUMP="$BUILD_DIR/bench/bxdocxdump"
+if [ ! -x "$DUMP" ]; then
+  cmake --build "$BUILD_DIR" --target bxdocxdump >/dev/null
+fi
+mkdir -p "$OUT/docx-read/lo" "$OUT/docx-read/bx"
+PROFILE="$OUT/docx-read/profile"
+for file in "$CORPUS"/*.docx; do
+  name="$(basename "$file" .docx)"
+  timeout 120 soffice -env:UserInstallation="file://$PROFILE" --headless \
+    --convert-to "txt:Text (encoded):UTF8" --outdir "$OUT/docx-read/lo" "$file" >/dev/null 2>&1 || true
+  "$DUMP" "$file" > "$OUT/docx-read/bx/$name.txt" 2>/dev/null || echo "(our reader refused the file)" > "$OUT/docx-read/bx/$name.txt"
+done
+python3 - "$OUT/docx-read" <<'PY'
+import collections, os, re, sys
+root = sys.argv[1]
+word = re.compile(r"\w+", re.UNICODE)
+rows = []
+for name in sorted(os.listdir(os.path.join(root, "lo"))):
+    if not name.endswith(".txt"):
+        continue
+    lo = open(os.path.join(root, "lo", name), encoding="utf-8", errors="replace").read()
+    bx_path = os.path.join(root, "bx", name)
+    bx = open(bx_path, encoding="utf-8", errors="replace").read() if os.path.exists(bx_path) else ""
+    lo_words = collections.Counter(w.lower() for w in word.findall(lo))
+    bx_words = collections.Counter(w.lower() for w in word.findall(bx))
+    total = sum(lo_words.values())
+    have = sum(min(n, bx_words[w]) for w, n in lo_words.items())
+    share = 100.0 if total == 0 else 100.0 * have / total
+    missing = [w for w, n in lo_words.items() if bx_words[w] < n][:8]
+    rows.append((share, name[:-4], total, missing))
+for share, name, total, missing in sorted(rows, key=lambda r: r[1]):
+    print(f"{share:6.1f}%  {total:6d} words  {name}")
+low = [r for r in rows if r[0] < 98.0]
+average = sum(r[0] for r in rows) / len(rows) if rows else 0
+print(f"files: {len(rows)}, mean share {average:.1f}%, at or above 98%: {len(rows) - len(low)}")
+for share, name, total, missing in sorted(low):
+    print(f"below 98%: {name} {share:.1f}% missing e.g. {' '.join(missing)}")
+PY
