@@ -1,0 +1,669 @@
+#include "text/bxdocumentbuilder.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxdocument.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxtable.h"
+#include "text/bxbridgekeys_p.h"
+#include "text/bxconversioncontext.h"
+#include "text/bxformatconversion.h"
+#include "text/bxtextlayouter.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+struct ColumnChange
+{
+    int start;
+    int columns;
+    double gap;
+    bool isTable;
+};
+
+class Builder
+{
+public:
+    Builder(BxExtendedDocument *doc, const BxDocument &model) : m_doc(doc), m_model(model) {}
+
+    void build();
+
+private:
+    void emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, bool topLevel,
+                   bool moved, const BxPageSetup &setup);
+    void newBlock(QTextCursor &cursor, bool &first, const QTextBlockFormat &format);
+    void emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph &paragraph);
+    void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
+                   const BxPageSetup &setup);
+    QTextTable *emitTable(QTextCursor &cursor, bool &first, const BxTable &table, bool topLevel,
+                          bool moved, const BxPageSetup &setup, int depth);
+    void takeSectionStart(QTextBlockFormat &format);
+
+    BxExtendedDocument *m_doc;
+    const BxDocument &m_model;
+    int m_pendingSectionId = -1;
+    QString m_pendingMeta;
+    QList<ColumnChange> m_columnChanges;
+    QList<QPair<QTextTable *, QList<qreal>>> m_rowHeights;
+    int m_imageNumber = 0;
+};
+
+} // namespace
+
+std::unique_ptr<BxExtendedDocument> buildExtendedDocument(const BxDocument &model)
+{
+    auto doc = std::make_unique<BxExtendedDocument>();
+    doc->fontSubstitutes = model.fontSubstitutes();
+    doc->balanceSingleByteDoubleByteWidth = model.balanceSingleByteDoubleByteWidth();
+    BxConversionScope scope;
+    BxConversionContext::current().substitutionTable = &doc->fontSubstitutes;
+    BxConversionContext::current().docxSource = int(model.sourceFormat()) == 1;
+    doc->setUndoRedoEnabled(false);
+    Builder builder(doc.get(), model);
+    builder.build();
+    doc->clearUndoRedoStacks();
+    doc->setUndoRedoEnabled(true);
+    return doc;
+}
+
+void Builder::build()
+{
+    auto *layouter = qobject_cast<BxTextLayouter *>(m_doc->documentLayout());
+    const int source = int(m_model.sourceFormat());
+    if (layouter) {
+        if (const BxSection *first = m_model.section(0)) {
+            const BxPageSetup &s = first->pageSetup;
+            layouter->setPageGeometry(s.effectivePageWidth(), s.effectivePageHeight(), s.margins.left,
+                                      s.margins.right, s.margins.top, s.margins.bottom);
+            layouter->setColumns(s.columns, s.columnSpacing);
+            layouter->setDefaultTabStop(s.defaultTabStop);
+            layouter->setFootnoteSeparator(s.footnoteSeparatorCustom, s.footnoteSeparatorLength,
+                                           s.footnoteSeparatorWidth, s.footnoteSeparatorColor,
+                                           s.footnoteSeparatorGap, s.footnoteSpacing);
+        }
+        layouter->setDocxMode(source == 1);
+        layouter->setOdtMode(source == 2);
+        layouter->setOdtLineMetrics(source == 2, m_model.metadata().wordCompGridMetrics);
+    }
+
+    QTextCursor cursor(m_doc);
+    cursor.beginEditBlock();
+    bool first = true;
+    for (int i = 0; i < m_model.sectionCount(); ++i) {
+        const BxSection *section = m_model.section(i);
+        if (!section)
+            continue;
+        m_pendingMeta = compactJson(section->pageSetup.toJson());
+        if (i > 0)
+            m_pendingSectionId = i;
+        QSet<int> moved;
+        const QList<int> order = section->blockFlowOrder(&moved);
+        for (int index : order) {
+            const BxBlock *block = section->blockAt(index);
+            if (!block)
+                continue;
+            if (block->columnsFromHere > 0)
+                m_columnChanges.append({first ? 0 : m_doc->blockCount(), block->columnsFromHere,
+                                        block->columnGapFromHere,
+                                        block->type() == BxBlockType::Table});
+            if (m_pendingSectionId >= 0 && block->type() != BxBlockType::Paragraph) {
+                QTextBlockFormat spacer;
+                spacer.setProperty(P::BxStructuralSpacer, 1);
+                spacer.setProperty(P::HwpxSectionId, m_pendingSectionId);
+                spacer.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                if (!m_pendingMeta.isEmpty()) {
+                    spacer.setProperty(P::HwpxSectionMeta, m_pendingMeta);
+                    m_pendingMeta.clear();
+                }
+                newBlock(cursor, first, spacer);
+                m_pendingSectionId = -1;
+                // The spacer also serves as the paragraph before a table.
+                if (block->type() == BxBlockType::Table) {
+                    emitTable(cursor, first, static_cast<const BxTable &>(*block), true,
+                              moved.contains(index), section->pageSetup, 0);
+                    continue;
+                }
+            }
+            emitBlock(cursor, first, *block, true, moved.contains(index), section->pageSetup);
+        }
+    }
+    cursor.endEditBlock();
+
+    for (const ColumnChange &change : std::as_const(m_columnChanges)) {
+        QTextBlock block = m_doc->findBlockByNumber(change.start);
+        if (change.isTable) {
+            while (block.isValid() && !QTextCursor(block).currentTable())
+                block = block.next();
+        }
+        if (!block.isValid())
+            continue;
+        QTextCursor c(block);
+        QTextBlockFormat f;
+        f.setProperty(P::BxColumnsFromHere, change.columns);
+        f.setProperty(P::BxColumnGapFromHere, change.gap);
+        c.mergeBlockFormat(f);
+    }
+    if (layouter) {
+        for (const auto &entry : std::as_const(m_rowHeights))
+            layouter->setTableRowHeights(entry.first, entry.second);
+    }
+    if (const BxSection *first = m_model.section(0)) {
+        auto plain = [](const std::vector<std::unique_ptr<BxBlock>> &blocks) {
+            QString text;
+            for (const auto &b : blocks) {
+                if (b && b->type() == BxBlockType::Paragraph)
+                    text += static_cast<const BxParagraph &>(*b).plainText() + QLatin1Char('\n');
+            }
+            return text.trimmed();
+        };
+        m_doc->headerText = plain(first->header);
+        m_doc->footerText = plain(first->footer);
+    }
+}
+
+void Builder::newBlock(QTextCursor &cursor, bool &first, const QTextBlockFormat &format)
+{
+    if (first) {
+        cursor.setBlockFormat(format);
+        cursor.setBlockCharFormat(QTextCharFormat());
+        first = false;
+    } else {
+        cursor.insertBlock(format, QTextCharFormat());
+    }
+    cursor.setCharFormat(QTextCharFormat());
+}
+
+void Builder::takeSectionStart(QTextBlockFormat &format)
+{
+    if (m_pendingSectionId >= 0) {
+        format.setProperty(P::HwpxSectionId, m_pendingSectionId);
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_pendingSectionId = -1;
+    }
+    if (!m_pendingMeta.isEmpty()) {
+        format.setProperty(P::HwpxSectionMeta, m_pendingMeta);
+        m_pendingMeta.clear();
+    }
+}
+
+void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph &paragraph)
+{
+    QTextBlockFormat format;
+    paraFormatToBlockFormat(format, paragraph.paraFormat);
+    takeSectionStart(format);
+    if (!paragraph.extraXml.isEmpty())
+        format.setProperty(P::HwpxExtraXml, paragraph.extraXml);
+    if (!paragraph.styleName.isEmpty())
+        format.setProperty(P::BxStyleName, paragraph.styleName);
+    if (paragraph.runs.isEmpty())
+        format.setProperty(P::BxAuthoredEmptyPara, 1);
+    if (paragraph.markFormat)
+        format.setProperty(P::BxMarkFormat, compactJson(paragraph.markFormat->toJson()));
+    if (!paragraph.captionRaw.isEmpty())
+        format.setProperty(P::BxCaptionRaw, paragraph.captionRaw);
+    if (paragraph.anchorLeadFormat)
+        format.setProperty(P::BxLeadFormat, compactJson(paragraph.anchorLeadFormat->toJson()));
+    if (paragraph.textAnchor != 0)
+        format.setProperty(P::BxTextAnchor, paragraph.textAnchor);
+    format.setProperty(BlockModelJson, compactJson(blockCommonJson(paragraph)));
+    newBlock(cursor, first, format);
+    if (paragraph.runs.isEmpty() && paragraph.markFormat) {
+        QTextCharFormat mark;
+        charFormatToTextFormat(mark, *paragraph.markFormat);
+        cursor.setBlockCharFormat(mark);
+    }
+    for (const BxRun &run : paragraph.runs) {
+        QTextCharFormat cf;
+        charFormatToTextFormat(cf, run.charFormat);
+        runAttributesToTextFormat(cf, run);
+        if (run.extraXml.isEmpty() || run.text.isEmpty()) {
+            cursor.insertText(run.text, cf);
+            continue;
+        }
+        QTextCharFormat firstFormat = cf;
+        firstFormat.setProperty(P::HwpxExtraXml, run.extraXml);
+        if (run.extraXmlAt >= 0)
+            firstFormat.setProperty(P::BxRunExtraXmlAt, run.extraXmlAt);
+        const int len = run.text.size() > 1 && run.text.at(0).isHighSurrogate() ? 2 : 1;
+        cursor.insertText(run.text.left(len), firstFormat);
+        if (run.text.size() > len)
+            cursor.insertText(run.text.mid(len), cf);
+    }
+}
+
+void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
+                        const BxPageSetup &setup)
+{
+    QImage picture;
+    if (!image.data.isEmpty())
+        picture.loadFromData(image.data);
+    if (topLevel && image.placement != 0) {
+        // Floats travel in the float list, also when the picture does not
+        // decode: their bytes must survive a rebuild of the model.
+        BxFloatingObject f;
+        f.image = picture;
+        auto kept = std::make_shared<BxImage>();
+        std::unique_ptr<BxBlock> clone = image.clone();
+        *kept = static_cast<const BxImage &>(*clone);
+        kept->data.clear();
+        f.block = kept;
+        f.originalData = image.data;
+        f.mimeType = image.mimeType;
+        f.cacheKey = picture.cacheKey();
+        f.cropLeft = image.cropLeft;
+        f.cropTop = image.cropTop;
+        f.cropRight = image.cropRight;
+        f.cropBottom = image.cropBottom;
+        f.zOrder = image.zOrder;
+        f.width = image.width > 0 ? image.width : picture.width();
+        f.height = image.height > 0 ? image.height : picture.height();
+        f.anchorBlock = cursor.block().blockNumber();
+        if (image.hasPosition && image.anchorRelation == 0) {
+            f.pageAnchored = true;
+            f.x = image.position.x();
+            f.y = image.position.y();
+        } else {
+            f.hasAnchorParaFormat = image.anchorParaFormat.has_value();
+            f.floatRight = image.placement == 2 ? 1 : 0;
+            if (image.hasPosition) {
+                f.x = image.position.x();
+                f.y = image.position.y();
+            }
+        }
+        f.hasPosition = image.hasPosition;
+        f.placement = image.placement;
+        f.wrapsTopAndBottom = image.wrapsTopAndBottom;
+        m_doc->floats.append(f);
+        return;
+    }
+    QTextBlockFormat format;
+    if (image.anchorParaFormat && image.placement == 0) {
+        if (!image.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=0"))) {
+            format.setTopMargin(image.anchorParaFormat->spaceBefore);
+            format.setBottomMargin(image.anchorParaFormat->spaceAfter);
+        }
+        if (image.anchorParaFormat->alignment == 1)
+            format.setAlignment(Qt::AlignHCenter);
+        else if (image.anchorParaFormat->alignment == 2)
+            format.setAlignment(Qt::AlignRight);
+    }
+    if (image.pageBreakBefore)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (image.inBoxOf >= 1)
+        format.setProperty(P::BxImageInBox, QStringLiteral("%1:%2").arg(image.inBoxOf).arg(image.inBoxParagraph));
+    if (image.textAnchor != 0) {
+        format.setProperty(P::BxTextAnchor, image.textAnchor);
+        format.setProperty(P::BxBeforeText, image.beforeText);
+    }
+    if (topLevel) {
+        takeSectionStart(format);
+        newBlock(cursor, first, format);
+    } else if (first) {
+        cursor.setBlockFormat(format);
+        first = false;
+    } else {
+        cursor.insertBlock(format, QTextCharFormat());
+    }
+    const QString name = !image.sourcePath.isEmpty()
+                             ? image.sourcePath
+                             : QStringLiteral("bx-img-%1").arg(++m_imageNumber, 0, 16);
+    QTextImageFormat imageFormat;
+    // The model record without its bytes, and the bytes as read: a picture
+    // that does not decode still comes back whole.
+    std::unique_ptr<BxBlock> clone = image.clone();
+    auto &kept = static_cast<BxImage &>(*clone);
+    kept.data.clear();
+    imageFormat.setProperty(ImageModelJson, compactJson(kept.toJson()));
+    if (!image.data.isEmpty())
+        imageFormat.setProperty(ImageSourceBytes, image.data);
+    if (!picture.isNull()) {
+        m_doc->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+        imageFormat.setName(name);
+        if (image.width <= 0)
+            imageFormat.setWidth(picture.width());
+        if (image.height <= 0)
+            imageFormat.setHeight(picture.height());
+    } else if (!image.sourcePath.isEmpty()) {
+        imageFormat.setName(name);
+    }
+    if (image.width > 0)
+        imageFormat.setWidth(image.width);
+    if (image.height > 0)
+        imageFormat.setHeight(image.height);
+    double available = setup.effectivePageWidth() - setup.margins.left - setup.margins.right;
+    if (setup.columns > 1)
+        available = (available - (setup.columns - 1) * setup.columnSpacing) / setup.columns;
+    if (available > 0 && available < imageFormat.width()) {
+        const double w = imageFormat.width();
+        const double h = imageFormat.height();
+        if (h > 0)
+            imageFormat.setHeight(h * available / w);
+        imageFormat.setWidth(available);
+        if (image.width > 0)
+            imageFormat.setProperty(P::BxImageAuthoredSize, QStringLiteral("%1;%2;%3;%4")
+                                                                 .arg(image.width, 0, 'g', 17)
+                                                                 .arg(image.height, 0, 'g', 17)
+                                                                 .arg(imageFormat.width(), 0, 'g', 17)
+                                                                 .arg(imageFormat.height(), 0, 'g', 17));
+    }
+    if (!image.altText.isEmpty())
+        imageFormat.setProperty(QTextFormat::ImageAltText, image.altText);
+    if (image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0)
+        imageFormat.setProperty(P::BxImageCrop, QVariantList{image.cropLeft, image.cropTop,
+                                                             image.cropRight, image.cropBottom});
+    cursor.insertImage(imageFormat);
+}
+
+QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &table,
+                               bool topLevel, bool moved, const BxPageSetup &setup, int depth)
+{
+    if (table.rows < 1 || table.cols < 1)
+        return nullptr;
+    if (topLevel) {
+        if (first || cursor.block().text().isEmpty()) {
+            QTextBlockFormat f;
+            f.setProperty(P::BxStructuralSpacer, 1);
+            if (first && cursor.block().text().isEmpty()) {
+                QTextBlockFormat current = cursor.blockFormat();
+                current.setProperty(P::BxStructuralSpacer, 1);
+                takeSectionStart(current);
+                cursor.setBlockFormat(current);
+            } else if (cursor.block().text().isEmpty()
+                       && cursor.blockFormat().hasProperty(P::BxStructuralSpacer)) {
+                // a section-start spacer already stands before the table
+            } else {
+                newBlock(cursor, first, f);
+            }
+            first = false;
+        } else {
+            QTextBlockFormat f;
+            f.setProperty(P::BxStructuralSpacer, 1);
+            newBlock(cursor, first, f);
+        }
+    }
+    const BxTableProperties &p = table.properties;
+    QTextTableFormat format;
+    format.setTopMargin(qMax(p.spaceBefore, 0.0));
+    format.setBottomMargin(qMax(p.spaceAfter, 0.0));
+    int largest = 0;
+    double borderWidth = 0;
+    QColor borderColour;
+    for (const auto &row : table.cells) {
+        for (const BxTableCell &cell : row) {
+            for (const BxBorderLine *side : {&cell.borderTop, &cell.borderBottom, &cell.borderLeft, &cell.borderRight}) {
+                if (side->style > largest) {
+                    largest = side->style;
+                    borderWidth = side->width > 0 ? side->width : 0.5;
+                    if (side->color.isValid())
+                        borderColour = side->color;
+                }
+            }
+        }
+    }
+    format.setBorderStyle(largest == 1   ? QTextFrameFormat::BorderStyle_Solid
+                          : largest == 2 ? QTextFrameFormat::BorderStyle_Dotted
+                          : largest == 3 ? QTextFrameFormat::BorderStyle_Dashed
+                          : largest == 4 ? QTextFrameFormat::BorderStyle_Double
+                                         : QTextFrameFormat::BorderStyle_None);
+    format.setBorder(largest == 0 ? 0 : borderWidth);
+    if (borderColour.isValid())
+        format.setBorderBrush(borderColour);
+    format.setCellPadding(2);
+    format.setCellSpacing(0);
+    if (!table.columnWidths.isEmpty()) {
+        QList<QTextLength> constraints;
+        for (int c = 0; c < table.cols; ++c) {
+            const double w = c < table.columnWidths.size() ? table.columnWidths.at(c) : 0;
+            constraints.append(w > 0 ? QTextLength(QTextLength::FixedLength, w)
+                                     : QTextLength(QTextLength::VariableLength, 0));
+        }
+        format.setColumnWidthConstraints(constraints);
+    }
+    format.setAlignment(p.alignment == 1   ? Qt::AlignHCenter
+                        : p.alignment == 2 ? Qt::AlignRight
+                        : p.alignment == 3 ? Qt::AlignJustify
+                                           : Qt::AlignLeft);
+    if (p.preferredWidth > 0)
+        format.setWidth(QTextLength(p.preferredWidthPercent ? QTextLength::PercentageLength
+                                                            : QTextLength::FixedLength,
+                                    p.preferredWidth));
+    format.setHeaderRowCount(p.repeatHeaderRows ? 1 : 0);
+    if (p.allowRowBreak)
+        format.setProperty(P::BxTableAllowRowBreak, true);
+    if (topLevel && table.anchorParaFormat && table.anchorParaFormat->pageBreakBefore)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (moved)
+        format.setProperty(P::BxTableFloatReordered, true);
+    // The table record without its cells' content comes back whole.
+    {
+        std::unique_ptr<BxBlock> clone = table.clone();
+        auto &bare = static_cast<BxTable &>(*clone);
+        for (auto &row : bare.cells)
+            for (BxTableCell &cell : row)
+                cell.blocks.clear();
+        format.setProperty(TableModelJson, compactJson(bare.toJson()));
+    }
+    QTextTable *text = cursor.insertTable(table.rows, table.cols, format);
+    if (!text)
+        return nullptr;
+    for (int r = 0; r < table.rows; ++r) {
+        for (int c = 0; c < table.cols; ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (cell && (cell->rowSpan > 1 || cell->colSpan > 1))
+                text->mergeCells(r, c, qMin(cell->rowSpan, table.rows - r), qMin(cell->colSpan, table.cols - c));
+        }
+    }
+    if (topLevel && (!table.rowHeights.isEmpty() || !table.rowSpanHeights.isEmpty())) {
+        QList<qreal> heights(table.rows, 0.0);
+        for (int r = 0; r < table.rows && r < table.rowHeights.size(); ++r)
+            heights[r] = table.rowHeights.at(r);
+        for (bool progress = true; progress;) {
+            progress = false;
+            for (const BxRowSpanHeight &span : table.rowSpanHeights) {
+                if (span.span <= 0)
+                    continue;
+                double sum = 0;
+                int open = -1;
+                int openCount = 0;
+                for (int r = span.row; r < span.row + span.span && r < table.rows; ++r) {
+                    if (r < 0)
+                        continue;
+                    if (heights.at(r) > 0) {
+                        sum += heights.at(r);
+                    } else {
+                        open = r;
+                        ++openCount;
+                    }
+                }
+                if (openCount == 1) {
+                    heights[open] = qMax(span.height - sum, 0.001);
+                    progress = true;
+                }
+            }
+        }
+        m_rowHeights.append({text, heights});
+    }
+    for (int r = 0; r < table.rows; ++r) {
+        for (int c = 0; c < table.cols; ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            QTextTableCell textCell = text->cellAt(r, c);
+            if (!textCell.isValid() || textCell.row() != r || textCell.column() != c)
+                continue;
+            QTextTableCellFormat cf = textCell.format().toTableCellFormat();
+            if (!cell || cell->rowSpan == 0) {
+                cf.setProperty(P::BxCellAbsent, true);
+                textCell.setFormat(cf);
+                continue;
+            }
+            cf.setTopPadding(cell->paddingTop);
+            cf.setBottomPadding(cell->paddingBottom);
+            cf.setLeftPadding(cell->paddingLeft);
+            cf.setRightPadding(cell->paddingRight);
+            auto side = [](const BxBorderLine &l, auto setStyle, auto setWidth, auto setBrush) {
+                setStyle(l.style == 1   ? QTextFrameFormat::BorderStyle_Solid
+                         : l.style == 2 ? QTextFrameFormat::BorderStyle_Dotted
+                         : l.style == 3 ? QTextFrameFormat::BorderStyle_Dashed
+                         : l.style == 4 ? QTextFrameFormat::BorderStyle_Double
+                                        : QTextFrameFormat::BorderStyle_None);
+                setWidth(l.style ? l.width : 0.0);
+                setBrush(l.color.isValid() ? QBrush(l.color) : QBrush(Qt::black));
+            };
+            side(cell->borderTop, [&](auto s) { cf.setTopBorderStyle(s); }, [&](qreal w) { cf.setTopBorder(w); }, [&](const QBrush &b) { cf.setTopBorderBrush(b); });
+            side(cell->borderBottom, [&](auto s) { cf.setBottomBorderStyle(s); }, [&](qreal w) { cf.setBottomBorder(w); }, [&](const QBrush &b) { cf.setBottomBorderBrush(b); });
+            side(cell->borderLeft, [&](auto s) { cf.setLeftBorderStyle(s); }, [&](qreal w) { cf.setLeftBorder(w); }, [&](const QBrush &b) { cf.setLeftBorderBrush(b); });
+            side(cell->borderRight, [&](auto s) { cf.setRightBorderStyle(s); }, [&](qreal w) { cf.setRightBorder(w); }, [&](const QBrush &b) { cf.setRightBorderBrush(b); });
+            if (cell->bgColor.isValid())
+                cf.setBackground(cell->bgColor);
+            if (cell->verticalAlign == 1)
+                cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            else if (cell->verticalAlign == 2)
+                cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
+            else if (topLevel)
+                cf.setVerticalAlignment(QTextCharFormat::AlignTop);
+            if (cell->isHeader)
+                cf.setProperty(P::BxCellIsHeader, true);
+            if (cell->cantSplit)
+                cf.setProperty(P::BxCellCantSplit, true);
+            if (!cell->lineWrap.isEmpty())
+                cf.setProperty(P::BxCellLineWrap, cell->lineWrap);
+            textCell.setFormat(cf);
+
+            QTextCursor cellCursor = textCell.firstCursorPosition();
+            bool cellFirst = true;
+            for (const auto &block : cell->blocks) {
+                if (!block)
+                    continue;
+                if (block->type() == BxBlockType::Table) {
+                    if (cellFirst) {
+                        // A nested table needs a paragraph before it.
+                        QTextBlockFormat f;
+                        f.setProperty(P::BxStructuralSpacer, 1);
+                        cellCursor.setBlockFormat(f);
+                        cellFirst = false;
+                    }
+                    if (depth < MaxBuildNesting) {
+                        QTextTable *nested = emitTable(cellCursor, cellFirst,
+                                                       static_cast<const BxTable &>(*block), false,
+                                                       false, setup, depth + 1);
+                        if (nested) {
+                            cellCursor = nested->lastCursorPosition();
+                            cellCursor.movePosition(QTextCursor::NextBlock);
+                            QTextBlockFormat f = cellCursor.blockFormat();
+                            f.setProperty(P::BxStructuralSpacer, 1);
+                            cellCursor.setBlockFormat(f);
+                        }
+                    }
+                    continue;
+                }
+                emitBlock(cellCursor, cellFirst, *block, false, false, setup);
+            }
+        }
+    }
+    if (topLevel) {
+        cursor.movePosition(QTextCursor::End);
+        if (cursor.block().text().isEmpty()) {
+            QTextBlockFormat f;
+            f.setProperty(P::BxStructuralSpacer, 1);
+            cursor.mergeBlockFormat(f);
+        }
+    }
+    return text;
+}
+
+void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, bool topLevel,
+                        bool moved, const BxPageSetup &setup)
+{
+    auto placeholder = [&](QTextBlockFormat format) {
+        if (topLevel)
+            takeSectionStart(format);
+        format.setProperty(BlockModelJson, compactJson(blockCommonJson(block)));
+        newBlock(cursor, first, format);
+    };
+    switch (block.type()) {
+    case BxBlockType::Paragraph:
+        emitParagraph(cursor, first, static_cast<const BxParagraph &>(block));
+        break;
+    case BxBlockType::PageBreak: {
+        QTextBlockFormat format;
+        if (static_cast<const BxPageBreak &>(block).columnBreak) {
+            format.setProperty(P::BxColumnBreak, true);
+        } else {
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            format.setProperty(P::BxBlockKind, 6);
+        }
+        placeholder(format);
+        break;
+    }
+    case BxBlockType::Image:
+        emitImage(cursor, first, static_cast<const BxImage &>(block), topLevel, setup);
+        break;
+    case BxBlockType::Table:
+        emitTable(cursor, first, static_cast<const BxTable &>(block), topLevel, moved, setup, 0);
+        break;
+    case BxBlockType::Connector:
+    case BxBlockType::ShapeGroup:
+    case BxBlockType::Shape: {
+        // Drawing objects travel whole as their JSON.
+        QTextBlockFormat format;
+        const int kind = int(block.type());
+        format.setProperty(P::BxBlockKind, kind);
+        const QString json = compactJson(block.toJson());
+        format.setProperty(kind == 9 ? P::BxConnectorJson : P::BxShapeGroupJson, json);
+        placeholder(format);
+        break;
+    }
+    case BxBlockType::HorizontalRule: {
+        const auto &rule = static_cast<const BxHorizontalRule &>(block);
+        QTextBlockFormat format;
+        format.setProperty(P::BxBlockKind, 5);
+        format.setProperty(P::BxHRuleThickness, rule.thickness);
+        if (rule.color.isValid())
+            format.setProperty(P::BxHRuleColor, rule.color);
+        placeholder(format);
+        break;
+    }
+    case BxBlockType::MathBlock: {
+        const auto &math = static_cast<const BxMathBlock &>(block);
+        QTextBlockFormat format;
+        format.setProperty(P::BxBlockKind, 4);
+        format.setProperty(P::BxMathLatex, math.latex);
+        format.setProperty(P::BxMathIsInline, math.isInline ? 1 : 0);
+        placeholder(format);
+        cursor.insertText(QString(math.latex).replace(QLatin1Char('\n'), QChar::LineSeparator));
+        break;
+    }
+    case BxBlockType::CodeBlock: {
+        const auto &code = static_cast<const BxCodeBlock &>(block);
+        QTextBlockFormat format;
+        format.setProperty(P::BxBlockKind, 3);
+        format.setProperty(P::BxCodeLanguage, code.language);
+        format.setProperty(P::BxCodeShowLineNumbers, code.showLineNumbers ? 1 : 0);
+        format.setBackground(QColor(245, 245, 245));
+        format.setLeftMargin(12);
+        format.setRightMargin(12);
+        format.setTopMargin(6);
+        format.setBottomMargin(6);
+        placeholder(format);
+        QTextCharFormat mono;
+        mono.setFontFamilies({QStringLiteral("JetBrains Mono"), QStringLiteral("Consolas"),
+                              QStringLiteral("monospace")});
+        cursor.setCharFormat(mono);
+        cursor.insertText(QString(code.code).replace(QLatin1Char('\n'), QChar::LineSeparator), mono);
+        cursor.setCharFormat(QTextCharFormat());
+        break;
+    }
+    }
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,515 @@
+#include "text/bxformatconversion.h"
+
+#include "text/bxconversioncontext.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxfontfamilies.h"
+
+#include <QBrush>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPen>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+// The complete model record, so that attributes Qt has no place for come
+// back unchanged; the Qt properties the editor changes override it.
+constexpr int CharModelJson = 0x100024;
+constexpr int ParaModelJson = 0x100023;
+
+QJsonObject parseObject(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+void setOrClear(QTextFormat &format, int id, const QString &value)
+{
+    if (value.isEmpty())
+        format.clearProperty(id);
+    else
+        format.setProperty(id, value);
+}
+
+} // namespace
+
+QString compactJson(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString borderLineToString(const BxBorderLine &line)
+{
+    return QStringLiteral("%1|%2|%3")
+        .arg(line.style)
+        .arg(line.width, 0, 'f', 2)
+        .arg(line.color.isValid() ? line.color.name() : QString());
+}
+
+BxBorderLine borderLineFromString(const QString &text)
+{
+    BxBorderLine line;
+    const QStringList parts = text.split(QLatin1Char('|'));
+    if (text.isEmpty() || parts.size() < 3)
+        return line;
+    line.style = parts.at(0).toInt();
+    line.width = parts.at(1).toDouble();
+    if (!parts.at(2).isEmpty())
+        line.color = QColor::fromString(parts.at(2));
+    return line;
+}
+
+void charFormatToTextFormat(QTextCharFormat &format, const BxCharFormat &cf)
+{
+    const BxConversionContext &context = BxConversionContext::current();
+    format.setFontWeight(cf.bold ? 700 : 400);
+    format.setFontItalic(cf.italic);
+    format.setFontStrikeOut(cf.strikethrough);
+    if (cf.shadow.color.isValid()) {
+        format.setProperty(P::BxCharShadowColor, cf.shadow.color);
+        format.setProperty(P::BxCharShadowOffsetX, cf.shadow.offsetX);
+        format.setProperty(P::BxCharShadowOffsetY, cf.shadow.offsetY);
+    } else {
+        format.clearProperty(P::BxCharShadowColor);
+        format.clearProperty(P::BxCharShadowOffsetX);
+        format.clearProperty(P::BxCharShadowOffsetY);
+    }
+    if (cf.charBorder) {
+        format.setProperty(P::BxCharBorder, 1);
+        if (cf.charBorderColor.isValid())
+            format.setProperty(P::BxCharBorderColor, cf.charBorderColor);
+        else
+            format.clearProperty(P::BxCharBorderColor);
+    } else {
+        format.clearProperty(P::BxCharBorder);
+        format.clearProperty(P::BxCharBorderColor);
+    }
+    QFont font = format.font();
+    if (cf.fontSize > 0)
+        font.setPointSizeF(cf.fontSize);
+    if (context.docxSource && cf.letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing,
+                              cf.letterSpacing / 100.0 * (cf.fontSize > 0 ? cf.fontSize : 10.0));
+    else
+        font.setLetterSpacing(QFont::PercentageSpacing, 100 + cf.letterSpacing);
+    if (cf.charWidth > 0 && cf.charWidth != 100)
+        font.setStretch(qBound(1, int(cf.charWidth), 4000));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    if (cf.fontFamily.isEmpty() && cf.latinFontFamily.isEmpty())
+        format.clearProperty(QTextFormat::FontFamilies);
+    if (cf.fontSize <= 0)
+        format.clearProperty(QTextFormat::FontPointSize);
+    if (cf.allCaps)
+        format.setFontCapitalization(QFont::AllUppercase);
+    else if (cf.smallCaps)
+        format.setFontCapitalization(QFont::SmallCaps);
+    if (cf.hidden)
+        format.setProperty(P::BxCharHidden, true);
+    if (cf.underline != 0) {
+        format.setUnderlineStyle(cf.underline == 3   ? QTextCharFormat::DotLine
+                                 : cf.underline == 4 ? QTextCharFormat::DashUnderline
+                                 : cf.underline == 5 ? QTextCharFormat::WaveUnderline
+                                                     : QTextCharFormat::SingleUnderline);
+        if (cf.underline == 2 || cf.underline == 6)
+            format.setProperty(P::HwpxUnderlineStyle, cf.underline);
+        else
+            format.clearProperty(P::HwpxUnderlineStyle);
+    } else {
+        format.setUnderlineStyle(QTextCharFormat::NoUnderline);
+        format.clearProperty(P::HwpxUnderlineStyle);
+    }
+    if (cf.underline != 0 && cf.underlineColor.isValid())
+        format.setUnderlineColor(cf.underlineColor);
+    else
+        format.clearProperty(QTextFormat::TextUnderlineColor);
+    if (!cf.fontFamily.isEmpty() || !cf.latinFontFamily.isEmpty()) {
+        QStringList families = fontFallbackFamilies(cf.fontFamily);
+        if (!cf.latinFontFamily.isEmpty() && cf.latinFontFamily != cf.fontFamily)
+            families += fontFallbackFamilies(cf.latinFontFamily);
+        families.removeDuplicates();
+        if (!families.isEmpty())
+            format.setFontFamilies(families);
+    }
+    setOrClear(format, P::HwpxLatinFont, cf.latinFontFamily);
+    if (!cf.latinFontFamily.isEmpty() && cf.latinFontFamily != cf.fontFamily) {
+        QStringList list = fontFallbackFamilies(cf.latinFontFamily) + fontFallbackFamilies(cf.fontFamily);
+        list.removeDuplicates();
+        format.setProperty(P::BxLatinFamilies, list);
+    } else {
+        format.clearProperty(P::BxLatinFamilies);
+    }
+    QString other = cf.otherFontFamily;
+    if (other.isEmpty() && context.docxSource)
+        other = QStringLiteral("맑은 고딕");
+    if (!other.isEmpty() && other != cf.fontFamily) {
+        QStringList list = fontFallbackFamilies(other) + fontFallbackFamilies(cf.fontFamily);
+        list.removeDuplicates();
+        format.setProperty(P::BxOtherFamilies, list);
+    } else {
+        format.clearProperty(P::BxOtherFamilies);
+    }
+    setOrClear(format, P::BxOtherFont, cf.otherFontFamily);
+    setOrClear(format, P::BxFontSlots, cf.fontSlotsRaw);
+    if (cf.fontSize > 0)
+        format.setFontPointSize(cf.fontSize);
+    if (cf.color.isValid())
+        format.setForeground(cf.color);
+    if (cf.bgColor.isValid())
+        format.setBackground(cf.bgColor);
+    if (cf.outlineColor.isValid())
+        format.setTextOutline(QPen(cf.outlineColor, 1.0));
+    if (cf.baselineOffset != 0)
+        format.setProperty(P::HwpxCharOffset, cf.baselineOffset);
+    else
+        format.clearProperty(P::HwpxCharOffset);
+    if (cf.verticalAlign == 0)
+        format.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    else if (cf.verticalAlign == 1)
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (cf.verticalAlign == 2)
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    format.setProperty(CharModelJson, compactJson(cf.toJson()));
+}
+
+BxCharFormat charFormatFromTextFormat(const QTextCharFormat &format)
+{
+    BxCharFormat cf;
+    if (format.hasProperty(CharModelJson))
+        cf = BxCharFormat::fromJson(parseObject(format.stringProperty(CharModelJson)));
+    // What the editor can change comes from Qt's own properties.
+    cf.bold = format.fontWeight() >= 600;
+    cf.italic = format.fontItalic();
+    cf.strikethrough = format.fontStrikeOut();
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        cf.fontSize = format.fontPointSize();
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !format.hasProperty(CharModelJson))
+        cf.fontFamily = families.first();
+    else if (!families.isEmpty() && !cf.fontFamily.isEmpty() && !families.contains(cf.fontFamily))
+        cf.fontFamily = families.first();
+    const QTextCharFormat::UnderlineStyle underline = format.underlineStyle();
+    if (underline == QTextCharFormat::NoUnderline) {
+        cf.underline = 0;
+    } else if (format.hasProperty(P::HwpxUnderlineStyle)) {
+        cf.underline = format.intProperty(P::HwpxUnderlineStyle);
+    } else {
+        cf.underline = underline == QTextCharFormat::DotLine         ? 3
+                       : underline == QTextCharFormat::DashUnderline ? 4
+                       : underline == QTextCharFormat::WaveUnderline ? 5
+                                                                     : 1;
+    }
+    if (format.boolProperty(P::BxLinkDerivedUnderline))
+        cf.underline = 0;
+    const QBrush fg = format.foreground();
+    if (format.boolProperty(P::BxLinkDerivedColor))
+        cf.color = QColor();
+    else if (format.hasProperty(QTextFormat::ForegroundBrush) && fg.style() != Qt::NoBrush)
+        cf.color = fg.color();
+    const QBrush bg = format.background();
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && bg.style() != Qt::NoBrush)
+        cf.bgColor = bg.color();
+    else if (!format.hasProperty(QTextFormat::BackgroundBrush))
+        cf.bgColor = QColor();
+    const QTextCharFormat::VerticalAlignment va = format.verticalAlignment();
+    if (va == QTextCharFormat::AlignSuperScript)
+        cf.verticalAlign = 1;
+    else if (va == QTextCharFormat::AlignSubScript)
+        cf.verticalAlign = 2;
+    else if (cf.verticalAlign != 3)
+        cf.verticalAlign = 0;
+    cf.hidden = format.boolProperty(P::BxCharHidden);
+    cf.charBorder = format.intProperty(P::BxCharBorder) != 0;
+    return cf;
+}
+
+void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
+{
+    if (run.linkUrl.isEmpty() && run.linkBookmarkName.isEmpty()) {
+        format.setProperty(QTextFormat::IsAnchor, false);
+    } else {
+        format.setProperty(QTextFormat::IsAnchor, true);
+        format.setProperty(QTextFormat::AnchorHref, run.linkUrl);
+        const bool noteReference = run.linkUrl.startsWith(QLatin1String("#fn-"))
+                                   || run.linkUrl.startsWith(QLatin1String("#en-"));
+        if (!noteReference) {
+            if (!run.charFormat.color.isValid()) {
+                format.setForeground(QColor(11, 88, 204));
+                format.setProperty(P::BxLinkDerivedColor, true);
+            }
+            if (run.charFormat.underline == 0) {
+                format.setProperty(QTextFormat::TextUnderlineStyle, QTextCharFormat::SingleUnderline);
+                format.setProperty(P::BxLinkDerivedUnderline, true);
+            }
+        }
+        if (!run.linkTooltip.isEmpty())
+            format.setProperty(QTextFormat::TextToolTip, run.linkTooltip);
+        if (run.linkTargetType != 0)
+            format.setProperty(P::BxLinkTargetType, run.linkTargetType);
+        if (!run.linkTarget.isEmpty())
+            format.setProperty(P::BxLinkTarget, run.linkTarget);
+        if (!run.linkBookmarkName.isEmpty())
+            format.setProperty(P::BxLinkBookmarkName, run.linkBookmarkName);
+    }
+    if (run.changeType != 0) {
+        format.setProperty(P::HwpxTrackChangeType, run.changeType);
+        if (run.previousCharFormat)
+            format.setProperty(P::BxTrackPrevFormat, compactJson(run.previousCharFormat->toJson()));
+        else
+            format.clearProperty(P::BxTrackPrevFormat);
+        setOrClear(format, P::HwpxTrackChangeAuthor, run.changeAuthor);
+    } else {
+        format.clearProperty(P::HwpxTrackChangeType);
+        format.clearProperty(P::BxTrackPrevFormat);
+        format.clearProperty(P::HwpxTrackChangeAuthor);
+    }
+    setOrClear(format, P::BxBookmarkName, run.bookmarkName);
+    if (run.formFieldKind != 0) {
+        format.setProperty(P::BxFormFieldName, run.formFieldName);
+        format.setProperty(P::BxFormFieldKind, run.formFieldKind);
+        setOrClear(format, P::BxFormFieldRaw, QString::fromLatin1(run.formFieldRaw.toBase64()));
+    } else {
+        format.clearProperty(P::BxFormFieldName);
+        format.clearProperty(P::BxFormFieldKind);
+        format.clearProperty(P::BxFormFieldRaw);
+    }
+    setOrClear(format, P::BxCrossRefTarget, run.crossRefTarget);
+    // Field codes are kept so that a rebuilt model still has each field's
+    // begin and end.
+    setOrClear(format, P::BxFieldRaw, QString::fromLatin1(run.fieldRaw.toBase64()));
+}
+
+void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
+{
+    if (format.isAnchor()) {
+        run.linkUrl = format.anchorHref();
+        run.linkTooltip = format.toolTip();
+        run.linkTargetType = format.intProperty(P::BxLinkTargetType);
+        if (format.property(P::BxLinkTarget).typeId() == QMetaType::QString)
+            run.linkTarget = format.stringProperty(P::BxLinkTarget);
+        run.linkBookmarkName = format.stringProperty(P::BxLinkBookmarkName);
+    }
+    run.changeType = format.intProperty(P::HwpxTrackChangeType);
+    if (run.changeType != 0) {
+        run.changeAuthor = format.stringProperty(P::HwpxTrackChangeAuthor);
+        if (format.hasProperty(P::BxTrackPrevFormat))
+            run.previousCharFormat = BxCharFormat::fromJson(parseObject(format.stringProperty(P::BxTrackPrevFormat)));
+    }
+    run.bookmarkName = format.stringProperty(P::BxBookmarkName);
+    run.formFieldKind = format.intProperty(P::BxFormFieldKind);
+    if (run.formFieldKind != 0) {
+        run.formFieldName = format.stringProperty(P::BxFormFieldName);
+        run.formFieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFormFieldRaw).toLatin1());
+    }
+    run.crossRefTarget = format.stringProperty(P::BxCrossRefTarget);
+    run.fieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFieldRaw).toLatin1());
+    if (format.hasProperty(P::HwpxExtraXml)) {
+        run.extraXml = format.property(P::HwpxExtraXml).toByteArray();
+        run.extraXmlAt = format.hasProperty(P::BxRunExtraXmlAt) ? format.intProperty(P::BxRunExtraXmlAt) : -1;
+    }
+}
+
+void appendRunMerging(QList<BxRun> &runs, const BxRun &run)
+{
+    if (!runs.isEmpty()) {
+        BxRun &last = runs.last();
+        BxRun probe = run;
+        probe.text = last.text;
+        if (probe == last && run.extraXml.isEmpty()) {
+            last.text += run.text;
+            return;
+        }
+    }
+    runs.append(run);
+}
+
+void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)
+{
+    switch (pf.alignment) {
+    case 1: format.setAlignment(Qt::AlignHCenter); break;
+    case 2: format.setAlignment(Qt::AlignRight); break;
+    case 3:
+    case 4: format.setAlignment(Qt::AlignJustify); break;
+    default: format.setAlignment(Qt::AlignLeft); break;
+    }
+    if (pf.alignment == 4)
+        format.setProperty(P::HwpxDistributeAlign, true);
+    const qreal hang = pf.firstLineIndent < 0 ? -pf.firstLineIndent : 0.0;
+    format.setLeftMargin(pf.leftIndent + hang);
+    format.setRightMargin(pf.rightIndent);
+    format.setTextIndent(pf.firstLineIndent);
+    format.setTopMargin(pf.spaceBefore);
+    format.setBottomMargin(pf.spaceAfter);
+    if (!pf.shadingColor.isEmpty())
+        format.setProperty(P::BxParaShadingColor, pf.shadingColor);
+    if (pf.borderTop.style || pf.borderBottom.style || pf.borderLeft.style || pf.borderRight.style) {
+        QVariantList list;
+        auto add = [&list](const BxBorderLine &l, double gap) {
+            list << l.style << l.width << (l.color.isValid() ? l.color.name() : QString()) << gap;
+        };
+        add(pf.borderTop, pf.borderGapTop);
+        add(pf.borderBottom, pf.borderGapBottom);
+        add(pf.borderLeft, pf.borderGapLeft);
+        add(pf.borderRight, pf.borderGapRight);
+        format.setProperty(P::BxParaBorder, list);
+    } else {
+        format.clearProperty(P::BxParaBorder);
+    }
+    setOrClear(format, P::BxParaBorderNone, pf.borderNoneRaw);
+    if (pf.numberingStart != 1)
+        format.setProperty(P::BxParaNumberingStart, pf.numberingStart);
+    if (pf.autoSpaceEAsianEng)
+        format.setProperty(P::BxParaAutoSpaceEng, true);
+    if (pf.autoSpaceEAsianNum)
+        format.setProperty(P::BxParaAutoSpaceNum, true);
+    if (!pf.tabStops.isEmpty()) {
+        QJsonArray stops;
+        for (const BxTabStop &stop : pf.tabStops)
+            stops.append(stop.toJson());
+        format.setProperty(P::BxParaTabStops,
+                           QString::fromUtf8(QJsonDocument(stops).toJson(QJsonDocument::Compact)));
+    } else {
+        format.clearProperty(P::BxParaTabStops);
+    }
+    setOrClear(format, P::BxPageHidingRaw, pf.pageHidingRaw);
+    setOrClear(format, P::BxPageNumRestartRaw, pf.pageNumberRestartRaw);
+    setOrClear(format, P::BxParaShapeRaw, pf.paraShapeRaw);
+    setOrClear(format, P::BxParaListRaw, pf.listDefRaw);
+    if (pf.outlineLevel > 0)
+        format.setHeadingLevel(pf.outlineLevel);
+    if (pf.outlineNumbered)
+        format.setProperty(P::BxOutlineNumbered, true);
+    else
+        format.clearProperty(P::BxOutlineNumbered);
+    if (pf.authoredLinePitch > 0) {
+        format.setProperty(P::BxAuthoredLinePitch, pf.authoredLinePitch);
+        if (pf.authoredLineGap != 0)
+            format.setProperty(P::BxAuthoredLineGap, pf.authoredLineGap);
+        else
+            format.clearProperty(P::BxAuthoredLineGap);
+    }
+    if (pf.authoredBaseline > 0)
+        format.setProperty(P::BxAuthoredBaseline, pf.authoredBaseline);
+    else
+        format.clearProperty(P::BxAuthoredBaseline);
+    switch (pf.lineSpacingMode) {
+    case 1: format.setLineHeight(150, QTextBlockFormat::ProportionalHeight); break;
+    case 2: format.setLineHeight(200, QTextBlockFormat::ProportionalHeight); break;
+    case 3: format.setLineHeight(pf.lineSpacingValue, QTextBlockFormat::FixedHeight); break;
+    case 4: format.setLineHeight(100 * pf.lineSpacingValue, QTextBlockFormat::ProportionalHeight); break;
+    case 5: format.setLineHeight(pf.lineSpacingValue, QTextBlockFormat::MinimumHeight); break;
+    default: format.setLineHeight(100, QTextBlockFormat::ProportionalHeight); break;
+    }
+    if (pf.authoredLinePitch > 0)
+        format.setLineHeight(pf.authoredLinePitch, QTextBlockFormat::FixedHeight);
+    format.setProperty(P::HwpxLineSpacingMode, pf.lineSpacingMode);
+    format.setProperty(P::HwpxLineSpacingValue, pf.lineSpacingValue);
+    format.setPageBreakPolicy(pf.pageBreakBefore ? QTextFormat::PageBreak_AlwaysBefore
+                                                 : QTextFormat::PageBreak_Auto);
+    const int keep = (pf.keepWithNext ? 1 : 0) | (pf.keepLinesTogether ? 2 : 0) | (pf.widowControl ? 0 : 4);
+    if (keep)
+        format.setProperty(P::HwpxKeepFlags, keep);
+    else
+        format.clearProperty(P::HwpxKeepFlags);
+    if (pf.bulletType)
+        format.setProperty(P::HwpxBulletType, pf.bulletType);
+    else
+        format.clearProperty(P::HwpxBulletType);
+    setOrClear(format, P::HwpxBulletCustomChar, pf.bulletCustomChar);
+    setOrClear(format, P::HwpxBulletCheckedChar, pf.bulletCheckedChar);
+    setOrClear(format, P::BxWordListSuffix, pf.listSuffix);
+    if (pf.wordWrap >= 0)
+        format.setProperty(P::BxWordWrap, pf.wordWrap);
+    else
+        format.clearProperty(P::BxWordWrap);
+    if (pf.bulletChecked)
+        format.setProperty(P::HwpxBulletChecked, true);
+    else
+        format.clearProperty(P::HwpxBulletChecked);
+    if (pf.dropCap) {
+        format.setProperty(P::BxDropCap, pf.dropCap);
+        format.setProperty(P::BxDropCapLines, pf.dropCapLines);
+    } else {
+        format.clearProperty(P::BxDropCap);
+        format.clearProperty(P::BxDropCapLines);
+    }
+    if (!pf.bulletImageData.isEmpty()) {
+        format.setProperty(P::BxBulletImage, pf.bulletImageData);
+        format.setProperty(P::BxBulletImageMime, pf.bulletImageMimeType);
+    } else {
+        format.clearProperty(P::BxBulletImage);
+        format.clearProperty(P::BxBulletImageMime);
+    }
+    if (pf.numberingType)
+        format.setProperty(P::HwpxNumberingType, pf.numberingType);
+    else
+        format.clearProperty(P::HwpxNumberingType);
+    if (pf.numberingLevel >= 1)
+        format.setProperty(P::HwpxNumberingLevel, pf.numberingLevel);
+    else
+        format.clearProperty(P::HwpxNumberingLevel);
+    if (!pf.authoredLineStarts.isEmpty()) {
+        QVariantList starts;
+        for (int s : pf.authoredLineStarts)
+            starts << s;
+        format.setProperty(P::HwpxAuthoredLineStarts, starts);
+    } else {
+        format.clearProperty(P::HwpxAuthoredLineStarts);
+    }
+    if (!pf.authoredLineHeights.isEmpty()) {
+        QVariantList heights;
+        for (double h : pf.authoredLineHeights)
+            heights << h;
+        format.setProperty(P::HwpxAuthoredLineHeights, heights);
+    } else {
+        format.clearProperty(P::HwpxAuthoredLineHeights);
+    }
+    if (pf.authoredTextLength >= 0)
+        format.setProperty(P::HwpxAuthoredTextLength, pf.authoredTextLength);
+    else
+        format.clearProperty(P::HwpxAuthoredTextLength);
+    format.setProperty(ParaModelJson, compactJson(pf.toJson()));
+}
+
+BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format)
+{
+    BxParaFormat pf;
+    if (format.hasProperty(ParaModelJson))
+        pf = BxParaFormat::fromJson(parseObject(format.stringProperty(ParaModelJson)));
+    const Qt::Alignment align = format.alignment();
+    if (align & Qt::AlignHCenter)
+        pf.alignment = 1;
+    else if (align & Qt::AlignRight)
+        pf.alignment = 2;
+    else if (align & Qt::AlignJustify)
+        pf.alignment = format.boolProperty(P::HwpxDistributeAlign) ? 4 : 3;
+    else
+        pf.alignment = 0;
+    pf.firstLineIndent = format.textIndent();
+    const qreal hang = pf.firstLineIndent < 0 ? -pf.firstLineIndent : 0.0;
+    pf.leftIndent = format.leftMargin() - hang;
+    pf.rightIndent = format.rightMargin();
+    pf.spaceBefore = format.topMargin();
+    pf.spaceAfter = format.bottomMargin();
+    pf.pageBreakBefore = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    if (format.hasProperty(P::HwpxLineSpacingMode)) {
+        pf.lineSpacingMode = format.intProperty(P::HwpxLineSpacingMode);
+        pf.lineSpacingValue = format.doubleProperty(P::HwpxLineSpacingValue);
+    }
+    if (format.hasProperty(P::HwpxKeepFlags) || format.hasProperty(ParaModelJson)) {
+        const int keep = format.intProperty(P::HwpxKeepFlags);
+        pf.keepWithNext = keep & 1;
+        pf.keepLinesTogether = keep & 2;
+        pf.widowControl = !(keep & 4);
+    }
+    pf.bulletType = format.intProperty(P::HwpxBulletType);
+    pf.numberingType = format.intProperty(P::HwpxNumberingType);
+    pf.numberingLevel = format.intProperty(P::HwpxNumberingLevel);
+    return pf;
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "doc/bxborderline.h"
+#include "doc/bxcharformat.h"
+#include "doc/bxparaformat.h"
+#include "doc/bxrun.h"
+
+#include <QList>
+#include <QString>
+#include <QTextFormat>
+
+namespace brixo::Doc {
+
+// Model records into Qt text formats and back. What Qt can hold goes into
+// Qt's own properties so the text edits and draws right; the rest travels in
+// the document's own property ids so the way back rebuilds the model.
+void charFormatToTextFormat(QTextCharFormat &format, const BxCharFormat &cf);
+void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf);
+void runAttributesToTextFormat(QTextFormat &format, const BxRun &run);
+
+BxCharFormat charFormatFromTextFormat(const QTextCharFormat &format);
+BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format);
+void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run);
+// Appends the run, joining it to the last one when everything but the text
+// is equal.
+void appendRunMerging(QList<BxRun> &runs, const BxRun &run);
+
+// "style|width|#rrggbb", the text form of a border line.
+QString borderLineToString(const BxBorderLine &line);
+BxBorderLine borderLineFromString(const QString &text);
+
+QString compactJson(const QJsonObject &object);
+
+} // namespace brixo::Doc

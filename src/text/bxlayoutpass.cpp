@@ -1,0 +1,1262 @@
+// The pagination pass: lines of every paragraph, paragraphs, tables, pictures,
+// floats and footnotes placed on pages and in columns.
+
+#include "text/bxcodehighlighter.h"
+#include "text/bxconversioncontext.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxlinebreaking.h"
+#include "text/bxlistmarkers.h"
+#include "text/bxtextlayouter_p.h"
+
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <cmath>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+struct Placed
+{
+    int block = -1;
+    qreal x = 0;
+    qreal y = 0;
+    qreal width = 0;
+};
+
+// What laying out a cell's content produced, relative to the content's
+// top-left corner.
+struct CellContent
+{
+    qreal height = 0;
+    QList<Placed> blocks;
+    QList<QPair<QTextTable *, BxTableLayout>> tables;
+};
+
+void translateLayout(BxTableLayout &t, qreal dx, qreal dy)
+{
+    t.bounds.translate(dx, dy);
+    for (qreal &v : t.rowLines)
+        v += dy;
+    for (qreal &v : t.columnLines)
+        v += dx;
+    t.left += dx;
+    t.right += dx;
+    for (BxCellFill &f : t.cellFills)
+        f.rect.translate(dx, dy);
+    for (QRectF &r : t.outlinePieces)
+        r.translate(dx, dy);
+    for (BxCellBorder &b : t.cellBorders)
+        b.rect.translate(dx, dy);
+    for (auto it = t.cellRects.begin(); it != t.cellRects.end(); ++it)
+        it.value().translate(dx, dy);
+}
+
+bool isObjectOnly(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c != QChar::ObjectReplacementCharacter)
+            return false;
+    }
+    return true;
+}
+
+BxCellEdge edgeFrom(QTextFrameFormat::BorderStyle style, qreal width, const QBrush &brush)
+{
+    BxCellEdge edge;
+    edge.present = style != QTextFrameFormat::BorderStyle_None && width > 0;
+    edge.style = int(style);
+    edge.width = width;
+    edge.color = brush.style() == Qt::NoBrush ? QColor(Qt::black) : brush.color();
+    return edge;
+}
+
+} // namespace
+
+class BxLayoutPass
+{
+public:
+    explicit BxLayoutPass(BxTextLayouterPrivate *layouter) : d(layouter) {}
+    void run();
+
+private:
+    // flow
+    void walkRoot();
+    void paragraph(const QTextBlock &block);
+    void topLevelTable(QTextTable *table);
+    void newPage();
+    void nextColumnOrPage();
+    void startColumnSet(int count, qreal gap);
+    void balanceColumns();
+    qreal columnLeft(int index) const { return d->leftMargin + index * (columnWidth + gap); }
+    int pageOf(qreal y) const { return int(y / d->pageHeight + 1e-9); }
+    qreal bodyBottomOf(int page) const { return page * d->pageHeight + body; }
+    void placeFootnotes();
+    bool findKeepWithNextMoves();
+    void closePictureRow() { rowFirstWidth = -1; }
+
+    // lines
+    qreal layoutLines(const QTextBlock &block, QTextLayout *layout, const QTextBlockFormat &format,
+                      qreal lineWidth, qreal bandLeft, qreal bandRight, qreal bandHeight,
+                      bool cacheable, qreal markShift);
+    qreal markShiftFor(const QTextBlock &block, const QTextBlockFormat &format);
+    qreal splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal firstShiftTop);
+
+    // tables
+    QList<qreal> columnWidthsOf(QTextTable *table, qreal available) const;
+    CellContent layoutCellContent(const QTextTableCell &cell, qreal width, int depth);
+    BxTableLayout layoutTable(QTextTable *table, qreal x, qreal available, qreal top,
+                              bool paginate, int depth, qreal *heightOut,
+                              QList<Placed> *placedOut,
+                              QList<QPair<QTextTable *, BxTableLayout>> *nestedOut);
+
+    BxTextLayouterPrivate *d;
+    BxExtendedDocument *xdoc = nullptr;
+    qreal body = 0;
+    int pageIndex = 0;
+    qreal pageTop = 0;
+    int columns = 1;
+    qreal gap = 36;
+    qreal columnWidth = 451;
+    int columnIndex = 0;
+    qreal columnTop = 0;
+    qreal columnsBottom = 0;
+    bool anythingPlaced = false;
+
+    struct BalanceEntry
+    {
+        int block;
+        qreal before;
+        qreal height;
+        qreal after;
+        qreal xOffset;
+    };
+    QList<BalanceEntry> balanceList;
+    qreal balanceTop = -1;
+
+    QHash<QTextLayout *, BxBlockLayoutKey> newCache;
+    QList<BxFloatExclusion> exclusions;
+    QHash<int, QList<int>> floatsOfBlock;
+
+    struct Footnote
+    {
+        int block;
+        qreal height;
+        int number;
+        QString text;
+    };
+    QList<Footnote> footnotes;
+    QHash<int, int> noteNumberPage;
+    QHash<QString, int> noteTextPage;
+
+    qreal rowFirstWidth = -1;
+    qreal rowTop = 0;
+    qreal rowUsed = 0;
+    qreal rowHeight = 0;
+    int rowGroup = 0;
+
+    QSet<QTextTable *> tablesSeen;
+};
+
+void BxTextLayouterPrivate::relayoutIfDirty()
+{
+    if (!dirty || inPass)
+        return;
+    inPass = true;
+    BxLayoutPass pass(this);
+    pass.run();
+    inPass = false;
+}
+
+void BxLayoutPass::run()
+{
+    d->dirty = false;
+    if (d->relayoutDepth == 0)
+        d->keepBreakBlocks.clear();
+    BxConversionScope scope;
+    BxConversionContext::current().lineGapFactor = d->odtLineGapFactor;
+
+    d->blockTops.clear();
+    d->lowestTopFrom.clear();
+    d->blockLefts.clear();
+    d->footnoteSeparatorTops.clear();
+    d->blockWidths.clear();
+    d->tableLayouts.clear();
+    d->floatTops.clear();
+    d->cursorY = 0;
+    d->numPages = 1;
+    if (!d->doc)
+        return;
+    d->dropCapBlocks.clear();
+    d->paraBorderHeights.clear();
+    d->blockTable.clear();
+    xdoc = d->extendedDocument();
+
+    body = d->bodyHeight();
+    columns = qBound(1, d->columnCount, MaxFlowColumns);
+    gap = d->columnGap;
+    columnWidth = columns > 1 ? qMax((d->contentWidth - (columns - 1) * gap) / columns, 1.0)
+                              : d->contentWidth;
+
+    const int blockCount = d->doc->blockCount();
+    d->blockTops.fill(0.0, blockCount);
+    d->blockLefts.fill(d->leftMargin, blockCount);
+    d->blockWidths.fill(d->contentWidth, blockCount);
+    d->listMarks = listMarkTexts(d->doc);
+    d->listMarkShift.fill(0.0, blockCount);
+
+    if (xdoc) {
+        for (int i = 0; i < xdoc->floats.size(); ++i) {
+            const BxFloatingObject &f = xdoc->floats.at(i);
+            if (f.pageAnchored || f.width <= 0 || f.height <= 0
+                || (f.floatRight != 0 && f.floatRight != 1))
+                continue;
+            const int anchor = f.hasAnchorParaFormat ? f.anchorBlock + 1 : f.anchorBlock;
+            floatsOfBlock[qMax(anchor, 0)].append(i);
+        }
+    }
+
+    walkRoot();
+    balanceColumns();
+    placeFootnotes();
+
+    const bool foundNotes = !footnotes.isEmpty();
+    if (foundNotes && !d->hadFootnotes)
+        d->dirty = true;
+    d->hadFootnotes = foundNotes;
+
+    // Row heights of tables that left the document go with them.
+    for (auto it = d->userRowHeights.begin(); it != d->userRowHeights.end();) {
+        if (!tablesSeen.contains(it.key()))
+            it = d->userRowHeights.erase(it);
+        else
+            ++it;
+    }
+    d->tableObjectIndex.clear();
+    for (auto it = d->tableLayouts.constBegin(); it != d->tableLayouts.constEnd(); ++it)
+        d->tableObjectIndex.insert(it.key(), it.key()->objectIndex());
+
+    d->blockLayoutCache = newCache;
+    d->changedLayouts.clear();
+
+    if (d->relayoutDepth < MaxKeepWithNextReruns && findKeepWithNextMoves()) {
+        ++d->relayoutDepth;
+        d->dirty = true;
+        BxLayoutPass again(d);
+        again.run();
+        --d->relayoutDepth;
+    }
+}
+
+void BxLayoutPass::walkRoot()
+{
+    QTextFrame *root = d->doc->rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (auto *table = qobject_cast<QTextTable *>(child)) {
+                closePictureRow();
+                topLevelTable(table);
+            } else {
+                // Plain frames flow their blocks like the root.
+                for (auto inner = child->begin(); !inner.atEnd(); ++inner) {
+                    if (inner.currentBlock().isValid())
+                        paragraph(inner.currentBlock());
+                }
+            }
+        } else {
+            paragraph(it.currentBlock());
+        }
+    }
+}
+
+void BxLayoutPass::newPage()
+{
+    ++pageIndex;
+    d->numPages = qMax(d->numPages, pageIndex + 1);
+    pageTop = pageIndex * d->pageHeight;
+    d->cursorY = pageTop;
+    columnIndex = 0;
+    columnTop = columnsBottom = pageTop;
+}
+
+void BxLayoutPass::nextColumnOrPage()
+{
+    if (columns > 1 && columnIndex < columns - 1) {
+        ++columnIndex;
+        d->cursorY = columnTop;
+    } else {
+        newPage();
+    }
+}
+
+void BxLayoutPass::startColumnSet(int count, qreal newGap)
+{
+    balanceColumns();
+    d->cursorY = qMax(d->cursorY, columnsBottom);
+    columns = qBound(1, count, MaxFlowColumns);
+    gap = newGap > 0 ? newGap : d->columnGap;
+    columnWidth = columns > 1 ? qMax((d->contentWidth - (columns - 1) * gap) / columns, 1.0)
+                              : d->contentWidth;
+    columnIndex = 0;
+    columnTop = columnsBottom = d->cursorY;
+    balanceList.clear();
+}
+
+void BxLayoutPass::balanceColumns()
+{
+    if (columns < 2 || balanceList.size() < 2 || std::abs(balanceTop - columnTop) > 0.01)
+        return;
+    qreal lo = 0;
+    qreal hi = 0;
+    for (const BalanceEntry &e : std::as_const(balanceList)) {
+        lo = qMax(lo, e.height + e.after);
+        hi += e.before + e.height + e.after;
+    }
+    auto fits = [&](qreal m) {
+        int column = 0;
+        qreal used = 0;
+        bool empty = true;
+        for (const BalanceEntry &e : std::as_const(balanceList)) {
+            const qreal add = empty ? e.height + e.after : e.before + e.height + e.after;
+            if (!empty && m + 0.01 < used + add) {
+                if (++column >= columns)
+                    return false;
+                used = e.height + e.after;
+                empty = false;
+                continue;
+            }
+            used += add;
+            empty = false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 40 && hi - lo > 0.25; ++i) {
+        const qreal m = (lo + hi) / 2;
+        if (fits(m))
+            hi = m;
+        else
+            lo = m;
+    }
+    int column = 0;
+    qreal used = 0;
+    bool empty = true;
+    qreal bottom = columnTop;
+    for (const BalanceEntry &e : std::as_const(balanceList)) {
+        qreal add = empty ? e.height + e.after : e.before + e.height + e.after;
+        if (!empty && hi + 0.01 < used + add && column < columns - 1) {
+            ++column;
+            used = 0;
+            empty = true;
+            add = e.height + e.after;
+        }
+        const qreal top = columnTop + used + (empty ? 0 : e.before);
+        d->blockTops[e.block] = top;
+        d->blockLefts[e.block] = columnLeft(column) + e.xOffset;
+        used += add;
+        empty = false;
+        bottom = qMax(bottom, columnTop + used);
+    }
+    d->cursorY = columnsBottom = bottom;
+    columnIndex = 0;
+    balanceList.clear();
+}
+
+qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat &format)
+{
+    const int n = block.blockNumber();
+    if (n < 0 || n >= d->listMarks.size() || d->listMarks.at(n).isEmpty())
+        return 0;
+    const QString mark = d->listMarks.at(n);
+    const QFontMetricsF metrics(pointFont(listMarkFont(block, mark)));
+    const qreal width = metrics.horizontalAdvance(mark) + metrics.height() * 0.3;
+    // A hanging indent wide enough holds the mark; otherwise the first line
+    // moves right to make room.
+    const qreal hang = -format.textIndent();
+    return hang >= width ? 0.0 : width;
+}
+
+qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
+                                const QTextBlockFormat &format, qreal lineWidth, qreal bandLeft,
+                                qreal bandRight, qreal bandHeight, bool cacheable, qreal markShift)
+{
+    const QString text = block.text();
+    BxBlockLayoutKey key;
+    key.revision = block.revision();
+    key.lineWidth = lineWidth;
+    key.alignment = int(format.alignment());
+    key.lineHeightType = format.lineHeightType();
+    key.lineHeight = format.lineHeight();
+    key.kind = format.intProperty(P::BxBlockKind);
+    key.styleName = format.stringProperty(P::BxStyleName);
+    key.firstIndent = markShift;
+    key.otherIndent = 0;
+    key.reusable = cacheable;
+
+    if (cacheable && !d->changedLayouts.contains(layout)) {
+        const auto it = d->blockLayoutCache.constFind(layout);
+        if (it != d->blockLayoutCache.constEnd()) {
+            const BxBlockLayoutKey &old = *it;
+            if (old.reusable && old.revision == key.revision
+                && qFuzzyCompare(old.lineWidth + 1, key.lineWidth + 1)
+                && qFuzzyCompare(old.lineHeight + 1, key.lineHeight + 1)
+                && old.alignment == key.alignment && old.lineHeightType == key.lineHeightType
+                && old.kind == key.kind && old.styleName == key.styleName
+                && qFuzzyCompare(old.firstIndent + 1, key.firstIndent + 1)
+                && (layout->lineCount() > 0 || text.isEmpty())) {
+                newCache.insert(layout, old);
+                return old.height;
+            }
+        }
+    }
+    ++d->freshLayouts;
+
+    QTextOption option = layout->textOption();
+    const Qt::Alignment align = format.alignment();
+    Qt::Alignment h = Qt::AlignLeft;
+    if (align & Qt::AlignHCenter)
+        h = Qt::AlignHCenter;
+    else if (align & Qt::AlignRight)
+        h = Qt::AlignRight;
+    else if (align & Qt::AlignJustify)
+        h = Qt::AlignJustify;
+    if (isObjectOnly(text))
+        h = Qt::AlignLeft;
+    option.setAlignment(h);
+    const bool keepWord = format.stringProperty(P::BxParaShapeRaw)
+                              .split(QLatin1Char('|'))
+                              .contains(QLatin1String("breakNonLatinWord=KEEP_WORD"));
+    option.setWrapMode(keepWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(d->defaultTabStop);
+    removeFormatRangesWithProperty(layout, CondenseSpacingProperty);
+    layout->setTextOption(option);
+    applyCodeHighlighting(format, text, layout);
+
+    // The tallest run and the largest size of the paragraph.
+    qreal tallest = 0;
+    qreal largestSize = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat()) {
+            tallest = qMax(tallest, cf.toImageFormat().height());
+            continue;
+        }
+        const QFont font = pointFont(cf.font());
+        largestSize = qMax(largestSize, font.pointSizeF());
+        tallest = qMax(tallest, QFontMetricsF(font).height());
+    }
+    if (tallest <= 0)
+        tallest = QFontMetricsF(pointFont(block.charFormat().font())).height();
+    const qreal allowance = qMax(0.25 * largestSize, 3.0);
+    const int heightType = format.lineHeightType();
+    const qreal lineHeightValue = format.lineHeight();
+    const bool hasObjects = text.contains(QChar::ObjectReplacementCharacter);
+    const bool trailingSeparator = text.endsWith(QChar::LineSeparator);
+
+    qreal height = 0;
+    int index = 0;
+    layout->beginLayout();
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        qreal width = lineWidth;
+        qreal offset = 0;
+        if (height < bandHeight) {
+            width = lineWidth - bandLeft - bandRight;
+            offset = bandLeft;
+        }
+        if (index == 0) {
+            const qreal indent = format.textIndent();
+            if (indent < 0 || (indent > 0 && indent < width - 10)) {
+                offset += indent;
+                width -= indent;
+            }
+            if (markShift > 0 && markShift < width - 10) {
+                offset += markShift;
+                width -= markShift;
+            }
+        }
+        width = qMax(width, 1.0);
+        line.setLineWidth(width);
+        if (keepWord)
+            adjustBreakKeepWord(line, text, width);
+        applyLineStartRule(line, text, width, allowance);
+        applyLineEndRule(line, text);
+
+        const qreal natural = qMax(tallest, line.height());
+        const qreal content = qMax(tallest, line.ascent() + line.descent());
+        qreal advance = natural;
+        if (heightType == QTextBlockFormat::FixedHeight && lineHeightValue > 0) {
+            advance = text.isEmpty() || lineHeightValue > content ? lineHeightValue : content;
+        } else if (heightType == QTextBlockFormat::ProportionalHeight && lineHeightValue > 0) {
+            const qreal base = natural;
+            const qreal p = lineHeightValue / 100.0 * base;
+            advance = p > content ? p : content;
+        } else if (heightType == QTextBlockFormat::MinimumHeight && lineHeightValue > 0) {
+            advance = qMax(lineHeightValue, natural);
+        }
+        if ((largestSize <= 0 || largestSize >= 14) && !text.isEmpty() && !hasObjects)
+            advance = qMax(advance, 1.1 * content);
+        const bool emptyLastLine = trailingSeparator && line.textStart() >= text.size();
+        line.setPosition(QPointF(offset, height));
+        if (!(emptyLastLine && index > 0))
+            height += advance;
+        ++index;
+    }
+    layout->endLayout();
+    key.height = height;
+    newCache.insert(layout, key);
+    return height;
+}
+
+qreal BxLayoutPass::splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal)
+{
+    qreal shift = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        QTextLine line = layout->lineAt(i);
+        const qreal lh = line.height();
+        if (shift > 0)
+            line.setPosition(QPointF(line.x(), line.y() + shift));
+        const qreal boxTop = top + line.y();
+        if (lh > body)
+            continue;
+        const int page = pageOf(boxTop);
+        if (boxTop + lh > bodyBottomOf(page) + 0.01) {
+            const qreal delta = (page + 1) * d->pageHeight - boxTop;
+            shift += delta;
+            line.setPosition(QPointF(line.x(), line.y() + delta));
+        }
+    }
+    if (shift > 0)
+        newCache.remove(layout);
+    return shift;
+}
+
+void BxLayoutPass::paragraph(const QTextBlock &block)
+{
+    if (!block.isValid())
+        return;
+    const int n = block.blockNumber();
+    const QTextBlockFormat format = block.blockFormat();
+    const int columnsFromHere = format.intProperty(P::BxColumnsFromHere);
+    if (columnsFromHere > 0)
+        startColumnSet(columnsFromHere, format.doubleProperty(P::BxColumnGapFromHere));
+
+    QTextLayout *layout = block.layout();
+    if (!layout) {
+        d->blockTops[n] = d->cursorY;
+        return;
+    }
+    const QString text = block.text();
+    if (text.isEmpty() && format.hasProperty(P::BxStructuralSpacer)) {
+        if (format.hasProperty(P::HwpxSectionId)
+            && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && anythingPlaced) {
+            balanceColumns();
+            newPage();
+        }
+        // An empty spacer takes no room but keeps one line for the caret.
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (line.isValid()) {
+            line.setLineWidth(qMax(d->contentWidth, 1.0));
+            line.setPosition(QPointF(0, 0));
+        }
+        layout->endLayout();
+        d->blockTops[n] = d->cursorY - line.height();
+        d->blockLefts[n] = d->leftMargin;
+        d->blockWidths[n] = d->contentWidth;
+        return;
+    }
+
+    const qreal leftIndent = qMax(format.leftMargin(), 0.0);
+    const qreal rightIndent = qMax(format.rightMargin(), 0.0);
+    qreal before = qMax(format.topMargin(), 0.0);
+    qreal after = qMax(format.bottomMargin(), 0.0);
+    const QVariantList border = format.property(P::BxParaBorder).toList();
+    if (border.size() == 16) {
+        if (border.at(0).toInt() != 0 && border.at(1).toDouble() > 0)
+            before += border.at(1).toDouble() + border.at(3).toDouble();
+        if (border.at(4).toInt() != 0 && border.at(5).toDouble() > 0)
+            after += border.at(5).toDouble() + border.at(7).toDouble();
+    }
+    const qreal colWidth = columns > 1 ? columnWidth : d->contentWidth;
+    const qreal lineWidth = qMax(colWidth - leftIndent - rightIndent, 1.0);
+
+    // Breaks before the paragraph.
+    const bool pageBreak = (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                           || format.intProperty(P::BxBlockKind) == 6
+                           || d->keepBreakBlocks.contains(n);
+    if (pageBreak) {
+        closePictureRow();
+        if (anythingPlaced) {
+            balanceColumns();
+            newPage();
+        }
+    } else if (format.boolProperty(P::BxColumnBreak)) {
+        closePictureRow();
+        nextColumnOrPage();
+    }
+
+    // Floats of this paragraph and of earlier ones still beside the text.
+    qreal bandLeft = 0;
+    qreal bandRight = 0;
+    qreal bandHeight = 0;
+    {
+        const qreal t = d->cursorY;
+        bool stays = false;
+        for (int index : floatsOfBlock.value(n)) {
+            const BxFloatingObject &f = xdoc->floats.at(index);
+            BxFloatExclusion e;
+            e.top = t + before + f.y;
+            e.bottom = e.top + f.height;
+            e.side = f.floatRight;
+            e.width = f.floatRight == 1 ? f.width + 6 : f.width + 6 + f.x;
+            e.topAndBottom = f.wrapsTopAndBottom;
+            exclusions.append(e);
+            d->floatTops.insert(index, e.top);
+            if (!f.hasAnchorParaFormat)
+                stays = true;
+        }
+        for (int i = exclusions.size() - 1; i >= 0; --i) {
+            if (exclusions.at(i).bottom <= t)
+                exclusions.removeAt(i);
+        }
+        qreal lowest = t;
+        bool topAndBottom = false;
+        bool active = false;
+        for (const BxFloatExclusion &e : std::as_const(exclusions)) {
+            if (e.top < t + 10000 && e.bottom > t) {
+                active = true;
+                if (e.side == 1)
+                    bandRight = qMax(bandRight, e.width);
+                else
+                    bandLeft = qMax(bandLeft, e.width);
+                lowest = qMax(lowest, e.bottom);
+                topAndBottom = topAndBottom || e.topAndBottom;
+            }
+        }
+        if (active) {
+            if (!topAndBottom && lineWidth > bandLeft + bandRight) {
+                bandHeight = lowest - t;
+            } else {
+                bandLeft = bandRight = 0;
+                if (!stays && t < lowest)
+                    d->cursorY = lowest;
+            }
+        }
+    }
+
+    const qreal markShift = markShiftFor(block, format);
+    d->listMarkShift[n] = markShift;
+    d->cursorY += before;
+    const bool cacheable = bandHeight <= 0;
+    qreal height = layoutLines(block, layout, format, lineWidth, bandLeft, bandRight, bandHeight,
+                               cacheable, markShift);
+    qreal blockX = columnLeft(columnIndex) + leftIndent;
+
+    if (format.stringProperty(P::BxStyleName) == QLatin1String("Footnote")) {
+        d->blockTops[n] = d->cursorY;
+        d->blockLefts[n] = blockX;
+        d->blockWidths[n] = lineWidth;
+        int number = 0;
+        int k = 0;
+        while (k < text.size() && text.at(k).isDigit())
+            ++k;
+        if (k > 0)
+            number = text.left(k).toInt();
+        footnotes.append({n, height, number, text});
+        return;
+    }
+
+    // Note references on this paragraph's page.
+    if (d->hadFootnotes) {
+        const int page = pageOf(d->cursorY);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString href = fragment.charFormat().anchorHref();
+            if (!href.startsWith(QLatin1String("#fn-")))
+                continue;
+            bool ok = false;
+            const int number = href.mid(4).toInt(&ok);
+            if (ok)
+                noteNumberPage.insert(number, page);
+            const QString t = fragment.text().trimmed();
+            if (!t.isEmpty())
+                noteTextPage.insert(t, page);
+        }
+    }
+
+    // Picture rows: small picture-only paragraphs stand side by side.
+    if (!pageBreak && columns == 1 && isObjectOnly(text.trimmed()) && text.trimmed().size() == 1) {
+        qreal pictureWidth = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            if (cf.isImageFormat()) {
+                pictureWidth = cf.toImageFormat().width();
+                break;
+            }
+        }
+        const int group = format.intProperty(P::BxWordPictureGroup);
+        if (pictureWidth > 0
+            && (group != 0 ? pictureWidth <= d->contentWidth : pictureWidth <= 0.6 * d->contentWidth)) {
+            const qreal pictureGap = group != 0 ? 0 : 6;
+            const bool continues = rowFirstWidth >= 0
+                                   && (group != 0 ? rowGroup == group
+                                                  : rowGroup == 0
+                                                        && std::abs(pictureWidth - rowFirstWidth) < 2);
+            if (continues) {
+                if (d->contentWidth + 0.5 < rowUsed + pictureGap + pictureWidth) {
+                    rowTop += rowHeight;
+                    rowUsed = 0;
+                    rowHeight = 0;
+                }
+            } else {
+                rowTop = d->cursorY;
+                rowUsed = 0;
+                rowHeight = 0;
+                rowFirstWidth = pictureWidth;
+                rowGroup = group;
+            }
+            const int page = pageOf(rowTop);
+            if (rowTop - page * d->pageHeight > 0.5 && rowTop + height > bodyBottomOf(page) + 0.01) {
+                rowTop = (page + 1) * d->pageHeight;
+                rowHeight = 0;
+                rowUsed = 0;
+                pageIndex = page + 1;
+                d->numPages = qMax(d->numPages, pageIndex + 1);
+                pageTop = columnTop = pageIndex * d->pageHeight;
+            }
+            d->blockTops[n] = rowTop;
+            d->blockLefts[n] = d->leftMargin + (rowUsed > 0 ? rowUsed + pictureGap : 0);
+            d->blockWidths[n] = pictureWidth;
+            rowUsed += pictureWidth + (rowUsed > 0 ? pictureGap : 0);
+            rowHeight = qMax(rowHeight, height);
+            d->cursorY = rowTop + rowHeight;
+            if (d->cursorY > pageTop + d->pageHeight) {
+                pageIndex = int((d->cursorY - 0.01) / d->pageHeight);
+                d->numPages = qMax(d->numPages, pageIndex + 1);
+                pageTop = columnTop = pageIndex * d->pageHeight;
+            }
+            columnsBottom = qMax(columnsBottom, d->cursorY);
+            anythingPlaced = true;
+            return;
+        }
+    }
+    closePictureRow();
+
+    // Flow placement.
+    const qreal offset = d->cursorY - pageTop;
+    const qreal fit = qMax(layout->boundingRect().height(), height);
+    const bool fits = !(body < fit + offset && offset > 0.01);
+    if (columns > 1) {
+        if (!fits && fit <= body) {
+            nextColumnOrPage();
+            blockX = columnLeft(columnIndex) + leftIndent;
+        }
+    } else if (body < fit + offset && layout->lineCount() > 1 && !text.contains(QChar::ObjectReplacementCharacter)) {
+        height += splitLinesAcrossPages(layout, d->cursorY, d->cursorY);
+    } else if (!fits && fit <= body) {
+        newPage();
+        blockX = columnLeft(0) + leftIndent;
+    }
+
+    d->blockTops[n] = d->cursorY;
+    d->blockLefts[n] = blockX;
+    d->blockWidths[n] = lineWidth;
+    if (columns > 1) {
+        if (std::abs(balanceTop - columnTop) > 0.01)
+            balanceList.clear();
+        balanceTop = columnTop;
+        balanceList.append({n, before, height, after, blockX - columnLeft(columnIndex)});
+    }
+    if (border.size() == 16
+        && (border.at(0).toInt() || border.at(4).toInt() || border.at(8).toInt() || border.at(12).toInt()))
+        d->paraBorderHeights.insert(n, height);
+    if (format.intProperty(P::BxDropCap) > 0)
+        d->dropCapBlocks.insert(n);
+
+    d->cursorY += height + after;
+    if (d->cursorY > pageTop + d->pageHeight) {
+        pageIndex = int((d->cursorY - 0.01) / d->pageHeight);
+        d->numPages = qMax(d->numPages, pageIndex + 1);
+        pageTop = columnTop = pageIndex * d->pageHeight;
+    }
+    columnsBottom = qMax(columnsBottom, d->cursorY);
+    anythingPlaced = true;
+}
+
+void BxLayoutPass::placeFootnotes()
+{
+    if (footnotes.isEmpty())
+        return;
+    const int lastPage = d->numPages - 1;
+    QList<int> pageOfNote(footnotes.size(), -1);
+    for (int i = 0; i < footnotes.size(); ++i) {
+        const Footnote &note = footnotes.at(i);
+        for (int len = qMin(8, int(note.text.size())); len >= 1 && pageOfNote[i] < 0; --len) {
+            const auto it = noteTextPage.constFind(note.text.left(len));
+            if (it != noteTextPage.constEnd())
+                pageOfNote[i] = *it;
+        }
+        if (pageOfNote[i] < 0 && note.number > 0 && noteNumberPage.contains(note.number))
+            pageOfNote[i] = noteNumberPage.value(note.number);
+    }
+    for (int i = 0; i < footnotes.size(); ++i) {
+        if (pageOfNote[i] >= 0)
+            continue;
+        for (int j = i + 1; j < footnotes.size(); ++j) {
+            if (pageOfNote[j] >= 0) {
+                pageOfNote[i] = pageOfNote[j];
+                break;
+            }
+        }
+        if (pageOfNote[i] < 0)
+            pageOfNote[i] = i > 0 ? pageOfNote[i - 1] : lastPage;
+    }
+    const qreal separatorGap = d->customFootnoteSeparator ? d->footnoteSeparatorGap + 0.8 : 5.0;
+    const qreal spacing = d->customFootnoteSeparator ? d->footnoteSpacing : 0.0;
+    QMap<int, QList<int>> byPage;
+    for (int i = 0; i < footnotes.size(); ++i)
+        byPage[pageOfNote[i]].append(i);
+    for (auto it = byPage.constBegin(); it != byPage.constEnd(); ++it) {
+        int p = it.key();
+        qreal total = 0;
+        for (int i : it.value())
+            total += footnotes.at(i).height;
+        total += (it.value().size() - 1) * spacing;
+        if (p == lastPage && body < qMax(d->cursorY - p * d->pageHeight, 0.0) + 10 + total) {
+            d->numPages = qMax(d->numPages, p + 2);
+            ++p;
+        }
+        qreal top = p * d->pageHeight + body - total;
+        d->cursorY = qMax(d->cursorY, p * d->pageHeight + body);
+        d->footnoteSeparatorTops.append(top - separatorGap);
+        for (int i : it.value()) {
+            d->blockTops[footnotes.at(i).block] = top;
+            d->blockLefts[footnotes.at(i).block] = d->leftMargin;
+            top += footnotes.at(i).height + spacing;
+        }
+    }
+}
+
+bool BxLayoutPass::findKeepWithNextMoves()
+{
+    if (d->columnCount > 1 || d->pageHeight <= 0)
+        return false;
+    struct Entry
+    {
+        int block;
+        bool keep;
+        bool breakBefore;
+        int firstPage;
+        int lastPage;
+    };
+    auto linePage = [this](const QTextBlock &b, bool last) {
+        const int n = b.blockNumber();
+        const QTextLayout *layout = b.layout();
+        if (!layout || layout->lineCount() == 0 || n >= d->blockTops.size())
+            return -1;
+        const QTextLine line = layout->lineAt(last ? layout->lineCount() - 1 : 0);
+        return int((line.y() + d->blockTops.at(n) + line.height() / 2) / d->pageHeight + 1e-9);
+    };
+    QList<Entry> entries;
+    bool anyKeep = false;
+    QTextFrame *root = d->doc->rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (QTextTable *table = qobject_cast<QTextTable *>(it.currentFrame())) {
+            if (table->rows() < 1 || table->columns() < 1)
+                continue;
+            const QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
+            const QTextBlock last = table->cellAt(table->rows() - 1, 0).lastCursorPosition().block();
+            entries.append({-1, false,
+                            bool(first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore),
+                            linePage(first, false), linePage(last, true)});
+            continue;
+        }
+        if (it.currentFrame())
+            continue;
+        const QTextBlock b = it.currentBlock();
+        const QTextBlockFormat f = b.blockFormat();
+        if (f.intProperty(P::BxColumnsFromHere) > 1)
+            return false;
+        if (f.stringProperty(P::BxStyleName) == QLatin1String("Footnote"))
+            continue;
+        if (b.text().isEmpty() && f.hasProperty(P::BxStructuralSpacer))
+            continue;
+        const int firstPage = linePage(b, false);
+        if (firstPage < 0)
+            continue;
+        const bool keep = f.intProperty(P::HwpxKeepFlags) & 1;
+        anyKeep = anyKeep || keep;
+        entries.append({b.blockNumber(), keep,
+                        bool(f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore), firstPage,
+                        linePage(b, true)});
+    }
+    if (!anyKeep)
+        return false;
+    bool added = false;
+    for (int i = 0; i + 1 < entries.size(); ++i) {
+        const Entry &e = entries.at(i);
+        const Entry &next = entries.at(i + 1);
+        if (e.block < 0 || !e.keep || next.breakBefore || next.firstPage < 0
+            || e.lastPage >= next.firstPage)
+            continue;
+        int j = i;
+        while (j > 0 && entries.at(j - 1).block >= 0 && entries.at(j - 1).keep
+               && entries.at(j).firstPage == entries.at(j - 1).lastPage)
+            --j;
+        if (j == 0)
+            continue;
+        if (entries.at(j - 1).lastPage < entries.at(j).firstPage)
+            continue;
+        if (d->keepBreakBlocks.contains(entries.at(j).block))
+            continue;
+        d->keepBreakBlocks.insert(entries.at(j).block);
+        added = true;
+    }
+    return added;
+}
+
+// ---------------------------------------------------------------- tables
+
+QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available) const
+{
+    const int count = table->columns();
+    const QTextTableFormat format = table->format();
+    const QList<QTextLength> constraints = format.columnWidthConstraints();
+    QTextLength tableWidth = format.width();
+    qreal total = available;
+    if (tableWidth.type() == QTextLength::FixedLength && tableWidth.rawValue() > 0)
+        total = tableWidth.rawValue();
+    else if (tableWidth.type() == QTextLength::PercentageLength && tableWidth.rawValue() > 0)
+        total = available * tableWidth.rawValue() / 100.0;
+    QList<qreal> widths(count, -1);
+    qreal fixed = 0;
+    int variable = 0;
+    for (int c = 0; c < count; ++c) {
+        if (c < constraints.size()) {
+            const QTextLength &l = constraints.at(c);
+            if (l.type() == QTextLength::FixedLength && l.rawValue() > 0) {
+                widths[c] = l.rawValue();
+                fixed += widths[c];
+                continue;
+            }
+            if (l.type() == QTextLength::PercentageLength && l.rawValue() > 0) {
+                widths[c] = total * l.rawValue() / 100.0;
+                fixed += widths[c];
+                continue;
+            }
+        }
+        ++variable;
+    }
+    if (variable > 0) {
+        const qreal share = qMax((total - fixed) / variable, 12.0);
+        for (qreal &w : widths) {
+            if (w < 0)
+                w = share;
+        }
+    }
+    return widths;
+}
+
+CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal width, int depth)
+{
+    CellContent content;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            auto *nested = qobject_cast<QTextTable *>(child);
+            if (!nested)
+                continue;
+            if (depth >= MaxTableNesting)
+                continue;
+            qreal h = 0;
+            QList<Placed> placed;
+            QList<QPair<QTextTable *, BxTableLayout>> deeper;
+            BxTableLayout t = layoutTable(nested, 0, width, content.height, false, depth + 1, &h,
+                                          &placed, &deeper);
+            content.blocks += placed;
+            content.tables += deeper;
+            content.tables.append({nested, t});
+            content.height += h;
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid())
+            continue;
+        QTextLayout *layout = block.layout();
+        const int n = block.blockNumber();
+        if (!layout || n < 0 || n >= d->blockTops.size())
+            continue;
+        const QTextBlockFormat format = block.blockFormat();
+        const qreal left = qMax(format.leftMargin(), 0.0);
+        const qreal right = qMax(format.rightMargin(), 0.0);
+        const qreal lineWidth = qMax(width - left - right, 1.0);
+        const qreal markShift = markShiftFor(block, format);
+        d->listMarkShift[n] = markShift;
+        content.height += qMax(format.topMargin(), 0.0);
+        const qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
+        content.blocks.append({n, left, content.height, lineWidth});
+        content.height += h + qMax(format.bottomMargin(), 0.0);
+    }
+    return content;
+}
+
+BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal available, qreal top,
+                                        bool paginate, int depth, qreal *heightOut,
+                                        QList<Placed> *placedOut,
+                                        QList<QPair<QTextTable *, BxTableLayout>> *nestedOut)
+{
+    tablesSeen.insert(table);
+    BxTableLayout result;
+    const int rows = table->rows();
+    const int cols = table->columns();
+    const QTextTableFormat format = table->format();
+    if (rows < 1 || cols < 1) {
+        *heightOut = 0;
+        return result;
+    }
+    const QList<qreal> widths = columnWidthsOf(table, available);
+    qreal tableWidth = 0;
+    for (qreal w : widths)
+        tableWidth += w;
+    if (format.alignment() & Qt::AlignHCenter)
+        x += qMax((available - tableWidth) / 2, 0.0);
+    else if (format.alignment() & Qt::AlignRight)
+        x += qMax(available - tableWidth, 0.0);
+    QList<qreal> columnX(cols + 1, x);
+    for (int c = 0; c < cols; ++c)
+        columnX[c + 1] = columnX[c] + widths.at(c);
+
+    const qreal defaultPadding = format.cellPadding();
+    struct CellWork
+    {
+        QTextTableCell cell;
+        CellContent content;
+        qreal padTop, padBottom;
+    };
+    QList<CellWork> work;
+    QList<qreal> rowHeights(rows, 0.0);
+    const QList<qreal> userHeights = d->q->tableRowHeights(table);
+    for (int r = 0; r < rows; ++r) {
+        if (r < userHeights.size())
+            rowHeights[r] = qMax(userHeights.at(r), 0.0);
+        for (int c = 0; c < cols; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                continue;
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            const qreal padLeft = cf.hasProperty(QTextFormat::TableCellLeftPadding) ? cf.leftPadding() : defaultPadding;
+            const qreal padRight = cf.hasProperty(QTextFormat::TableCellRightPadding) ? cf.rightPadding() : defaultPadding;
+            const qreal padTop = cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : defaultPadding;
+            const qreal padBottom = cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding() : defaultPadding;
+            const int lastColumn = qMin(c + cell.columnSpan(), cols);
+            const qreal cellWidth = columnX[lastColumn] - columnX[c];
+            CellWork w{cell, layoutCellContent(cell, qMax(cellWidth - padLeft - padRight, 1.0), depth),
+                       padTop, padBottom};
+            for (Placed &p : w.content.blocks) {
+                p.x += columnX[c] + padLeft;
+                d->blockTable.insert(p.block, table);
+            }
+            for (auto &t : w.content.tables)
+                translateLayout(t.second, columnX[c] + padLeft, 0);
+            if (cell.rowSpan() <= 1)
+                rowHeights[r] = qMax(rowHeights[r], w.content.height + padTop + padBottom);
+            work.append(std::move(w));
+        }
+    }
+    // Cells spanning rows stretch the last row they cover when they need more.
+    for (const CellWork &w : std::as_const(work)) {
+        if (w.cell.rowSpan() <= 1)
+            continue;
+        const int first = w.cell.row();
+        const int last = qMin(first + w.cell.rowSpan(), rows) - 1;
+        qreal sum = 0;
+        for (int r = first; r <= last; ++r)
+            sum += rowHeights.at(r);
+        const qreal need = w.content.height + w.padTop + w.padBottom;
+        if (need > sum)
+            rowHeights[last] += need - sum;
+    }
+
+    // Rows on pages.
+    QList<qreal> rowTops(rows + 1, top);
+    qreal y = top;
+    QHash<int, qreal> cellShift; // per work index: extra height from split lines
+    for (int r = 0; r < rows; ++r) {
+        if (paginate) {
+            const int page = pageOf(y);
+            const qreal pageStart = page * d->pageHeight;
+            if (y + rowHeights.at(r) > bodyBottomOf(page) + 0.01 && y - pageStart > 0.01) {
+                if (rowHeights.at(r) <= body) {
+                    y = (page + 1) * d->pageHeight;
+                } else if (bodyBottomOf(page) - y < 0.2 * body) {
+                    y = (page + 1) * d->pageHeight;
+                }
+            }
+        }
+        rowTops[r] = y;
+        if (paginate && rowHeights.at(r) > 0) {
+            // A row running over the page bottom continues on the next page:
+            // lines that would cross the bottom move below it.
+            qreal grow = 0;
+            for (int i = 0; i < work.size(); ++i) {
+                const CellWork &w = work.at(i);
+                if (w.cell.row() != r)
+                    continue;
+                qreal shift = 0;
+                for (Placed &p : work[i].content.blocks) {
+                    p.y += shift;
+                    QTextLayout *layout = d->doc->findBlockByNumber(p.block).layout();
+                    if (!layout)
+                        continue;
+                    const qreal blockTop = y + w.padTop + p.y;
+                    const qreal s = splitLinesAcrossPages(layout, blockTop, blockTop);
+                    shift += s;
+                }
+                work[i].content.height += shift;
+                cellShift[i] = shift;
+                grow = qMax(grow, work.at(i).content.height + w.padTop + w.padBottom - rowHeights.at(r));
+            }
+            if (grow > 0)
+                rowHeights[r] += grow;
+        }
+        y += rowHeights.at(r);
+        if (paginate) {
+            const int pages = pageOf(qMax(y - 0.01, 0.0)) + 1;
+            d->numPages = qMax(d->numPages, pages);
+        }
+    }
+    rowTops[rows] = y;
+
+    // Place the cell blocks and build the decoration records.
+    for (const CellWork &w : std::as_const(work)) {
+        const int r = w.cell.row();
+        const int c = w.cell.column();
+        const int lastRow = qMin(r + w.cell.rowSpan(), rows);
+        const int lastColumn = qMin(c + w.cell.columnSpan(), cols);
+        const QRectF rect(columnX[c], rowTops[r], columnX[lastColumn] - columnX[c],
+                          rowTops[lastRow] - rowTops[r]);
+        const QTextTableCellFormat cf = w.cell.format().toTableCellFormat();
+        qreal shift = 0;
+        const qreal room = rect.height() - w.padTop - w.padBottom - w.content.height;
+        if (room > 0) {
+            if (cf.verticalAlignment() == QTextCharFormat::AlignMiddle)
+                shift = room / 2;
+            else if (cf.verticalAlignment() == QTextCharFormat::AlignBottom)
+                shift = room;
+        }
+        const qreal contentTop = rect.top() + w.padTop + shift;
+        for (const Placed &p : w.content.blocks) {
+            Placed placed = p;
+            placed.y += contentTop - top;
+            placedOut->append(placed);
+        }
+        for (auto t : w.content.tables) {
+            translateLayout(t.second, 0, contentTop);
+            nestedOut->append(t);
+        }
+        const QRectF docRect = rect.translated(0, d->topMargin);
+        result.cellRects.insert({r, c}, docRect);
+        if (!cf.boolProperty(P::BxCellAbsent)) {
+            const QBrush background = cf.background();
+            if (background.style() != Qt::NoBrush && background.color().isValid()) {
+                BxCellFill fill;
+                fill.rect = docRect;
+                fill.color = background.color();
+                result.cellFills.append(fill);
+            }
+            BxCellBorder border;
+            border.rect = docRect;
+            const bool own = cf.hasProperty(QTextFormat::TableCellTopBorderStyle)
+                             || cf.hasProperty(QTextFormat::TableCellLeftBorderStyle)
+                             || cf.hasProperty(QTextFormat::TableCellBottomBorderStyle)
+                             || cf.hasProperty(QTextFormat::TableCellRightBorderStyle);
+            if (own) {
+                border.top = edgeFrom(cf.topBorderStyle(), cf.topBorder(), cf.topBorderBrush());
+                border.bottom = edgeFrom(cf.bottomBorderStyle(), cf.bottomBorder(), cf.bottomBorderBrush());
+                border.left = edgeFrom(cf.leftBorderStyle(), cf.leftBorder(), cf.leftBorderBrush());
+                border.right = edgeFrom(cf.rightBorderStyle(), cf.rightBorder(), cf.rightBorderBrush());
+            } else {
+                const BxCellEdge edge = edgeFrom(format.borderStyle(), format.border(), format.borderBrush());
+                border.top = border.bottom = border.left = border.right = edge;
+            }
+            result.cellBorders.append(border);
+        }
+    }
+    result.bounds = QRectF(columnX[0], rowTops[0] + d->topMargin, columnX[cols] - columnX[0],
+                           rowTops[rows] - rowTops[0]);
+    result.left = columnX[0];
+    result.right = columnX[cols];
+    for (int c = 1; c < cols; ++c)
+        result.columnLines.append(columnX[c]);
+    for (qreal t : std::as_const(rowTops))
+        result.rowLines.append(t + d->topMargin);
+    // One outline piece per page the table touches.
+    if (paginate) {
+        qreal pieceTop = rowTops[0];
+        const qreal bottom = rowTops[rows];
+        while (pieceTop < bottom - 0.01) {
+            const int page = pageOf(pieceTop);
+            const qreal pieceBottom = qMin(bottom, bodyBottomOf(page));
+            if (pieceBottom > pieceTop)
+                result.outlinePieces.append(QRectF(result.left, pieceTop + d->topMargin,
+                                                   result.right - result.left, pieceBottom - pieceTop));
+            pieceTop = (page + 1) * d->pageHeight;
+        }
+    } else {
+        result.outlinePieces.append(result.bounds);
+    }
+    *heightOut = rowTops[rows] - top;
+    return result;
+}
+
+void BxLayoutPass::topLevelTable(QTextTable *table)
+{
+    const QTextTableFormat format = table->format();
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore && anythingPlaced) {
+        balanceColumns();
+        newPage();
+    }
+    d->cursorY += qMax(format.topMargin(), 0.0);
+    const qreal available = columns > 1 ? columnWidth : d->contentWidth;
+    const qreal x = columnLeft(columnIndex);
+    qreal height = 0;
+    QList<Placed> placed;
+    QList<QPair<QTextTable *, BxTableLayout>> nested;
+    // A table that would start in the bottom margin starts on the next page.
+    if (d->cursorY - pageTop > body - 1)
+        newPage();
+    BxTableLayout layout = layoutTable(table, x, available, d->cursorY, true, 0, &height, &placed,
+                                       &nested);
+    for (const Placed &p : std::as_const(placed)) {
+        d->blockTops[p.block] = d->cursorY + p.y;
+        d->blockLefts[p.block] = p.x;
+        d->blockWidths[p.block] = p.width;
+    }
+    for (const auto &t : std::as_const(nested))
+        d->tableLayouts.insert(t.first, t.second);
+    d->tableLayouts.insert(table, layout);
+    d->cursorY += height + qMax(format.bottomMargin(), 0.0);
+    pageIndex = qMax(pageIndex, pageOf(qMax(d->cursorY - 0.01, 0.0)));
+    d->numPages = qMax(d->numPages, pageIndex + 1);
+    pageTop = pageIndex * d->pageHeight;
+    columnIndex = 0;
+    columnTop = columnsBottom = d->cursorY;
+    balanceList.clear();
+    anythingPlaced = true;
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,548 @@
+#include "text/bxmodelfromtext.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxconnector.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "text/bxbridgekeys_p.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxformatconversion.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include <algorithm>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+QJsonObject parseObject(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+QString fragmentText(const QTextBlock &block)
+{
+    QString text;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().isValid())
+            text += it.fragment().text();
+    }
+    return text;
+}
+
+bool hasFragments(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().isValid() && it.fragment().length() > 0)
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<BxImage> imageFromFragment(const QTextDocument &doc, const QTextFragment &fragment,
+                                           const QTextBlockFormat &blockFormat)
+{
+    const QTextImageFormat format = fragment.charFormat().toImageFormat();
+    std::unique_ptr<BxImage> image;
+    if (format.hasProperty(ImageModelJson))
+        image = BxImage::fromJson(parseObject(format.stringProperty(ImageModelJson)));
+    if (!image)
+        image = std::make_unique<BxImage>();
+    if (format.width() > 0)
+        image->width = format.width();
+    if (format.height() > 0)
+        image->height = format.height();
+    const QStringList authored = format.stringProperty(P::BxImageAuthoredSize).split(QLatin1Char(';'));
+    if (authored.size() == 4 && std::abs(authored.at(2).toDouble() - format.width()) < 1e-6
+        && std::abs(authored.at(3).toDouble() - format.height()) < 1e-6) {
+        image->width = authored.at(0).toDouble();
+        image->height = authored.at(1).toDouble();
+    }
+    const QVariantList crop = format.property(P::BxImageCrop).toList();
+    if (crop.size() == 4) {
+        image->cropLeft = crop.at(0).toDouble();
+        image->cropTop = crop.at(1).toDouble();
+        image->cropRight = crop.at(2).toDouble();
+        image->cropBottom = crop.at(3).toDouble();
+    }
+    if (format.hasProperty(QTextFormat::ImageAltText))
+        image->altText = format.stringProperty(QTextFormat::ImageAltText);
+    const QByteArray kept = format.property(ImageSourceBytes).toByteArray();
+    if (!kept.isEmpty()) {
+        // Unchanged pictures keep the bytes they were read with.
+        image->data = kept;
+    } else if (!format.name().isEmpty()) {
+        const QImage picture = doc.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+        if (!picture.isNull()) {
+            QBuffer buffer(&image->data);
+            buffer.open(QIODevice::WriteOnly);
+            if (picture.save(&buffer, "PNG"))
+                image->mimeType = QStringLiteral("image/png");
+            else
+                image->data.clear();
+        }
+    }
+    if (!format.name().isEmpty())
+        image->sourcePath = format.name();
+    if (blockFormat.hasProperty(P::BxTextAnchor))
+        image->textAnchor = blockFormat.intProperty(P::BxTextAnchor);
+    if (blockFormat.hasProperty(P::BxBeforeText))
+        image->beforeText = blockFormat.boolProperty(P::BxBeforeText);
+    if (blockFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        image->pageBreakBefore = true;
+    return image;
+}
+
+class Reader
+{
+public:
+    explicit Reader(const BxExtendedDocument &doc) : m_doc(doc) {}
+    BxDocument read(QList<QList<int>> *positions);
+
+private:
+    // The model blocks one text block stands for (none for spacers).
+    void blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlock>> &out,
+                  bool topLevel);
+    std::unique_ptr<BxTable> tableOf(QTextTable *table, int depth);
+    std::unique_ptr<BxImage> imageOfFloat(const BxFloatingObject &f);
+
+    const BxExtendedDocument &m_doc;
+    bool pendingSpacer = false;
+};
+
+std::unique_ptr<BxImage> Reader::imageOfFloat(const BxFloatingObject &f)
+{
+    std::unique_ptr<BxImage> image;
+    if (f.block) {
+        std::unique_ptr<BxBlock> clone = f.block->clone();
+        image.reset(static_cast<BxImage *>(clone.release()));
+    } else {
+        image = std::make_unique<BxImage>();
+    }
+    image->width = f.width;
+    image->height = f.height;
+    image->cropLeft = f.cropLeft;
+    image->cropTop = f.cropTop;
+    image->cropRight = f.cropRight;
+    image->cropBottom = f.cropBottom;
+    image->zOrder = f.zOrder;
+    const bool unchanged = !f.originalData.isEmpty()
+                           && (f.image.isNull() || f.image.cacheKey() == f.cacheKey);
+    if (unchanged) {
+        image->data = f.originalData;
+        image->mimeType = f.mimeType;
+    } else if (!f.image.isNull()) {
+        image->data.clear();
+        QBuffer buffer(&image->data);
+        buffer.open(QIODevice::WriteOnly);
+        if (f.image.save(&buffer, "PNG"))
+            image->mimeType = QStringLiteral("image/png");
+    }
+    if (f.pageAnchored) {
+        if (f.block && !(f.block->hasPosition && f.block->anchorRelation == 0)) {
+            image->placementRaw.clear();
+            image->posRaw.clear();
+        }
+        image->placement = 3;
+        image->anchorRelation = 0;
+    } else {
+        if (f.block && (f.block->placement == 0 || (f.block->placement == 2) != (f.floatRight == 1))) {
+            image->placementRaw.clear();
+            image->posRaw.clear();
+        }
+        image->placement = f.floatRight == 1 ? 2 : (f.placement != 0 && f.placement != 2 ? f.placement : 1);
+        image->anchorRelation = 1;
+    }
+    image->hasPosition = true;
+    image->position = QPointF(f.x, f.y);
+    return image;
+}
+
+void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlock>> &out,
+                      bool topLevel)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const bool fragments = hasFragments(block);
+    if (!fragments && format.boolProperty(P::BxColumnBreak)) {
+        auto pageBreak = std::make_unique<BxPageBreak>();
+        pageBreak->columnBreak = true;
+        out.push_back(std::move(pageBreak));
+        return;
+    }
+    if (!fragments && format.intProperty(P::BxBlockKind) == 6
+        && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+        out.push_back(std::make_unique<BxPageBreak>());
+        return;
+    }
+    // Picture-only blocks.
+    {
+        int count = 0;
+        QTextFragment only;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().isValid()) {
+                ++count;
+                only = it.fragment();
+            }
+        }
+        if (count == 1 && only.charFormat().isImageFormat()) {
+            out.push_back(imageFromFragment(m_doc, only, format));
+            return;
+        }
+    }
+    const int kind = format.intProperty(P::BxBlockKind);
+    auto text = [&]() { return fragmentText(block).replace(QChar::LineSeparator, QLatin1Char('\n')); };
+    switch (kind) {
+    case 3: {
+        auto code = std::make_unique<BxCodeBlock>();
+        code->code = text();
+        if (format.hasProperty(P::BxCodeLanguage))
+            code->language = format.stringProperty(P::BxCodeLanguage);
+        if (format.hasProperty(P::BxCodeShowLineNumbers))
+            code->showLineNumbers = format.intProperty(P::BxCodeShowLineNumbers) != 0;
+        out.push_back(std::move(code));
+        return;
+    }
+    case 4: {
+        auto math = std::make_unique<BxMathBlock>();
+        math->latex = format.hasProperty(P::BxMathLatex) ? format.stringProperty(P::BxMathLatex) : text();
+        if (format.hasProperty(P::BxMathIsInline))
+            math->isInline = format.intProperty(P::BxMathIsInline) != 0;
+        out.push_back(std::move(math));
+        return;
+    }
+    case 5: {
+        auto rule = std::make_unique<BxHorizontalRule>();
+        if (format.hasProperty(P::BxHRuleThickness))
+            rule->thickness = format.doubleProperty(P::BxHRuleThickness);
+        if (format.hasProperty(P::BxHRuleColor))
+            rule->color = format.colorProperty(P::BxHRuleColor);
+        out.push_back(std::move(rule));
+        return;
+    }
+    case 7:
+    case 8: {
+        std::unique_ptr<BxBlock> shape = BxBlock::fromJson(parseObject(format.stringProperty(P::BxShapeGroupJson)));
+        if (shape)
+            out.push_back(std::move(shape));
+        else if (kind == 8)
+            out.push_back(std::make_unique<BxShapeGroup>());
+        return;
+    }
+    case 9: {
+        std::unique_ptr<BxBlock> connector = BxBlock::fromJson(parseObject(format.stringProperty(P::BxConnectorJson)));
+        if (connector)
+            out.push_back(std::move(connector));
+        else
+            out.push_back(std::make_unique<BxConnector>());
+        return;
+    }
+    default:
+        break;
+    }
+    auto paragraph = std::make_unique<BxParagraph>();
+    if (format.hasProperty(BlockModelJson))
+        BxBlock::readCommonJson(parseObject(format.stringProperty(BlockModelJson)), *paragraph);
+    paragraph->paraFormat = paraFormatFromBlockFormat(format);
+    if (format.hasProperty(P::BxMarkFormat))
+        paragraph->markFormat = BxCharFormat::fromJson(parseObject(format.stringProperty(P::BxMarkFormat)));
+    paragraph->captionRaw = format.stringProperty(P::BxCaptionRaw);
+    if (format.hasProperty(P::BxLeadFormat))
+        paragraph->anchorLeadFormat = BxCharFormat::fromJson(parseObject(format.stringProperty(P::BxLeadFormat)));
+    paragraph->textAnchor = format.intProperty(P::BxTextAnchor);
+    paragraph->beforeText = format.boolProperty(P::BxBeforeText);
+    if (format.hasProperty(P::HwpxExtraXml))
+        paragraph->extraXml = format.property(P::HwpxExtraXml).toByteArray();
+    if (format.hasProperty(P::BxStyleName))
+        paragraph->styleName = format.stringProperty(P::BxStyleName);
+    const int heading = format.headingLevel();
+    if (heading >= 1 && heading <= 10) {
+        if (paragraph->styleName.isEmpty())
+            paragraph->styleName = QStringLiteral("Heading %1").arg(heading);
+        if (paragraph->paraFormat.outlineLevel < 1)
+            paragraph->paraFormat.outlineLevel = heading;
+    }
+    if (paragraph->paraFormat.bulletType == 0 && paragraph->paraFormat.numberingType == 0) {
+        if (QTextList *list = block.textList()) {
+            switch (list->format().style()) {
+            case QTextListFormat::ListDisc: paragraph->paraFormat.bulletType = 1; break;
+            case QTextListFormat::ListCircle: paragraph->paraFormat.bulletType = 2; break;
+            case QTextListFormat::ListSquare: paragraph->paraFormat.bulletType = 3; break;
+            case QTextListFormat::ListDecimal: paragraph->paraFormat.numberingType = 1; break;
+            case QTextListFormat::ListLowerAlpha: paragraph->paraFormat.numberingType = 2; break;
+            case QTextListFormat::ListUpperAlpha: paragraph->paraFormat.numberingType = 3; break;
+            case QTextListFormat::ListLowerRoman: paragraph->paraFormat.numberingType = 4; break;
+            case QTextListFormat::ListUpperRoman: paragraph->paraFormat.numberingType = 5; break;
+            default: break;
+            }
+            if (list->format().indent() > 0 && paragraph->paraFormat.numberingLevel == 0)
+                paragraph->paraFormat.numberingLevel = list->format().indent() - 1;
+        }
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat() && !topLevel) {
+            // A picture among text inside a cell: its own block keeps it.
+            out.push_back(imageFromFragment(m_doc, fragment, format));
+            continue;
+        }
+        BxRun run;
+        run.text = fragment.text();
+        run.charFormat = charFormatFromTextFormat(cf);
+        runAttributesFromTextFormat(cf, run);
+        appendRunMerging(paragraph->runs, run);
+    }
+    out.push_back(std::move(paragraph));
+}
+
+std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
+{
+    const QTextTableFormat format = text->format();
+    std::unique_ptr<BxTable> table;
+    if (format.hasProperty(TableModelJson))
+        table = BxTable::fromJson(parseObject(format.stringProperty(TableModelJson)));
+    const int rows = text->rows();
+    const int cols = text->columns();
+    if (!table || table->rows != rows || table->cols != cols) {
+        // The table changed shape in the editor: rebuild its grid.
+        auto fresh = std::make_unique<BxTable>(rows, cols);
+        if (table)
+            fresh->properties = table->properties;
+        table = std::move(fresh);
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            BxTableCell *cell = table->cellAt(r, c);
+            if (!cell)
+                continue;
+            const QTextTableCell textCell = text->cellAt(r, c);
+            cell->blocks.clear();
+            if (textCell.row() != r || textCell.column() != c) {
+                cell->rowSpan = 0;
+                cell->colSpan = 0;
+                continue;
+            }
+            cell->rowSpan = textCell.rowSpan();
+            cell->colSpan = textCell.columnSpan();
+            const QTextTableCellFormat cf = textCell.format().toTableCellFormat();
+            const QBrush bg = cf.background();
+            cell->bgColor = bg.style() != Qt::NoBrush ? bg.color() : QColor();
+            cell->verticalAlign = cf.verticalAlignment() == QTextCharFormat::AlignMiddle ? 1
+                                  : cf.verticalAlignment() == QTextCharFormat::AlignBottom ? 2 : 0;
+            if (cf.hasProperty(QTextFormat::TableCellTopPadding))
+                cell->paddingTop = cf.topPadding();
+            if (cf.hasProperty(QTextFormat::TableCellBottomPadding))
+                cell->paddingBottom = cf.bottomPadding();
+            if (cf.hasProperty(QTextFormat::TableCellLeftPadding))
+                cell->paddingLeft = cf.leftPadding();
+            if (cf.hasProperty(QTextFormat::TableCellRightPadding))
+                cell->paddingRight = cf.rightPadding();
+            bool afterTable = false;
+            for (auto it = textCell.begin(); !it.atEnd(); ++it) {
+                if (QTextTable *nested = qobject_cast<QTextTable *>(it.currentFrame())) {
+                    if (depth < MaxBuildNesting) {
+                        // the spacer before a nested table stands for nothing
+                        if (!cell->blocks.empty() && cell->blocks.back()->type() == BxBlockType::Paragraph
+                            && static_cast<BxParagraph &>(*cell->blocks.back()).runs.isEmpty()
+                            && pendingSpacer)
+                            cell->blocks.pop_back();
+                        if (auto inner = tableOf(nested, depth + 1))
+                            cell->blocks.push_back(std::move(inner));
+                    }
+                    afterTable = true;
+                    continue;
+                }
+                const QTextBlock block = it.currentBlock();
+                if (!block.isValid())
+                    continue;
+                const QTextBlockFormat bf = block.blockFormat();
+                pendingSpacer = block.text().isEmpty() && bf.hasProperty(P::BxStructuralSpacer);
+                if (pendingSpacer && afterTable) {
+                    afterTable = false;
+                    continue;
+                }
+                afterTable = false;
+                blocksOf(block, cell->blocks, false);
+            }
+            pendingSpacer = false;
+            if (cell->blocks.empty())
+                cell->blocks.push_back(std::make_unique<BxParagraph>());
+        }
+    }
+    return table;
+}
+
+BxDocument Reader::read(QList<QList<int>> *positions)
+{
+    BxDocument model;
+    model.setFontSubstitutes(m_doc.fontSubstitutes);
+    model.setBalanceSingleByteDoubleByteWidth(m_doc.balanceSingleByteDoubleByteWidth);
+    model.addSection();
+    if (positions)
+        positions->clear();
+
+    // Floats in anchor order; the record of one with a null picture still
+    // holds the bytes it was read with.
+    QList<int> floatOrder;
+    for (int i = 0; i < m_doc.floats.size(); ++i)
+        floatOrder.append(i);
+    std::stable_sort(floatOrder.begin(), floatOrder.end(), [this](int a, int b) {
+        return m_doc.floats.at(a).anchorBlock < m_doc.floats.at(b).anchorBlock;
+    });
+    int nextFloat = 0;
+
+    struct Item
+    {
+        QTextBlock block;
+        QTextTable *table = nullptr;
+    };
+    QList<Item> items;
+    QTextFrame *root = m_doc.rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *frame = it.currentFrame()) {
+            if (auto *table = qobject_cast<QTextTable *>(frame))
+                items.append({QTextBlock(), table});
+        } else {
+            items.append({it.currentBlock(), nullptr});
+        }
+    }
+    // Floating tables the build moved after their following block go back.
+    for (int i = 0; i < items.size(); ++i) {
+        if (!items.at(i).table || !items.at(i).table->format().boolProperty(P::BxTableFloatReordered))
+            continue;
+        int j = i - 1;
+        while (j >= 0 && !items.at(j).table && items.at(j).block.text().isEmpty()
+               && items.at(j).block.blockFormat().hasProperty(P::BxStructuralSpacer))
+            --j;
+        if (j >= 0) {
+            const Item moved = items.takeAt(i);
+            items.insert(j, moved);
+        }
+    }
+
+    int pendingColumns = 0;
+    double pendingGap = 0;
+    int pendingSection = 0;
+    int pendingBlock = 0;
+    int currentPosition = 0;
+    auto fillPositions = [&]() {
+        if (!positions)
+            return;
+        while (positions->size() < model.sectionCount())
+            positions->append(QList<int>());
+        for (int s = 0; s < model.sectionCount(); ++s) {
+            while ((*positions)[s].size() < model.section(s)->blockCount())
+                (*positions)[s].append(currentPosition);
+        }
+    };
+    auto applyColumns = [&]() {
+        if (pendingColumns <= 0)
+            return;
+        for (int s = pendingSection; s < model.sectionCount(); ++s) {
+            BxSection *section = model.section(s);
+            const int from = s == pendingSection ? pendingBlock : 0;
+            if (from < section->blockCount()) {
+                section->blockAt(from)->columnsFromHere = pendingColumns;
+                section->blockAt(from)->columnGapFromHere = pendingGap;
+                pendingColumns = 0;
+                return;
+            }
+        }
+    };
+    auto current = [&]() { return model.section(model.sectionCount() - 1); };
+
+    for (int k = 0; k < items.size(); ++k) {
+        const Item &item = items.at(k);
+        fillPositions();
+        applyColumns();
+        QTextBlock decider = item.block;
+        if (item.table && item.table->rows() > 0 && item.table->columns() > 0)
+            decider = item.table->cellAt(0, 0).firstCursorPosition().block();
+        if (decider.isValid() && decider.blockFormat().intProperty(P::BxColumnsFromHere) >= 1) {
+            pendingColumns = decider.blockFormat().intProperty(P::BxColumnsFromHere);
+            pendingGap = decider.blockFormat().doubleProperty(P::BxColumnGapFromHere);
+            pendingSection = model.sectionCount() - 1;
+            pendingBlock = current()->blockCount();
+        }
+        if (item.table) {
+            currentPosition = item.table->firstPosition();
+            if (auto table = tableOf(item.table, 0))
+                current()->addBlock(std::move(table));
+            continue;
+        }
+        const QTextBlock block = item.block;
+        if (!block.isValid())
+            continue;
+        currentPosition = block.position();
+        while (nextFloat < floatOrder.size()
+               && m_doc.floats.at(floatOrder.at(nextFloat)).anchorBlock < block.blockNumber()) {
+            current()->addBlock(imageOfFloat(m_doc.floats.at(floatOrder.at(nextFloat))));
+            ++nextFloat;
+        }
+        const QTextBlockFormat format = block.blockFormat();
+        const bool empty = block.text().isEmpty();
+        if (empty && format.hasProperty(P::BxStructuralSpacer) && !format.hasProperty(P::BxBlockKind)
+            && !format.hasProperty(P::HwpxSectionId) && format.pageBreakPolicy() == QTextFormat::PageBreak_Auto)
+            continue;
+        if (format.hasProperty(P::HwpxSectionId)) {
+            const int n = format.intProperty(P::HwpxSectionId);
+            if (n >= 1 && model.sectionCount() == n)
+                model.addSection();
+        }
+        if (format.hasProperty(P::HwpxSectionMeta)) {
+            const QJsonObject meta = parseObject(format.stringProperty(P::HwpxSectionMeta));
+            if (!meta.isEmpty())
+                current()->pageSetup = BxPageSetup::fromJson(meta);
+        }
+        if (empty && format.hasProperty(P::BxStructuralSpacer) && format.hasProperty(P::HwpxSectionId)
+            && !format.hasProperty(P::BxBlockKind))
+            continue;
+        if (!hasFragments(block) && !format.hasProperty(P::BxBlockKind)
+            && !format.hasProperty(P::BxAuthoredEmptyPara) && !format.boolProperty(P::BxColumnBreak)) {
+            const bool besideTable = (k > 0 && items.at(k - 1).table)
+                                     || (k + 1 < items.size() && items.at(k + 1).table);
+            if (besideTable)
+                continue;
+        }
+        std::vector<std::unique_ptr<BxBlock>> produced;
+        blocksOf(block, produced, true);
+        for (auto &b : produced)
+            current()->addBlock(std::move(b));
+    }
+    while (nextFloat < floatOrder.size()) {
+        current()->addBlock(imageOfFloat(m_doc.floats.at(floatOrder.at(nextFloat))));
+        ++nextFloat;
+    }
+    fillPositions();
+    applyColumns();
+    return model;
+}
+
+} // namespace
+
+BxDocument modelFromExtendedDocument(const BxExtendedDocument &document,
+                                     QList<QList<int>> *blockPositions)
+{
+    Reader reader(document);
+    return reader.read(blockPositions);
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,315 @@
+// Painting laid-out pages: text with selections, list marks, code blocks,
+// equations, rules, tables, floats, page-number fields and note separators.
+
+#include "text/bxequationrenderer.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxlistmarkers.h"
+#include "text/bxtextlayouter_p.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextLayout>
+#include <QTextTable>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+Qt::PenStyle penStyleFor(int style)
+{
+    switch (style) {
+    case QTextFrameFormat::BorderStyle_Dotted: return Qt::DotLine;
+    case QTextFrameFormat::BorderStyle_Dashed: return Qt::DashLine;
+    case QTextFrameFormat::BorderStyle_DotDash: return Qt::DashDotLine;
+    case QTextFrameFormat::BorderStyle_DotDotDash: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+void drawEdge(QPainter *painter, const BxCellEdge &edge, const QPointF &a, const QPointF &b)
+{
+    if (!edge.present || edge.width <= 0)
+        return;
+    QPen pen(edge.color.isValid() ? edge.color : QColor(Qt::black), edge.width, penStyleFor(edge.style));
+    pen.setCapStyle(Qt::FlatCap);
+    painter->setPen(pen);
+    if (edge.style == QTextFrameFormat::BorderStyle_Double) {
+        const QPointF dir = b - a;
+        const qreal len = std::hypot(dir.x(), dir.y());
+        if (len > 0) {
+            const QPointF normal(-dir.y() / len * edge.width, dir.x() / len * edge.width);
+            pen.setWidthF(qMax(edge.width / 3, 0.3));
+            painter->setPen(pen);
+            painter->drawLine(a - normal, b - normal);
+            painter->drawLine(a + normal, b + normal);
+            return;
+        }
+    }
+    painter->drawLine(a, b);
+}
+
+} // namespace
+
+void BxTextLayouterPrivate::paint(QPainter *painter,
+                                  const QAbstractTextDocumentLayout::PaintContext &context)
+{
+    if (!doc)
+        return;
+    QRectF clip = context.clip;
+    if (!clip.isValid())
+        clip = QRectF(0, 0, pageWidth, numPages * pageHeight);
+    painter->save();
+    paintTables(painter, clip);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const int n = block.blockNumber();
+        const QTextLayout *layout = block.layout();
+        if (!layout || n >= blockTops.size())
+            continue;
+        const qreal top = blockTops.at(n) + topMargin;
+        const QRectF bounds = layout->boundingRect();
+        const QRectF area(blockLeft(n) - 60, top + bounds.top() - 4, blockWidth(n) + 120,
+                          bounds.height() + 8);
+        if (!area.intersects(clip))
+            continue;
+        paintBlock(painter, block, context, clip);
+    }
+    paintFloats(painter, clip);
+    paintFootnoteSeparators(painter, clip);
+    painter->restore();
+}
+
+void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &block,
+                                       const QAbstractTextDocumentLayout::PaintContext &context,
+                                       const QRectF &clip)
+{
+    Q_UNUSED(clip);
+    const int n = block.blockNumber();
+    QTextLayout *layout = block.layout();
+    const QTextBlockFormat format = block.blockFormat();
+    const QPointF origin(blockLeft(n), blockTop(n) + topMargin);
+    const QString text = block.text();
+    const int kind = format.intProperty(P::BxBlockKind);
+    const QRectF box(origin.x(), origin.y(), blockWidth(n), layout->boundingRect().bottom());
+
+    // Backgrounds: code blocks and shaded paragraphs.
+    const QBrush background = format.background();
+    if (background.style() != Qt::NoBrush)
+        painter->fillRect(box.adjusted(-format.leftMargin() * 0 - 4, -2, 4, 2), background);
+    const QString shading = format.stringProperty(P::BxParaShadingColor);
+    if (!shading.isEmpty() && QColor::isValidColorName(shading))
+        painter->fillRect(box, QColor::fromString(shading));
+
+    if (kind == 5) {
+        const qreal thickness = format.hasProperty(P::BxHRuleThickness)
+                                    ? format.doubleProperty(P::BxHRuleThickness) : 0.5;
+        const QColor colour = format.hasProperty(P::BxHRuleColor)
+                                  ? format.colorProperty(P::BxHRuleColor) : QColor(128, 128, 128);
+        const qreal y = origin.y() + qMax(box.height() / 2, thickness);
+        painter->fillRect(QRectF(origin.x(), y - thickness / 2, blockWidth(n), qMax(thickness, 0.5)), colour);
+        return;
+    }
+    if (kind == 4) {
+        const QString latex = format.stringProperty(P::BxMathLatex);
+        QImage image = mathImageCache.value(latex);
+        if (image.isNull() && !latex.trimmed().isEmpty()) {
+            image = BxEquationRenderer::render(latex, 18);
+            mathImageCache.insert(latex, image);
+        }
+        if (!image.isNull() && layout->lineCount() > 0) {
+            const QTextLine line = layout->lineAt(0);
+            QSizeF size = image.size();
+            const qreal lineHeight = qMax(box.height(), line.height());
+            if (size.height() > lineHeight)
+                size *= lineHeight / size.height();
+            const QRectF target(origin.x() + line.x() + 4,
+                                origin.y() + line.y() + (lineHeight - size.height()) / 2, size.width(),
+                                size.height());
+            painter->drawImage(target, image);
+        }
+        return;
+    }
+
+    // Selections of this block.
+    QList<QTextLayout::FormatRange> selections;
+    const int start = block.position();
+    const int length = block.length();
+    for (const QAbstractTextDocumentLayout::Selection &selection : context.selections) {
+        const int s = selection.cursor.selectionStart();
+        const int e = selection.cursor.selectionEnd();
+        if (e <= start || s >= start + length)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = qMax(s, start) - start;
+        range.length = qMin(e, start + length) - start - range.start;
+        range.format = selection.format;
+        selections.append(range);
+    }
+
+    if (text.contains(QLatin1String("{{page}}"))) {
+        const int page = int(origin.y() / pageHeight) + 1;
+        const QString label = pageNumberText(page, pageNumberFormat);
+        const QString shown = QString(text).replace(QLatin1String("{{page}}"), label);
+        QTextCharFormat cf = block.charFormat();
+        if (block.begin() != block.end())
+            cf = block.begin().fragment().charFormat();
+        const QFont font = pointFont(cf.font());
+        painter->setFont(font);
+        const QBrush fg = cf.foreground();
+        painter->setPen(fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color());
+        if (layout->lineCount() > 0) {
+            const QTextLine line = layout->lineAt(0);
+            painter->drawText(QPointF(origin.x() + line.x(), origin.y() + line.y() + line.ascent()), shown);
+        } else {
+            painter->drawText(QPointF(origin.x(), origin.y() + QFontMetricsF(font).ascent()), shown);
+        }
+        return;
+    }
+
+    layout->draw(painter, origin, selections);
+
+    // The caret of the context, when it lies in this block.
+    if (context.cursorPosition >= start && context.cursorPosition < start + length) {
+        layout->drawCursor(painter, origin, context.cursorPosition - start, 1);
+    }
+
+    // List mark beside the first line.
+    if (n < listMarks.size() && !listMarks.at(n).isEmpty() && layout->lineCount() > 0) {
+        const QString mark = listMarks.at(n);
+        const QFont font = pointFont(listMarkFont(block, mark));
+        const QFontMetricsF metrics(font);
+        const QTextLine line = layout->lineAt(0);
+        const qreal width = metrics.horizontalAdvance(mark);
+        const qreal x = origin.x() + line.x() - width - metrics.height() * 0.3;
+        painter->setFont(font);
+        QTextCharFormat cf = block.charFormat();
+        if (block.begin() != block.end())
+            cf = block.begin().fragment().charFormat();
+        const QBrush fg = cf.foreground();
+        painter->setPen(fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color());
+        painter->drawText(QPointF(x, origin.y() + line.y() + line.ascent()), mark);
+    }
+
+    // Paragraph border.
+    const QVariantList border = format.property(P::BxParaBorder).toList();
+    if (border.size() == 16 && paraBorderHeights.contains(n)) {
+        const qreal h = paraBorderHeights.value(n);
+        auto side = [&](int i) {
+            BxCellEdge edge;
+            edge.present = border.at(i).toInt() != 0;
+            edge.style = border.at(i).toInt() == 2 ? QTextFrameFormat::BorderStyle_Dotted
+                         : border.at(i).toInt() == 3 ? QTextFrameFormat::BorderStyle_Dashed
+                         : border.at(i).toInt() == 4 ? QTextFrameFormat::BorderStyle_Double
+                                                     : QTextFrameFormat::BorderStyle_Solid;
+            edge.width = border.at(i + 1).toDouble();
+            const QString colour = border.at(i + 2).toString();
+            edge.color = colour.isEmpty() ? QColor(Qt::black) : QColor::fromString(colour);
+            return edge;
+        };
+        const BxCellEdge top = side(0), bottom = side(4), left = side(8), right = side(12);
+        const QRectF r(origin.x() - border.at(11).toDouble(), origin.y() - border.at(3).toDouble(),
+                       blockWidth(n) + border.at(11).toDouble() + border.at(15).toDouble(),
+                       h + border.at(3).toDouble() + border.at(7).toDouble());
+        drawEdge(painter, top, r.topLeft(), r.topRight());
+        drawEdge(painter, bottom, r.bottomLeft(), r.bottomRight());
+        drawEdge(painter, left, r.topLeft(), r.bottomLeft());
+        drawEdge(painter, right, r.topRight(), r.bottomRight());
+    }
+}
+
+void BxTextLayouterPrivate::paintTables(QPainter *painter, const QRectF &clip)
+{
+    for (auto it = tableLayouts.constBegin(); it != tableLayouts.constEnd(); ++it) {
+        const BxTableLayout &table = it.value();
+        if (!table.bounds.intersects(clip) && !table.bounds.isEmpty())
+            continue;
+        for (const BxCellFill &fill : table.cellFills) {
+            if (!fill.image.isNull())
+                painter->drawImage(fill.rect, fill.image);
+            else if (fill.color.isValid())
+                painter->fillRect(fill.rect, fill.color);
+        }
+        if (it.key() == selectionTable && selectionRowCount > 0 && selectionColumnCount > 0) {
+            for (auto cell = table.cellRects.constBegin(); cell != table.cellRects.constEnd(); ++cell) {
+                const int r = cell.key().first;
+                const int c = cell.key().second;
+                if (r >= selectionFirstRow && r < selectionFirstRow + selectionRowCount
+                    && c >= selectionFirstColumn && c < selectionFirstColumn + selectionColumnCount)
+                    painter->fillRect(cell.value(), QColor(51, 153, 255, 70));
+            }
+        }
+        for (const BxCellBorder &border : table.cellBorders) {
+            // A cell running over a page boundary gets its box on each page.
+            const QRectF r = border.rect;
+            qreal pieceTop = r.top();
+            while (pieceTop < r.bottom() - 0.01) {
+                const int page = int((pieceTop - topMargin) / pageHeight + 1e-9);
+                const qreal bodyBottom = page * pageHeight + topMargin + bodyHeight();
+                const qreal pieceBottom = qMin(r.bottom(), qMax(bodyBottom, pieceTop + 0.01));
+                const QRectF piece(r.left(), pieceTop, r.width(), pieceBottom - pieceTop);
+                if (piece.intersects(clip)) {
+                    drawEdge(painter, border.top, piece.topLeft(), piece.topRight());
+                    drawEdge(painter, border.bottom, piece.bottomLeft(), piece.bottomRight());
+                    drawEdge(painter, border.left, piece.topLeft(), piece.bottomLeft());
+                    drawEdge(painter, border.right, piece.topRight(), piece.bottomRight());
+                }
+                if (pieceBottom >= r.bottom())
+                    break;
+                pieceTop = (page + 1) * pageHeight + topMargin;
+            }
+            if (border.diagonalSlash)
+                drawEdge(painter, border.diagonal, r.bottomLeft(), r.topRight());
+            if (border.diagonalBackslash)
+                drawEdge(painter, border.diagonal, r.topLeft(), r.bottomRight());
+        }
+    }
+}
+
+void BxTextLayouterPrivate::paintFloats(QPainter *painter, const QRectF &clip)
+{
+    const BxExtendedDocument *document = extendedDocument();
+    if (!document)
+        return;
+    for (int index : document->floatIndicesByZOrder()) {
+        const BxFloatingObject &f = document->floats.at(index);
+        const QRectF rect = q->floatRect(index);
+        if (rect.isNull() || !rect.intersects(clip))
+            continue;
+        if (f.image.isNull() || !q->showImages) {
+            painter->setPen(QPen(QColor(160, 160, 160), 0.5, Qt::DashLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(rect);
+            continue;
+        }
+        const QImage &image = f.image;
+        const qreal l = qBound(0.0, f.cropLeft, 1.0);
+        const qreal t = qBound(0.0, f.cropTop, 1.0);
+        const qreal r = qBound(0.0, f.cropRight, 1.0);
+        const qreal b = qBound(0.0, f.cropBottom, 1.0);
+        QRectF source(image.rect());
+        if (l + r < 1 && t + b < 1)
+            source = QRectF(image.width() * l, image.height() * t, image.width() * (1 - l - r),
+                            image.height() * (1 - t - b));
+        painter->drawImage(rect, image, source);
+    }
+}
+
+void BxTextLayouterPrivate::paintFootnoteSeparators(QPainter *painter, const QRectF &clip)
+{
+    const qreal length = customFootnoteSeparator && footnoteSeparatorLength > 0
+                             ? footnoteSeparatorLength : contentWidth / 3;
+    const qreal width = customFootnoteSeparator && footnoteSeparatorWidth > 0
+                            ? footnoteSeparatorWidth : 0.5;
+    const QColor colour = footnoteSeparatorColor.isValid() ? footnoteSeparatorColor : QColor(Qt::black);
+    for (qreal y : std::as_const(footnoteSeparatorTops)) {
+        const QRectF line(leftMargin, y + topMargin, length, width);
+        if (line.intersects(clip) || clip.contains(line.topLeft()))
+            painter->fillRect(line, colour);
+    }
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,533 @@
+#include "text/bxtextlayouter.h"
+
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter_p.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <cmath>
+
+namespace brixo::Doc {
+
+QPaintDevice *pointPaintDevice()
+{
+    // 72 dots per inch: 2834.6 dots per metre.
+    thread_local QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return &device;
+}
+
+QFont pointFont(const QFont &font)
+{
+    return QFont(font, pointPaintDevice());
+}
+
+BxExtendedDocument *BxTextLayouterPrivate::extendedDocument() const
+{
+    return qobject_cast<BxExtendedDocument *>(doc);
+}
+
+void BxTextLayouterPrivate::markSizeChanged()
+{
+    dirty = true;
+    emit q->documentSizeChanged(q->documentSize());
+}
+
+BxTextLayouter::BxTextLayouter(QTextDocument *document)
+    : QAbstractTextDocumentLayout(document)
+    , d(std::make_unique<BxTextLayouterPrivate>(this, document))
+{
+    setPaintDevice(pointPaintDevice());
+}
+
+BxTextLayouter::~BxTextLayouter() = default;
+
+int BxTextLayouter::pageCount() const
+{
+    d->relayoutIfDirty();
+    return d->numPages;
+}
+
+QSizeF BxTextLayouter::documentSize() const
+{
+    d->relayoutIfDirty();
+    return QSizeF(d->pageWidth, d->numPages * d->pageHeight);
+}
+
+QRectF BxTextLayouter::blockBoundingRect(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return QRectF();
+    d->relayoutIfDirty();
+    const QTextLayout *layout = block.layout();
+    if (!layout)
+        return QRectF();
+    const int n = block.blockNumber();
+    return QRectF(d->blockLeft(n), d->blockTop(n), d->blockWidth(n),
+                  layout->boundingRect().bottom());
+}
+
+QRectF BxTextLayouter::frameBoundingRect(QTextFrame *frame) const
+{
+    d->relayoutIfDirty();
+    const QRectF whole(QPointF(0, 0), documentSize());
+    if (!frame || !d->doc || frame == d->doc->rootFrame())
+        return whole;
+    QRectF united;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        QRectF r;
+        if (QTextFrame *child = it.currentFrame())
+            r = frameBoundingRect(child);
+        else
+            r = blockBoundingRect(it.currentBlock());
+        if (r.isValid())
+            united = united.isNull() ? r : united.united(r);
+    }
+    return united.isNull() ? whole : united;
+}
+
+int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
+{
+    if (!d->doc)
+        return -1;
+    d->relayoutIfDirty();
+    const qreal cy = point.y() - d->topMargin;
+    if (cy < 0)
+        return 0;
+    QTextBlock chosen;
+    for (QTextBlock block = d->doc->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout)
+            continue;
+        const int n = block.blockNumber();
+        const qreal top = d->blockTop(n);
+        if (cy > top + layout->boundingRect().bottom())
+            continue;
+        const qreal x = d->blockLeft(n);
+        const qreal w = d->blockWidth(n);
+        const bool fullWidth = w >= d->contentWidth - 1 && std::abs(x - d->leftMargin) <= 1;
+        if (fullWidth || (x - 6 <= point.x() && point.x() <= x + w + 6)) {
+            chosen = block;
+            break;
+        }
+    }
+    if (!chosen.isValid()) {
+        const QTextBlock last = d->doc->lastBlock();
+        return last.position() + last.length() - 1;
+    }
+    const QTextLayout *layout = chosen.layout();
+    const int n = chosen.blockNumber();
+    const qreal ly = cy - d->blockTop(n);
+    if (layout->lineCount() == 0)
+        return chosen.position();
+    QTextLine hit;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (line.rect().top() <= ly && ly <= line.rect().bottom()) {
+            hit = line;
+            break;
+        }
+    }
+    if (!hit.isValid()) {
+        // Above the first line lands on the first line, below the last on
+        // the last.
+        hit = ly < layout->lineAt(0).rect().top() ? layout->lineAt(0)
+                                                   : layout->lineAt(layout->lineCount() - 1);
+    }
+    return chosen.position() + hit.xToCursor(point.x() - d->blockLeft(n), QTextLine::CursorBetweenCharacters);
+}
+
+void BxTextLayouter::documentChanged(int position, int charsRemoved, int charsAdded)
+{
+    if (!d->doc)
+        return;
+    QTextBlock first = d->doc->findBlock(qMax(position, 0));
+    QTextBlock last = d->doc->findBlock(position + qMax(charsRemoved, charsAdded));
+    if (!last.isValid())
+        last = d->doc->lastBlock();
+    if (!first.isValid())
+        first = d->doc->begin();
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (QTextLayout *layout = b.layout())
+            d->changedLayouts.insert(layout);
+        if (b == last)
+            break;
+    }
+    d->markSizeChanged();
+}
+
+void BxTextLayouter::resizeInlineObject(QTextInlineObject item, int posInDocument,
+                                        const QTextFormat &format)
+{
+    if (format.objectType() != QTextFormat::ImageObject) {
+        QAbstractTextDocumentLayout::resizeInlineObject(item, posInDocument, format);
+        return;
+    }
+    const QTextImageFormat image = format.toImageFormat();
+    qreal w = image.width();
+    qreal h = image.height();
+    if ((w <= 0 || h <= 0) && d->doc) {
+        const QVariant resource = d->doc->resource(QTextDocument::ImageResource, QUrl(image.name()));
+        const QImage picture = resource.value<QImage>();
+        if (!picture.isNull()) {
+            const qreal pw = picture.width() * 72.0 / 96.0;
+            const qreal ph = picture.height() * 72.0 / 96.0;
+            if (w <= 0 && h <= 0) {
+                w = pw;
+                h = ph;
+            } else if (w <= 0) {
+                w = ph > 0 ? h * pw / ph : pw;
+            } else {
+                h = pw > 0 ? w * ph / pw : ph;
+            }
+        }
+    }
+    if (w <= 0)
+        w = 12;
+    if (h <= 0)
+        h = 12;
+    item.setWidth(w);
+    item.setAscent(h);
+    item.setDescent(0);
+}
+
+void BxTextLayouter::positionInlineObject(QTextInlineObject, int, const QTextFormat &)
+{
+}
+
+void BxTextLayouter::drawInlineObject(QPainter *painter, const QRectF &rect,
+                                      QTextInlineObject object, int posInDocument,
+                                      const QTextFormat &format)
+{
+    if (format.objectType() != QTextFormat::ImageObject) {
+        QAbstractTextDocumentLayout::drawInlineObject(painter, rect, object, posInDocument, format);
+        return;
+    }
+    if (!showImages) {
+        painter->save();
+        painter->setPen(QPen(QColor(160, 160, 160), 0.5, Qt::DashLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(rect);
+        painter->restore();
+        return;
+    }
+    const QTextImageFormat image = format.toImageFormat();
+    const QImage picture = d->doc ? d->doc->resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>()
+                                  : QImage();
+    if (picture.isNull())
+        return;
+    QRectF source(picture.rect());
+    const QVariant crop = format.property(BxExtendedDocument::BxImageCrop);
+    if (crop.isValid()) {
+        const QVariantList c = crop.toList();
+        if (c.size() == 4) {
+            const qreal l = qBound(0.0, c.at(0).toDouble(), 1.0);
+            const qreal t = qBound(0.0, c.at(1).toDouble(), 1.0);
+            const qreal r = qBound(0.0, c.at(2).toDouble(), 1.0);
+            const qreal b = qBound(0.0, c.at(3).toDouble(), 1.0);
+            if (l + r < 1 && t + b < 1)
+                source = QRectF(picture.width() * l, picture.height() * t,
+                                picture.width() * (1 - l - r), picture.height() * (1 - t - b));
+        }
+    }
+    painter->drawImage(rect, picture, source);
+}
+
+void BxTextLayouter::draw(QPainter *painter, const PaintContext &context)
+{
+    d->relayoutIfDirty();
+    d->paint(painter, context);
+}
+
+void BxTextLayouter::drawPage(QPainter *painter, int page, const PaintContext &context)
+{
+    d->relayoutIfDirty();
+    if (page < 0 || page >= d->numPages)
+        return;
+    PaintContext pageContext = context;
+    pageContext.clip = QRectF(0, page * d->pageHeight, d->pageWidth, d->pageHeight);
+    painter->save();
+    painter->translate(0, -page * d->pageHeight);
+    painter->setClipRect(pageContext.clip, Qt::IntersectClip);
+    d->paint(painter, pageContext);
+    painter->restore();
+}
+
+void BxTextLayouter::setPageGeometry(qreal pageWidth, qreal pageHeight, qreal left, qreal right,
+                                     qreal top, qreal bottom)
+{
+    // A page must keep a body to lay lines into: a page of a point or less
+    // would make every page computation divide by nothing or loop forever.
+    auto finite = [](qreal v, qreal fallback) { return std::isfinite(v) ? v : fallback; };
+    pageWidth = qMax(finite(pageWidth, 595), MinPageSide);
+    pageHeight = qMax(finite(pageHeight, 842), MinPageSide);
+    left = qMax(finite(left, 72), 0.0);
+    right = qMax(finite(right, 72), 0.0);
+    top = qMax(finite(top, 72), 0.0);
+    bottom = qMax(finite(bottom, 72), 0.0);
+    if (left + right > pageWidth - MinContentWidth) {
+        const qreal scale = (pageWidth - MinContentWidth) / (left + right);
+        left *= scale;
+        right *= scale;
+    }
+    if (top + bottom > pageHeight - MinBodyHeight) {
+        const qreal scale = (pageHeight - MinBodyHeight) / (top + bottom);
+        top *= scale;
+        bottom *= scale;
+    }
+    d->pageWidth = pageWidth;
+    d->pageHeight = pageHeight;
+    d->leftMargin = left;
+    d->rightMargin = right;
+    d->topMargin = top;
+    d->bottomMargin = bottom;
+    d->contentWidth = pageWidth - left - right;
+    d->dirty = true;
+    if (d->doc)
+        d->doc->setTextWidth(d->contentWidth);
+    d->markSizeChanged();
+}
+
+void BxTextLayouter::setColumns(int count, qreal gap)
+{
+    count = qBound(1, count, 4);
+    gap = qMax(gap, 0.0);
+    if (count == d->columnCount && qFuzzyCompare(gap + 1, d->columnGap + 1))
+        return;
+    d->columnCount = count;
+    d->columnGap = gap;
+    d->markSizeChanged();
+}
+
+void BxTextLayouter::setDefaultTabStop(qreal distance)
+{
+    if (distance <= 0)
+        distance = 36;
+    if (qFuzzyCompare(distance, d->defaultTabStop))
+        return;
+    d->defaultTabStop = distance;
+    d->blockLayoutCache.clear();
+    d->markSizeChanged();
+}
+
+void BxTextLayouter::setFootnoteSeparator(bool custom, qreal length, qreal width,
+                                          const QColor &color, qreal gap, qreal spacing)
+{
+    d->customFootnoteSeparator = custom;
+    d->footnoteSeparatorLength = qMax(length, 0.0);
+    d->footnoteSeparatorWidth = qMax(width, 0.0);
+    d->footnoteSeparatorColor = color;
+    d->footnoteSeparatorGap = qMax(gap, 0.0);
+    d->footnoteSpacing = qMax(spacing, 0.0);
+    d->markSizeChanged();
+}
+
+void BxTextLayouter::setOdtLineMetrics(bool fromOdt, bool gridMetrics)
+{
+    const qreal factor = !fromOdt ? 0.0 : (gridMetrics ? 1.268 : 1.0);
+    if (qFuzzyCompare(factor + 1, d->odtLineGapFactor + 1))
+        return;
+    d->odtLineGapFactor = factor;
+    d->blockLayoutCache.clear();
+    d->markSizeChanged();
+}
+
+void BxTextLayouter::setOdtMode(bool on)
+{
+    if (on == d->odtMode)
+        return;
+    d->odtMode = on;
+    d->markSizeChanged();
+}
+
+void BxTextLayouter::setDocxMode(bool on)
+{
+    if (on == d->docxMode)
+        return;
+    d->docxMode = on;
+    d->blockLayoutCache.clear();
+    d->markSizeChanged();
+}
+
+void BxTextLayouter::setPageNumberFormat(const QString &format)
+{
+    if (format == d->pageNumberFormat)
+        return;
+    d->pageNumberFormat = format;
+    emit update(QRectF(0, 0, 1e9, 1e9));
+}
+
+void BxTextLayouter::setTableRowHeights(QTextTable *table, const QList<qreal> &heights)
+{
+    if (!table)
+        return;
+    if (heights.isEmpty()) {
+        d->userRowHeights.remove(table);
+    } else {
+        if (!d->userRowHeights.contains(table)) {
+            // The entry must not outlive its table: a later table at the same
+            // address would inherit its heights.
+            QPointer<BxTextLayouter> self(this);
+            connect(table, &QObject::destroyed, this, [this, table]() {
+                d->userRowHeights.remove(table);
+                d->tableLayouts.remove(table);
+                if (d->selectionTable == table)
+                    clearCellSelection();
+            });
+        }
+        d->userRowHeights.insert(table, heights);
+    }
+    d->dirty = true;
+}
+
+QList<qreal> BxTextLayouter::tableRowHeights(QTextTable *table) const
+{
+    if (!table)
+        return {};
+    const QVariant stored = table->format().property(BxExtendedDocument::BxTableRowHeights);
+    if (stored.isValid()) {
+        QList<qreal> heights;
+        for (const QVariant &v : stored.toList())
+            heights.append(v.toDouble());
+        return heights;
+    }
+    return d->userRowHeights.value(table);
+}
+
+void BxTextLayouter::setCellSelection(QTextTable *table, int firstRow, int rowCount,
+                                      int firstColumn, int columnCount)
+{
+    d->selectionTable = table;
+    d->selectionFirstRow = firstRow;
+    d->selectionRowCount = rowCount;
+    d->selectionFirstColumn = firstColumn;
+    d->selectionColumnCount = columnCount;
+}
+
+void BxTextLayouter::clearCellSelection()
+{
+    d->selectionTable = nullptr;
+    d->selectionFirstRow = d->selectionRowCount = 0;
+    d->selectionFirstColumn = d->selectionColumnCount = 0;
+}
+
+qreal BxTextLayouter::pageWidth() const { return d->pageWidth; }
+qreal BxTextLayouter::pageHeight() const { return d->pageHeight; }
+qreal BxTextLayouter::leftMargin() const { return d->leftMargin; }
+qreal BxTextLayouter::rightMargin() const { return d->rightMargin; }
+qreal BxTextLayouter::topMargin() const { return d->topMargin; }
+qreal BxTextLayouter::bottomMargin() const { return d->bottomMargin; }
+qreal BxTextLayouter::contentWidth() const { return d->contentWidth; }
+int BxTextLayouter::columnCount() const { return d->columnCount; }
+qreal BxTextLayouter::columnGap() const { return d->columnGap; }
+qreal BxTextLayouter::defaultTabStop() const { return d->defaultTabStop; }
+QString BxTextLayouter::pageNumberFormat() const { return d->pageNumberFormat; }
+bool BxTextLayouter::docxMode() const { return d->docxMode; }
+bool BxTextLayouter::odtMode() const { return d->odtMode; }
+int BxTextLayouter::freshLayoutCount() const { return d->freshLayouts; }
+
+QRectF BxTextLayouter::floatRect(int index) const
+{
+    const BxExtendedDocument *document = d->extendedDocument();
+    if (!document || index < 0 || index >= document->floats.size())
+        return QRectF();
+    d->relayoutIfDirty();
+    const BxFloatingObject &f = document->floats.at(index);
+    const int anchor = f.anchorBlock;
+    const bool inRange = anchor >= 0 && anchor < d->blockTops.size();
+    if (f.pageAnchored) {
+        qreal pageTop = 0;
+        if (inRange && d->pageHeight > 0)
+            pageTop = int(d->blockTops.at(anchor) / d->pageHeight + 1e-9) * d->pageHeight;
+        return QRectF(f.x, pageTop + f.y, f.width, f.height);
+    }
+    qreal y = inRange ? d->blockTops.at(anchor) + d->topMargin + f.y : d->topMargin + f.y;
+    if (d->floatTops.contains(index))
+        y = d->floatTops.value(index) + d->topMargin;
+    const qreal x = f.floatRight == 1 ? d->contentWidth + d->leftMargin - f.width
+                                      : f.x + d->leftMargin;
+    return QRectF(x, y, f.width, f.height);
+}
+
+BxTableLayout BxTextLayouter::tableLayout(QTextTable *table) const
+{
+    d->relayoutIfDirty();
+    return d->tableLayouts.value(table);
+}
+
+QList<qreal> BxTextLayouter::footnoteSeparatorTops() const
+{
+    d->relayoutIfDirty();
+    return d->footnoteSeparatorTops;
+}
+
+int BxTextLayouter::pageOfBlock(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return -1;
+    d->relayoutIfDirty();
+    const int n = block.blockNumber();
+    if (n < 0 || n >= d->blockTops.size())
+        return -1;
+    qreal y = d->blockTops.at(n);
+    if (const QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0)
+        y += layout->lineAt(0).y() + layout->lineAt(0).height() / 2;
+    return int(y / d->pageHeight + 1e-9);
+}
+
+qreal cursorXInLine(const QTextBlock &block, const QTextLine &line, int position)
+{
+    const QString text = block.text();
+    if (position == line.textStart() && !text.isEmpty()) {
+        bool objectsOnly = true;
+        for (const QChar c : text) {
+            if (c != QChar::ObjectReplacementCharacter) {
+                objectsOnly = false;
+                break;
+            }
+        }
+        if (objectsOnly)
+            return line.x();
+    }
+    return line.cursorToX(position);
+}
+
+void removeFormatRangesWithProperty(QTextLayout *layout, int propertyId)
+{
+    if (!layout)
+        return;
+    QList<QTextLayout::FormatRange> ranges = layout->formats();
+    const qsizetype before = ranges.size();
+    ranges.removeIf([propertyId](const QTextLayout::FormatRange &r) {
+        return r.format.hasProperty(propertyId);
+    });
+    if (ranges.size() != before)
+        layout->setFormats(ranges);
+}
+
+bool familyHasCjk(const QString &family)
+{
+    static QHash<QString, bool> cache;
+    const auto it = cache.constFind(family);
+    if (it != cache.constEnd())
+        return *it;
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    const bool cjk = systems.contains(QFontDatabase::Korean) || systems.contains(QFontDatabase::Japanese)
+                     || systems.contains(QFontDatabase::SimplifiedChinese)
+                     || systems.contains(QFontDatabase::TraditionalChinese);
+    cache.insert(family, cjk);
+    return cjk;
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "text/bxtextlayoutrecords.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QTextTable;
+class QTextLine;
+
+namespace brixo::Doc {
+
+class BxTextLayouterPrivate;
+
+// The document layout of every BxExtendedDocument: paginates the document
+// into pages of one size stacked without gaps (page n covers y from
+// n * pageHeight), answers geometry queries and hit tests and paints pages.
+// Every query lays out first when a change made the layout stale.
+class BxTextLayouter : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+public:
+    explicit BxTextLayouter(QTextDocument *document);
+    ~BxTextLayouter() override;
+
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override;
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    // Paints one page with its top-left corner at the painter's origin.
+    void drawPage(QPainter *painter, int page, const PaintContext &context = PaintContext());
+
+    void setPageGeometry(qreal pageWidth, qreal pageHeight, qreal left, qreal right, qreal top,
+                         qreal bottom);
+    void setColumns(int count, qreal gap);
+    void setDefaultTabStop(qreal distance);
+    void setFootnoteSeparator(bool custom, qreal length, qreal width, const QColor &color,
+                              qreal gap, qreal spacing);
+    void setOdtLineMetrics(bool fromOdt, bool gridMetrics);
+    void setOdtMode(bool on);
+    void setDocxMode(bool on);
+    void setPageNumberFormat(const QString &format);
+    void setTableRowHeights(QTextTable *table, const QList<qreal> &heights);
+    QList<qreal> tableRowHeights(QTextTable *table) const;
+    void setCellSelection(QTextTable *table, int firstRow, int rowCount, int firstColumn,
+                          int columnCount);
+    void clearCellSelection();
+
+    qreal pageWidth() const;
+    qreal pageHeight() const;
+    qreal leftMargin() const;
+    qreal rightMargin() const;
+    qreal topMargin() const;
+    qreal bottomMargin() const;
+    qreal contentWidth() const;
+    int columnCount() const;
+    qreal columnGap() const;
+    qreal defaultTabStop() const;
+    QString pageNumberFormat() const;
+    bool docxMode() const;
+    bool odtMode() const;
+
+    // Document rectangle of floats[index]; null outside the list.
+    QRectF floatRect(int index) const;
+    BxTableLayout tableLayout(QTextTable *table) const;
+    QList<qreal> footnoteSeparatorTops() const; // content y
+    int pageOfBlock(const QTextBlock &block) const;
+    // Number of blocks the last passes laid out afresh (the rest came from the
+    // block layout cache); for tests and the benchmark.
+    int freshLayoutCount() const;
+
+    bool showFormattingMarks = false;
+    bool showImages = true;
+
+protected:
+    void documentChanged(int position, int charsRemoved, int charsAdded) override;
+    void resizeInlineObject(QTextInlineObject item, int posInDocument,
+                            const QTextFormat &format) override;
+    void positionInlineObject(QTextInlineObject item, int posInDocument,
+                              const QTextFormat &format) override;
+    void drawInlineObject(QPainter *painter, const QRectF &rect, QTextInlineObject object,
+                          int posInDocument, const QTextFormat &format) override;
+
+private:
+    friend class BxTextLayouterPrivate;
+    std::unique_ptr<BxTextLayouterPrivate> d;
+};
+
+// x of a cursor position in a line; for a line of object characters only, the
+// line's own x at its start.
+qreal cursorXInLine(const QTextBlock &block, const QTextLine &line, int position);
+
+// Drops from the layout every additional format range carrying the property.
+void removeFormatRangesWithProperty(class QTextLayout *layout, int propertyId);
+
+bool familyHasCjk(const QString &family);
+
+} // namespace brixo::Doc

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "text/bxtextlayouter.h"
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class QPaintDevice;
+class QTextLayout;
+
+namespace brixo::Doc {
+
+class BxExtendedDocument;
+
+// Private format-range markers of the layouter: they lie above the document's
+// own property ids and tag the ranges a pass adds, so the next pass can drop
+// exactly its own.
+constexpr int SqueezeSpacingProperty = 0x100000 + 0x5153;
+constexpr int GlyphRepaintProperty = 0x100000 + 0x515C;
+constexpr int SpaceWidthAdjustProperty = 0x100000 + 0x515D;
+constexpr int CondenseSpacingProperty = 0x100000 + 0x515E;
+constexpr int WordScriptRangeProperty = 0x100000 + 0x5160;
+
+// Geometry limits: pages smaller than these cannot be laid out sensibly, and
+// a column count far above any real document would only stall the pass.
+constexpr qreal MinPageSide = 36.0;
+constexpr qreal MinBodyHeight = 12.0;
+constexpr qreal MinContentWidth = 12.0;
+constexpr int MaxFlowColumns = 64;
+constexpr int MaxKeepWithNextReruns = 3;
+constexpr int MaxTableNesting = 16;
+
+// The inputs a block's line layout was made from; a later pass reuses the
+// lines while they still match.
+struct BxBlockLayoutKey
+{
+    int revision = -1;
+    qreal lineWidth = 0;
+    int alignment = 0;
+    int lineHeightType = 0;
+    qreal lineHeight = 0;
+    int kind = 0;
+    QString styleName;
+    qreal height = 0;
+    bool reusable = false;
+    qreal firstIndent = 0;
+    qreal otherIndent = 0;
+};
+
+struct BxFloatExclusion
+{
+    qreal top = 0;
+    qreal bottom = 0;
+    qreal width = 0;
+    int side = 0;
+    bool topAndBottom = false;
+};
+
+// A paint device of 72 dots per inch: the layout measures text on it, so one
+// layout unit is one point.
+QPaintDevice *pointPaintDevice();
+QFont pointFont(const QFont &font);
+
+class BxTextLayouterPrivate
+{
+public:
+    explicit BxTextLayouterPrivate(BxTextLayouter *layouter, QTextDocument *document)
+        : q(layouter), doc(document)
+    {
+    }
+
+    BxExtendedDocument *extendedDocument() const;
+    void relayoutIfDirty();
+    void markSizeChanged();
+    qreal blockTop(int n) const { return n >= 0 && n < blockTops.size() ? blockTops.at(n) : 0.0; }
+    qreal blockLeft(int n) const
+    {
+        return n >= 0 && n < blockLefts.size() ? blockLefts.at(n) : leftMargin;
+    }
+    qreal blockWidth(int n) const
+    {
+        return n >= 0 && n < blockWidths.size() ? blockWidths.at(n) : contentWidth;
+    }
+    qreal bodyHeight() const { return qMax(pageHeight - topMargin - bottomMargin, MinBodyHeight); }
+
+    // painting (bxpagepainter.cpp)
+    void paint(QPainter *painter, const QAbstractTextDocumentLayout::PaintContext &context);
+    void paintBlock(QPainter *painter, const QTextBlock &block,
+                    const QAbstractTextDocumentLayout::PaintContext &context, const QRectF &clip);
+    void paintTables(QPainter *painter, const QRectF &clip);
+    void paintFloats(QPainter *painter, const QRectF &clip);
+    void paintFootnoteSeparators(QPainter *painter, const QRectF &clip);
+
+    BxTextLayouter *q;
+    QTextDocument *doc;
+
+    QList<qreal> blockTops;
+    QList<qreal> lowestTopFrom;
+    QHash<QString, QImage> mathImageCache;
+    QList<qreal> blockLefts;
+    QList<qreal> blockWidths;
+    QList<qreal> footnoteSeparatorTops;
+    bool customFootnoteSeparator = false;
+    qreal footnoteSeparatorLength = 0;
+    qreal footnoteSeparatorWidth = 0;
+    QColor footnoteSeparatorColor;
+    qreal footnoteSeparatorGap = 0;
+    qreal footnoteSpacing = 0;
+    qreal cursorY = 0;
+    qreal contentWidth = 451;
+    qreal pageWidth = 595;
+    qreal pageHeight = 842;
+    qreal leftMargin = 72;
+    qreal rightMargin = 72;
+    qreal topMargin = 72;
+    qreal bottomMargin = 72;
+    int columnCount = 1;
+    QString pageNumberFormat = QStringLiteral("arabic");
+    qreal columnGap = 36;
+    qreal defaultTabStop = 36;
+    bool docxMode = false;
+    bool odtMode = false;
+    qreal odtLineGapFactor = 0;
+    bool dirty = true;
+    int numPages = 1;
+    QHash<QTextTable *, BxTableLayout> tableLayouts;
+    QHash<QTextLayout *, BxBlockLayoutKey> blockLayoutCache;
+    QHash<QTextTable *, int> tableObjectIndex;
+    QHash<int, qreal> floatTops;
+    QTextTable *selectionTable = nullptr;
+    int selectionFirstRow = 0;
+    int selectionRowCount = 0;
+    int selectionFirstColumn = 0;
+    int selectionColumnCount = 0;
+    QSet<int> dropCapBlocks;
+    QHash<int, qreal> paraBorderHeights;
+    QSet<QTextLayout *> changedLayouts;
+    bool hadFootnotes = true;
+    QSet<int> keepBreakBlocks;
+    int relayoutDepth = 0;
+    QHash<QTextTable *, QList<qreal>> userRowHeights;
+    QList<QString> listMarks;       // per block: list mark text
+    QList<qreal> listMarkShift;     // per block: how far the first line moved for its mark
+    QHash<int, QTextTable *> blockTable; // block number of a cell block -> its table
+    int freshLayouts = 0;
+    bool inPass = false;
+};
+
+} // namespace brixo::Doc

@@ -1,0 +1,241 @@
+// Line-breaking tables, list labels, page numbers, the equation renderer and
+// the code highlighter.
+
+#include "text/bxcodehighlighter.h"
+#include "text/bxequationrenderer.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxfontfamilies.h"
+#include "text/bxlinebreaking.h"
+#include "text/bxlistmarkers.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace brixo::Doc;
+
+class TestTextHelpers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void breakOpportunities_data();
+    void breakOpportunities();
+    void forbiddenCharacters();
+    void listLabels_data();
+    void listLabels();
+    void listCountersFollowLevels();
+    void pageNumbers_data();
+    void pageNumbers();
+    void equationSizes();
+    void equationDepthAndSizeAreCapped();
+    void highlighterRanges_data();
+    void highlighterRanges();
+    void fontFallbacks();
+};
+
+void TestTextHelpers::breakOpportunities_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("latin word stays whole") << QStringLiteral("ab") << 1 << false;
+    QTest::newRow("between hangul syllables") << QStringLiteral("가나") << 1 << true;
+    QTest::newRow("before ideographic comma") << QStringLiteral("가\u3001") << 1 << false;
+    QTest::newRow("after corner bracket") << QStringLiteral("\u300C가") << 1 << false;
+    QTest::newRow("before opening mark") << QStringLiteral("가\u300C") << 1 << true;
+    QTest::newRow("next to a space") << QStringLiteral("a b") << 1 << false;
+    QTest::newRow("digits stay whole") << QStringLiteral("12") << 1 << false;
+    QTest::newRow("at the start") << QStringLiteral("가나") << 0 << false;
+}
+
+void TestTextHelpers::breakOpportunities()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(bool, allowed);
+    QCOMPARE(canBreakBetween(text, position), allowed);
+}
+
+void TestTextHelpers::forbiddenCharacters()
+{
+    for (char16_t c : {u'!', u')', u',', u'.', u'\u3002', u'\uFF09', u'\uFF5E', u'\u2026'})
+        QVERIFY(isLineStartForbidden(QChar(c)));
+    for (char16_t c : {u'(', u'[', u'\u300C', u'\uFF08', u'\u201C'})
+        QVERIFY(isLineEndForbidden(QChar(c)));
+    QVERIFY(!isLineStartForbidden(QChar(u'가')));
+    QVERIFY(!isLineEndForbidden(QChar(u')')));
+    QVERIFY(isHangingPunctuationAt(QStringLiteral("abc\u2019 d"), 3));
+    QVERIFY(!isHangingPunctuationAt(QStringLiteral("abc \u2019"), 4));
+}
+
+void TestTextHelpers::listLabels_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("decimal") << 1 << 3 << QStringLiteral("3.");
+    QTest::newRow("lower alpha wraps after z") << 2 << 27 << QStringLiteral("a.");
+    QTest::newRow("upper alpha") << 3 << 2 << QStringLiteral("B.");
+    QTest::newRow("lower roman") << 4 << 4 << QStringLiteral("iv.");
+    QTest::newRow("upper roman") << 5 << 14 << QStringLiteral("XIV.");
+    QTest::newRow("korean syllables wrap") << 6 << 15 << QStringLiteral("가.");
+    QTest::newRow("korean jamo") << 7 << 3 << QStringLiteral("ㄷ.");
+    QTest::newRow("circled 20") << 8 << 20 << QStringLiteral("⑳");
+    QTest::newRow("circled 21 is plain") << 8 << 21 << QStringLiteral("21");
+    QTest::newRow("parenthesised") << 9 << 7 << QStringLiteral("(7)");
+    QTest::newRow("custom without pattern") << 10 << 2 << QStringLiteral("2.");
+}
+
+void TestTextHelpers::listLabels()
+{
+    QFETCH(int, type);
+    QFETCH(int, count);
+    QFETCH(QString, label);
+    QCOMPARE(listNumberLabel(type, count), label);
+    QCOMPARE(listNumberLabel(10, 3, QStringLiteral("^1)")), QStringLiteral("3)"));
+}
+
+void TestTextHelpers::listCountersFollowLevels()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    auto paragraph = [&](int type, int level, int bullet, bool first = false) {
+        QTextBlockFormat f;
+        if (type)
+            f.setProperty(BxExtendedDocument::HwpxNumberingType, type);
+        if (level)
+            f.setProperty(BxExtendedDocument::HwpxNumberingLevel, level);
+        if (bullet)
+            f.setProperty(BxExtendedDocument::HwpxBulletType, bullet);
+        if (first)
+            cursor.setBlockFormat(f);
+        else
+            cursor.insertBlock(f);
+        cursor.insertText(QStringLiteral("item"));
+    };
+    paragraph(1, 0, 0, true); // 1.
+    paragraph(1, 0, 0);       // 2.
+    paragraph(1, 1, 0);       // nested 1.
+    paragraph(1, 0, 0);       // 3.
+    paragraph(0, 0, 0);       // no numbering: the list ends
+    paragraph(1, 0, 0);       // 1.
+    paragraph(2, 0, 0);       // other type at the same level: a.
+    paragraph(1, 0, 1);       // bullet wins
+    const QList<QString> marks = listMarkTexts(&doc);
+    const QStringList expected{QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("1."),
+                               QStringLiteral("3."), QString(), QStringLiteral("1."),
+                               QStringLiteral("a."), QStringLiteral("\u2022")};
+    QCOMPARE(QStringList(marks), expected);
+    // The single-block answer agrees with the one-pass answer.
+    int i = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i)
+        QCOMPARE(listMarkText(b), expected.at(i));
+}
+
+void TestTextHelpers::pageNumbers_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("arabic") << 3 << QStringLiteral("arabic") << QStringLiteral("3");
+    QTest::newRow("roman 99") << 99 << QStringLiteral("roman") << QStringLiteral("xcix");
+    QTest::newRow("roman 150 is not capped at 99") << 150 << QStringLiteral("roman") << QStringLiteral("cl");
+    QTest::newRow("roman 400") << 400 << QStringLiteral("roman") << QStringLiteral("cd");
+    QTest::newRow("alpha 27") << 27 << QStringLiteral("alpha") << QStringLiteral("aa");
+    QTest::newRow("alpha 52") << 52 << QStringLiteral("alpha") << QStringLiteral("az");
+    QTest::newRow("none") << 5 << QStringLiteral("none") << QString();
+}
+
+void TestTextHelpers::pageNumbers()
+{
+    QFETCH(int, page);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QCOMPARE(pageNumberText(page, format), text);
+}
+
+void TestTextHelpers::equationSizes()
+{
+    QVERIFY(BxEquationRenderer::render(QStringLiteral("   "), 18).isNull());
+    const BxEquationBox plain = BxEquationRenderer::layout(QStringLiteral("x"), 18);
+    const BxEquationBox super = BxEquationRenderer::layout(QStringLiteral("x^2"), 18);
+    QVERIFY(super.ascent > plain.ascent);
+    QVERIFY(super.image.width() > plain.image.width());
+    const BxEquationBox sub = BxEquationRenderer::layout(QStringLiteral("x_i"), 18);
+    QVERIFY(sub.descent > plain.descent);
+    const BxEquationBox fraction = BxEquationRenderer::layout(QStringLiteral("\\frac{a}{b}"), 18);
+    QVERIFY(fraction.image.height() > plain.image.height());
+    QCOMPARE(BxEquationRenderer::symbolFor(QStringLiteral("alpha")), QStringLiteral("\u03B1"));
+    QVERIFY(BxEquationRenderer::symbolFor(QStringLiteral("Alpha")).isEmpty());
+    // Sizes for the preview heights: 40 px asks for 22, 0 for 20, 10 for 10.
+    const QByteArray png = BxEquationRenderer::renderPng(QStringLiteral("x"), 400, 40);
+    QImage image;
+    QVERIFY(image.loadFromData(png));
+    QVERIFY(image.height() <= 40);
+    QVERIFY(BxEquationRenderer::renderPng(QString(), 10, 10).isEmpty());
+    QVERIFY(!BxEquationRenderer::render(QStringLiteral("x"), 3).isNull());
+}
+
+void TestTextHelpers::equationDepthAndSizeAreCapped()
+{
+    QString deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += QStringLiteral("\\frac{1}{");
+    const QImage nested = BxEquationRenderer::render(deep, 18);
+    QVERIFY(nested.width() <= BxEquationRenderer::MaxImageSide);
+    QVERIFY(nested.height() <= BxEquationRenderer::MaxImageSide);
+    const QImage wide = BxEquationRenderer::render(QString(20000, QLatin1Char('x')), 18);
+    QVERIFY(wide.width() <= BxEquationRenderer::MaxImageSide);
+    QString scripts;
+    for (int i = 0; i < 3000; ++i)
+        scripts += QStringLiteral("x^{");
+    QVERIFY(!BxEquationRenderer::render(scripts, 18).isNull());
+}
+
+void TestTextHelpers::highlighterRanges_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // start:length:class, joined by spaces
+    QTest::newRow("cpp in capitals") << "CPP" << "int x = 5; // n" << "0:3:k 8:1:n 11:4:c";
+    QTest::newRow("sql is lower case only") << "sql" << "select SELECT" << "0:6:k";
+    QTest::newRow("python hash comment") << "py" << "a // b # c" << "7:3:c";
+    QTest::newRow("shell slash comment") << "sh" << "# x // y" << "4:4:c";
+    QTest::newRow("json") << "json" << "{\"a\": 12.5, \"b\": true}" << "1:3:s 6:4:n 12:3:s 17:4:k";
+    QTest::newRow("unterminated string") << "js" << "'abc" << "0:4:s";
+    QTest::newRow("open block comment") << "c" << "/* if" << "0:5:c";
+    QTest::newRow("numbers") << "go" << "0x1F 3.14 1e-5" << "0:4:n 5:4:n 10:2:n 13:1:n";
+    QTest::newRow("unknown language") << "cobol" << "if x" << "";
+}
+
+void TestTextHelpers::highlighterRanges()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QStringList got;
+    for (const QTextLayout::FormatRange &r : codeHighlightRanges(text, language)) {
+        const QColor c = r.format.foreground().color();
+        const QString cls = c == QColor(0, 0, 204)     ? QStringLiteral("k")
+                            : c == QColor(0, 128, 0)   ? QStringLiteral("c")
+                            : c == QColor(163, 21, 21) ? QStringLiteral("s")
+                                                       : QStringLiteral("n");
+        QVERIFY(r.format.boolProperty(BxExtendedDocument::BxLinkTarget));
+        got << QStringLiteral("%1:%2:%3").arg(r.start).arg(r.length).arg(cls);
+    }
+    QCOMPARE(got.join(QLatin1Char(' ')), expected);
+}
+
+void TestTextHelpers::fontFallbacks()
+{
+    QCOMPARE(fontFallbackFamilies(QStringLiteral("Malgun Gothic")),
+             QStringList({QStringLiteral("Malgun Gothic"), QStringLiteral("HCR Dotum"),
+                          QStringLiteral("Noto Sans KR")}));
+    QCOMPARE(fontFallbackFamilies(QStringLiteral("함초롬바탕")),
+             QStringList({QStringLiteral("함초롬바탕"), QStringLiteral("HCR Batang"),
+                          QStringLiteral("Batang"), QStringLiteral("Noto Serif KR")}));
+    QVERIFY(fontFallbackFamilies(QString()).isEmpty());
+}
+
+QTEST_MAIN(TestTextHelpers)
+#include "tst_bxtexthelpers.moc"
