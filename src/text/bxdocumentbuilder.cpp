@@ -500,6 +500,47 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
             QTextTableCell textCell = text->cellAt(r, c);
             if (!textCell.isValid() || textCell.row() != r || textCell.column() != c)
                 continue;
+            if (!cell || cell->rowSpan == 0)
+                continue;
+            QTextCursor cellCursor = textCell.firstCursorPosition();
+            bool cellFirst = true;
+            for (const auto &block : cell->blocks) {
+                if (!block)
+                    continue;
+                if (block->type() == BxBlockType::Table) {
+                    if (cellFirst) {
+                        // A nested table needs a paragraph before it.
+                        QTextBlockFormat f;
+                        f.setProperty(P::BxStructuralSpacer, 1);
+                        cellCursor.setBlockFormat(f);
+                        cellFirst = false;
+                    }
+                    if (depth < MaxBuildNesting) {
+                        QTextTable *nested = emitTable(cellCursor, cellFirst,
+                                                       static_cast<const BxTable &>(*block), false,
+                                                       false, setup, depth + 1);
+                        if (nested) {
+                            cellCursor = nested->lastCursorPosition();
+                            cellCursor.movePosition(QTextCursor::NextBlock);
+                            QTextBlockFormat f = cellCursor.blockFormat();
+                            f.setProperty(P::BxStructuralSpacer, 1);
+                            cellCursor.setBlockFormat(f);
+                        }
+                    }
+                    continue;
+                }
+                emitBlock(cellCursor, cellFirst, *block, false, false, setup);
+            }
+        }
+    }
+    // Cell formats after the content: a cell's format lives on its first
+    // block's character format, which filling the cell would overwrite.
+    for (int r = 0; r < table.rows; ++r) {
+        for (int c = 0; c < table.cols; ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            QTextTableCell textCell = text->cellAt(r, c);
+            if (!textCell.isValid() || textCell.row() != r || textCell.column() != c)
+                continue;
             QTextTableCellFormat cf = textCell.format().toTableCellFormat();
             if (!cell || cell->rowSpan == 0) {
                 cf.setProperty(P::BxCellAbsent, true);
@@ -539,35 +580,6 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                 cf.setProperty(P::BxCellLineWrap, cell->lineWrap);
             textCell.setFormat(cf);
 
-            QTextCursor cellCursor = textCell.firstCursorPosition();
-            bool cellFirst = true;
-            for (const auto &block : cell->blocks) {
-                if (!block)
-                    continue;
-                if (block->type() == BxBlockType::Table) {
-                    if (cellFirst) {
-                        // A nested table needs a paragraph before it.
-                        QTextBlockFormat f;
-                        f.setProperty(P::BxStructuralSpacer, 1);
-                        cellCursor.setBlockFormat(f);
-                        cellFirst = false;
-                    }
-                    if (depth < MaxBuildNesting) {
-                        QTextTable *nested = emitTable(cellCursor, cellFirst,
-                                                       static_cast<const BxTable &>(*block), false,
-                                                       false, setup, depth + 1);
-                        if (nested) {
-                            cellCursor = nested->lastCursorPosition();
-                            cellCursor.movePosition(QTextCursor::NextBlock);
-                            QTextBlockFormat f = cellCursor.blockFormat();
-                            f.setProperty(P::BxStructuralSpacer, 1);
-                            cellCursor.setBlockFormat(f);
-                        }
-                    }
-                    continue;
-                }
-                emitBlock(cellCursor, cellFirst, *block, false, false, setup);
-            }
         }
     }
     if (topLevel) {

@@ -495,7 +495,10 @@ BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format)
     pf.rightIndent = format.rightMargin();
     pf.spaceBefore = format.topMargin();
     pf.spaceAfter = format.bottomMargin();
-    pf.pageBreakBefore = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    // A section start breaks the page by itself; the paragraph's own flag is
+    // the one it came with.
+    if (!(format.hasProperty(P::HwpxSectionId) && format.hasProperty(ParaModelJson)))
+        pf.pageBreakBefore = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
     if (format.hasProperty(P::HwpxLineSpacingMode)) {
         pf.lineSpacingMode = format.intProperty(P::HwpxLineSpacingMode);
         pf.lineSpacingValue = format.doubleProperty(P::HwpxLineSpacingValue);

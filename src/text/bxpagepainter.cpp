@@ -170,6 +170,9 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         return;
     }
 
+    // Text without a colour of its own is drawn in the context's text colour,
+    // never in whatever pen an earlier border left behind.
+    painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, origin, selections);
 
     // The caret of the context, when it lies in this block.

@@ -1,1 +1,3 @@
+bx_add_test(tst_bxtextlayout SOURCES ${BX_TEST_DIR}/tst_bxtextlayout.cpp LIBS bx_text)
 bx_add_test(tst_bxtexthelpers SOURCES ${BX_TEST_DIR}/tst_bxtexthelpers.cpp LIBS bx_text)
+bx_add_test(tst_bxtextbridge SOURCES ${BX_TEST_DIR}/tst_bxtextbridge.cpp LIBS bx_text bx_hwpx)

@@ -1,0 +1,310 @@
+// Model to text document and back, and real documents through the layouter.
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxdocument.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxmodelfromtext.h"
+#include "text/bxtextlayouter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace brixo::Doc;
+using P = BxExtendedDocument;
+
+namespace {
+
+BxParagraph *addParagraph(BxSection *section, const QString &text, const BxCharFormat &cf = {})
+{
+    auto p = std::make_unique<BxParagraph>();
+    if (!text.isEmpty()) {
+        BxRun run;
+        run.text = text;
+        run.charFormat = cf;
+        p->runs.append(run);
+    }
+    BxParagraph *raw = p.get();
+    section->addBlock(std::move(p));
+    return raw;
+}
+
+QByteArray pngBytes(int w, int h, Qt::GlobalColor colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The documented losses of the way back, applied to the rebuilt model's
+// JSON: a picture without a source path gets the resource name the build
+// gave it.
+QJsonValue withoutMadeNames(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &v : value.toArray())
+            out.append(withoutMadeNames(v));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    if (object.value(QStringLiteral("sourcePath")).toString().startsWith(QLatin1String("bx-")))
+        object.remove(QStringLiteral("sourcePath"));
+    for (auto it = object.begin(); it != object.end(); ++it)
+        it.value() = withoutMadeNames(it.value());
+    return object;
+}
+
+QJsonObject sectionsJson(const BxDocument &doc)
+{
+    QJsonObject json = doc.toJson();
+    QJsonObject kept;
+    kept.insert(QStringLiteral("sections"), json.value(QStringLiteral("sections")));
+    return kept;
+}
+
+BxDocument sampleModel()
+{
+    BxDocument model;
+    BxSection *s = model.addSection();
+    BxCharFormat bold;
+    bold.bold = true;
+    bold.fontFamily = QStringLiteral("함초롬바탕");
+    bold.fontSize = 12;
+    bold.color = QColor(200, 10, 10);
+    bold.underline = 2;
+    BxParagraph *p = addParagraph(s, QStringLiteral("굵은 글자"), bold);
+    p->paraFormat.alignment = 4;
+    p->paraFormat.firstLineIndent = -18;
+    p->paraFormat.leftIndent = 10;
+    p->paraFormat.lineSpacingMode = 4;
+    p->paraFormat.lineSpacingValue = 1.6;
+    p->paraFormat.keepWithNext = true;
+    p->styleName = QStringLiteral("Body");
+    BxRun link;
+    link.text = QStringLiteral("link");
+    link.linkUrl = QStringLiteral("https://example.com");
+    link.fieldRaw = QByteArray("<hp:fieldBegin id=\"1\"/>");
+    p->runs.append(link);
+    BxRun note;
+    note.text = QStringLiteral("1");
+    note.linkUrl = QStringLiteral("#fn-1");
+    p->runs.append(note);
+    BxParagraph *list = addParagraph(s, QStringLiteral("item"));
+    list->paraFormat.numberingType = 4;
+    list->paraFormat.numberingLevel = 1;
+    addParagraph(s, QString()); // authored empty paragraph
+
+    auto table = std::make_unique<BxTable>(2, 2);
+    table->columnWidths = {100, 120};
+    table->cellAt(0, 0)->bgColor = QColor(Qt::yellow);
+    table->cellAt(0, 0)->borderTop.style = 1;
+    table->cellAt(0, 0)->verticalAlign = 1;
+    auto cellText = std::make_unique<BxParagraph>();
+    BxRun r;
+    r.text = QStringLiteral("셀");
+    cellText->runs.append(r);
+    table->cellAt(0, 0)->blocks.push_back(std::move(cellText));
+    auto nested = std::make_unique<BxTable>(1, 1);
+    nested->cellAt(0, 0)->blocks.push_back(std::make_unique<BxParagraph>());
+    auto code = std::make_unique<BxCodeBlock>();
+    code->code = QStringLiteral("int a;\nint b;");
+    code->language = QStringLiteral("cpp");
+    nested->cellAt(0, 0)->blocks.push_back(std::move(code));
+    table->cellAt(1, 1)->blocks.push_back(std::move(nested));
+    auto broken = std::make_unique<BxImage>();
+    broken->data = QByteArray("not a picture");
+    broken->mimeType = QStringLiteral("image/x-unknown");
+    broken->width = 40;
+    broken->height = 30;
+    table->cellAt(1, 0)->blocks.push_back(std::move(broken));
+    for (int rr = 0; rr < 2; ++rr)
+        for (int cc = 0; cc < 2; ++cc)
+            if (table->cellAt(rr, cc)->blocks.empty())
+                table->cellAt(rr, cc)->blocks.push_back(std::make_unique<BxParagraph>());
+    s->addBlock(std::move(table));
+    addParagraph(s, QStringLiteral("after table"));
+
+    auto picture = std::make_unique<BxImage>();
+    picture->data = pngBytes(40, 20, Qt::blue);
+    picture->mimeType = QStringLiteral("image/png");
+    picture->width = 80;
+    picture->height = 40;
+    s->addBlock(std::move(picture));
+    auto floating = std::make_unique<BxImage>();
+    floating->data = QByteArray("broken float bytes");
+    floating->mimeType = QStringLiteral("image/emf");
+    floating->placement = 2;
+    floating->width = 50;
+    floating->height = 50;
+    floating->hasPosition = true;
+    s->addBlock(std::move(floating));
+    auto math = std::make_unique<BxMathBlock>();
+    math->latex = QStringLiteral("\\frac{a}{b}");
+    s->addBlock(std::move(math));
+    auto rule = std::make_unique<BxHorizontalRule>();
+    rule->thickness = 2;
+    s->addBlock(std::move(rule));
+    s->addBlock(std::make_unique<BxPageBreak>());
+    addParagraph(s, QStringLiteral("second page"));
+
+    BxSection *second = model.addSection();
+    second->pageSetup.orientation = 1;
+    addParagraph(second, QStringLiteral("landscape"));
+    return model;
+}
+
+} // namespace
+
+class TestTextBridge : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyModelGivesOneBlock();
+    void roundTripKeepsTheModel();
+    void sectionsStartPages();
+    void formatsIntoTheTextDocument();
+    void corpusDocumentsPaginate();
+};
+
+void TestTextBridge::emptyModelGivesOneBlock()
+{
+    BxDocument model;
+    auto doc = buildExtendedDocument(model);
+    QCOMPARE(doc->blockCount(), 1);
+    QVERIFY(doc->headerText.isEmpty());
+    QList<QList<int>> positions;
+    const BxDocument back = modelFromExtendedDocument(*doc, &positions);
+    QCOMPARE(back.sectionCount(), 1);
+    QCOMPARE(back.section(0)->blockCount(), 1);
+    QCOMPARE(positions, QList<QList<int>>({{0}}));
+}
+
+void TestTextBridge::roundTripKeepsTheModel()
+{
+    const BxDocument model = sampleModel();
+    auto doc = buildExtendedDocument(model);
+    QVERIFY(doc->documentLayout()->pageCount() >= 3);
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    QJsonObject before = sectionsJson(model);
+    QJsonObject after = withoutMadeNames(sectionsJson(back)).toObject();
+    // Documented losses: none in this sample beyond those the bridge names
+    // (outline levels only as headings, authoredLineCount), which it does
+    // not use. Floats come back with an explicit position and placement.
+    if (before != after) {
+        const QByteArray a = QJsonDocument(before).toJson();
+        const QByteArray b = QJsonDocument(after).toJson();
+        QStringList la = QString::fromUtf8(a).split(QLatin1Char('\n'));
+        QStringList lb = QString::fromUtf8(b).split(QLatin1Char('\n'));
+        for (int i = 0; i < qMin(la.size(), lb.size()); ++i) {
+            if (la.at(i) != lb.at(i)) {
+                qWarning() << "first difference at line" << i << la.mid(qMax(0, i - 3), 8)
+                           << lb.mid(qMax(0, i - 3), 8);
+                break;
+            }
+        }
+    }
+    QCOMPARE(after, before);
+}
+
+void TestTextBridge::sectionsStartPages()
+{
+    const BxDocument model = sampleModel();
+    auto doc = buildExtendedDocument(model);
+    QTextBlock landscape;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text() == QStringLiteral("landscape"))
+            landscape = b;
+    }
+    QVERIFY(landscape.isValid());
+    QCOMPARE(landscape.blockFormat().intProperty(P::HwpxSectionId), 1);
+    QVERIFY(landscape.blockFormat().hasProperty(P::HwpxSectionMeta));
+    QVERIFY(doc->begin().blockFormat().hasProperty(P::HwpxSectionMeta));
+    QVERIFY(!doc->begin().blockFormat().hasProperty(P::HwpxSectionId));
+    auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+    QVERIFY(layouter->pageOfBlock(landscape) > layouter->pageOfBlock(doc->begin()));
+    QCOMPARE(doc->floats.size(), 1);
+    QVERIFY(doc->floats.first().image.isNull());
+}
+
+void TestTextBridge::formatsIntoTheTextDocument()
+{
+    const BxDocument model = sampleModel();
+    auto doc = buildExtendedDocument(model);
+    const QTextBlock first = doc->begin();
+    const QTextBlockFormat f = first.blockFormat();
+    QCOMPARE(f.leftMargin(), 28.0);
+    QCOMPARE(f.textIndent(), -18.0);
+    QVERIFY(f.alignment() & Qt::AlignJustify);
+    QVERIFY(f.boolProperty(P::HwpxDistributeAlign));
+    QCOMPARE(f.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    QCOMPARE(f.lineHeight(), 160.0);
+    QCOMPARE(f.intProperty(P::HwpxKeepFlags), 1);
+    const QTextCharFormat cf = first.begin().fragment().charFormat();
+    QCOMPARE(cf.fontWeight(), 700);
+    QCOMPARE(cf.intProperty(P::HwpxUnderlineStyle), 2);
+    QCOMPARE(cf.fontFamilies().toStringList().first(), QStringLiteral("함초롬바탕"));
+    // A note reference gets no link look.
+    for (auto it = first.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat c = it.fragment().charFormat();
+        if (c.anchorHref() == QStringLiteral("#fn-1"))
+            QVERIFY(!c.boolProperty(P::BxLinkDerivedColor));
+        if (c.anchorHref() == QStringLiteral("https://example.com"))
+            QVERIFY(c.boolProperty(P::BxLinkDerivedColor));
+    }
+}
+
+void TestTextBridge::corpusDocumentsPaginate()
+{
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP("no hwpx corpus");
+    int laidOut = 0;
+    for (const QString &name : files) {
+        brixo::Hwpx::BxHwpxParser parser;
+        std::optional<BxDocument> model = parser.open(dir.filePath(name));
+        if (!model)
+            continue;
+        auto doc = buildExtendedDocument(*model);
+        auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+        const int pages = layouter->pageCount();
+        QVERIFY2(pages >= 1, qPrintable(name));
+        layouter->setPageGeometry(layouter->pageWidth(), layouter->pageHeight(),
+                                  layouter->leftMargin(), layouter->rightMargin(),
+                                  layouter->topMargin(), layouter->bottomMargin());
+        QCOMPARE(layouter->pageCount(), pages);
+        QImage image(int(layouter->pageWidth()) + 1, int(layouter->pageHeight()) + 1,
+                     QImage::Format_ARGB32_Premultiplied);
+        for (int page = 0; page < pages; ++page) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            layouter->drawPage(&painter, page);
+        }
+        const BxDocument back = modelFromExtendedDocument(*doc);
+        QVERIFY(back.sectionCount() >= 1);
+        ++laidOut;
+    }
+    QVERIFY(laidOut > 0);
+}
+
+QTEST_MAIN(TestTextBridge)
+#include "tst_bxtextbridge.moc"

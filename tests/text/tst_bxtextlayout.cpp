@@ -1,0 +1,407 @@
+// Pagination, geometry queries, hit tests and painting of the layouter.
+
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextTable>
+
+using namespace brixo::Doc;
+using P = BxExtendedDocument;
+
+namespace {
+
+BxTextLayouter *layouterOf(QTextDocument &doc)
+{
+    return qobject_cast<BxTextLayouter *>(doc.documentLayout());
+}
+
+void addParagraphs(QTextDocument &doc, int count, const QString &text, qreal fixedHeight = 0)
+{
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    for (int i = 0; i < count; ++i) {
+        QTextBlockFormat f;
+        if (fixedHeight > 0)
+            f.setLineHeight(fixedHeight, QTextBlockFormat::FixedHeight);
+        if (i == 0 && doc.characterCount() <= 1)
+            cursor.setBlockFormat(f);
+        else
+            cursor.insertBlock(f);
+        cursor.insertText(text);
+    }
+}
+
+int pageOfBlock(QTextDocument &doc, int n)
+{
+    return layouterOf(doc)->pageOfBlock(doc.findBlockByNumber(n));
+}
+
+} // namespace
+
+class TestTextLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyDocumentHasOnePage();
+    void pagesStackWithoutGaps();
+    void tinyPageGeometryIsClamped();
+    void hugeColumnCountDoesNotStall();
+    void columnSetsBalance();
+    void keepWithNextMovesHeading();
+    void footnotesSitOnTheirPage();
+    void pictureRowsShareALine();
+    void tableRowsSplitAndMove();
+    void nestedTablesLayOut();
+    void rowHeightsDropWithTheirTable();
+    void hitTests();
+    void clickAboveFirstLineLandsOnFirstLine();
+    void floatNarrowsLines();
+    void editReusesUnchangedBlocks();
+    void paintsTextBordersAndSelections();
+};
+
+void TestTextLayout::emptyDocumentHasOnePage()
+{
+    BxExtendedDocument doc;
+    QCOMPARE(doc.documentLayout()->pageCount(), 1);
+    QCOMPARE(doc.documentLayout()->documentSize(), QSizeF(595, 842));
+    QVERIFY(doc.floatIndicesByZOrder().isEmpty());
+    doc.floats.resize(4);
+    doc.floats[0].zOrder = 2;
+    doc.floats[1].zOrder = 1;
+    doc.floats[2].zOrder = 2;
+    doc.floats[3].zOrder = 1;
+    QCOMPARE(doc.floatIndicesByZOrder(), QList<int>({1, 3, 0, 2}));
+}
+
+void TestTextLayout::pagesStackWithoutGaps()
+{
+    BxExtendedDocument doc;
+    // 698 pt of body per page; 20 pt lines give 34 lines a page.
+    addParagraphs(doc, 340, QStringLiteral("line"), 20);
+    auto *layouter = layouterOf(doc);
+    QCOMPARE(layouter->pageCount(), 10);
+    QCOMPARE(layouter->documentSize().height(), 10 * 842.0);
+    QCOMPARE(pageOfBlock(doc, 33), 0);
+    QCOMPARE(pageOfBlock(doc, 34), 1);
+    // Stable across a second pass.
+    layouter->setPageGeometry(595, 842, 72, 72, 72, 72);
+    QCOMPARE(layouter->pageCount(), 10);
+}
+
+void TestTextLayout::tinyPageGeometryIsClamped()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 20, QStringLiteral("text on a tiny page"));
+    auto *layouter = layouterOf(doc);
+    layouter->setPageGeometry(100, 0.5, 10, 10, 40, 40);
+    QVERIFY(layouter->pageHeight() > 1);
+    QVERIFY(layouter->pageCount() >= 1);
+    layouter->setPageGeometry(0, 0, 0, 0, 0, 0);
+    QVERIFY(layouter->pageCount() >= 1);
+    QVERIFY(layouter->contentWidth() > 0);
+}
+
+void TestTextLayout::hugeColumnCountDoesNotStall()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 30, QStringLiteral("column text"));
+    QTextCursor cursor(doc.begin());
+    QTextBlockFormat f;
+    f.setProperty(P::BxColumnsFromHere, 5000000);
+    cursor.mergeBlockFormat(f);
+    QVERIFY(doc.documentLayout()->pageCount() >= 1);
+    // Real six-column sections keep their columns.
+    f.setProperty(P::BxColumnsFromHere, 6);
+    f.setProperty(P::BxColumnGapFromHere, 10);
+    cursor.mergeBlockFormat(f);
+    const QRectF first = doc.documentLayout()->blockBoundingRect(doc.begin());
+    QVERIFY(first.width() < 451.0 / 6 + 1);
+}
+
+void TestTextLayout::columnSetsBalance()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 8, QStringLiteral("short"), 20);
+    addParagraphs(doc, 1, QStringLiteral("after"), 20);
+    QTextCursor first(doc.begin());
+    QTextBlockFormat two;
+    two.setProperty(P::BxColumnsFromHere, 2);
+    first.mergeBlockFormat(two);
+    QTextCursor last(doc.lastBlock());
+    QTextBlockFormat one;
+    one.setProperty(P::BxColumnsFromHere, 1);
+    last.mergeBlockFormat(one);
+    auto *layout = doc.documentLayout();
+    const QRectF b0 = layout->blockBoundingRect(doc.findBlockByNumber(0));
+    const QRectF b4 = layout->blockBoundingRect(doc.findBlockByNumber(4));
+    QCOMPARE(b4.top(), b0.top());
+    QVERIFY(b4.left() > b0.right());
+    const QRectF after = layout->blockBoundingRect(doc.lastBlock());
+    QCOMPARE(after.top(), b0.top() + 4 * 20);
+}
+
+void TestTextLayout::keepWithNextMovesHeading()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 34, QStringLiteral("filler"), 20); // fills page 1 to 680
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat heading;
+    heading.setLineHeight(12, QTextBlockFormat::FixedHeight);
+    heading.setProperty(P::HwpxKeepFlags, 1);
+    cursor.insertBlock(heading);
+    cursor.insertText(QStringLiteral("Heading"));
+    // Block 33 ends at 680; the heading (12 pt) still fits; its body
+    // paragraph does not.
+    QTextBlockFormat body;
+    body.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    cursor.insertBlock(body);
+    cursor.insertText(QStringLiteral("Body"));
+    QCOMPARE(pageOfBlock(doc, 35), 1);
+    QCOMPARE(pageOfBlock(doc, 34), 1);
+}
+
+void TestTextLayout::footnotesSitOnTheirPage()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 40, QStringLiteral("text"), 20);
+    QTextCursor cursor(doc.findBlockByNumber(5));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    QTextCharFormat ref;
+    ref.setAnchor(true);
+    ref.setAnchorHref(QStringLiteral("#fn-1"));
+    cursor.insertText(QStringLiteral("1"), ref);
+    cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat note;
+    note.setProperty(P::BxStyleName, QStringLiteral("Footnote"));
+    cursor.insertBlock(note, QTextCharFormat());
+    cursor.insertText(QStringLiteral("1 The note."));
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    QCOMPARE(pageOfBlock(doc, doc.blockCount() - 1), 0);
+    QCOMPARE(layouter->footnoteSeparatorTops().size(), 1);
+    const QRectF noteRect = layouter->blockBoundingRect(doc.lastBlock());
+    QVERIFY(noteRect.top() > 600 && noteRect.bottom() <= 698.5);
+}
+
+void TestTextLayout::pictureRowsShareALine()
+{
+    BxExtendedDocument doc;
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), picture);
+    QTextCursor cursor(&doc);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        QTextImageFormat image;
+        image.setName(QStringLiteral("p"));
+        image.setWidth(150);
+        image.setHeight(75);
+        cursor.insertImage(image);
+    }
+    auto *layout = doc.documentLayout();
+    const QRectF a = layout->blockBoundingRect(doc.findBlockByNumber(0));
+    const QRectF b = layout->blockBoundingRect(doc.findBlockByNumber(1));
+    const QRectF c = layout->blockBoundingRect(doc.findBlockByNumber(2));
+    QCOMPARE(a.top(), b.top());
+    QCOMPARE(b.left(), a.left() + 156);
+    QVERIFY(c.top() >= a.top() + 75);
+}
+
+void TestTextLayout::tableRowsSplitAndMove()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 30, QStringLiteral("before"), 20); // 600 pt
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    QTextTableFormat format;
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 200),
+                                      QTextLength(QTextLength::FixedLength, 200)});
+    QTextTable *table = cursor.insertTable(3, 2, format);
+    auto *layouter = layouterOf(doc);
+    layouter->setTableRowHeights(table, {50, 150, 2000});
+    const BxTableLayout t = layouter->tableLayout(table);
+    QCOMPARE(t.rowLines.size(), 4);
+    // Row 0 fits on page 1; row 1 (150 pt) does not and moves to page 2.
+    QVERIFY(t.rowLines.at(0) < 842);
+    QCOMPARE(t.rowLines.at(1), 842.0 + 72);
+    // Row 2 is taller than a page body and runs over several pages.
+    QVERIFY(layouter->pageCount() >= 4);
+    QCOMPARE(t.columnLines, QList<qreal>({272.0}));
+    QVERIFY(t.outlinePieces.size() >= 3);
+    QCOMPARE(layouter->tableRowHeights(table), QList<qreal>({50, 150, 2000}));
+}
+
+void TestTextLayout::nestedTablesLayOut()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextTable *outer = cursor.insertTable(1, 1);
+    QTextCursor inner = outer->cellAt(0, 0).firstCursorPosition();
+    inner.insertText(QStringLiteral("cell"));
+    QTextTable *nested = inner.insertTable(2, 2);
+    nested->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("deep"));
+    auto *layouter = layouterOf(doc);
+    const BxTableLayout o = layouter->tableLayout(outer);
+    const BxTableLayout n = layouter->tableLayout(nested);
+    QVERIFY(!n.bounds.isEmpty());
+    QVERIFY(o.bounds.contains(n.bounds.center()));
+    QCOMPARE(n.cellRects.size(), 4);
+}
+
+void TestTextLayout::rowHeightsDropWithTheirTable()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextTable *table = cursor.insertTable(2, 2);
+    auto *layouter = layouterOf(doc);
+    layouter->setTableRowHeights(table, {40, 40});
+    QCOMPARE(layouter->tableRowHeights(table).size(), 2);
+    QTextCursor all(&doc);
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+    layouter->pageCount();
+    QTextTable *fresh = QTextCursor(&doc).insertTable(2, 2);
+    QCOMPARE(layouter->tableRowHeights(fresh), QList<qreal>());
+}
+
+void TestTextLayout::hitTests()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 3, QStringLiteral("hello world"));
+    auto *layout = doc.documentLayout();
+    QCOMPARE(layout->hitTest(QPointF(100, 10), Qt::FuzzyHit), 0);
+    const QTextBlock last = doc.lastBlock();
+    QCOMPARE(layout->hitTest(QPointF(100, 800), Qt::FuzzyHit), last.position() + last.length() - 1);
+    const QRectF second = layout->blockBoundingRect(doc.findBlockByNumber(1));
+    const int hit = layout->hitTest(QPointF(72, second.center().y() + 72), Qt::FuzzyHit);
+    QCOMPARE(hit, doc.findBlockByNumber(1).position());
+    QCOMPARE(layout->blockBoundingRect(QTextBlock()), QRectF());
+}
+
+void TestTextLayout::clickAboveFirstLineLandsOnFirstLine()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextBlockFormat f;
+    f.setTopMargin(30);
+    cursor.setBlockFormat(f);
+    cursor.insertText(QStringLiteral("first line "));
+    for (int i = 0; i < 40; ++i)
+        cursor.insertText(QStringLiteral("more words "));
+    auto *layout = doc.documentLayout();
+    const QTextLayout *lines = doc.begin().layout();
+    QVERIFY(lines->lineCount() > 2);
+    // The space above the first line (inside the block's top margin area
+    // but within its bounding rectangle) is above line 0.
+    const QRectF rect = layout->blockBoundingRect(doc.begin());
+    const int hit = layout->hitTest(QPointF(rect.left() + 1, rect.top() + 72 - 0.5), Qt::FuzzyHit);
+    QVERIFY(hit < lines->lineAt(0).textStart() + lines->lineAt(0).textLength());
+}
+
+void TestTextLayout::floatNarrowsLines()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    for (int i = 0; i < 30; ++i)
+        cursor.insertText(QStringLiteral("words beside a picture "));
+    BxFloatingObject f;
+    f.image = QImage(10, 10, QImage::Format_RGB32);
+    f.width = 100;
+    f.height = 200;
+    f.anchorBlock = 0;
+    doc.floats.append(f);
+    auto *layouter = layouterOf(doc);
+    layouter->setPageGeometry(595, 842, 72, 72, 72, 72);
+    const QTextLayout *lines = doc.begin().layout();
+    QVERIFY(lines->lineCount() > 3);
+    QVERIFY(lines->lineAt(0).x() >= 100);
+    QVERIFY(lines->lineAt(0).width() <= 451 - 100);
+    const QRectF r = layouter->floatRect(0);
+    QCOMPARE(r.size(), QSizeF(100, 200));
+    QCOMPARE(layouter->floatRect(5), QRectF());
+}
+
+void TestTextLayout::editReusesUnchangedBlocks()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 400, QStringLiteral("문단의 글자들이 여기에 있습니다. Korean text with words."));
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    const int before = layouter->freshLayoutCount();
+    QTextCursor cursor(doc.findBlockByNumber(200));
+    cursor.insertText(QStringLiteral("가"));
+    layouter->pageCount();
+    const int fresh = layouter->freshLayoutCount() - before;
+    QVERIFY2(fresh <= 3, qPrintable(QString::number(fresh)));
+}
+
+void TestTextLayout::paintsTextBordersAndSelections()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat big;
+    big.setFontPointSize(24);
+    cursor.insertText(QStringLiteral("WWWW"), big);
+    cursor.insertBlock();
+    QTextTableFormat tf;
+    tf.setBorder(2);
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    tf.setBorderBrush(Qt::blue);
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100)});
+    QTextTable *table = cursor.insertTable(1, 1, tf);
+    QTextTableCellFormat cf;
+    cf.setBackground(Qt::green);
+    table->cellAt(0, 0).setFormat(cf);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
+    auto *layouter = layouterOf(doc);
+    QImage page(595, 842, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QAbstractTextDocumentLayout::PaintContext context;
+        QAbstractTextDocumentLayout::Selection selection;
+        QTextCursor selected(&doc);
+        selected.setPosition(0);
+        selected.setPosition(2, QTextCursor::KeepAnchor);
+        selection.cursor = selected;
+        selection.format.setBackground(QColor(255, 0, 0));
+        context.selections.append(selection);
+        layouter->drawPage(&painter, 0, context);
+    }
+    const QRectF first = layouter->blockBoundingRect(doc.begin()).translated(0, 72);
+
+    int dark = 0;
+    int red = 0;
+    for (int y = int(first.top()); y < int(first.bottom()); ++y) {
+        for (int x = int(first.left()); x < int(first.left()) + 120; ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.value() < 100)
+                ++dark;
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                ++red;
+        }
+    }
+    QVERIFY2(dark > 20, "text is painted where the layout put it");
+    QVERIFY2(red > 20, "the selection is painted");
+    const BxTableLayout t = layouter->tableLayout(table);
+    const QRectF cell = t.cellRects.value({0, 0});
+    QCOMPARE(page.pixelColor(cell.center().toPoint() + QPoint(40, 0)), QColor(Qt::green));
+    bool blueEdge = false;
+    for (int dx = -1; dx <= 1; ++dx) {
+        const QColor edge = page.pixelColor(int(cell.left()) + dx, int(cell.center().y()));
+        blueEdge = blueEdge || (edge.blue() > 150 && edge.red() < 100 && edge.green() < 100);
+    }
+    QVERIFY2(blueEdge, "the table border is painted");
+}
+
+QTEST_MAIN(TestTextLayout)
+#include "tst_bxtextlayout.moc"
