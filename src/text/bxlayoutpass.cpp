@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextFrame>
@@ -88,6 +89,9 @@ class BxLayoutPass
 public:
     explicit BxLayoutPass(BxTextLayouterPrivate *layouter) : d(layouter) {}
     void run();
+    // Lays one paragraph out again where it stands; false when its height
+    // changed, so the pages after it must move.
+    bool relayoutInPlace(const QTextBlock &block);
 
 private:
     // flow
@@ -144,7 +148,6 @@ private:
     QList<BalanceEntry> balanceList;
     qreal balanceTop = -1;
 
-    QHash<QTextLayout *, BxBlockLayoutKey> newCache;
     QList<BxFloatExclusion> exclusions;
     QHash<int, QList<int>> floatsOfBlock;
 
@@ -166,6 +169,7 @@ private:
     int rowGroup = 0;
 
     QSet<QTextTable *> tablesSeen;
+    bool quickAllowed = true;
 };
 
 void BxTextLayouterPrivate::relayoutIfDirty()
@@ -173,14 +177,19 @@ void BxTextLayouterPrivate::relayoutIfDirty()
     if (!dirty || inPass)
         return;
     inPass = true;
-    BxLayoutPass pass(this);
-    pass.run();
+    if (fullPassNeeded || !relayoutChangedBlocksOnly()) {
+        BxLayoutPass pass(this);
+        pass.run();
+        fullPassNeeded = dirty; // a pass that asks for another asks for a full one
+    }
+    changedBlocks.clear();
     inPass = false;
 }
 
 void BxLayoutPass::run()
 {
     d->dirty = false;
+    ++d->passNumber;
     if (d->relayoutDepth == 0)
         d->keepBreakBlocks.clear();
     BxConversionScope scope;
@@ -210,6 +219,7 @@ void BxLayoutPass::run()
 
     const int blockCount = d->doc->blockCount();
     d->blockTops.fill(0.0, blockCount);
+    d->blockHeights.fill(-1.0, blockCount);
     d->blockLefts.fill(d->leftMargin, blockCount);
     d->blockWidths.fill(d->contentWidth, blockCount);
     d->listMarks = listMarkTexts(d->doc);
@@ -227,6 +237,8 @@ void BxLayoutPass::run()
     }
 
     walkRoot();
+    quickAllowed = quickAllowed && columns == 1 && d->columnCount == 1 && footnotes.isEmpty()
+                   && (!xdoc || xdoc->floats.isEmpty());
     balanceColumns();
     placeFootnotes();
 
@@ -246,9 +258,23 @@ void BxLayoutPass::run()
     for (auto it = d->tableLayouts.constBegin(); it != d->tableLayouts.constEnd(); ++it)
         d->tableObjectIndex.insert(it.key(), it.key()->objectIndex());
 
-    d->blockLayoutCache = newCache;
+    // Entries no block used in this pass belong to removed or reformatted
+    // blocks.
+    for (auto it = d->blockLayoutCache.begin(); it != d->blockLayoutCache.end();) {
+        if (it->pass != d->passNumber)
+            it = d->blockLayoutCache.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = d->markShifts.begin(); it != d->markShifts.end();) {
+        if (d->changedLayouts.contains(it.key()))
+            it = d->markShifts.erase(it);
+        else
+            ++it;
+    }
     d->changedLayouts.clear();
 
+    d->quickPassAllowed = quickAllowed;
     if (d->relayoutDepth < MaxKeepWithNextReruns && findKeepWithNextMoves()) {
         ++d->relayoutDepth;
         d->dirty = true;
@@ -256,6 +282,26 @@ void BxLayoutPass::run()
         again.run();
         --d->relayoutDepth;
     }
+}
+
+bool BxLayoutPass::relayoutInPlace(const QTextBlock &block)
+{
+    const int n = block.blockNumber();
+    QTextLayout *layout = block.layout();
+    if (!layout)
+        return false;
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal lineWidth = d->blockWidths.at(n);
+    const qreal before = d->blockHeights.at(n);
+    d->listMarks = d->listMarks.size() == d->blockTops.size() ? d->listMarks : listMarkTexts(d->doc);
+    const qreal markShift = markShiftFor(block, format);
+    qreal height = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
+    // A paragraph running over a page bottom splits there again.
+    const qreal top = d->blockTops.at(n);
+    const qreal offset = top - pageOf(top) * d->pageHeight;
+    if (body < height + offset && layout->lineCount() > 1)
+        height += splitLinesAcrossPages(layout, top, top);
+    return std::abs(height - before) <= 0.001;
 }
 
 void BxLayoutPass::walkRoot()
@@ -301,6 +347,7 @@ void BxLayoutPass::nextColumnOrPage()
 
 void BxLayoutPass::startColumnSet(int count, qreal newGap)
 {
+    quickAllowed = false;
     balanceColumns();
     d->cursorY = qMax(d->cursorY, columnsBottom);
     columns = qBound(1, count, MaxFlowColumns);
@@ -377,12 +424,30 @@ qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat
     if (n < 0 || n >= d->listMarks.size() || d->listMarks.at(n).isEmpty())
         return 0;
     const QString mark = d->listMarks.at(n);
-    const QFontMetricsF metrics(pointFont(listMarkFont(block, mark)));
-    const qreal width = metrics.horizontalAdvance(mark) + metrics.height() * 0.3;
+    QTextLayout *layout = block.layout();
+    if (layout && !d->changedLayouts.contains(layout)) {
+        const auto known = d->markShifts.constFind(layout);
+        if (known != d->markShifts.constEnd() && known->revision == block.revision()
+            && known->mark == mark)
+            return known->width;
+    }
+    const QFont font = listMarkFont(block, mark);
+    // Measuring is costly and the same few marks repeat in every list.
+    static QHash<QString, qreal> widths;
+    const QString key = font.key() + QLatin1Char('\x1f') + mark;
+    auto it = widths.constFind(key);
+    if (it == widths.constEnd()) {
+        const QFontMetricsF metrics(pointFont(font));
+        it = widths.insert(key, metrics.horizontalAdvance(mark) + metrics.height() * 0.3);
+    }
+    const qreal width = *it;
     // A hanging indent wide enough holds the mark; otherwise the first line
     // moves right to make room.
     const qreal hang = -format.textIndent();
-    return hang >= width ? 0.0 : width;
+    const qreal shift = hang >= width ? 0.0 : width;
+    if (layout)
+        d->markShifts.insert(layout, {block.revision(), mark, shift});
+    return shift;
 }
 
 qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
@@ -403,17 +468,22 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     key.reusable = cacheable;
 
     if (cacheable && !d->changedLayouts.contains(layout)) {
-        const auto it = d->blockLayoutCache.constFind(layout);
-        if (it != d->blockLayoutCache.constEnd()) {
-            const BxBlockLayoutKey &old = *it;
+        const auto it = d->blockLayoutCache.find(layout);
+        if (it != d->blockLayoutCache.end()) {
+            BxBlockLayoutKey &old = *it;
             if (old.reusable && old.revision == key.revision
                 && qFuzzyCompare(old.lineWidth + 1, key.lineWidth + 1)
                 && qFuzzyCompare(old.lineHeight + 1, key.lineHeight + 1)
                 && old.alignment == key.alignment && old.lineHeightType == key.lineHeightType
                 && old.kind == key.kind && old.styleName == key.styleName
                 && qFuzzyCompare(old.firstIndent + 1, key.firstIndent + 1)
-                && (layout->lineCount() > 0 || text.isEmpty())) {
-                newCache.insert(layout, old);
+                && (layout->lineCount() > 0 || text.isEmpty())
+                && (old.lineTops.isEmpty() || old.lineTops.size() == layout->lineCount())) {
+                for (int i = 0; i < old.lineTops.size(); ++i) {
+                    QTextLine line = layout->lineAt(i);
+                    line.setPosition(QPointF(line.x(), old.lineTops.at(i)));
+                }
+                old.pass = d->passNumber;
                 return old.height;
             }
         }
@@ -518,12 +588,17 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     }
     layout->endLayout();
     key.height = height;
-    newCache.insert(layout, key);
+    key.pass = d->passNumber;
+    d->blockLayoutCache.insert(layout, key);
     return height;
 }
 
 qreal BxLayoutPass::splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal)
 {
+    QList<qreal> tops;
+    tops.reserve(layout->lineCount());
+    for (int i = 0; i < layout->lineCount(); ++i)
+        tops.append(layout->lineAt(i).y());
     qreal shift = 0;
     for (int i = 0; i < layout->lineCount(); ++i) {
         QTextLine line = layout->lineAt(i);
@@ -540,8 +615,13 @@ qreal BxLayoutPass::splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal)
             line.setPosition(QPointF(line.x(), line.y() + delta));
         }
     }
-    if (shift > 0)
-        newCache.remove(layout);
+    if (shift > 0) {
+        // The entry stays usable: it remembers where the lines stood before
+        // they moved.
+        auto it = d->blockLayoutCache.find(layout);
+        if (it != d->blockLayoutCache.end() && it->lineTops.isEmpty())
+            it->lineTops = tops;
+    }
     return shift;
 }
 
@@ -776,6 +856,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     d->blockTops[n] = d->cursorY;
     d->blockLefts[n] = blockX;
     d->blockWidths[n] = lineWidth;
+    d->blockHeights[n] = height;
     if (columns > 1) {
         if (std::abs(balanceTop - columnTop) > 0.01)
             balanceList.clear();
@@ -1257,6 +1338,49 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
     columnTop = columnsBottom = d->cursorY;
     balanceList.clear();
     anythingPlaced = true;
+}
+
+} // namespace brixo::Doc
+
+namespace brixo::Doc {
+
+// After typing, most edits leave the edited paragraph as tall as before; then
+// nothing after it moves and only its own lines need laying out again. Any
+// doubt falls back to the full pass.
+bool BxTextLayouterPrivate::relayoutChangedBlocksOnly()
+{
+    if (!doc || !quickPassAllowed || changedBlocks.isEmpty() || relayoutDepth != 0
+        || doc->blockCount() != blockTops.size() || blockHeights.size() != blockTops.size())
+        return false;
+    QList<QTextBlock> blocks;
+    for (int n : std::as_const(changedBlocks)) {
+        const QTextBlock block = doc->findBlockByNumber(n);
+        if (!block.isValid() || blockTable.contains(n) || blockHeights.at(n) < 0)
+            return false;
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.hasProperty(BxExtendedDocument::BxStructuralSpacer)
+            || format.hasProperty(BxExtendedDocument::BxColumnsFromHere)
+            || format.hasProperty(BxExtendedDocument::BxBoxPicturePlace)
+            || block.text().contains(QChar::ObjectReplacementCharacter))
+            return false;
+        if (!QTextCursor(block).currentFrame() || QTextCursor(block).currentFrame() != doc->rootFrame())
+            return false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorHref().startsWith(QLatin1String("#fn-")))
+                return false;
+        }
+        if (!blockLayoutCache.contains(block.layout()))
+            return false;
+        blocks.append(block);
+    }
+    BxLayoutPass pass(this);
+    for (const QTextBlock &block : std::as_const(blocks)) {
+        if (!pass.relayoutInPlace(block))
+            return false; // the full pass reuses what was laid out here
+    }
+    dirty = false;
+    changedLayouts.clear();
+    return true;
 }
 
 } // namespace brixo::Doc

@@ -38,8 +38,10 @@ BxExtendedDocument *BxTextLayouterPrivate::extendedDocument() const
     return qobject_cast<BxExtendedDocument *>(doc);
 }
 
-void BxTextLayouterPrivate::markSizeChanged()
+void BxTextLayouterPrivate::markSizeChanged(bool textOnly)
 {
+    if (!textOnly)
+        fullPassNeeded = true;
     dirty = true;
     emit q->documentSizeChanged(q->documentSize());
 }
@@ -161,10 +163,11 @@ void BxTextLayouter::documentChanged(int position, int charsRemoved, int charsAd
     for (QTextBlock b = first; b.isValid(); b = b.next()) {
         if (QTextLayout *layout = b.layout())
             d->changedLayouts.insert(layout);
+        d->changedBlocks.append(b.blockNumber());
         if (b == last)
             break;
     }
-    d->markSizeChanged();
+    d->markSizeChanged(true);
 }
 
 void BxTextLayouter::resizeInlineObject(QTextInlineObject item, int posInDocument,
@@ -293,6 +296,7 @@ void BxTextLayouter::setPageGeometry(qreal pageWidth, qreal pageHeight, qreal le
     d->topMargin = top;
     d->bottomMargin = bottom;
     d->contentWidth = pageWidth - left - right;
+    d->fullPassNeeded = true;
     d->dirty = true;
     if (d->doc)
         d->doc->setTextWidth(d->contentWidth);
@@ -388,6 +392,7 @@ void BxTextLayouter::setTableRowHeights(QTextTable *table, const QList<qreal> &h
         }
         d->userRowHeights.insert(table, heights);
     }
+    d->fullPassNeeded = true;
     d->dirty = true;
 }
 

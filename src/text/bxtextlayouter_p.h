@@ -50,6 +50,10 @@ struct BxBlockLayoutKey
     bool reusable = false;
     qreal firstIndent = 0;
     qreal otherIndent = 0;
+    // The lines' own tops when a pass moved some of them to a later page;
+    // a reuse puts them back before the page flow moves them again.
+    QList<qreal> lineTops;
+    int pass = 0; // the last pass that used the entry
 };
 
 struct BxFloatExclusion
@@ -76,7 +80,10 @@ public:
 
     BxExtendedDocument *extendedDocument() const;
     void relayoutIfDirty();
-    void markSizeChanged();
+    // Marks the layout stale and announces the new size; textOnly when only
+    // the text of known blocks changed, which may allow the quick pass.
+    void markSizeChanged(bool textOnly = false);
+    bool relayoutChangedBlocksOnly();
     qreal blockTop(int n) const { return n >= 0 && n < blockTops.size() ? blockTops.at(n) : 0.0; }
     qreal blockLeft(int n) const
     {
@@ -148,7 +155,20 @@ public:
     QList<qreal> listMarkShift;     // per block: how far the first line moved for its mark
     QHash<int, QTextTable *> blockTable; // block number of a cell block -> its table
     int freshLayouts = 0;
+    int passNumber = 0;
+    // Width reserved for a block's list mark, by layout: (revision, mark, width).
+    struct MarkShift
+    {
+        int revision = -1;
+        QString mark;
+        qreal width = 0;
+    };
+    QHash<QTextLayout *, MarkShift> markShifts;
     bool inPass = false;
+    bool fullPassNeeded = true;
+    QList<int> changedBlocks;  // block numbers touched since the last pass
+    bool quickPassAllowed = false; // the last full pass saw no columns, floats or notes
+    QList<qreal> blockHeights;   // per block: the height the flow gave it
 };
 
 } // namespace brixo::Doc

@@ -342,6 +342,24 @@ void TestTextLayout::editReusesUnchangedBlocks()
     layouter->pageCount();
     const int fresh = layouter->freshLayoutCount() - before;
     QVERIFY2(fresh <= 3, qPrintable(QString::number(fresh)));
+
+    // Whatever path the pass after an edit took, its geometry equals that of
+    // a full pass: once for an edit that keeps the height, once for one that
+    // adds lines and moves everything after it.
+    for (const QString &typed : {QStringLiteral("나"), QString(300, QChar(u'다'))}) {
+        QTextCursor edit(doc.findBlockByNumber(250));
+        edit.movePosition(QTextCursor::EndOfBlock);
+        edit.insertText(typed);
+        QList<QRectF> quick;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            quick.append(layouter->blockBoundingRect(b));
+        const int pages = layouter->pageCount();
+        layouter->setPageGeometry(595, 842, 72, 72, 72, 72);
+        QCOMPARE(layouter->pageCount(), pages);
+        int i = 0;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i)
+            QCOMPARE(layouter->blockBoundingRect(b), quick.at(i));
+    }
 }
 
 void TestTextLayout::paintsTextBordersAndSelections()
