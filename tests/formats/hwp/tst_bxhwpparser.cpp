@@ -1,0 +1,472 @@
+#include "hwptestutil.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
+#include "formats/hwp/bxhwpparser.h"
+#include "formats/hwp/bxhwpparser_p.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brixo::Doc;
+using namespace brixo::Hwp;
+using namespace bxtest;
+
+class TestBxHwpParser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusals_data();
+    void refusals();
+    void headerPropertiesAndCompression_data();
+    void headerPropertiesAndCompression();
+    void passwordProtectedDocumentIsRefused();
+    void sectionsInNumberOrder();
+    void paragraphTextUnits();
+    void charShapeRuns_data();
+    void charShapeRuns();
+    void emptyParagraphMarkFormat();
+    void tableCellsAndPlacement();
+    void mergedCellsAndSizes();
+    void oversizedTableLeavesTextInBody();
+    void seventeenthNestedTableIsIgnored();
+    void tableCellBudgetSpansTheDocument();
+    void pageDefinition();
+    void secondColumnDefinitionBreaksPage();
+    void lineSegments();
+    void lineStartsOutsideTheTextAreDropped();
+    void truncatedRecordKeepsEarlierOnes();
+    void docInfoCharShapes();
+    void docInfoParaShapes();
+    void inflationIsCapped();
+
+private:
+    QString writeFile(const QByteArray &bytes);
+    std::optional<BxDocument> openStreams(const std::vector<std::pair<QString, QByteArray>> &streams,
+                                          QString *error = nullptr);
+    QTemporaryDir m_dir;
+    int m_fileCount = 0;
+};
+
+QString TestBxHwpParser::writeFile(const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("f%1.hwp").arg(++m_fileCount));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(bytes);
+    return path;
+}
+
+std::optional<BxDocument> TestBxHwpParser::openStreams(
+    const std::vector<std::pair<QString, QByteArray>> &streams, QString *error)
+{
+    BxHwpParser parser;
+    auto document = parser.open(writeFile(buildCompoundFile(streams)));
+    if (error)
+        *error = parser.lastError();
+    return document;
+}
+
+static std::vector<std::pair<QString, QByteArray>> plainDocument(const QByteArray &section0)
+{
+    return {{QStringLiteral("FileHeader"), fileHeader(0)},
+            {QStringLiteral("DocInfo"), QByteArray()},
+            {QStringLiteral("BodyText/Section0"), section0}};
+}
+
+static QStringList bodyTexts(const BxSection &section)
+{
+    QStringList texts;
+    for (const auto &block : section.blocks) {
+        if (block->type() == BxBlockType::Paragraph)
+            texts << static_cast<const BxParagraph *>(block.get())->plainText();
+        else
+            texts << QStringLiteral("<table>");
+    }
+    return texts;
+}
+
+void TestBxHwpParser::refusals_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("not a compound file") << QByteArray(600, 'x')
+                                         << "not a valid HWP 5.0 OLE2/CFB compound file";
+    QTest::newRow("39-byte FileHeader")
+        << buildCompoundFile({{QStringLiteral("FileHeader"), fileHeader(0, 39)}})
+        << "missing/invalid HWP FileHeader stream";
+    QTest::newRow("no FileHeader")
+        << buildCompoundFile({{QStringLiteral("DocInfo"), QByteArray(64, '\0')}})
+        << "missing/invalid HWP FileHeader stream";
+    QByteArray wrongSignature = fileHeader(0);
+    wrongSignature[0] = 'X';
+    QTest::newRow("wrong signature")
+        << buildCompoundFile({{QStringLiteral("FileHeader"), wrongSignature}})
+        << "missing/invalid HWP FileHeader stream";
+}
+
+void TestBxHwpParser::refusals()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    BxHwpParser parser;
+    QVERIFY(!parser.open(writeFile(bytes)));
+    QCOMPARE(parser.lastError(), error);
+
+    const QString missing = m_dir.filePath(QStringLiteral("missing.hwp"));
+    QVERIFY(!parser.open(missing));
+    QCOMPARE(parser.lastError(), QStringLiteral("file not readable: %1").arg(missing));
+}
+
+void TestBxHwpParser::headerPropertiesAndCompression_data()
+{
+    QTest::addColumn<quint32>("properties");
+    QTest::addColumn<bool>("deflate");
+    QTest::addColumn<int>("headerSize");
+    QTest::newRow("40-byte header, plain") << 0u << false << 40;
+    QTest::newRow("compressed") << 1u << true << 256;
+    QTest::newRow("other bits ignored") << 0x1000Cu << false << 256;
+    QTest::newRow("compressed flag, raw streams") << 1u << false << 256;
+}
+
+void TestBxHwpParser::headerPropertiesAndCompression()
+{
+    QFETCH(quint32, properties);
+    QFETCH(bool, deflate);
+    QFETCH(int, headerSize);
+    const QByteArray body = paragraph(0, QStringLiteral("안녕 world"));
+    QString error;
+    auto document = openStreams({{QStringLiteral("FileHeader"), fileHeader(properties, headerSize)},
+                                 {QStringLiteral("BodyText/Section0"),
+                                  deflate ? deflateRawBytes(body) : body}},
+                                &error);
+    QVERIFY2(document, qPrintable(error));
+    QCOMPARE(document->sourceFormat(), BxFileFormat::Hwp);
+    QVERIFY(!document->isModified());
+    QCOMPARE(bodyTexts(*document->section(0)), QStringList{QStringLiteral("안녕 world")});
+}
+
+// regression: a password-protected body is encrypted and must not be read
+// as if it were plain records.
+void TestBxHwpParser::passwordProtectedDocumentIsRefused()
+{
+    QString error;
+    auto document = openStreams({{QStringLiteral("FileHeader"), fileHeader(0x3)},
+                                 {QStringLiteral("BodyText/Section0"), QByteArray(300, '\x5A')}},
+                                &error);
+    QVERIFY(!document);
+    QCOMPARE(error, QStringLiteral("password-protected HWP documents cannot be opened"));
+}
+
+void TestBxHwpParser::sectionsInNumberOrder()
+{
+    auto document = openStreams({{QStringLiteral("FileHeader"), fileHeader(0)},
+                                 {QStringLiteral("BodyText/Section10"), paragraph(0, QStringLiteral("ten"))},
+                                 {QStringLiteral("BodyText/Section2"), paragraph(0, QStringLiteral("two"))},
+                                 {QStringLiteral("BodyText/Section3"), QByteArray()},
+                                 {QStringLiteral("BodyText/section1"), paragraph(0, QStringLiteral("one"))}});
+    QVERIFY(document);
+    QCOMPARE(document->sectionCount(), 3);
+    QCOMPARE(bodyTexts(*document->section(0)), QStringList{QStringLiteral("one")});
+    QCOMPARE(bodyTexts(*document->section(1)), QStringList{QStringLiteral("two")});
+    QCOMPARE(bodyTexts(*document->section(2)), QStringList{QStringLiteral("ten")});
+
+    // Nothing usable: one section with one paragraph holding one empty run.
+    auto empty = openStreams({{QStringLiteral("FileHeader"), fileHeader(0)}});
+    QVERIFY(empty);
+    QCOMPARE(empty->sectionCount(), 1);
+    QCOMPARE(empty->section(0)->blockCount(), 1);
+    auto *paragraph = static_cast<BxParagraph *>(empty->section(0)->blockAt(0));
+    QCOMPARE(paragraph->runs.size(), 1);
+    QVERIFY(paragraph->runs.first().text.isEmpty());
+}
+
+static BxSection decode(const QByteArray &records, const std::vector<BxCharFormat> &chars = {},
+                        const std::vector<BxParaFormat> &paras = {}, BxHwpBudget *budget = nullptr)
+{
+    BxSection section;
+    parseSection(records, &section, chars, paras, budget);
+    return section;
+}
+
+static BxParagraph *paragraphAt(const std::vector<std::unique_ptr<BxBlock>> &blocks, size_t index)
+{
+    if (index >= blocks.size() || blocks[index]->type() != BxBlockType::Paragraph)
+        return nullptr;
+    return static_cast<BxParagraph *>(blocks[index].get());
+}
+
+void TestBxHwpParser::paragraphTextUnits()
+{
+    QList<quint16> tab = {9, 0, 0, 0, 0, 0, 0, 9};
+    BxSection section = decode(paraHeader(0) + record(67, 0, units(QList<quint16>{'A'} + tab + QList<quint16>{'B', 13}))
+                               + paraHeader(0) + record(67, 0, units({10, 24, 30, 31, 0x0B, 1, 2, 3, 4, 5, 6, 7, 'x'})));
+    QCOMPARE(section.blockCount(), 2);
+    QCOMPARE(paragraphAt(section.blocks, 0)->plainText(), QStringLiteral("A\tB"));
+    QCOMPARE(paragraphAt(section.blocks, 1)->plainText(),
+             QString(QChar(0x2028)) + QChar(0x00AD) + QChar(0x00A0) + QChar(0x2005) + QLatin1Char('x'));
+}
+
+void TestBxHwpParser::charShapeRuns_data()
+{
+    QTest::addColumn<QList<quint32>>("pairs");
+    QTest::addColumn<QStringList>("runs");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::newRow("two ranges") << QList<quint32>{0, 2, 5, 7} << QStringList{"Hello", "World"}
+                                << QList<int>{2, 7};
+    QTest::newRow("overlap keeps one run") << QList<quint32>{0, 2, 3, 7, 2, 1}
+                                           << QStringList{"HelloWorld"} << QList<int>{10};
+    QTest::newRow("bad id falls back") << QList<quint32>{0, 99} << QStringList{"HelloWorld"}
+                                       << QList<int>{10};
+}
+
+void TestBxHwpParser::charShapeRuns()
+{
+    QFETCH(QList<quint32>, pairs);
+    QFETCH(QStringList, runs);
+    QFETCH(QList<int>, sizes);
+    std::vector<BxCharFormat> formats(8);
+    for (int i = 0; i < 8; ++i)
+        formats[size_t(i)].fontSize = i;
+    formats[0].fontSize = 10;
+    QByteArray pairBytes;
+    for (quint32 v : pairs)
+        pairBytes += le32(v);
+    BxSection section = decode(paragraph(0, QStringLiteral("HelloWorld")) + record(68, 0, pairBytes), formats);
+    BxParagraph *paragraph = paragraphAt(section.blocks, 0);
+    QVERIFY(paragraph);
+    QCOMPARE(paragraph->runs.size(), runs.size());
+    for (int i = 0; i < runs.size(); ++i) {
+        QCOMPARE(paragraph->runs.at(i).text, runs.at(i));
+        QCOMPARE(int(paragraph->runs.at(i).charFormat.fontSize), sizes.at(i));
+    }
+}
+
+void TestBxHwpParser::emptyParagraphMarkFormat()
+{
+    std::vector<BxCharFormat> formats(4);
+    formats[3].bold = true;
+    BxSection section = decode(paraHeader(0) + record(68, 0, le32(0) + le32(3)), formats);
+    BxParagraph *paragraph = paragraphAt(section.blocks, 0);
+    QVERIFY(paragraph && paragraph->markFormat);
+    QVERIFY(paragraph->markFormat->bold);
+}
+
+void TestBxHwpParser::tableCellsAndPlacement()
+{
+    const QByteArray records = paragraph(0, QStringLiteral("before")) + tableControl(1) + tableRecord(2, 1, 2)
+                               + cellHeader(2, 0, 0) + paragraph(2, QStringLiteral("c1"))
+                               + paragraph(2, QStringLiteral("c2")) + paragraph(2, QStringLiteral("c3"))
+                               + cellHeader(2, 0, 1) + paragraph(2, QStringLiteral("d"))
+                               + paragraph(0, QStringLiteral("after"));
+    BxSection section = decode(records);
+    QCOMPARE(bodyTexts(section), QStringList({"before", "<table>", "after"}));
+    auto *table = static_cast<BxTable *>(section.blockAt(1));
+    QCOMPARE(table->cellAt(0, 0)->blocks.size(), size_t(3));
+    QCOMPARE(paragraphAt(table->cellAt(0, 0)->blocks, 2)->plainText(), QStringLiteral("c3"));
+    QCOMPARE(paragraphAt(table->cellAt(0, 1)->blocks, 0)->plainText(), QStringLiteral("d"));
+}
+
+void TestBxHwpParser::mergedCellsAndSizes()
+{
+    const QByteArray records = paragraph(0, QString()) + tableControl(1) + tableRecord(2, 2, 3)
+                               + cellHeader(2, 0, 0, 0, 2, 7200, 2000) + paragraph(2, QStringLiteral("wide"))
+                               + cellHeader(2, 1, 2, 1, 1, 300000, 1000);
+    BxSection section = decode(records);
+    auto *table = static_cast<BxTable *>(section.blockAt(1));
+    QCOMPARE(table->cellAt(0, 0)->colSpan, 2);
+    QCOMPARE(table->cellAt(0, 1)->rowSpan, 0);
+    QCOMPARE(table->columnWidths, QList<double>({72.0}));
+    QCOMPARE(table->rowHeights, QList<double>({20.0}));
+}
+
+void TestBxHwpParser::oversizedTableLeavesTextInBody()
+{
+    const QByteArray records = paragraph(0, QStringLiteral("holder")) + tableControl(1)
+                               + tableRecord(2, 2000, 1001) + cellHeader(2, 0, 0)
+                               + paragraph(2, QStringLiteral("cell text"));
+    BxSection section = decode(records);
+    QCOMPARE(bodyTexts(section), QStringList({"holder", "cell text"}));
+}
+
+void TestBxHwpParser::seventeenthNestedTableIsIgnored()
+{
+    QByteArray records = paragraph(0, QStringLiteral("top"));
+    for (int depth = 0; depth < 17; ++depth) {
+        const int level = 1 + 2 * depth;
+        records += tableControl(level) + tableRecord(level + 1, 1, 1) + cellHeader(level + 1, 0, 0)
+                   + paragraph(level + 1, QStringLiteral("p%1").arg(depth));
+    }
+    BxSection section = decode(records);
+    QCOMPARE(bodyTexts(section), QStringList({"top", "<table>"}));
+    int depth = 0;
+    auto *table = static_cast<BxTable *>(section.blockAt(1));
+    BxTableCell *innermost = nullptr;
+    while (table) {
+        ++depth;
+        innermost = table->cellAt(0, 0);
+        BxTable *next = nullptr;
+        for (const auto &block : innermost->blocks)
+            if (block->type() == BxBlockType::Table)
+                next = static_cast<BxTable *>(block.get());
+        table = next;
+    }
+    QCOMPARE(depth, 16);
+    // The ignored table's cell text still lands, in the innermost cell.
+    QCOMPARE(paragraphAt(innermost->blocks, innermost->blocks.size() - 1)->plainText(),
+             QStringLiteral("p16"));
+}
+
+// regression: many tables of one document share one cell budget.
+void TestBxHwpParser::tableCellBudgetSpansTheDocument()
+{
+    BxHwpBudget budget;
+    budget.cellsLeft = 10;
+    const QByteArray oneTable = paragraph(0, QString()) + tableControl(1) + tableRecord(2, 3, 3);
+    BxSection first = decode(oneTable, {}, {}, &budget);
+    BxSection second = decode(oneTable, {}, {}, &budget);
+    QCOMPARE(first.blockCount(), 2);
+    QCOMPARE(second.blockCount(), 1);
+    QCOMPARE(budget.cellsLeft, 1);
+}
+
+void TestBxHwpParser::pageDefinition()
+{
+    QByteArray data = le32(59528) + le32(84188) + le32(0) + le32(2000000) + le32(5000) + le32(4000)
+                      + le32(1000) + le32(1000) + le32(0) + le32(1);
+    BxSection section = decode(record(73, 1, data));
+    const BxPageSetup &setup = section.pageSetup;
+    QCOMPARE(setup.paperSize, int(PaperCustom));
+    QCOMPARE(setup.customSize, QSizeF(595.28, 841.88));
+    QCOMPARE(setup.margins.left, 72.0);   // 0 left unchanged
+    QCOMPARE(setup.margins.right, 72.0);  // 20000 pt left unchanged
+    QCOMPARE(setup.margins.top, 50.0);
+    QCOMPARE(setup.margins.bottom, 40.0);
+    QCOMPARE(setup.margins.header, 10.0);
+    QCOMPARE(setup.orientation, 1);
+}
+
+void TestBxHwpParser::secondColumnDefinitionBreaksPage()
+{
+    const auto columns = [](int count, int gap) {
+        return record(71, 1, le32(0x636F6C64) + le16(quint16(count << 2)) + le16(quint16(gap)));
+    };
+    BxSection section = decode(paragraph(0, QStringLiteral("a")) + columns(2, 1200)
+                               + paragraph(0, QStringLiteral("b")) + columns(3, 0));
+    QCOMPARE(section.pageSetup.columns, 3);
+    QCOMPARE(section.pageSetup.columnSpacing, 12.0);
+    QVERIFY(!paragraphAt(section.blocks, 0)->paraFormat.pageBreakBefore);
+    QVERIFY(paragraphAt(section.blocks, 1)->paraFormat.pageBreakBefore);
+}
+
+static QByteArray lineSeg(qint32 start, qint32 height, qint32 textHeight, qint32 spacing)
+{
+    return le32(quint32(start)) + le32(0) + le32(quint32(height)) + le32(quint32(textHeight)) + le32(0)
+           + le32(quint32(spacing)) + le32(0) + le32(0) + le32(0);
+}
+
+void TestBxHwpParser::lineSegments()
+{
+    BxSection section = decode(paragraph(0, QStringLiteral("0123456789"))
+                               + record(69, 0, lineSeg(0, 1000, 200, 600) + lineSeg(5, 1000, 900, 100)));
+    const BxParaFormat &format = paragraphAt(section.blocks, 0)->paraFormat;
+    QCOMPARE(format.authoredLineCount, 2);
+    QCOMPARE(format.authoredLineHeights, QList<double>({2.0, 10.0}));
+    QCOMPARE(format.authoredLineStarts, QList<int>({0, 5}));
+    QCOMPARE(format.authoredLinePitch, 16.0);
+    QCOMPARE(format.authoredLineGap, 6.0);
+    QCOMPARE(format.authoredTextLength, 10);
+}
+
+// regression: line starts are offsets into the paragraph's text.
+void TestBxHwpParser::lineStartsOutsideTheTextAreDropped()
+{
+    BxSection section = decode(paragraph(0, QStringLiteral("short"))
+                               + record(69, 0, lineSeg(0, 1000, 0, 0) + lineSeg(900000, 1000, 0, 0))
+                               + paragraph(0, QStringLiteral("backwards"))
+                               + record(69, 0, lineSeg(4, 1000, 0, 0) + lineSeg(2, 1000, 0, 0)));
+    QCOMPARE(paragraphAt(section.blocks, 0)->paraFormat.authoredLineCount, 0);
+    QVERIFY(paragraphAt(section.blocks, 0)->paraFormat.authoredLineStarts.isEmpty());
+    QCOMPARE(paragraphAt(section.blocks, 1)->paraFormat.authoredLineCount, 0);
+}
+
+void TestBxHwpParser::truncatedRecordKeepsEarlierOnes()
+{
+    QByteArray records = paragraph(0, QStringLiteral("kept"));
+    records += le32(67u | (0xFFFu << 20)) + le32(1000000) + QByteArray(10, 'x');
+    records += paragraph(0, QStringLiteral("lost"));
+    BxSection section = decode(records);
+    QCOMPARE(bodyTexts(section), QStringList{QStringLiteral("kept")});
+}
+
+static QByteArray faceName(const QString &name)
+{
+    return record(19, 1, QByteArray(1, '\0') + le16(quint16(name.size())) + textUnits(name));
+}
+
+static QByteArray charShape(quint16 hangul, quint16 latin, qint32 size, quint32 props, quint32 colour)
+{
+    QByteArray data = le16(hangul) + le16(latin) + QByteArray(10, '\0');
+    data.append(QByteArray(42 - data.size(), '\0'));
+    data += le32(quint32(size)) + le32(props) + QByteArray(2, '\0') + le32(colour);
+    return record(21, 1, data);
+}
+
+void TestBxHwpParser::docInfoCharShapes()
+{
+    const QByteArray docInfo = record(17, 0, le32(0) + le32(2) + le32(1) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0))
+                               + faceName(QStringLiteral("함초롬돋움")) + faceName(QStringLiteral("바탕"))
+                               + faceName(QStringLiteral("Arial"))
+                               + charShape(1, 0, 950, 0x3, 0x00332211) + charShape(2, 0, 0, 0x4, 0)
+                               + charShape(0, 0, 100001, 0, 0) + record(21, 1, QByteArray(55, '\0'));
+    const std::vector<BxCharFormat> formats = parseCharShapes(docInfo);
+    QCOMPARE(formats.size(), size_t(3));
+    QCOMPARE(formats[0].fontFamily, QStringLiteral("바탕"));
+    QCOMPARE(formats[0].latinFontFamily, QStringLiteral("Arial"));
+    QCOMPARE(formats[0].fontSize, 9.5);
+    QVERIFY(formats[0].italic && formats[0].bold);
+    QCOMPARE(formats[0].color, QColor(0x11, 0x22, 0x33));
+    QVERIFY(formats[1].fontFamily.isEmpty()); // id 2 is not below the Hangul count
+    QCOMPARE(formats[1].underline, 1);
+    QCOMPARE(formats[2].fontSize, 10.0);
+}
+
+void TestBxHwpParser::docInfoParaShapes()
+{
+    const quint32 props = (1u << 2) | (1u << 7) | (1u << 8) | (1u << 19);
+    const QByteArray docInfo = record(25, 1, le32(props) + le32(2000) + le32(500000000) + le32(0) + le32(0)
+                                                 + le32(0) + le32(160))
+                               + record(25, 1, le32(5u << 2) + QByteArray(24, '\0'))
+                               + record(25, 1, QByteArray(27, '\0'));
+    const std::vector<BxParaFormat> formats = parseParaShapes(docInfo);
+    QCOMPARE(formats.size(), size_t(2));
+    QCOMPARE(formats[0].alignment, 0);
+    QVERIFY(formats[0].pageBreakBefore);
+    QCOMPARE(formats[0].wordWrap, 0);
+    QCOMPARE(formats[0].leftIndent, 10.0);
+    QCOMPARE(formats[0].rightIndent, 0.0);
+    QCOMPARE(formats[0].lineSpacingMode, 4);
+    QCOMPARE(formats[0].lineSpacingValue, 1.6);
+    QCOMPARE(formats[0].paraShapeRaw,
+             QStringLiteral("condense=0|fontLineHeight=0|snapToGrid=1|vertical=BASELINE|"
+                            "breakLatinWord=KEEP_WORD|breakNonLatinWord=KEEP_WORD|widowOrphan=0"));
+    QCOMPARE(formats[1].alignment, 0);
+}
+
+// regression: inflation stops at its cap however far the stream expands.
+void TestBxHwpParser::inflationIsCapped()
+{
+    const QByteArray big(4 * 1048576, 'q');
+    const QByteArray packed = deflateRawBytes(big);
+    QCOMPARE(inflateRaw(packed), big);
+    QCOMPARE(inflateRaw(packed, 100000).size(), 100000);
+    QCOMPARE(inflateRaw(packed.left(packed.size() / 2)).isEmpty(), false);
+    QVERIFY(inflateRaw(QByteArray("not deflate at all")).size() < 100);
+}
+
+QTEST_GUILESS_MAIN(TestBxHwpParser)
+#include "tst_bxhwpparser.moc"
