@@ -1,0 +1,261 @@
+#include "formats/rtf/bxrtfparser_p.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace brixo::Rtf {
+
+using namespace brixo::Doc;
+
+namespace {
+
+constexpr int kMaxFontNumber = 65535;
+
+// Reads a control word at `at` (just after its backslash): its letters and an
+// optional signed parameter. Returns the position after them.
+qsizetype scanWord(const QString &text, qsizetype at, QString *name, QString *param)
+{
+    const qsizetype start = at;
+    while (at < text.size() && text.at(at).isLetter())
+        ++at;
+    *name = text.mid(start, at - start);
+    const qsizetype paramStart = at;
+    if (at < text.size() && text.at(at) == QLatin1Char('-'))
+        ++at;
+    while (at < text.size() && text.at(at).isDigit())
+        ++at;
+    *param = text.mid(paramStart, at - paramStart);
+    return at;
+}
+
+// Skips the replacement units after a \u inside a captured text.
+qsizetype skipReplacement(const QString &text, qsizetype at, int count)
+{
+    for (int i = 0; i < count && at < text.size(); ++i) {
+        if (text.at(at) == QLatin1Char('\\') && at + 1 < text.size()) {
+            if (text.at(at + 1) == QLatin1Char('\''))
+                at = std::min(text.size(), at + 4);
+            else
+                at += 2;
+        } else {
+            ++at;
+        }
+    }
+    return at;
+}
+
+// Decodes a captured text with \uN escapes and other control words that add
+// nothing; used for font names and information entries.
+QString decodeCapturedText(const QString &text, bool keepEscapes)
+{
+    QString out;
+    int replacement = 1;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('\\')) {
+            if (at + 1 < text.size()) {
+                const QChar next = text.at(at + 1);
+                if (keepEscapes && (next == QLatin1Char('\\') || next == QLatin1Char('{') || next == QLatin1Char('}'))) {
+                    out.append(next);
+                    at += 2;
+                    continue;
+                }
+                if (next == QLatin1Char('\'')) {
+                    at = std::min(text.size(), at + 4);
+                    continue;
+                }
+            }
+            QString name, param;
+            at = scanWord(text, at + 1, &name, &param);
+            if (name == QLatin1String("uc")) {
+                bool ok = false;
+                const int value = param.toInt(&ok);
+                if (ok && value >= 0)
+                    replacement = value;
+            } else if (name == QLatin1String("u") && !param.isEmpty()) {
+                int value = param.toInt();
+                if (value < 0)
+                    value += 65536;
+                if (value >= 1 && value <= 65535)
+                    out.append(QChar(char16_t(value)));
+                if (at < text.size() && text.at(at) == QLatin1Char(' '))
+                    ++at;
+                at = skipReplacement(text, at, replacement);
+                continue;
+            }
+            if (at < text.size() && text.at(at) == QLatin1Char(' '))
+                ++at;
+            continue;
+        }
+        if (c != QLatin1Char('{') && c != QLatin1Char('}'))
+            out.append(c);
+        ++at;
+    }
+    return out;
+}
+
+} // namespace
+
+void BxRtfParserPrivate::parseFontTable(const QString &text)
+{
+    fontTable.clear();
+    qsizetype at = 0;
+    while (true) {
+        at = text.indexOf(QLatin1String("\\f"), at);
+        if (at < 0)
+            return;
+        at += 2;
+        qsizetype digitsEnd = at;
+        while (digitsEnd < text.size() && text.at(digitsEnd).isDigit())
+            ++digitsEnd;
+        if (digitsEnd == at)
+            continue;
+        bool ok = false;
+        int number = QStringView(text).mid(at, digitsEnd - at).toInt(&ok);
+        if (!ok)
+            number = 0;
+        at = digitsEnd;
+        if (number > kMaxFontNumber)
+            continue;
+        qsizetype end = text.indexOf(QLatin1Char(';'), at);
+        if (end < 0)
+            end = text.size();
+        const QString name = decodeCapturedText(text.mid(at, end - at).trimmed(), false).trimmed();
+        while (fontTable.size() <= number)
+            fontTable.append(QString());
+        fontTable[number] = name;
+    }
+}
+
+void BxRtfParserPrivate::parseColorTable(const QString &text)
+{
+    colorTable.clear();
+    const QStringList parts = text.split(QLatin1Char(';'));
+    for (const QString &raw : parts) {
+        const QString part = raw.trimmed();
+        if (part.isEmpty()) {
+            colorTable.append(QColor());
+            continue;
+        }
+        int rgb[3] = {0, 0, 0};
+        qsizetype at = 0;
+        while (at < part.size()) {
+            if (part.at(at) != QLatin1Char('\\')) {
+                ++at;
+                continue;
+            }
+            QString name, param;
+            at = scanWord(part, at + 1, &name, &param);
+            if (param.isEmpty())
+                continue;
+            const int value = param.toInt();
+            if (name == QLatin1String("red"))
+                rgb[0] = value;
+            else if (name == QLatin1String("green"))
+                rgb[1] = value;
+            else if (name == QLatin1String("blue"))
+                rgb[2] = value;
+        }
+        bool valid = true;
+        for (int component : rgb)
+            valid = valid && component >= 0 && component <= 255;
+        colorTable.append(valid ? QColor(rgb[0], rgb[1], rgb[2]) : QColor());
+    }
+}
+
+void BxRtfParserPrivate::parseInfoGroup(const QString &text, BxDocumentMetadata &meta)
+{
+    qsizetype at = 0;
+    while (true) {
+        at = text.indexOf(QLatin1Char('{'), at);
+        if (at < 0)
+            return;
+        ++at;
+        while (at < text.size() && text.at(at).isSpace())
+            ++at;
+        if (at >= text.size())
+            return;
+        if (text.at(at) != QLatin1Char('\\')) {
+            // Not a named entry: pass the whole group over.
+            int depth = 1;
+            while (at < text.size() && depth > 0) {
+                if (text.at(at) == QLatin1Char('{'))
+                    ++depth;
+                else if (text.at(at) == QLatin1Char('}'))
+                    --depth;
+                ++at;
+            }
+            if (depth > 0)
+                return;
+            continue;
+        }
+        qsizetype nameEnd = at + 1;
+        while (nameEnd < text.size() && text.at(nameEnd).isLetter())
+            ++nameEnd;
+        const QString name = text.mid(at + 1, nameEnd - at - 1);
+        at = nameEnd;
+        if (at < text.size() && text.at(at) == QLatin1Char(' '))
+            ++at;
+        if (name == QLatin1String("creatim") || name == QLatin1String("revtim")) {
+            const qsizetype end = text.indexOf(QLatin1Char('}'), at);
+            const QString body = text.mid(at, (end < 0 ? text.size() : end) - at);
+            int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+            qsizetype k = 0;
+            while (k < body.size()) {
+                if (body.at(k) != QLatin1Char('\\')) {
+                    ++k;
+                    continue;
+                }
+                QString word, param;
+                k = scanWord(body, k + 1, &word, &param);
+                if (param.isEmpty())
+                    continue;
+                const int value = param.toInt();
+                if (word == QLatin1String("yr")) year = value;
+                else if (word == QLatin1String("mo")) month = value;
+                else if (word == QLatin1String("dy")) day = value;
+                else if (word == QLatin1String("hr")) hour = value;
+                else if (word == QLatin1String("min")) minute = value;
+                else if (word == QLatin1String("sec")) second = value;
+            }
+            const QDateTime stamp(QDate(year, month, day), QTime(hour, minute, second));
+            (name == QLatin1String("creatim") ? meta.created : meta.modified) = stamp;
+            at = end < 0 ? text.size() : end + 1;
+            continue;
+        }
+        // Collect the group's text up to its closing brace.
+        int depth = 1;
+        const qsizetype start = at;
+        while (at < text.size()) {
+            const QChar c = text.at(at);
+            if (c == QLatin1Char('\\')) {
+                at += 2;
+                continue;
+            }
+            if (c == QLatin1Char('{'))
+                ++depth;
+            else if (c == QLatin1Char('}') && --depth == 0)
+                break;
+            ++at;
+        }
+        at = std::min(at, text.size());
+        const QString value = decodeCapturedText(text.mid(start, at - start), true).trimmed();
+        if (name == QLatin1String("title")) meta.title = value;
+        else if (name == QLatin1String("author")) meta.author = value;
+        else if (name == QLatin1String("subject")) meta.subject = value;
+        else if (name == QLatin1String("keywords")) meta.keywords = value;
+        else if (name == QLatin1String("doccomm")) meta.description = value;
+        else if (name == QLatin1String("bxlang")) meta.language = value;
+        ++at;
+    }
+}
+
+QColor BxRtfParserPrivate::colour(int index, int from) const
+{
+    if (index < from || index >= colorTable.size())
+        return QColor();
+    return colorTable.at(index);
+}
+
+} // namespace brixo::Rtf

@@ -1,0 +1,936 @@
+#include "formats/rtf/bxrtfparser.h"
+#include "formats/rtf/bxrtfparser_p.h"
+
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtabstop.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace brixo::Rtf {
+
+using namespace brixo::Doc;
+
+namespace {
+
+const QColor kLinkColour(51, 102, 204);
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+           || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// The bytes of \'hh escapes in code pages with multi-byte characters are
+// decoded together with that code page's decoder.
+QString decodeBytes(const QByteArray &bytes, int codePage)
+{
+    const char *name = nullptr;
+    switch (codePage) {
+    case 932: name = "Shift_JIS"; break;
+    case 936: name = "GBK"; break;
+    case 949: name = "CP949"; break;
+    case 950: name = "Big5"; break;
+    default: break;
+    }
+    if (name) {
+        QStringDecoder decoder(name);
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+        return QString::fromLocal8Bit(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+BxRtfParser::BxRtfParser() : d(std::make_unique<BxRtfParserPrivate>()) {}
+BxRtfParser::~BxRtfParser() = default;
+
+QString BxRtfParser::lastError() const
+{
+    return d->lastError;
+}
+
+std::optional<BxDocument> BxRtfParser::open(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        d->lastError = QStringLiteral("Cannot open file: %1").arg(path);
+        return std::nullopt;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    auto document = d->parse(text);
+    if (document)
+        document->setFilePath(path);
+    return document;
+}
+
+std::optional<BxDocument> BxRtfParser::parse(const QString &text)
+{
+    return d->parse(text);
+}
+
+void BxRtfParserPrivate::reset()
+{
+    pos = 0;
+    groups.assign(1, RtfGroupState());
+    unkeptGroups = 0;
+    skipDepth = 0;
+    destinationMarker = false;
+    section = nullptr;
+    runText.clear();
+    runs.clear();
+    pendingBookmark.clear();
+    pendingStyleName.clear();
+    pendingBulletImage.clear();
+    tableText.clear();
+    inFontTable = false;
+    fontTableDepth = 0;
+    inColorTable = false;
+    stylesheetDepth = 0;
+    infoText.clear();
+    inInfo = false;
+    infoDepth = 0;
+    fieldInstruction.clear();
+    inFieldInstruction = false;
+    fieldLink.clear();
+    parSwallow = 0;
+    unicodeSkip = 1;
+    codePage = 1252;
+    defaultTab = 0.0;
+    charBorderPending = false;
+    metadata = BxDocumentMetadata();
+    ownDest = RtfOwnDest::None;
+    ownDepth = 0;
+    destText.clear();
+    obj = RtfObjectValues();
+    headerFooter = -1;
+    headerFooterDepth = 0;
+    for (auto &collector : collectors)
+        collector.clear();
+    watermark.clear();
+    commentTexts.clear();
+    pictureDrop = false;
+    inPicture = false;
+    pictureDepth = 0;
+    pictureHex.clear();
+    pictureMime.clear();
+    pictureWidth = pictureHeight = 0;
+    resetTableState();
+    nesting.clear();
+    nestedProps = false;
+    nestedCellx.clear();
+    nestedDefs.clear();
+}
+
+std::optional<BxDocument> BxRtfParserPrivate::parse(const QString &text)
+{
+    if (text.isEmpty()) {
+        lastError = QStringLiteral("Empty source");
+        return std::nullopt;
+    }
+    if (!text.startsWith(QLatin1String("{\\rtf"))) {
+        lastError = QStringLiteral("Not a valid RTF document");
+        return std::nullopt;
+    }
+    reset();
+    src = text;
+    doc.emplace();
+    doc->setSourceFormat(BxFileFormat::Unknown);
+    section = doc->addSection();
+
+    const qsizetype length = src.size();
+    while (pos < length) {
+        const QChar c = src.at(pos);
+        if (c == QLatin1Char('{')) {
+            handleOpenBrace();
+            ++pos;
+        } else if (c == QLatin1Char('}')) {
+            handleCloseBrace();
+            ++pos;
+        } else if (c == QLatin1Char('\\')) {
+            handleBackslash();
+        } else {
+            if (skipDepth == 0)
+                route(c);
+            ++pos;
+        }
+    }
+    endOfInput();
+    std::optional<BxDocument> result = std::move(doc);
+    doc.reset();
+    src.clear();
+    return result;
+}
+
+RtfControlWord BxRtfParserPrivate::readControlWord()
+{
+    RtfControlWord word;
+    ++pos; // the backslash
+    const qsizetype start = pos;
+    while (pos < src.size() && src.at(pos).isLetter())
+        ++pos;
+    word.name = src.mid(start, pos - start);
+    if (pos < src.size() && (src.at(pos).isDigit() || src.at(pos) == QLatin1Char('-'))) {
+        const qsizetype paramStart = pos;
+        if (src.at(pos) == QLatin1Char('-'))
+            ++pos;
+        while (pos < src.size() && src.at(pos) >= QLatin1Char('0') && src.at(pos) <= QLatin1Char('9'))
+            ++pos;
+        bool ok = false;
+        const int value = QStringView(src).mid(paramStart, pos - paramStart).toInt(&ok);
+        word.param = ok ? value : 0;
+        word.hasParam = true;
+    }
+    if (pos < src.size() && src.at(pos) == QLatin1Char(' ')) {
+        ++pos;
+        word.spaceConsumed = true;
+    }
+    return word;
+}
+
+void BxRtfParserPrivate::handleBackslash()
+{
+    if (pos + 1 >= src.size()) {
+        ++pos; // a trailing backslash is an empty word
+        return;
+    }
+    const QChar next = src.at(pos + 1);
+    if (next == QLatin1Char('\n') || next == QLatin1Char('\r')) {
+        pos += 2;
+        return;
+    }
+    if (next == QLatin1Char('\'')) {
+        handleHex();
+        return;
+    }
+    if (next == QLatin1Char('*')) {
+        handleDestinationMarker();
+        return;
+    }
+    if (next == QLatin1Char('\\') || next == QLatin1Char('{') || next == QLatin1Char('}')) {
+        if (skipDepth == 0)
+            route(next, true);
+        pos += 2;
+        return;
+    }
+    handleWord(readControlWord());
+}
+
+void BxRtfParserPrivate::handleHex()
+{
+    const auto pairAt = [this](qsizetype at, int *value) {
+        if (at + 4 > src.size() || src.at(at) != QLatin1Char('\\') || src.at(at + 1) != QLatin1Char('\''))
+            return false;
+        if (!isHexDigit(src.at(at + 2)) || !isHexDigit(src.at(at + 3)))
+            return false;
+        *value = QStringView(src).mid(at + 2, 2).toInt(nullptr, 16);
+        return true;
+    };
+    int value = 0;
+    if (!pairAt(pos, &value)) {
+        pos += 2; // "\'" alone; what follows is read as ordinary text
+        return;
+    }
+    QByteArray bytes;
+    while (pairAt(pos, &value)) {
+        bytes.append(char(value));
+        pos += 4;
+    }
+    if (skipDepth == 0)
+        routeText(decodeBytes(bytes, codePage));
+}
+
+void BxRtfParserPrivate::handleDestinationMarker()
+{
+    pos += 2;
+    qsizetype look = pos;
+    while (look < src.size()
+           && (src.at(look) == QLatin1Char(' ') || src.at(look) == QLatin1Char('\n')
+               || src.at(look) == QLatin1Char('\r')))
+        ++look;
+    QString name;
+    if (look < src.size() && src.at(look) == QLatin1Char('\\')) {
+        qsizetype end = look + 1;
+        while (end < src.size() && src.at(end).isLetter())
+            ++end;
+        name = src.mid(look + 1, end - look - 1);
+    }
+    if (name.startsWith(QLatin1String("bx")) || name == QLatin1String("fldinst")
+        || name == QLatin1String("shppict") || name == QLatin1String("nesttableprops")) {
+        destinationMarker = true;
+        if (name == QLatin1String("nesttableprops") && skipDepth == 0 && !inFontTable && !inColorTable
+            && stylesheetDepth == 0 && !inInfo) {
+            // Opening the nested row properties starts new nested lists.
+            nestedProps = true;
+            nestedCellx.clear();
+            nestedDefs.clear();
+            resetCellDef();
+        }
+    } else {
+        destinationMarker = false;
+        if (skipDepth == 0)
+            skipDepth = 1;
+    }
+}
+
+void BxRtfParserPrivate::handleOpenBrace()
+{
+    if (inFontTable || inColorTable || stylesheetDepth > 0)
+        tableText.append(QLatin1Char('{'));
+    if (inInfo) {
+        ++infoDepth;
+        infoText.append(QLatin1Char('{'));
+    }
+    if (ownDest != RtfOwnDest::None) {
+        if (ownDestCountsBraces()) {
+            ++ownDepth;
+            if (ownDestCollectsText())
+                destText.append(QLatin1Char('{'));
+        }
+    } else if (headerFooter >= 0) {
+        ++headerFooterDepth;
+    }
+    if (skipDepth > 0)
+        ++skipDepth;
+    if (inPicture)
+        ++pictureDepth;
+    if (inFontTable)
+        ++fontTableDepth;
+    if (stylesheetDepth > 0)
+        ++stylesheetDepth;
+    flushRun();
+    if (int(groups.size()) < BxRtfLimits().maxGroupDepth)
+        groups.push_back(groups.back());
+    else
+        ++unkeptGroups;
+    destinationMarker = false;
+}
+
+void BxRtfParserPrivate::handleCloseBrace()
+{
+    const auto popGroup = [this] {
+        if (unkeptGroups > 0)
+            --unkeptGroups;
+        else if (groups.size() > 1)
+            groups.pop_back();
+    };
+    if (skipDepth > 0)
+        --skipDepth;
+    if (inPicture) {
+        if (--pictureDepth <= 0)
+            closePicture();
+        popGroup();
+        return;
+    }
+    if (inFieldInstruction)
+        endFieldInstruction();
+    else
+        flushRun();
+    if (inInfo) {
+        if (infoDepth > 1) {
+            --infoDepth;
+            infoText.append(QLatin1Char('}'));
+            popGroup();
+            return;
+        }
+        parseInfoGroup(infoText, metadata);
+        if (!metadata.title.isEmpty())
+            doc->setTitle(metadata.title);
+        doc->setMetadata(metadata);
+        inInfo = false;
+        infoText.clear();
+    }
+    if (ownDest != RtfOwnDest::None) {
+        if (ownDepth > 1) {
+            --ownDepth;
+            if (ownDestCollectsText() && ownDestCountsBraces())
+                destText.append(QLatin1Char('}'));
+        } else {
+            closeOwnDest();
+            // The brace that opened the destination was counted by an
+            // enclosing header or footer destination.
+            if (headerFooter >= 0 && headerFooterDepth > 1)
+                --headerFooterDepth;
+        }
+        popGroup();
+        return;
+    }
+    if (headerFooter >= 0) {
+        if (headerFooterDepth > 1) {
+            --headerFooterDepth;
+        } else {
+            closeHeaderFooter();
+            popGroup();
+            return;
+        }
+    }
+    if (inFontTable) {
+        if (fontTableDepth < 1) {
+            parseFontTable(tableText);
+            tableText.clear();
+            inFontTable = false;
+        } else {
+            --fontTableDepth;
+            tableText.append(QLatin1Char('}'));
+        }
+    } else if (inColorTable) {
+        parseColorTable(tableText);
+        tableText.clear();
+        inColorTable = false;
+    } else if (stylesheetDepth > 0) {
+        if (--stylesheetDepth == 0)
+            tableText.clear();
+    }
+    popGroup();
+}
+
+void BxRtfParserPrivate::route(QChar c, bool escaped)
+{
+    if (skipDepth > 0)
+        return;
+    if (inPicture) {
+        if (pictureDepth == 1 && isHexDigit(c))
+            pictureHex.append(c);
+        return;
+    }
+    if (inFontTable || inColorTable || stylesheetDepth > 0) {
+        tableText.append(c);
+        return;
+    }
+    if (inInfo) {
+        if (escaped)
+            infoText.append(QLatin1Char('\\'));
+        infoText.append(c);
+        return;
+    }
+    if (ownDest != RtfOwnDest::None && ownDestCollectsText()) {
+        destText.append(c);
+        return;
+    }
+    if (inFieldInstruction) {
+        fieldInstruction.append(c);
+        return;
+    }
+    if (!escaped && (c == QLatin1Char('\r') || c == QLatin1Char('\n')))
+        return;
+    runText.append(c);
+}
+
+void BxRtfParserPrivate::routeText(const QString &text)
+{
+    for (QChar c : text)
+        route(c);
+}
+
+void BxRtfParserPrivate::skipUnicodeReplacement()
+{
+    for (int skipped = 0; skipped < unicodeSkip && pos < src.size(); ++skipped) {
+        const QChar c = src.at(pos);
+        if (c == QLatin1Char('\\') && pos + 1 < src.size()) {
+            if (src.at(pos + 1) == QLatin1Char('\'')) {
+                pos = std::min(src.size(), pos + 4);
+                continue;
+            }
+            pos += 2;
+            while (pos < src.size() && src.at(pos).isLetter())
+                ++pos;
+            if (pos < src.size() && src.at(pos) == QLatin1Char('-'))
+                ++pos;
+            while (pos < src.size() && src.at(pos).isDigit())
+                ++pos;
+            if (pos < src.size() && src.at(pos) == QLatin1Char(' '))
+                ++pos;
+        } else if (c == QLatin1Char('{')) {
+            int depth = 0;
+            while (pos < src.size()) {
+                const QChar g = src.at(pos);
+                if (g == QLatin1Char('\\')) {
+                    pos += 2;
+                    continue;
+                }
+                ++pos;
+                if (g == QLatin1Char('{'))
+                    ++depth;
+                else if (g == QLatin1Char('}') && --depth == 0)
+                    break;
+            }
+            pos = std::min(pos, src.size());
+        } else {
+            ++pos;
+        }
+    }
+}
+
+void BxRtfParserPrivate::flushRun()
+{
+    if (runText.isEmpty())
+        return;
+    BxRun run;
+    run.text = runText;
+    run.charFormat = top().charFormat;
+    run.linkUrl = top().linkTarget;
+    run.bookmarkName = pendingBookmark;
+    pendingBookmark.clear();
+    runs.append(run);
+    runText.clear();
+}
+
+void BxRtfParserPrivate::finishParagraph(bool force)
+{
+    flushRun();
+    if (runs.isEmpty() && !force)
+        return;
+    auto paragraph = std::make_unique<BxParagraph>();
+    paragraph->runs = runs;
+    runs.clear();
+    paragraph->paraFormat = top().paraFormat;
+    if (paragraph->paraFormat.firstLineIndent < 0)
+        paragraph->paraFormat.leftIndent += paragraph->paraFormat.firstLineIndent;
+    if (!pendingStyleName.isEmpty()) {
+        paragraph->styleName = pendingStyleName;
+        pendingStyleName.clear();
+    }
+    if (!pendingBulletImage.isEmpty()) {
+        const qsizetype semicolon = pendingBulletImage.indexOf(QLatin1Char(';'));
+        if (semicolon > 0)
+            paragraph->paraFormat.bulletImageMimeType = pendingBulletImage.left(semicolon);
+        paragraph->paraFormat.bulletImageData = QByteArray::fromBase64(
+            (semicolon >= 0 ? pendingBulletImage.mid(semicolon + 1) : QString()).toLatin1());
+        pendingBulletImage.clear();
+    }
+    if (!nesting.empty()) {
+        nesting.back().blocks.push_back(std::move(paragraph));
+    } else if (top().inTable) {
+        cellBlocks.push_back(std::move(paragraph));
+    } else if (headerFooter >= 0) {
+        collectors[size_t(headerFooter)].push_back(std::move(paragraph));
+    } else {
+        section->addBlock(std::move(paragraph));
+    }
+}
+
+QString BxRtfParserPrivate::readInlineText()
+{
+    QString out;
+    while (pos < src.size()) {
+        const QChar c = src.at(pos);
+        if (c == QLatin1Char('{') || c == QLatin1Char('}'))
+            break;
+        if (c == QLatin1Char('\\')) {
+            if (pos + 1 >= src.size())
+                break;
+            const QChar next = src.at(pos + 1);
+            // Escaped backslashes and braces belong to the text, so paths
+            // and names that hold them survive a save and a reopen.
+            if (next == QLatin1Char('\\') || next == QLatin1Char('{') || next == QLatin1Char('}')) {
+                out.append(next);
+                pos += 2;
+                continue;
+            }
+            if (next != QLatin1Char('u'))
+                break;
+            qsizetype at = pos + 2;
+            const qsizetype numberStart = at;
+            if (at < src.size() && src.at(at) == QLatin1Char('-'))
+                ++at;
+            const qsizetype digitsStart = at;
+            while (at < src.size() && src.at(at).isDigit())
+                ++at;
+            if (at == digitsStart)
+                break;
+            int value = QStringView(src).mid(numberStart, at - numberStart).toInt();
+            if (value < 0)
+                value += 65536;
+            out.append(QChar(char16_t(value)));
+            pos = at;
+            if (pos < src.size()) {
+                const QChar after = src.at(pos);
+                if (after == QLatin1Char('?'))
+                    ++pos;
+                else if (after != QLatin1Char('\\') && after != QLatin1Char('{') && after != QLatin1Char('}')
+                         && after != QLatin1Char(' '))
+                    ++pos;
+            }
+            continue;
+        }
+        out.append(c);
+        ++pos;
+    }
+    return out.trimmed();
+}
+
+void BxRtfParserPrivate::endFieldInstruction()
+{
+    const QString instruction = fieldInstruction.trimmed();
+    const qsizetype at = instruction.indexOf(QLatin1String("HYPERLINK"), 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        QString target = instruction.mid(at + 9).trimmed();
+        if (target.startsWith(QLatin1Char('"'))) {
+            target.remove(0, 1);
+            const qsizetype quote = target.indexOf(QLatin1Char('"'));
+            if (quote >= 0)
+                target.truncate(quote);
+        }
+        fieldLink = target;
+    }
+    inFieldInstruction = false;
+    fieldInstruction.clear();
+    runText.clear();
+}
+
+void BxRtfParserPrivate::handleWord(const RtfControlWord &word)
+{
+    if (skipDepth > 0)
+        return;
+    if (inFontTable || inColorTable || stylesheetDepth > 0 || inInfo) {
+        QString &target = inInfo && !(inFontTable || inColorTable || stylesheetDepth > 0) ? infoText : tableText;
+        target.append(QLatin1Char('\\'));
+        target.append(word.name);
+        if (word.hasParam)
+            target.append(QString::number(word.param));
+        if (word.spaceConsumed)
+            target.append(QLatin1Char(' '));
+        return;
+    }
+    if (inPicture) {
+        handlePictureWord(word);
+        return;
+    }
+    switch (ownDest) {
+    case RtfOwnDest::CodeBlock:
+    case RtfOwnDest::MathBlock:
+    case RtfOwnDest::Rule:
+    case RtfOwnDest::Image:
+    case RtfOwnDest::Shape:
+    case RtfOwnDest::Connector:
+    case RtfOwnDest::Insert:
+    case RtfOwnDest::Delete:
+        if (word.name == QLatin1String("u"))
+            handleStandardWord(word);
+        else
+            handleObjectParameter(word);
+        return;
+    default:
+        break;
+    }
+    if (handleOwnWord(word) || handleStandardWord(word) || handleCharacterWord(word)
+        || handleParagraphWord(word) || handleSectionWord(word) || handleTableWord(word))
+        return;
+    // \- (optional hyphen) and unknown words have no effect.
+}
+
+bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
+{
+    const QString &n = w.name;
+    if (n == QLatin1String("u")) {
+        if (!w.hasParam)
+            return true;
+        int unit = w.param;
+        if (unit < 0)
+            unit += 65536;
+        route(QChar(char16_t(unit)));
+        skipUnicodeReplacement();
+        return true;
+    }
+    if (n == QLatin1String("uc")) {
+        if (w.hasParam)
+            unicodeSkip = std::max(0, w.param);
+        return true;
+    }
+    if (n == QLatin1String("ansicpg")) {
+        if (w.hasParam)
+            codePage = w.param;
+        return true;
+    }
+    if (n == QLatin1String("fonttbl")) {
+        tableText.clear();
+        inFontTable = true;
+        fontTableDepth = 0;
+        return true;
+    }
+    if (n == QLatin1String("colortbl")) {
+        tableText.clear();
+        inColorTable = true;
+        return true;
+    }
+    if (n == QLatin1String("stylesheet")) {
+        tableText.clear();
+        stylesheetDepth = 1;
+        return true;
+    }
+    if (n == QLatin1String("info")) {
+        infoText.clear();
+        inInfo = true;
+        infoDepth = 1;
+        return true;
+    }
+    if (n == QLatin1String("field")) {
+        fieldLink.clear();
+        return true;
+    }
+    if (n == QLatin1String("fldinst")) {
+        flushRun();
+        fieldInstruction.clear();
+        inFieldInstruction = true;
+        return true;
+    }
+    if (n == QLatin1String("fldrslt")) {
+        flushRun();
+        top().linkTarget = fieldLink;
+        if (!fieldLink.isEmpty()) {
+            top().charFormat.underline = UnderlineSingle;
+            top().charFormat.color = kLinkColour;
+        }
+        return true;
+    }
+    if (n == QLatin1String("pict")) {
+        inPicture = true;
+        pictureDepth = 1;
+        pictureHex.clear();
+        pictureMime.clear();
+        runText.clear();
+        pictureWidth = pictureHeight = 0;
+        return true;
+    }
+    if (n == QLatin1String("nonesttables")) {
+        if (skipDepth == 0)
+            skipDepth = 1;
+        return true;
+    }
+    return false;
+}
+
+bool BxRtfParserPrivate::handleCharacterWord(const RtfControlWord &w)
+{
+    const QString &n = w.name;
+    const bool on = !w.hasParam || w.param != 0;
+    BxCharFormat *f = nullptr;
+    const auto fmt = [&]() -> BxCharFormat & {
+        if (!f) {
+            flushRun();
+            f = &top().charFormat;
+        }
+        return *f;
+    };
+    if (n == QLatin1String("b")) fmt().bold = on;
+    else if (n == QLatin1String("i")) fmt().italic = on;
+    else if (n == QLatin1String("ul")) fmt().underline = on ? UnderlineSingle : UnderlineNone;
+    else if (n == QLatin1String("uldb")) fmt().underline = UnderlineDouble;
+    else if (n == QLatin1String("uld")) fmt().underline = UnderlineDotted;
+    else if (n == QLatin1String("uldash")) fmt().underline = UnderlineDashed;
+    else if (n == QLatin1String("ulwave")) fmt().underline = UnderlineWavy;
+    else if (n == QLatin1String("ulth")) fmt().underline = UnderlineThick;
+    else if (n == QLatin1String("ulnone")) fmt().underline = UnderlineNone;
+    else if (n == QLatin1String("strike") || n == QLatin1String("striked")) fmt().strikethrough = on;
+    else if (n == QLatin1String("caps")) fmt().allCaps = on;
+    else if (n == QLatin1String("scaps")) fmt().smallCaps = on;
+    else if (n == QLatin1String("v")) fmt().hidden = on;
+    else if (n == QLatin1String("super")) fmt().verticalAlign = on ? VerticalSuperscript : VerticalBaseline;
+    else if (n == QLatin1String("sub")) fmt().verticalAlign = on ? VerticalSubscript : VerticalBaseline;
+    else if (n == QLatin1String("nosupersub")) fmt().verticalAlign = VerticalBaseline;
+    else if (n == QLatin1String("plain")) {
+        fmt() = BxCharFormat();
+        charBorderPending = false;
+    } else if (n == QLatin1String("chbrdr")) {
+        fmt().charBorder = true;
+        cellBorderTarget = 0;
+        tableBorderTarget = 0;
+        charBorderPending = true;
+    } else if (n == QLatin1String("fs") || n == QLatin1String("f") || n == QLatin1String("af")
+               || n == QLatin1String("cf") || n == QLatin1String("cb") || n == QLatin1String("highlight")
+               || n == QLatin1String("expndtw") || n == QLatin1String("charscalex")
+               || n == QLatin1String("up") || n == QLatin1String("dn")) {
+        if (!w.hasParam)
+            return true;
+        BxCharFormat &format = fmt();
+        const int p = w.param;
+        if (n == QLatin1String("fs")) {
+            format.fontSize = p * 0.5;
+        } else if (n == QLatin1String("f") || n == QLatin1String("af")) {
+            if (p >= 0 && p < fontTable.size())
+                (n == QLatin1String("f") ? format.fontFamily : format.latinFontFamily) = fontTable.at(p);
+        } else if (n == QLatin1String("cf")) {
+            if (p >= 0 && p < colorTable.size())
+                format.color = colorTable.at(p);
+        } else if (n == QLatin1String("cb") || n == QLatin1String("highlight")) {
+            if (p >= 0 && p < colorTable.size())
+                format.bgColor = colorTable.at(p);
+        } else if (n == QLatin1String("expndtw")) {
+            // The spacing is kept as a percentage of the run's font size, as
+            // the writer measures it.
+            const double size = format.fontSize > 0 ? format.fontSize : 10.0;
+            format.letterSpacing = p / 20.0 / size * 100.0;
+        } else if (n == QLatin1String("charscalex")) {
+            format.charWidth = p;
+        } else if (n == QLatin1String("up")) {
+            format.baselineOffset = p * 0.5;
+        } else {
+            format.baselineOffset = -(p * 0.5);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool BxRtfParserPrivate::handleParagraphWord(const RtfControlWord &w)
+{
+    const QString &n = w.name;
+    RtfGroupState &g = top();
+    BxParaFormat &p = g.paraFormat;
+    const int v = w.param;
+    static const QStringList needsParam = {
+        QStringLiteral("li"), QStringLiteral("ri"), QStringLiteral("fi"), QStringLiteral("sb"),
+        QStringLiteral("sa"), QStringLiteral("sl"), QStringLiteral("slmult"), QStringLiteral("ilvl"),
+        QStringLiteral("outlinelevel"), QStringLiteral("s"), QStringLiteral("cbpat"), QStringLiteral("tx")};
+    if (needsParam.contains(n) && !w.hasParam)
+        return true;
+    if (n == QLatin1String("ql")) p.alignment = 0;
+    else if (n == QLatin1String("qc")) p.alignment = 1;
+    else if (n == QLatin1String("qr")) p.alignment = 2;
+    else if (n == QLatin1String("qj")) p.alignment = 3;
+    else if (n == QLatin1String("li")) p.leftIndent = v / 20.0;
+    else if (n == QLatin1String("ri")) p.rightIndent = v / 20.0;
+    else if (n == QLatin1String("fi")) p.firstLineIndent = v / 20.0;
+    else if (n == QLatin1String("sb")) p.spaceBefore = v / 20.0;
+    else if (n == QLatin1String("sa")) p.spaceAfter = v / 20.0;
+    else if (n == QLatin1String("sl")) g.pendingLineSpacing = v;
+    else if (n == QLatin1String("slmult")) {
+        const int s = g.pendingLineSpacing;
+        if (v == 1) {
+            p.lineSpacingMode = 4;
+            p.lineSpacingValue = s / 240.0;
+        } else if (s < 0) {
+            p.lineSpacingMode = 3;
+            p.lineSpacingValue = -s / 20.0;
+        } else if (s > 0) {
+            p.lineSpacingMode = 5;
+            p.lineSpacingValue = s / 20.0;
+        }
+    } else if (n == QLatin1String("ilvl")) p.numberingLevel = v;
+    else if (n == QLatin1String("outlinelevel")) {
+        if (v >= 0 && v <= 5)
+            p.outlineLevel = v + 1;
+    } else if (n == QLatin1String("s")) {
+        if (v >= 1 && v <= 6)
+            p.outlineLevel = v;
+    } else if (n == QLatin1String("keepn")) p.keepWithNext = true;
+    else if (n == QLatin1String("keep")) p.keepLinesTogether = true;
+    else if (n == QLatin1String("pagebb")) p.pageBreakBefore = true;
+    else if (n == QLatin1String("aspalpha")) p.autoSpaceEAsianEng = true;
+    else if (n == QLatin1String("aspnum")) p.autoSpaceEAsianNum = true;
+    else if (n == QLatin1String("cbpat")) {
+        if (v >= 1 && v < colorTable.size()) {
+            const QColor c = colorTable.at(v);
+            p.shadingColor = c.isValid() ? c.name() : QStringLiteral("#000000");
+        }
+    } else if (n == QLatin1String("tqc")) g.pendingTabAlignment = 1;
+    else if (n == QLatin1String("tqr")) g.pendingTabAlignment = 2;
+    else if (n == QLatin1String("tqdec")) g.pendingTabAlignment = 3;
+    else if (n == QLatin1String("tldot")) g.pendingTabLeader = QLatin1Char('.');
+    else if (n == QLatin1String("tlhyph")) g.pendingTabLeader = QLatin1Char('-');
+    else if (n == QLatin1String("tlmdot")) g.pendingTabLeader = QChar(0x00B7);
+    else if (n == QLatin1String("tlth") || n == QLatin1String("tlul")) g.pendingTabLeader = QLatin1Char('_');
+    else if (n == QLatin1String("tx")) {
+        if (v > 0) {
+            BxTabStop tab;
+            tab.position = v / 20.0;
+            tab.alignment = g.pendingTabAlignment;
+            tab.leader = g.pendingTabLeader;
+            p.tabStops.append(tab);
+            g.pendingTabAlignment = 0;
+            g.pendingTabLeader = QChar();
+        }
+    } else if (n == QLatin1String("pard")) {
+        flushRun();
+        RtfGroupState &state = top();
+        state.paraFormat = BxParaFormat();
+        state.pendingLineSpacing = 0;
+        state.pendingTabAlignment = 0;
+        state.pendingTabLeader = QChar();
+        state.inTable = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool BxRtfParserPrivate::handleSectionWord(const RtfControlWord &w)
+{
+    const QString &n = w.name;
+    BxPageSetup &setup = section->pageSetup;
+    const int v = w.param;
+    if (n == QLatin1String("par")) {
+        if (table && !top().inTable)
+            finishTable();
+        if (parSwallow > 0) {
+            --parSwallow;
+            runText.clear();
+            runs.clear();
+        } else {
+            finishParagraph(true);
+        }
+    } else if (n == QLatin1String("line")) {
+        runText.append(QLatin1Char('\n'));
+    } else if (n == QLatin1String("tab")) {
+        runText.append(QLatin1Char('\t'));
+    } else if (n == QLatin1String("sect")) {
+        finishParagraph(false);
+        section = doc->addSection();
+    } else if (n == QLatin1String("sectd")) {
+        setup = BxPageSetup();
+    } else if (n == QLatin1String("column") || n == QLatin1String("page")) {
+        finishParagraph(false);
+        auto pageBreak = std::make_unique<BxPageBreak>();
+        pageBreak->columnBreak = n == QLatin1String("column");
+        section->addBlock(std::move(pageBreak));
+    } else if (n == QLatin1String("landscape")) {
+        setup.orientation = 1;
+    } else if (n == QLatin1String("paperw") || n == QLatin1String("paperh") || n == QLatin1String("margt")
+               || n == QLatin1String("margb") || n == QLatin1String("margl") || n == QLatin1String("margr")
+               || n == QLatin1String("headery") || n == QLatin1String("footery") || n == QLatin1String("cols")
+               || n == QLatin1String("colsx") || n == QLatin1String("deftab")) {
+        if (!w.hasParam)
+            return true;
+        const double points = v / 20.0;
+        if (n == QLatin1String("paperw")) {
+            setup.paperSize = PaperCustom;
+            setup.customSize.setWidth(points);
+        } else if (n == QLatin1String("paperh")) {
+            setup.paperSize = PaperCustom;
+            setup.customSize.setHeight(points);
+        } else if (n == QLatin1String("margt")) setup.margins.top = points;
+        else if (n == QLatin1String("margb")) setup.margins.bottom = points;
+        else if (n == QLatin1String("margl")) setup.margins.left = points;
+        else if (n == QLatin1String("margr")) setup.margins.right = points;
+        else if (n == QLatin1String("headery")) setup.margins.header = points;
+        else if (n == QLatin1String("footery")) setup.margins.footer = points;
+        else if (n == QLatin1String("cols")) setup.columns = v;
+        else if (n == QLatin1String("colsx")) setup.columnSpacing = points;
+        else if (v > 0) defaultTab = points;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void BxRtfParserPrivate::endOfInput()
+{
+    finishParagraph(false);
+    popNestingLevels(1);
+    finishTable();
+    applyEndOfInputObjects();
+    if (defaultTab > 0) {
+        for (BxSection &s : doc->sections())
+            s.pageSetup.defaultTabStop = defaultTab;
+    }
+}
+
+} // namespace brixo::Rtf

@@ -1,0 +1,263 @@
+#pragma once
+
+// The state of the RTF reader: the group stack, the captures of the header
+// tables, the program's own destinations and the table state. One object
+// serves one parse; the font and colour tables outlive a parse.
+
+#include "doc/bxblock.h"
+#include "doc/bxborderline.h"
+#include "doc/bxcharformat.h"
+#include "doc/bxdocument.h"
+#include "doc/bxdocumentmetadata.h"
+#include "doc/bxparaformat.h"
+#include "doc/bxrun.h"
+#include "doc/bxtable.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brixo::Rtf {
+
+// Limits that keep hostile files cheap.
+struct BxRtfLimits
+{
+    // Open groups kept on the stack; deeper groups are still matched, but
+    // share the state of the deepest kept one.
+    int maxGroupDepth = 1024;
+    int maxNestingLevels = 16;
+    int maxCellDefinitions = 10000;
+};
+
+struct RtfGroupState
+{
+    brixo::Doc::BxCharFormat charFormat;
+    brixo::Doc::BxParaFormat paraFormat;
+    bool inTable = false;
+    QString linkTarget;
+    int pendingLineSpacing = 0;
+    int pendingTabAlignment = 0;
+    QChar pendingTabLeader;
+};
+
+struct RtfControlWord
+{
+    QString name;
+    int param = 0;
+    bool hasParam = false;
+    bool spaceConsumed = false;
+};
+
+// The program's own destinations that collect text or parameters. Header
+// and footer destinations are tracked apart, since a bullet image may open
+// inside one of them.
+enum class RtfOwnDest {
+    None,
+    CodeBlock,
+    MathBlock,
+    Rule,
+    Image,
+    Shape,
+    Connector,
+    Insert,
+    Delete,
+    ParaStyle,
+    DocStyles,
+    Bookmark,
+    BulletImage,
+    Comment,
+    Watermark
+};
+
+struct RtfCellDef
+{
+    bool mergeFirst = false;
+    bool merged = false;
+    bool vMergeFirst = false;
+    bool vMerged = false;
+    brixo::Doc::BxBorderLine top, bottom, left, right;
+    double padTop = 2.0, padBottom = 2.0, padLeft = 5.0, padRight = 5.0;
+    QColor background;
+    int verticalAlign = 0;
+    bool header = false;
+};
+
+struct RtfNestLevel
+{
+    std::unique_ptr<brixo::Doc::BxTable> table;
+    std::vector<std::unique_ptr<brixo::Doc::BxBlock>> blocks;
+    int row = 0;
+    int column = 0;
+};
+
+// Gathered values of the open object destination.
+struct RtfObjectValues
+{
+    QString language;
+    bool showLineNumbers = false;
+    bool isInline = false;
+    double thickness = 0.5;
+    int colour[3] = {-1, -1, -1};       // rule colour
+    int kind = 0;
+    double x = 0, y = 0, w = 0, h = 0, ex = 0, ey = 0;
+    double strokeWidth = 1.0;
+    int fill[3] = {-1, -1, -1};
+    int stroke[3] = {-1, -1, -1};
+    QString source, alt, mime, hexData, author, text;
+    int placement = 0;
+    bool hasPosition = false;
+    double ax = 0, ay = 0;
+};
+
+class BxRtfParserPrivate
+{
+public:
+    std::optional<brixo::Doc::BxDocument> parse(const QString &text);
+
+    QString lastError;
+    QList<QString> fontTable;
+    QList<QColor> colorTable;
+
+private:
+    friend class BxRtfParser;
+
+    void reset();
+    RtfGroupState &top() { return groups.back(); }
+
+    // Frame (bxrtfparser.cpp).
+    RtfControlWord readControlWord();
+    void handleOpenBrace();
+    void handleCloseBrace();
+    void handleBackslash();
+    void handleHex();
+    void handleDestinationMarker();
+    void handleWord(const RtfControlWord &word);
+    bool handleStandardWord(const RtfControlWord &word);
+    bool handleCharacterWord(const RtfControlWord &word);
+    bool handleParagraphWord(const RtfControlWord &word);
+    bool handleSectionWord(const RtfControlWord &word);
+    void route(QChar c, bool escaped = false);
+    void routeText(const QString &text);
+    void skipUnicodeReplacement();
+    void flushRun();
+    void finishParagraph(bool force);
+    QString readInlineText();
+    void endFieldInstruction();
+    void endOfInput();
+
+    // Header tables (bxrtfheadertables.cpp).
+    void parseFontTable(const QString &tableText);
+    void parseColorTable(const QString &tableText);
+    void parseInfoGroup(const QString &infoText, brixo::Doc::BxDocumentMetadata &metadata);
+    QColor colour(int index, int from = 0) const;
+
+    // Own destinations and pictures (bxrtfobjects.cpp).
+    bool handleOwnWord(const RtfControlWord &word);
+    bool handleObjectParameter(const RtfControlWord &word);
+    bool ownDestCollectsText() const;
+    bool ownDestCountsBraces() const;
+    void openOwnDest(RtfOwnDest dest);
+    void closeOwnDest();
+    void closeHeaderFooter();
+    bool handlePictureWord(const RtfControlWord &word);
+    void closePicture();
+    void applyEndOfInputObjects();
+
+    // Tables (bxrtftables.cpp).
+    bool handleTableWord(const RtfControlWord &word);
+    brixo::Doc::BxBorderLine *currentBorder();
+    void finishCell();
+    void finishRow();
+    void finishTable();
+    void popNestingLevels(int itap);
+    void nestCell();
+    void nestRow();
+    void resetCellDef();
+    void resetTableState();
+
+    // Source and position.
+    QString src;
+    qsizetype pos = 0;
+
+    std::vector<RtfGroupState> groups;
+    int unkeptGroups = 0;
+    int skipDepth = 0;
+    bool destinationMarker = false;
+
+    std::optional<brixo::Doc::BxDocument> doc;
+    brixo::Doc::BxSection *section = nullptr;
+    QString runText;
+    QList<brixo::Doc::BxRun> runs;
+    QString pendingBookmark, pendingStyleName, pendingBulletImage;
+
+    // Captures.
+    QString tableText;
+    bool inFontTable = false;
+    int fontTableDepth = 0;
+    bool inColorTable = false;
+    int stylesheetDepth = 0;
+    QString infoText;
+    bool inInfo = false;
+    int infoDepth = 0;
+    QString fieldInstruction;
+    bool inFieldInstruction = false;
+    QString fieldLink;
+
+    int parSwallow = 0;
+    int unicodeSkip = 1;
+    int codePage = 1252;
+    double defaultTab = 0.0;
+    bool charBorderPending = false;
+    brixo::Doc::BxDocumentMetadata metadata;
+
+    // Own destinations.
+    RtfOwnDest ownDest = RtfOwnDest::None;
+    int ownDepth = 0;
+    QString destText;
+    RtfObjectValues obj;
+    int headerFooter = -1;     // index of the open header/footer destination
+    int headerFooterDepth = 0;
+    std::array<std::vector<std::unique_ptr<brixo::Doc::BxBlock>>, 6> collectors;
+    QString watermark;
+    QStringList commentTexts;
+    bool pictureDrop = false;
+
+    // Pictures.
+    bool inPicture = false;
+    int pictureDepth = 0;
+    QString pictureHex;
+    QString pictureMime;
+    double pictureWidth = 0, pictureHeight = 0;
+
+    // Top-level table.
+    std::unique_ptr<brixo::Doc::BxTable> table;
+    int rowIndex = 0;
+    int cellIndex = 0;
+    QList<int> cellx;
+    std::vector<RtfCellDef> cellDefs;
+    RtfCellDef pendingCell;
+    QList<int> vMergeStarts;
+    double pendingRowHeight = 0;
+    int tableAlignment = 0;
+    double tableSpacing = 0;
+    double tableWidth = 0;
+    bool tableWidthPercent = false;
+    bool tableHeaderRow = false;
+    std::array<brixo::Doc::BxBorderLine, 6> tableBorders;
+    int cellBorderTarget = 0;
+    int tableBorderTarget = 0;
+    std::vector<std::unique_ptr<brixo::Doc::BxBlock>> cellBlocks;
+
+    // Nested tables.
+    std::vector<RtfNestLevel> nesting;
+    bool nestedProps = false;
+    QList<int> nestedCellx;
+    std::vector<RtfCellDef> nestedDefs;
+};
+
+} // namespace brixo::Rtf

@@ -1,0 +1,482 @@
+#include "formats/rtf/bxrtfwriter.h"
+#include "formats/rtf/bxrtfwriter_p.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxconnector.h"
+#include "doc/bxdocument.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace brixo::Rtf {
+
+using namespace brixo::Doc;
+
+qint64 rtfRound(double value)
+{
+    return value >= 0 ? qint64(value + 0.5) : qint64(value - 0.5);
+}
+
+QString escapeRtf(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit == u'\\' || unit == u'{' || unit == u'}') {
+            out.append(QLatin1Char('\\'));
+            out.append(c);
+        } else if (unit > 127) {
+            out.append(QStringLiteral("\\u%1?").arg(qint16(unit)));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+int rtfFontIndex(const QStringList &fonts, const QString &name)
+{
+    const int index = int(fonts.indexOf(name));
+    return index < 0 ? 0 : index;
+}
+
+int rtfColorIndex(const QList<QColor> &colours, const QColor &colour)
+{
+    for (int i = 0; i < colours.size(); ++i)
+        if (colours.at(i) == colour)
+            return i;
+    return 0;
+}
+
+namespace {
+
+// Visits every table below `root` (itself first) and every paragraph of
+// their cells, tables found in cells after the current one.
+template<typename TableVisit, typename ParagraphVisit>
+void walkTable(const BxTable &root, TableVisit onTable, ParagraphVisit onParagraph)
+{
+    std::vector<const BxTable *> stack{&root};
+    while (!stack.empty()) {
+        const BxTable *table = stack.back();
+        stack.pop_back();
+        onTable(*table);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const BxTableCell *cell = table->cellAt(r, c);
+                onTable.cell(*cell);
+                for (const auto &block : cell->blocks) {
+                    if (!block)
+                        continue;
+                    if (block->type() == BxBlockType::Table)
+                        stack.push_back(static_cast<const BxTable *>(block.get()));
+                    else if (block->type() == BxBlockType::Paragraph)
+                        onParagraph(*static_cast<const BxParagraph *>(block.get()));
+                }
+            }
+        }
+    }
+}
+
+struct FontAdder
+{
+    QStringList *fonts;
+    void add(const QString &name)
+    {
+        if (!name.isEmpty() && !fonts->contains(name))
+            fonts->append(name);
+    }
+    void paragraph(const BxParagraph &p)
+    {
+        for (const BxRun &run : p.runs) {
+            add(run.charFormat.fontFamily);
+            add(run.charFormat.latinFontFamily);
+        }
+    }
+};
+
+struct ColourAdder
+{
+    QList<QColor> *colours;
+    void add(const QColor &c)
+    {
+        if (c.isValid() && !colours->contains(c))
+            colours->append(c);
+    }
+    void runs(const BxParagraph &p)
+    {
+        for (const BxRun &run : p.runs) {
+            add(run.charFormat.color);
+            add(run.charFormat.bgColor);
+            add(run.charFormat.charBorderColor);
+        }
+    }
+};
+
+QString rtfInfoText(const char *name, const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("{\\%1 %2}").arg(QLatin1String(name), escapeRtf(text));
+}
+
+QString rtfInfoDate(const char *name, const QDateTime &stamp)
+{
+    if (!stamp.isValid())
+        return {};
+    const QDate d = stamp.date();
+    const QTime t = stamp.time();
+    return QStringLiteral("{\\%1\\yr%2\\mo%3\\dy%4\\hr%5\\min%6\\sec%7}")
+        .arg(QLatin1String(name))
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(t.hour())
+        .arg(t.minute())
+        .arg(t.second());
+}
+
+QString sectionPageWords(const BxPageSetup &setup)
+{
+    QString out = QStringLiteral("\\paperw%1\\paperh%2\\margt%3\\margb%4\\margl%5\\margr%6\\headery%7\\footery%8")
+                      .arg(rtfRound(setup.effectivePageWidth() * 20))
+                      .arg(rtfRound(setup.effectivePageHeight() * 20))
+                      .arg(rtfRound(setup.margins.top * 20))
+                      .arg(rtfRound(setup.margins.bottom * 20))
+                      .arg(rtfRound(setup.margins.left * 20))
+                      .arg(rtfRound(setup.margins.right * 20))
+                      .arg(rtfRound(setup.margins.header * 20))
+                      .arg(rtfRound(setup.margins.footer * 20));
+    if (setup.orientation == 1)
+        out += QStringLiteral("\\landscape");
+    if (setup.columns > 1)
+        out += QStringLiteral("\\cols%1\\colsx%2").arg(setup.columns).arg(rtfRound(setup.columnSpacing * 20));
+    return out;
+}
+
+void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                            const char *name, const BxRtfTables &tables)
+{
+    if (blocks.empty())
+        return;
+    out += QStringLiteral("{\\*\\%1\n").arg(QLatin1String(name));
+    for (const auto &block : blocks) {
+        if (!block || block->type() != BxBlockType::Paragraph)
+            continue;
+        const auto &paragraph = static_cast<const BxParagraph &>(*block);
+        out += paragraphPropertyWords(paragraph.paraFormat, tables);
+        for (const BxRun &run : paragraph.runs)
+            out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + escapeRtfRunText(run.text)
+                   + QLatin1Char('}');
+        out += QStringLiteral("\\par\n");
+    }
+    out += QStringLiteral("}\n");
+}
+
+// The header and footer lists and page flags of one section. They are
+// written where the section begins, so that a reader applies them to that
+// section rather than to the first one.
+void writeSectionExtras(QString &out, const BxSection &section, const BxRtfTables &tables)
+{
+    writeHeaderFooterGroup(out, section.header, "bxhdr", tables);
+    writeHeaderFooterGroup(out, section.footer, "bxftr", tables);
+    writeHeaderFooterGroup(out, section.firstPageHeader, "bxfhdr", tables);
+    writeHeaderFooterGroup(out, section.firstPageFooter, "bxfftr", tables);
+    writeHeaderFooterGroup(out, section.evenPageHeader, "bxehdr", tables);
+    writeHeaderFooterGroup(out, section.evenPageFooter, "bxeftr", tables);
+    const BxPageSetup &setup = section.pageSetup;
+    const int alt = (setup.firstPageHeaderDifferent ? 1 : 0) + (setup.firstPageFooterDifferent ? 2 : 0)
+                    + (setup.evenPageHeaderDifferent ? 4 : 0) + (setup.evenPageFooterDifferent ? 8 : 0);
+    if (alt != 0)
+        out += QStringLiteral("{\\*\\bxalt%1}\n").arg(alt);
+    if (setup.pageColor.isValid())
+        out += QStringLiteral("{\\*\\bxpagecolor%1}\n").arg(quint32(setup.pageColor.rgb() & 0xFFFFFF) + 1u);
+    if (setup.mirroredMargins)
+        out += QStringLiteral("{\\*\\bxmirror1}\n");
+}
+
+void writeBlock(QString &out, const BxBlock &block, const BxRtfTables &tables)
+{
+    switch (block.type()) {
+    case BxBlockType::Paragraph: {
+        const auto &paragraph = static_cast<const BxParagraph &>(block);
+        out += paragraphPropertyWords(paragraph.paraFormat, tables);
+        if (!block.styleName.isEmpty())
+            out += QStringLiteral("{\\*\\bxpstyle ") + escapeRtf(block.styleName) + QLatin1Char('}');
+        out += runsToRtf(paragraph, tables);
+        out += QStringLiteral("\\par\n");
+        break;
+    }
+    case BxBlockType::Table:
+        writeTopLevelTable(out, static_cast<const BxTable &>(block), tables);
+        break;
+    case BxBlockType::Image:
+        out += writePicture(static_cast<const BxImage &>(block), false);
+        break;
+    case BxBlockType::CodeBlock: {
+        const auto &code = static_cast<const BxCodeBlock &>(block);
+        out += QStringLiteral("{\\*\\bxcb");
+        if (code.showLineNumbers)
+            out += QStringLiteral("\\bxshowln1");
+        if (!code.language.isEmpty())
+            out += QStringLiteral("\\bxlang ") + escapeRtf(code.language);
+        out += QLatin1Char(' ') + escapeRtf(code.code) + QStringLiteral("}\n");
+        out += QStringLiteral("\\pard{\\f0\\fs20 ") + escapeRtf(code.code) + QStringLiteral("}\\par\n");
+        break;
+    }
+    case BxBlockType::MathBlock: {
+        const auto &math = static_cast<const BxMathBlock &>(block);
+        out += QStringLiteral("{\\*\\bxmb");
+        if (math.isInline)
+            out += QStringLiteral("\\bxinline1");
+        out += QLatin1Char(' ') + escapeRtf(math.latex) + QStringLiteral("}\n");
+        out += QStringLiteral("\\pard{\\i ") + escapeRtf(math.latex) + QStringLiteral("}\\par\n");
+        break;
+    }
+    case BxBlockType::HorizontalRule: {
+        const auto &rule = static_cast<const BxHorizontalRule &>(block);
+        out += QStringLiteral("{\\*\\bxhr");
+        if (rule.thickness != 0.5)
+            out += QStringLiteral("\\bxthick%1").arg(rtfRound(rule.thickness * 20));
+        if (rule.color.isValid())
+            out += QStringLiteral("\\bxcolr%1\\bxcolg%2\\bxcolb%3")
+                       .arg(rule.color.red())
+                       .arg(rule.color.green())
+                       .arg(rule.color.blue());
+        out += QStringLiteral("}\n");
+        out += QStringLiteral("\\pard\\brdrb\\brdrs\\brdrw%1\\brsp20 \\par\n")
+                   .arg(std::max<qint64>(1, rtfRound(rule.thickness * 20)));
+        break;
+    }
+    case BxBlockType::PageBreak:
+        out += static_cast<const BxPageBreak &>(block).columnBreak ? QStringLiteral("\\column\n")
+                                                                     : QStringLiteral("\\page\n");
+        break;
+    case BxBlockType::Shape:
+        writeShape(out, static_cast<const BxShape &>(block));
+        break;
+    case BxBlockType::ShapeGroup:
+        for (const auto &member : static_cast<const BxShapeGroup &>(block).members)
+            if (member)
+                writeShape(out, *member);
+        break;
+    case BxBlockType::Connector: {
+        const auto &c = static_cast<const BxConnector &>(block);
+        const int kind = c.kind == BxConnectorKind::Elbow ? 1 : c.kind == BxConnectorKind::Curved ? 2 : 0;
+        out += QStringLiteral("{\\*\\bxconn\\bxkind%1\\bxx%2\\bxy%3\\bxex%4\\bxey%5\\bxsw%6")
+                   .arg(kind)
+                   .arg(rtfRound(c.startX * 100))
+                   .arg(rtfRound(c.startY * 100))
+                   .arg(rtfRound(c.endX * 100))
+                   .arg(rtfRound(c.endY * 100))
+                   .arg(rtfRound(c.strokeWidth * 100));
+        if (c.strokeColor.isValid())
+            out += QStringLiteral("\\bxsr%1\\bxsg%2\\bxsb%3")
+                       .arg(c.strokeColor.red())
+                       .arg(c.strokeColor.green())
+                       .arg(c.strokeColor.blue());
+        out += QStringLiteral("}\n");
+        break;
+    }
+    }
+}
+
+} // namespace
+
+QStringList collectRtfFonts(const BxDocument &doc)
+{
+    QStringList fonts;
+    FontAdder adder{&fonts};
+    adder.add(doc.defaultStyle().charFormat.fontFamily);
+    for (const BxStyle &style : doc.styles())
+        adder.add(style.charFormat.fontFamily);
+    for (const BxSection &section : doc.sections()) {
+        for (const auto &block : section.blocks) {
+            if (!block)
+                continue;
+            if (block->type() == BxBlockType::Paragraph) {
+                adder.paragraph(static_cast<const BxParagraph &>(*block));
+            } else if (block->type() == BxBlockType::Table) {
+                struct TableVisit
+                {
+                    void operator()(const BxTable &) {}
+                    void cell(const BxTableCell &) {}
+                };
+                walkTable(static_cast<const BxTable &>(*block), TableVisit(),
+                          [&adder](const BxParagraph &p) { adder.paragraph(p); });
+            }
+        }
+    }
+    if (fonts.isEmpty())
+        fonts.append(QStringLiteral("Malgun Gothic"));
+    return fonts;
+}
+
+QList<QColor> collectRtfColors(const BxDocument &doc)
+{
+    QList<QColor> colours{QColor()};
+    ColourAdder adder{&colours};
+    for (const BxSection &section : doc.sections()) {
+        for (const auto &block : section.blocks) {
+            if (!block)
+                continue;
+            if (block->type() == BxBlockType::Paragraph) {
+                const auto &p = static_cast<const BxParagraph &>(*block);
+                if (!p.paraFormat.shadingColor.isEmpty())
+                    adder.add(QColor(p.paraFormat.shadingColor));
+                adder.runs(p);
+            } else if (block->type() == BxBlockType::Table) {
+                struct TableVisit
+                {
+                    ColourAdder *adder;
+                    void operator()(const BxTable &t)
+                    {
+                        const BxTableProperties &pr = t.properties;
+                        for (const BxBorderLine *line : {&pr.borderTop, &pr.borderBottom, &pr.borderLeft,
+                                                         &pr.borderRight, &pr.borderInsideH, &pr.borderInsideV})
+                            adder->add(line->color);
+                    }
+                    void cell(const BxTableCell &c)
+                    {
+                        adder->add(c.borderTop.color);
+                        adder->add(c.borderBottom.color);
+                        adder->add(c.borderLeft.color);
+                        adder->add(c.borderRight.color);
+                        adder->add(c.bgColor);
+                    }
+                };
+                walkTable(static_cast<const BxTable &>(*block), TableVisit{&adder},
+                          [&adder](const BxParagraph &p) { adder.runs(p); });
+            }
+        }
+    }
+    return colours;
+}
+
+QString BxRtfWriter::toRtf(const BxDocument &doc) const
+{
+    BxRtfTables tables;
+    tables.fonts = collectRtfFonts(doc);
+    tables.colours = collectRtfColors(doc);
+    const BxSection *first = doc.sectionCount() > 0 ? doc.section(0) : nullptr;
+
+    QString out = QStringLiteral("{\\rtf1\\ansi\\deff0");
+    if (first && first->pageSetup.defaultTabStop > 0)
+        out += QStringLiteral("\\deftab%1").arg(rtfRound(first->pageSetup.defaultTabStop * 20));
+    out += QLatin1Char('\n');
+
+    // Font names go through the same escaping as text, so that a brace or a
+    // backslash in a name cannot break the table.
+    out += QStringLiteral("{\\fonttbl");
+    for (int i = 0; i < tables.fonts.size(); ++i)
+        out += QStringLiteral("{\\f%1 %2;}").arg(i).arg(escapeRtf(tables.fonts.at(i)));
+    out += QStringLiteral("}\n");
+
+    out += QStringLiteral("{\\stylesheet\n{\\s0 Normal;}\n");
+    static const int headingSizes[6] = {28, 26, 24, 22, 20, 18};
+    for (int n = 1; n <= 6; ++n)
+        out += QStringLiteral("{\\s%1\\outlinelevel%2\\b\\fs%3 Heading %1;}\n").arg(n).arg(n - 1).arg(headingSizes[n - 1]);
+    out += QStringLiteral("}\n");
+
+    if (!doc.styles().isEmpty()) {
+        QJsonArray styles;
+        for (const BxStyle &style : doc.styles())
+            styles.append(style.toJson());
+        out += QStringLiteral("{\\*\\bxdocstyles ")
+               + escapeRtf(QString::fromUtf8(QJsonDocument(styles).toJson(QJsonDocument::Compact)))
+               + QStringLiteral("}\n");
+    }
+
+    out += QStringLiteral("{\\colortbl");
+    for (const QColor &c : tables.colours) {
+        if (c.isValid())
+            out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
+        else
+            out += QLatin1Char(';');
+    }
+    out += QStringLiteral("}\n");
+
+    const BxDocumentMetadata &meta = doc.metadata();
+    if (!meta.title.isEmpty() || !meta.author.isEmpty() || !meta.subject.isEmpty() || !meta.keywords.isEmpty()
+        || !meta.description.isEmpty() || !meta.language.isEmpty() || meta.created.isValid()
+        || meta.modified.isValid()) {
+        out += QStringLiteral("{\\info") + rtfInfoText("title", meta.title) + rtfInfoText("author", meta.author)
+               + rtfInfoText("subject", meta.subject) + rtfInfoText("keywords", meta.keywords)
+               + rtfInfoText("doccomm", meta.description) + rtfInfoText("bxlang", meta.language)
+               + rtfInfoDate("creatim", meta.created) + rtfInfoDate("revtim", meta.modified)
+               + QStringLiteral("}\n");
+    }
+
+    out += sectionPageWords(first ? first->pageSetup : BxPageSetup()) + QLatin1Char('\n');
+    if (first)
+        writeSectionExtras(out, *first, tables);
+    if (first && !first->pageSetup.watermarkText.isEmpty())
+        out += QStringLiteral("{\\*\\bxwatermark ") + escapeRtf(first->pageSetup.watermarkText)
+               + QStringLiteral("}\n");
+    if (const BxCommentManager *comments = doc.commentManager()) {
+        for (const BxComment &comment : comments->comments())
+            out += QStringLiteral("{\\*\\bxcomment ")
+                   + QString::fromLatin1(QJsonDocument(comment.toJson()).toJson(QJsonDocument::Compact).toBase64())
+                   + QStringLiteral("}\n");
+    }
+
+    const int sectionCount = doc.sectionCount();
+    for (int s = 0; s < sectionCount; ++s) {
+        const BxSection *section = doc.section(s);
+        if (!section)
+            continue;
+        const QList<int> order = section->blockFlowOrder();
+        for (int i = 0; i < order.size(); ++i) {
+            const BxBlock *block = section->blockAt(order.at(i));
+            if (!block)
+                continue;
+            writeBlock(out, *block, tables);
+            if (block->type() == BxBlockType::Table && i + 1 < order.size()) {
+                const BxBlock *next = section->blockAt(order.at(i + 1));
+                if (next && next->type() == BxBlockType::Table)
+                    out += QStringLiteral("\\pard\\par\n");
+            }
+        }
+        if (s + 1 < sectionCount) {
+            if (const BxSection *next = doc.section(s + 1)) {
+                out += QStringLiteral("\\sect\\sectd") + sectionPageWords(next->pageSetup) + QLatin1Char('\n');
+                writeSectionExtras(out, *next, tables);
+            }
+        }
+    }
+    out += QStringLiteral("}\n");
+    return out;
+}
+
+bool BxRtfWriter::write(const BxDocument &doc, const QString &path)
+{
+    m_lastError.clear();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        m_lastError = QStringLiteral("Cannot open file for writing: %1").arg(path);
+        return false;
+    }
+    const QByteArray bytes = toRtf(doc).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        m_lastError = QStringLiteral("Cannot write file: %1 (%2)").arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace brixo::Rtf

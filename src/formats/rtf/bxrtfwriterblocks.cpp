@@ -1,0 +1,479 @@
+#include "formats/rtf/bxrtfwriter_p.h"
+
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxtable.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace brixo::Rtf {
+
+using namespace brixo::Doc;
+
+namespace {
+
+bool nearlyEqual(double value, double expected)
+{
+    return std::abs(value - expected) * 1e12 <= std::min(std::abs(value), std::abs(expected));
+}
+
+} // namespace
+
+QString paragraphPropertyWords(const BxParaFormat &f, const BxRtfTables &tables)
+{
+    QString out = QStringLiteral("\\pard");
+    if (f.bulletType == 6 && !f.bulletImageData.isEmpty())
+        out += QStringLiteral("{\\*\\bxbimg ") + f.bulletImageMimeType + QLatin1Char(';')
+               + QString::fromLatin1(f.bulletImageData.toBase64()) + QLatin1Char('}');
+    if (f.outlineLevel >= 1 && f.outlineLevel <= 6)
+        out += QStringLiteral("\\s%1\\outlinelevel%2").arg(f.outlineLevel).arg(f.outlineLevel - 1);
+    static const char *const alignments[4] = {"\\ql", "\\qc", "\\qr", "\\qj"};
+    if (f.alignment >= 0 && f.alignment <= 3)
+        out += QLatin1String(alignments[f.alignment]);
+    const double left = f.leftIndent + (f.firstLineIndent < 0 ? std::abs(f.firstLineIndent) : 0.0);
+    if (left > 0)
+        out += QStringLiteral("\\li%1").arg(rtfRound(left * 20));
+    if (f.rightIndent > 0)
+        out += QStringLiteral("\\ri%1").arg(rtfRound(f.rightIndent * 20));
+    if (f.firstLineIndent != 0)
+        out += QStringLiteral("\\fi%1").arg(rtfRound(f.firstLineIndent * 20));
+    if (f.spaceBefore > 0)
+        out += QStringLiteral("\\sb%1").arg(rtfRound(f.spaceBefore * 20));
+    if (f.spaceAfter > 0)
+        out += QStringLiteral("\\sa%1").arg(rtfRound(f.spaceAfter * 20));
+    const double v = f.lineSpacingValue;
+    if (v > 0) {
+        if (f.lineSpacingMode == 3)
+            out += QStringLiteral("\\sl%1\\slmult0").arg(-rtfRound(v * 20));
+        else if (f.lineSpacingMode == 5)
+            out += QStringLiteral("\\sl%1\\slmult0").arg(rtfRound(v * 20));
+        else if (!(f.lineSpacingMode == 0 && nearlyEqual(v, 1.0)))
+            out += QStringLiteral("\\sl%1\\slmult1").arg(rtfRound(v * 240));
+    }
+    for (const BxTabStop &tab : f.tabStops) {
+        if (tab.position <= 0)
+            continue;
+        if (tab.alignment == 1)
+            out += QStringLiteral("\\tqc");
+        else if (tab.alignment == 2)
+            out += QStringLiteral("\\tqr");
+        else if (tab.alignment == 3)
+            out += QStringLiteral("\\tqdec");
+        if (!tab.leader.isNull()) {
+            if (tab.leader == QLatin1Char('-'))
+                out += QStringLiteral("\\tlhyph");
+            else if (tab.leader == QChar(0x00B7))
+                out += QStringLiteral("\\tlmdot");
+            else if (tab.leader == QLatin1Char('_'))
+                out += QStringLiteral("\\tlul");
+            else
+                out += QStringLiteral("\\tldot");
+        }
+        out += QStringLiteral("\\tx%1").arg(rtfRound(tab.position * 20));
+    }
+    if (f.autoSpaceEAsianEng)
+        out += QStringLiteral("\\aspalpha");
+    if (f.autoSpaceEAsianNum)
+        out += QStringLiteral("\\aspnum");
+    if (f.numberingLevel > 0)
+        out += QStringLiteral("\\ilvl%1").arg(f.numberingLevel);
+    if (f.bulletType != 0) {
+        out += QStringLiteral("\\bxbt%1").arg(f.bulletType);
+        if (f.bulletType == 5 && !f.bulletCustomChar.isEmpty())
+            out += QStringLiteral("\\bxbc%1").arg(f.bulletCustomChar.at(0).unicode());
+    }
+    if (f.numberingType != 0) {
+        out += QStringLiteral("\\bxnt%1").arg(f.numberingType);
+        if (f.numberingStart != 1)
+            out += QStringLiteral("\\bxns%1").arg(f.numberingStart);
+    }
+    if (f.dropCap != 0)
+        out += QStringLiteral("\\bxdc%1\\bxdcl%2").arg(f.dropCap).arg(f.dropCapLines);
+    if (f.bulletChecked)
+        out += QStringLiteral("\\bxbck1");
+    if (!f.bulletCheckedChar.isEmpty())
+        out += QStringLiteral("\\bxbcc%1").arg(f.bulletCheckedChar.toUcs4().value(0));
+    if (f.pageBreakBefore)
+        out += QStringLiteral("\\pagebb");
+    if (f.keepWithNext)
+        out += QStringLiteral("\\keepn");
+    if (f.keepLinesTogether)
+        out += QStringLiteral("\\keep");
+    if (!f.shadingColor.isEmpty()) {
+        const QColor shading(f.shadingColor);
+        const int index = shading.isValid() ? rtfColorIndex(tables.colours, shading) : 0;
+        if (index >= 1)
+            out += QStringLiteral("\\cbpat%1").arg(index);
+    }
+    out += QLatin1Char(' ');
+    return out;
+}
+
+QString characterPropertyWords(const BxCharFormat &f, const BxRtfTables &tables)
+{
+    QString out;
+    if (!f.fontFamily.isEmpty())
+        out += QStringLiteral("\\f%1").arg(rtfFontIndex(tables.fonts, f.fontFamily));
+    if (!f.latinFontFamily.isEmpty())
+        out += QStringLiteral("\\af%1").arg(rtfFontIndex(tables.fonts, f.latinFontFamily));
+    if (f.fontSize > 0)
+        out += QStringLiteral("\\fs%1").arg(rtfRound(f.fontSize * 2));
+    if (f.bold)
+        out += QStringLiteral("\\b");
+    if (f.italic)
+        out += QStringLiteral("\\i");
+    static const char *const underlines[7] = {"", "\\ul", "\\uldb", "\\uld", "\\uldash", "\\ulwave", "\\ulth"};
+    if (f.underline >= 1 && f.underline <= 6)
+        out += QLatin1String(underlines[f.underline]);
+    if (f.strikethrough)
+        out += QStringLiteral("\\strike");
+    if (f.verticalAlign == 1)
+        out += QStringLiteral("\\super");
+    else if (f.verticalAlign == 2)
+        out += QStringLiteral("\\sub");
+    if (f.color.isValid())
+        out += QStringLiteral("\\cf%1").arg(rtfColorIndex(tables.colours, f.color));
+    if (f.bgColor.isValid())
+        out += QStringLiteral("\\cb%1").arg(rtfColorIndex(tables.colours, f.bgColor));
+    if (f.letterSpacing != 0) {
+        const double size = f.fontSize > 0 ? f.fontSize : 10.0;
+        out += QStringLiteral("\\expndtw%1").arg(rtfRound(f.letterSpacing / 100.0 * size * 20));
+    }
+    if (f.charWidth > 0 && !nearlyEqual(f.charWidth, 100.0))
+        out += QStringLiteral("\\charscalex%1").arg(qint64(f.charWidth));
+    if (f.baselineOffset != 0) {
+        const qint64 n = rtfRound(f.baselineOffset * 2);
+        if (n >= 1)
+            out += QStringLiteral("\\up%1").arg(n);
+        else if (n < 0)
+            out += QStringLiteral("\\dn%1").arg(-n);
+    }
+    if (f.allCaps)
+        out += QStringLiteral("\\caps");
+    if (f.smallCaps)
+        out += QStringLiteral("\\scaps");
+    if (f.hidden)
+        out += QStringLiteral("\\v");
+    if (f.charBorder) {
+        out += QStringLiteral("\\chbrdr\\brdrs\\brdrw10");
+        if (f.charBorderColor.isValid())
+            out += QStringLiteral("\\brdrcf%1").arg(rtfColorIndex(tables.colours, f.charBorderColor));
+    }
+    if (!out.isEmpty())
+        out += QLatin1Char(' ');
+    return out;
+}
+
+QString escapeRtfRunText(const QString &text)
+{
+    // A plain line feed is no content to an RTF reader; a line break inside
+    // a paragraph is written as the word that stands for it.
+    QString out = escapeRtf(text);
+    out.replace(QLatin1Char('\n'), QStringLiteral("\\line "));
+    return out;
+}
+
+QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
+{
+    QString out;
+    for (const BxRun &run : paragraph.runs) {
+        if (!run.bookmarkName.isEmpty())
+            out += QStringLiteral("{\\*\\bxbkmk ") + escapeRtf(run.bookmarkName) + QLatin1Char('}');
+        if (run.changeType == 1 || run.changeType == 2) {
+            out += run.changeType == 1 ? QStringLiteral("{\\*\\bxins") : QStringLiteral("{\\*\\bxdel");
+            if (!run.changeAuthor.isEmpty())
+                out += QStringLiteral("\\bxauth ") + escapeRtf(run.changeAuthor) + QLatin1Char(' ');
+            out += QStringLiteral("\\bxtext ") + escapeRtf(run.text) + QStringLiteral("}\n");
+        } else if (run.linkUrl.isEmpty()) {
+            out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + escapeRtfRunText(run.text)
+                   + QLatin1Char('}');
+        } else {
+            out += QStringLiteral("{\\field{\\fldinst HYPERLINK \"") + escapeRtf(run.linkUrl)
+                   + QStringLiteral("\"}{\\fldrslt ") + characterPropertyWords(run.charFormat, tables)
+                   + escapeRtfRunText(run.text) + QStringLiteral("}}");
+        }
+    }
+    return out;
+}
+
+QString borderWords(const BxRtfTables &tables, const char *prefix, const BxBorderLine &line)
+{
+    if (line.style == BorderNone)
+        return {};
+    QString out = QLatin1String(prefix);
+    switch (line.style) {
+    case BorderDotted: out += QStringLiteral("\\brdrdot"); break;
+    case BorderDashed: out += QStringLiteral("\\brdrdash"); break;
+    case BorderDouble: out += QStringLiteral("\\brdrdb"); break;
+    default: out += QStringLiteral("\\brdrs"); break;
+    }
+    out += QStringLiteral("\\brdrw%1").arg(std::max<qint64>(1, rtfRound(line.width * 20)));
+    if (line.color.isValid()) {
+        const int index = rtfColorIndex(tables.colours, line.color);
+        if (index >= 1)
+            out += QStringLiteral("\\brdrcf%1").arg(index);
+    }
+    return out;
+}
+
+QString writePicture(const BxImage &image, bool inTable)
+{
+    QString own = QStringLiteral("{\\*\\bximg");
+    if (!image.sourcePath.isEmpty())
+        own += QStringLiteral("\\bxsrc ") + escapeRtf(image.sourcePath) + QLatin1Char(' ');
+    if (!image.altText.isEmpty())
+        own += QStringLiteral("\\bxalt ") + escapeRtf(image.altText) + QLatin1Char(' ');
+    if (!image.mimeType.isEmpty())
+        own += QStringLiteral("\\bxmime ") + escapeRtf(image.mimeType) + QLatin1Char(' ');
+    if (image.width > 0)
+        own += QStringLiteral("\\bxw%1 ").arg(rtfRound(image.width * 100));
+    if (image.height > 0)
+        own += QStringLiteral("\\bxh%1 ").arg(rtfRound(image.height * 100));
+    if (image.placement != 0)
+        own += QStringLiteral("\\bxpl%1 ").arg(image.placement);
+    if (image.hasPosition)
+        own += QStringLiteral("\\bxax%1 \\bxay%2 ")
+                   .arg(rtfRound(image.position.x() * 100))
+                   .arg(rtfRound(image.position.y() * 100));
+    if (image.data.isEmpty()) {
+        own += QStringLiteral("}\n");
+        own += (inTable ? QStringLiteral("\\pard\\intbl [Image: ") : QStringLiteral("\\pard [Image: "))
+               + escapeRtf(image.sourcePath) + QStringLiteral("]\\par\n");
+        return own;
+    }
+    const QString hex = QString::fromLatin1(image.data.toHex());
+    own += QStringLiteral("\\bxdata ") + hex + QStringLiteral(" }\n");
+    own += inTable ? QStringLiteral("\\pard\\intbl{\\pict") : QStringLiteral("\\pard{\\pict");
+    own += image.mimeType.contains(QLatin1String("png")) ? QStringLiteral("\\pngblip") : QStringLiteral("\\jpegblip");
+    if (image.width > 0)
+        own += QStringLiteral("\\picwgoal%1").arg(rtfRound(image.width * 20));
+    if (image.height > 0)
+        own += QStringLiteral("\\pichgoal%1").arg(rtfRound(image.height * 20));
+    own += QLatin1Char(' ') + hex + QStringLiteral("}\\par\n");
+    return own;
+}
+
+void writeShape(QString &out, const BxShape &shape)
+{
+    const int kind = shape.kind == BxShapeKind::Ellipse ? 1 : shape.kind == BxShapeKind::Line ? 2 : 0;
+    out += QStringLiteral("{\\*\\bxshape\\bxkind%1\\bxx%2\\bxy%3\\bxw%4\\bxh%5\\bxsw%6")
+               .arg(kind)
+               .arg(rtfRound(shape.x * 100))
+               .arg(rtfRound(shape.y * 100))
+               .arg(rtfRound(shape.width * 100))
+               .arg(rtfRound(shape.height * 100))
+               .arg(rtfRound(shape.strokeWidth * 100));
+    if (shape.fillColor.isValid())
+        out += QStringLiteral("\\bxfr%1\\bxfg%2\\bxfb%3")
+                   .arg(shape.fillColor.red())
+                   .arg(shape.fillColor.green())
+                   .arg(shape.fillColor.blue());
+    if (shape.strokeColor.isValid())
+        out += QStringLiteral("\\bxsr%1\\bxsg%2\\bxsb%3")
+                   .arg(shape.strokeColor.red())
+                   .arg(shape.strokeColor.green())
+                   .arg(shape.strokeColor.blue());
+    out += QStringLiteral("}\n");
+}
+
+namespace {
+
+QList<qint64> rightBoundaries(const BxTable &table)
+{
+    QList<qint64> bounds;
+    qint64 sum = 0;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const qint64 width = c < table.columnWidths.size()
+                                 ? std::max<qint64>(1, rtfRound(table.columnWidths.at(c) * 20))
+                                 : 1440;
+        sum += width;
+        bounds.append(sum);
+    }
+    return bounds;
+}
+
+} // namespace
+
+QString writeNestedTable(const BxTable &table, int level, const BxRtfTables &tables)
+{
+    const int rows = table.rowCount();
+    const int cols = table.columnCount();
+    if (rows == 0 || cols == 0)
+        return {};
+    const QList<qint64> bounds = rightBoundaries(table);
+    const QString opener = QStringLiteral("\\pard\\intbl\\itap%1 ").arg(level);
+    QString out;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            out += opener;
+            if (const BxTableCell *cell = table.cellAt(r, c)) {
+                bool separated = true;
+                for (const auto &block : cell->blocks) {
+                    if (!block)
+                        continue;
+                    if (block->type() == BxBlockType::Paragraph) {
+                        if (!separated)
+                            out += QStringLiteral("\\par ");
+                        out += runsToRtf(static_cast<const BxParagraph &>(*block), tables);
+                        separated = false;
+                    } else if (block->type() == BxBlockType::Image) {
+                        out += writePicture(static_cast<const BxImage &>(*block), true);
+                        separated = false;
+                    } else if (block->type() == BxBlockType::Table) {
+                        out += writeNestedTable(static_cast<const BxTable &>(*block), level + 1, tables);
+                        out += opener;
+                        separated = true;
+                    }
+                }
+            }
+            out += QStringLiteral("\\nestcell\n");
+        }
+        out += QStringLiteral("{\\*\\nesttableprops\\trowd\\trgaph108\\itap%1").arg(level);
+        for (int c = 0; c < cols; ++c) {
+            if (const BxTableCell *cell = table.cellAt(r, c)) {
+                if (cell->verticalAlign == 1)
+                    out += QStringLiteral("\\clvertalc");
+                else if (cell->verticalAlign == 2)
+                    out += QStringLiteral("\\clvertalb");
+                out += borderWords(tables, "\\clbrdrt", cell->borderTop);
+                out += borderWords(tables, "\\clbrdrb", cell->borderBottom);
+                out += borderWords(tables, "\\clbrdrl", cell->borderLeft);
+                out += borderWords(tables, "\\clbrdrr", cell->borderRight);
+                if (cell->bgColor.isValid() && tables.colours.contains(cell->bgColor))
+                    out += QStringLiteral("\\clcbpat%1").arg(rtfColorIndex(tables.colours, cell->bgColor));
+            }
+            out += QStringLiteral("\\cellx%1").arg(bounds.at(c));
+        }
+        out += QStringLiteral("\\nestrow}{\\nonesttables \\par}\n");
+    }
+    return out;
+}
+
+void writeTopLevelTable(QString &out, const BxTable &table, const BxRtfTables &tables)
+{
+    const int rows = table.rowCount();
+    const int cols = table.columnCount();
+    if (rows == 0)
+        return;
+    const BxTableProperties &pr = table.properties;
+    QString shared = pr.alignment == 1 ? QStringLiteral("\\trqc")
+                     : pr.alignment == 2 ? QStringLiteral("\\trqr")
+                                         : QStringLiteral("\\trql");
+    shared += borderWords(tables, "\\trbrdrt", pr.borderTop) + borderWords(tables, "\\trbrdrb", pr.borderBottom)
+              + borderWords(tables, "\\trbrdrl", pr.borderLeft) + borderWords(tables, "\\trbrdrr", pr.borderRight)
+              + borderWords(tables, "\\trbrdrh", pr.borderInsideH)
+              + borderWords(tables, "\\trbrdrv", pr.borderInsideV);
+    if (pr.cellSpacing > 0)
+        shared += QStringLiteral("\\trspdl%1\\trspdfl3\\trspdr%1\\trspdfr3\\trspdt%1\\trspdft3\\trspdb%1\\trspdfb3")
+                      .arg(rtfRound(pr.cellSpacing * 20));
+    QString width;
+    if (pr.preferredWidth > 0)
+        width = pr.preferredWidthPercent
+                    ? QStringLiteral("\\tblw%1\\tblwtyp1").arg(rtfRound(pr.preferredWidth * 50))
+                    : QStringLiteral("\\tblw%1\\tblwtyp2").arg(rtfRound(pr.preferredWidth * 20));
+
+    const QList<qint64> bounds = rightBoundaries(table);
+    // Anchor map: every covered position names the cell whose span covers it.
+    std::vector<std::pair<int, int>> anchor(size_t(rows) * size_t(cols));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            anchor[size_t(r) * cols + c] = {r, c};
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell || (cell->rowSpan <= 1 && cell->colSpan <= 1))
+                continue;
+            const int rEnd = std::min(rows, r + std::max(1, cell->rowSpan));
+            const int cEnd = std::min(cols, c + std::max(1, cell->colSpan));
+            for (int rr = r; rr < rEnd; ++rr)
+                for (int cc = c; cc < cEnd; ++cc)
+                    if (rr != r || cc != c)
+                        anchor[size_t(rr) * cols + cc] = {r, c};
+        }
+    }
+
+    for (int r = 0; r < rows; ++r) {
+        out += QStringLiteral("\\trowd\\trgaph108") + shared;
+        if (r == 0 && pr.repeatHeaderRows)
+            out += QStringLiteral("\\trhdr");
+        out += width;
+        if (r < table.rowHeights.size() && table.rowHeights.at(r) > 0)
+            out += QStringLiteral("\\trrh%1").arg(rtfRound(table.rowHeights.at(r) * 20));
+        for (int c = 0; c < cols; ++c) {
+            const auto [ar, ac] = anchor[size_t(r) * cols + c];
+            if (ar == r && ac == c) {
+                const BxTableCell *a = table.cellAt(r, c);
+                if (a && a->colSpan > 1)
+                    out += QStringLiteral("\\clmgf");
+                if (a && a->rowSpan > 1)
+                    out += QStringLiteral("\\clvmgf");
+                if (a) {
+                    if (a->verticalAlign == 1)
+                        out += QStringLiteral("\\clvertalc");
+                    else if (a->verticalAlign == 2)
+                        out += QStringLiteral("\\clvertalb");
+                    out += borderWords(tables, "\\clbrdrt", a->borderTop)
+                           + borderWords(tables, "\\clbrdrb", a->borderBottom)
+                           + borderWords(tables, "\\clbrdrl", a->borderLeft)
+                           + borderWords(tables, "\\clbrdrr", a->borderRight);
+                    const bool defaultPadding = nearlyEqual(a->paddingTop, 2.0) && nearlyEqual(a->paddingBottom, 2.0)
+                                                && nearlyEqual(a->paddingLeft, 5.0)
+                                                && nearlyEqual(a->paddingRight, 5.0);
+                    if (!defaultPadding)
+                        out += QStringLiteral("\\clpadt%1\\clpadft3\\clpadb%2\\clpadfb3\\clpadl%3\\clpadfl3\\clpadr%4\\clpadfr3")
+                                   .arg(rtfRound(a->paddingTop * 20))
+                                   .arg(rtfRound(a->paddingBottom * 20))
+                                   .arg(rtfRound(a->paddingLeft * 20))
+                                   .arg(rtfRound(a->paddingRight * 20));
+                    if (a->bgColor.isValid()) {
+                        const int index = rtfColorIndex(tables.colours, a->bgColor);
+                        if (index >= 1)
+                            out += QStringLiteral("\\clcbpat%1").arg(index);
+                    }
+                    if (a->isHeader)
+                        out += QStringLiteral("\\bxih1");
+                }
+            } else if (ac < c) {
+                out += ar < r ? QStringLiteral("\\clmrg\\clvmrg") : QStringLiteral("\\clmrg");
+            } else {
+                out += ar < r ? QStringLiteral("\\clvmrg") : QStringLiteral("\\clmrg\\clvmrg");
+            }
+            out += QStringLiteral("\\cellx%1").arg(bounds.at(c));
+        }
+        out += QLatin1Char('\n');
+        for (int c = 0; c < cols; ++c) {
+            const auto [ar, ac] = anchor[size_t(r) * cols + c];
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (ar == r && ac == c && cell) {
+                bool separated = true;
+                for (const auto &block : cell->blocks) {
+                    if (!block)
+                        continue;
+                    if (block->type() == BxBlockType::Image) {
+                        if (!separated)
+                            out += QStringLiteral("\\par\n");
+                        out += writePicture(static_cast<const BxImage &>(*block), true);
+                        separated = false;
+                    } else if (block->type() == BxBlockType::Table) {
+                        out += writeNestedTable(static_cast<const BxTable &>(*block), 2, tables);
+                        separated = true;
+                    } else if (block->type() == BxBlockType::Paragraph) {
+                        const auto &paragraph = static_cast<const BxParagraph &>(*block);
+                        if (!separated)
+                            out += QStringLiteral("\\par\n");
+                        out += paragraphPropertyWords(paragraph.paraFormat, tables) + QStringLiteral("\\intbl\\itap1")
+                               + runsToRtf(paragraph, tables);
+                        separated = false;
+                    }
+                }
+            }
+            out += QStringLiteral("\\cell ");
+        }
+        out += QStringLiteral("\\row\n");
+    }
+}
+
+} // namespace brixo::Rtf
