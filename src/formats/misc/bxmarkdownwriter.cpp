@@ -1,0 +1,247 @@
+#include "formats/misc/bxmarkdownwriter.h"
+
+#include "formats/misc/bxtextfile.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
+
+#include <QStringList>
+
+namespace brixo::Misc {
+
+using namespace brixo::Doc;
+
+namespace {
+
+QString runToMarkdown(const BxRun &run, bool ignoreBold, bool ignoreItalic)
+{
+    QString s = run.text;
+    if (s.isEmpty())
+        return {};
+    if (run.linkUrl.startsWith(QLatin1String("__md_math__:")))
+        return QLatin1Char('$') + run.linkUrl.mid(12) + QLatin1Char('$');
+    const QString font = run.charFormat.fontFamily;
+    if (font.contains(QLatin1String("Mono"), Qt::CaseInsensitive)
+        || font.contains(QLatin1String("Courier"), Qt::CaseInsensitive)
+        || font.contains(QLatin1String("Consolas"), Qt::CaseInsensitive))
+        return QLatin1Char('`') + s + QLatin1Char('`');
+    const bool bold = run.charFormat.bold && !ignoreBold;
+    const bool italic = run.charFormat.italic && !ignoreItalic;
+    if (bold && italic)
+        s = QStringLiteral("***") + s + QStringLiteral("***");
+    else if (bold)
+        s = QStringLiteral("**") + s + QStringLiteral("**");
+    else if (italic)
+        s = QLatin1Char('*') + s + QLatin1Char('*');
+    if (run.charFormat.strikethrough)
+        s = QStringLiteral("~~") + s + QStringLiteral("~~");
+    if (run.charFormat.verticalAlign == 1)
+        s = QLatin1Char('^') + s + QLatin1Char('^');
+    else if (run.charFormat.verticalAlign == 2)
+        s = QLatin1Char('~') + s + QLatin1Char('~');
+    if (!run.linkUrl.isEmpty()) {
+        QString target = run.linkUrl;
+        if (!run.linkTooltip.isEmpty())
+            target += QStringLiteral(" \"") + run.linkTooltip + QLatin1Char('"');
+        s = QLatin1Char('[') + s + QStringLiteral("](") + target + QLatin1Char(')');
+    }
+    return s;
+}
+
+QString paragraphToMarkdown(const BxParagraph &p, int number)
+{
+    int level = 0;
+    if (p.styleName.startsWith(QLatin1String("Heading "))) {
+        bool ok = false;
+        const int n = p.styleName.mid(8).toInt(&ok);
+        if (ok && n >= 1 && n <= 6)
+            level = n;
+    }
+    if (level == 0 && p.paraFormat.outlineLevel >= 1 && p.paraFormat.outlineLevel <= 6)
+        level = p.paraFormat.outlineLevel;
+    if (level == 0 && p.styleName.isEmpty() && !p.runs.isEmpty() && p.runs.first().charFormat.bold) {
+        const double size = p.runs.first().charFormat.fontSize;
+        level = size >= 24 ? 1 : size >= 20 ? 2 : size >= 16 ? 3 : size >= 14 ? 4 : 0;
+    }
+    const bool quoteByFormat = p.paraFormat.leftIndent >= 36 && !p.runs.isEmpty()
+                               && p.runs.first().charFormat.italic
+                               && p.runs.first().charFormat.color == QColor(102, 102, 102);
+    const bool quote = p.styleName == QLatin1String("Blockquote") || quoteByFormat;
+    QString body;
+    if (level >= 1) {
+        for (const BxRun &run : p.runs)
+            body += runToMarkdown(run, true, false);
+        return QString(level, QLatin1Char('#')) + QLatin1Char(' ') + body;
+    }
+    if (quote) {
+        for (const BxRun &run : p.runs)
+            body += runToMarkdown(run, false, quoteByFormat && p.styleName != QLatin1String("Blockquote"));
+        body.replace(QLatin1Char('\n'), QStringLiteral("\n> "));
+        return QStringLiteral("> ") + body;
+    }
+    for (const BxRun &run : p.runs)
+        body += runToMarkdown(run, false, false);
+    if (p.paraFormat.bulletType != 0)
+        return QString(2 * std::max(0, p.paraFormat.numberingLevel), QLatin1Char(' ')) + QStringLiteral("- ") + body;
+    if (p.paraFormat.numberingType != 0)
+        return QString(3 * std::max(0, p.paraFormat.numberingLevel), QLatin1Char(' '))
+               + QString::number(std::max(1, number)) + QStringLiteral(". ") + body;
+    return body;
+}
+
+QString imageToMarkdown(const BxImage &image)
+{
+    QString target;
+    if (image.data.isEmpty())
+        target = image.sourcePath;
+    else
+        target = QStringLiteral("data:") + (image.mimeType.isEmpty() ? QStringLiteral("image/png") : image.mimeType)
+                 + QStringLiteral(";base64,") + QString::fromLatin1(image.data.toBase64());
+    return QStringLiteral("![") + image.altText + QStringLiteral("](") + target + QLatin1Char(')');
+}
+
+QString tableToMarkdown(const BxTable &table)
+{
+    const int rows = table.rowCount();
+    const int cols = table.columnCount();
+    if (rows == 0 || cols == 0)
+        return {};
+    QList<QStringList> cells;
+    QList<const BxTable *> tablesAside;
+    QList<const BxImage *> imagesAside;
+    for (int r = 0; r < rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < cols; ++c) {
+            QStringList parts;
+            if (const BxTableCell *cell = table.cellAt(r, c)) {
+                for (const auto &block : cell->blocks) {
+                    if (!block)
+                        continue;
+                    if (block->type() == BxBlockType::Paragraph) {
+                        const QString text = static_cast<const BxParagraph &>(*block).plainText();
+                        if (!text.isEmpty())
+                            parts << text;
+                    } else if (block->type() == BxBlockType::Table) {
+                        tablesAside << static_cast<const BxTable *>(block.get());
+                    } else if (block->type() == BxBlockType::Image) {
+                        imagesAside << static_cast<const BxImage *>(block.get());
+                    }
+                }
+            }
+            QString text = parts.join(QStringLiteral("<br>"));
+            text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
+            text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+            row << text;
+        }
+        cells << row;
+    }
+    QList<qsizetype> widths(cols, 3);
+    for (const QStringList &row : cells)
+        for (int c = 0; c < cols; ++c)
+            widths[c] = std::max(widths[c], row.at(c).size());
+    const auto line = [&](const QStringList &row) {
+        QString out = QStringLiteral("|");
+        for (int c = 0; c < cols; ++c)
+            out += QLatin1Char(' ') + row.at(c).leftJustified(widths[c], QLatin1Char(' ')) + QStringLiteral(" |");
+        return out + QLatin1Char('\n');
+    };
+    QString out = line(cells.at(0));
+    out += QStringLiteral("|");
+    for (int c = 0; c < cols; ++c)
+        out += QLatin1Char(' ') + QString(widths[c], QLatin1Char('-')) + QStringLiteral(" |");
+    out += QLatin1Char('\n');
+    for (int r = 1; r < rows; ++r)
+        out += line(cells.at(r));
+    for (const BxTable *inner : tablesAside) {
+        const QString text = tableToMarkdown(*inner);
+        if (!text.isEmpty())
+            out += QLatin1Char('\n') + text;
+    }
+    for (const BxImage *image : imagesAside)
+        out += QLatin1Char('\n') + imageToMarkdown(*image) + QLatin1Char('\n');
+    return out;
+}
+
+bool isBullet(const BxBlock *block)
+{
+    return block && block->type() == BxBlockType::Paragraph
+           && static_cast<const BxParagraph *>(block)->paraFormat.bulletType != 0;
+}
+
+bool isNumbered(const BxBlock *block)
+{
+    return block && block->type() == BxBlockType::Paragraph
+           && static_cast<const BxParagraph *>(block)->paraFormat.numberingType != 0;
+}
+
+} // namespace
+
+QString BxMarkdownWriter::toMarkdown(const BxDocument &doc)
+{
+    QString out;
+    int counter = 0;
+    for (const BxSection &section : doc.sections()) {
+        for (size_t i = 0; i < section.blocks.size(); ++i) {
+            const BxBlock *block = section.blocks[i].get();
+            if (!block)
+                continue;
+            if (block->type() != BxBlockType::Paragraph)
+                counter = 0;
+            switch (block->type()) {
+            case BxBlockType::Paragraph: {
+                const auto &p = static_cast<const BxParagraph &>(*block);
+                counter = p.paraFormat.numberingType != 0 ? counter + 1 : 0;
+                out += paragraphToMarkdown(p, counter);
+                const BxBlock *next = i + 1 < section.blocks.size() ? section.blocks[i + 1].get() : nullptr;
+                const bool tight = (p.paraFormat.bulletType != 0 && isBullet(next))
+                                   || (p.paraFormat.numberingType != 0 && p.paraFormat.bulletType == 0
+                                       && isNumbered(next));
+                out += tight ? QStringLiteral("\n") : QStringLiteral("\n\n");
+                break;
+            }
+            case BxBlockType::Table:
+                out += tableToMarkdown(static_cast<const BxTable &>(*block)) + QLatin1Char('\n');
+                break;
+            case BxBlockType::Image:
+                out += imageToMarkdown(static_cast<const BxImage &>(*block)) + QStringLiteral("\n\n");
+                break;
+            case BxBlockType::CodeBlock: {
+                const auto &code = static_cast<const BxCodeBlock &>(*block);
+                out += QStringLiteral("```") + code.language + QLatin1Char('\n') + code.code
+                       + QStringLiteral("\n```\n\n");
+                break;
+            }
+            case BxBlockType::MathBlock:
+                out += QStringLiteral("$$\n") + static_cast<const BxMathBlock &>(*block).latex
+                       + QStringLiteral("\n$$\n\n");
+                break;
+            case BxBlockType::HorizontalRule:
+            case BxBlockType::PageBreak:
+                out += QStringLiteral("---\n\n");
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    while (out.endsWith(QLatin1String("\n\n")))
+        out.chop(1);
+    return out;
+}
+
+bool BxMarkdownWriter::write(const BxDocument &doc, const QString &path)
+{
+    m_lastError.clear();
+    if (!writeUtf8File(path, toMarkdown(doc), &m_lastError)) {
+        if (m_lastError.startsWith(QLatin1String("Cannot open file for writing")) || path.isEmpty())
+            m_lastError = QStringLiteral("Cannot open file for writing: %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace brixo::Misc

@@ -1,0 +1,85 @@
+#include "formats/misc/bxtextfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace brixo::Misc {
+
+BxTextEncoding detectTextEncoding(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return BxTextEncoding::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return BxTextEncoding::Utf16Le;
+    if (bytes.startsWith("\xFE\xFF"))
+        return BxTextEncoding::Utf16Be;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (!decoder.hasError())
+        return BxTextEncoding::Utf8;
+    qsizetype replaced = 0, other = 0;
+    for (QChar c : text) {
+        if (c == QChar::ReplacementCharacter)
+            ++replaced;
+        else if (c.unicode() >= 0x80)
+            ++other;
+    }
+    return other > replaced ? BxTextEncoding::Utf8 : BxTextEncoding::Local8Bit;
+}
+
+QString readTextFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot open file: %1").arg(path);
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.isEmpty()) {
+        *error = QStringLiteral("File is empty: %1").arg(path);
+        return {};
+    }
+    switch (detectTextEncoding(bytes)) {
+    case BxTextEncoding::Utf8: {
+        QString text = QString::fromUtf8(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    case BxTextEncoding::Utf16Le: {
+        const QByteArray body = bytes.mid(2, (bytes.size() - 2) & ~qsizetype(1));
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(body);
+    }
+    case BxTextEncoding::Utf16Be: {
+        const QByteArray body = bytes.mid(2, (bytes.size() - 2) & ~qsizetype(1));
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(body);
+    }
+    case BxTextEncoding::Local8Bit:
+        break;
+    }
+    return QString::fromLocal8Bit(bytes);
+}
+
+bool writeUtf8File(const QString &path, const QString &text, QString *error)
+{
+    if (path.isEmpty()) {
+        *error = QStringLiteral("Empty output file path");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("Cannot open file for writing: %1").arg(file.errorString());
+        return false;
+    }
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("Write error: %1").arg(file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace brixo::Misc

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace brixo::Misc {
+
+// The verdict on the bytes of a text file.
+enum class BxTextEncoding { Utf8 = 0, Utf16Le = 1, Utf16Be = 2, Local8Bit = 3 };
+
+// UTF-8 or UTF-16 by their byte-order marks; otherwise UTF-8 unless most
+// non-ASCII bytes fail as UTF-8, then the system's local 8-bit encoding.
+BxTextEncoding detectTextEncoding(const QByteArray &bytes);
+
+// The decoded text of a file; empty with `*error` set when the file cannot
+// be read or holds no bytes. Line ends are left as they are.
+QString readTextFile(const QString &path, QString *error);
+
+// Writes `text` as UTF-8 (no byte-order mark) and replaces the file only
+// when every byte was written. False with an English reason otherwise.
+bool writeUtf8File(const QString &path, const QString &text, QString *error);
+
+} // namespace brixo::Misc
