@@ -221,13 +221,12 @@ std::optional<BxDocument> BxXlsxParser::open(const QString &path)
         const QString target = rels.value(sheet.relationshipId);
         if (target.isEmpty())
             continue;
-        // A target names a part of the package: relative ones start at the
-        // "xl" folder, absolute ones at the package root, and neither may
-        // lead outside the unpacked package.
-        const QString file = cleanAbsolutePath(target.startsWith(QLatin1Char('/')) ? root + target
-                                                                                  : xl + QLatin1Char('/') + target);
-        if (!relativePathInside(root, file))
+        // Targets are package part names, resolved from the workbook part
+        // and never leading outside the unpacked package.
+        const std::optional<QString> part = resolvePartTarget(QStringLiteral("xl/workbook.xml"), target);
+        if (!part)
             continue;
+        const QString file = root + QLatin1Char('/') + *part;
         const QList<QStringList> rows = readSheetRows(file, shared);
         if (rows.isEmpty() || rows.first().isEmpty())
             continue;
