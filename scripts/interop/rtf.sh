@@ -8,40 +8,46 @@ cd "$(dirname "$0")/../.."
 CONVERT="$BUILD_DIR/bench/bx_convert"
 CORPUS="${BX_CORPUS_DIR:-../shared/corpus}"
 work="$OUT/rtf"
-mkdir -p "$work/ours" "$work/lo" "$work/text"
-total=0; opened=0; held=0; failed=()
+rm -rf "$work"
+mkdir -p "$work/ours" "$work/lo" "$work/text" "$work/profile"
+total=0; failed=()
 for src in "$CORPUS"/hwpx/*.hwpx "$CORPUS"/hwp/*.hwp "$CORPUS"/rtf/*.rtf; do
   [ -e "$src" ] || continue
   total=$((total + 1))
   name="$(basename "$src")"
   stem="${name%.*}-${name##*.}"
-  rtf="$work/ours/$stem.rtf"
-  if ! QT_QPA_PLATFORM=offscreen "$CONVERT" "$src" "$rtf" >/dev/null 2>&1; then
+  if ! QT_QPA_PLATFORM=offscreen "$CONVERT" "$src" "$work/ours/$stem.rtf" >/dev/null 2>&1; then
     failed+=("$name (our reader or writer)")
     continue
   fi
-  if ! timeout 120 soffice --headless --convert-to txt:Text --outdir "$work/lo" "$rtf" >/dev/null 2>&1 \
-      || [ ! -s "$work/lo/$stem.txt" ] && [ ! -e "$work/lo/$stem.txt" ]; then
-    failed+=("$name (LibreOffice did not open it)")
+  # Our own text of the same RTF, one paragraph a line.
+  QT_QPA_PLATFORM=offscreen "$CONVERT" "$work/ours/$stem.rtf" "$work/text/$stem.txt" >/dev/null 2>&1 \
+    || failed+=("$name (our reader of our RTF)")
+done
+# One LibreOffice run converts every file, with a profile of its own.
+timeout 1200 soffice -env:UserInstallation="file://$work/profile" --headless \
+  --convert-to "txt:Text (encoded):UTF8" --outdir "$work/lo" "$work"/ours/*.rtf >/dev/null 2>&1
+opened=0; held=0
+for rtf in "$work"/ours/*.rtf; do
+  stem="$(basename "$rtf" .rtf)"
+  if [ ! -e "$work/lo/$stem.txt" ]; then
+    failed+=("$stem (LibreOffice did not open it)")
     continue
   fi
   opened=$((opened + 1))
-  # Our own text of the same RTF, one paragraph a line.
-  QT_QPA_PLATFORM=offscreen "$CONVERT" "$rtf" "$work/text/$stem.txt" >/dev/null 2>&1 || true
-  if [ -s "$work/text/$stem.txt" ]; then
-    missing=$(python3 - "$work/text/$stem.txt" "$work/lo/$stem.txt" <<'PY'
+  missing=$(python3 - "$work/text/$stem.txt" "$work/lo/$stem.txt" <<'PY'
 import sys, unicodedata
 def norm(s):
     return " ".join(unicodedata.normalize("NFC", s).replace("\u00a0", " ").split())
-ours = [norm(l) for l in open(sys.argv[1], encoding="utf-8", errors="replace")]
+try:
+    ours = [norm(l) for l in open(sys.argv[1], encoding="utf-8", errors="replace")]
+except FileNotFoundError:
+    ours = []
 theirs = norm(open(sys.argv[2], encoding="utf-8-sig", errors="replace").read())
 print(sum(1 for l in ours if l and l not in theirs))
 PY
 )
-    if [ "$missing" = "0" ]; then held=$((held + 1)); else failed+=("$name ($missing lines missing in LibreOffice's text)"); fi
-  else
-    held=$((held + 1))
-  fi
+  if [ "$missing" = "0" ]; then held=$((held + 1)); else failed+=("$stem ($missing lines missing in LibreOffice's text)"); fi
 done
 echo "RTF: $total documents written, $opened opened by LibreOffice, $held with all of our text"
 for f in "${failed[@]}"; do echo "  FAIL $f"; done
