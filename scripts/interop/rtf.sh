@@ -37,10 +37,16 @@ for rtf in "$work"/ours/*.rtf; do
   opened=$((opened + 1))
   missing=$(python3 - "$work/text/$stem.txt" "$work/lo/$stem.txt" <<'PY'
 import sys, unicodedata
+# White space is left out of the comparison: LibreOffice writes every
+# paragraph of a table cell on its own line, our text writer runs them
+# together.
 def norm(s):
-    return " ".join(unicodedata.normalize("NFC", s).replace("\u00a0", " ").split())
+    return "".join(unicodedata.normalize("NFC", s).split())
 try:
-    ours = [norm(l) for l in open(sys.argv[1], encoding="utf-8", errors="replace")]
+    # Our text writer joins the cells of a table row with " | ";
+    # LibreOffice puts every cell on its own line.
+    ours = [norm(cell) for l in open(sys.argv[1], encoding="utf-8", errors="replace")
+            for cell in l.split(" | ")]
 except FileNotFoundError:
     ours = []
 theirs = norm(open(sys.argv[2], encoding="utf-8-sig", errors="replace").read())
