@@ -79,10 +79,15 @@ bool BxCompoundFile::parse(const QByteArray &fileBytes)
     const qint64 listCap = std::min<qint64>(fatSectorCount, fileSectors);
     std::vector<quint32> fatSectors;
     std::vector<bool> listed(size_t(fileSectors) + 1, false);
-    bool listEnded = false;
-    auto takeFatSector = [&](quint32 number) {
-        if (number >= kEndOfChain || qint64(fatSectors.size()) >= listCap) {
+    bool listEnded = false;   // by the count, a repeat or the DIFAT's end mark
+    bool headerEnded = false; // by an end mark among the header's slots
+    auto takeFatSector = [&](quint32 number, bool inHeader) {
+        if (qint64(fatSectors.size()) >= listCap) {
             listEnded = true;
+            return;
+        }
+        if (number >= kEndOfChain) {
+            (inHeader ? headerEnded : listEnded) = true;
             return;
         }
         if (number < listed.size()) {
@@ -94,8 +99,8 @@ bool BxCompoundFile::parse(const QByteArray &fileBytes)
         }
         fatSectors.push_back(number);
     };
-    for (int i = 0; i < kHeaderFatSlots && !listEnded; ++i)
-        takeFatSector(readUInt32(0x4C + 4 * i));
+    for (int i = 0; i < kHeaderFatSlots && !listEnded && !headerEnded; ++i)
+        takeFatSector(readUInt32(0x4C + 4 * i), true);
 
     if (difatSectorCount > 0 && !listEnded) {
         std::vector<bool> visited(size_t(fileSectors) + 1, false);
@@ -107,7 +112,7 @@ bool BxCompoundFile::parse(const QByteArray &fileBytes)
             visited[sector] = true;
             const qint64 base = (qint64(sector) + 1) * m_sectorSize;
             for (int i = 0; i < perSector - 1 && !listEnded; ++i)
-                takeFatSector(readUInt32(base + 4 * i));
+                takeFatSector(readUInt32(base + 4 * i), false);
             sector = readUInt32(base + 4 * (perSector - 1));
         }
     }

@@ -1,6 +1,7 @@
 #include "cfbbuilder.h"
 #include "formats/hwp/bxcompoundfile.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using brixo::Hwp::BxCompoundFile;
@@ -26,6 +27,8 @@ private slots:
     void loopingChainIsBoundedByTheFileSize();
     void repeatedFatSectorEndsTheFatList();
     void miniStreamLargerThanDeclaredIsCut();
+    void difatContinuesTheFatAndStopsAtACycle();
+    void mutatedFilesNeverCrash();
 };
 
 static QByteArray simpleFile()
@@ -325,6 +328,60 @@ void TestBxCompoundFile::repeatedFatSectorEndsTheFatList()
     QVERIFY(file.parse(bytes));
     QCOMPARE(file.readStream(QStringLiteral("BodyText"), QStringLiteral("Section0")),
              QByteArray(700, 'a'));
+}
+
+void TestBxCompoundFile::difatContinuesTheFatAndStopsAtACycle()
+{
+    // A stream long enough to need a second FAT sector, which only the
+    // DIFAT names; the DIFAT sector points back to itself.
+    QByteArray payload;
+    for (int i = 0; i < 200; ++i)
+        payload += QByteArray(512, char('a' + i % 26));
+    CfbBuilder builder;
+    CfbEntry root;
+    root.name = QStringLiteral("Root Entry");
+    root.type = 5;
+    root.child = 1;
+    builder.addEntry(root);
+    builder.addStream(QStringLiteral("Long"), payload);
+    const quint32 difat = builder.addChain(QByteArray(512, '\xFF'));
+    builder.fatPatches[difat] = 0xFFFFFFFC;
+    QByteArray bytes = builder.build();
+    const quint32 secondFat = qFromLittleEndian<quint32>(bytes.constData() + 0x4C + 4);
+    QVERIFY(secondFat < 0xFFFFFFFE);
+    put32(bytes, 0x4C + 4, 0xFFFFFFFF);
+    put32(bytes, 0x44, difat);
+    put32(bytes, 0x48, 5);
+    const qint64 difatAt = (qint64(difat) + 1) * 512;
+    put32(bytes, difatAt, secondFat);
+    put32(bytes, difatAt + 508, difat);
+    BxCompoundFile file;
+    QVERIFY(file.parse(bytes));
+    QCOMPARE(file.readStream(QString(), QStringLiteral("Long")), payload);
+    // Without the DIFAT the directory, past the first FAT sector's reach,
+    // cannot be found.
+    put32(bytes, 0x48, 0);
+    QVERIFY(!file.parse(bytes));
+}
+
+void TestBxCompoundFile::mutatedFilesNeverCrash()
+{
+    const QByteArray good = simpleFile();
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = good;
+        const int flips = 1 + int(random.bounded(8));
+        for (int i = 0; i < flips; ++i)
+            bytes[int(random.bounded(quint32(bytes.size())))] = char(random.bounded(256));
+        if (round % 10 == 0)
+            bytes.truncate(int(random.bounded(quint32(bytes.size()))));
+        BxCompoundFile file;
+        if (!file.parse(bytes))
+            continue;
+        for (const QString &name : file.listStorage(QStringLiteral("BodyText")))
+            QVERIFY(file.readStream(QStringLiteral("BodyText"), name).size() <= bytes.size() + 8 * 4096);
+        file.readStream(QString(), QStringLiteral("FileHeader"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBxCompoundFile)

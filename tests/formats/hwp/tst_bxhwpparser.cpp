@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace brixo::Doc;
@@ -42,6 +43,7 @@ private slots:
     void docInfoCharShapes();
     void docInfoParaShapes();
     void inflationIsCapped();
+    void mutatedRecordsNeverCrash();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -466,6 +468,25 @@ void TestBxHwpParser::inflationIsCapped()
     QCOMPARE(inflateRaw(packed, 100000).size(), 100000);
     QCOMPARE(inflateRaw(packed.left(packed.size() / 2)).isEmpty(), false);
     QVERIFY(inflateRaw(QByteArray("not deflate at all")).size() < 100);
+}
+
+void TestBxHwpParser::mutatedRecordsNeverCrash()
+{
+    QByteArray good = paragraph(0, QStringLiteral("before")) + tableControl(1) + tableRecord(2, 2, 2)
+                      + cellHeader(2, 0, 0, 2, 2, 7200, 2000) + paragraph(2, QStringLiteral("cell"))
+                      + record(68, 2, le32(0) + le32(1) + le32(2) + le32(0))
+                      + record(69, 2, lineSeg(0, 1000, 200, 600)) + paragraph(0, QStringLiteral("after"));
+    const std::vector<BxCharFormat> formats(3);
+    QRandomGenerator random(1214);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = good;
+        const int flips = 1 + int(random.bounded(6));
+        for (int i = 0; i < flips; ++i)
+            bytes[int(random.bounded(quint32(bytes.size())))] = char(random.bounded(256));
+        BxHwpBudget budget;
+        BxSection section = decode(bytes, formats, {}, &budget);
+        QVERIFY(section.blockCount() <= bytes.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBxHwpParser)

@@ -9,6 +9,8 @@
 #include "doc/bxtable.h"
 #include "formats/rtf/bxrtfparser.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +46,7 @@ private slots:
     void letterSpacingFollowsTheFontSize();
     void argumentTextKeepsEscapedBackslashes();
     void deepGroupsAreBounded();
+    void mutatedFilesNeverCrash();
 };
 
 static std::optional<BxDocument> read(const QString &rtf)
@@ -422,6 +425,29 @@ void TestBxRtfParser::deepGroupsAreBounded()
     QCOMPARE(p->plainText(), QStringLiteral("deep after"));
     QVERIFY(p->runs.first().charFormat.bold);
     QVERIFY(!p->runs.last().charFormat.bold);
+}
+
+void TestBxRtfParser::mutatedFilesNeverCrash()
+{
+    QStringList sources;
+    for (const char *name : {"paragraphs", "objects"}) {
+        QFile file(QStringLiteral(BX_TEST_DATA_DIR "/formats/rtf/golden/%1.rtf").arg(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        sources << QString::fromUtf8(file.readAll());
+    }
+    static const char alphabet[] = "{}\\'*0123456789-abuxcpqrt ;\n";
+    QRandomGenerator random(1214);
+    for (int round = 0; round < 1500; ++round) {
+        QString text = sources.at(round % 2);
+        const int flips = 1 + int(random.bounded(10));
+        for (int i = 0; i < flips; ++i) {
+            const int at = 5 + int(random.bounded(quint32(text.size() - 5)));
+            text[at] = QLatin1Char(alphabet[random.bounded(int(sizeof alphabet) - 1)]);
+        }
+        if (round % 7 == 0)
+            text.truncate(5 + int(random.bounded(quint32(text.size() - 5))));
+        QVERIFY(read(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBxRtfParser)
