@@ -215,8 +215,27 @@ std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
         return QFileInfo(packageFilePath(relative)).isFile();
     };
 
-    if (exists(QStringLiteral("word/_rels/document.xml.rels")))
-        parseDocumentRels(packageFilePath(QStringLiteral("word/_rels/document.xml.rels")));
+    // The main part is word/document.xml, or, in a package that puts it
+    // elsewhere, the part that the package relationships name.
+    QString mainPart = MainPart;
+    if (!exists(mainPart)) {
+        const QMap<QString, QString> rootTargets = parseRootRelationships(QStringLiteral("/officeDocument"));
+        for (const QString &target : rootTargets) {
+            const std::optional<QString> part = brixo::Doc::resolvePartTarget(QString(), target);
+            if (part && exists(*part)) {
+                mainPart = *part;
+                break;
+            }
+        }
+    }
+    relationshipsSource = mainPart;
+    {
+        const QFileInfo mainInfo(mainPart);
+        const QString mainRels = (mainInfo.path() == u"." ? QString() : mainInfo.path() + QLatin1Char('/'))
+                                 + QStringLiteral("_rels/") + mainInfo.fileName() + QStringLiteral(".rels");
+        if (exists(mainRels))
+            parseDocumentRels(packageFilePath(mainRels));
+    }
 
     {
         QFile core(packageFilePath(QStringLiteral("docProps/core.xml")));
@@ -260,11 +279,11 @@ std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
         parseNotes(packageFilePath(QStringLiteral("word/endnotes.xml")), endnoteTexts,
                    endnoteParagraphs, endnoteDrawings);
 
-    if (!exists(MainPart)) {
+    if (!exists(mainPart)) {
         lastError = QStringLiteral("word/document.xml not found in: %1").arg(dir);
         return std::nullopt;
     }
-    QFile main(packageFilePath(MainPart));
+    QFile main(packageFilePath(mainPart));
     if (!main.open(QIODevice::ReadOnly)) {
         lastError = QStringLiteral("Failed to open word/document.xml: %1").arg(main.errorString());
         return std::nullopt;
@@ -384,6 +403,24 @@ bool BxDocxParserPrivate::parseDocumentRels(const QString &path)
             settingsTarget = target;
     }
     return !reader.hasError();
+}
+
+QMap<QString, QString> BxDocxParserPrivate::parseRootRelationships(const QString &typeSuffix) const
+{
+    QMap<QString, QString> targets;
+    QFile file(packageFilePath(QStringLiteral("_rels/.rels")));
+    if (!file.open(QIODevice::ReadOnly))
+        return targets;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (attributes.value(QLatin1String("Type")).endsWith(typeSuffix))
+            targets.insert(attributes.value(QLatin1String("Id")).toString(),
+                           attributes.value(QLatin1String("Target")).toString());
+    }
+    return targets;
 }
 
 QMap<QString, QString> BxDocxParserPrivate::parsePartRels(const QString &partPath) const

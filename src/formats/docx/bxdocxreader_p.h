@@ -149,6 +149,7 @@ public:
     std::optional<BxDocument> parseFromDir(const QString &dir);
     bool parseDocumentRels(const QString &path);
     QMap<QString, QString> parsePartRels(const QString &partPath) const;
+    QMap<QString, QString> parseRootRelationships(const QString &typeSuffix) const;
     void parseSettings(const QString &path, BxDocument &doc);
     void keepParts(BxDocument &doc) const;
     void handOverComments(BxDocument &doc);

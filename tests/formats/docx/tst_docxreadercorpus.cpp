@@ -7,7 +7,7 @@
 #include "package/bxzip.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -210,13 +210,15 @@ void TestDocxReaderCorpus::corpus()
 
     BxDocxParser parser;
     const std::optional<BxDocument> doc = parser.open(path);
-    if (!parts.contains(QStringLiteral("word/document.xml"))) {
-        // A package whose main part is elsewhere is refused with a clear text.
-        QVERIFY(!doc);
-        QVERIFY(parser.lastError().startsWith(QLatin1String("word/document.xml not found in: ")));
-        return;
-    }
     QVERIFY2(doc, qPrintable(parser.lastError()));
+    // The main part, wherever the package relationships put it.
+    QString mainPart = QStringLiteral("word/document.xml");
+    if (!parts.contains(mainPart)) {
+        const QString rels = QString::fromUtf8(parts.value(QStringLiteral("_rels/.rels")));
+        const QRegularExpression target(QStringLiteral("officeDocument\"[^>]*Target=\"/?([^\"]+)\""));
+        mainPart = target.match(rels).captured(1);
+    }
+    QVERIFY(parts.contains(mainPart));
 
     QString ordered, all;
     for (const BxSection &section : doc->sections()) {
@@ -229,7 +231,7 @@ void TestDocxReaderCorpus::corpus()
     for (const BxComment &comment : doc->commentManager()->comments())
         all += comment.text;
 
-    const Extraction body = extractText(parts.value(QStringLiteral("word/document.xml")));
+    const Extraction body = extractText(parts.value(mainPart));
     QString expectedAll = body.all;
     for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
         const QString name = it.key();

@@ -23,6 +23,9 @@ private slots:
     void partTargetsResolveFromTheReferringPart_data();
     void partTargetsResolveFromTheReferringPart();
     void coreProperties();
+    void mainPartNamedByThePackageRelationships();
+    void fontTableFollowsItsTarget();
+    void pictureBulletsStayInThePackage();
 };
 
 void TestDocxReaderFrame::refusedInput_data()
@@ -206,6 +209,59 @@ void TestDocxReaderFrame::coreProperties()
     QCOMPARE(doc->metadata().author, QStringLiteral("Kim"));
     QCOMPARE(doc->metadata().keywords, QStringLiteral("a; b, c"));
     QCOMPARE(doc->metadata().created, QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));
+}
+
+void TestDocxReaderFrame::mainPartNamedByThePackageRelationships()
+{
+    Package package;
+    package.write(QStringLiteral("_rels/.rels"),
+                  rels({"<Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"/word/main.xml\"/>"}));
+    package.write(QStringLiteral("word/main.xml"), document(p("elsewhere")));
+    package.write(QStringLiteral("word/_rels/main.xml.rels"), rels({rel("rL", "hyperlink", "https://example.com")}));
+    package.write(QStringLiteral("word/main.xml"),
+                  document("<w:p><w:hyperlink r:id=\"rL\"><w:r><w:t>elsewhere</w:t></w:r></w:hyperlink></w:p>"));
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("elsewhere"));
+    QCOMPARE(paragraphAt(*doc, 0)->runs.first().linkUrl, QStringLiteral("https://example.com"));
+}
+
+void TestDocxReaderFrame::fontTableFollowsItsTarget()
+{
+    Package package;
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rF", "fontTable", "fonts/table.xml")}));
+    package.write(QStringLiteral("word/fonts/table.xml"),
+                  part("fonts", "<w:font w:name=\"Malgun Gothic\"><w:altName w:val=\"맑은 고딕\"/></w:font>"
+                                "<w:font w:name=\"Batang\"><w:charset w:val=\"81\"/><w:family w:val=\"roman\"/></w:font>"));
+    package.body(p("a"));
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->fontSubstitutes().value(QStringLiteral("Malgun Gothic")),
+             QStringList({QStringLiteral("맑은 고딕"), QStringLiteral("Malgun Gothic"), QStringLiteral("Batang")}));
+    QCOMPARE(doc->fontSubstitutes().value(QStringLiteral("Batang")), QStringList({QStringLiteral("Batang")}));
+    QCOMPARE(doc->fontSubstitutes().value(QString()), QStringList({QStringLiteral("Cambria"), QStringLiteral("Batang")}));
+}
+
+void TestDocxReaderFrame::pictureBulletsStayInThePackage()
+{
+    const QByteArray bytes = QByteArray::fromHex("89504e470d0a1a0a");
+    for (const QByteArray &target : {QByteArray("media/b.png"), QByteArray("../../b.png")}) {
+        Package package;
+        package.write(QStringLiteral("word/media/b.png"), bytes);
+        package.write(QStringLiteral("../b.png"), bytes);
+        package.write(QStringLiteral("word/_rels/numbering.xml.rels"), rels({rel("rB", "image", target.constData())}));
+        package.write(QStringLiteral("word/numbering.xml"),
+                      part("numbering", "<w:numPicBullet w:numPicBulletId=\"0\"><w:pict><v:shape><v:imagedata r:id=\"rB\"/>"
+                                        "</v:shape></w:pict></w:numPicBullet><w:abstractNum w:abstractNumId=\"1\">"
+                                        "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlPicBulletId w:val=\"0\"/></w:lvl>"
+                                        "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"));
+        package.body("<w:p><w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
+        const std::optional<BxDocument> doc = package.read();
+        QVERIFY(doc);
+        const BxParaFormat &format = paragraphAt(*doc, 0)->paraFormat;
+        QCOMPARE(format.bulletType, 6);
+        QCOMPARE(format.bulletImageData, target.startsWith("..") ? QByteArray() : bytes);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDocxReaderFrame)
