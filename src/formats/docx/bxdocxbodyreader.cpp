@@ -373,7 +373,7 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
         if (i > 0)
             piece->paraFormat.pageBreakBefore = true;
         if (columnFlags.at(i))
-            splitScratch.append(piece.get());
+            splitScratch.insert(piece.get());
         result.push_back(std::move(piece));
     }
     return result;
@@ -384,7 +384,7 @@ void BxDocxParserPrivate::convertColumnBreaks(BxSection &section)
     if (section.pageSetup.columns > 1) {
         for (int i = 0; i < section.blockCount(); ++i) {
             BxBlock *block = section.blockAt(i);
-            if (!splitScratch.contains(static_cast<BxParagraph *>(block)))
+            if (!splitScratch.contains(block))
                 continue;
             if (block->type() == BxBlockType::PageBreak) {
                 static_cast<BxPageBreak *>(block)->columnBreak = true;

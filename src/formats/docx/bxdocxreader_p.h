@@ -302,7 +302,7 @@ public:
     int currentSectionIndex = 0;
     bool paragraphEndsSection = false;
     bool breakPendingAfterSplit = false;
-    QList<BxParagraph *> splitScratch;
+    QSet<const BxBlock *> splitScratch;
     int dropCapStyle = 0;
     int dropCapLines = 3;
     int pendingDropCapStyle = 0;

@@ -299,6 +299,9 @@ void BxDocxParserPrivate::readCellContent(QXmlStreamReader &reader, BxTableCell 
             if (merge)
                 *merge = cellVerticalMerge;
         } else if (name == u"p") {
+            // Pictures still pending here belong to what came before: kept.
+            for (auto &image : pendingImages)
+                cell.blocks.push_back(std::move(image));
             pendingImages.clear();
             auto paragraph = std::make_unique<BxParagraph>();
             if (parseParagraph(reader, *paragraph)) {

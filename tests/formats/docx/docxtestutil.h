@@ -35,6 +35,9 @@ inline const QByteArray DocOpen =
 inline const QByteArray WNs = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
                               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
                               "xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+                              "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+                              "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                              "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
                               "xmlns:bx=\"urn:brixo:pennix:docx:2026\"";
 
 inline QByteArray document(const QByteArray &bodyContent)

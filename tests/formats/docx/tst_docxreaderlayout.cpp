@@ -47,6 +47,8 @@ class TestDocxReaderLayout : public QObject
 
 private slots:
     void breaksAndMarkers();
+    void dropCapsColumnBreaksAndControls();
+    void drawingsOutsideBodyParagraphsAreKept();
     void spansAndMerges();
     void bordersFromTableStyleAndCells();
     void rowsAndCellsInContentControls();
@@ -83,6 +85,59 @@ void TestDocxReaderLayout::breaksAndMarkers()
     QCOMPARE(code->code, QStringLiteral("int x;"));
     QCOMPARE(code->language, QStringLiteral("cpp"));
     QVERIFY(static_cast<const BxMathBlock *>(s.blockAt(5))->isInline);
+}
+
+void TestDocxReaderLayout::dropCapsColumnBreaksAndControls()
+{
+    Package package;
+    package.body("<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"2\"/></w:pPr><w:r><w:t>Once</w:t></w:r></w:p>"
+                 "<w:p><w:r><w:t>nce upon</w:t><w:br w:type=\"column\"/><w:t>right</w:t></w:r></w:p>"
+                 "<w:sdt><w:sdtPr/><w:sdtContent>" + p("controlled")
+                 + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p></w:sdtContent></w:sdt>"
+                 "<w:sectPr><w:cols w:num=\"2\"/></w:sectPr>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->sectionCount(), 1); // a section break inside a control closes nothing
+    const BxSection &s = *doc->section(0);
+    const BxParagraph *first = paragraphAt(*doc, 0);
+    QCOMPARE(first->plainText(), QStringLiteral("Once upon"));
+    QCOMPARE(first->paraFormat.dropCap, 1);
+    QCOMPARE(first->paraFormat.dropCapLines, 2);
+    QCOMPARE(s.blockAt(1)->type(), BxBlockType::PageBreak);
+    QVERIFY(static_cast<const BxPageBreak *>(s.blockAt(1))->columnBreak);
+    QCOMPARE(paragraphAt(*doc, 2)->plainText(), QStringLiteral("right"));
+    QVERIFY(!paragraphAt(*doc, 2)->paraFormat.pageBreakBefore);
+    QCOMPARE(paragraphAt(*doc, 3)->plainText(), QStringLiteral("controlled"));
+}
+
+// Drawings met outside a body paragraph (a cell's shapes, a note's pictures,
+// a content control's pictures) are placed, never dropped.
+void TestDocxReaderLayout::drawingsOutsideBodyParagraphsAreKept()
+{
+    Package package;
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rP", "image", "media/a.png")}));
+    package.write(QStringLiteral("word/_rels/footnotes.xml.rels"), rels({rel("rN", "image", "media/a.png")}));
+    package.write(QStringLiteral("word/media/a.png"), PngBytes);
+    const QByteArray rect = "<w:r><w:pict><v:rect style=\"width:10pt;height:10pt\"/></w:pict></w:r>";
+    const auto picture = [](const char *id) {
+        return QByteArray("<w:r><w:drawing><wp:inline><wp:extent cx=\"12700\" cy=\"12700\"/><a:graphic><a:graphicData>"
+                          "<pic:pic><pic:blipFill><a:blip r:embed=\"") + id + "\"/></pic:blipFill></pic:pic>"
+                          "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+    };
+    package.write(QStringLiteral("word/footnotes.xml"),
+                  part("footnotes", "<w:footnote w:id=\"1\"><w:p><w:r><w:t>note</w:t></w:r>" + picture("rN") + "</w:p></w:footnote>"));
+    package.body("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r>" + rect + "</w:p></w:tc></w:tr></w:tbl>"
+                 "<w:sdt><w:sdtContent><w:p><w:r><w:t>ctl</w:t></w:r>" + picture("rP") + "</w:p></w:sdtContent></w:sdt>"
+                 "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QList<int> types;
+    for (const auto &block : doc->section(0)->blocks)
+        types << int(block->type());
+    QCOMPARE(types, QList<int>({int(BxBlockType::Table), int(BxBlockType::Shape), int(BxBlockType::Paragraph),
+                                int(BxBlockType::Image), int(BxBlockType::Paragraph), int(BxBlockType::Paragraph),
+                                int(BxBlockType::Image)}));
+    QCOMPARE(static_cast<const BxImage *>(doc->section(0)->blocks.back().get())->data, PngBytes);
 }
 
 void TestDocxReaderLayout::spansAndMerges()
