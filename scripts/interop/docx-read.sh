@@ -14,10 +14,12 @@ if [ ! -x "$DUMP" ]; then
 fi
 mkdir -p "$OUT/docx-read/lo" "$OUT/docx-read/bx"
 PROFILE="$OUT/docx-read/profile"
+# One LibreOffice run converts every file: starting it once per file would
+# cost far more than the conversions.
+timeout 1800 soffice -env:UserInstallation="file://$PROFILE" --headless \
+  --convert-to "txt:Text (encoded):UTF8" --outdir "$OUT/docx-read/lo" "$CORPUS"/*.docx >/dev/null 2>&1 || true
 for file in "$CORPUS"/*.docx; do
   name="$(basename "$file" .docx)"
-  timeout 120 soffice -env:UserInstallation="file://$PROFILE" --headless \
-    --convert-to "txt:Text (encoded):UTF8" --outdir "$OUT/docx-read/lo" "$file" >/dev/null 2>&1 || true
   "$DUMP" "$file" > "$OUT/docx-read/bx/$name.txt" 2>/dev/null || echo "(our reader refused the file)" > "$OUT/docx-read/bx/$name.txt"
 done
 python3 - "$OUT/docx-read" <<'PY'
