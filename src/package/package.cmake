@@ -3,6 +3,7 @@ target_sources(bx_package PRIVATE
     bxpackagepath.h bxpackagepath.cpp
     bxxmlcapture.h bxxmlcapture.cpp
     bxvaluetext.h bxvaluetext.cpp
+    bxrawxml.h bxrawxml.cpp
     # Loops over the content of an XML element (header only).
     bxxmlwalk.h
     bxstylenamemap.h bxstylenamemap.cpp)
