@@ -1,0 +1,858 @@
+// HWPX package assembly: the writer object, the order of the parts, the
+// copy-or-generate rule for kept parts, the fixed parts and preview, the
+// package manifest, document information, binary items and comments.
+
+#include "formats/hwpx/bxhwpxwriter.h"
+#include "formats/hwpx/bxhwpxwriter_p.h"
+
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxcommentrange.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxzip.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+namespace {
+
+const QString OpfNs = QStringLiteral("http://www.idpf.org/2007/opf/");
+const QString HpfNs = QStringLiteral("http://www.hancom.co.kr/schema/2011/hpf");
+
+const QByteArray XmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+QByteArray versionXml()
+{
+    return XmlDecl
+           + "<hv:HCFVersion xmlns:hv=\"http://www.hancom.co.kr/hwpml/2011/version\" "
+             "tagetApplication=\"WORDPROCESSOR\" major=\"5\" minor=\"1\" micro=\"1\" "
+             "buildNumber=\"0\" os=\"1\" xmlVersion=\"1.4\" application=\"brixo Pennix\"/>\n";
+}
+
+QByteArray settingsXml()
+{
+    return XmlDecl
+           + "<ha:HWPApplicationSetting xmlns:ha=\"http://www.hancom.co.kr/hwpml/2011/app\"/>\n";
+}
+
+QByteArray containerRdf()
+{
+    return XmlDecl
+           + "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+             "xmlns:ocf=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n</rdf:RDF>\n";
+}
+
+QByteArray shortContainer()
+{
+    return XmlDecl
+           + "<ocf:container xmlns:ocf=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+             "xmlns:hpf=\"http://www.hancom.co.kr/schema/2011/hpf\">\n<ocf:rootfiles>\n"
+             "<ocf:rootfile full-path=\"Contents/content.hpf\" "
+             "media-type=\"application/hwpml-package+xml\"/>\n</ocf:rootfiles>\n"
+             "</ocf:container>\n";
+}
+
+QByteArray fullContainer()
+{
+    return XmlDecl
+           + "<ocf:container xmlns:ocf=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+             "xmlns:hpf=\"http://www.hancom.co.kr/schema/2011/hpf\"><ocf:rootfiles>"
+             "<ocf:rootfile full-path=\"Contents/content.hpf\" "
+             "media-type=\"application/hwpml-package+xml\"/>"
+             "<ocf:rootfile full-path=\"Preview/PrvText.txt\" media-type=\"text/plain\"/>"
+             "<ocf:rootfile full-path=\"META-INF/container.rdf\" "
+             "media-type=\"application/rdf+xml\"/></ocf:rootfiles></ocf:container>\n";
+}
+
+const QByteArray ManifestOpen =
+    "<odf:manifest xmlns:odf=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+    "version=\"1.2\">";
+const QByteArray ManifestRoot =
+    "<odf:file-entry odf:full-path=\"/\" odf:media-type=\"application/hwp+zip\"/>";
+
+QByteArray shortManifest()
+{
+    return XmlDecl + ManifestOpen + '\n' + ManifestRoot + "\n</odf:manifest>\n";
+}
+
+// One transparent pixel, the fixed preview picture.
+QByteArray previewImage()
+{
+    return QByteArray::fromHex("89504E470D0A1A0A0000000D4948445200000001000000010806000000"
+                               "1F15C4890000000A49444154789C63000100000500010D0A2DB40000"
+                               "000049454E44AE426082");
+}
+
+bool isPackagePath(const QString &name)
+{
+    static const QStringList prefixes = {QStringLiteral("Contents/"), QStringLiteral("BinData/"),
+                                         QStringLiteral("Preview/"), QStringLiteral("Scripts/"),
+                                         QStringLiteral("META-INF/")};
+    for (const QString &prefix : prefixes) {
+        if (name.startsWith(prefix))
+            return true;
+    }
+    return name == u"mimetype" || name == u"settings.xml" || name == u"version.xml";
+}
+
+// A kept part name that could leave the package folder: a second line of
+// defence behind the ZIP layer, which already refuses such entries.
+bool isUnsafePartName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\') || name.contains(u':'))
+        return true;
+    const QStringList segments = QString(name).replace(u'\\', u'/').split(u'/');
+    for (const QString &segment : segments) {
+        if (segment == u".." || segment == u".")
+            return true;
+    }
+    return false;
+}
+
+bool isSectionPartName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Contents/section\\d+\\.xml$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString isoText(const QDateTime &time)
+{
+    return time.time().msec() != 0 ? time.toString(Qt::ISODateWithMs)
+                                    : time.toString(Qt::ISODate);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Shared conversions
+
+int roundHalfAway(double value)
+{
+    if (!(value == value))
+        return 0;
+    const double r = value >= 0 ? std::floor(value + 0.5) : std::ceil(value - 0.5);
+    if (r > 2147483647.0)
+        return 2147483647;
+    if (r < -2147483648.0)
+        return -2147483647 - 1;
+    return int(r);
+}
+
+int hwpUnit(double points)
+{
+    return roundHalfAway(points * 100.0);
+}
+
+QString colorText(const QColor &color)
+{
+    if (!color.isValid())
+        return {};
+    return QStringLiteral("#%1%2%3")
+        .arg(color.red(), 2, 16, QLatin1Char('0'))
+        .arg(color.green(), 2, 16, QLatin1Char('0'))
+        .arg(color.blue(), 2, 16, QLatin1Char('0'));
+}
+
+QString gText(double value)
+{
+    return QString::asprintf("%g", value);
+}
+
+BxKeptAttributes splitKeptAttributes(const QString &raw)
+{
+    BxKeptAttributes pairs;
+    if (raw.isEmpty())
+        return pairs;
+    for (const QStringView piece : QStringView(raw).split(u'|', Qt::SkipEmptyParts)) {
+        const qsizetype eq = piece.indexOf(u'=');
+        if (eq < 1)
+            continue;
+        pairs.append({piece.left(eq).toString(), piece.mid(eq + 1).toString()});
+    }
+    return pairs;
+}
+
+QHash<QString, QString> keptAttributeMap(const QString &raw)
+{
+    QHash<QString, QString> map;
+    for (const auto &pair : splitKeptAttributes(raw))
+        map.insert(pair.first, pair.second);
+    return map;
+}
+
+QString mediaTypeForPath(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(u".png"))
+        return QStringLiteral("image/png");
+    if (lower.endsWith(u".jpg") || lower.endsWith(u".jpeg"))
+        return QStringLiteral("image/jpeg");
+    if (lower.endsWith(u".gif"))
+        return QStringLiteral("image/gif");
+    if (lower.endsWith(u".bmp"))
+        return QStringLiteral("image/bmp");
+    if (lower.endsWith(u".svg"))
+        return QStringLiteral("image/svg+xml");
+    if (lower.endsWith(u".wmf"))
+        return QStringLiteral("image/x-wmf");
+    if (lower.endsWith(u".emf"))
+        return QStringLiteral("image/x-emf");
+    if (lower.endsWith(u".tif") || lower.endsWith(u".tiff"))
+        return QStringLiteral("image/tiff");
+    if (lower.endsWith(u".webp"))
+        return QStringLiteral("image/webp");
+    return QStringLiteral("application/octet-stream");
+}
+
+QString binaryExtension(const QString &mimeHint, const QByteArray &bytes)
+{
+    QString hint = mimeHint;
+    if (hint.isEmpty())
+        hint = mimeTypeFromImageBytes(bytes);
+    if (hint.contains(u"jpeg") || hint.contains(u"jpg"))
+        return QStringLiteral("jpg");
+    if (hint.contains(u"gif"))
+        return QStringLiteral("gif");
+    if (hint.contains(u"bmp"))
+        return QStringLiteral("bmp");
+    if (hint.contains(u"svg"))
+        return QStringLiteral("svg");
+    if (hint.contains(u"wmf"))
+        return QStringLiteral("wmf");
+    if (hint.contains(u"emf"))
+        return QStringLiteral("emf");
+    if (hint.contains(u"tif"))
+        return QStringLiteral("tif");
+    if (hint.contains(u"webp"))
+        return QStringLiteral("webp");
+    return QStringLiteral("png");
+}
+
+// ---------------------------------------------------------------------------
+// The writer object
+
+BxHwpxWriter::BxHwpxWriter() : d(std::make_unique<BxHwpxWriterPrivate>()) {}
+
+BxHwpxWriter::~BxHwpxWriter() = default;
+
+QString BxHwpxWriter::lastError() const
+{
+    return d->lastError;
+}
+
+bool BxHwpxWriter::write(const BxDocument &document, const QString &path)
+{
+    if (path.isEmpty()) {
+        d->lastError = QStringLiteral("Empty output file path");
+        return false;
+    }
+    QTemporaryDir temp;
+    if (!temp.isValid()) {
+        d->lastError = QStringLiteral("Cannot create temp dir for HWPX packaging");
+        return false;
+    }
+    if (!d->writeToDir(document, temp.path()))
+        return false;
+    QString zipError;
+    if (!createZip(temp.path(), path, &zipError)) {
+        d->lastError = QStringLiteral("HWPX ZIP packaging failed: %1").arg(zipError);
+        return false;
+    }
+    return true;
+}
+
+bool BxHwpxWriter::writeToDir(const BxDocument &document, const QString &dir)
+{
+    return d->writeToDir(document, dir);
+}
+
+// ---------------------------------------------------------------------------
+// Package assembly
+
+bool BxHwpxWriterPrivate::writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        lastError = QStringLiteral("Short write on %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        lastError = QStringLiteral("Short write on %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool BxHwpxWriterPrivate::finishXmlFile(QXmlStreamWriter &writer, QFile &file, const QString &what)
+{
+    const bool streamFailed = writer.hasError();
+    const bool flushed = file.flush();
+    file.close();
+    if (streamFailed || !flushed || file.error() != QFileDevice::NoError) {
+        lastError = QStringLiteral("Cannot write %1: %2").arg(what, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool BxHwpxWriterPrivate::writePart(const QString &name, const QByteArray &bytes, bool preferKept)
+{
+    // A kept part wins over the fixed text, except the preview text of a
+    // modified document, which must show its present text.
+    QByteArray data = bytes;
+    const bool keptAllowed = !(name == u"Preview/PrvText.txt" && document->isModified());
+    if (keptAllowed) {
+        const QByteArray kept = document->originalPart(name);
+        if (!kept.isEmpty())
+            data = kept;
+    }
+    const QString target = packageRoot + u'/' + name;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    Q_UNUSED(preferKept);
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        lastError = QStringLiteral("Cannot write %1: %2").arg(name, file.errorString());
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.flush()) {
+        lastError = QStringLiteral("Short write on %1: %2").arg(name, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool BxHwpxWriterPrivate::writeKeptOrGenerated(const QString &name,
+                                               const std::function<bool()> &generator)
+{
+    if (!document->isModified() && document->originalPartNames().contains(name)) {
+        const QString target = packageRoot + u'/' + name;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        const QByteArray kept = document->originalPart(name);
+        if (!writeFileBytes(target, kept)) {
+            lastError = QStringLiteral("Cannot write preserved %1").arg(name);
+            return false;
+        }
+        return true;
+    }
+    return generator();
+}
+
+void BxHwpxWriterPrivate::loadSourceBinaryItems()
+{
+    sourceBinaryHrefs.clear();
+    sourceBinaryIdMap.clear();
+    const QByteArray hpf = document->originalPart(QStringLiteral("Contents/content.hpf"));
+    if (!hpf.isEmpty()) {
+        QXmlStreamReader reader(hpf);
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"item")
+                continue;
+            const QXmlStreamAttributes a = reader.attributes();
+            const QString href = a.value(QLatin1String("href")).toString();
+            const QString id = a.value(QLatin1String("id")).toString();
+            if (!id.isEmpty() && href.startsWith(u"BinData/"))
+                sourceBinaryHrefs.insert(id, href);
+        }
+    }
+    // Packages without a usable manifest name their items by file name.
+    for (const QString &name : document->originalPartNames()) {
+        if (!name.startsWith(u"BinData/"))
+            continue;
+        const QString id = QFileInfo(name).completeBaseName();
+        if (!sourceBinaryHrefs.contains(id))
+            sourceBinaryHrefs.insert(id, name);
+    }
+}
+
+bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
+{
+    document = &doc;
+    if (dir.isEmpty()) {
+        lastError = QStringLiteral("Empty output directory path");
+        return false;
+    }
+    packageRoot = dir;
+    pictureCounter = 0;
+    binaryItems.clear();
+    binaryIdsByDigest.clear();
+    binaryItemCounter = 0;
+    shapeCounter = 0;
+    keptObjectCounter = 0;
+    charPrIds.clear();
+    charPrs.clear();
+    paraPrIds.clear();
+    paraPrs.clear();
+    borderFills.clear();
+    borderFillIds.clear();
+    tableCaptions.clear();
+    footnoteBodies.clear();
+    endnoteBodies.clear();
+    skippedBlocks.clear();
+    noteCounter = 0;
+    loadSourceBinaryItems();
+
+    notePrePass();
+
+    if (!QDir(dir).exists() && !QDir().mkpath(dir)) {
+        lastError = QStringLiteral("Cannot create directory: %1").arg(dir);
+        return false;
+    }
+    const QString contentsDir = dir + QStringLiteral("/Contents");
+    if (!QDir().mkpath(contentsDir)) {
+        lastError = QStringLiteral("Cannot create Contents/: %1").arg(contentsDir);
+        return false;
+    }
+
+    bool ok = true;
+    ok = writePart(QStringLiteral("mimetype"), QByteArrayLiteral("application/hwp+zip"), false) && ok;
+    ok = writePart(QStringLiteral("version.xml"), versionXml(), false) && ok;
+    ok = writePart(QStringLiteral("META-INF/container.xml"), shortContainer(), false) && ok;
+    ok = writePart(QStringLiteral("META-INF/manifest.xml"), shortManifest(), false) && ok;
+    if (!ok)
+        return false;
+
+    const bool modified = doc.isModified();
+    if (modified)
+        collectPropertyDefinitions();
+
+    const auto generateWithDefinitions = [&](const std::function<bool()> &generator) {
+        return [this, modified, generator] {
+            if (!modified)
+                collectPropertyDefinitions();
+            return generator();
+        };
+    };
+
+    if (!writeKeptOrGenerated(QStringLiteral("Contents/header.xml"),
+                              generateWithDefinitions([&] { return writeHeader(contentsDir); })))
+        return false;
+
+    // Document information: whenever the source had it or the metadata has
+    // something to say, so that title, author and dates survive.
+    const BxDocumentMetadata &meta = doc.metadata();
+    const bool metadataSet = !meta.title.isEmpty() || !meta.author.isEmpty()
+                             || !meta.subject.isEmpty() || !meta.description.isEmpty()
+                             || !meta.keywords.isEmpty() || meta.created.isValid()
+                             || meta.modified.isValid() || !meta.language.isEmpty();
+    const QStringList keptNames = doc.originalPartNames();
+    if (keptNames.contains(QStringLiteral("Contents/docInfo.xml")) || metadataSet) {
+        if (!writeKeptOrGenerated(QStringLiteral("Contents/docInfo.xml"),
+                                  [&] { return writeDocInfo(meta, contentsDir); }))
+            return false;
+    }
+
+    if (doc.commentManager() && doc.commentManager()->commentCount() >= 1) {
+        if (!writeKeptOrGenerated(QStringLiteral("Contents/comments.xml"),
+                                  [&] { return writeComments(contentsDir); }))
+            return false;
+    }
+
+    const int sectionCount = doc.sectionCount();
+    for (int i = 0; i < sectionCount; ++i) {
+        const BxSection *section = doc.section(i);
+        const QString name = QStringLiteral("Contents/section%1.xml").arg(i);
+        if (!writeKeptOrGenerated(name, generateWithDefinitions([&, section, i] {
+                                      return writeSectionFile(*section, i, contentsDir);
+                                  })))
+            return false;
+    }
+
+    // Kept parts that are copied whole (never regenerated) may still name
+    // pictures of the source package: those pictures travel with them.
+    QSet<QString> writtenParts = {QStringLiteral("Contents/header.xml"),
+                                  QStringLiteral("Contents/docInfo.xml"),
+                                  QStringLiteral("Contents/comments.xml"),
+                                  QStringLiteral("Contents/content.hpf")};
+    for (int i = 0; i < sectionCount; ++i)
+        writtenParts.insert(QStringLiteral("Contents/section%1.xml").arg(i));
+    const auto copiedWhole = [&](const QString &name) {
+        if (writtenParts.contains(name) || !isPackagePath(name) || isUnsafePartName(name))
+            return false;
+        if (modified && (isSectionPartName(name) || name.startsWith(u"BinData/")))
+            return false;
+        return true;
+    };
+    QList<QPair<QString, QString>> carriedItems; // source id, href
+    if (modified) {
+        QByteArray keptText;
+        for (const QString &name : keptNames) {
+            if (copiedWhole(name) && !name.startsWith(u"Preview/"))
+                keptText += doc.originalPart(name);
+        }
+        for (auto it = sourceBinaryHrefs.cbegin(); it != sourceBinaryHrefs.cend(); ++it) {
+            const QByteArray quoted = '"' + it.key().toUtf8() + '"';
+            if (!keptNames.contains(it.value()) || !keptText.contains(quoted))
+                continue;
+            carriedItems.append({it.key(), it.value()});
+        }
+    }
+
+    if (!writeKeptOrGenerated(QStringLiteral("Contents/content.hpf"), [&] {
+            for (const auto &item : std::as_const(carriedItems))
+                binaryItems.append(item);
+            const bool written = writeContentHpf(contentsDir);
+            binaryItems.resize(binaryItems.size() - carriedItems.size());
+            return written;
+        }))
+        return false;
+
+    for (const auto &item : std::as_const(binaryItems))
+        writtenParts.insert(item.second);
+    QSet<QString> newIds;
+    for (const auto &item : std::as_const(binaryItems))
+        newIds.insert(item.first);
+    QSet<QString> carriedHrefs;
+    for (const auto &item : std::as_const(carriedItems))
+        carriedHrefs.insert(item.second);
+
+    for (const QString &name : keptNames) {
+        const bool carried = carriedHrefs.contains(name);
+        if (!carried && !copiedWhole(name))
+            continue;
+        if (name.startsWith(u"BinData/") && newIds.contains(QFileInfo(name).completeBaseName()))
+            continue;
+        if (name == u"Preview/PrvText.txt" && modified)
+            continue;
+        const QString target = dir + u'/' + name;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+            lastError = QStringLiteral("Cannot mkpath for preserved part: %1").arg(target);
+            return false;
+        }
+        if (!writeFileBytes(target, doc.originalPart(name))) {
+            lastError = QStringLiteral("Cannot write preserved part: %1").arg(target);
+            return false;
+        }
+    }
+
+    writePart(QStringLiteral("settings.xml"), settingsXml(), true);
+    writePart(QStringLiteral("META-INF/container.rdf"), containerRdf(), true);
+    writePart(QStringLiteral("Preview/PrvText.txt"), previewText(), true);
+    writePart(QStringLiteral("Preview/PrvImage.png"), previewImage(), true);
+    writePart(QStringLiteral("META-INF/container.xml"), fullContainer(), true);
+    writePart(QStringLiteral("META-INF/manifest.xml"), fullManifest(), true);
+    lastError.clear();
+    return true;
+}
+
+QByteArray BxHwpxWriterPrivate::previewText() const
+{
+    QString text;
+    for (const BxSection &section : document->sections()) {
+        for (const auto &block : section.blocks) {
+            if (text.size() >= PreviewTextLimit)
+                return text.toUtf8();
+            if (!block || block->type() != BxBlockType::Paragraph)
+                continue;
+            for (const BxRun &run : static_cast<const BxParagraph &>(*block).runs)
+                text += run.text;
+            text += u'\n';
+        }
+    }
+    return text.toUtf8();
+}
+
+QByteArray BxHwpxWriterPrivate::fullManifest() const
+{
+    QByteArray out = XmlDecl + ManifestOpen + ManifestRoot;
+    const QStringList files = listFilesRecursive(packageRoot);
+    for (const QString &path : files) {
+        if (path == u"mimetype" || path == u"META-INF/manifest.xml")
+            continue;
+        QString type;
+        if (path.endsWith(u".txt"))
+            type = QStringLiteral("text/plain");
+        else if (path.startsWith(u"BinData/") || path.endsWith(u".png"))
+            type = mediaTypeForPath(path);
+        else
+            type = QStringLiteral("application/xml");
+        out += "<odf:file-entry odf:full-path=\"" + path.toHtmlEscaped().toUtf8()
+               + "\" odf:media-type=\"" + type.toHtmlEscaped().toUtf8() + "\"/>";
+    }
+    out += "</odf:manifest>\n";
+    return out;
+}
+
+QString BxHwpxWriterPrivate::addBinaryItem(const QByteArray &bytes, const QString &mimeHint)
+{
+    if (bytes.isEmpty() || packageRoot.isEmpty())
+        return {};
+    ++pictureCounter;
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    const auto known = binaryIdsByDigest.constFind(digest);
+    if (known != binaryIdsByDigest.constEnd())
+        return *known;
+    const QString extension = binaryExtension(mimeHint, bytes);
+    ++binaryItemCounter;
+    const QString id = QStringLiteral("image%1").arg(binaryItemCounter);
+    const QString fileName = id + u'.' + extension;
+    QDir().mkpath(packageRoot + QStringLiteral("/BinData"));
+    QFile file(packageRoot + QStringLiteral("/BinData/") + fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        // A picture that cannot be stored must not leave a truncated file
+        // that the package would then carry.
+        file.close();
+        file.remove();
+        return {};
+    }
+    file.close();
+    binaryItems.append({id, QStringLiteral("BinData/") + fileName});
+    binaryIdsByDigest.insert(digest, id);
+    return id;
+}
+
+bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
+{
+    const QString path = contentsDir + QStringLiteral("/content.hpf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        lastError = QStringLiteral("Cannot create manifest: %1").arg(path);
+        return false;
+    }
+    QXmlStreamWriter w(&file);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("opf:package"));
+    w.writeAttribute(QStringLiteral("xmlns:opf"), OpfNs);
+    w.writeAttribute(QStringLiteral("xmlns:hpf"), HpfNs);
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
+    w.writeAttribute(QStringLiteral("unique-identifier"), QStringLiteral("brixoPennix"));
+    w.writeStartElement(QStringLiteral("opf:metadata"));
+    w.writeTextElement(QStringLiteral("opf:title"), document->metadata().title);
+    w.writeTextElement(QStringLiteral("opf:language"), QStringLiteral("ko"));
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("opf:manifest"));
+    QStringList spine;
+    const auto item = [&](const QString &id, const QString &href, const QString &type, bool isSpine) {
+        w.writeEmptyElement(QStringLiteral("opf:item"));
+        w.writeAttribute(QStringLiteral("id"), id);
+        w.writeAttribute(QStringLiteral("href"), href);
+        w.writeAttribute(QStringLiteral("media-type"), type);
+        if (!isSpine && href.startsWith(u"BinData/"))
+            w.writeAttribute(QStringLiteral("isEmbeded"), QStringLiteral("1"));
+        if (isSpine)
+            spine.append(id);
+    };
+    item(QStringLiteral("header"), QStringLiteral("Contents/header.xml"),
+         QStringLiteral("application/xml"), true);
+    for (int i = 0; i < document->sectionCount(); ++i)
+        item(QStringLiteral("section%1").arg(i), QStringLiteral("Contents/section%1.xml").arg(i),
+             QStringLiteral("application/xml"), true);
+    for (const auto &binary : std::as_const(binaryItems))
+        item(binary.first, binary.second, mediaTypeForPath(binary.second), false);
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("opf:spine"));
+    for (const QString &id : std::as_const(spine)) {
+        w.writeEmptyElement(QStringLiteral("opf:itemref"));
+        w.writeAttribute(QStringLiteral("idref"), id);
+        w.writeAttribute(QStringLiteral("linear"), QStringLiteral("yes"));
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return finishXmlFile(w, file, QStringLiteral("Contents/content.hpf"));
+}
+
+bool BxHwpxWriterPrivate::writeDocInfo(const BxDocumentMetadata &metadata,
+                                       const QString &contentsDir)
+{
+    const QString path = contentsDir + QStringLiteral("/docInfo.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        lastError = QStringLiteral("Cannot create docInfo: %1").arg(path);
+        return false;
+    }
+    QXmlStreamWriter w(&file);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("docInfo"));
+    const auto text = [&](const char *name, const QString &value) {
+        if (!value.isEmpty())
+            w.writeTextElement(QLatin1String(name), value);
+    };
+    text("title", metadata.title);
+    text("author", metadata.author);
+    text("subject", metadata.subject);
+    text("description", metadata.description);
+    text("keywords", metadata.keywords);
+    if (metadata.created.isValid())
+        text("createdDate", isoText(metadata.created));
+    if (metadata.modified.isValid())
+        text("modifiedDate", isoText(metadata.modified));
+    text("language", metadata.language);
+    w.writeEndElement();
+    w.writeEndDocument();
+    return finishXmlFile(w, file, QStringLiteral("Contents/docInfo.xml"));
+}
+
+namespace {
+
+void writeAnchorAttributes(QXmlStreamWriter &w, const QString &prefix, const BxPosition &p)
+{
+    w.writeAttribute(prefix + QStringLiteral("Section"), QString::number(p.section));
+    w.writeAttribute(prefix + QStringLiteral("Block"), QString::number(p.block));
+    w.writeAttribute(prefix + QStringLiteral("Run"), QString::number(p.run));
+    w.writeAttribute(prefix + QStringLiteral("Char"), QString::number(p.offset));
+}
+
+void writeComment(QXmlStreamWriter &w, const BxComment &comment, int depth)
+{
+    w.writeStartElement(QStringLiteral("comment"));
+    w.writeAttribute(QStringLiteral("id"), comment.id);
+    if (!comment.author.isEmpty())
+        w.writeAttribute(QStringLiteral("author"), comment.author);
+    if (comment.created.isValid())
+        w.writeAttribute(QStringLiteral("created"), isoText(comment.created));
+    if (comment.modified.isValid())
+        w.writeAttribute(QStringLiteral("modified"), isoText(comment.modified));
+    if (comment.resolved)
+        w.writeAttribute(QStringLiteral("resolved"), QStringLiteral("true"));
+    writeAnchorAttributes(w, QStringLiteral("anchorStart"), comment.start);
+    writeAnchorAttributes(w, QStringLiteral("anchorEnd"), comment.end);
+    if (!comment.text.isEmpty())
+        w.writeCharacters(comment.text);
+    if (depth < MaxWriteNestingDepth) {
+        for (const BxComment &reply : comment.replies)
+            writeComment(w, reply, depth + 1);
+    }
+    w.writeEndElement();
+}
+
+} // namespace
+
+bool BxHwpxWriterPrivate::writeComments(const QString &contentsDir)
+{
+    const QString path = contentsDir + QStringLiteral("/comments.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        lastError = QStringLiteral("Cannot create comments.xml: %1").arg(path);
+        return false;
+    }
+    QXmlStreamWriter w(&file);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("comments"));
+    if (const BxCommentManager *manager = document->commentManager()) {
+        for (const BxComment &comment : manager->comments())
+            writeComment(w, comment, 0);
+    }
+    for (const BxCommentRange &range : document->commentRanges()) {
+        w.writeStartElement(QStringLiteral("range"));
+        w.writeAttribute(QStringLiteral("startBlock"), QString::number(range.startBlock));
+        w.writeAttribute(QStringLiteral("startRun"), QString::number(range.startRun));
+        w.writeAttribute(QStringLiteral("endBlock"), QString::number(range.endBlock));
+        w.writeAttribute(QStringLiteral("endRun"), QString::number(range.endRun));
+        if (!range.commentIds.isEmpty())
+            w.writeAttribute(QStringLiteral("commentId"), range.commentIds.constFirst());
+        // Every further id of the range as a child, which readers of the
+        // single-id form pass over.
+        for (qsizetype i = 1; i < range.commentIds.size(); ++i) {
+            w.writeEmptyElement(QStringLiteral("commentRef"));
+            w.writeAttribute(QStringLiteral("id"), range.commentIds.at(i));
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return finishXmlFile(w, file, QStringLiteral("Contents/comments.xml"));
+}
+
+// ---------------------------------------------------------------------------
+// Note pre-pass
+
+void BxHwpxWriterPrivate::notePrePass()
+{
+    static const QRegularExpression linkPattern(QStringLiteral("^#(fn|en)-(\\d+)$"));
+    QSet<int> referenced[2];
+    QHash<QString, int> labels[2];
+    struct Candidate
+    {
+        const BxParagraph *paragraph;
+        int kind;
+    };
+    QList<Candidate> candidates;
+    QList<const BxParagraph *> separators;
+    for (const BxSection &section : document->sections()) {
+        for (const auto &block : section.blocks) {
+            if (!block || block->type() != BxBlockType::Paragraph)
+                continue;
+            const auto &paragraph = static_cast<const BxParagraph &>(*block);
+            for (const BxRun &run : paragraph.runs) {
+                const QRegularExpressionMatch m = linkPattern.match(run.linkUrl);
+                if (!m.hasMatch())
+                    continue;
+                const int kind = m.captured(1) == u"fn" ? 0 : 1;
+                const int number = m.captured(2).toInt();
+                referenced[kind].insert(number);
+                const QString label = run.text.trimmed();
+                if (!label.isEmpty() && !labels[kind].contains(label))
+                    labels[kind].insert(label, number);
+            }
+            const bool isFoot = paragraph.styleName == u"Footnote";
+            const bool isEnd = paragraph.styleName == u"Endnote";
+            if (!isFoot && !isEnd)
+                continue;
+            if (isEnd) {
+                const QString plain = paragraph.plainText().trimmed();
+                if (!plain.isEmpty()
+                    && std::all_of(plain.cbegin(), plain.cend(),
+                                   [](QChar c) { return c == QChar(0x2550); })) {
+                    separators.append(&paragraph);
+                    continue;
+                }
+            }
+            if (!paragraph.runs.isEmpty()
+                && paragraph.runs.constFirst().charFormat.verticalAlign == VerticalSuperscript)
+                candidates.append({&paragraph, isFoot ? 0 : 1});
+        }
+    }
+    QSet<int> claimed[2];
+    for (const Candidate &c : std::as_const(candidates)) {
+        const QString label = c.paragraph->runs.constFirst().text.trimmed();
+        int number = 0;
+        if (labels[c.kind].contains(label)) {
+            number = labels[c.kind].value(label);
+        } else {
+            bool ok = false;
+            number = label.toInt(&ok);
+            if (!ok)
+                continue;
+        }
+        if (claimed[c.kind].contains(number))
+            continue;
+        claimed[c.kind].insert(number);
+        if (!referenced[c.kind].contains(number))
+            continue;
+        (c.kind == 0 ? footnoteBodies : endnoteBodies).insert(number, c.paragraph);
+        skippedBlocks.insert(c.paragraph);
+    }
+    if (!endnoteBodies.isEmpty()) {
+        for (const BxParagraph *separator : std::as_const(separators))
+            skippedBlocks.insert(separator);
+    }
+}
+
+} // namespace brixo::Hwpx

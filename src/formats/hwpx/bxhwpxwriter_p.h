@@ -1,0 +1,250 @@
+#pragma once
+
+// State and operations of one HWPX package write. Every generator of the
+// package (head part, sections, tables, objects, notes) reads and fills the
+// members here; they live for one call of BxHwpxWriter::write.
+
+#include "doc/bxborderline.h"
+#include "doc/bxcharformat.h"
+#include "doc/bxparaformat.h"
+#include "doc/bxrun.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QFile;
+class QXmlStreamWriter;
+QT_END_NAMESPACE
+
+namespace brixo::Doc {
+class BxBlock;
+class BxDocument;
+class BxImage;
+class BxParagraph;
+class BxTable;
+class BxTableCell;
+struct BxComment;
+struct BxDocumentMetadata;
+struct BxPageSetup;
+struct BxSection;
+}
+
+namespace brixo::Hwpx {
+
+// Limits of the writer, so that a hostile model (read from a hostile file)
+// cannot exhaust the stack.
+constexpr int MaxWriteNestingDepth = 64;       // tables in cells, text boxes
+constexpr int PreviewTextLimit = 2000;         // UTF-16 code units of PrvText.txt
+
+// One numbered border/fill definition of the head part.
+struct BxBorderFillDefinition
+{
+    brixo::Doc::BxBorderLine top;
+    brixo::Doc::BxBorderLine bottom;
+    brixo::Doc::BxBorderLine left;
+    brixo::Doc::BxBorderLine right;
+    QColor fillColor;
+    QByteArray elementXml;  // a whole kept hh:borderFill (cell zones)
+    QByteArray fillXml;     // kept fill brush
+    QByteArray diagonalXml; // kept slash, back-slash and diagonal lines
+};
+
+// A paragraph's list definition: a bullet ('B') or numbering fragment.
+struct BxListDefinition
+{
+    QChar kind;
+    int level = 0;
+    QString fragment;
+};
+
+// A name=value list kept from a source element.
+using BxKeptAttributes = QList<QPair<QString, QString>>;
+BxKeptAttributes splitKeptAttributes(const QString &raw);
+QHash<QString, QString> keptAttributeMap(const QString &raw);
+
+// Small conversions shared by the writer's parts.
+int hwpUnit(double points);                     // points to HWPUNIT, halves away from zero
+int roundHalfAway(double value);
+QString colorText(const QColor &color);         // #rrggbb, empty when invalid
+QString gText(double value);                    // printf %g, six significant digits
+void writeTextElement(QXmlStreamWriter &writer, const QString &text,
+                      const brixo::Doc::BxParaFormat *tabFormat = nullptr, int *tabIndex = nullptr);
+void writeLineSegArray(QXmlStreamWriter &writer, const brixo::Doc::BxParaFormat &format,
+                       int textLength, bool *risky = nullptr);
+int repairLineSegments(QByteArray &text);
+BxListDefinition listDefinition(const brixo::Doc::BxParaFormat &format);
+QString borderLineTypeName(int style);
+QString borderLineWidthText(double points);
+// The media type of a picture file name by its suffix, without regard to case.
+QString mediaTypeForPath(const QString &path);
+// The file extension of a binary item for a MIME hint (or the bytes' own
+// signature when the hint names none).
+QString binaryExtension(const QString &mimeHint, const QByteArray &bytes);
+
+class BxHwpxWriterPrivate
+{
+public:
+    const brixo::Doc::BxDocument *document = nullptr;
+    QString lastError;
+    QString packageRoot;
+
+    // Numbered definitions of the head part.
+    QMap<QString, int> fontFaceIds;
+    QStringList fontFaceNames;
+    QHash<QString, int> charPrIds;
+    QList<brixo::Doc::BxCharFormat> charPrs;
+    QHash<QString, int> paraPrIds;
+    QList<brixo::Doc::BxParaFormat> paraPrs;
+    QHash<QString, int> styleIds;
+    QStringList styleNames;
+    QMap<int, QPair<int, int>> styleRefs;
+    QMap<int, QString> styleDisplayNames;
+    QList<BxBorderFillDefinition> borderFills;
+    QHash<QString, int> borderFillIds;
+    QHash<QString, int> bulletIds;
+    QHash<QString, int> numberingIds;
+    QStringList bullets;
+    QStringList numberings;
+    QHash<QString, int> tabIds; // tab-list key to tabPr id
+
+    // Section state.
+    const brixo::Doc::BxSection *pendingSection = nullptr;
+    int pendingColumnCount = 0;
+    double pendingColumnGap = 0.0;
+    bool inSubList = false;
+    std::function<void()> pendingHeaderFooterWriter;
+    QString footNoteAutoNumFormat;
+    QString endNoteAutoNumFormat;
+    int nestingDepth = 0;
+    bool segmentsNeedRepair = false;
+
+    // Package-wide counters.
+    int paragraphIdCounter = 0;
+    int hyperlinkFieldCounter = 0;
+    int noteCounter = 0;
+    int pictureCounter = 0;
+    int shapeCounter = 0;
+    int keptObjectCounter = 0;
+
+    // Notes found by the pre-pass.
+    QHash<int, const brixo::Doc::BxParagraph *> footnoteBodies;
+    QHash<int, const brixo::Doc::BxParagraph *> endnoteBodies;
+    QSet<const brixo::Doc::BxBlock *> skippedBlocks;
+
+    // Placement of pictures in text boxes and kept groups.
+    QSet<int> textBoxIds;
+    QHash<int, QList<const brixo::Doc::BxImage *>> boxPictures;
+    QSet<int> writtenTextBoxIds;
+    QHash<int, QList<const brixo::Doc::BxImage *>> groupPictures;
+    QSet<int> completeGroupIds;
+    QHash<const brixo::Doc::BxBlock *, QList<const brixo::Doc::BxParagraph *>> tableCaptions;
+
+    // Binary items of this write.
+    QList<QPair<QString, QString>> binaryItems; // id, href
+    QHash<QByteArray, QString> binaryIdsByDigest;
+    int binaryItemCounter = 0;
+    // Binary items of the source package, by their id (from its content.hpf).
+    QHash<QString, QString> sourceBinaryHrefs;
+    QHash<QString, QString> sourceBinaryIdMap; // source id -> id in this package
+
+    // Package assembly (bxhwpxwriter.cpp).
+    bool writeToDir(const brixo::Doc::BxDocument &doc, const QString &dir);
+    bool writeKeptOrGenerated(const QString &name, const std::function<bool()> &generator);
+    bool writePart(const QString &name, const QByteArray &bytes, bool preferKept);
+    bool writeFileBytes(const QString &path, const QByteArray &bytes);
+    void notePrePass();
+    QByteArray previewText() const;
+    QByteArray fullManifest() const;
+    QString addBinaryItem(const QByteArray &bytes, const QString &mimeHint);
+    bool writeContentHpf(const QString &contentsDir);
+    bool writeDocInfo(const brixo::Doc::BxDocumentMetadata &metadata, const QString &contentsDir);
+    bool writeComments(const QString &contentsDir);
+    void loadSourceBinaryItems();
+    bool finishXmlFile(QXmlStreamWriter &writer, QFile &file, const QString &what);
+
+    // Definitions (bxhwpxwriterdefs.cpp).
+    int internCharPr(const brixo::Doc::BxCharFormat &format);
+    int internParaPr(const brixo::Doc::BxParaFormat &format);
+    int internBorderFill(const brixo::Doc::BxTableCell &spec);
+    int internCellZoneFill(const QByteArray &fill, const QByteArray &image, const QString &mime);
+    int internStyleName(const QString &name);
+    int registerFont(const QString &face);
+    void collectPropertyDefinitions();
+    void collectBlocks(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks);
+    void collectParagraph(const brixo::Doc::BxParagraph &paragraph);
+    void collectTableBorders(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
+                             int depth);
+    void collectPlacement(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
+                          int depth);
+    void internAnchorFormat(const brixo::Doc::BxBlock &block);
+    QString rewriteCharPrRefs(const QString &fragment);
+    QByteArray rewriteKeptXml(const QByteArray &fragment);
+    void writeGroupXml(QXmlStreamWriter &writer, const brixo::Doc::BxImage &first);
+
+    // Head part (bxhwpxwriterhead.cpp).
+    bool writeHeader(const QString &contentsDir);
+
+    // Sections (bxhwpxwritersection.cpp).
+    bool writeSectionFile(const brixo::Doc::BxSection &section, int index,
+                          const QString &contentsDir);
+    void writeSection(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section);
+    void writeBlockList(QXmlStreamWriter &writer,
+                        const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
+                        bool body);
+    QSet<int> collectTableCaptions(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks);
+    QHash<int, QList<int>> collectAnchoredObjects(
+        const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, const QSet<int> &captions);
+    bool isCompleteGroupImage(const brixo::Doc::BxBlock *block) const;
+    void writeParagraphStart(QXmlStreamWriter &writer, int paraPrId, int styleId, bool pageBreak,
+                             bool columnBreak, const QMap<QString, QString> &extraAttributes,
+                             int sectionRunCharPrId);
+    void writeColumnDefinition(QXmlStreamWriter &writer, int columnCount, double gap);
+    void writeSectionProperties(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section);
+    void writeParagraphBlock(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
+                             const QList<const brixo::Doc::BxBlock *> &objectsBefore,
+                             const QList<const brixo::Doc::BxBlock *> &objectsAfter);
+    void writeOrdinaryRun(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run,
+                          const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex);
+    void writeObjectParagraph(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxBlock *> &objects,
+                              bool pageBreak, bool inCell);
+    void writeBxParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
+    void writeAnchorRuns(QXmlStreamWriter &writer, const QList<brixo::Doc::BxRun> &runs);
+    void writeObjectInRun(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
+    void writeBlockLineSegArray(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
+    void writeParagraphControls(QXmlStreamWriter &writer, const brixo::Doc::BxParaFormat &format,
+                                int charPrId);
+    void writeEmptyParagraph(QXmlStreamWriter &writer);
+
+    // Objects (bxhwpxwriterobjects.cpp).
+    void writeTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table);
+    void writePicture(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image,
+                      const QString &itemId);
+    void writeDrawingObject(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
+    void writeShapeObjectAttributes(QXmlStreamWriter &writer, int zOrder, const QString &placementRaw);
+    void writeShapeTransform(QXmlStreamWriter &writer, int w, int h);
+    void writeShapeCornerPoints(QXmlStreamWriter &writer, int kind, int w, int h);
+    void writeShapePlacement(QXmlStreamWriter &writer, int w, int h, const QString &posRaw,
+                             const QString &outMarginRaw);
+    bool writeNoteRun(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
+    void writeHeaderFooter(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section,
+                           const QString &element,
+                           const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
+                           bool asControl, const QString &applyPageType, int *counter,
+                           const QString &pageNumberType);
+    void writeAutoNumControl(QXmlStreamWriter &writer, bool totalPages,
+                             const QString &pageNumberType);
+};
+
+} // namespace brixo::Hwpx

@@ -1,0 +1,702 @@
+// Numbered definitions of the head part (character and paragraph properties,
+// border fills, styles, fonts), their collection over the whole document
+// before the head part is written, and the rewriting of kept XML fragments
+// so that their ids name definitions of the new package.
+
+#include "formats/hwpx/bxhwpxwriter_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "package/bxrawxml.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+namespace {
+
+QString fixed2(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+QString argbText(const QColor &color)
+{
+    if (!color.isValid())
+        return {};
+    return QStringLiteral("#%1").arg(color.rgba(), 8, 16, QLatin1Char('0'));
+}
+
+QString charPrKey(const BxCharFormat &f)
+{
+    QString key;
+    key.reserve(96);
+    key += f.fontFamily;
+    key += u'|';
+    key += gText(f.fontSize);
+    key += u'|';
+    if (f.bold)
+        key += u'B';
+    key += u'|';
+    if (f.italic)
+        key += u'I';
+    key += u'|';
+    key += colorText(f.color);
+    key += u'|';
+    if (f.strikethrough)
+        key += u'S';
+    key += u'|';
+    key += QString::number(f.underline);
+    key += QStringLiteral("|va") + QString::number(f.verticalAlign);
+    key += QStringLiteral("|bg") + colorText(f.bgColor);
+    key += QStringLiteral("|ls") + fixed2(f.letterSpacing);
+    key += QStringLiteral("|cw") + fixed2(f.charWidth);
+    key += QStringLiteral("|lf") + f.latinFontFamily;
+    key += QStringLiteral("|cb");
+    if (f.charBorder)
+        key += f.charBorderColor.isValid() ? colorText(f.charBorderColor) : QStringLiteral("1");
+    key += QStringLiteral("|bo") + fixed2(f.baselineOffset);
+    key += QStringLiteral("|sh");
+    if (f.shadow.color.isValid())
+        key += colorText(f.shadow.color) + u',' + fixed2(f.shadow.offsetX) + u','
+               + fixed2(f.shadow.offsetY);
+    key += QStringLiteral("|fs") + f.fontSlotsRaw;
+    key += QStringLiteral("|uc") + argbText(f.underlineColor);
+    return key;
+}
+
+QString borderLineKey(const BxBorderLine &line)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(line.style)
+        .arg(QString::number(line.width, 'f', 3),
+             line.color.isValid() ? colorText(line.color) : QStringLiteral("-"));
+}
+
+QString tabListKey(const QList<BxTabStop> &stops)
+{
+    QStringList pieces;
+    for (const BxTabStop &stop : stops) {
+        QString leader;
+        if (!stop.leader.isNull())
+            leader += stop.leader;
+        leader += stop.hwpxLeader;
+        pieces.append(QStringLiteral("%1:%2:%3").arg(fixed2(stop.position)).arg(stop.alignment).arg(leader));
+    }
+    return pieces.join(u',');
+}
+
+QString paragraphBorderKey(const BxParaFormat &f)
+{
+    if (!f.borderTop.isPresent() && !f.borderBottom.isPresent() && !f.borderLeft.isPresent()
+        && !f.borderRight.isPresent())
+        return {};
+    QString key = QStringLiteral("|bd");
+    for (const BxBorderLine *line : {&f.borderTop, &f.borderBottom, &f.borderLeft, &f.borderRight}) {
+        key += QStringLiteral("%1/%2/%3,").arg(line->style).arg(gText(line->width),
+                                                                 line->color.isValid()
+                                                                     ? colorText(line->color)
+                                                                     : QStringLiteral("#000000"));
+    }
+    key += QStringLiteral("%1/%2/%3/%4")
+               .arg(gText(f.borderGapTop), gText(f.borderGapBottom), gText(f.borderGapLeft),
+                    gText(f.borderGapRight));
+    return key;
+}
+
+QString paraPrKey(const BxParaFormat &f)
+{
+    QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|ol%9")
+                      .arg(QString::number(f.alignment), gText(f.leftIndent), gText(f.rightIndent),
+                           gText(f.firstLineIndent), gText(f.spaceBefore), gText(f.spaceAfter),
+                           gText(f.lineSpacingValue), QString::number(f.lineSpacingMode),
+                           QString::number(f.outlineLevel));
+    key += QStringLiteral("|bt%1|nt%2|nl%3|kwn%4|klt%5|pbb%6|bi%7|dc%8.%9")
+               .arg(QString::number(f.bulletType), QString::number(f.numberingType),
+                    QString::number(f.numberingLevel), QString::number(f.keepWithNext),
+                    QString::number(f.keepLinesTogether), QString::number(f.pageBreakBefore),
+                    f.bulletImageData.isEmpty()
+                        ? QStringLiteral("0")
+                        : QString::number(qHash(f.bulletImageData, size_t(0))),
+                    QString::number(f.dropCap), QString::number(f.dropCapLines));
+    key += QStringLiteral("|cb%1%2").arg(f.bulletChecked ? 1 : 0).arg(f.bulletCheckedChar);
+    key += QStringLiteral("|cc") + QString::number(f.bulletCustomChar.size()) + u':'
+           + f.bulletCustomChar;
+    key += QStringLiteral("|ps") + f.paraShapeRaw;
+    key += QStringLiteral("|ld") + f.listDefRaw;
+    key += QStringLiteral("|on%1").arg(f.outlineNumbered ? 1 : 0);
+    key += QStringLiteral("|as%1%2|ns%3|sh%4|tb%5")
+               .arg(QString::number(f.autoSpaceEAsianEng), QString::number(f.autoSpaceEAsianNum),
+                    QString::number(f.numberingStart), f.shadingColor, tabListKey(f.tabStops));
+    key += QStringLiteral("|ww%1").arg(f.wordWrap);
+    key += paragraphBorderKey(f);
+    return key;
+}
+
+bool hasBox(const BxParaFormat &f)
+{
+    return !f.shadingColor.isEmpty() || f.borderTop.isPresent() || f.borderBottom.isPresent()
+           || f.borderLeft.isPresent() || f.borderRight.isPresent();
+}
+
+} // namespace
+
+// The box of a paragraph as a border specification.
+BxTableCell paragraphBorderSpec(const BxParaFormat &format)
+{
+    BxTableCell cell;
+    if (!format.shadingColor.isEmpty())
+        cell.bgColor = QColor(format.shadingColor);
+    cell.borderTop = format.borderTop;
+    cell.borderBottom = format.borderBottom;
+    cell.borderLeft = format.borderLeft;
+    cell.borderRight = format.borderRight;
+    return cell;
+}
+
+bool paragraphHasBox(const BxParaFormat &format)
+{
+    return hasBox(format);
+}
+
+QString tabStopsKey(const QList<BxTabStop> &stops)
+{
+    return tabListKey(stops);
+}
+
+BxParaFormat anchorParagraphFormat(const BxBlock &block)
+{
+    BxParaFormat format = block.anchorParaFormat.value_or(BxParaFormat());
+    if (block.type() == BxBlockType::Table && block.anchorGroup == 0) {
+        const auto &table = static_cast<const BxTable &>(block);
+        format.spaceBefore = table.properties.spaceBefore;
+        format.spaceAfter = table.properties.spaceAfter;
+        if (table.properties.treatAsChar) {
+            const int t = table.properties.alignment;
+            if (t == 1 || t == 2 || format.alignment == 1 || format.alignment == 2)
+                format.alignment = t;
+        }
+    }
+    return format;
+}
+
+int BxHwpxWriterPrivate::internCharPr(const BxCharFormat &format)
+{
+    const QString key = charPrKey(format);
+    const auto found = charPrIds.constFind(key);
+    if (found != charPrIds.constEnd())
+        return *found;
+    const int id = int(charPrs.size());
+    charPrIds.insert(key, id);
+    charPrs.append(format);
+    return id;
+}
+
+int BxHwpxWriterPrivate::internParaPr(const BxParaFormat &format)
+{
+    const QString key = paraPrKey(format);
+    const auto found = paraPrIds.constFind(key);
+    if (found != paraPrIds.constEnd())
+        return *found;
+    const int id = int(paraPrs.size());
+    paraPrIds.insert(key, id);
+    paraPrs.append(format);
+    return id;
+}
+
+int BxHwpxWriterPrivate::internBorderFill(const BxTableCell &spec)
+{
+    if (!spec.borderTop.isPresent() && !spec.borderBottom.isPresent()
+        && !spec.borderLeft.isPresent() && !spec.borderRight.isPresent()
+        && !spec.bgColor.isValid() && spec.fillRaw.isEmpty() && spec.diagonalRaw.isEmpty())
+        return 1;
+    QString fill;
+    if (spec.bgColor.isValid())
+        fill = colorText(spec.bgColor);
+    else if (spec.fillRaw.isEmpty())
+        fill = QStringLiteral("none");
+    else
+        fill = QString::fromUtf8(spec.fillRaw);
+    const QString key = borderLineKey(spec.borderTop) + u'|' + borderLineKey(spec.borderBottom)
+                        + u'|' + borderLineKey(spec.borderLeft) + u'|'
+                        + borderLineKey(spec.borderRight) + u'|' + fill + u'|'
+                        + QString::fromUtf8(spec.diagonalRaw);
+    const auto found = borderFillIds.constFind(key);
+    if (found != borderFillIds.constEnd())
+        return *found;
+    BxBorderFillDefinition def;
+    def.top = spec.borderTop;
+    def.bottom = spec.borderBottom;
+    def.left = spec.borderLeft;
+    def.right = spec.borderRight;
+    def.fillColor = spec.bgColor;
+    if (!spec.bgColor.isValid())
+        def.fillXml = spec.fillRaw;
+    def.diagonalXml = spec.diagonalRaw;
+    borderFills.append(def);
+    const int id = int(borderFills.size()) + 2;
+    borderFillIds.insert(key, id);
+    return id;
+}
+
+int BxHwpxWriterPrivate::internCellZoneFill(const QByteArray &fill, const QByteArray &image,
+                                            const QString &mime)
+{
+    static const QRegularExpression itemPattern(QStringLiteral("binaryItemIDRef=\"[^\"]*\""));
+    const QString key = QStringLiteral("zone:")
+                        + QString::fromLatin1(
+                            QCryptographicHash::hash(fill + image, QCryptographicHash::Sha1).toHex());
+    const auto found = borderFillIds.constFind(key);
+    if (found != borderFillIds.constEnd())
+        return *found;
+    QString text = QString::fromUtf8(fill);
+    if (!image.isEmpty()) {
+        const QString id = addBinaryItem(image, mime);
+        if (!id.isEmpty())
+            text.replace(itemPattern, QStringLiteral("binaryItemIDRef=\"%1\"").arg(id));
+    }
+    BxBorderFillDefinition def;
+    def.elementXml = text.toUtf8();
+    borderFills.append(def);
+    const int id = int(borderFills.size()) + 2;
+    borderFillIds.insert(key, id);
+    return id;
+}
+
+int BxHwpxWriterPrivate::internStyleName(const QString &name)
+{
+    if (name.isEmpty())
+        return 0;
+    const auto found = styleIds.constFind(name);
+    if (found != styleIds.constEnd())
+        return *found;
+    const int id = int(styleNames.size());
+    styleNames.append(name);
+    styleIds.insert(name, id);
+    return id;
+}
+
+int BxHwpxWriterPrivate::registerFont(const QString &face)
+{
+    if (face.isEmpty())
+        return 0;
+    const auto found = fontFaceIds.constFind(face);
+    if (found != fontFaceIds.constEnd())
+        return *found;
+    const int id = int(fontFaceNames.size());
+    fontFaceNames.append(face);
+    fontFaceIds.insert(face, id);
+    return id;
+}
+
+QString BxHwpxWriterPrivate::rewriteCharPrRefs(const QString &fragment)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("charPrIDRef=\"\\d+\" bxCharPr=\"([^\"]*)\""));
+    if (!fragment.contains(u"bxCharPr"))
+        return fragment;
+    QString out;
+    out.reserve(fragment.size());
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = pattern.globalMatch(fragment);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(fragment).mid(last, m.capturedStart() - last);
+        const QByteArray json = QByteArray::fromBase64(m.captured(1).toLatin1());
+        const QJsonDocument doc = QJsonDocument::fromJson(json);
+        const BxCharFormat format = BxCharFormat::fromJson(doc.isObject() ? doc.object()
+                                                                           : QJsonObject());
+        out += QStringLiteral("charPrIDRef=\"%1\"").arg(internCharPr(format));
+        last = m.capturedEnd();
+    }
+    out += QStringView(fragment).mid(last);
+    return out;
+}
+
+// Kept run and paragraph XML names definitions and pictures of the source
+// package. Annotated character references get the ids of this package;
+// pictures are stored again as this package's binary items; object ids are
+// renumbered so that they cannot collide with the objects written here; any
+// other reference that names no definition of this package falls back to the
+// default one, so that nothing dangles.
+QByteArray BxHwpxWriterPrivate::rewriteKeptXml(const QByteArray &fragment)
+{
+    if (fragment.isEmpty())
+        return fragment;
+    QString text = rewriteCharPrRefs(QString::fromUtf8(fragment));
+
+    static const QRegularExpression itemPattern(QStringLiteral("binaryItemIDRef=\"([^\"]*)\""));
+    static const QRegularExpression refPattern(
+        QStringLiteral("\\b(charPrIDRef|paraPrIDRef|styleIDRef|borderFillIDRef)=\"(\\d+)\""));
+    static const QRegularExpression objectPattern(QStringLiteral(
+        "<hp:(pic|rect|ellipse|line|polygon|arc|curve|textart|equation|ole|container|"
+        "connectLine|video|chart)\\b[^>]*>"));
+    static const QRegularExpression idPattern(QStringLiteral("\\s(id|instid)=\"(\\d+)\""));
+
+    if (text.contains(u"binaryItemIDRef")) {
+        QString out;
+        qsizetype last = 0;
+        QRegularExpressionMatchIterator it = itemPattern.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            out += QStringView(text).mid(last, m.capturedStart() - last);
+            const QString source = m.captured(1);
+            QString mapped = sourceBinaryIdMap.value(source);
+            if (mapped.isEmpty()) {
+                const QString href = sourceBinaryHrefs.value(source);
+                const QByteArray bytes = href.isEmpty() ? QByteArray()
+                                                        : document->originalPart(href);
+                if (!bytes.isEmpty()) {
+                    mapped = addBinaryItem(bytes, mediaTypeForPath(href));
+                    if (!mapped.isEmpty())
+                        sourceBinaryIdMap.insert(source, mapped);
+                }
+            } else {
+                ++pictureCounter;
+            }
+            out += QStringLiteral("binaryItemIDRef=\"%1\"").arg(mapped.isEmpty() ? source : mapped);
+            last = m.capturedEnd();
+        }
+        out += QStringView(text).mid(last);
+        text = out;
+    }
+
+    if (text.contains(u"IDRef=\"")) {
+        QString out;
+        qsizetype last = 0;
+        QRegularExpressionMatchIterator it = refPattern.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const QString name = m.captured(1);
+            const int value = m.captured(2).toInt();
+            int limit = 0;
+            QString fallback = QStringLiteral("0");
+            if (name == u"charPrIDRef") {
+                limit = int(charPrs.size());
+            } else if (name == u"paraPrIDRef") {
+                limit = int(paraPrs.size());
+            } else if (name == u"styleIDRef") {
+                limit = int(styleNames.size());
+            } else {
+                limit = int(borderFills.size()) + 3;
+                fallback = QStringLiteral("1");
+            }
+            const bool dangling = name == u"borderFillIDRef" ? (value < 1 || value >= limit)
+                                                              : value >= limit;
+            if (!dangling)
+                continue;
+            out += QStringView(text).mid(last, m.capturedStart() - last);
+            out += name + QStringLiteral("=\"") + fallback + u'"';
+            last = m.capturedEnd();
+        }
+        if (last > 0) {
+            out += QStringView(text).mid(last);
+            text = out;
+        }
+    }
+
+    if (text.contains(u"<hp:")) {
+        QString out;
+        qsizetype last = 0;
+        QRegularExpressionMatchIterator it = objectPattern.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            out += QStringView(text).mid(last, m.capturedStart() - last);
+            QString tag = m.captured(0);
+            const int n = ++keptObjectCounter;
+            QString renumbered;
+            qsizetype tagLast = 0;
+            QRegularExpressionMatchIterator idIt = idPattern.globalMatch(tag);
+            while (idIt.hasNext()) {
+                const QRegularExpressionMatch idMatch = idIt.next();
+                renumbered += QStringView(tag).mid(tagLast, idMatch.capturedStart() - tagLast);
+                const bool inst = idMatch.captured(1) == u"instid";
+                renumbered += QStringLiteral(" %1=\"%2\"")
+                                  .arg(idMatch.captured(1))
+                                  .arg((inst ? 1600000000 : 1500000000) + n);
+                tagLast = idMatch.capturedEnd();
+            }
+            renumbered += QStringView(tag).mid(tagLast);
+            out += renumbered;
+            last = m.capturedEnd();
+        }
+        out += QStringView(text).mid(last);
+        text = out;
+    }
+    return text.toUtf8();
+}
+
+void BxHwpxWriterPrivate::writeGroupXml(QXmlStreamWriter &writer, const BxImage &first)
+{
+    static const QRegularExpression itemPattern(QStringLiteral("binaryItemIDRef=\"[^\"]*\""));
+    const QList<const BxImage *> members = groupPictures.value(first.inGroupOf);
+    const QString text = QString::fromUtf8(first.groupRaw);
+    QString out;
+    qsizetype last = 0;
+    int i = 0;
+    QRegularExpressionMatchIterator it = itemPattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        QString id;
+        if (i < members.size())
+            id = addBinaryItem(members.at(i)->data, members.at(i)->mimeType);
+        out += id.isEmpty() ? m.captured(0) : QStringLiteral("binaryItemIDRef=\"%1\"").arg(id);
+        last = m.capturedEnd();
+        ++i;
+    }
+    out += QStringView(text).mid(last);
+    writeRawXml(writer, rewriteKeptXml(out.toUtf8()));
+}
+
+// ---------------------------------------------------------------------------
+// Collection
+
+void BxHwpxWriterPrivate::internAnchorFormat(const BxBlock &block)
+{
+    const BxParaFormat format = anchorParagraphFormat(block);
+    internParaPr(format);
+    if (hasBox(format))
+        internBorderFill(paragraphBorderSpec(format));
+    if (block.anchorMarkFormat)
+        internCharPr(*block.anchorMarkFormat);
+}
+
+void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
+{
+    internParaPr(paragraph.paraFormat);
+    if (hasBox(paragraph.paraFormat))
+        internBorderFill(paragraphBorderSpec(paragraph.paraFormat));
+    internStyleName(paragraph.styleName);
+    if (paragraph.markFormat)
+        internCharPr(*paragraph.markFormat);
+    for (const BxRun &run : paragraph.runs) {
+        internCharPr(run.charFormat);
+        if (!run.formFieldRaw.isEmpty())
+            rewriteCharPrRefs(QString::fromUtf8(run.formFieldRaw));
+        if (!run.extraXml.isEmpty())
+            rewriteCharPrRefs(QString::fromUtf8(run.extraXml));
+        if (!run.fieldRaw.isEmpty())
+            rewriteCharPrRefs(QString::fromUtf8(run.fieldRaw));
+        if (run.previousCharFormat)
+            internCharPr(*run.previousCharFormat);
+    }
+    if (!paragraph.extraXml.isEmpty())
+        rewriteCharPrRefs(QString::fromUtf8(paragraph.extraXml));
+    for (const BxRun &run : paragraph.runs) {
+        if (run.linkUrl.startsWith(u"#fn-") || run.linkUrl.startsWith(u"#en-")) {
+            BxCharFormat baseline = run.charFormat;
+            baseline.verticalAlign = VerticalBaseline;
+            internCharPr(baseline);
+        }
+    }
+    if ((paragraph.styleName == u"Footnote" || paragraph.styleName == u"Endnote")
+        && !paragraph.runs.isEmpty()) {
+        BxCharFormat baseline = paragraph.runs.constFirst().charFormat;
+        baseline.verticalAlign = VerticalBaseline;
+        internCharPr(baseline);
+    }
+}
+
+void BxHwpxWriterPrivate::collectBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    if (nestingDepth >= MaxWriteNestingDepth)
+        return;
+    ++nestingDepth;
+    for (const auto &holder : blocks) {
+        const BxBlock *block = holder.get();
+        if (!block)
+            continue;
+        for (const BxRun &run : block->anchorRunsBefore)
+            internCharPr(run.charFormat);
+        for (const BxRun &run : block->anchorRunsAfter)
+            internCharPr(run.charFormat);
+        if (block->anchorLeadFormat)
+            internCharPr(*block->anchorLeadFormat);
+        switch (block->type()) {
+        case BxBlockType::Paragraph:
+            collectParagraph(static_cast<const BxParagraph &>(*block));
+            break;
+        case BxBlockType::Shape: {
+            const auto &shape = static_cast<const BxShape &>(*block);
+            for (const auto &p : shape.textBlocks) {
+                if (p)
+                    collectParagraph(*p);
+            }
+            internAnchorFormat(*block);
+            break;
+        }
+        case BxBlockType::Table: {
+            const auto &table = static_cast<const BxTable &>(*block);
+            internAnchorFormat(*block);
+            for (int r = 0; r < table.rowCount(); ++r) {
+                for (int c = 0; c < table.columnCount(); ++c) {
+                    if (const BxTableCell *cell = table.cellAt(r, c))
+                        collectBlocks(cell->blocks);
+                }
+            }
+            break;
+        }
+        case BxBlockType::Image:
+            internAnchorFormat(*block);
+            break;
+        default:
+            break;
+        }
+    }
+    --nestingDepth;
+}
+
+void BxHwpxWriterPrivate::collectTableBorders(const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                                              int depth)
+{
+    if (depth >= MaxWriteNestingDepth)
+        return;
+    for (const auto &holder : blocks) {
+        if (!holder || holder->type() != BxBlockType::Table)
+            continue;
+        const auto &table = static_cast<const BxTable &>(*holder);
+        for (int r = 0; r < table.rowCount(); ++r) {
+            for (int c = 0; c < table.columnCount(); ++c) {
+                if (const BxTableCell *cell = table.cellAt(r, c)) {
+                    internBorderFill(*cell);
+                    collectTableBorders(cell->blocks, depth + 1);
+                }
+            }
+        }
+        for (const BxCellZone &zone : table.cellZones)
+            internCellZoneFill(zone.fill, zone.image, zone.mime);
+    }
+}
+
+void BxHwpxWriterPrivate::collectPlacement(const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                                           int depth)
+{
+    if (depth >= MaxWriteNestingDepth)
+        return;
+    for (const auto &holder : blocks) {
+        const BxBlock *block = holder.get();
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Shape) {
+            const auto &shape = static_cast<const BxShape &>(*block);
+            if (shape.boxId > 0 && !shape.textBlocks.empty())
+                textBoxIds.insert(shape.boxId);
+        } else if (block->type() == BxBlockType::Image) {
+            const auto *image = static_cast<const BxImage *>(block);
+            if (image->inBoxOf > 0)
+                boxPictures[image->inBoxOf].append(image);
+            if (image->inGroupOf > 0)
+                groupPictures[image->inGroupOf].append(image);
+        } else if (block->type() == BxBlockType::Table) {
+            const auto &table = static_cast<const BxTable &>(*block);
+            for (int r = 0; r < table.rowCount(); ++r) {
+                for (int c = 0; c < table.columnCount(); ++c) {
+                    if (const BxTableCell *cell = table.cellAt(r, c))
+                        collectPlacement(cell->blocks, depth + 1);
+                }
+            }
+        }
+    }
+}
+
+void BxHwpxWriterPrivate::collectPropertyDefinitions()
+{
+    styleIds.clear();
+    styleNames.clear();
+    internStyleName(QStringLiteral("Normal"));
+    fontFaceIds.clear();
+    fontFaceNames.clear();
+    registerFont(QStringLiteral("함초롬바탕"));
+    styleRefs.clear();
+    styleDisplayNames.clear();
+    internCharPr(BxCharFormat());
+    internParaPr(BxParaFormat());
+
+    for (const BxStyle &style : document->styles()) {
+        if (style.name.isEmpty())
+            continue;
+        const int s = internStyleName(style.name);
+        const int p = internParaPr(style.paraFormat);
+        if (hasBox(style.paraFormat))
+            internBorderFill(paragraphBorderSpec(style.paraFormat));
+        const int c = internCharPr(style.charFormat);
+        styleRefs.insert(s, {p, c});
+        if (!style.displayName.isEmpty() && style.displayName != style.name)
+            styleDisplayNames.insert(s, style.displayName);
+    }
+
+    for (const BxSection &section : document->sections()) {
+        collectBlocks(section.blocks);
+        collectBlocks(section.header);
+        collectBlocks(section.footer);
+        collectBlocks(section.firstPageHeader);
+        collectBlocks(section.firstPageFooter);
+        collectBlocks(section.evenPageHeader);
+        collectBlocks(section.evenPageFooter);
+        collectTableBorders(section.blocks, 0);
+        collectTableBorders(section.header, 0);
+        collectTableBorders(section.footer, 0);
+        // Tables of the other header and footer lists are written too, so
+        // their boxes must be defined as well.
+        collectTableBorders(section.firstPageHeader, 0);
+        collectTableBorders(section.firstPageFooter, 0);
+        collectTableBorders(section.evenPageHeader, 0);
+        collectTableBorders(section.evenPageFooter, 0);
+    }
+
+    textBoxIds.clear();
+    boxPictures.clear();
+    writtenTextBoxIds.clear();
+    groupPictures.clear();
+    completeGroupIds.clear();
+    for (const BxSection &section : document->sections())
+        collectPlacement(section.blocks, 0);
+    for (auto it = groupPictures.begin(); it != groupPictures.end(); ++it) {
+        auto &members = it.value();
+        std::stable_sort(members.begin(), members.end(),
+                         [](const BxImage *a, const BxImage *b) {
+                             return a->inGroupIndex < b->inGroupIndex;
+                         });
+        bool complete = !members.isEmpty() && members.constFirst()->groupSize == members.size()
+                        && !members.constFirst()->groupRaw.isEmpty();
+        for (int i = 0; complete && i < members.size(); ++i)
+            complete = members.at(i)->inGroupIndex == i;
+        if (complete)
+            completeGroupIds.insert(it.key());
+    }
+
+    for (int i = 0; i < paraPrs.size(); ++i)
+        rewriteCharPrRefs(paraPrs.at(i).listDefRaw);
+    for (const BxSection &section : document->sections())
+        rewriteCharPrRefs(section.pageSetup.outlineShapeRaw);
+    for (const BxSection &section : document->sections()) {
+        const BxPageSetup &page = section.pageSetup;
+        if (page.pageBorderTop.isPresent() || page.pageBorderBottom.isPresent()
+            || page.pageBorderLeft.isPresent() || page.pageBorderRight.isPresent()
+            || page.pageColor.isValid()) {
+            BxTableCell spec;
+            spec.borderTop = page.pageBorderTop;
+            spec.borderBottom = page.pageBorderBottom;
+            spec.borderLeft = page.pageBorderLeft;
+            spec.borderRight = page.pageBorderRight;
+            spec.bgColor = page.pageColor;
+            internBorderFill(spec);
+        }
+    }
+}
+
+} // namespace brixo::Hwpx

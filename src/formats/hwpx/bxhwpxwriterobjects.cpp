@@ -1,0 +1,911 @@
+// Objects inside section files: tables, pictures, drawing objects, headers
+// and footers, footnotes and endnotes.
+
+#include "formats/hwpx/bxhwpxwriter_p.h"
+
+#include "doc/bxconnector.h"
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "package/bxrawxml.h"
+
+#include <QImage>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+BxParaFormat anchorParagraphFormat(const BxBlock &block);
+
+namespace {
+
+// Offsets travel as unsigned 32-bit numbers; negative ones wrap around.
+QString unsignedUnit(double points)
+{
+    const qint64 v = hwpUnit(points);
+    return QString::number(v < 0 ? v + 4294967296LL : v);
+}
+
+// Text of the "borderLineToString" form: style|width|#rrggbb.
+QString borderLineToString(const BxBorderLine &line)
+{
+    return QStringLiteral("%1|%2|%3")
+        .arg(line.style)
+        .arg(QString::number(line.width, 'f', 2), colorText(line.color));
+}
+
+void writeSubListStart(QXmlStreamWriter &w, const QString &vertAlign)
+{
+    w.writeStartElement(QStringLiteral("hp:subList"));
+    w.writeAttribute(QStringLiteral("id"), QString());
+    w.writeAttribute(QStringLiteral("textDirection"), QStringLiteral("HORIZONTAL"));
+    w.writeAttribute(QStringLiteral("lineWrap"), QStringLiteral("BREAK"));
+    w.writeAttribute(QStringLiteral("vertAlign"), vertAlign);
+    w.writeAttribute(QStringLiteral("linkListIDRef"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("linkListNextIDRef"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("textWidth"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("textHeight"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("hasTextRef"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("hasNumRef"), QStringLiteral("0"));
+}
+
+QString shapeElementName(BxShapeKind kind)
+{
+    switch (kind) {
+    case BxShapeKind::Rectangle: return QStringLiteral("hp:rect");
+    case BxShapeKind::Ellipse: return QStringLiteral("hp:ellipse");
+    case BxShapeKind::Line: return QStringLiteral("hp:line");
+    case BxShapeKind::Polygon: return QStringLiteral("hp:polygon");
+    case BxShapeKind::Arc: return QStringLiteral("hp:arc");
+    case BxShapeKind::Curve: return QStringLiteral("hp:curve");
+    case BxShapeKind::TextArt: return QStringLiteral("hp:textart");
+    case BxShapeKind::Equation: return QStringLiteral("hp:equation");
+    case BxShapeKind::Ole: return QStringLiteral("hp:ole");
+    case BxShapeKind::ShapeObject: return QStringLiteral("hp:shapeObject");
+    }
+    return QStringLiteral("hp:rect");
+}
+
+void writeShapePoint(QXmlStreamWriter &w, int index, int x, int y)
+{
+    w.writeEmptyElement(QStringLiteral("hc:pt%1").arg(index));
+    w.writeAttribute(QStringLiteral("x"), QString::number(x));
+    w.writeAttribute(QStringLiteral("y"), QString::number(y));
+}
+
+void writeShapeComment(QXmlStreamWriter &w, const QString &altText)
+{
+    if (!altText.trimmed().isEmpty())
+        w.writeTextElement(QStringLiteral("hp:shapeComment"), altText);
+}
+
+void writeOutMargin(QXmlStreamWriter &w, const QString &raw)
+{
+    w.writeEmptyElement(QStringLiteral("hp:outMargin"));
+    const BxKeptAttributes kept = splitKeptAttributes(raw);
+    if (kept.isEmpty()) {
+        for (const char *side : {"left", "right", "top", "bottom"})
+            w.writeAttribute(QLatin1String(side), QStringLiteral("0"));
+        return;
+    }
+    for (const auto &pair : kept)
+        w.writeAttribute(pair.first, pair.second);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Tables
+
+void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
+{
+    if (nestingDepth >= MaxWriteNestingDepth)
+        return;
+    ++nestingDepth;
+    const BxTableProperties &p = table.properties;
+    const QHash<QString, QString> frame = keptAttributeMap(p.frameRaw);
+    const auto kept = [&](const char *name, const char *fallback) {
+        return frame.value(QLatin1String(name), QLatin1String(fallback));
+    };
+    const int rows = table.rowCount();
+    const int cols = table.columnCount();
+    w.writeStartElement(QStringLiteral("hp:tbl"));
+    w.writeAttribute(QStringLiteral("zOrder"), kept("zOrder", "0"));
+    w.writeAttribute(QStringLiteral("numberingType"), kept("numberingType", "TABLE"));
+    w.writeAttribute(QStringLiteral("textWrap"), kept("textWrap", "TOP_AND_BOTTOM"));
+    w.writeAttribute(QStringLiteral("textFlow"), kept("textFlow", "BOTH_SIDES"));
+    w.writeAttribute(QStringLiteral("lock"), kept("lock", "0"));
+    w.writeAttribute(QStringLiteral("dropcapstyle"), kept("dropcapstyle", "None"));
+    w.writeAttribute(QStringLiteral("rowCnt"), QString::number(rows));
+    w.writeAttribute(QStringLiteral("colCnt"), QString::number(cols));
+    if (p.repeatHeaderRows)
+        w.writeAttribute(QStringLiteral("repeatHeader"), QStringLiteral("1"));
+    if (p.cellSpacing > 0)
+        w.writeAttribute(QStringLiteral("cellSpacing"), QString::number(hwpUnit(p.cellSpacing)));
+    if (p.preferredWidth > 0) {
+        w.writeAttribute(QStringLiteral("bxTblWidth"), QString::number(p.preferredWidth, 'f', 2));
+        if (p.preferredWidthPercent)
+            w.writeAttribute(QStringLiteral("bxTblWidthPct"), QStringLiteral("1"));
+    }
+    if (p.borderInsideH.style != 0)
+        w.writeAttribute(QStringLiteral("bxBorderInsideH"), borderLineToString(p.borderInsideH));
+    if (p.borderInsideV.style != 0)
+        w.writeAttribute(QStringLiteral("bxBorderInsideV"), borderLineToString(p.borderInsideV));
+    if (p.allowRowBreak) {
+        w.writeAttribute(QStringLiteral("pageBreak"), QStringLiteral("CELL"));
+        w.writeAttribute(QStringLiteral("bxRowBreak"), QStringLiteral("1"));
+    } else if (!p.pageBreakRaw.isEmpty()) {
+        w.writeAttribute(QStringLiteral("pageBreak"), p.pageBreakRaw);
+    }
+    w.writeAttribute(QStringLiteral("noAdjust"), kept("noAdjust", "0"));
+
+    double widthSum = 0;
+    for (double v : table.columnWidths)
+        widthSum += v;
+    double heightSum = 0;
+    for (double v : table.rowHeights)
+        heightSum += v;
+    if (widthSum > 0) {
+        w.writeEmptyElement(QStringLiteral("hp:sz"));
+        w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(widthSum)));
+        w.writeAttribute(QStringLiteral("widthRelTo"), QStringLiteral("ABSOLUTE"));
+        w.writeAttribute(QStringLiteral("height"), QString::number(hwpUnit(heightSum)));
+        w.writeAttribute(QStringLiteral("heightRelTo"), QStringLiteral("ABSOLUTE"));
+        w.writeAttribute(QStringLiteral("protect"), QStringLiteral("0"));
+    }
+    w.writeEmptyElement(QStringLiteral("hp:pos"));
+    w.writeAttribute(QStringLiteral("treatAsChar"), p.treatAsChar ? QStringLiteral("1") : QStringLiteral("0"));
+    if (p.floatPosRaw.isEmpty()) {
+        w.writeAttribute(QStringLiteral("affectLSpacing"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("flowWithText"), QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("holdAnchorAndSO"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("vertRelTo"), QStringLiteral("PARA"));
+        w.writeAttribute(QStringLiteral("horzRelTo"), QStringLiteral("PARA"));
+        w.writeAttribute(QStringLiteral("vertAlign"), QStringLiteral("TOP"));
+        w.writeAttribute(QStringLiteral("horzAlign"), QStringLiteral("LEFT"));
+    } else {
+        for (const auto &pair : splitKeptAttributes(p.floatPosRaw))
+            w.writeAttribute(pair.first, pair.second);
+    }
+    w.writeAttribute(QStringLiteral("vertOffset"), QString::number(hwpUnit(p.floatVertOffset)));
+    w.writeAttribute(QStringLiteral("horzOffset"), QString::number(hwpUnit(p.floatHorzOffset)));
+    const QStringList outMargin = frame.value(QStringLiteral("outMargin")).split(u',');
+    if (frame.contains(QStringLiteral("outMargin")) && outMargin.size() == 4) {
+        w.writeEmptyElement(QStringLiteral("hp:outMargin"));
+        w.writeAttribute(QStringLiteral("left"), outMargin.at(0));
+        w.writeAttribute(QStringLiteral("right"), outMargin.at(1));
+        w.writeAttribute(QStringLiteral("top"), outMargin.at(2));
+        w.writeAttribute(QStringLiteral("bottom"), outMargin.at(3));
+    }
+    const QList<const BxParagraph *> captions = tableCaptions.value(&table);
+    if (!captions.isEmpty()) {
+        w.writeStartElement(QStringLiteral("hp:caption"));
+        for (const auto &pair : splitKeptAttributes(captions.constFirst()->captionRaw))
+            w.writeAttribute(pair.first, pair.second);
+        writeSubListStart(w, QStringLiteral("TOP"));
+        for (const BxParagraph *caption : captions)
+            writeParagraphBlock(w, *caption, {}, {});
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+    w.writeEmptyElement(QStringLiteral("hp:inMargin"));
+    w.writeAttribute(QStringLiteral("left"), QString::number(hwpUnit(p.defaultCellMarginLeft)));
+    w.writeAttribute(QStringLiteral("right"), QString::number(hwpUnit(p.defaultCellMarginRight)));
+    w.writeAttribute(QStringLiteral("top"), QString::number(hwpUnit(p.defaultCellMarginTop)));
+    w.writeAttribute(QStringLiteral("bottom"), QString::number(hwpUnit(p.defaultCellMarginBottom)));
+    if (!table.cellZones.isEmpty()) {
+        w.writeStartElement(QStringLiteral("hp:cellzoneList"));
+        for (const BxCellZone &zone : table.cellZones) {
+            w.writeEmptyElement(QStringLiteral("hp:cellzone"));
+            w.writeAttribute(QStringLiteral("startRowAddr"), QString::number(zone.r0));
+            w.writeAttribute(QStringLiteral("startColAddr"), QString::number(zone.c0));
+            w.writeAttribute(QStringLiteral("endRowAddr"), QString::number(zone.r1));
+            w.writeAttribute(QStringLiteral("endColAddr"), QString::number(zone.c1));
+            w.writeAttribute(QStringLiteral("borderFillIDRef"),
+                             QString::number(internCellZoneFill(zone.fill, zone.image, zone.mime)));
+        }
+        w.writeEndElement();
+    }
+
+    const BxTableCell defaults;
+    std::vector<bool> covered(size_t(rows) * size_t(cols), false);
+    for (int r = 0; r < rows; ++r) {
+        w.writeStartElement(QStringLiteral("hp:tr"));
+        for (int c = 0; c < cols; ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell || covered[size_t(r) * size_t(cols) + size_t(c)])
+                continue;
+            const int rs = std::max(cell->rowSpan, 1);
+            const int cs = std::max(cell->colSpan, 1);
+            for (int rr = r; rr < std::min(r + rs, rows); ++rr)
+                for (int cc = c; cc < std::min(c + cs, cols); ++cc)
+                    if (rr != r || cc != c)
+                        covered[size_t(rr) * size_t(cols) + size_t(cc)] = true;
+            const auto effective = [](double own, double def, double tableDefault) {
+                return own >= 0 && std::abs(own - def) > 1e-6 ? own : tableDefault;
+            };
+            const double ml = effective(cell->paddingLeft, defaults.paddingLeft, p.defaultCellMarginLeft);
+            const double mr = effective(cell->paddingRight, defaults.paddingRight, p.defaultCellMarginRight);
+            const double mt = effective(cell->paddingTop, defaults.paddingTop, p.defaultCellMarginTop);
+            const double mb = effective(cell->paddingBottom, defaults.paddingBottom, p.defaultCellMarginBottom);
+            const bool hasMargin = std::abs(ml - p.defaultCellMarginLeft) > 1e-6
+                                   || std::abs(mr - p.defaultCellMarginRight) > 1e-6
+                                   || std::abs(mt - p.defaultCellMarginTop) > 1e-6
+                                   || std::abs(mb - p.defaultCellMarginBottom) > 1e-6;
+            w.writeStartElement(QStringLiteral("hp:tc"));
+            if (cell->isHeader)
+                w.writeAttribute(QStringLiteral("header"), QStringLiteral("1"));
+            w.writeAttribute(QStringLiteral("borderFillIDRef"), QString::number(internBorderFill(*cell)));
+            w.writeAttribute(QStringLiteral("hasMargin"), hasMargin ? QStringLiteral("1") : QStringLiteral("0"));
+            w.writeStartElement(QStringLiteral("hp:subList"));
+            w.writeAttribute(QStringLiteral("textDirection"), QStringLiteral("HORIZONTAL"));
+            if (!cell->lineWrap.isEmpty())
+                w.writeAttribute(QStringLiteral("lineWrap"), cell->lineWrap);
+            w.writeAttribute(QStringLiteral("vertAlign"), cell->verticalAlign == 1   ? QStringLiteral("CENTER")
+                                                          : cell->verticalAlign == 2 ? QStringLiteral("BOTTOM")
+                                                                                     : QStringLiteral("TOP"));
+            const int before = paragraphIdCounter;
+            writeBlockList(w, cell->blocks, false);
+            if (paragraphIdCounter == before)
+                writeEmptyParagraph(w);
+            w.writeEndElement();
+            w.writeEmptyElement(QStringLiteral("hp:cellAddr"));
+            w.writeAttribute(QStringLiteral("colAddr"), QString::number(c));
+            w.writeAttribute(QStringLiteral("rowAddr"), QString::number(r));
+            w.writeEmptyElement(QStringLiteral("hp:cellSpan"));
+            w.writeAttribute(QStringLiteral("colSpan"), QString::number(cell->colSpan));
+            w.writeAttribute(QStringLiteral("rowSpan"), QString::number(cell->rowSpan));
+            double W = 0;
+            for (int k = c; k < c + cell->colSpan && k < table.columnWidths.size(); ++k)
+                W += table.columnWidths.at(k);
+            double H = 0;
+            for (int k = r; k < r + cell->rowSpan && k < table.rowHeights.size(); ++k)
+                H += table.rowHeights.at(k);
+            const QStringList authored = cell->authoredSizeRaw.split(u',');
+            if (!cell->authoredSizeRaw.isEmpty() && authored.size() == 4
+                && std::abs(authored.at(2).toDouble() - W) < 0.005
+                && std::abs(authored.at(3).toDouble() - H) < 0.005) {
+                w.writeEmptyElement(QStringLiteral("hp:cellSz"));
+                w.writeAttribute(QStringLiteral("width"), authored.at(0));
+                w.writeAttribute(QStringLiteral("height"), authored.at(1));
+            } else if (c < table.columnWidths.size() || H > 0) {
+                w.writeEmptyElement(QStringLiteral("hp:cellSz"));
+                w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(W)));
+                w.writeAttribute(QStringLiteral("height"), QString::number(hwpUnit(H)));
+            }
+            w.writeEmptyElement(QStringLiteral("hp:cellMargin"));
+            w.writeAttribute(QStringLiteral("left"), QString::number(hwpUnit(ml)));
+            w.writeAttribute(QStringLiteral("right"), QString::number(hwpUnit(mr)));
+            w.writeAttribute(QStringLiteral("top"), QString::number(hwpUnit(mt)));
+            w.writeAttribute(QStringLiteral("bottom"), QString::number(hwpUnit(mb)));
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    --nestingDepth;
+}
+
+// ---------------------------------------------------------------------------
+// Shape skeleton and pictures
+
+void BxHwpxWriterPrivate::writeShapeObjectAttributes(QXmlStreamWriter &w, int zOrder,
+                                                     const QString &placementRaw)
+{
+    const int s = shapeCounter++;
+    const QHash<QString, QString> kept = keptAttributeMap(placementRaw);
+    w.writeAttribute(QStringLiteral("id"), QString::number(3001 + s));
+    w.writeAttribute(QStringLiteral("zOrder"), QString::number(zOrder));
+    w.writeAttribute(QStringLiteral("numberingType"), kept.value(QStringLiteral("numberingType"), QStringLiteral("PICTURE")));
+    w.writeAttribute(QStringLiteral("textWrap"), kept.value(QStringLiteral("textWrap"), QStringLiteral("TOP_AND_BOTTOM")));
+    w.writeAttribute(QStringLiteral("textFlow"), kept.value(QStringLiteral("textFlow"), QStringLiteral("BOTH_SIDES")));
+    w.writeAttribute(QStringLiteral("lock"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("dropcapstyle"), QStringLiteral("None"));
+    w.writeAttribute(QStringLiteral("href"), QString());
+    w.writeAttribute(QStringLiteral("groupLevel"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("instid"), QString::number(4001 + s));
+}
+
+void BxHwpxWriterPrivate::writeShapeTransform(QXmlStreamWriter &w, int W, int H)
+{
+    w.writeEmptyElement(QStringLiteral("hp:curSz"));
+    w.writeAttribute(QStringLiteral("width"), QString::number(W));
+    w.writeAttribute(QStringLiteral("height"), QString::number(H));
+    w.writeEmptyElement(QStringLiteral("hp:flip"));
+    w.writeAttribute(QStringLiteral("horizontal"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("vertical"), QStringLiteral("0"));
+    w.writeEmptyElement(QStringLiteral("hp:rotationInfo"));
+    w.writeAttribute(QStringLiteral("angle"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("centerX"), QString::number(W / 2));
+    w.writeAttribute(QStringLiteral("centerY"), QString::number(H / 2));
+    w.writeAttribute(QStringLiteral("rotateimage"), QStringLiteral("1"));
+    w.writeStartElement(QStringLiteral("hp:renderingInfo"));
+    for (const char *m : {"hc:transMatrix", "hc:scaMatrix", "hc:rotMatrix"}) {
+        w.writeEmptyElement(QLatin1String(m));
+        w.writeAttribute(QStringLiteral("e1"), QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("e2"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("e3"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("e4"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("e5"), QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("e6"), QStringLiteral("0"));
+    }
+    w.writeEndElement();
+}
+
+void BxHwpxWriterPrivate::writeShapeCornerPoints(QXmlStreamWriter &w, int kind, int W, int H)
+{
+    if (kind == 0 || kind == 1) {
+        writeShapePoint(w, 0, 0, 0);
+        writeShapePoint(w, 1, W, 0);
+        writeShapePoint(w, 2, W, H);
+        writeShapePoint(w, 3, 0, H);
+    } else if (kind == 2) {
+        writeShapePoint(w, 0, 0, 0);
+        writeShapePoint(w, 1, W, H);
+    }
+}
+
+void BxHwpxWriterPrivate::writeShapePlacement(QXmlStreamWriter &w, int W, int H,
+                                              const QString &posRaw, const QString &outMarginRaw)
+{
+    w.writeEmptyElement(QStringLiteral("hp:sz"));
+    w.writeAttribute(QStringLiteral("width"), QString::number(W));
+    w.writeAttribute(QStringLiteral("widthRelTo"), QStringLiteral("ABSOLUTE"));
+    w.writeAttribute(QStringLiteral("height"), QString::number(H));
+    w.writeAttribute(QStringLiteral("heightRelTo"), QStringLiteral("ABSOLUTE"));
+    w.writeAttribute(QStringLiteral("protect"), QStringLiteral("0"));
+    w.writeEmptyElement(QStringLiteral("hp:pos"));
+    const BxKeptAttributes kept = splitKeptAttributes(posRaw);
+    if (!kept.isEmpty()) {
+        for (const auto &pair : kept)
+            w.writeAttribute(pair.first, pair.second);
+    } else {
+        w.writeAttribute(QStringLiteral("treatAsChar"), QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("affectLSpacing"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("flowWithText"), QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("holdAnchorAndSO"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("vertRelTo"), QStringLiteral("PARA"));
+        w.writeAttribute(QStringLiteral("horzRelTo"), QStringLiteral("PARA"));
+        w.writeAttribute(QStringLiteral("vertAlign"), QStringLiteral("TOP"));
+        w.writeAttribute(QStringLiteral("horzAlign"), QStringLiteral("LEFT"));
+        w.writeAttribute(QStringLiteral("vertOffset"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("horzOffset"), QStringLiteral("0"));
+    }
+    writeOutMargin(w, outMarginRaw);
+}
+
+void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image,
+                                       const QString &itemId)
+{
+    const int W = hwpUnit(image.width);
+    const int H = hwpUnit(image.height);
+    const int p = pictureCounter;
+    const QHash<QString, QString> placement = keptAttributeMap(image.placementRaw);
+    const bool pageAnchored = image.hasPosition && image.anchorRelation == 0;
+    w.writeStartElement(QStringLiteral("hp:pic"));
+    w.writeAttribute(QStringLiteral("id"), QString::number(1000 + p));
+    w.writeAttribute(QStringLiteral("zOrder"), QString::number(image.zOrder > 0 ? image.zOrder : p));
+    w.writeAttribute(QStringLiteral("numberingType"), placement.value(QStringLiteral("numberingType"), QStringLiteral("PICTURE")));
+    w.writeAttribute(QStringLiteral("textWrap"),
+                     placement.value(QStringLiteral("textWrap"),
+                                     pageAnchored ? QStringLiteral("IN_FRONT_OF_TEXT") : QStringLiteral("SQUARE")));
+    w.writeAttribute(QStringLiteral("textFlow"), placement.value(QStringLiteral("textFlow"), QStringLiteral("BOTH_SIDES")));
+    w.writeAttribute(QStringLiteral("lock"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("dropcapstyle"), QStringLiteral("None"));
+    w.writeAttribute(QStringLiteral("href"), QString());
+    w.writeAttribute(QStringLiteral("groupLevel"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("instid"), QString::number(2000 + p));
+    w.writeAttribute(QStringLiteral("reverse"), QStringLiteral("0"));
+    w.writeEmptyElement(QStringLiteral("hp:offset"));
+    w.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    w.writeEmptyElement(QStringLiteral("hp:orgSz"));
+    w.writeAttribute(QStringLiteral("width"), QString::number(W));
+    w.writeAttribute(QStringLiteral("height"), QString::number(H));
+    writeShapeTransform(w, W, H);
+    w.writeEmptyElement(QStringLiteral("hc:img"));
+    w.writeAttribute(QStringLiteral("binaryItemIDRef"), itemId);
+    w.writeAttribute(QStringLiteral("bright"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("contrast"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("effect"), QStringLiteral("REAL_PIC"));
+    w.writeAttribute(QStringLiteral("alpha"), QStringLiteral("0"));
+    w.writeStartElement(QStringLiteral("hp:imgRect"));
+    writeShapePoint(w, 0, 0, 0);
+    writeShapePoint(w, 1, W, 0);
+    writeShapePoint(w, 2, W, H);
+    writeShapePoint(w, 3, 0, H);
+    w.writeEndElement();
+
+    const double cl = std::max(image.cropLeft, 0.0), ct = std::max(image.cropTop, 0.0);
+    const double cr = std::max(image.cropRight, 0.0), cb = std::max(image.cropBottom, 0.0);
+    int SW = W, SH = H;
+    int clipLeft = 0, clipRight = W, clipTop = 0, clipBottom = H;
+    if (cl > 0 || ct > 0 || cr > 0 || cb > 0) {
+        double sw = 0, sh = 0;
+        const QImage decoded = QImage::fromData(image.data);
+        if (!decoded.isNull()) {
+            sw = decoded.width() * 75.0;
+            sh = decoded.height() * 75.0;
+        } else {
+            sw = W / std::max(1.0 - cl - cr, 0.001);
+            sh = H / std::max(1.0 - ct - cb, 0.001);
+        }
+        SW = roundHalfAway(sw);
+        SH = roundHalfAway(sh);
+        clipLeft = roundHalfAway(sw * cl);
+        clipRight = roundHalfAway(sw * (1 - cr));
+        clipTop = roundHalfAway(sh * ct);
+        clipBottom = roundHalfAway(sh * (1 - cb));
+    }
+    w.writeEmptyElement(QStringLiteral("hp:imgClip"));
+    w.writeAttribute(QStringLiteral("left"), QString::number(clipLeft));
+    w.writeAttribute(QStringLiteral("right"), QString::number(clipRight));
+    w.writeAttribute(QStringLiteral("top"), QString::number(clipTop));
+    w.writeAttribute(QStringLiteral("bottom"), QString::number(clipBottom));
+    w.writeEmptyElement(QStringLiteral("hp:inMargin"));
+    for (const char *side : {"left", "right", "top", "bottom"})
+        w.writeAttribute(QLatin1String(side), QStringLiteral("0"));
+    w.writeEmptyElement(QStringLiteral("hp:imgDim"));
+    w.writeAttribute(QStringLiteral("dimwidth"), QString::number(SW));
+    w.writeAttribute(QStringLiteral("dimheight"), QString::number(SH));
+    w.writeEmptyElement(QStringLiteral("hp:effects"));
+
+    w.writeEmptyElement(QStringLiteral("hp:sz"));
+    w.writeAttribute(QStringLiteral("width"), QString::number(W));
+    w.writeAttribute(QStringLiteral("widthRelTo"), QStringLiteral("ABSOLUTE"));
+    w.writeAttribute(QStringLiteral("height"), QString::number(H));
+    w.writeAttribute(QStringLiteral("heightRelTo"), QStringLiteral("ABSOLUTE"));
+    w.writeAttribute(QStringLiteral("protect"), QStringLiteral("0"));
+    w.writeEmptyElement(QStringLiteral("hp:pos"));
+    const BxKeptAttributes pos = splitKeptAttributes(image.posRaw);
+    if (!pos.isEmpty()) {
+        for (const auto &pair : pos) {
+            QString value = pair.second;
+            if (pageAnchored && value == u"PAGE"
+                && (pair.first == u"vertRelTo" || pair.first == u"horzRelTo"))
+                value = QStringLiteral("PAPER");
+            else if (image.hasPosition && pair.first == u"vertOffset")
+                value = QString::number(hwpUnit(image.position.y()));
+            else if (image.hasPosition && pair.first == u"horzOffset")
+                value = QString::number(hwpUnit(image.position.x()));
+            w.writeAttribute(pair.first, value);
+        }
+    } else {
+        const QString relation = image.anchorRelation == 0   ? QStringLiteral("PAPER")
+                                 : image.anchorRelation == 2 ? QStringLiteral("COLUMN")
+                                                             : QStringLiteral("PARA");
+        w.writeAttribute(QStringLiteral("treatAsChar"), image.hasPosition ? QStringLiteral("0") : QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("affectLSpacing"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("flowWithText"), pageAnchored ? QStringLiteral("0") : QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("allowOverlap"), pageAnchored ? QStringLiteral("1") : QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("holdAnchorAndSO"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("vertRelTo"), relation);
+        w.writeAttribute(QStringLiteral("horzRelTo"), relation);
+        w.writeAttribute(QStringLiteral("vertAlign"), QStringLiteral("TOP"));
+        w.writeAttribute(QStringLiteral("horzAlign"), image.placement == 2 ? QStringLiteral("RIGHT") : QStringLiteral("LEFT"));
+        w.writeAttribute(QStringLiteral("vertOffset"),
+                         image.hasPosition ? QString::number(hwpUnit(image.position.y())) : QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("horzOffset"),
+                         image.hasPosition ? QString::number(hwpUnit(image.position.x())) : QStringLiteral("0"));
+    }
+    writeOutMargin(w, image.outMarginRaw);
+    writeShapeComment(w, image.altText);
+    w.writeEndElement();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing objects
+
+void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock &block)
+{
+    if (block.type() == BxBlockType::Shape) {
+        const auto &shape = static_cast<const BxShape &>(block);
+        const int runId = block.anchorMarkFormat ? internCharPr(*block.anchorMarkFormat) : 0;
+        const int leadId = block.anchorLeadFormat ? internCharPr(*block.anchorLeadFormat) : runId;
+        const BxParaFormat format = anchorParagraphFormat(block);
+        writeParagraphStart(w, internParaPr(format), 0, false, false, {}, leadId);
+        writeParagraphControls(w, format, runId);
+        writeAnchorRuns(w, block.anchorRunsBefore);
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(runId));
+
+        BxShapeKind kind = shape.kind;
+        const bool substitute = (kind == BxShapeKind::Polygon && shape.points.isEmpty())
+                                || (kind == BxShapeKind::Curve && shape.curveControlPoints.isEmpty());
+        const int W = hwpUnit(shape.width);
+        const int H = hwpUnit(shape.height);
+        w.writeStartElement(substitute ? QStringLiteral("hp:rect") : shapeElementName(kind));
+        writeShapeObjectAttributes(w, shape.zOrder, shape.placementRaw);
+        w.writeEmptyElement(QStringLiteral("hp:offset"));
+        w.writeAttribute(QStringLiteral("x"), unsignedUnit(shape.x));
+        w.writeAttribute(QStringLiteral("y"), unsignedUnit(shape.y));
+        w.writeEmptyElement(QStringLiteral("hp:orgSz"));
+        w.writeAttribute(QStringLiteral("width"), QString::number(W));
+        w.writeAttribute(QStringLiteral("height"), QString::number(H));
+        writeShapeTransform(w, W, H);
+        if (shape.strokeColor.isValid()) {
+            w.writeEmptyElement(QStringLiteral("hp:lineShape"));
+            w.writeAttribute(QStringLiteral("color"), colorText(shape.strokeColor));
+            w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(shape.strokeWidth)));
+            w.writeAttribute(QStringLiteral("style"), shape.strokeStyle.isEmpty() ? QStringLiteral("SOLID") : shape.strokeStyle);
+        }
+        if (shape.fillColor.isValid()) {
+            w.writeStartElement(QStringLiteral("hc:fillBrush"));
+            w.writeEmptyElement(QStringLiteral("hc:winBrush"));
+            w.writeAttribute(QStringLiteral("faceColor"), colorText(shape.fillColor));
+            w.writeAttribute(QStringLiteral("hatchColor"), QStringLiteral("#999999"));
+            w.writeAttribute(QStringLiteral("alpha"), QStringLiteral("0"));
+            w.writeEndElement();
+        }
+        const auto points = [&](const QList<QPointF> &list) {
+            for (const QPointF &pt : list) {
+                w.writeEmptyElement(QStringLiteral("hc:pt"));
+                w.writeAttribute(QStringLiteral("x"), QString::number(hwpUnit(pt.x())));
+                w.writeAttribute(QStringLiteral("y"), QString::number(hwpUnit(pt.y())));
+            }
+        };
+        const auto text = [&](const char *name, const QString &value) {
+            if (!value.isEmpty())
+                w.writeTextElement(QLatin1String(name), value);
+        };
+        switch (kind) {
+        case BxShapeKind::Polygon: points(shape.points); break;
+        case BxShapeKind::Curve: points(shape.curveControlPoints); break;
+        case BxShapeKind::Arc:
+            w.writeEmptyElement(QStringLiteral("hc:angle"));
+            w.writeAttribute(QStringLiteral("startAng"), QString::number(roundHalfAway(shape.arcStartAngle)));
+            w.writeAttribute(QStringLiteral("sweepAng"), QString::number(roundHalfAway(shape.arcSweepAngle)));
+            break;
+        case BxShapeKind::TextArt: text("hc:text", shape.textArtText); break;
+        case BxShapeKind::Equation: text("hc:latex", shape.equationSource); break;
+        case BxShapeKind::Ole:
+            text("hc:mimeType", shape.oleMimeType);
+            if (!shape.oleData.isEmpty())
+                w.writeTextElement(QStringLiteral("hc:data"), QString::fromLatin1(shape.oleData.toBase64()));
+            break;
+        case BxShapeKind::ShapeObject:
+            text("hc:objectType", shape.shapeObjectType);
+            if (!shape.shapeObjectData.isEmpty())
+                w.writeTextElement(QStringLiteral("hc:objectData"),
+                                   QString::fromLatin1(shape.shapeObjectData.toBase64()));
+            break;
+        default: break;
+        }
+        writeShapeComment(w, shape.altText);
+
+        QList<const BxImage *> boxImages;
+        if (shape.boxId >= 1 && !writtenTextBoxIds.contains(shape.boxId)) {
+            boxImages = boxPictures.value(shape.boxId);
+            writtenTextBoxIds.insert(shape.boxId);
+        }
+        if (!shape.textBlocks.empty() && nestingDepth < MaxWriteNestingDepth) {
+            ++nestingDepth;
+            const bool outer = inSubList;
+            inSubList = true;
+            w.writeStartElement(QStringLiteral("hp:drawText"));
+            w.writeAttribute(QStringLiteral("lastWidth"), QString::number(W));
+            w.writeAttribute(QStringLiteral("name"), QString());
+            w.writeAttribute(QStringLiteral("editable"), QStringLiteral("0"));
+            writeSubListStart(w, QStringLiteral("CENTER"));
+            const int n = int(shape.textBlocks.size());
+            for (int i = 0; i < n; ++i) {
+                const BxParagraph *paragraph = shape.textBlocks[size_t(i)].get();
+                if (!paragraph)
+                    continue;
+                QList<const BxBlock *> before;
+                for (const BxImage *image : std::as_const(boxImages)) {
+                    if (std::clamp(image->inBoxParagraph, 0, n - 1) == i)
+                        before.append(image);
+                }
+                writeParagraphBlock(w, *paragraph, before, {});
+            }
+            w.writeEndElement();
+            w.writeEndElement();
+            inSubList = outer;
+            --nestingDepth;
+        }
+        writeShapeCornerPoints(w, substitute ? 0 : int(kind), W, H);
+        writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw);
+        w.writeEndElement();
+        w.writeEndElement();
+        writeAnchorRuns(w, block.anchorRunsAfter);
+        writeBlockLineSegArray(w, block);
+        w.writeEndElement();
+        return;
+    }
+    if (block.type() == BxBlockType::ShapeGroup) {
+        const auto &group = static_cast<const BxShapeGroup &>(block);
+        writeParagraphStart(w, 0, 0, false, false, {}, 0);
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeStartElement(QStringLiteral("hp:shapeComponent"));
+        for (const auto &member : group.members) {
+            if (!member)
+                continue;
+            const int W = hwpUnit(member->width);
+            const int H = hwpUnit(member->height);
+            w.writeStartElement(shapeElementName(member->kind));
+            writeShapeObjectAttributes(w, member->zOrder, QString());
+            w.writeEmptyElement(QStringLiteral("hp:offset"));
+            w.writeAttribute(QStringLiteral("x"), unsignedUnit(member->x));
+            w.writeAttribute(QStringLiteral("y"), unsignedUnit(member->y));
+            w.writeEmptyElement(QStringLiteral("hp:orgSz"));
+            w.writeAttribute(QStringLiteral("width"), QString::number(W));
+            w.writeAttribute(QStringLiteral("height"), QString::number(H));
+            writeShapeTransform(w, W, H);
+            if (member->strokeColor.isValid()) {
+                w.writeEmptyElement(QStringLiteral("hp:lineShape"));
+                w.writeAttribute(QStringLiteral("color"), colorText(member->strokeColor));
+                w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(member->strokeWidth)));
+            }
+            if (member->fillColor.isValid()) {
+                w.writeStartElement(QStringLiteral("hc:fillBrush"));
+                w.writeEmptyElement(QStringLiteral("hc:winBrush"));
+                w.writeAttribute(QStringLiteral("faceColor"), colorText(member->fillColor));
+                w.writeAttribute(QStringLiteral("hatchColor"), QStringLiteral("#999999"));
+                w.writeAttribute(QStringLiteral("alpha"), QStringLiteral("0"));
+                w.writeEndElement();
+            }
+            writeShapeCornerPoints(w, int(member->kind), W, H);
+            writeShapePlacement(w, W, H, QString(), QString());
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+        return;
+    }
+    if (block.type() == BxBlockType::Connector) {
+        const auto &c = static_cast<const BxConnector &>(block);
+        writeParagraphStart(w, 0, 0, false, false, {}, 0);
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeStartElement(QStringLiteral("hp:connectLine"));
+        w.writeAttribute(QStringLiteral("CONNECTLINETYPE"),
+                         c.kind == BxConnectorKind::Elbow    ? QStringLiteral("elbow")
+                         : c.kind == BxConnectorKind::Curved ? QStringLiteral("curved")
+                                                             : QStringLiteral("straight"));
+        w.writeEmptyElement(QStringLiteral("hp:startPt"));
+        w.writeAttribute(QStringLiteral("x"), unsignedUnit(c.startX));
+        w.writeAttribute(QStringLiteral("y"), unsignedUnit(c.startY));
+        if (c.startShapeId >= 0)
+            w.writeAttribute(QStringLiteral("shapeId"), QString::number(c.startShapeId));
+        w.writeEmptyElement(QStringLiteral("hp:endPt"));
+        w.writeAttribute(QStringLiteral("x"), unsignedUnit(c.endX));
+        w.writeAttribute(QStringLiteral("y"), unsignedUnit(c.endY));
+        if (c.endShapeId >= 0)
+            w.writeAttribute(QStringLiteral("shapeId"), QString::number(c.endShapeId));
+        if (c.strokeColor.isValid()) {
+            w.writeEmptyElement(QStringLiteral("hp:lineShape"));
+            w.writeAttribute(QStringLiteral("color"), colorText(c.strokeColor));
+            w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(c.strokeWidth)));
+            w.writeAttribute(QStringLiteral("style"), QStringLiteral("SOLID"));
+        }
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Headers and footers
+
+void BxHwpxWriterPrivate::writeAutoNumControl(QXmlStreamWriter &w, bool totalPages,
+                                              const QString &pageNumberType)
+{
+    if (pageNumberType == u"NONE")
+        return;
+    w.writeStartElement(QStringLiteral("hp:ctrl"));
+    w.writeStartElement(QStringLiteral("hp:autoNum"));
+    w.writeAttribute(QStringLiteral("num"), QStringLiteral("1"));
+    w.writeAttribute(QStringLiteral("numType"), totalPages ? QStringLiteral("TOTAL_PAGE") : QStringLiteral("PAGE"));
+    w.writeEmptyElement(QStringLiteral("hp:autoNumFormat"));
+    w.writeAttribute(QStringLiteral("type"), pageNumberType);
+    w.writeAttribute(QStringLiteral("userChar"), QString());
+    w.writeAttribute(QStringLiteral("prefixChar"), QString());
+    w.writeAttribute(QStringLiteral("suffixChar"), QString());
+    w.writeAttribute(QStringLiteral("supscript"), QStringLiteral("0"));
+    w.writeEndElement();
+    w.writeEndElement();
+}
+
+void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection &section,
+                                            const QString &element,
+                                            const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                                            bool asControl, const QString &applyPageType,
+                                            int *counter, const QString &pageNumberType)
+{
+    const bool outer = inSubList;
+    inSubList = true;
+    const bool footer = element.endsWith(u"ooter");
+    const BxPageSetup &page = section.pageSetup;
+    if (asControl)
+        w.writeStartElement(QStringLiteral("hp:ctrl"));
+    w.writeStartElement(element);
+    if (asControl) {
+        w.writeAttribute(QStringLiteral("id"), QString::number((*counter)++));
+        w.writeAttribute(QStringLiteral("applyPageType"), applyPageType);
+        const QString align = footer ? page.footerVertAlign : page.headerVertAlign;
+        w.writeStartElement(QStringLiteral("hp:subList"));
+        w.writeAttribute(QStringLiteral("id"), QString());
+        w.writeAttribute(QStringLiteral("textDirection"), QStringLiteral("HORIZONTAL"));
+        w.writeAttribute(QStringLiteral("lineWrap"), QStringLiteral("BREAK"));
+        w.writeAttribute(QStringLiteral("vertAlign"), align.isEmpty() ? QStringLiteral("TOP") : align);
+        w.writeAttribute(QStringLiteral("linkListIDRef"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("linkListNextIDRef"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("textWidth"),
+                         QString::number(hwpUnit(page.effectivePageWidth() - page.margins.left - page.margins.right)));
+        w.writeAttribute(QStringLiteral("textHeight"),
+                         QString::number(hwpUnit(footer ? page.margins.footer : page.margins.header)));
+        w.writeAttribute(QStringLiteral("hasTextRef"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("hasNumRef"), QStringLiteral("0"));
+    }
+    const int before = paragraphIdCounter;
+    for (const auto &holder : blocks) {
+        const BxBlock *block = holder.get();
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Image) {
+            const auto &image = static_cast<const BxImage &>(*block);
+            const QString id = addBinaryItem(image.data, image.mimeType);
+            if (id.isEmpty())
+                continue;
+            writeParagraphStart(w, 0, 0, false, false, {}, 0);
+            w.writeStartElement(QStringLiteral("hp:run"));
+            w.writeAttribute(QStringLiteral("charPrIDRef"), QStringLiteral("0"));
+            writePicture(w, image, id);
+            w.writeEndElement();
+            w.writeEndElement();
+            continue;
+        }
+        if (block->type() != BxBlockType::Paragraph) {
+            // Tables, code, equations, rules, breaks and drawing objects are
+            // written as in the body, so that nothing of a header is lost.
+            std::vector<std::unique_ptr<BxBlock>> single;
+            single.emplace_back(block->clone());
+            writeBlockList(w, single, false);
+            continue;
+        }
+        const auto &paragraph = static_cast<const BxParagraph &>(*block);
+        const int styleId = internStyleName(paragraph.styleName);
+        writeParagraphStart(w, internParaPr(paragraph.paraFormat), styleId, false, false, {}, 0);
+        bool anyText = false;
+        for (const BxRun &run : paragraph.runs) {
+            if (run.text.isEmpty())
+                continue;
+            anyText = true;
+            const int P = internCharPr(run.charFormat);
+            const auto textRun = [&](const QString &text) {
+                w.writeStartElement(QStringLiteral("hp:run"));
+                w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(P));
+                writeTextElement(w, text);
+                w.writeEndElement();
+            };
+            qsizetype s = 0;
+            const QString &text = run.text;
+            while (s < text.size()) {
+                const qsizetype page1 = text.indexOf(QStringLiteral("{page}"), s);
+                const qsizetype pages = text.indexOf(QStringLiteral("{pages}"), s);
+                if (page1 < 0 && pages < 0)
+                    break;
+                const bool total = page1 < 0 || (pages >= 0 && pages < page1);
+                const qsizetype at = total ? pages : page1;
+                if (at > s)
+                    textRun(text.mid(s, at - s));
+                w.writeStartElement(QStringLiteral("hp:run"));
+                w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(P));
+                writeAutoNumControl(w, total, pageNumberType);
+                w.writeEndElement();
+                s = at + (total ? 7 : 6);
+            }
+            if (s < text.size())
+                textRun(text.mid(s));
+        }
+        if (anyText) {
+            if (!paragraph.runs.isEmpty() && paragraph.markFormat
+                && !(paragraph.runs.constLast().charFormat == *paragraph.markFormat)) {
+                w.writeEmptyElement(QStringLiteral("hp:run"));
+                w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(*paragraph.markFormat)));
+            }
+        } else {
+            w.writeEmptyElement(QStringLiteral("hp:run"));
+            w.writeAttribute(QStringLiteral("charPrIDRef"),
+                             QString::number(internCharPr(paragraph.runs.isEmpty()
+                                                              ? BxCharFormat()
+                                                              : paragraph.runs.constFirst().charFormat)));
+        }
+        writeLineSegArray(w, paragraph.paraFormat, int(paragraph.plainText().size()), &segmentsNeedRepair);
+        w.writeEndElement();
+    }
+    if (paragraphIdCounter == before)
+        writeEmptyParagraph(w);
+    if (asControl) {
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+    } else {
+        w.writeEndElement();
+    }
+    inSubList = outer;
+}
+
+// ---------------------------------------------------------------------------
+// Notes
+
+bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
+{
+    bool ok = false;
+    const int number = run.linkUrl.mid(4).toInt(&ok);
+    if (!ok)
+        return false;
+    const bool endnote = run.linkUrl.startsWith(u"#en-");
+    const BxParagraph *body = (endnote ? endnoteBodies : footnoteBodies).value(number, nullptr);
+    if (!body || body->runs.isEmpty())
+        return false;
+    BxCharFormat reference = run.charFormat;
+    reference.verticalAlign = VerticalBaseline;
+    w.writeStartElement(QStringLiteral("hp:run"));
+    w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(reference)));
+    w.writeStartElement(QStringLiteral("hp:ctrl"));
+    w.writeStartElement(endnote ? QStringLiteral("hp:endNote") : QStringLiteral("hp:footNote"));
+    if (endnote)
+        w.writeAttribute(QStringLiteral("flag"), QStringLiteral("3"));
+    w.writeAttribute(QStringLiteral("number"), QString::number(number));
+    w.writeAttribute(QStringLiteral("instId"), QString::number(1900000001LL + noteCounter++));
+    writeSubListStart(w, QStringLiteral("TOP"));
+    const bool outer = inSubList;
+    inSubList = true;
+    writeParagraphStart(w, internParaPr(body->paraFormat), internStyleName(body->styleName), false,
+                        false, {}, 0);
+    BxCharFormat numberFormat = body->runs.constFirst().charFormat;
+    numberFormat.verticalAlign = VerticalBaseline;
+    w.writeStartElement(QStringLiteral("hp:run"));
+    w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(numberFormat)));
+    w.writeStartElement(QStringLiteral("hp:ctrl"));
+    w.writeStartElement(QStringLiteral("hp:autoNum"));
+    w.writeAttribute(QStringLiteral("num"), QString::number(number));
+    w.writeAttribute(QStringLiteral("numType"), endnote ? QStringLiteral("ENDNOTE") : QStringLiteral("FOOTNOTE"));
+    const QString &autoFormat = endnote ? endNoteAutoNumFormat : footNoteAutoNumFormat;
+    if (!autoFormat.isEmpty()) {
+        writeRawXml(w, autoFormat.toUtf8());
+    } else {
+        w.writeEmptyElement(QStringLiteral("hp:autoNumFormat"));
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("DIGIT"));
+        w.writeAttribute(QStringLiteral("userChar"), QString());
+        w.writeAttribute(QStringLiteral("prefixChar"), QString());
+        w.writeAttribute(QStringLiteral("suffixChar"), QString());
+        w.writeAttribute(QStringLiteral("supscript"), QStringLiteral("1"));
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    for (int i = 1; i < body->runs.size(); ++i) {
+        const BxRun &bodyRun = body->runs.at(i);
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(bodyRun.charFormat)));
+        writeTextElement(w, bodyRun.text);
+        w.writeEndElement();
+    }
+    if (body->markFormat && !(body->runs.constLast().charFormat == *body->markFormat)) {
+        w.writeEmptyElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(*body->markFormat)));
+    }
+    writeLineSegArray(w, body->paraFormat, int(body->plainText().size()), &segmentsNeedRepair);
+    w.writeEndElement();
+    inSubList = outer;
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    return true;
+}
+
+} // namespace brixo::Hwpx

@@ -1,0 +1,1097 @@
+// Section files: the section element, the body walk with host paragraphs
+// for objects, paragraphs with their runs, fields and controls, the section
+// properties, text elements, line segments and their repair pass.
+
+#include "formats/hwpx/bxhwpxwriter_p.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxdocument.h"
+#include "doc/bxhwpxlisthelpers.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "package/bxrawxml.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+using namespace brixo::Doc;
+
+namespace brixo::Hwpx {
+
+BxParaFormat anchorParagraphFormat(const BxBlock &block);
+BxTableCell paragraphBorderSpec(const BxParaFormat &format);
+
+namespace {
+
+bool isSpecialChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x0009 || u == 0x00A0 || u == 0x00AD || u == 0x2005 || u == 0x2028;
+}
+
+void writeKeptControlRun(QXmlStreamWriter &w, int charPrId, const QString &element,
+                         const QString &raw)
+{
+    if (raw.isEmpty())
+        return;
+    w.writeStartElement(QStringLiteral("hp:run"));
+    w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(charPrId));
+    w.writeStartElement(QStringLiteral("hp:ctrl"));
+    w.writeEmptyElement(element);
+    for (const auto &pair : splitKeptAttributes(raw))
+        w.writeAttribute(pair.first, pair.second);
+    w.writeEndElement();
+    w.writeEndElement();
+}
+
+QString pageNumberTypeName(const BxPageSetup &page)
+{
+    if (page.pageNumberFormat == u"roman")
+        return QStringLiteral("ROMAN_SMALL");
+    if (page.pageNumberFormat == u"alpha")
+        return QStringLiteral("LATIN_SMALL");
+    if (page.pageNumberFormat == u"none")
+        return QStringLiteral("NONE");
+    return QStringLiteral("DIGIT");
+}
+
+bool isImageInTextBox(const BxBlock *block, const QSet<int> &textBoxIds)
+{
+    if (!block || block->type() != BxBlockType::Image)
+        return false;
+    const int box = static_cast<const BxImage *>(block)->inBoxOf;
+    return box >= 1 && textBoxIds.contains(box);
+}
+
+bool isTableOrImage(const BxBlock *block)
+{
+    return block
+           && (block->type() == BxBlockType::Table || block->type() == BxBlockType::Image);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Text and line segments
+
+void writeTextElement(QXmlStreamWriter &w, const QString &text, const BxParaFormat *tabFormat,
+                      int *tabIndex)
+{
+    if (std::none_of(text.cbegin(), text.cend(), isSpecialChar)) {
+        w.writeTextElement(QStringLiteral("hp:t"), text);
+        return;
+    }
+    const bool formatting = w.autoFormatting();
+    w.writeStartElement(QStringLiteral("hp:t"));
+    w.setAutoFormatting(false);
+    QString buffer;
+    for (const QChar c : text) {
+        if (!isSpecialChar(c)) {
+            buffer += c;
+            continue;
+        }
+        if (!buffer.isEmpty()) {
+            w.writeCharacters(buffer);
+            buffer.clear();
+        }
+        switch (c.unicode()) {
+        case 0x0009: {
+            w.writeEmptyElement(QStringLiteral("hp:tab"));
+            if (tabFormat && tabIndex && *tabIndex < tabFormat->authoredTabWidths.size()) {
+                const int k = (*tabIndex)++;
+                const double width = tabFormat->authoredTabWidths.at(k);
+                if (width >= 0)
+                    w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(width)));
+                if (k < tabFormat->authoredTabLeaders.size())
+                    w.writeAttribute(QStringLiteral("leader"),
+                                     QString::number(tabFormat->authoredTabLeaders.at(k)));
+                if (k < tabFormat->authoredTabTypes.size())
+                    w.writeAttribute(QStringLiteral("type"),
+                                     QString::number(tabFormat->authoredTabTypes.at(k)));
+            }
+            break;
+        }
+        case 0x00A0: w.writeEmptyElement(QStringLiteral("hp:nbSpace")); break;
+        case 0x00AD: w.writeEmptyElement(QStringLiteral("hp:hypen")); break;
+        case 0x2005: w.writeEmptyElement(QStringLiteral("hp:fwSpace")); break;
+        default: w.writeEmptyElement(QStringLiteral("hp:lineBreak")); break;
+        }
+    }
+    if (!buffer.isEmpty())
+        w.writeCharacters(buffer);
+    w.writeEndElement();
+    w.setAutoFormatting(formatting);
+}
+
+void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLength, bool *risky)
+{
+    if (f.authoredLineStarts.isEmpty())
+        return;
+    w.writeStartElement(QStringLiteral("hp:linesegarray"));
+    const bool all = f.authoredTextLength < 0 || f.authoredTextLength == textLength;
+    const int count = all ? int(f.authoredLineStarts.size()) : 1;
+    for (int i = 0; i < count; ++i) {
+        const int pos = all ? f.authoredLineStarts.at(i) : 0;
+        if (risky && pos > textLength)
+            *risky = true;
+        w.writeEmptyElement(QStringLiteral("hp:lineseg"));
+        w.writeAttribute(QStringLiteral("textpos"), QString::number(pos));
+        if (i < f.authoredLineHeights.size() && f.authoredLineHeights.at(i) > 0) {
+            const int vertSize = hwpUnit(f.authoredLineHeights.at(i));
+            w.writeAttribute(QStringLiteral("vertsize"), QString::number(vertSize));
+            // The baseline travels too, so that the authored layout survives.
+            if (f.authoredBaseline > 0)
+                w.writeAttribute(QStringLiteral("baseline"),
+                                 QString::number(roundHalfAway(f.authoredBaseline * vertSize)));
+        }
+        if (f.authoredLinePitch > 0)
+            w.writeAttribute(QStringLiteral("spacing"), QString::number(hwpUnit(f.authoredLineGap)));
+    }
+    w.writeEndElement();
+}
+
+int repairLineSegments(QByteArray &text)
+{
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    QList<QString> elements;
+    QList<int> lengths;
+    QSet<int> remove;
+    int ordinal = 0;
+    const auto parent = [&](int up) -> QStringView {
+        const qsizetype i = elements.size() - 1 - up;
+        return i >= 0 ? QStringView(elements.at(i)) : QStringView();
+    };
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString name = reader.qualifiedName().toString();
+            if (!lengths.isEmpty()) {
+                if (parent(0) == u"hp:run" && parent(1) == u"hp:p" && name != u"hp:t") {
+                    lengths.last() += 8;
+                } else if (parent(0) == u"hp:t" && parent(1) == u"hp:run" && parent(2) == u"hp:p") {
+                    if (name == u"hp:tab" || name == u"hp:titleMark")
+                        lengths.last() += 8;
+                    else if (name == u"hp:lineBreak" || name == u"hp:nbSpace" || name == u"hp:fwSpace"
+                             || name == u"hp:hypen" || name == u"hp:hyphen")
+                        lengths.last() += 1;
+                }
+            }
+            if (name == u"hp:lineseg") {
+                if (!lengths.isEmpty() && parent(0) == u"hp:linesegarray" && parent(1) == u"hp:p") {
+                    bool ok = false;
+                    const int pos = reader.attributes().value(QLatin1String("textpos")).toInt(&ok);
+                    if (ok && pos > lengths.last())
+                        remove.insert(ordinal);
+                }
+                ++ordinal;
+            }
+            if (name == u"hp:p")
+                lengths.append(0);
+            elements.append(name);
+        } else if (token == QXmlStreamReader::EndElement) {
+            const QString name = elements.isEmpty() ? QString() : elements.takeLast();
+            if (name == u"hp:p" && !lengths.isEmpty())
+                lengths.removeLast();
+        } else if (token == QXmlStreamReader::Characters && !lengths.isEmpty()) {
+            if (parent(0) == u"hp:t" && parent(1) == u"hp:run" && parent(2) == u"hp:p")
+                lengths.last() += int(reader.text().size());
+        }
+    }
+    if (reader.hasError() || remove.isEmpty())
+        return 0;
+    static const QByteArray open = "<hp:lineseg ";
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype position = 0;
+    int occurrence = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(open, position);
+        if (at < 0)
+            break;
+        const qsizetype close = text.indexOf("/>", at);
+        if (close < 0)
+            break;
+        if (remove.contains(occurrence)) {
+            out.append(text.constData() + position, at - position);
+            position = close + 2;
+        } else {
+            out.append(text.constData() + position, close + 2 - position);
+            position = close + 2;
+        }
+        ++occurrence;
+    }
+    out.append(text.constData() + position, text.size() - position);
+    text = out;
+    return int(remove.size());
+}
+
+// ---------------------------------------------------------------------------
+// Section file
+
+bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
+                                           const QString &contentsDir)
+{
+    const QString path = contentsDir + QStringLiteral("/section%1.xml").arg(index);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        lastError = QStringLiteral("Cannot create section file: %1").arg(path);
+        return false;
+    }
+    // The section is built in memory so that the repair pass, when needed,
+    // works on it before anything reaches the disk.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QXmlStreamWriter w(&buffer);
+        w.setAutoFormatting(true);
+        w.setAutoFormattingIndent(2);
+        w.writeStartDocument();
+        segmentsNeedRepair = false;
+        writeSection(w, section);
+        w.writeEndDocument();
+        if (w.hasError()) {
+            lastError = QStringLiteral("Cannot write section file: %1").arg(path);
+            return false;
+        }
+    }
+    if (segmentsNeedRepair)
+        repairLineSegments(bytes);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        lastError = QStringLiteral("Cannot write section file: %1 (%2)").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        lastError = QStringLiteral("Cannot write section file: %1 (%2)").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void BxHwpxWriterPrivate::writeSection(QXmlStreamWriter &w, const BxSection &section)
+{
+    w.writeStartElement(QStringLiteral("hs:sec"));
+    w.writeAttribute(QStringLiteral("xmlns:hs"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/section"));
+    w.writeAttribute(QStringLiteral("xmlns:hp"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/paragraph"));
+    w.writeAttribute(QStringLiteral("xmlns:hc"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/core"));
+    pendingSection = &section;
+    const BxPageSetup &page = section.pageSetup;
+    const QString numberType = pageNumberTypeName(page);
+    auto counter = std::make_shared<int>(1);
+
+    if (page.firstPageHeaderDifferent || !section.firstPageHeader.empty())
+        writeHeaderFooter(w, section, QStringLiteral("hp:firstPageHeader"), section.firstPageHeader,
+                          false, QStringLiteral("BOTH"), counter.get(), numberType);
+    if (page.firstPageFooterDifferent || !section.firstPageFooter.empty())
+        writeHeaderFooter(w, section, QStringLiteral("hp:firstPageFooter"), section.firstPageFooter,
+                          false, QStringLiteral("BOTH"), counter.get(), numberType);
+
+    const bool evenHeader = page.evenPageHeaderDifferent
+                            && !(section.evenPageHeader.empty() && !section.header.empty());
+    const bool evenFooter = page.evenPageFooterDifferent
+                            && !(section.evenPageFooter.empty() && !section.footer.empty());
+    if (!section.header.empty() || !section.footer.empty() || evenHeader || evenFooter) {
+        QXmlStreamWriter *writer = &w;
+        const BxSection *s = &section;
+        pendingHeaderFooterWriter = [this, writer, s, numberType, counter, evenHeader, evenFooter] {
+            const BxPageSetup &p = s->pageSetup;
+            if (!s->header.empty())
+                writeHeaderFooter(*writer, *s, QStringLiteral("hp:header"), s->header, true,
+                                  p.evenPageHeaderDifferent ? QStringLiteral("ODD") : QStringLiteral("BOTH"),
+                                  counter.get(), numberType);
+            if (evenHeader)
+                writeHeaderFooter(*writer, *s, QStringLiteral("hp:header"), s->evenPageHeader, true,
+                                  QStringLiteral("EVEN"), counter.get(), numberType);
+            if (!s->footer.empty())
+                writeHeaderFooter(*writer, *s, QStringLiteral("hp:footer"), s->footer, true,
+                                  p.evenPageFooterDifferent ? QStringLiteral("ODD") : QStringLiteral("BOTH"),
+                                  counter.get(), numberType);
+            if (evenFooter)
+                writeHeaderFooter(*writer, *s, QStringLiteral("hp:footer"), s->evenPageFooter, true,
+                                  QStringLiteral("EVEN"), counter.get(), numberType);
+        };
+    }
+
+    pendingColumnCount = 0;
+    writeBlockList(w, section.blocks, true);
+
+    if (pendingSection || pendingHeaderFooterWriter)
+        writeEmptyParagraph(w);
+    pendingHeaderFooterWriter = nullptr;
+    pendingSection = nullptr;
+    w.writeEndElement();
+}
+
+void BxHwpxWriterPrivate::writeEmptyParagraph(QXmlStreamWriter &w)
+{
+    writeParagraphStart(w, 0, 0, false, false, {}, 0);
+    w.writeEndElement();
+}
+
+QSet<int> BxHwpxWriterPrivate::collectTableCaptions(const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    QSet<int> captions;
+    const int n = int(blocks.size());
+    for (int i = 0; i < n; ++i) {
+        const BxBlock *block = blocks[size_t(i)].get();
+        if (!block || block->type() != BxBlockType::Table)
+            continue;
+        QList<const BxParagraph *> taken;
+        QString first;
+        for (int j = i + 1; j < n; ++j) {
+            const BxBlock *next = blocks[size_t(j)].get();
+            if (!next || next->type() != BxBlockType::Paragraph)
+                break;
+            const auto *p = static_cast<const BxParagraph *>(next);
+            if (p->captionRaw.isEmpty() || (!taken.isEmpty() && p->captionRaw != first))
+                break;
+            if (taken.isEmpty())
+                first = p->captionRaw;
+            taken.append(p);
+            captions.insert(j);
+        }
+        if (!taken.isEmpty())
+            tableCaptions.insert(block, taken);
+    }
+    return captions;
+}
+
+QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
+    const std::vector<std::unique_ptr<BxBlock>> &blocks, const QSet<int> &captions)
+{
+    QHash<int, QList<int>> anchored;
+    QSet<int> taken;
+    const int n = int(blocks.size());
+    for (int a = 0; a < n; ++a) {
+        const BxBlock *block = blocks[size_t(a)].get();
+        if (!block || block->type() != BxBlockType::Paragraph || block->textAnchor == 0)
+            continue;
+        QList<int> list;
+        const auto passes = [&](int i) {
+            const BxBlock *b = blocks[size_t(i)].get();
+            if (!b || b->textAnchor != block->textAnchor || taken.contains(i))
+                return false;
+            if (isImageInTextBox(b, textBoxIds))
+                return false;
+            return isTableOrImage(b);
+        };
+        for (int i = a - 1; i >= 0; --i) {
+            if (captions.contains(i))
+                continue;
+            if (!passes(i))
+                break;
+            list.prepend(i);
+        }
+        for (int i = a + 1; i < n; ++i) {
+            if (captions.contains(i))
+                continue;
+            if (!passes(i))
+                break;
+            list.append(i);
+        }
+        for (int i : std::as_const(list))
+            taken.insert(i);
+        if (!list.isEmpty())
+            anchored.insert(a, list);
+    }
+    return anchored;
+}
+
+bool BxHwpxWriterPrivate::isCompleteGroupImage(const BxBlock *block) const
+{
+    if (!block || block->type() != BxBlockType::Image)
+        return false;
+    const int group = static_cast<const BxImage *>(block)->inGroupOf;
+    return group >= 1 && completeGroupIds.contains(group);
+}
+
+// The walk over a list of blocks, for a section body (body true) or the
+// content of a table cell, header or footer.
+void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
+                                         const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                                         bool body)
+{
+    const QSet<int> captions = collectTableCaptions(blocks);
+    const QHash<int, QList<int>> anchored = collectAnchoredObjects(blocks, captions);
+    QSet<int> skip = captions;
+    for (const QList<int> &list : anchored)
+        for (int i : list)
+            skip.insert(i);
+    const int n = int(blocks.size());
+    for (int s = 0; s < n; ++s) {
+        const BxBlock *block = blocks[size_t(s)].get();
+        if (!block)
+            continue;
+        if (body && block->columnsFromHere > 0) {
+            pendingColumnCount = block->columnsFromHere;
+            pendingColumnGap = block->columnGapFromHere;
+        }
+        if (isImageInTextBox(block, textBoxIds) || (body && skippedBlocks.contains(block))
+            || skip.contains(s))
+            continue;
+        if (isTableOrImage(block) && block->anchorGroup > 0) {
+            int last = s;
+            for (int j = s + 1; j < n; ++j) {
+                const BxBlock *next = blocks[size_t(j)].get();
+                if (isImageInTextBox(next, textBoxIds) || captions.contains(j)
+                    || (isTableOrImage(next) && next->anchorGroup == block->anchorGroup)) {
+                    last = j;
+                    continue;
+                }
+                break;
+            }
+            if (last > s) {
+                QList<const BxBlock *> group;
+                for (int j = s; j <= last; ++j) {
+                    const BxBlock *member = blocks[size_t(j)].get();
+                    if (member && !isImageInTextBox(member, textBoxIds) && !captions.contains(j))
+                        group.append(member);
+                }
+                writeObjectParagraph(w, group, false, !body);
+                s = last;
+                continue;
+            }
+        }
+        switch (block->type()) {
+        case BxBlockType::Paragraph: {
+            QList<const BxBlock *> before;
+            QList<const BxBlock *> after;
+            for (int i : anchored.value(s)) {
+                const BxBlock *object = blocks[size_t(i)].get();
+                (object->beforeText ? before : after).append(object);
+            }
+            writeParagraphBlock(w, static_cast<const BxParagraph &>(*block), before, after);
+            break;
+        }
+        case BxBlockType::Table:
+            writeObjectParagraph(w, {block}, false, !body);
+            break;
+        case BxBlockType::Image: {
+            const auto &image = static_cast<const BxImage &>(*block);
+            if (isCompleteGroupImage(block)) {
+                if (image.inGroupIndex == 0)
+                    writeObjectParagraph(w, {block}, body && image.pageBreakBefore, !body);
+                break;
+            }
+            writeObjectParagraph(w, {block}, body && image.pageBreakBefore, !body);
+            break;
+        }
+        case BxBlockType::CodeBlock:
+        case BxBlockType::MathBlock:
+        case BxBlockType::HorizontalRule:
+        case BxBlockType::PageBreak:
+            writeBxParagraph(w, *block);
+            break;
+        case BxBlockType::Shape:
+        case BxBlockType::ShapeGroup:
+        case BxBlockType::Connector:
+            writeDrawingObject(w, *block);
+            break;
+        }
+    }
+}
+
+void BxHwpxWriterPrivate::writeObjectParagraph(QXmlStreamWriter &w,
+                                               const QList<const BxBlock *> &objects,
+                                               bool pageBreak, bool inCell)
+{
+    const BxBlock &b = *objects.constFirst();
+    const int runId = b.anchorMarkFormat ? internCharPr(*b.anchorMarkFormat) : 0;
+    const int leadId = b.anchorLeadFormat && !inCell ? internCharPr(*b.anchorLeadFormat) : runId;
+    const BxParaFormat format = anchorParagraphFormat(b);
+    writeParagraphStart(w, internParaPr(format), 0, pageBreak, false, {}, inCell ? 0 : leadId);
+    writeParagraphControls(w, format, runId);
+    writeAnchorRuns(w, b.anchorRunsBefore);
+    w.writeStartElement(QStringLiteral("hp:run"));
+    w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(runId));
+    for (const BxBlock *object : objects)
+        writeObjectInRun(w, *object);
+    w.writeEndElement();
+    writeAnchorRuns(w, b.anchorRunsAfter);
+    writeBlockLineSegArray(w, b);
+    w.writeEndElement();
+}
+
+void BxHwpxWriterPrivate::writeBxParagraph(QXmlStreamWriter &w, const BxBlock &block)
+{
+    QMap<QString, QString> extra;
+    QString text;
+    bool pageBreak = false;
+    bool columnBreak = false;
+    bool hasRun = true;
+    switch (block.type()) {
+    case BxBlockType::CodeBlock: {
+        const auto &code = static_cast<const BxCodeBlock &>(block);
+        extra.insert(QStringLiteral("bxBlockKind"), QStringLiteral("code"));
+        if (!code.language.isEmpty())
+            extra.insert(QStringLiteral("bxLang"), code.language);
+        if (!code.showLineNumbers)
+            extra.insert(QStringLiteral("bxShowLn"), QStringLiteral("0"));
+        text = code.code;
+        text.replace(u'\n', QChar(0x2028));
+        break;
+    }
+    case BxBlockType::MathBlock: {
+        const auto &math = static_cast<const BxMathBlock &>(block);
+        extra.insert(QStringLiteral("bxBlockKind"), QStringLiteral("math"));
+        if (math.isInline)
+            extra.insert(QStringLiteral("bxInline"), QStringLiteral("1"));
+        text = math.latex;
+        break;
+    }
+    case BxBlockType::HorizontalRule:
+        extra.insert(QStringLiteral("bxBlockKind"), QStringLiteral("hr"));
+        text = QStringLiteral("---");
+        break;
+    default: {
+        extra.insert(QStringLiteral("bxBlockKind"), QStringLiteral("pagebreak"));
+        columnBreak = static_cast<const BxPageBreak &>(block).columnBreak;
+        pageBreak = !columnBreak;
+        hasRun = false;
+        break;
+    }
+    }
+    writeParagraphStart(w, 0, 0, pageBreak, columnBreak, extra, 0);
+    if (hasRun) {
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QStringLiteral("0"));
+        writeTextElement(w, text);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
+void BxHwpxWriterPrivate::writeParagraphStart(QXmlStreamWriter &w, int paraPrId, int styleId,
+                                              bool pageBreak, bool columnBreak,
+                                              const QMap<QString, QString> &extraAttributes,
+                                              int sectionRunCharPrId)
+{
+    w.writeStartElement(QStringLiteral("hp:p"));
+    ++paragraphIdCounter;
+    w.writeAttribute(QStringLiteral("id"), QString::number(paragraphIdCounter));
+    w.writeAttribute(QStringLiteral("paraPrIDRef"), QString::number(paraPrId));
+    w.writeAttribute(QStringLiteral("styleIDRef"), QString::number(styleId));
+    w.writeAttribute(QStringLiteral("pageBreak"), pageBreak ? QStringLiteral("1") : QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("columnBreak"), columnBreak ? QStringLiteral("1") : QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("merged"), QStringLiteral("0"));
+    for (auto it = extraAttributes.cbegin(); it != extraAttributes.cend(); ++it)
+        w.writeAttribute(it.key(), it.value());
+    if (pendingSection && !inSubList) {
+        const BxSection *section = pendingSection;
+        pendingSection = nullptr;
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(sectionRunCharPrId));
+        writeSectionProperties(w, *section);
+        writeColumnDefinition(w, section->pageSetup.columns, section->pageSetup.columnSpacing);
+        const BxKeptAttributes pageNum = splitKeptAttributes(section->pageSetup.pageNumberControlRaw);
+        if (!section->pageSetup.pageNumberControlRaw.isEmpty()) {
+            w.writeStartElement(QStringLiteral("hp:ctrl"));
+            w.writeEmptyElement(QStringLiteral("hp:pageNum"));
+            for (const auto &pair : pageNum)
+                w.writeAttribute(pair.first, pair.second);
+            w.writeEndElement();
+        }
+        if (pendingHeaderFooterWriter) {
+            const std::function<void()> action = std::move(pendingHeaderFooterWriter);
+            pendingHeaderFooterWriter = nullptr;
+            action();
+        }
+        w.writeEndElement();
+    }
+    if (pendingColumnCount > 0 && !inSubList) {
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(sectionRunCharPrId));
+        writeColumnDefinition(w, pendingColumnCount, pendingColumnGap);
+        w.writeEndElement();
+        pendingColumnCount = 0;
+    }
+}
+
+void BxHwpxWriterPrivate::writeColumnDefinition(QXmlStreamWriter &w, int columnCount, double gap)
+{
+    w.writeStartElement(QStringLiteral("hp:ctrl"));
+    w.writeEmptyElement(QStringLiteral("hp:colPr"));
+    w.writeAttribute(QStringLiteral("id"), QString());
+    w.writeAttribute(QStringLiteral("type"), QStringLiteral("NEWSPAPER"));
+    w.writeAttribute(QStringLiteral("layout"), QStringLiteral("LEFT"));
+    w.writeAttribute(QStringLiteral("colCount"), QString::number(std::max(columnCount, 1)));
+    w.writeAttribute(QStringLiteral("sameSz"), QStringLiteral("1"));
+    w.writeAttribute(QStringLiteral("sameGap"), QString::number(columnCount >= 2 ? hwpUnit(gap) : 0));
+    w.writeEndElement();
+}
+
+void BxHwpxWriterPrivate::writeParagraphControls(QXmlStreamWriter &w, const BxParaFormat &format,
+                                                 int charPrId)
+{
+    writeKeptControlRun(w, charPrId, QStringLiteral("hp:pageHiding"), format.pageHidingRaw);
+    writeKeptControlRun(w, charPrId, QStringLiteral("hp:newNum"), format.pageNumberRestartRaw);
+}
+
+void BxHwpxWriterPrivate::writeAnchorRuns(QXmlStreamWriter &w, const QList<BxRun> &runs)
+{
+    for (const BxRun &run : runs) {
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
+        writeTextElement(w, run.text);
+        w.writeEndElement();
+    }
+}
+
+void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &block)
+{
+    if (block.type() == BxBlockType::Table) {
+        writeTable(w, static_cast<const BxTable &>(block));
+        return;
+    }
+    if (block.type() != BxBlockType::Image)
+        return;
+    const auto &image = static_cast<const BxImage &>(block);
+    if (isCompleteGroupImage(&block)) {
+        if (image.inGroupIndex == 0)
+            writeGroupXml(w, image);
+        return;
+    }
+    const QString id = addBinaryItem(image.data, image.mimeType);
+    if (id.isEmpty())
+        w.writeTextElement(QStringLiteral("hp:t"), QStringLiteral("[Image: %1]").arg(image.sourcePath));
+    else
+        writePicture(w, image, id);
+}
+
+void BxHwpxWriterPrivate::writeBlockLineSegArray(QXmlStreamWriter &w, const BxBlock &block)
+{
+    if (!block.anchorParaFormat)
+        return;
+    int length = 0;
+    for (const BxRun &run : block.anchorRunsBefore)
+        length += int(run.text.size());
+    for (const BxRun &run : block.anchorRunsAfter)
+        length += int(run.text.size());
+    writeLineSegArray(w, *block.anchorParaFormat, length, &segmentsNeedRepair);
+}
+
+// ---------------------------------------------------------------------------
+// Paragraphs
+
+namespace {
+
+bool sameLink(const BxRun &a, const BxRun &b)
+{
+    return a.linkUrl == b.linkUrl && a.linkTooltip == b.linkTooltip && a.linkTarget == b.linkTarget
+           && a.linkTargetType == b.linkTargetType && a.linkBookmarkName == b.linkBookmarkName;
+}
+
+} // namespace
+
+void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParagraph &paragraph,
+                                              const QList<const BxBlock *> &objectsBefore,
+                                              const QList<const BxBlock *> &objectsAfter)
+{
+    const QList<BxRun> &runs = paragraph.runs;
+    const int firstRunId = !runs.isEmpty()       ? internCharPr(runs.constFirst().charFormat)
+                           : paragraph.markFormat ? internCharPr(*paragraph.markFormat)
+                                                  : 0;
+    const int leadId = paragraph.anchorLeadFormat ? internCharPr(*paragraph.anchorLeadFormat)
+                                                  : firstRunId;
+    const BxParaFormat &format = paragraph.paraFormat;
+    writeParagraphStart(w, internParaPr(format), internStyleName(paragraph.styleName), false, false,
+                        {}, leadId);
+    writeParagraphControls(w, format, leadId);
+    if (!objectsBefore.isEmpty()) {
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(firstRunId));
+        for (const BxBlock *object : objectsBefore) {
+            if (object)
+                writeObjectInRun(w, *object);
+        }
+        w.writeEndElement();
+    }
+
+    const QString plain = paragraph.plainText();
+    const bool useTabs = (format.authoredTextLength < 0 || format.authoredTextLength == plain.size())
+                         && !format.authoredTabWidths.isEmpty()
+                         && format.authoredTabWidths.size() == plain.count(u'\t');
+    int tabIndex = 0;
+    const BxParaFormat *tabFormat = useTabs ? &format : nullptr;
+
+    bool insideKeptField = false;
+    for (int i = 0; i < runs.size(); ++i) {
+        const BxRun &run = runs.at(i);
+        if (!run.fieldRaw.isEmpty()) {
+            if (run.fieldRaw.contains("fieldEnd"))
+                insideKeptField = false;
+            else if (run.fieldRaw.contains("fieldBegin"))
+                insideKeptField = true;
+        }
+        if (run.linkUrl.startsWith(u"#fn-") || run.linkUrl.startsWith(u"#en-")) {
+            if (writeNoteRun(w, run))
+                continue;
+        }
+        if (!run.linkUrl.isEmpty() && run.fieldRaw.isEmpty() && !insideKeptField) {
+            int last = i;
+            while (last + 1 < runs.size() && sameLink(runs.at(last + 1), run))
+                ++last;
+            const int fieldId = 600000001 + hyperlinkFieldCounter++;
+            for (int k = i; k <= last; ++k) {
+                const BxRun &member = runs.at(k);
+                w.writeStartElement(QStringLiteral("hp:run"));
+                w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(member.charFormat)));
+                if (k == i) {
+                    w.writeStartElement(QStringLiteral("hp:ctrl"));
+                    w.writeStartElement(QStringLiteral("hp:fieldBegin"));
+                    w.writeAttribute(QStringLiteral("id"), QString::number(fieldId));
+                    w.writeAttribute(QStringLiteral("type"), QStringLiteral("HYPERLINK"));
+                    w.writeAttribute(QStringLiteral("name"), QString());
+                    w.writeAttribute(QStringLiteral("editable"), QStringLiteral("0"));
+                    w.writeAttribute(QStringLiteral("dirty"), QStringLiteral("0"));
+                    w.writeAttribute(QStringLiteral("zorder"), QStringLiteral("0"));
+                    w.writeAttribute(QStringLiteral("fieldid"), QString::number(fieldId));
+                    w.writeAttribute(QStringLiteral("metaTag"), QString());
+                    w.writeStartElement(QStringLiteral("hp:parameters"));
+                    w.writeAttribute(QStringLiteral("cnt"), QStringLiteral("6"));
+                    w.writeAttribute(QStringLiteral("name"), QString());
+                    w.writeStartElement(QStringLiteral("hp:integerParam"));
+                    w.writeAttribute(QStringLiteral("name"), QStringLiteral("Prop"));
+                    w.writeCharacters(QStringLiteral("0"));
+                    w.writeEndElement();
+                    const auto param = [&](const char *name, const QString &value) {
+                        w.writeStartElement(QStringLiteral("hp:stringParam"));
+                        w.writeAttribute(QStringLiteral("name"), QLatin1String(name));
+                        w.writeCharacters(value);
+                        w.writeEndElement();
+                    };
+                    QString command = run.linkUrl;
+                    command.replace(u':', QStringLiteral("\\:"));
+                    param("Command", command + QStringLiteral(";1;5;-1;"));
+                    param("Path", run.linkUrl);
+                    param("Category", QStringLiteral("HWPHYPERLINK_TYPE_URL"));
+                    param("TargetType", QStringLiteral("HWPHYPERLINK_TARGET_HYPERLINK"));
+                    param("DocOpenType", QStringLiteral("HWPHYPERLINK_JUMP_DONTCARE"));
+                    w.writeEndElement();
+                    w.writeEndElement();
+                    w.writeEndElement();
+                }
+                writeTextElement(w, member.text, tabFormat, &tabIndex);
+                if (k == last) {
+                    w.writeStartElement(QStringLiteral("hp:ctrl"));
+                    w.writeEmptyElement(QStringLiteral("hp:fieldEnd"));
+                    w.writeAttribute(QStringLiteral("beginIDRef"), QString::number(fieldId));
+                    w.writeAttribute(QStringLiteral("fieldid"), QString::number(fieldId));
+                    w.writeEndElement();
+                }
+                writeRawXml(w, rewriteKeptXml(member.extraXml));
+                w.writeEndElement();
+            }
+            i = last;
+            continue;
+        }
+        writeOrdinaryRun(w, run, tabFormat, &tabIndex);
+    }
+
+    if (!objectsAfter.isEmpty()) {
+        const int id = runs.isEmpty() ? firstRunId : internCharPr(runs.constLast().charFormat);
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(id));
+        for (const BxBlock *object : objectsAfter) {
+            if (object)
+                writeObjectInRun(w, *object);
+        }
+        w.writeEndElement();
+    }
+    if (paragraph.markFormat
+        && (runs.isEmpty() || !(runs.constLast().charFormat == *paragraph.markFormat))) {
+        w.writeEmptyElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(*paragraph.markFormat)));
+    }
+    writeRawXml(w, rewriteKeptXml(paragraph.extraXml));
+    writeLineSegArray(w, format, int(plain.size()), &segmentsNeedRepair);
+    w.writeEndElement();
+}
+
+void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run,
+                                           const BxParaFormat *tabFormat, int *tabIndex)
+{
+    w.writeStartElement(QStringLiteral("hp:run"));
+    w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
+    if (run.changeType != 0) {
+        w.writeAttribute(QStringLiteral("hp:bxTrackType"),
+                         run.changeType == 1   ? QStringLiteral("ins")
+                         : run.changeType == 3 ? QStringLiteral("fmt")
+                                               : QStringLiteral("del"));
+        if (!run.changeAuthor.isEmpty())
+            w.writeAttribute(QStringLiteral("hp:bxTrackAuthor"), run.changeAuthor);
+        if (run.previousCharFormat)
+            w.writeAttribute(QStringLiteral("hp:bxTrackPrevCharPrIDRef"),
+                             QString::number(internCharPr(*run.previousCharFormat)));
+    }
+    if (!run.bookmarkName.isEmpty())
+        w.writeAttribute(QStringLiteral("hp:bxBookmark"), run.bookmarkName);
+    if (!run.crossRefTarget.isEmpty())
+        w.writeAttribute(QStringLiteral("hp:bxCrossRef"), run.crossRefTarget);
+    if (run.formFieldKind != 0) {
+        w.writeAttribute(QStringLiteral("hp:bxFormField"), run.formFieldName);
+        w.writeAttribute(QStringLiteral("hp:bxFormFieldKind"),
+                         run.formFieldKind == 2 ? QStringLiteral("checkbox") : QStringLiteral("text"));
+    }
+    writeRawXml(w, rewriteKeptXml(run.fieldRaw));
+    const QByteArray extra = rewriteKeptXml(run.extraXml);
+    if (!run.formFieldRaw.isEmpty() && run.formFieldKind == 2) {
+        QByteArray box = rewriteKeptXml(run.formFieldRaw);
+        const bool ticked = run.text.contains(QChar(0x2611));
+        const QByteArray wanted = ticked ? "value=\"CHECKED\"" : "value=\"UNCHECKED\"";
+        qsizetype at = box.indexOf("value=\"CHECKED\"");
+        qsizetype length = 15;
+        if (at < 0) {
+            at = box.indexOf("value=\"UNCHECKED\"");
+            length = 17;
+        }
+        if (at >= 0)
+            box.replace(at, length, wanted);
+        writeRawXml(w, box);
+        writeRawXml(w, extra);
+    } else if (run.text.isEmpty() && !run.fieldRaw.isEmpty()) {
+        writeRawXml(w, extra);
+    } else if (!extra.isEmpty() && run.extraXmlAt >= 0 && run.extraXmlAt < run.text.size()) {
+        if (run.extraXmlAt > 0)
+            writeTextElement(w, run.text.left(run.extraXmlAt), tabFormat, tabIndex);
+        writeRawXml(w, extra);
+        writeTextElement(w, run.text.mid(run.extraXmlAt), tabFormat, tabIndex);
+    } else {
+        writeTextElement(w, run.text, tabFormat, tabIndex);
+        writeRawXml(w, extra);
+    }
+    w.writeEndElement();
+}
+
+// ---------------------------------------------------------------------------
+// Section properties
+
+void BxHwpxWriterPrivate::writeSectionProperties(QXmlStreamWriter &w, const BxSection &section)
+{
+    const BxPageSetup &page = section.pageSetup;
+    const QJsonDocument rawDoc = QJsonDocument::fromJson(page.sectionRaw.toUtf8());
+    const QJsonObject raw = rawDoc.isObject() ? rawDoc.object() : QJsonObject();
+    const int outlineId = numberingIds.value(page.outlineShapeRaw, 0);
+    const bool outlineValid = !page.outlineShapeRaw.isEmpty() && outlineId >= 1;
+    const auto writeRaw = [&](const char *member) {
+        const QString text = raw.value(QLatin1String(member)).toString();
+        if (!text.startsWith(u"<hp:"))
+            return false;
+        writeRawXml(w, text.toUtf8());
+        return true;
+    };
+
+    w.writeStartElement(QStringLiteral("hp:secPr"));
+    bool keptDirection = false, keptTabStopVal = false, keptTabStopUnit = false, keptOutline = false;
+    QString keptTabStop;
+    bool hasKeptTabStop = false;
+    for (const auto &pair : splitKeptAttributes(raw.value(QLatin1String("secPr")).toString())) {
+        if (pair.first == u"mirrorMargins")
+            continue;
+        if (pair.first == u"outlineShapeIDRef") {
+            if (outlineValid) {
+                w.writeAttribute(pair.first, QString::number(outlineId));
+                keptOutline = true;
+            }
+            continue;
+        }
+        if (pair.first == u"textDirection")
+            keptDirection = true;
+        else if (pair.first == u"tabStopVal")
+            keptTabStopVal = true;
+        else if (pair.first == u"tabStopUnit")
+            keptTabStopUnit = true;
+        else if (pair.first == u"tabStop") {
+            keptTabStop = pair.second;
+            hasKeptTabStop = true;
+        }
+        w.writeAttribute(pair.first, pair.second);
+    }
+    if (!keptDirection)
+        w.writeAttribute(QStringLiteral("textDirection"), QStringLiteral("HORIZONTAL"));
+    if (!keptTabStopVal) {
+        bool ok = false;
+        const int kept = keptTabStop.toInt(&ok);
+        int v = 4000;
+        if (hasKeptTabStop && ok && kept > 0)
+            v = kept / 2;
+        else if (page.defaultTabStop > 0)
+            v = hwpUnit(page.defaultTabStop);
+        if (!hasKeptTabStop)
+            w.writeAttribute(QStringLiteral("tabStop"), QString::number(2 * v));
+        w.writeAttribute(QStringLiteral("tabStopVal"), QString::number(v));
+    }
+    if (!keptTabStopUnit)
+        w.writeAttribute(QStringLiteral("tabStopUnit"), QStringLiteral("HWPUNIT"));
+    if (outlineValid && !keptOutline)
+        w.writeAttribute(QStringLiteral("outlineShapeIDRef"), QString::number(outlineId));
+    if (page.mirroredMargins)
+        w.writeAttribute(QStringLiteral("mirrorMargins"), QStringLiteral("true"));
+
+    if (!writeRaw("grid")) {
+        w.writeEmptyElement(QStringLiteral("hp:grid"));
+        w.writeAttribute(QStringLiteral("lineGrid"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("charGrid"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("wonggojiFormat"), QStringLiteral("0"));
+    }
+    if (!writeRaw("startNum")) {
+        w.writeEmptyElement(QStringLiteral("hp:startNum"));
+        w.writeAttribute(QStringLiteral("pageStartsOn"), QStringLiteral("BOTH"));
+        for (const char *name : {"page", "pic", "tbl", "equation"})
+            w.writeAttribute(QLatin1String(name), QStringLiteral("0"));
+    }
+    if (!writeRaw("visibility")) {
+        w.writeEmptyElement(QStringLiteral("hp:visibility"));
+        w.writeAttribute(QStringLiteral("hideFirstHeader"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("hideFirstFooter"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("hideFirstMasterPage"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("border"), QStringLiteral("SHOW_ALL"));
+        w.writeAttribute(QStringLiteral("fill"), QStringLiteral("SHOW_ALL"));
+        w.writeAttribute(QStringLiteral("hideFirstPageNum"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("hideFirstEmptyLine"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("showLineNumber"), QStringLiteral("0"));
+    }
+    if (!writeRaw("lineNumberShape")) {
+        w.writeEmptyElement(QStringLiteral("hp:lineNumberShape"));
+        for (const char *name : {"restartType", "countBy", "distance", "startNumber"})
+            w.writeAttribute(QLatin1String(name), QStringLiteral("0"));
+    }
+    w.writeStartElement(QStringLiteral("hp:pagePr"));
+    const bool landscape = page.orientation == 1;
+    w.writeAttribute(QStringLiteral("landscape"), landscape ? QStringLiteral("NARROWLY") : QStringLiteral("WIDELY"));
+    const double width = landscape ? page.effectivePageHeight() : page.effectivePageWidth();
+    const double height = landscape ? page.effectivePageWidth() : page.effectivePageHeight();
+    w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(width)));
+    w.writeAttribute(QStringLiteral("height"), QString::number(hwpUnit(height)));
+    for (const auto &pair : splitKeptAttributes(raw.value(QLatin1String("pagePr")).toString())) {
+        if (pair.first == u"landscape" || pair.first == u"width" || pair.first == u"height")
+            continue;
+        w.writeAttribute(pair.first, pair.second);
+    }
+    w.writeEmptyElement(QStringLiteral("hp:margin"));
+    w.writeAttribute(QStringLiteral("top"), QString::number(hwpUnit(page.margins.top)));
+    w.writeAttribute(QStringLiteral("bottom"), QString::number(hwpUnit(page.margins.bottom)));
+    w.writeAttribute(QStringLiteral("left"), QString::number(hwpUnit(page.margins.left)));
+    w.writeAttribute(QStringLiteral("right"), QString::number(hwpUnit(page.margins.right)));
+    w.writeAttribute(QStringLiteral("header"), QString::number(hwpUnit(page.margins.header)));
+    w.writeAttribute(QStringLiteral("footer"), QString::number(hwpUnit(page.margins.footer)));
+    w.writeAttribute(QStringLiteral("gutter"), QStringLiteral("0"));
+    w.writeEndElement();
+
+    if (page.pageNumberFormat == u"roman" || page.pageNumberFormat == u"alpha"
+        || page.pageNumberFormat == u"none") {
+        w.writeEmptyElement(QStringLiteral("hp:pageNum"));
+        w.writeAttribute(QStringLiteral("formatType"),
+                         page.pageNumberFormat == u"roman"   ? QStringLiteral("ROMAN_SMALL")
+                         : page.pageNumberFormat == u"alpha" ? QStringLiteral("LATIN_SMALL")
+                                                             : QStringLiteral("NONE"));
+    }
+    if (!page.watermarkText.isEmpty() || !page.watermarkImagePath.isEmpty()) {
+        w.writeEmptyElement(QStringLiteral("hp:bxWatermark"));
+        if (!page.watermarkText.isEmpty())
+            w.writeAttribute(QStringLiteral("text"), page.watermarkText);
+        if (!page.watermarkImagePath.isEmpty())
+            w.writeAttribute(QStringLiteral("image"), page.watermarkImagePath);
+    }
+    QString footFormat = numberingNameToHwpx(page.footnoteNumberFormat);
+    QString endFormat = numberingNameToHwpx(page.endnoteNumberFormat.isEmpty()
+                                                ? QStringLiteral("lowerRoman")
+                                                : page.endnoteNumberFormat);
+    if (footFormat.isEmpty())
+        footFormat = QStringLiteral("DIGIT");
+    if (endFormat.isEmpty())
+        endFormat = QStringLiteral("DIGIT");
+    const auto writeNote = [&](const QString &element, const QString &place, int spacing,
+                               const QString &numFormat, int start) {
+        w.writeStartElement(element);
+        w.writeEmptyElement(QStringLiteral("hp:autoNumFormat"));
+        w.writeAttribute(QStringLiteral("type"), numFormat);
+        w.writeAttribute(QStringLiteral("userChar"), QString());
+        w.writeAttribute(QStringLiteral("prefixChar"), QString());
+        w.writeAttribute(QStringLiteral("suffixChar"), QString());
+        w.writeAttribute(QStringLiteral("supscript"), QStringLiteral("1"));
+        w.writeEmptyElement(QStringLiteral("hp:noteLine"));
+        w.writeAttribute(QStringLiteral("length"), QStringLiteral("-1"));
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("SOLID"));
+        w.writeAttribute(QStringLiteral("width"), QStringLiteral("0.12 mm"));
+        w.writeAttribute(QStringLiteral("color"), QStringLiteral("#000000"));
+        w.writeEmptyElement(QStringLiteral("hp:noteSpacing"));
+        w.writeAttribute(QStringLiteral("betweenNotes"), QString::number(spacing));
+        w.writeAttribute(QStringLiteral("belowLine"), QStringLiteral("567"));
+        w.writeAttribute(QStringLiteral("aboveLine"), QStringLiteral("850"));
+        w.writeEmptyElement(QStringLiteral("hp:numbering"));
+        w.writeAttribute(QStringLiteral("type"), QStringLiteral("CONTINUOUS"));
+        w.writeAttribute(QStringLiteral("newNum"), QString::number(start < 2 ? 1 : start));
+        w.writeEmptyElement(QStringLiteral("hp:placement"));
+        w.writeAttribute(QStringLiteral("place"), place);
+        w.writeAttribute(QStringLiteral("beneathText"), QStringLiteral("0"));
+        w.writeEndElement();
+    };
+    if (!writeRaw("footNotePr"))
+        writeNote(QStringLiteral("hp:footNotePr"), QStringLiteral("EACH_COLUMN"), 283, footFormat,
+                  page.footnoteNumberStart);
+    if (!writeRaw("endNotePr"))
+        writeNote(QStringLiteral("hp:endNotePr"), QStringLiteral("END_OF_DOCUMENT"), 0, endFormat,
+                  page.endnoteNumberStart);
+    static const QRegularExpression autoNum(QStringLiteral("<hp:autoNumFormat [^>]*/>"));
+    const auto autoNumFormat = [&](const char *member, const QString &numFormat) {
+        const QRegularExpressionMatch m = autoNum.match(raw.value(QLatin1String(member)).toString());
+        if (m.hasMatch())
+            return m.captured(0);
+        return QStringLiteral("<hp:autoNumFormat type=\"%1\" userChar=\"\" prefixChar=\"\" "
+                              "suffixChar=\"\" supscript=\"1\"/>")
+            .arg(numFormat);
+    };
+    footNoteAutoNumFormat = autoNumFormat("footNotePr", footFormat);
+    endNoteAutoNumFormat = autoNumFormat("endNotePr", endFormat);
+
+    const bool hasBorder = page.pageBorderTop.isPresent() || page.pageBorderBottom.isPresent()
+                           || page.pageBorderLeft.isPresent() || page.pageBorderRight.isPresent();
+    const bool decorated = hasBorder || page.pageColor.isValid();
+    for (const char *type : {"BOTH", "EVEN", "ODD"}) {
+        const bool both = qstrcmp(type, "BOTH") == 0;
+        const bool used = both && decorated;
+        const bool border = both && hasBorder;
+        int fillId = 1;
+        if (used) {
+            BxTableCell spec;
+            spec.borderTop = page.pageBorderTop;
+            spec.borderBottom = page.pageBorderBottom;
+            spec.borderLeft = page.pageBorderLeft;
+            spec.borderRight = page.pageBorderRight;
+            spec.bgColor = page.pageColor;
+            fillId = internBorderFill(spec);
+        }
+        w.writeStartElement(QStringLiteral("hp:pageBorderFill"));
+        w.writeAttribute(QStringLiteral("type"), QLatin1String(type));
+        w.writeAttribute(QStringLiteral("borderFillIDRef"), QString::number(fillId));
+        w.writeAttribute(QStringLiteral("textBorder"),
+                         border && page.pageBorderFromPaper ? QStringLiteral("CONTENT") : QStringLiteral("PAPER"));
+        w.writeAttribute(QStringLiteral("headerInside"),
+                         border && page.pageBorderAroundHeader ? QStringLiteral("1") : QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("footerInside"),
+                         border && page.pageBorderAroundFooter ? QStringLiteral("1") : QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("fillArea"), QStringLiteral("PAPER"));
+        w.writeEmptyElement(QStringLiteral("hp:offset"));
+        w.writeAttribute(QStringLiteral("left"), border ? QString::number(hwpUnit(page.pageBorderGapLeft)) : QStringLiteral("1417"));
+        w.writeAttribute(QStringLiteral("right"), border ? QString::number(hwpUnit(page.pageBorderGapRight)) : QStringLiteral("1417"));
+        w.writeAttribute(QStringLiteral("top"), border ? QString::number(hwpUnit(page.pageBorderGapTop)) : QStringLiteral("1417"));
+        w.writeAttribute(QStringLiteral("bottom"), border ? QString::number(hwpUnit(page.pageBorderGapBottom)) : QStringLiteral("1417"));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
+} // namespace brixo::Hwpx

@@ -1,0 +1,9 @@
+# HWPX writer: package assembly, head part, sections and objects.
+target_sources(bx_hwpx PRIVATE
+    bxhwpxwriter.h bxhwpxwriter.cpp
+    bxhwpxwriter_p.h
+    bxhwpxwriterdefs.cpp
+    bxhwpxwriterhead.cpp
+    bxhwpxwritersection.cpp
+    bxhwpxwriterobjects.cpp
+)

@@ -1,0 +1,172 @@
+// The HWPX writer over the corpus of real packages: read, mark modified,
+// write, read again gives the same document; writing the re-read document
+// again is a fixed point; an unmodified document keeps every kept part byte
+// for byte; every written package passes the integrity checker.
+
+#include "doc/bxdocument.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
+#include "hwpxpackagecheck.h"
+#include "package/bxzip.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brixo::Doc;
+using namespace brixo::Hwpx;
+
+namespace {
+
+QString corpusDir()
+{
+    return QStringLiteral(BX_CORPUS_DIR "/hwpx");
+}
+
+// The model JSON with what a write documents as lost or renumbered taken
+// out: nothing else may differ.
+QJsonValue normalised(const QJsonValue &value, const QString &key = QString())
+{
+    // Single, one-and-a-half and double spacing are written as percentages,
+    // which read back as the equal multiple of the line.
+    if (value.isObject() && (key == u"paraFormat" || key == u"anchorParaFormat")) {
+        QJsonObject format = value.toObject();
+        const QString mode = format.value(QLatin1String("lineSpacingMode")).toString();
+        const double factor = mode == u"oneAndHalf" ? 1.5 : mode == u"double" ? 2.0 : 1.0;
+        if (mode.isEmpty() || mode == u"single" || mode == u"oneAndHalf" || mode == u"double") {
+            format.insert(QLatin1String("lineSpacingMode"), QStringLiteral("multiple"));
+            format.insert(QLatin1String("lineSpacingValue"), factor);
+        }
+        QJsonObject out;
+        for (auto it = format.begin(); it != format.end(); ++it)
+            out.insert(it.key(), normalised(it.value(), it.key()));
+        return out;
+    }
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &item : value.toArray())
+            out.append(normalised(item, key));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject out;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        out.insert(it.key(), normalised(it.value(), it.key()));
+    return out;
+}
+
+std::optional<BxDocument> readPackage(const QString &path, QString *error)
+{
+    BxHwpxParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    if (!doc)
+        *error = parser.lastError();
+    return doc;
+}
+
+QStringList generatedParts(const QHash<QString, QByteArray> &parts)
+{
+    QStringList names;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        if (it.key().startsWith(u"Contents/") || it.key().startsWith(u"BinData/"))
+            names << it.key();
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestHwpxWriterCorpus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void unmodifiedKeepsParts_data() { roundTrip_data(); }
+    void unmodifiedKeepsParts();
+};
+
+void TestHwpxWriterCorpus::roundTrip_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(corpusDir());
+    const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP("no HWPX corpus");
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+}
+
+void TestHwpxWriterCorpus::roundTrip()
+{
+    QFETCH(QString, path);
+    QString error;
+    std::optional<BxDocument> source = readPackage(path, &error);
+    QVERIFY2(source, qPrintable(error));
+    source->setModified(true);
+
+    QTemporaryDir temp;
+    const QString first = temp.filePath(QStringLiteral("first.hwpx"));
+    BxHwpxWriter writer;
+    QVERIFY2(writer.write(*source, first), qPrintable(writer.lastError()));
+    const QStringList problems = HwpxTest::checkHwpxPackage(first);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+
+    std::optional<BxDocument> reread = readPackage(first, &error);
+    QVERIFY2(reread, qPrintable(error));
+    const QJsonValue expected = normalised(source->toJson());
+    const QJsonValue actual = normalised(reread->toJson());
+    if (expected != actual) {
+        QFile::remove(QStringLiteral("/tmp/rt_expected.json"));
+        QFile e(QStringLiteral("/tmp/rt_expected.json"));
+        e.open(QIODevice::WriteOnly);
+        e.write(QJsonDocument(expected.toObject()).toJson());
+        QFile a(QStringLiteral("/tmp/rt_actual.json"));
+        a.open(QIODevice::WriteOnly);
+        a.write(QJsonDocument(actual.toObject()).toJson());
+    }
+    QVERIFY2(expected == actual, "the re-read document differs");
+
+    reread->setModified(true);
+    const QString second = temp.filePath(QStringLiteral("second.hwpx"));
+    BxHwpxWriter again;
+    QVERIFY2(again.write(*reread, second), qPrintable(again.lastError()));
+    QHash<QString, QByteArray> firstParts;
+    QHash<QString, QByteArray> secondParts;
+    QVERIFY(extractZipToMemory(first, &firstParts));
+    QVERIFY(extractZipToMemory(second, &secondParts));
+    QCOMPARE(generatedParts(secondParts), generatedParts(firstParts));
+    for (const QString &name : generatedParts(firstParts))
+        QVERIFY2(firstParts.value(name) == secondParts.value(name), qPrintable(name));
+}
+
+void TestHwpxWriterCorpus::unmodifiedKeepsParts()
+{
+    QFETCH(QString, path);
+    QString error;
+    std::optional<BxDocument> source = readPackage(path, &error);
+    QVERIFY2(source, qPrintable(error));
+    source->setModified(false);
+    QTemporaryDir temp;
+    const QString out = temp.filePath(QStringLiteral("kept.hwpx"));
+    BxHwpxWriter writer;
+    QVERIFY2(writer.write(*source, out), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> written;
+    QVERIFY(extractZipToMemory(out, &written));
+    for (const QString &name : source->originalPartNames()) {
+        if (!written.contains(name))
+            continue; // parts of other package kinds are never copied
+        QVERIFY2(written.value(name) == source->originalPart(name), qPrintable(name));
+    }
+    QVERIFY(written.contains(QStringLiteral("Contents/header.xml")));
+}
+
+QTEST_GUILESS_MAIN(TestHwpxWriterCorpus)
+#include "tst_hwpxwritercorpus.moc"

@@ -1,0 +1,5 @@
+# HWPX writer: golden files, faults, edits, and the corpus round trip.
+foreach(_bx_test tst_hwpxwritercorpus)
+  bx_add_test(${_bx_test} SOURCES ${BX_TEST_DIR}/${_bx_test}.cpp ${BX_TEST_DIR}/hwpxpackagecheck.h
+              LIBS bx_hwpx bx_package bx_doc)
+endforeach()
