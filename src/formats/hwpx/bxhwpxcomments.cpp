@@ -26,6 +26,8 @@ namespace {
 // Deeper nesting than this is not followed, so that hostile input cannot
 // exhaust the stack.
 constexpr int kMaxCommentDepth = 64;
+// Ids one comment range may name; further ones are passed over.
+constexpr int kMaxRangeCommentIds = 256;
 
 void readAnchorPosition(const QXmlStreamAttributes &attributes, const QString &prefix,
                         BxPosition &position)
@@ -106,6 +108,18 @@ bool BxHwpxParserPrivate::parseComments(const QString &path, BxDocument &documen
             const QString commentId = attributes.value(QLatin1String("commentId")).toString();
             if (!commentId.isEmpty())
                 range.commentIds.append(commentId);
+            // Further ids of the range follow as children.
+            while (!reader.atEnd() && !reader.hasError()) {
+                reader.readNext();
+                if (reader.isEndElement() && reader.name() == QLatin1String("range"))
+                    break;
+                if (reader.isStartElement() && reader.name() == QLatin1String("commentRef")) {
+                    const QString id = reader.attributes().value(QLatin1String("id")).toString();
+                    if (!id.isEmpty() && range.commentIds.size() < kMaxRangeCommentIds
+                        && !range.commentIds.contains(id))
+                        range.commentIds.append(id);
+                }
+            }
             if (range.startBlock >= 0 && range.endBlock >= range.startBlock)
                 document.addCommentRange(range);
         }

@@ -230,7 +230,10 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
         } else if (name == u"checkBtn") {
             readCheckButton(d, reader, run);
         } else if (!d.readRunObject(reader, paragraph, run)) {
-            const QByteArray raw = captureXmlSubtree(reader);
+            QByteArray raw = captureXmlSubtree(reader);
+            // Kept markup names character properties by the source's ids:
+            // carry the formats along so that a writer can renumber them.
+            d.injectCharPrAttributes(raw);
             if (!raw.isEmpty()) {
                 if (run.extraXml.isEmpty())
                     run.extraXmlAt = int(run.text.size());
@@ -409,7 +412,8 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         } else if (name == u"linesegarray" || name == u"lineSegArray") {
             readLineSegments(*this, reader, paragraph, atStart);
         } else {
-            const QByteArray raw = captureXmlSubtree(reader);
+            QByteArray raw = captureXmlSubtree(reader);
+            injectCharPrAttributes(raw);
             if (!raw.isEmpty()) {
                 if (!paragraph.extraXml.isEmpty())
                     paragraph.extraXml.append('\n');

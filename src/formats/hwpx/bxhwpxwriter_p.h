@@ -111,6 +111,7 @@ public:
     QStringList styleNames;
     QMap<int, QPair<int, int>> styleRefs;
     QMap<int, QString> styleDisplayNames;
+    QSet<QString> documentStyleNames;
     QList<BxBorderFillDefinition> borderFills;
     QHash<QString, int> borderFillIds;
     QHash<QString, int> bulletIds;
@@ -180,6 +181,7 @@ public:
     int internBorderFill(const brixo::Doc::BxTableCell &spec);
     int internCellZoneFill(const QByteArray &fill, const QByteArray &image, const QString &mime);
     int internStyleName(const QString &name);
+    int paragraphStyleId(const brixo::Doc::BxParagraph &paragraph);
     int registerFont(const QString &face);
     void collectPropertyDefinitions();
     void collectBlocks(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks);

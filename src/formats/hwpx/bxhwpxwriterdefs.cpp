@@ -21,6 +21,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace brixo::Doc;
 
@@ -33,48 +34,47 @@ QString fixed2(double v)
     return QString::number(v, 'f', 2);
 }
 
-QString argbText(const QColor &color)
-{
-    if (!color.isValid())
-        return {};
-    return QStringLiteral("#%1").arg(color.rgba(), 8, 16, QLatin1Char('0'));
-}
 
+// The key of a character property is the text of what the head part writes
+// for it, so that formats written alike share one definition, and a format
+// read back from our own output keys like the one it was written from.
 QString charPrKey(const BxCharFormat &f)
 {
+    const QString defaultFace = QStringLiteral("함초롬바탕");
+    const QString mainFace = f.fontFamily.isEmpty() ? f.latinFontFamily : f.fontFamily;
+    const QString latinFace = f.latinFontFamily.isEmpty() ? f.fontFamily : f.latinFontFamily;
+    const QStringList scriptFaces = fontSlotFaces(f);
     QString key;
-    key.reserve(96);
-    key += f.fontFamily;
+    key.reserve(128);
+    key += mainFace.isEmpty() ? defaultFace : mainFace;
     key += u'|';
-    key += gText(f.fontSize);
+    key += latinFace.isEmpty() ? defaultFace : latinFace;
     key += u'|';
-    if (f.bold)
-        key += u'B';
+    key += scriptFaces.join(u'/');
     key += u'|';
-    if (f.italic)
-        key += u'I';
+    key += f.fontSize > 0 ? QString::number(hwpUnit(f.fontSize)) : QStringLiteral("d");
+    key += f.bold ? QStringLiteral("|B") : QStringLiteral("|");
+    key += f.italic ? QStringLiteral("|I") : QStringLiteral("|");
     key += u'|';
-    key += colorText(f.color);
-    key += u'|';
-    if (f.strikethrough)
-        key += u'S';
-    key += u'|';
+    key += f.color.isValid() ? colorText(f.color) : QStringLiteral("#000000");
+    key += f.strikethrough ? QStringLiteral("|S|") : QStringLiteral("||");
     key += QString::number(f.underline);
-    key += QStringLiteral("|va") + QString::number(f.verticalAlign);
+    if (f.underline != 0)
+        key += colorText(f.underlineColor);
+    key += QStringLiteral("|va") + QString::number(f.verticalAlign == 1 || f.verticalAlign == 2 ? f.verticalAlign : 0);
     key += QStringLiteral("|bg") + colorText(f.bgColor);
-    key += QStringLiteral("|ls") + fixed2(f.letterSpacing);
-    key += QStringLiteral("|cw") + fixed2(f.charWidth);
-    key += QStringLiteral("|lf") + f.latinFontFamily;
+    key += QStringLiteral("|ls") + QString::number(roundHalfAway(std::clamp(f.letterSpacing, -50.0, 50.0)));
+    key += QStringLiteral("|cw") + QString::number(f.charWidth > 0 ? qRound(f.charWidth) : 100);
     key += QStringLiteral("|cb");
     if (f.charBorder)
         key += f.charBorderColor.isValid() ? colorText(f.charBorderColor) : QStringLiteral("1");
-    key += QStringLiteral("|bo") + fixed2(f.baselineOffset);
+    key += QStringLiteral("|bo") + QString::number(f.baselineOffset == 0 ? 0 : roundHalfAway(f.baselineOffset * 100));
     key += QStringLiteral("|sh");
-    if (f.shadow.color.isValid())
-        key += colorText(f.shadow.color) + u',' + fixed2(f.shadow.offsetX) + u','
-               + fixed2(f.shadow.offsetY);
-    key += QStringLiteral("|fs") + f.fontSlotsRaw;
-    key += QStringLiteral("|uc") + argbText(f.underlineColor);
+    if (f.shadow.color.isValid()) {
+        const double size = f.fontSize > 0 ? f.fontSize : 10.0;
+        key += colorText(f.shadow.color) + u',' + QString::number(roundHalfAway(f.shadow.offsetX * 100 / size))
+               + u',' + QString::number(roundHalfAway(f.shadow.offsetY * 100 / size));
+    }
     return key;
 }
 
@@ -119,11 +119,18 @@ QString paragraphBorderKey(const BxParaFormat &f)
 
 QString paraPrKey(const BxParaFormat &f)
 {
+    // Single, one-and-a-half and double spacing are written as the equal
+    // percentage, so they key like that multiple of the line.
+    int mode = f.lineSpacingMode;
+    double value = f.lineSpacingValue;
+    if (mode < 0 || mode > 5 || mode <= 2) {
+        value = mode == 1 ? 1.5 : mode == 2 ? 2.0 : 1.0;
+        mode = 4;
+    }
     QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|ol%9")
                       .arg(QString::number(f.alignment), gText(f.leftIndent), gText(f.rightIndent),
                            gText(f.firstLineIndent), gText(f.spaceBefore), gText(f.spaceAfter),
-                           gText(f.lineSpacingValue), QString::number(f.lineSpacingMode),
-                           QString::number(f.outlineLevel));
+                           gText(value), QString::number(mode), QString::number(f.outlineLevel));
     key += QStringLiteral("|bt%1|nt%2|nl%3|kwn%4|klt%5|pbb%6|bi%7|dc%8.%9")
                .arg(QString::number(f.bulletType), QString::number(f.numberingType),
                     QString::number(f.numberingLevel), QString::number(f.keepWithNext),
@@ -287,6 +294,18 @@ int BxHwpxWriterPrivate::internStyleName(const QString &name)
     styleNames.append(name);
     styleIds.insert(name, id);
     return id;
+}
+
+// The style a paragraph is written with. A "Heading N" name that no style
+// of the document defines comes from the paragraph's outline level, which
+// restores it on reading: it needs no style entry of its own.
+int BxHwpxWriterPrivate::paragraphStyleId(const BxParagraph &paragraph)
+{
+    const QString &name = paragraph.styleName;
+    if (name.startsWith(u"Heading ") && !documentStyleNames.contains(name)
+        && name == QStringLiteral("Heading %1").arg(paragraph.paraFormat.outlineLevel))
+        return 0;
+    return internStyleName(name);
 }
 
 int BxHwpxWriterPrivate::registerFont(const QString &face)
@@ -480,7 +499,7 @@ void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
     internParaPr(paragraph.paraFormat);
     if (hasBox(paragraph.paraFormat))
         internBorderFill(paragraphBorderSpec(paragraph.paraFormat));
-    internStyleName(paragraph.styleName);
+    paragraphStyleId(paragraph);
     if (paragraph.markFormat)
         internCharPr(*paragraph.markFormat);
     for (const BxRun &run : paragraph.runs) {
@@ -623,6 +642,9 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
     registerFont(QStringLiteral("함초롬바탕"));
     styleRefs.clear();
     styleDisplayNames.clear();
+    documentStyleNames.clear();
+    for (const BxStyle &style : document->styles())
+        documentStyleNames.insert(style.name);
     internCharPr(BxCharFormat());
     internParaPr(BxParaFormat());
 

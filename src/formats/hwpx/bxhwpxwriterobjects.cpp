@@ -520,8 +520,9 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(runId));
 
         BxShapeKind kind = shape.kind;
-        const bool substitute = (kind == BxShapeKind::Polygon && shape.points.isEmpty())
-                                || (kind == BxShapeKind::Curve && shape.curveControlPoints.isEmpty());
+        // A polygon or curve without points keeps its own element, so that
+        // its kind survives the round trip.
+        const bool substitute = false;
         const int W = hwpUnit(shape.width);
         const int H = hwpUnit(shape.height);
         w.writeStartElement(substitute ? QStringLiteral("hp:rect") : shapeElementName(kind));
@@ -596,7 +597,17 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
             w.writeAttribute(QStringLiteral("lastWidth"), QString::number(W));
             w.writeAttribute(QStringLiteral("name"), QString());
             w.writeAttribute(QStringLiteral("editable"), QStringLiteral("0"));
-            writeSubListStart(w, QStringLiteral("CENTER"));
+            // The kept text-box settings: the alignment on the sub-list, the
+            // margins on their own element after it.
+            QString vertAlign = QStringLiteral("CENTER");
+            BxKeptAttributes textMargins;
+            for (const auto &pair : splitKeptAttributes(shape.drawTextRaw)) {
+                if (pair.first == u"vertAlign")
+                    vertAlign = pair.second;
+                else
+                    textMargins.append(pair);
+            }
+            writeSubListStart(w, vertAlign);
             const int n = int(shape.textBlocks.size());
             for (int i = 0; i < n; ++i) {
                 const BxParagraph *paragraph = shape.textBlocks[size_t(i)].get();
@@ -610,6 +621,11 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
                 writeParagraphBlock(w, *paragraph, before, {});
             }
             w.writeEndElement();
+            if (!textMargins.isEmpty()) {
+                w.writeEmptyElement(QStringLiteral("hp:textMargin"));
+                for (const auto &pair : std::as_const(textMargins))
+                    w.writeAttribute(pair.first, pair.second);
+            }
             w.writeEndElement();
             inSubList = outer;
             --nestingDepth;
@@ -775,7 +791,7 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
             continue;
         }
         const auto &paragraph = static_cast<const BxParagraph &>(*block);
-        const int styleId = internStyleName(paragraph.styleName);
+        const int styleId = paragraphStyleId(paragraph);
         writeParagraphStart(w, internParaPr(paragraph.paraFormat), styleId, false, false, {}, 0);
         bool anyText = false;
         for (const BxRun &run : paragraph.runs) {
@@ -818,9 +834,9 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
         } else {
             w.writeEmptyElement(QStringLiteral("hp:run"));
             w.writeAttribute(QStringLiteral("charPrIDRef"),
-                             QString::number(internCharPr(paragraph.runs.isEmpty()
-                                                              ? BxCharFormat()
-                                                              : paragraph.runs.constFirst().charFormat)));
+                             QString::number(internCharPr(!paragraph.runs.isEmpty()
+                                                              ? paragraph.runs.constFirst().charFormat
+                                                              : paragraph.markFormat.value_or(BxCharFormat()))));
         }
         writeLineSegArray(w, paragraph.paraFormat, int(paragraph.plainText().size()), &segmentsNeedRepair);
         w.writeEndElement();
@@ -863,7 +879,7 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
     writeSubListStart(w, QStringLiteral("TOP"));
     const bool outer = inSubList;
     inSubList = true;
-    writeParagraphStart(w, internParaPr(body->paraFormat), internStyleName(body->styleName), false,
+    writeParagraphStart(w, internParaPr(body->paraFormat), paragraphStyleId(*body), false,
                         false, {}, 0);
     BxCharFormat numberFormat = body->runs.constFirst().charFormat;
     numberFormat.verticalAlign = VerticalBaseline;

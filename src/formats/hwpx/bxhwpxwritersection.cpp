@@ -706,7 +706,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     const int leadId = paragraph.anchorLeadFormat ? internCharPr(*paragraph.anchorLeadFormat)
                                                   : firstRunId;
     const BxParaFormat &format = paragraph.paraFormat;
-    writeParagraphStart(w, internParaPr(format), internStyleName(paragraph.styleName), false, false,
+    writeParagraphStart(w, internParaPr(format), paragraphStyleId(paragraph), false, false,
                         {}, leadId);
     writeParagraphControls(w, format, leadId);
     if (!objectsBefore.isEmpty()) {
@@ -859,8 +859,12 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
         }
         if (at >= 0)
             box.replace(at, length, wanted);
+        // Kept XML that stood before the box in the source stays before it.
+        if (run.extraXmlAt == 0)
+            writeRawXml(w, extra);
         writeRawXml(w, box);
-        writeRawXml(w, extra);
+        if (run.extraXmlAt != 0)
+            writeRawXml(w, extra);
     } else if (run.text.isEmpty() && !run.fieldRaw.isEmpty()) {
         writeRawXml(w, extra);
     } else if (!extra.isEmpty() && run.extraXmlAt >= 0 && run.extraXmlAt < run.text.size()) {

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,10 +52,40 @@ QJsonValue normalised(const QJsonValue &value, const QString &key = QString())
             out.append(normalised(item, key));
         return out;
     }
+    if (value.isString() && (key == u"listDefRaw" || key == u"outlineShapeRaw")) {
+        // Kept list definitions carry the id of their place in the head part.
+        static const QRegularExpression id(QStringLiteral("^([^<]*<hh:\\w+ id=\")\\d+\""));
+        return QString(value.toString()).replace(id, QStringLiteral("\\1#\""));
+    }
+    if (value.isString() && key == u"sectionRaw") {
+        static const QRegularExpression outline(QStringLiteral("outlineShapeIDRef=\\d+"));
+        return QString(value.toString()).replace(outline, QStringLiteral("outlineShapeIDRef=#"));
+    }
+    if (value.isString()
+        && (key == u"extraXml" || key == u"fieldRaw" || key == u"formFieldRaw" || key == u"groupRaw")) {
+        // Kept markup gets the character properties, pictures and object ids
+        // of the new package.
+        static const QRegularExpression charPr(QStringLiteral("charPrIDRef=\"\\d+\" bxCharPr="));
+        static const QRegularExpression item(QStringLiteral("binaryItemIDRef=\"[^\"]*\""));
+        static const QRegularExpression object(QStringLiteral("(<hp:\\w+ (?:[^>]* )?(?:id|instid)=\")\\d+"));
+        QString xml = QString::fromUtf8(QByteArray::fromBase64(value.toString().toLatin1()));
+        xml.replace(charPr, QStringLiteral("charPrIDRef=\"#\" bxCharPr="));
+        xml.replace(item, QStringLiteral("binaryItemIDRef=\"#\""));
+        static const QRegularExpression ids(QStringLiteral("\\s(id|instid)=\"\\d+\""));
+        xml.replace(ids, QStringLiteral(" \\1=\"#\""));
+        return xml;
+    }
     if (!value.isObject())
         return value;
     QJsonObject out;
-    const QJsonObject object = value.toObject();
+    QJsonObject object = value.toObject();
+    // A drawing object gets a host paragraph of its own, written anew.
+    const QString type = object.value(QLatin1String("type")).toString();
+    if (type == u"shape" || type == u"shapeGroup" || type == u"connector") {
+        for (const char *field : {"anchorParaFormat", "anchorMarkFormat", "anchorLeadFormat",
+                                  "anchorGroup", "anchorRunsBefore", "anchorRunsAfter"})
+            object.remove(QLatin1String(field));
+    }
     for (auto it = object.begin(); it != object.end(); ++it)
         out.insert(it.key(), normalised(it.value(), it.key()));
     return out;
@@ -123,7 +154,7 @@ void TestHwpxWriterCorpus::roundTrip()
     QVERIFY2(reread, qPrintable(error));
     const QJsonValue expected = normalised(source->toJson());
     const QJsonValue actual = normalised(reread->toJson());
-    if (expected != actual) {
+    if (expected != actual && qEnvironmentVariableIsSet("BX_DUMP")) {
         QFile::remove(QStringLiteral("/tmp/rt_expected.json"));
         QFile e(QStringLiteral("/tmp/rt_expected.json"));
         e.open(QIODevice::WriteOnly);
@@ -143,8 +174,17 @@ void TestHwpxWriterCorpus::roundTrip()
     QVERIFY(extractZipToMemory(first, &firstParts));
     QVERIFY(extractZipToMemory(second, &secondParts));
     QCOMPARE(generatedParts(secondParts), generatedParts(firstParts));
-    for (const QString &name : generatedParts(firstParts))
+    for (const QString &name : generatedParts(firstParts)) {
+        if (firstParts.value(name) != secondParts.value(name) && qEnvironmentVariableIsSet("BX_DUMP")) {
+            QFile a(QStringLiteral("/tmp/rt_first.xml"));
+            a.open(QIODevice::WriteOnly);
+            a.write(firstParts.value(name));
+            QFile b(QStringLiteral("/tmp/rt_second.xml"));
+            b.open(QIODevice::WriteOnly);
+            b.write(secondParts.value(name));
+        }
         QVERIFY2(firstParts.value(name) == secondParts.value(name), qPrintable(name));
+    }
 }
 
 void TestHwpxWriterCorpus::unmodifiedKeepsParts()

@@ -1,0 +1,520 @@
+// The HWPX writer on documents built in code: golden section and head parts,
+// the mended faults, edits of real documents, and the package integrity of
+// everything written.
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxdocument.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
+#include "hwpxpackagecheck.h"
+#include "package/bxzip.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brixo::Doc;
+using namespace brixo::Hwpx;
+
+namespace {
+
+std::unique_ptr<BxParagraph> paragraph(const QString &text, const BxCharFormat &format = {})
+{
+    auto p = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    run.charFormat = format;
+    p->runs.append(run);
+    return p;
+}
+
+QByteArray pngBytes(const QColor &color)
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A small document: a styled paragraph, a bold run, a tab, a table with a
+// merged cell, a picture and a page break.
+BxDocument goldenDocument()
+{
+    BxDocument doc;
+    BxSection &section = *doc.addSection();
+    BxCharFormat bold;
+    bold.bold = true;
+    bold.fontFamily = QStringLiteral("Noto Sans KR");
+    auto first = paragraph(QStringLiteral("안녕\t세상"));
+    BxRun second;
+    second.text = QStringLiteral(" bold");
+    second.charFormat = bold;
+    first->runs.append(second);
+    first->paraFormat.alignment = 1;
+    first->paraFormat.spaceAfter = 6;
+    section.addBlock(std::move(first));
+    auto table = std::make_unique<BxTable>(2, 2);
+    table->columnWidths = {100, 120};
+    table->rowHeights = {20, 20};
+    table->cellAt(0, 0)->colSpan = 2;
+    table->cellAt(0, 1)->rowSpan = 0;
+    table->cellAt(0, 0)->borderTop.style = BorderSolid;
+    table->cellAt(0, 0)->borderTop.color = Qt::red;
+    table->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("머리")));
+    table->cellAt(1, 0)->bgColor = QColor(QStringLiteral("#ffff00"));
+    section.addBlock(std::move(table));
+    auto image = std::make_unique<BxImage>();
+    image->data = pngBytes(Qt::blue);
+    image->mimeType = QStringLiteral("image/png");
+    image->width = 30;
+    image->height = 20;
+    section.addBlock(std::move(image));
+    section.addBlock(std::make_unique<BxPageBreak>());
+    section.addBlock(paragraph(QStringLiteral("끝")));
+    doc.setModified(true);
+    return doc;
+}
+
+QByteArray readExpected(const QString &name)
+{
+    QFile file(QStringLiteral(BX_HWPX_EXPECTED_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QHash<QString, QByteArray> writeAndUnpack(const BxDocument &doc, const QString &path)
+{
+    BxHwpxWriter writer;
+    if (!writer.write(doc, path)) {
+        qWarning() << writer.lastError();
+        return {};
+    }
+    const QStringList problems = HwpxTest::checkHwpxPackage(path);
+    if (!problems.isEmpty())
+        qWarning() << problems;
+    QHash<QString, QByteArray> parts;
+    extractZipToMemory(path, &parts);
+    return problems.isEmpty() ? parts : QHash<QString, QByteArray>();
+}
+
+std::optional<BxDocument> reread(const QString &path)
+{
+    BxHwpxParser parser;
+    return parser.open(path);
+}
+
+const BxParagraph *paragraphAt(const BxDocument &doc, int block)
+{
+    const BxBlock *b = doc.section(0) ? doc.section(0)->blockAt(block) : nullptr;
+    return b && b->type() == BxBlockType::Paragraph ? static_cast<const BxParagraph *>(b) : nullptr;
+}
+
+} // namespace
+
+class TestHwpxWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goldenParts_data();
+    void goldenParts();
+    void emptyTargetPathFails();
+    void failedWriteLeavesTargetUntouched();
+    void blockKindsSurvive();
+    void previewTextFollowsEdits();
+    void droppedSectionsAndPicturesAreNotCarried();
+    void keptMarkupIdsAreRenumbered();
+    void vectorPicturesKeepTheirMediaType_data();
+    void vectorPicturesKeepTheirMediaType();
+    void keptPartNamesAreEscapedAndConfined();
+    void everyBlockKindInHeadersAndCells();
+    void commentRangeKeepsEveryId();
+    void documentInformationIsWritten();
+    void editsOfRealDocumentsSurvive_data();
+    void editsOfRealDocumentsSurvive();
+};
+
+void TestHwpxWriter::goldenParts_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("section") << "Contents/section0.xml" << "golden_section0.xml";
+    QTest::newRow("head") << "Contents/header.xml" << "golden_header.xml";
+}
+
+void TestHwpxWriter::goldenParts()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, expected);
+    QTemporaryDir temp;
+    const QHash<QString, QByteArray> parts =
+        writeAndUnpack(goldenDocument(), temp.filePath(QStringLiteral("golden.hwpx")));
+    QVERIFY(parts.contains(part));
+    if (qEnvironmentVariableIsSet("BX_UPDATE_GOLDEN")) {
+        QFile out(QStringLiteral(BX_HWPX_EXPECTED_DIR "/") + expected);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(parts.value(part));
+    }
+    const QByteArray want = readExpected(expected);
+    QVERIFY2(!want.isEmpty(), qPrintable(expected));
+    QCOMPARE(QString::fromUtf8(parts.value(part)), QString::fromUtf8(want));
+}
+
+void TestHwpxWriter::emptyTargetPathFails()
+{
+    BxHwpxWriter writer;
+    QVERIFY(!writer.write(goldenDocument(), QString()));
+    QCOMPARE(writer.lastError(), QStringLiteral("Empty output file path"));
+}
+
+void TestHwpxWriter::failedWriteLeavesTargetUntouched()
+{
+    QTemporaryDir temp;
+    // A folder where the package needs a file: every part write fails.
+    const QString blocked = temp.filePath(QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(blocked + QStringLiteral("/mimetype")));
+    BxHwpxWriter writer;
+    QVERIFY(!writer.writeToDir(goldenDocument(), blocked));
+    QVERIFY(writer.lastError().contains(QStringLiteral("mimetype")));
+
+    const QString target = temp.filePath(QStringLiteral("kept.hwpx"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old bytes");
+    old.close();
+    const QString missingFolder = temp.filePath(QStringLiteral("no/such/folder/x.hwpx"));
+    QVERIFY(!writer.write(goldenDocument(), missingFolder));
+    QVERIFY(writer.lastError().startsWith(QStringLiteral("HWPX ZIP packaging failed")));
+    QVERIFY(!QFile::exists(missingFolder));
+    QFile check(target);
+    QVERIFY(check.open(QIODevice::ReadOnly));
+    QCOMPARE(check.readAll(), QByteArray("old bytes"));
+}
+
+void TestHwpxWriter::blockKindsSurvive()
+{
+    BxDocument doc;
+    BxSection &section = *doc.addSection();
+    auto code = std::make_unique<BxCodeBlock>();
+    code->code = QStringLiteral("a\nb");
+    code->language = QStringLiteral("cpp");
+    code->showLineNumbers = false;
+    section.addBlock(std::move(code));
+    auto math = std::make_unique<BxMathBlock>();
+    math->latex = QStringLiteral("x^2");
+    section.addBlock(std::move(math));
+    section.addBlock(std::make_unique<BxHorizontalRule>());
+    auto column = std::make_unique<BxPageBreak>();
+    column->columnBreak = true;
+    section.addBlock(std::move(column));
+    doc.setModified(true);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("kinds.hwpx"));
+    QVERIFY(!writeAndUnpack(doc, path).isEmpty());
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    const BxSection *s = back->section(0);
+    QVERIFY(s);
+    QList<BxBlockType> types;
+    for (int i = 0; i < s->blockCount(); ++i)
+        types << s->blockAt(i)->type();
+    QCOMPARE(types, (QList<BxBlockType>{BxBlockType::CodeBlock, BxBlockType::MathBlock,
+                                        BxBlockType::HorizontalRule, BxBlockType::PageBreak}));
+    const auto *backCode = static_cast<const BxCodeBlock *>(s->blockAt(0));
+    QCOMPARE(backCode->code, QStringLiteral("a\nb"));
+    QCOMPARE(backCode->language, QStringLiteral("cpp"));
+    QVERIFY(!backCode->showLineNumbers);
+    QVERIFY(static_cast<const BxPageBreak *>(s->blockAt(3))->columnBreak);
+}
+
+void TestHwpxWriter::previewTextFollowsEdits()
+{
+    BxDocument doc = goldenDocument();
+    doc.setOriginalPart(QStringLiteral("Preview/PrvText.txt"), QByteArray("deleted secret text"));
+    QTemporaryDir temp;
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("p.hwpx")));
+    const QByteArray preview = parts.value(QStringLiteral("Preview/PrvText.txt"));
+    QVERIFY(!preview.contains("secret"));
+    QVERIFY(preview.startsWith(QStringLiteral("안녕\t세상 bold\n").toUtf8()));
+
+    doc.setModified(false);
+    const QHash<QString, QByteArray> kept = writeAndUnpack(doc, temp.filePath(QStringLiteral("k.hwpx")));
+    QCOMPARE(kept.value(QStringLiteral("Preview/PrvText.txt")), QByteArray("deleted secret text"));
+}
+
+void TestHwpxWriter::droppedSectionsAndPicturesAreNotCarried()
+{
+    BxDocument doc = goldenDocument();
+    doc.setOriginalPart(QStringLiteral("Contents/section1.xml"), QByteArray("<old/>"));
+    doc.setOriginalPart(QStringLiteral("BinData/BIN0001.png"), pngBytes(Qt::green));
+    doc.setOriginalPart(QStringLiteral("BinData/BIN0002.png"), pngBytes(Qt::yellow));
+    // A kept script still names the second picture: it travels with it.
+    doc.setOriginalPart(QStringLiteral("Scripts/headerScripts"), QByteArray("use \"BIN0002\""));
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("d.hwpx"));
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, path);
+    QVERIFY(!parts.isEmpty());
+    QVERIFY(!parts.contains(QStringLiteral("Contents/section1.xml")));
+    QVERIFY(!parts.contains(QStringLiteral("BinData/BIN0001.png")));
+    QVERIFY(parts.contains(QStringLiteral("BinData/BIN0002.png")));
+    QVERIFY(parts.value(QStringLiteral("Contents/content.hpf")).contains("BinData/BIN0002.png"));
+    QVERIFY(parts.contains(QStringLiteral("Scripts/headerScripts")));
+}
+
+void TestHwpxWriter::keptMarkupIdsAreRenumbered()
+{
+    BxDocument doc;
+    BxSection &section = *doc.addSection();
+    BxCharFormat red;
+    red.color = Qt::red;
+    const QByteArray annotation =
+        QJsonDocument(red.toJson()).toJson(QJsonDocument::Compact).toBase64();
+    auto p = paragraph(QStringLiteral("x"));
+    p->runs[0].extraXml = "<hp:video id=\"77\" zOrder=\"0\" instid=\"78\"><hp:formCharPr charPrIDRef=\"41\" bxCharPr=\""
+                          + annotation + "\"/><hc:img binaryItemIDRef=\"BIN0007\"/><hp:x paraPrIDRef=\"99\"/></hp:video>";
+    section.addBlock(std::move(p));
+    doc.setOriginalPart(QStringLiteral("BinData/BIN0007.png"), pngBytes(Qt::red));
+    doc.setModified(true);
+    QTemporaryDir temp;
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("r.hwpx")));
+    const QByteArray xml = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY2(!xml.isEmpty(), "the package failed the integrity check");
+    QVERIFY(!xml.contains("bxCharPr"));
+    QVERIFY(!xml.contains("charPrIDRef=\"41\""));
+    QVERIFY(!xml.contains("BIN0007"));
+    QVERIFY(!xml.contains("id=\"77\""));
+    QVERIFY(xml.contains("paraPrIDRef=\"0\""));
+    QVERIFY(xml.contains("binaryItemIDRef=\"image1\""));
+    QVERIFY(parts.contains(QStringLiteral("BinData/image1.png")));
+}
+
+void TestHwpxWriter::vectorPicturesKeepTheirMediaType_data()
+{
+    QTest::addColumn<QString>("mime");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("mediaType");
+    QTest::newRow("svg") << "image/svg+xml" << "BinData/image1.svg" << "image/svg+xml";
+    QTest::newRow("wmf") << "image/x-wmf" << "BinData/image1.wmf" << "image/x-wmf";
+    QTest::newRow("emf") << "image/x-emf" << "BinData/image1.emf" << "image/x-emf";
+    QTest::newRow("jpeg") << "image/jpeg" << "BinData/image1.jpg" << "image/jpeg";
+}
+
+void TestHwpxWriter::vectorPicturesKeepTheirMediaType()
+{
+    QFETCH(QString, mime);
+    QFETCH(QString, file);
+    QFETCH(QString, mediaType);
+    BxDocument doc;
+    auto image = std::make_unique<BxImage>();
+    image->data = QByteArray("picture bytes of ") + mime.toUtf8();
+    image->mimeType = mime;
+    image->width = 10;
+    image->height = 10;
+    doc.addSection()->addBlock(std::move(image));
+    doc.setModified(true);
+    QTemporaryDir temp;
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("v.hwpx")));
+    QVERIFY(parts.contains(file));
+    QVERIFY(parts.value(QStringLiteral("Contents/content.hpf"))
+                .contains(("href=\"" + file + "\" media-type=\"" + mediaType + "\"").toUtf8()));
+    QVERIFY(parts.value(QStringLiteral("META-INF/manifest.xml"))
+                .contains(("odf:full-path=\"" + file + "\" odf:media-type=\"" + mediaType + "\"").toUtf8()));
+}
+
+void TestHwpxWriter::keptPartNamesAreEscapedAndConfined()
+{
+    BxDocument doc = goldenDocument();
+    doc.setOriginalPart(QStringLiteral("Contents/a&b\".xml"), QByteArray("<x/>"));
+    doc.setOriginalPart(QStringLiteral("Contents/../../escaped.xml"), QByteArray("<x/>"));
+    doc.setOriginalPart(QStringLiteral("Scripts/../../../escaped2.xml"), QByteArray("<x/>"));
+    QTemporaryDir temp;
+    const QString dir = temp.filePath(QStringLiteral("pkg/inner"));
+    BxHwpxWriter writer;
+    QVERIFY2(writer.writeToDir(doc, dir), qPrintable(writer.lastError()));
+    QVERIFY(!QFile::exists(temp.filePath(QStringLiteral("escaped.xml"))));
+    QVERIFY(!QFile::exists(temp.filePath(QStringLiteral("pkg/escaped.xml"))));
+    QVERIFY(!QFile::exists(temp.filePath(QStringLiteral("escaped2.xml"))));
+    QFile manifest(dir + QStringLiteral("/META-INF/manifest.xml"));
+    QVERIFY(manifest.open(QIODevice::ReadOnly));
+    const QByteArray xml = manifest.readAll();
+    QVERIFY(xml.contains("Contents/a&amp;b&quot;.xml"));
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+}
+
+void TestHwpxWriter::everyBlockKindInHeadersAndCells()
+{
+    BxDocument doc;
+    BxSection &section = *doc.addSection();
+    section.header.push_back(paragraph(QStringLiteral("머리말")));
+    auto headerTable = std::make_unique<BxTable>(1, 1);
+    headerTable->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("칸")));
+    section.header.push_back(std::move(headerTable));
+    auto headerCode = std::make_unique<BxCodeBlock>();
+    headerCode->code = QStringLiteral("int x;");
+    section.header.push_back(std::move(headerCode));
+    auto table = std::make_unique<BxTable>(1, 2);
+    table->cellAt(0, 1)->blocks.push_back(paragraph(QStringLiteral("옆")));
+    auto math = std::make_unique<BxMathBlock>();
+    math->latex = QStringLiteral("a+b");
+    table->cellAt(0, 0)->blocks.push_back(std::move(math));
+    table->cellAt(0, 0)->blocks.push_back(std::make_unique<BxHorizontalRule>());
+    section.addBlock(std::move(table));
+    doc.setModified(true);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("h.hwpx"));
+    QVERIFY(!writeAndUnpack(doc, path).isEmpty());
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    const BxSection *s = back->section(0);
+    QList<BxBlockType> headerTypes;
+    for (const auto &block : s->header)
+        headerTypes << block->type();
+    QCOMPARE(headerTypes.constFirst(), BxBlockType::Paragraph);
+    QVERIFY(headerTypes.contains(BxBlockType::Table));
+    // The code block's text is in the header, whatever kind the reader makes
+    // of it there.
+    QVERIFY(back->toJsonBytes(QJsonDocument::Compact).contains("int x;"));
+    const BxTable *backTable = nullptr;
+    for (int i = 0; i < s->blockCount(); ++i) {
+        if (s->blockAt(i)->type() == BxBlockType::Table)
+            backTable = static_cast<const BxTable *>(s->blockAt(i));
+    }
+    QVERIFY(backTable);
+    // The cell keeps the equation and the rule (their text, whatever kind the
+    // reader makes of them inside a cell).
+    const QByteArray cell = backTable->cellAt(0, 0)->toJson().isEmpty()
+                                ? QByteArray()
+                                : QJsonDocument(backTable->cellAt(0, 0)->toJson()).toJson(QJsonDocument::Compact);
+    QVERIFY(cell.contains("a+b"));
+    QVERIFY(cell.contains("---"));
+}
+
+void TestHwpxWriter::commentRangeKeepsEveryId()
+{
+    BxDocument doc = goldenDocument();
+    for (const char *id : {"c1", "c2"}) {
+        BxComment comment;
+        comment.id = QLatin1String(id);
+        comment.text = QStringLiteral("note");
+        comment.author = QStringLiteral("kim");
+        comment.created = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        doc.commentManager()->addComment(comment);
+    }
+    BxCommentRange range;
+    range.startBlock = 0;
+    range.endBlock = 0;
+    range.endRun = 1;
+    range.commentIds = {QStringLiteral("c1"), QStringLiteral("c2")};
+    doc.addCommentRange(range);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("c.hwpx"));
+    QVERIFY(!writeAndUnpack(doc, path).isEmpty());
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    QCOMPARE(back->commentRanges().size(), 1);
+    QCOMPARE(back->commentRanges().constFirst().commentIds,
+             (QStringList{QStringLiteral("c1"), QStringLiteral("c2")}));
+    QCOMPARE(back->commentManager()->commentCount(), 2);
+    QCOMPARE(back->commentManager()->comments().constFirst().created,
+             QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
+}
+
+void TestHwpxWriter::documentInformationIsWritten()
+{
+    BxDocument doc = goldenDocument();
+    BxDocumentMetadata meta;
+    meta.title = QStringLiteral("보고서");
+    meta.author = QStringLiteral("홍길동");
+    meta.created = QDateTime(QDate(2025, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    doc.setMetadata(meta);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("i.hwpx"));
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, path);
+    QVERIFY(parts.contains(QStringLiteral("Contents/docInfo.xml")));
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    QCOMPARE(back->metadata().title, meta.title);
+    QCOMPARE(back->metadata().author, meta.author);
+    QCOMPARE(back->metadata().created, meta.created);
+
+    BxDocument bare = goldenDocument();
+    const QHash<QString, QByteArray> none = writeAndUnpack(bare, temp.filePath(QStringLiteral("n.hwpx")));
+    QVERIFY(!none.contains(QStringLiteral("Contents/docInfo.xml")));
+}
+
+void TestHwpxWriter::editsOfRealDocumentsSurvive_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("edit");
+    const QString dir = QStringLiteral(BX_CORPUS_DIR "/hwpx/");
+    if (!QFile::exists(dir + QStringLiteral("testFile_reader_writer_SimpleTable.hwpx")))
+        QSKIP("no HWPX corpus");
+    QTest::newRow("paragraph") << dir + "testFile_reader_writer_sample1.hwpx" << "paragraph";
+    QTest::newRow("cell") << dir + "testFile_reader_writer_SimpleTable.hwpx" << "cell";
+    QTest::newRow("picture") << dir + "testFile_reader_writer_SimplePicture.hwpx" << "picture";
+}
+
+void TestHwpxWriter::editsOfRealDocumentsSurvive()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, edit);
+    std::optional<BxDocument> doc = reread(path);
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    QVERIFY(section);
+    const QString marker = QStringLiteral("편집된 글 %1").arg(edit);
+    BxTableCell *editedCell = nullptr;
+    if (edit == u"paragraph") {
+        section->insertBlock(1, paragraph(marker));
+    } else if (edit == u"cell") {
+        for (int i = 0; i < section->blockCount() && !editedCell; ++i) {
+            if (section->blockAt(i)->type() == BxBlockType::Table)
+                editedCell = static_cast<BxTable *>(section->blockAt(i))->cellAt(0, 0);
+        }
+        QVERIFY(editedCell);
+        editedCell->blocks.clear();
+        editedCell->blocks.push_back(paragraph(marker));
+    } else {
+        auto image = std::make_unique<BxImage>();
+        image->data = pngBytes(Qt::magenta);
+        image->mimeType = QStringLiteral("image/png");
+        image->width = 40;
+        image->height = 30;
+        section->insertBlock(0, std::move(image));
+    }
+    doc->setModified(true);
+    QTemporaryDir temp;
+    const QString out = temp.filePath(QStringLiteral("edited.hwpx"));
+    QVERIFY(!writeAndUnpack(*doc, out).isEmpty());
+    const std::optional<BxDocument> back = reread(out);
+    QVERIFY(back);
+    const QByteArray json = back->toJsonBytes(QJsonDocument::Compact);
+    if (edit == u"picture") {
+        const BxBlock *first = back->section(0)->blockAt(0);
+        QVERIFY(first && first->type() == BxBlockType::Image);
+        QCOMPARE(static_cast<const BxImage *>(first)->data, pngBytes(Qt::magenta));
+    } else {
+        QVERIFY(json.contains(marker.toUtf8()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHwpxWriter)
+#include "tst_hwpxwriter.moc"
