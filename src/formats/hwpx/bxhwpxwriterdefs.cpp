@@ -184,6 +184,16 @@ QString tabStopsKey(const QList<BxTabStop> &stops)
     return tabListKey(stops);
 }
 
+BxTableCell tableBorderSpec(const BxTable &table)
+{
+    BxTableCell cell;
+    cell.borderTop = table.properties.borderTop;
+    cell.borderBottom = table.properties.borderBottom;
+    cell.borderLeft = table.properties.borderLeft;
+    cell.borderRight = table.properties.borderRight;
+    return cell;
+}
+
 BxParaFormat anchorParagraphFormat(const BxBlock &block)
 {
     BxParaFormat format = block.anchorParaFormat.value_or(BxParaFormat());
@@ -588,6 +598,7 @@ void BxHwpxWriterPrivate::collectTableBorders(const std::vector<std::unique_ptr<
         if (!holder || holder->type() != BxBlockType::Table)
             continue;
         const auto &table = static_cast<const BxTable &>(*holder);
+        internBorderFill(tableBorderSpec(table));
         for (int r = 0; r < table.rowCount(); ++r) {
             for (int c = 0; c < table.columnCount(); ++c) {
                 if (const BxTableCell *cell = table.cellAt(r, c)) {

@@ -24,6 +24,7 @@ using namespace brixo::Doc;
 namespace brixo::Hwpx {
 
 BxParaFormat anchorParagraphFormat(const BxBlock &block);
+BxTableCell tableBorderSpec(const BxTable &table);
 
 namespace {
 
@@ -145,6 +146,10 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
     } else if (!p.pageBreakRaw.isEmpty()) {
         w.writeAttribute(QStringLiteral("pageBreak"), p.pageBreakRaw);
     }
+    // The table's own outline is a box of the head part like any cell's.
+    const int tableFill = internBorderFill(tableBorderSpec(table));
+    if (tableFill != 1)
+        w.writeAttribute(QStringLiteral("borderFillIDRef"), QString::number(tableFill));
     w.writeAttribute(QStringLiteral("noAdjust"), kept("noAdjust", "0"));
 
     double widthSum = 0;

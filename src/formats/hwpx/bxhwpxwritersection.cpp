@@ -223,7 +223,16 @@ int repairLineSegments(QByteArray &text)
         if (close < 0)
             break;
         if (remove.contains(occurrence)) {
-            out.append(text.constData() + position, at - position);
+            // The segment's own indented line goes with it, so that the file
+            // reads as if the segment had never been written.
+            qsizetype lineStart = at;
+            while (lineStart > position && text.at(lineStart - 1) == ' ')
+                --lineStart;
+            if (lineStart > position && text.at(lineStart - 1) == '\n')
+                --lineStart;
+            else
+                lineStart = at;
+            out.append(text.constData() + position, lineStart - position);
             position = close + 2;
         } else {
             out.append(text.constData() + position, close + 2 - position);
