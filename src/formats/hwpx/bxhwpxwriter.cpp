@@ -314,7 +314,7 @@ bool BxHwpxWriterPrivate::finishXmlFile(QXmlStreamWriter &writer, QFile &file, c
     return true;
 }
 
-bool BxHwpxWriterPrivate::writePart(const QString &name, const QByteArray &bytes, bool preferKept)
+bool BxHwpxWriterPrivate::writePart(const QString &name, const QByteArray &bytes)
 {
     // A kept part wins over the fixed text, except the preview text of a
     // modified document, which must show its present text.
@@ -327,13 +327,17 @@ bool BxHwpxWriterPrivate::writePart(const QString &name, const QByteArray &bytes
     }
     const QString target = packageRoot + u'/' + name;
     QDir().mkpath(QFileInfo(target).absolutePath());
-    Q_UNUSED(preferKept);
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         lastError = QStringLiteral("Cannot write %1: %2").arg(name, file.errorString());
         return false;
     }
     if (file.write(data) != data.size() || !file.flush()) {
+        lastError = QStringLiteral("Short write on %1: %2").arg(name, file.errorString());
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
         lastError = QStringLiteral("Short write on %1: %2").arg(name, file.errorString());
         return false;
     }
@@ -408,6 +412,7 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     endnoteBodies.clear();
     skippedBlocks.clear();
     noteCounter = 0;
+    pictureError.clear();
     loadSourceBinaryItems();
 
     notePrePass();
@@ -423,10 +428,10 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     }
 
     bool ok = true;
-    ok = writePart(QStringLiteral("mimetype"), QByteArrayLiteral("application/hwp+zip"), false) && ok;
-    ok = writePart(QStringLiteral("version.xml"), versionXml(), false) && ok;
-    ok = writePart(QStringLiteral("META-INF/container.xml"), shortContainer(), false) && ok;
-    ok = writePart(QStringLiteral("META-INF/manifest.xml"), shortManifest(), false) && ok;
+    ok = writePart(QStringLiteral("mimetype"), QByteArrayLiteral("application/hwp+zip")) && ok;
+    ok = writePart(QStringLiteral("version.xml"), versionXml()) && ok;
+    ok = writePart(QStringLiteral("META-INF/container.xml"), shortContainer()) && ok;
+    ok = writePart(QStringLiteral("META-INF/manifest.xml"), shortManifest()) && ok;
     if (!ok)
         return false;
 
@@ -543,12 +548,20 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
         }
     }
 
-    writePart(QStringLiteral("settings.xml"), settingsXml(), true);
-    writePart(QStringLiteral("META-INF/container.rdf"), containerRdf(), true);
-    writePart(QStringLiteral("Preview/PrvText.txt"), previewText(), true);
-    writePart(QStringLiteral("Preview/PrvImage.png"), previewImage(), true);
-    writePart(QStringLiteral("META-INF/container.xml"), fullContainer(), true);
-    writePart(QStringLiteral("META-INF/manifest.xml"), fullManifest(), true);
+    if (!pictureError.isEmpty()) {
+        lastError = pictureError;
+        return false;
+    }
+    // A part that cannot be written completely would leave a broken package
+    // behind a successful save: every one of these writes is checked too.
+    ok = writePart(QStringLiteral("settings.xml"), settingsXml())
+         && writePart(QStringLiteral("META-INF/container.rdf"), containerRdf())
+         && writePart(QStringLiteral("Preview/PrvText.txt"), previewText())
+         && writePart(QStringLiteral("Preview/PrvImage.png"), previewImage())
+         && writePart(QStringLiteral("META-INF/container.xml"), fullContainer())
+         && writePart(QStringLiteral("META-INF/manifest.xml"), fullManifest());
+    if (!ok)
+        return false;
     lastError.clear();
     return true;
 }
@@ -606,11 +619,14 @@ QString BxHwpxWriterPrivate::addBinaryItem(const QByteArray &bytes, const QStrin
     const QString fileName = id + u'.' + extension;
     QDir().mkpath(packageRoot + QStringLiteral("/BinData"));
     QFile file(packageRoot + QStringLiteral("/BinData/") + fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        pictureError = QStringLiteral("Cannot write BinData/%1: %2").arg(fileName, file.errorString());
         return {};
+    }
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        // A picture that cannot be stored must not leave a truncated file
-        // that the package would then carry.
+        // A picture that cannot be stored must not leave a truncated file,
+        // and the package must not be reported as saved without it.
+        pictureError = QStringLiteral("Short write on BinData/%1: %2").arg(fileName, file.errorString());
         file.close();
         file.remove();
         return {};

@@ -99,6 +99,7 @@ public:
     const brixo::Doc::BxDocument *document = nullptr;
     QString lastError;
     QString packageRoot;
+    QString pictureError; // a picture file that could not be stored fails the write
 
     // Numbered definitions of the head part.
     QMap<QString, int> fontFaceIds;
@@ -163,7 +164,7 @@ public:
     // Package assembly (bxhwpxwriter.cpp).
     bool writeToDir(const brixo::Doc::BxDocument &doc, const QString &dir);
     bool writeKeptOrGenerated(const QString &name, const std::function<bool()> &generator);
-    bool writePart(const QString &name, const QByteArray &bytes, bool preferKept);
+    bool writePart(const QString &name, const QByteArray &bytes);
     bool writeFileBytes(const QString &path, const QByteArray &bytes);
     void notePrePass();
     QByteArray previewText() const;
