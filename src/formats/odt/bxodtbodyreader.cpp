@@ -1,0 +1,524 @@
+// The ODT body reader: office:text into blocks, with lists, sections,
+// indexes, tables, frames, the program's own extension blocks, section
+// breaks, per-section headers and footers, named styles, comments and notes.
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtparser_p.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxconnector.h"
+#include "doc/bxdocument.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxstyle.h"
+#include "doc/bxtable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+namespace {
+
+bool ownTrue(const QXmlStreamAttributes &attributes, QStringView name)
+{
+    return attributeValue(attributes, bxNamespace(), name) == u"true";
+}
+
+QString own(const QXmlStreamAttributes &attributes, QStringView name)
+{
+    return attributeValue(attributes, bxNamespace(), name);
+}
+
+bool validColor(const QString &text, QColor &out)
+{
+    if (text.isEmpty())
+        return false;
+    const QColor color = QColor::fromString(text);
+    if (!color.isValid())
+        return false;
+    out = color;
+    return true;
+}
+
+// Containers of ordinary block content: sections and the bodies of indexes.
+// Index templates (the *-source children) are skipped as unknown elements.
+bool isBlockContainer(QStringView name)
+{
+    static const char16_t *const names[] = {
+        u"section", u"index-body", u"index-title", u"table-of-content",
+        u"alphabetical-index", u"illustration-index", u"table-index", u"object-index",
+        u"user-index", u"bibliography"};
+    for (const char16_t *candidate : names) {
+        if (name == QStringView(candidate))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxSection &section)
+{
+    document = &doc;
+    currentSectionIndex = 0;
+    for (int i = 0; i < doc.sectionCount(); ++i) {
+        if (doc.section(i) == &section)
+            currentSectionIndex = i;
+    }
+    BxBlockList *blocks = &doc.section(currentSectionIndex)->blocks;
+    const ListContext noList;
+    bool ok = true;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"text"
+            && reader.namespaceUri() == kNsOffice)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (!readBlockElement(reader, blocks, true, noList)) {
+            ok = false;
+            break;
+        }
+    }
+    appendNotes();
+    for (BxComment &comment : annotations)
+        doc.commentManager()->addComment(comment);
+    annotations.clear();
+    document = nullptr;
+    return ok;
+}
+
+bool BxOdtParserPrivate::readBlockContent(QXmlStreamReader &reader, BxBlockList &blocks,
+                                          bool body)
+{
+    if (containerDepth >= MaxContainerDepth) {
+        reader.skipCurrentElement();
+        return true;
+    }
+    ++containerDepth;
+    BxBlockList *target = &blocks;
+    const ListContext noList;
+    bool ok = true;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token == QXmlStreamReader::StartElement && !readBlockElement(reader, target, body, noList)) {
+            ok = false;
+            break;
+        }
+    }
+    --containerDepth;
+    return ok;
+}
+
+bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList *&blocks,
+                                          bool body, const ListContext &list)
+{
+    const QStringView name = reader.name();
+    const QStringView ns = reader.namespaceUri();
+    const QXmlStreamAttributes attributes = reader.attributes();
+
+    if (ns == kNsText) {
+        if (name == u"p" || name == u"h") {
+            readParagraphElement(reader, *blocks, list);
+        } else if (name == u"list") {
+            readList(reader, *blocks, list);
+        } else if (isBlockContainer(name)) {
+            readBlockContent(reader, *blocks, false);
+        } else {
+            reader.skipCurrentElement();
+        }
+        return true;
+    }
+    if (ns == kNsTable && name == u"table") {
+        if (document && blocks == &document->section(currentSectionIndex)->blocks)
+            anchorBlockIndex = int(blocks->size());
+        std::unique_ptr<BxBlock> table;
+        if (!parseTable(reader, table))
+            return !body;
+        if (table)
+            blocks->push_back(std::move(table));
+        return true;
+    }
+    if (ns == kNsDraw && name == u"frame") {
+        blocks->push_back(readFrame(reader));
+        return true;
+    }
+    if (ns != bxNamespace()) {
+        reader.skipCurrentElement();
+        return true;
+    }
+
+    if (name == u"docstyles" || name == u"comments") {
+        readJsonArray(reader, name == u"docstyles");
+    } else if (name == u"code-block") {
+        auto block = std::make_unique<BxCodeBlock>();
+        block->language = own(attributes, u"language");
+        block->showLineNumbers = ownTrue(attributes, u"show-line-numbers");
+        block->code = reader.readElementText();
+        blocks->push_back(std::move(block));
+    } else if (name == u"horizontal-rule") {
+        auto block = std::make_unique<BxHorizontalRule>();
+        QString thickness = own(attributes, u"thickness");
+        if (!thickness.isEmpty()) {
+            if (thickness.endsWith(u"pt"))
+                thickness.chop(2);
+            const double value = thickness.toDouble();
+            if (value > 0)
+                block->thickness = value;
+        }
+        validColor(own(attributes, u"color"), block->color);
+        reader.skipCurrentElement();
+        blocks->push_back(std::move(block));
+    } else if (name == u"math-block") {
+        auto block = std::make_unique<BxMathBlock>();
+        block->isInline = ownTrue(attributes, u"inline");
+        block->latex = reader.readElementText();
+        blocks->push_back(std::move(block));
+    } else if (name == u"page-break") {
+        auto block = std::make_unique<BxPageBreak>();
+        block->columnBreak = ownTrue(attributes, u"column");
+        reader.skipCurrentElement();
+        blocks->push_back(std::move(block));
+    } else if (name == u"shape") {
+        const QString kind = own(attributes, u"kind");
+        auto block = std::make_unique<BxShape>(kind == u"ellipse" ? BxShapeKind::Ellipse
+                                               : kind == u"line" ? BxShapeKind::Line
+                                                                  : BxShapeKind::Rectangle);
+        block->x = own(attributes, u"x").toDouble();
+        block->y = own(attributes, u"y").toDouble();
+        block->width = own(attributes, u"width").toDouble();
+        block->height = own(attributes, u"height").toDouble();
+        validColor(own(attributes, u"fill"), block->fillColor);
+        validColor(own(attributes, u"stroke"), block->strokeColor);
+        const QString strokeWidth = own(attributes, u"stroke-width");
+        if (!strokeWidth.isEmpty())
+            block->strokeWidth = strokeWidth.toDouble();
+        reader.skipCurrentElement();
+        blocks->push_back(std::move(block));
+    } else if (name == u"connector") {
+        auto block = std::make_unique<BxConnector>();
+        block->kind = connectorKindFromName(own(attributes, u"kind"));
+        block->startX = own(attributes, u"x1").toDouble();
+        block->startY = own(attributes, u"y1").toDouble();
+        block->endX = own(attributes, u"x2").toDouble();
+        block->endY = own(attributes, u"y2").toDouble();
+        validColor(own(attributes, u"stroke"), block->strokeColor);
+        const QString strokeWidth = own(attributes, u"stroke-width");
+        if (!strokeWidth.isEmpty())
+            block->strokeWidth = strokeWidth.toDouble();
+        reader.skipCurrentElement();
+        blocks->push_back(std::move(block));
+    } else if (name == u"image") {
+        readOwnImage(reader, *blocks);
+    } else if (body && name == u"section-break") {
+        readSectionBreak(reader);
+        blocks = &document->section(currentSectionIndex)->blocks;
+    } else if (body && name == u"section-alternation") {
+        BxPageSetup &setup = document->section(currentSectionIndex)->pageSetup;
+        setup.firstPageHeaderDifferent = ownTrue(attributes, u"first-header");
+        setup.firstPageFooterDifferent = ownTrue(attributes, u"first-footer");
+        setup.evenPageHeaderDifferent = ownTrue(attributes, u"even-header");
+        setup.evenPageFooterDifferent = ownTrue(attributes, u"even-footer");
+        reader.skipCurrentElement();
+    } else if (body && name.startsWith(u"section-")
+               && (name.endsWith(u"-header") || name.endsWith(u"-footer"))) {
+        readHeaderFooter(reader);
+    } else {
+        reader.skipCurrentElement();
+    }
+    return true;
+}
+
+void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockList &blocks,
+                                              const ListContext &list)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString elementName = reader.name().toString();
+    const QString styleName = attributeValue(attributes, kNsText, u"style-name");
+    const QString ownStyleName = own(attributes, u"para-style-name");
+    pendingImages.clear();
+
+    if (document && &blocks == &document->section(currentSectionIndex)->blocks)
+        anchorBlockIndex = int(blocks.size());
+
+    auto paragraph = std::make_unique<BxParagraph>();
+    readParagraph(reader, elementName, styleName, *paragraph);
+    if (!ownStyleName.isEmpty())
+        paragraph->styleName = ownStyleName;
+
+    if (list.inList) {
+        BxParaFormat &format = paragraph->paraFormat;
+        if (list.style.isBullet) {
+            if (format.bulletType != 6)
+                format.bulletType = list.style.bulletType;
+            if (list.style.bulletType == 5 && !list.style.bulletChar.isEmpty())
+                format.bulletCustomChar = list.style.bulletChar;
+        } else {
+            format.numberingType = list.style.numberingType;
+            format.numberingStart = list.startValue;
+        }
+        if (list.level > 0)
+            format.numberingLevel = list.level;
+    }
+
+    // A paragraph that only anchors pictures (as our writer puts every picture
+    // into one) is no paragraph of the user's.
+    const bool anchorOnly = !list.inList && styleName.isEmpty() && ownStyleName.isEmpty()
+                            && paragraph->runs.isEmpty() && !pendingImages.empty();
+    if (!anchorOnly)
+        blocks.push_back(std::move(paragraph));
+    for (auto &image : pendingImages)
+        blocks.push_back(std::move(image));
+    pendingImages.clear();
+}
+
+void BxOdtParserPrivate::readList(QXmlStreamReader &reader, BxBlockList &blocks,
+                                  const ListContext &outer)
+{
+    if (containerDepth >= MaxContainerDepth) {
+        reader.skipCurrentElement();
+        return;
+    }
+    ++containerDepth;
+    ListContext context;
+    context.inList = true;
+    context.level = outer.inList ? outer.level + 1 : 0;
+    const QString styleName = attributeValue(reader.attributes(), kNsText, u"style-name");
+    if (styleName.isEmpty() && outer.inList)
+        context.style = outer.style;
+    else if (listStyles.contains(styleName))
+        context.style = listStyles.value(styleName);
+    else
+        context.style = classifyListStyle(styleName);
+    // Levels of foreign list styles, where the file defines them.
+    const auto levels = listLevelStyles.constFind(styleName.isEmpty() ? outerListStyleName
+                                                                      : styleName);
+    const QString savedOuterName = outerListStyleName;
+    if (!styleName.isEmpty())
+        outerListStyleName = styleName;
+    auto styleForLevel = [&](int level) {
+        if (levels != listLevelStyles.constEnd()) {
+            const auto it = levels->constFind(level + 1);
+            if (it != levels->constEnd())
+                return *it;
+        }
+        return context.style;
+    };
+
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const bool item = reader.name() == u"list-item" && reader.namespaceUri() == kNsText;
+        const bool header = reader.name() == u"list-header" && reader.namespaceUri() == kNsText;
+        if (!item && !header) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        ListContext itemContext = context;
+        itemContext.inList = item;
+        if (hasAttributeNs(attributes, kNsText, u"start-value"))
+            itemContext.startValue = attributeValue(attributes, kNsText, u"start-value").toInt();
+        if (hasAttributeNs(attributes, bxNamespace(), u"level")) {
+            const int level = attributeValue(attributes, bxNamespace(), u"level").toInt();
+            itemContext.level = level > 0 ? level : context.level;
+        }
+        itemContext.style = styleForLevel(itemContext.level);
+        ListContext nestedOuter = itemContext;
+        nestedOuter.inList = true;
+        while (!reader.atEnd()) {
+            const auto inner = reader.readNext();
+            if (inner == QXmlStreamReader::EndElement)
+                break;
+            if (inner != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.namespaceUri() == kNsText && reader.name() == u"list") {
+                readList(reader, blocks, nestedOuter);
+                continue;
+            }
+            BxBlockList *target = &blocks;
+            readBlockElement(reader, target, false, itemContext);
+        }
+    }
+    outerListStyleName = savedOuterName;
+    --containerDepth;
+}
+
+void BxOdtParserPrivate::readOwnImage(QXmlStreamReader &reader, BxBlockList &blocks)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    auto image = std::make_unique<BxImage>();
+    image->sourcePath = own(attributes, u"src");
+    image->altText = own(attributes, u"alt");
+    const QString width = own(attributes, u"width");
+    if (!width.isEmpty())
+        image->width = width.toDouble();
+    const QString height = own(attributes, u"height");
+    if (!height.isEmpty())
+        image->height = height.toDouble();
+    const QString placement = own(attributes, u"placement");
+    if (!placement.isEmpty())
+        image->placement = imagePlacementFromName(placement);
+    const QString x = own(attributes, u"abs-x");
+    const QString y = own(attributes, u"abs-y");
+    if (!x.isEmpty() || !y.isEmpty()) {
+        image->hasPosition = true;
+        image->position = QPointF(x.toDouble(), y.toDouble());
+    }
+    const QString mime = own(attributes, u"mime-type");
+    if (!mime.isEmpty())
+        image->mimeType = mime;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (reader.name() == u"data" && reader.namespaceUri() == bxNamespace())
+                image->data = QByteArray::fromBase64(
+                    reader.readElementText(QXmlStreamReader::SkipChildElements).toLatin1());
+            else
+                reader.skipCurrentElement();
+        }
+    }
+    blocks.push_back(std::move(image));
+}
+
+void BxOdtParserPrivate::readSectionBreak(QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    BxSection *section = document->addSection();
+    currentSectionIndex = document->sectionCount() - 1;
+    BxPageSetup &setup = section->pageSetup;
+    auto number = [&](QStringView name, double &target) {
+        const QString text = own(attributes, name);
+        if (!text.isEmpty())
+            target = text.toDouble();
+    };
+    number(u"margin-top", setup.margins.top);
+    number(u"margin-bottom", setup.margins.bottom);
+    number(u"margin-left", setup.margins.left);
+    number(u"margin-right", setup.margins.right);
+    number(u"margin-header", setup.margins.header);
+    number(u"margin-footer", setup.margins.footer);
+    const QString pageColor = own(attributes, u"page-color");
+    if (!pageColor.isEmpty())
+        setup.pageColor = QColor::fromString(pageColor);
+    if (ownTrue(attributes, u"mirrored-margins"))
+        setup.mirroredMargins = true;
+    if (own(attributes, u"orientation") == u"landscape")
+        setup.orientation = 1;
+    const QString columns = own(attributes, u"columns");
+    if (!columns.isEmpty()) {
+        setup.columns = columns.toInt();
+        number(u"column-spacing", setup.columnSpacing);
+    }
+    reader.skipCurrentElement();
+}
+
+void BxOdtParserPrivate::readHeaderFooter(QXmlStreamReader &reader)
+{
+    const QString name = reader.name().toString();
+    BxBlockList collected;
+    const ListContext noList;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h"))
+            readParagraphElement(reader, collected, noList);
+        else
+            reader.skipCurrentElement();
+    }
+    BxSection *section = document->section(currentSectionIndex);
+    BxBlockList *target = nullptr;
+    if (name == u"section-header")
+        target = &section->header;
+    else if (name == u"section-footer")
+        target = &section->footer;
+    else if (name == u"section-first-header")
+        target = &section->firstPageHeader;
+    else if (name == u"section-first-footer")
+        target = &section->firstPageFooter;
+    else if (name == u"section-even-header")
+        target = &section->evenPageHeader;
+    else if (name == u"section-even-footer")
+        target = &section->evenPageFooter;
+    if (!target)
+        return;
+    for (auto &block : collected)
+        target->push_back(std::move(block));
+}
+
+void BxOdtParserPrivate::readJsonArray(QXmlStreamReader &reader, bool styles)
+{
+    const QString text = reader.readElementText();
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8());
+    if (!json.isArray())
+        return;
+    const QJsonArray array = json.array();
+    for (const QJsonValue &value : array) {
+        if (styles)
+            document->addStyle(BxStyle::fromJson(value.toObject()));
+        else
+            document->commentManager()->addComment(BxComment::fromJson(value.toObject()));
+    }
+}
+
+void BxOdtParserPrivate::appendNotes()
+{
+    if (notes.empty() || !document || document->sectionCount() == 0)
+        return;
+    BxSection *last = document->section(document->sectionCount() - 1);
+    for (Note &note : notes) {
+        const QString styleName =
+            note.endnote ? QStringLiteral("Endnote") : QStringLiteral("Footnote");
+        bool first = true;
+        for (auto &block : note.blocks) {
+            if (block && block->type() == BxBlockType::Paragraph) {
+                auto *paragraph = static_cast<BxParagraph *>(block.get());
+                paragraph->styleName = styleName;
+                if (first) {
+                    BxRun mark;
+                    mark.text = note.label;
+                    if (!paragraph->runs.isEmpty())
+                        mark.charFormat = paragraph->runs.first().charFormat;
+                    mark.charFormat.verticalAlign = VerticalSuperscript;
+                    paragraph->runs.prepend(mark);
+                    first = false;
+                }
+            }
+            last->blocks.push_back(std::move(block));
+        }
+        if (first) {
+            // A note without a paragraph still shows its mark.
+            auto paragraph = std::make_unique<BxParagraph>();
+            paragraph->styleName = styleName;
+            BxRun mark;
+            mark.text = note.label;
+            mark.charFormat.verticalAlign = VerticalSuperscript;
+            paragraph->runs.append(mark);
+            last->blocks.push_back(std::move(paragraph));
+        }
+    }
+    notes.clear();
+}
+
+} // namespace brixo::Odt

@@ -1,0 +1,635 @@
+// content.xml of the ODT writer: the root, the named styles and comments as
+// JSON, the sections with their breaks, headers, footers and alternation
+// flags, the blocks with their list structure, paragraphs with their inline
+// content, picture frames and tables.
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtwriter_p.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxconnector.h"
+#include "doc/bxdocument.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxstyle.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString &dir)
+{
+    QFile file(QDir(dir).filePath(QStringLiteral("content.xml")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        lastError = QStringLiteral("Cannot write content.xml: %1").arg(file.errorString());
+        return false;
+    }
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument(QStringLiteral("1.0"));
+    writer.writeNamespace(kNsOffice, QStringLiteral("office"));
+    writer.writeNamespace(kNsStyle, QStringLiteral("style"));
+    writer.writeNamespace(kNsFo, QStringLiteral("fo"));
+    writer.writeNamespace(kNsText, QStringLiteral("text"));
+    writer.writeNamespace(kNsTable, QStringLiteral("table"));
+    writer.writeNamespace(kNsXlink, QStringLiteral("xlink"));
+    writer.writeNamespace(bxNamespace(), QStringLiteral("bx"));
+    writer.writeNamespace(kNsDraw, QStringLiteral("draw"));
+    writer.writeNamespace(kNsSvg, QStringLiteral("svg"));
+    writer.writeStartElement(kNsOffice, QStringLiteral("document-content"));
+    writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
+    writeAutomaticStyles(writer);
+    writer.writeEndElement();
+    writer.writeStartElement(kNsOffice, QStringLiteral("body"));
+    writer.writeStartElement(kNsOffice, QStringLiteral("text"));
+    writeBody(writer, document);
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return finishPart(file, &writer, QStringLiteral("content.xml"));
+}
+
+void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &document)
+{
+    const QString bx = bxNamespace();
+    if (!document.styles().isEmpty()) {
+        QJsonArray array;
+        for (const BxStyle &style : document.styles())
+            array.append(style.toJson());
+        writer.writeTextElement(bx, QStringLiteral("docstyles"),
+                                QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    }
+    if (document.commentManager() && document.commentManager()->commentCount() > 0) {
+        QJsonArray array;
+        for (const BxComment &comment : document.commentManager()->comments())
+            array.append(comment.toJson());
+        writer.writeTextElement(bx, QStringLiteral("comments"),
+                                QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    }
+    const auto &sections = document.sections();
+    for (size_t i = 0; i < sections.size(); ++i) {
+        writeSectionContent(writer, sections[i]);
+        if (i + 1 >= sections.size())
+            break;
+        const BxPageSetup &setup = sections[i + 1].pageSetup;
+        writer.writeEmptyElement(bx, QStringLiteral("section-break"));
+        auto margin = [&](const char *name, double value, double standard) {
+            if (value != standard)
+                writer.writeAttribute(bx, QLatin1StringView(name), generalNumber(value));
+        };
+        margin("margin-top", setup.margins.top, 72.0);
+        margin("margin-bottom", setup.margins.bottom, 72.0);
+        margin("margin-left", setup.margins.left, 72.0);
+        margin("margin-right", setup.margins.right, 72.0);
+        margin("margin-header", setup.margins.header, 36.0);
+        margin("margin-footer", setup.margins.footer, 36.0);
+        if (setup.pageColor.isValid())
+            writer.writeAttribute(bx, QStringLiteral("page-color"), colorText(setup.pageColor));
+        if (setup.mirroredMargins)
+            writer.writeAttribute(bx, QStringLiteral("mirrored-margins"), QStringLiteral("true"));
+        if (setup.orientation == 1)
+            writer.writeAttribute(bx, QStringLiteral("orientation"), QStringLiteral("landscape"));
+        if (setup.columns > 1) {
+            writer.writeAttribute(bx, QStringLiteral("columns"), QString::number(setup.columns));
+            writer.writeAttribute(bx, QStringLiteral("column-spacing"),
+                                  generalNumber(setup.columnSpacing));
+        }
+    }
+}
+
+void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
+                                               const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                                               const QString &elementName)
+{
+    if (blocks.empty())
+        return;
+    writer.writeStartElement(bxNamespace(), elementName);
+    for (const auto &block : blocks) {
+        if (block && block->type() == BxBlockType::Paragraph)
+            writeParagraph(writer, *static_cast<const BxParagraph *>(block.get()),
+                           QStringLiteral("Default_20_Style"));
+    }
+    writer.writeEndElement();
+}
+
+void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &shape)
+{
+    const QString bx = bxNamespace();
+    writer.writeEmptyElement(bx, QStringLiteral("shape"));
+    writer.writeAttribute(bx, QStringLiteral("kind"),
+                          shape.kind == BxShapeKind::Ellipse ? QStringLiteral("ellipse")
+                          : shape.kind == BxShapeKind::Line  ? QStringLiteral("line")
+                                                             : QStringLiteral("rect"));
+    writer.writeAttribute(bx, QStringLiteral("x"), generalNumber(shape.x));
+    writer.writeAttribute(bx, QStringLiteral("y"), generalNumber(shape.y));
+    writer.writeAttribute(bx, QStringLiteral("width"), generalNumber(shape.width));
+    writer.writeAttribute(bx, QStringLiteral("height"), generalNumber(shape.height));
+    if (shape.fillColor.isValid())
+        writer.writeAttribute(bx, QStringLiteral("fill"), colorText(shape.fillColor));
+    if (shape.strokeColor.isValid())
+        writer.writeAttribute(bx, QStringLiteral("stroke"), colorText(shape.strokeColor));
+    writer.writeAttribute(bx, QStringLiteral("stroke-width"), generalNumber(shape.strokeWidth));
+}
+
+void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxSection &section)
+{
+    const QString bx = bxNamespace();
+    writeHeaderFooterList(writer, section.header, QStringLiteral("section-header"));
+    writeHeaderFooterList(writer, section.footer, QStringLiteral("section-footer"));
+    writeHeaderFooterList(writer, section.firstPageHeader, QStringLiteral("section-first-header"));
+    writeHeaderFooterList(writer, section.firstPageFooter, QStringLiteral("section-first-footer"));
+    writeHeaderFooterList(writer, section.evenPageHeader, QStringLiteral("section-even-header"));
+    writeHeaderFooterList(writer, section.evenPageFooter, QStringLiteral("section-even-footer"));
+
+    const BxPageSetup &setup = section.pageSetup;
+    if (setup.firstPageHeaderDifferent || setup.firstPageFooterDifferent
+        || setup.evenPageHeaderDifferent || setup.evenPageFooterDifferent) {
+        writer.writeEmptyElement(bx, QStringLiteral("section-alternation"));
+        if (setup.firstPageHeaderDifferent)
+            writer.writeAttribute(bx, QStringLiteral("first-header"), QStringLiteral("true"));
+        if (setup.firstPageFooterDifferent)
+            writer.writeAttribute(bx, QStringLiteral("first-footer"), QStringLiteral("true"));
+        if (setup.evenPageHeaderDifferent)
+            writer.writeAttribute(bx, QStringLiteral("even-header"), QStringLiteral("true"));
+        if (setup.evenPageFooterDifferent)
+            writer.writeAttribute(bx, QStringLiteral("even-footer"), QStringLiteral("true"));
+    }
+
+    QString openList;
+    auto closeList = [&] {
+        if (!openList.isEmpty()) {
+            writer.writeEndElement();
+            openList.clear();
+        }
+    };
+    const QList<int> order = section.blockFlowOrder();
+    for (int index : order) {
+        const BxBlock *block = section.blockAt(index);
+        if (!block)
+            continue;
+        switch (block->type()) {
+        case BxBlockType::Paragraph: {
+            const auto &paragraph = *static_cast<const BxParagraph *>(block);
+            const BxParaFormat &format = paragraph.paraFormat;
+            const QString list = listStyleName(format);
+            if (list.isEmpty()) {
+                closeList();
+            } else if (list != openList) {
+                closeList();
+                writer.writeStartElement(kNsText, QStringLiteral("list"));
+                writer.writeAttribute(kNsText, QStringLiteral("style-name"), list);
+                openList = list;
+            }
+            if (!list.isEmpty()) {
+                writer.writeStartElement(kNsText, QStringLiteral("list-item"));
+                if (format.numberingType != 0 && format.numberingStart != 1)
+                    writer.writeAttribute(kNsText, QStringLiteral("start-value"),
+                                          QString::number(format.numberingStart));
+                if (format.numberingLevel > 0)
+                    writer.writeAttribute(bx, QStringLiteral("level"),
+                                          QString::number(format.numberingLevel));
+            }
+            QString parent;
+            if (format.outlineLevel >= 1 && format.outlineLevel <= 6)
+                parent = QStringLiteral("Heading_20_%1").arg(format.outlineLevel);
+            else if (!paragraph.styleName.isEmpty())
+                parent = paragraph.styleName;
+            else
+                parent = QStringLiteral("Normal");
+            writeParagraph(writer, paragraph, parent);
+            if (!list.isEmpty())
+                writer.writeEndElement();
+            break;
+        }
+        case BxBlockType::Table:
+            closeList();
+            writeTable(writer, *static_cast<const BxTable *>(block));
+            break;
+        case BxBlockType::Image:
+            closeList();
+            writeImageFrame(writer, *static_cast<const BxImage *>(block));
+            break;
+        case BxBlockType::CodeBlock: {
+            closeList();
+            const auto &code = *static_cast<const BxCodeBlock *>(block);
+            writer.writeStartElement(bx, QStringLiteral("code-block"));
+            if (!code.language.isEmpty())
+                writer.writeAttribute(bx, QStringLiteral("language"), code.language);
+            if (code.showLineNumbers)
+                writer.writeAttribute(bx, QStringLiteral("show-line-numbers"), QStringLiteral("true"));
+            writer.writeCharacters(code.code);
+            writer.writeEndElement();
+            break;
+        }
+        case BxBlockType::MathBlock: {
+            closeList();
+            const auto &math = *static_cast<const BxMathBlock *>(block);
+            writer.writeStartElement(bx, QStringLiteral("math-block"));
+            if (math.isInline)
+                writer.writeAttribute(bx, QStringLiteral("inline"), QStringLiteral("true"));
+            writer.writeCharacters(math.latex);
+            writer.writeEndElement();
+            break;
+        }
+        case BxBlockType::HorizontalRule: {
+            closeList();
+            const auto &rule = *static_cast<const BxHorizontalRule *>(block);
+            writer.writeEmptyElement(bx, QStringLiteral("horizontal-rule"));
+            if (rule.thickness != 0.5)
+                writer.writeAttribute(bx, QStringLiteral("thickness"),
+                                      generalNumber(rule.thickness) + QStringLiteral("pt"));
+            if (rule.color.isValid())
+                writer.writeAttribute(bx, QStringLiteral("color"), colorText(rule.color));
+            break;
+        }
+        case BxBlockType::PageBreak:
+            closeList();
+            writer.writeEmptyElement(bx, QStringLiteral("page-break"));
+            if (static_cast<const BxPageBreak *>(block)->columnBreak)
+                writer.writeAttribute(bx, QStringLiteral("column"), QStringLiteral("true"));
+            break;
+        case BxBlockType::Shape:
+            closeList();
+            writeShape(writer, *static_cast<const BxShape *>(block));
+            break;
+        case BxBlockType::ShapeGroup:
+            closeList();
+            for (const auto &member : static_cast<const BxShapeGroup *>(block)->members) {
+                if (member)
+                    writeShape(writer, *member);
+            }
+            break;
+        case BxBlockType::Connector: {
+            closeList();
+            const auto &connector = *static_cast<const BxConnector *>(block);
+            writer.writeEmptyElement(bx, QStringLiteral("connector"));
+            writer.writeAttribute(bx, QStringLiteral("kind"), connectorKindName(connector.kind));
+            writer.writeAttribute(bx, QStringLiteral("x1"), generalNumber(connector.startX));
+            writer.writeAttribute(bx, QStringLiteral("y1"), generalNumber(connector.startY));
+            writer.writeAttribute(bx, QStringLiteral("x2"), generalNumber(connector.endX));
+            writer.writeAttribute(bx, QStringLiteral("y2"), generalNumber(connector.endY));
+            if (connector.strokeColor.isValid())
+                writer.writeAttribute(bx, QStringLiteral("stroke"), colorText(connector.strokeColor));
+            writer.writeAttribute(bx, QStringLiteral("stroke-width"),
+                                  generalNumber(connector.strokeWidth));
+            break;
+        }
+        default:
+            closeList();
+            break;
+        }
+    }
+    closeList();
+}
+
+namespace {
+
+const QRegularExpression &automaticNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(P|T|N|Char|TableCell)\\d+$"));
+    return pattern;
+}
+
+bool isTrimmedEmpty(QStringView text)
+{
+    return text.trimmed().isEmpty();
+}
+
+void writeRunText(QXmlStreamWriter &writer, const QString &text)
+{
+    const int n = int(text.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == u'\n') {
+            writer.writeEmptyElement(kNsText, QStringLiteral("line-break"));
+            ++i;
+        } else if (c == u'\t') {
+            writer.writeEmptyElement(kNsText, QStringLiteral("tab"));
+            ++i;
+        } else if (c == u' ') {
+            int end = i;
+            while (end < n && text.at(end) == u' ')
+                ++end;
+            const int count = end - i;
+            if (count == 1 && !isTrimmedEmpty(QStringView(text).left(i))
+                && !isTrimmedEmpty(QStringView(text).mid(end))) {
+                writer.writeCharacters(QStringLiteral(" "));
+            } else {
+                writer.writeEmptyElement(kNsText, QStringLiteral("s"));
+                if (count > 1)
+                    writer.writeAttribute(kNsText, QStringLiteral("c"), QString::number(count));
+            }
+            i = end;
+        } else {
+            int end = i;
+            while (end < n && text.at(end) != u'\n' && text.at(end) != u'\t' && text.at(end) != u' ')
+                ++end;
+            writer.writeCharacters(text.mid(i, end - i));
+            i = end;
+        }
+    }
+}
+
+} // namespace
+
+void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagraph &paragraph,
+                                        const QString &parentStyleName)
+{
+    const QString bx = bxNamespace();
+    const BxParaFormat &format = paragraph.paraFormat;
+    const bool heading = format.outlineLevel >= 1 && format.outlineLevel <= 6;
+    const QString styleName = paragraphStyles.value(paragraphStyleKey(format));
+
+    const bool indenting = writer.autoFormatting();
+    writer.setAutoFormatting(false);
+    writer.writeStartElement(kNsText, heading ? QStringLiteral("h") : QStringLiteral("p"));
+    writer.writeAttribute(kNsText, QStringLiteral("style-name"), styleName);
+    bool bulletImageWritten = false;
+    if (format.bulletType == 6 && !format.bulletImageData.isEmpty()) {
+        writer.writeAttribute(bx, QStringLiteral("bullet-image"),
+                              QString::fromLatin1(format.bulletImageData.toBase64()));
+        bulletImageWritten = true;
+    }
+    if (bulletImageWritten && !format.bulletImageMimeType.isEmpty())
+        writer.writeAttribute(bx, QStringLiteral("bullet-image-type"), format.bulletImageMimeType);
+    if (format.bulletChecked)
+        writer.writeAttribute(bx, QStringLiteral("bullet-checked"), QStringLiteral("true"));
+    if (!format.bulletCheckedChar.isEmpty())
+        writer.writeAttribute(bx, QStringLiteral("bullet-checked-char"), format.bulletCheckedChar);
+    if (!parentStyleName.isEmpty() && parentStyleName != u"Normal"
+        && !automaticNamePattern().match(parentStyleName).hasMatch())
+        writer.writeAttribute(bx, QStringLiteral("para-style-name"), parentStyleName);
+    if (heading)
+        writer.writeAttribute(kNsText, QStringLiteral("outline-level"),
+                              QString::number(format.outlineLevel));
+
+    for (const BxRun &run : paragraph.runs) {
+        const QString key = textStyleKey(run.charFormat);
+        const QString textStyle = key.isEmpty() ? QString() : textStyles.value(key);
+        if (!run.bookmarkName.isEmpty()) {
+            writer.writeEmptyElement(kNsText, QStringLiteral("bookmark"));
+            writer.writeAttribute(kNsText, QStringLiteral("name"), run.bookmarkName);
+        }
+        const bool change = run.changeType == 1 || run.changeType == 2;
+        if (change) {
+            writer.writeStartElement(bx, QStringLiteral("change"));
+            writer.writeAttribute(bx, QStringLiteral("type"),
+                                  run.changeType == 1 ? QStringLiteral("ins") : QStringLiteral("del"));
+            if (!run.changeAuthor.isEmpty())
+                writer.writeAttribute(bx, QStringLiteral("author"), run.changeAuthor);
+        }
+        if (!run.linkUrl.isEmpty()) {
+            writer.writeStartElement(kNsText, QStringLiteral("a"));
+            writer.writeAttribute(kNsXlink, QStringLiteral("href"), run.linkUrl);
+            writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
+        }
+        if (!textStyle.isEmpty()) {
+            writer.writeStartElement(kNsText, QStringLiteral("span"));
+            writer.writeAttribute(kNsText, QStringLiteral("style-name"), textStyle);
+        }
+        writeRunText(writer, run.text);
+        if (!textStyle.isEmpty())
+            writer.writeEndElement();
+        if (!run.linkUrl.isEmpty())
+            writer.writeEndElement();
+        if (change)
+            writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.setAutoFormatting(indenting);
+}
+
+void BxOdtWriterPrivate::writeImageFrame(QXmlStreamWriter &writer, const BxImage &image)
+{
+    const QString path = picturePaths.value(&image);
+    if (path.isEmpty()) {
+        writeImageElement(writer, image);
+        return;
+    }
+    const QString bx = bxNamespace();
+    auto frameLength = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
+    writer.writeStartElement(kNsText, QStringLiteral("p"));
+    writer.writeStartElement(kNsDraw, QStringLiteral("frame"));
+    writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
+    if (image.width > 0)
+        writer.writeAttribute(kNsSvg, QStringLiteral("width"), frameLength(image.width));
+    if (image.height > 0)
+        writer.writeAttribute(kNsSvg, QStringLiteral("height"), frameLength(image.height));
+    if (!image.altText.isEmpty())
+        writer.writeAttribute(bx, QStringLiteral("alt"), image.altText);
+    if (!image.sourcePath.isEmpty())
+        writer.writeAttribute(bx, QStringLiteral("src"), image.sourcePath);
+    if (image.placement != 0)
+        writer.writeAttribute(bx, QStringLiteral("placement"), imagePlacementName(image.placement));
+    if (image.hasPosition) {
+        writer.writeAttribute(bx, QStringLiteral("abs-x"), fixedNumber(image.position.x(), 2));
+        writer.writeAttribute(bx, QStringLiteral("abs-y"), fixedNumber(image.position.y(), 2));
+    }
+    if (!image.mimeType.isEmpty())
+        writer.writeAttribute(bx, QStringLiteral("mime-type"), image.mimeType);
+    writer.writeEmptyElement(kNsDraw, QStringLiteral("image"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("href"), path);
+    writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+    writer.writeEndElement();
+    writer.writeEndElement();
+}
+
+void BxOdtWriterPrivate::writeImageElement(QXmlStreamWriter &writer, const BxImage &image)
+{
+    const QString bx = bxNamespace();
+    writer.writeStartElement(bx, QStringLiteral("image"));
+    if (!image.sourcePath.isEmpty())
+        writer.writeAttribute(bx, QStringLiteral("src"), image.sourcePath);
+    if (!image.altText.isEmpty())
+        writer.writeAttribute(bx, QStringLiteral("alt"), image.altText);
+    if (image.width > 0)
+        writer.writeAttribute(bx, QStringLiteral("width"), fixedNumber(image.width, 2));
+    if (image.height > 0)
+        writer.writeAttribute(bx, QStringLiteral("height"), fixedNumber(image.height, 2));
+    if (image.placement != 0)
+        writer.writeAttribute(bx, QStringLiteral("placement"), imagePlacementName(image.placement));
+    if (image.hasPosition) {
+        writer.writeAttribute(bx, QStringLiteral("abs-x"), fixedNumber(image.position.x(), 2));
+        writer.writeAttribute(bx, QStringLiteral("abs-y"), fixedNumber(image.position.y(), 2));
+    }
+    if (!image.mimeType.isEmpty())
+        writer.writeAttribute(bx, QStringLiteral("mime-type"), image.mimeType);
+    if (!image.data.isEmpty())
+        writer.writeTextElement(bx, QStringLiteral("data"), QString::fromLatin1(image.data.toBase64()));
+    writer.writeEndElement();
+}
+
+namespace {
+
+QString borderValue(const BxBorderLine &border)
+{
+    const QString word = border.style == BorderDotted   ? QStringLiteral("dotted")
+                         : border.style == BorderDashed ? QStringLiteral("dashed")
+                         : border.style == BorderDouble ? QStringLiteral("double")
+                                                        : QStringLiteral("solid");
+    return QStringLiteral("%1pt %2 %3")
+        .arg(generalNumber(border.width), word,
+             border.color.isValid() ? colorText(border.color) : QStringLiteral("#000000"));
+}
+
+void writeBorderAttribute(QXmlStreamWriter &writer, const char *name, const BxBorderLine &border)
+{
+    if (border.style == BorderNone)
+        return;
+    writer.writeAttribute(bxNamespace(), QLatin1StringView(name), borderValue(border));
+}
+
+} // namespace
+
+void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &table)
+{
+    const QString bx = bxNamespace();
+    const int rows = table.rowCount();
+    const int columns = table.columnCount();
+    std::vector<char> covered(size_t(rows) * size_t(columns), 0);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell || covered[size_t(r) * columns + c])
+                continue;
+            const int rs = std::max(1, cell->rowSpan);
+            const int cs = std::max(1, cell->colSpan);
+            for (int i = 0; i < rs && r + i < rows; ++i) {
+                for (int j = 0; j < cs && c + j < columns; ++j) {
+                    if (i || j)
+                        covered[size_t(r + i) * columns + c + j] = 1;
+                }
+            }
+        }
+    }
+
+    writer.writeStartElement(kNsTable, QStringLiteral("table"));
+    writer.writeAttribute(kNsTable, QStringLiteral("name"), QStringLiteral("Table%1").arg(++tableCount));
+    const BxTableProperties &properties = table.properties;
+    if (properties.alignment == 1 || properties.alignment == 2)
+        writer.writeAttribute(bx, QStringLiteral("alignment"),
+                              properties.alignment == 1 ? QStringLiteral("center")
+                                                        : QStringLiteral("right"));
+    if (properties.cellSpacing > 0)
+        writer.writeAttribute(bx, QStringLiteral("cell-spacing"),
+                              generalNumber(properties.cellSpacing) + QStringLiteral("pt"));
+    if (properties.repeatHeaderRows)
+        writer.writeAttribute(bx, QStringLiteral("repeat-header"), QStringLiteral("true"));
+    if (properties.preferredWidth > 0)
+        writer.writeAttribute(bx, QStringLiteral("preferred-width"),
+                              generalNumber(properties.preferredWidth)
+                                  + (properties.preferredWidthPercent ? QStringLiteral("%")
+                                                                      : QStringLiteral("pt")));
+    writeBorderAttribute(writer, "table-border-top", properties.borderTop);
+    writeBorderAttribute(writer, "table-border-bottom", properties.borderBottom);
+    writeBorderAttribute(writer, "table-border-left", properties.borderLeft);
+    writeBorderAttribute(writer, "table-border-right", properties.borderRight);
+    writeBorderAttribute(writer, "table-border-inside-h", properties.borderInsideH);
+    writeBorderAttribute(writer, "table-border-inside-v", properties.borderInsideV);
+
+    for (int c = 0; c < columns; ++c) {
+        writer.writeEmptyElement(kNsTable, QStringLiteral("table-column"));
+        if (c < table.columnWidths.size()) {
+            const QString name = columnStyleName(table.columnWidths.at(c));
+            if (!name.isEmpty())
+                writer.writeAttribute(kNsTable, QStringLiteral("style-name"), name);
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        writer.writeStartElement(kNsTable, QStringLiteral("table-row"));
+        if (r < table.rowHeights.size()) {
+            const double height = table.rowHeights.at(r);
+            const QString name = rowStyleName(height);
+            if (!name.isEmpty())
+                writer.writeAttribute(kNsTable, QStringLiteral("style-name"), name);
+            if (height > 0)
+                writer.writeAttribute(bx, QStringLiteral("row-height"),
+                                      generalNumber(height) + QStringLiteral("pt"));
+        }
+        for (int c = 0; c < columns; ++c) {
+            if (covered[size_t(r) * columns + c]) {
+                writer.writeEmptyElement(kNsTable, QStringLiteral("covered-table-cell"));
+                continue;
+            }
+            writer.writeStartElement(kNsTable, QStringLiteral("table-cell"));
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell) {
+                writer.writeEmptyElement(kNsText, QStringLiteral("p"));
+                writer.writeEndElement();
+                continue;
+            }
+            const QString styleName = cellStyleName(*cell);
+            if (!styleName.isEmpty())
+                writer.writeAttribute(kNsTable, QStringLiteral("style-name"), styleName);
+            if (cell->colSpan > 1)
+                writer.writeAttribute(kNsTable, QStringLiteral("number-columns-spanned"),
+                                      QString::number(cell->colSpan));
+            if (cell->rowSpan > 1)
+                writer.writeAttribute(kNsTable, QStringLiteral("number-rows-spanned"),
+                                      QString::number(cell->rowSpan));
+            writeBorderAttribute(writer, "border-top", cell->borderTop);
+            writeBorderAttribute(writer, "border-bottom", cell->borderBottom);
+            writeBorderAttribute(writer, "border-left", cell->borderLeft);
+            writeBorderAttribute(writer, "border-right", cell->borderRight);
+            auto padding = [&](const char *name, double value, double standard) {
+                if (!fuzzyEqual(value, standard))
+                    writer.writeAttribute(bx, QLatin1StringView(name),
+                                          generalNumber(value) + QStringLiteral("pt"));
+            };
+            padding("padding-top", cell->paddingTop, 2.0);
+            padding("padding-bottom", cell->paddingBottom, 2.0);
+            padding("padding-left", cell->paddingLeft, 5.0);
+            padding("padding-right", cell->paddingRight, 5.0);
+            if (cell->bgColor.isValid())
+                writer.writeAttribute(bx, QStringLiteral("bg-color"), colorText(cell->bgColor));
+            if (cell->isHeader)
+                writer.writeAttribute(bx, QStringLiteral("is-header"), QStringLiteral("true"));
+            if (cell->verticalAlign == 1 || cell->verticalAlign == 2)
+                writer.writeAttribute(bx, QStringLiteral("vertical-align"),
+                                      cell->verticalAlign == 1 ? QStringLiteral("middle")
+                                                               : QStringLiteral("bottom"));
+            bool wrote = false;
+            for (const auto &block : cell->blocks) {
+                if (!block)
+                    continue;
+                if (block->type() == BxBlockType::Paragraph) {
+                    writeParagraph(writer, *static_cast<const BxParagraph *>(block.get()),
+                                   QStringLiteral("Normal"));
+                    wrote = true;
+                } else if (block->type() == BxBlockType::Table) {
+                    writeTable(writer, *static_cast<const BxTable *>(block.get()));
+                    wrote = true;
+                } else if (block->type() == BxBlockType::Image) {
+                    writeImageFrame(writer, *static_cast<const BxImage *>(block.get()));
+                    wrote = true;
+                }
+            }
+            if (!wrote)
+                writer.writeEmptyElement(kNsText, QStringLiteral("p"));
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+} // namespace brixo::Odt

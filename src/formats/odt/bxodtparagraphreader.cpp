@@ -1,0 +1,440 @@
+// ODT paragraphs and their inline content: spans, links, spaces, tabs, line
+// breaks, bookmarks, our own tracked-change marks, notes, annotations and the
+// frames that the body reader places after the paragraph.
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtparser_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "package/bxpackagepath.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+namespace {
+
+// What the runs made at one level of inline content carry.
+struct RunAttributes
+{
+    BxCharFormat format;
+    QString linkUrl;
+    int changeType = 0;
+    QString changeAuthor;
+};
+
+bool isXmlSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+} // namespace
+
+// The state of one paragraph while its content is read.
+class BxOdtInlineReader
+{
+public:
+    BxOdtInlineReader(BxOdtParserPrivate &parser, QXmlStreamReader &reader, BxParagraph &paragraph)
+        : p(parser), r(reader), paragraph(paragraph)
+    {
+    }
+
+    void readContent(const RunAttributes &attributes, int depth);
+    void finish(const RunAttributes &attributes);
+
+private:
+    void appendText(QStringView text);
+    void appendLiteral(const QString &text);
+    void flush(const RunAttributes &attributes);
+    void appendRun(BxRun run);
+    void readNote(const RunAttributes &attributes);
+    void readAnnotation();
+    QString readSpaces();
+
+    BxOdtParserPrivate &p;
+    QXmlStreamReader &r;
+    BxParagraph &paragraph;
+    QString pending;
+    QString pendingBookmark;
+    bool hasContent = false;
+    bool endsWithCollapsedSpace = false;
+};
+
+QString BxOdtInlineReader::readSpaces()
+{
+    const QXmlStreamAttributes attributes = r.attributes();
+    int count = 1;
+    if (hasAttributeNs(attributes, kNsText, u"c")) {
+        bool ok = false;
+        const int value = attributeValue(attributes, kNsText, u"c").toInt(&ok);
+        count = ok ? value : 0;
+    }
+    count = std::clamp(count, 1, MaxSpaces);
+    r.skipCurrentElement();
+    return QString(count, QLatin1Char(' '));
+}
+
+// Character data: runs of XML white space collapse into one space, which is
+// dropped at the start of the paragraph and at its end (see finish()).
+void BxOdtInlineReader::appendText(QStringView text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        if (isXmlSpace(text[i])) {
+            while (i < n && isXmlSpace(text[i]))
+                ++i;
+            if (hasContent && !endsWithCollapsedSpace) {
+                pending += QLatin1Char(' ');
+                endsWithCollapsedSpace = true;
+            }
+            continue;
+        }
+        const int start = i;
+        while (i < n && !isXmlSpace(text[i]))
+            ++i;
+        pending += text.mid(start, i - start);
+        hasContent = true;
+        endsWithCollapsedSpace = false;
+    }
+}
+
+void BxOdtInlineReader::appendLiteral(const QString &text)
+{
+    pending += text;
+    hasContent = true;
+    endsWithCollapsedSpace = false;
+}
+
+void BxOdtInlineReader::appendRun(BxRun run)
+{
+    if (run.bookmarkName.isEmpty() && !paragraph.runs.isEmpty()) {
+        BxRun &last = paragraph.runs.last();
+        if (last.charFormat == run.charFormat && last.linkUrl == run.linkUrl
+            && last.changeType == run.changeType && last.changeAuthor == run.changeAuthor) {
+            last.text += run.text;
+            return;
+        }
+    }
+    paragraph.runs.append(std::move(run));
+}
+
+void BxOdtInlineReader::flush(const RunAttributes &attributes)
+{
+    if (pending.isEmpty())
+        return;
+    BxRun run;
+    run.text = pending;
+    run.charFormat = attributes.format;
+    run.linkUrl = attributes.linkUrl;
+    run.changeType = attributes.changeType;
+    run.changeAuthor = attributes.changeAuthor;
+    if (!pendingBookmark.isEmpty()) {
+        run.bookmarkName = pendingBookmark;
+        pendingBookmark.clear();
+    }
+    pending.clear();
+    appendRun(std::move(run));
+}
+
+void BxOdtInlineReader::finish(const RunAttributes &attributes)
+{
+    if (endsWithCollapsedSpace && pending.endsWith(QLatin1Char(' ')))
+        pending.chop(1);
+    flush(attributes);
+}
+
+void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
+{
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            return;
+        if (token == QXmlStreamReader::Characters) {
+            appendText(r.text());
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+
+        const QStringView name = r.name();
+        const QStringView ns = r.namespaceUri();
+        const bool nested = depth < MaxContainerDepth;
+        if (ns == kNsText) {
+            if (name == u"s") {
+                appendLiteral(readSpaces());
+            } else if (name == u"tab") {
+                appendLiteral(QStringLiteral("\t"));
+                r.skipCurrentElement();
+            } else if (name == u"line-break") {
+                appendLiteral(QStringLiteral("\n"));
+                r.skipCurrentElement();
+            } else if (name == u"span" && nested) {
+                flush(attributes);
+                RunAttributes inner = attributes;
+                p.applyTextStyle(attributeValue(r.attributes(), kNsText, u"style-name"),
+                                 inner.format);
+                readContent(inner, depth + 1);
+                flush(inner);
+            } else if (name == u"a" && nested) {
+                flush(attributes);
+                RunAttributes inner = attributes;
+                inner.linkUrl = attributeValue(r.attributes(), kNsXlink, u"href");
+                p.applyTextStyle(attributeValue(r.attributes(), kNsText, u"style-name"),
+                                 inner.format);
+                readContent(inner, depth + 1);
+                flush(inner);
+            } else if ((name == u"meta" || name == u"ruby-base") && nested) {
+                readContent(attributes, depth + 1);
+            } else if (name == u"ruby") {
+                // The base text stays in the flow; the annotation is left out.
+                while (!r.atEnd()) {
+                    const auto t = r.readNext();
+                    if (t == QXmlStreamReader::EndElement)
+                        break;
+                    if (t != QXmlStreamReader::StartElement)
+                        continue;
+                    if (r.name() == u"ruby-base" && nested)
+                        readContent(attributes, depth + 1);
+                    else
+                        r.skipCurrentElement();
+                }
+            } else if (name == u"bookmark" || name == u"bookmark-start") {
+                flush(attributes);
+                const QString bookmark = attributeValue(r.attributes(), kNsText, u"name");
+                if (!bookmark.isEmpty())
+                    pendingBookmark = bookmark;
+                r.skipCurrentElement();
+            } else if (name == u"note") {
+                flush(attributes);
+                readNote(attributes);
+            } else {
+                // Fields, change marks, index marks and soft page breaks.
+                r.skipCurrentElement();
+            }
+        } else if (ns == bxNamespace() && name == u"change" && nested) {
+            flush(attributes);
+            RunAttributes inner = attributes;
+            inner.changeType = attributeValue(r.attributes(), bxNamespace(), u"type") == u"ins" ? 1 : 2;
+            inner.changeAuthor = attributeValue(r.attributes(), bxNamespace(), u"author");
+            readContent(inner, depth + 1);
+            flush(inner);
+        } else if (ns == kNsDraw && name == u"frame") {
+            flush(attributes);
+            p.pendingImages.push_back(p.readFrame(r));
+        } else if (ns == kNsDraw && name == u"a" && nested) {
+            readContent(attributes, depth + 1);
+        } else if (ns == kNsOffice && name == u"annotation") {
+            flush(attributes);
+            readAnnotation();
+        } else if (ns == kNsOffice && name == u"annotation-end") {
+            flush(attributes);
+            const QString annotationName = attributeValue(r.attributes(), kNsOffice, u"name");
+            for (BxComment &comment : p.annotations) {
+                if (!annotationName.isEmpty() && comment.id == annotationName
+                    && comment.start.block == p.anchorBlockIndex)
+                    comment.end.run = int(paragraph.runs.size());
+            }
+            r.skipCurrentElement();
+        } else {
+            r.skipCurrentElement();
+        }
+    }
+}
+
+void BxOdtInlineReader::readNote(const RunAttributes &attributes)
+{
+    const bool endnote = attributeValue(r.attributes(), kNsText, u"note-class") == u"endnote";
+    QString citation;
+    BxBlockList blocks;
+    // The note's own paragraphs may hold frames; keep the outer paragraph's.
+    BxBlockList outerImages;
+    outerImages.swap(p.pendingImages);
+    const int savedAnchor = p.anchorBlockIndex;
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (r.namespaceUri() == kNsText && r.name() == u"note-citation")
+            citation = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        else if (r.namespaceUri() == kNsText && r.name() == u"note-body"
+                 && int(p.notes.size()) < MaxNotes)
+            p.readBlockContent(r, blocks, false);
+        else
+            r.skipCurrentElement();
+    }
+    p.pendingImages.swap(outerImages);
+    p.anchorBlockIndex = savedAnchor;
+    if (int(p.notes.size()) >= MaxNotes)
+        return;
+
+    BxOdtParserPrivate::Note note;
+    note.endnote = endnote;
+    note.number = endnote ? ++p.endnoteCount : ++p.footnoteCount;
+    note.label = citation.isEmpty() ? QString::number(note.number) : citation;
+    note.blocks = std::move(blocks);
+
+    BxRun reference;
+    reference.text = note.label;
+    reference.charFormat = attributes.format;
+    reference.charFormat.verticalAlign = VerticalSuperscript;
+    reference.linkUrl = (endnote ? QStringLiteral("#en-%1") : QStringLiteral("#fn-%1"))
+                            .arg(note.number);
+    reference.changeType = attributes.changeType;
+    reference.changeAuthor = attributes.changeAuthor;
+    if (!pendingBookmark.isEmpty()) {
+        reference.bookmarkName = pendingBookmark;
+        pendingBookmark.clear();
+    }
+    appendRun(std::move(reference));
+    hasContent = true;
+    endsWithCollapsedSpace = false;
+    p.notes.push_back(std::move(note));
+}
+
+void BxOdtInlineReader::readAnnotation()
+{
+    BxComment comment;
+    comment.id = attributeValue(r.attributes(), kNsOffice, u"name");
+    QStringList paragraphs;
+    int depth = 1;
+    while (depth > 0 && !r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (r.namespaceUri() == kNsDc && r.name() == u"creator") {
+            comment.author = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (r.namespaceUri() == kNsDc && r.name() == u"date") {
+            comment.created = QDateTime::fromString(
+                r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed(),
+                Qt::ISODate);
+            comment.modified = comment.created;
+        } else if (r.namespaceUri() == kNsText && (r.name() == u"p" || r.name() == u"h")) {
+            BxParagraph text;
+            BxOdtInlineReader inner(p, r, text);
+            RunAttributes plain;
+            inner.readContent(plain, MaxContainerDepth - 8);
+            inner.finish(plain);
+            paragraphs.append(text.plainText());
+        } else {
+            ++depth;
+        }
+    }
+    comment.text = paragraphs.join(QLatin1Char('\n'));
+    const int section = p.currentSectionIndex;
+    comment.start = BxPosition{section, p.anchorBlockIndex, int(paragraph.runs.size()), 0};
+    comment.end = comment.start;
+    p.annotations.append(comment);
+}
+
+bool BxOdtParserPrivate::readParagraph(QXmlStreamReader &reader, const QString &elementName,
+                                       const QString &styleName, BxParagraph &paragraph)
+{
+    paragraph.styleName = styleName;
+    applyParagraphStyle(styleName, paragraph.paraFormat);
+    applyTabsRelativeToIndent(paragraph.paraFormat);
+
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString bulletImage = attributeValue(attributes, bxNamespace(), u"bullet-image");
+    if (!bulletImage.isEmpty()) {
+        paragraph.paraFormat.bulletType = 6;
+        paragraph.paraFormat.bulletImageData = QByteArray::fromBase64(bulletImage.toLatin1());
+        paragraph.paraFormat.bulletImageMimeType =
+            attributeValue(attributes, bxNamespace(), u"bullet-image-type");
+    }
+    if (attributeValue(attributes, bxNamespace(), u"bullet-checked") == u"true")
+        paragraph.paraFormat.bulletChecked = true;
+    const QString checkedChar = attributeValue(attributes, bxNamespace(), u"bullet-checked-char");
+    if (!checkedChar.isEmpty())
+        paragraph.paraFormat.bulletCheckedChar = checkedChar;
+
+    if (elementName == u"h") {
+        const int level = attributeValue(attributes, kNsText, u"outline-level").toInt();
+        if (level >= 1 && level <= 6) {
+            paragraph.paraFormat.outlineLevel = level;
+            if (paragraph.styleName.isEmpty())
+                paragraph.styleName = QStringLiteral("Heading %1").arg(level);
+        }
+    }
+
+    RunAttributes base;
+    applyParagraphTextProperties(styleName, base.format, 0);
+    applyTextStyle(styleName, base.format);
+
+    BxOdtInlineReader inline_(*this, reader, paragraph);
+    inline_.readContent(base, containerDepth);
+    inline_.finish(base);
+    return true;
+}
+
+std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader)
+{
+    auto image = std::make_unique<BxImage>();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    image->width = parseOdfLength(attributeValue(attributes, kNsSvg, u"width"));
+    image->height = parseOdfLength(attributeValue(attributes, kNsSvg, u"height"));
+    const QString alt = attributeValue(attributes, bxNamespace(), u"alt");
+    if (!alt.isEmpty())
+        image->altText = alt;
+    const QString source = attributeValue(attributes, bxNamespace(), u"src");
+    if (!source.isEmpty())
+        image->sourcePath = source;
+    const QString placement = attributeValue(attributes, bxNamespace(), u"placement");
+    if (!placement.isEmpty())
+        image->placement = imagePlacementFromName(placement);
+    const QString x = attributeValue(attributes, bxNamespace(), u"abs-x");
+    const QString y = attributeValue(attributes, bxNamespace(), u"abs-y");
+    if (!x.isEmpty() || !y.isEmpty()) {
+        image->hasPosition = true;
+        image->position = QPointF(x.toDouble(), y.toDouble());
+    }
+    const QString mime = attributeValue(attributes, bxNamespace(), u"mime-type");
+    if (!mime.isEmpty())
+        image->mimeType = mime;
+
+    QString reference;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (reader.name() == u"image" && reader.namespaceUri() == kNsDraw)
+                reference = attributeValue(reader.attributes(), kNsXlink, u"href");
+        }
+    }
+
+    if (!reference.isEmpty()) {
+        image->sourcePath = reference;
+        // A reference that leads out of the package folder is never read.
+        const QString root = brixo::Doc::cleanAbsolutePath(packageDir);
+        const QString path = brixo::Doc::cleanAbsolutePath(root + QLatin1Char('/') + reference);
+        if (!packageDir.isEmpty() && brixo::Doc::relativePathInside(root, path)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                image->data = file.readAll();
+                const QString lower = reference.toLower();
+                if (lower.endsWith(u".jpg") || lower.endsWith(u".jpeg"))
+                    image->mimeType = QStringLiteral("image/jpeg");
+                else if (lower.endsWith(u".png"))
+                    image->mimeType = QStringLiteral("image/png");
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace brixo::Odt

@@ -1,0 +1,233 @@
+// The ODT reader's entry: unpacking, the order in which the parts are read,
+// settings.xml and meta.xml.
+
+#include "formats/odt/bxodtparser.h"
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtparser_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxdocumentmetadata.h"
+#include "doc/bxfileformat.h"
+#include "doc/bxsection.h"
+#include "package/bxzip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace brixo::Odt {
+
+using brixo::Doc::BxDocument;
+using brixo::Doc::BxDocumentMetadata;
+
+void BxOdtParserPrivate::reset()
+{
+    textStyles.clear();
+    paragraphStyles.clear();
+    listStyles.clear();
+    fontFaces.clear();
+    paragraphTextProperties.clear();
+    defaultTextProperties = BxOdtTextProperties();
+    pendingImages.clear();
+    pageSetup = brixo::Doc::BxPageSetup();
+    tabsRelativeToIndent = true;
+    msWordCompGridMetrics = false;
+    lastError.clear();
+    partWarning.clear();
+    notes.clear();
+    footnoteCount = 0;
+    endnoteCount = 0;
+    annotations.clear();
+    containerDepth = 0;
+    currentSectionIndex = 0;
+    anchorBlockIndex = 0;
+}
+
+void BxOdtParserPrivate::noteXmlError(const QXmlStreamReader &reader, const QString &part)
+{
+    if (!reader.hasError() || !partWarning.isEmpty())
+        return;
+    partWarning = QStringLiteral("%1: XML error at line %2: %3; the part was read up to there")
+                      .arg(part)
+                      .arg(reader.lineNumber())
+                      .arg(reader.errorString());
+}
+
+void BxOdtParserPrivate::readSettings(QXmlStreamReader &reader)
+{
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement
+            || reader.name() != u"config-item")
+            continue;
+        const QString name = attributeValue(reader.attributes(), kNsConfig, u"name");
+        const QString value =
+            reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+        if (name == u"TabsRelativeToIndent")
+            tabsRelativeToIndent = value != u"false";
+        else if (name == u"MsWordCompGridMetrics")
+            msWordCompGridMetrics = value == u"true";
+    }
+}
+
+void BxOdtParserPrivate::readMeta(QXmlStreamReader &reader, BxDocumentMetadata &metadata)
+{
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"user-defined") {
+            const bool watermark = reader.attributes().value(QStringLiteral("meta:name")) == u"bx-watermark";
+            const QString value =
+                reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            if (watermark)
+                watermarkText = value;
+            continue;
+        }
+        QString *target = nullptr;
+        if (name == u"title")
+            target = &metadata.title;
+        else if (name == u"creator" || name == u"author")
+            target = &metadata.author;
+        else if (name == u"subject")
+            target = &metadata.subject;
+        else if (name == u"description")
+            target = &metadata.description;
+        else if (name == u"language")
+            target = &metadata.language;
+        else if (name == u"keyword")
+            target = &metadata.keywords;
+        if (target) {
+            *target = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+        } else if (name == u"creation-date") {
+            metadata.created = QDateTime::fromString(
+                reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed(),
+                Qt::ISODate);
+        } else if (name == u"date") {
+            metadata.modified = QDateTime::fromString(
+                reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed(),
+                Qt::ISODate);
+        }
+    }
+}
+
+BxOdtParser::BxOdtParser()
+    : d(std::make_unique<BxOdtParserPrivate>())
+{
+}
+
+BxOdtParser::~BxOdtParser() = default;
+
+QString BxOdtParser::lastError() const
+{
+    return d->lastError;
+}
+
+std::optional<BxDocument> BxOdtParser::open(const QString &path)
+{
+    if (path.isEmpty()) {
+        d->lastError = QStringLiteral("Empty file path");
+        return std::nullopt;
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        d->lastError = QStringLiteral("Cannot create temp dir for ODT extraction");
+        return std::nullopt;
+    }
+    QString error;
+    if (!brixo::Doc::extractZip(path, folder.path(), &error)) {
+        d->lastError = QStringLiteral("ODT ZIP extraction failed: %1").arg(error);
+        return std::nullopt;
+    }
+    // Picture bytes are loaded while the folder still exists.
+    return parseFromDir(folder.path());
+}
+
+std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
+{
+    if (dir.isEmpty()) {
+        d->lastError = QStringLiteral("Empty directory path");
+        return std::nullopt;
+    }
+    d->reset();
+    const QDir folder(dir);
+
+    QFile settings(folder.filePath(QStringLiteral("settings.xml")));
+    if (settings.open(QIODevice::ReadOnly)) {
+        QXmlStreamReader reader(&settings);
+        d->readSettings(reader);
+        d->noteXmlError(reader, QStringLiteral("settings.xml"));
+    }
+
+    QFile styles(folder.filePath(QStringLiteral("styles.xml")));
+    if (styles.open(QIODevice::ReadOnly)) {
+        QXmlStreamReader reader(&styles);
+        d->readStyles(reader);
+        d->noteXmlError(reader, QStringLiteral("styles.xml"));
+    }
+
+    d->packageDir = dir;
+
+    const QString contentPath = folder.filePath(QStringLiteral("content.xml"));
+    if (!QFile::exists(contentPath)) {
+        d->lastError = QStringLiteral("content.xml not found in: %1").arg(dir);
+        return std::nullopt;
+    }
+    QFile content(contentPath);
+    if (!content.open(QIODevice::ReadOnly)) {
+        d->lastError = QStringLiteral("Cannot open content.xml: %1").arg(content.errorString());
+        return std::nullopt;
+    }
+
+    BxDocument document;
+    document.setSourceFormat(int(brixo::Doc::BxFileFormat::Odt));
+
+    QFile meta(folder.filePath(QStringLiteral("meta.xml")));
+    if (meta.open(QIODevice::ReadOnly)) {
+        BxDocumentMetadata metadata;
+        QXmlStreamReader reader(&meta);
+        d->readMeta(reader, metadata);
+        d->noteXmlError(reader, QStringLiteral("meta.xml"));
+        document.setMetadata(metadata);
+    }
+
+    {
+        QXmlStreamReader reader(&content);
+        d->readStyles(reader);
+        d->noteXmlError(reader, QStringLiteral("content.xml"));
+    }
+
+    BxDocumentMetadata metadata = document.metadata();
+    metadata.defaultFontFamily = d->defaultTextProperties.fontFamily;
+    metadata.defaultLatinFontFamily = d->defaultTextProperties.latinFontFamily;
+    metadata.defaultFontSize = d->defaultTextProperties.fontSize;
+    metadata.wordCompGridMetrics = d->msWordCompGridMetrics;
+    document.setMetadata(metadata);
+
+    content.seek(0);
+    QXmlStreamReader reader(&content);
+
+    brixo::Doc::BxSection *section = document.addSection();
+    section->pageSetup = d->pageSetup;
+    if (!d->watermarkText.isEmpty())
+        section->pageSetup.watermarkText = d->watermarkText;
+
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() != u"text" || reader.namespaceUri() != kNsOffice)
+            continue;
+        if (!d->readBody(reader, document, *section)) {
+            if (d->lastError.isEmpty())
+                d->lastError = QStringLiteral("Failed to parse office:text body");
+            return std::nullopt;
+        }
+        break;
+    }
+    d->noteXmlError(reader, QStringLiteral("content.xml"));
+    d->pendingImages.clear();
+    d->lastError = d->partWarning;
+    return document;
+}
+
+} // namespace brixo::Odt

@@ -1,0 +1,243 @@
+#pragma once
+
+// Internal state of the ODT reader: the style tables gathered from styles.xml
+// and the automatic styles of content.xml, the records they hold, the limits
+// that keep a hostile file from exhausting the reader, and the readers of the
+// package parts. Every reader of a part works on this one object for one call.
+
+#include "doc/bxblock.h"
+#include "doc/bxborderline.h"
+#include "doc/bxcharformat.h"
+#include "doc/bxcomment.h"
+#include "doc/bxdocumentmetadata.h"
+#include "doc/bxpagesetup.h"
+#include "doc/bxparaformat.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <memory>
+#include <vector>
+
+namespace brixo::Doc {
+class BxDocument;
+class BxImage;
+class BxParagraph;
+class BxTable;
+struct BxSection;
+}
+
+namespace brixo::Odt {
+
+// Tables nested in table cells, the outermost counted.
+inline constexpr int MaxTableDepth = 16;
+// Parent links followed when a paragraph style is resolved.
+inline constexpr int MaxStyleChain = 16;
+// Spaces one text:s may stand for.
+inline constexpr int MaxSpaces = 4096;
+// table:number-columns-repeated of one column element.
+inline constexpr int MaxColumnsRepeated = 4096;
+// table:number-rows-repeated of one row element.
+inline constexpr int MaxRowsRepeated = 4096;
+// table:number-columns-spanned and table:number-rows-spanned.
+inline constexpr int MaxCellSpan = 1000;
+// Nesting of lists, sections, spans, links and other containers in the body.
+inline constexpr int MaxContainerDepth = 64;
+// Notes (footnotes and endnotes together) read from one document.
+inline constexpr int MaxNotes = 100000;
+
+// What one style:text-properties element says.
+struct BxOdtTextProperties
+{
+    bool bold = false;
+    bool italic = false;
+    int underline = 0;
+    bool strikeOut = false;
+    QString color;
+    QString backgroundColor;
+    QString fontFamily;
+    double fontSize = 0.0;
+    int verticalPosition = 0;
+    double letterSpacing = 0.0;
+    double textScale = 0.0;
+    double baselineShift = 0.0;
+    QString latinFontFamily;
+    bool upperCase = false;
+    bool smallCaps = false;
+    bool hidden = false;
+    bool hasBorder = false;
+    QString borderColor;
+    QString parentStyleName;
+
+    // Overlays what the record states; never turns a flag off.
+    void applyTo(brixo::Doc::BxCharFormat &format) const;
+};
+
+// One paragraph style; zero lengths and modes mean "not given".
+struct BxOdtParagraphStyle
+{
+    QString parentStyleName;
+    QString textAlign;
+    double marginLeft = 0.0;
+    double marginRight = 0.0;
+    double textIndent = 0.0;
+    double marginTop = 0.0;
+    double marginBottom = 0.0;
+    double lineSpacingValue = 0.0;
+    int lineSpacingMode = 0;
+    int outlineLevel = 0;
+    bool keepWithNext = false;
+    bool keepTogether = false;
+    bool pageBreakBefore = false;
+    QString backgroundColor;
+    QList<brixo::Doc::BxTabStop> tabStops;
+    bool autoSpaceAlpha = false;
+    bool autoSpaceNumeric = false;
+    int dropCapMode = 0;
+    int dropCapLines = 0;
+};
+
+// The texts of one table-cell style, each as written.
+struct BxOdtCellStyle
+{
+    QString backgroundColor;
+    QString borderTop;
+    QString borderBottom;
+    QString borderLeft;
+    QString borderRight;
+    QString paddingTop;
+    QString paddingBottom;
+    QString paddingLeft;
+    QString paddingRight;
+    QString verticalAlign;
+};
+
+// What a list style's name says about its items.
+struct BxOdtListStyle
+{
+    bool isBullet = true;
+    int bulletType = 1;
+    QString bulletChar;
+    int numberingType = 1;
+};
+
+// An ODF length in points: pt, cm, mm, in and px; anything else gives 0.
+double parseOdfLength(QStringView text);
+// "12pt" or a bare number in points; anything else gives 0.
+double parsePointLength(QStringView text);
+// "0.5pt solid #000000" and its variations.
+brixo::Doc::BxBorderLine parseBorderString(const QString &text);
+// The list kind a list-style name stands for.
+BxOdtListStyle classifyListStyle(const QString &name);
+
+using BxBlockList = std::vector<std::unique_ptr<brixo::Doc::BxBlock>>;
+
+class BxOdtParserPrivate
+{
+public:
+    // Style tables, keyed by the names as written.
+    QMap<QString, BxOdtTextProperties> textStyles;
+    QMap<QString, BxOdtParagraphStyle> paragraphStyles;
+    bool tabsRelativeToIndent = true;
+    int tableDepth = 0;
+    QMap<QString, BxOdtCellStyle> cellStyles;
+    QMap<QString, double> columnWidths;
+    QMap<QString, double> rowHeights;
+    QMap<QString, BxOdtListStyle> listStyles;
+    // The level styles (by level from 1) of list styles other than our own,
+    // whose names say nothing.
+    QMap<QString, QMap<int, BxOdtListStyle>> listLevelStyles;
+    // The style of the list that encloses the one being read.
+    QString outerListStyleName;
+    brixo::Doc::BxPageSetup pageSetup;
+    QString watermarkText;
+    QHash<QString, QString> fontFaces;
+    bool msWordCompGridMetrics = false;
+    QHash<QString, BxOdtTextProperties> paragraphTextProperties;
+    BxOdtTextProperties defaultTextProperties;
+    QString packageDir;
+    BxBlockList pendingImages;
+    QString lastError;
+    // The first XML error of a part that was read only up to it.
+    QString partWarning;
+
+    // While the body is read.
+    brixo::Doc::BxDocument *document = nullptr;
+    int currentSectionIndex = 0;
+    int containerDepth = 0;
+    struct Note
+    {
+        bool endnote = false;
+        QString label;
+        int number = 0;
+        BxBlockList blocks;
+    };
+    std::vector<Note> notes;
+    int footnoteCount = 0;
+    int endnoteCount = 0;
+    // Annotations met in the body, with the place of their anchor.
+    QList<brixo::Doc::BxComment> annotations;
+    // Where the paragraph being read will stand: its block index in the
+    // current section (for a cell paragraph, that of the outermost table).
+    int anchorBlockIndex = 0;
+
+    void reset();
+    void noteXmlError(const QXmlStreamReader &reader, const QString &part);
+
+    // Package parts.
+    void readSettings(QXmlStreamReader &reader);
+    void readMeta(QXmlStreamReader &reader, brixo::Doc::BxDocumentMetadata &metadata);
+    void readStyles(QXmlStreamReader &reader);
+    void readTextProperties(const QXmlStreamAttributes &attributes, BxOdtTextProperties &record);
+    void readPageLayout(QXmlStreamReader &reader);
+    void readStyle(QXmlStreamReader &reader);
+    void readListLevels(QXmlStreamReader &reader, const QString &name);
+
+    // Style resolution.
+    void applyParagraphStyle(const QString &name, brixo::Doc::BxParaFormat &format,
+                             int depth = 0) const;
+    void applyParagraphTextProperties(const QString &name, brixo::Doc::BxCharFormat &format,
+                                      int depth = 0) const;
+    void applyTextStyle(const QString &name, brixo::Doc::BxCharFormat &format) const;
+    void applyTabsRelativeToIndent(brixo::Doc::BxParaFormat &format) const;
+
+    // Body.
+    struct ListContext
+    {
+        bool inList = false;
+        BxOdtListStyle style;
+        int level = 0;
+        int startValue = 1;
+    };
+    bool readBody(QXmlStreamReader &reader, brixo::Doc::BxDocument &document,
+                  brixo::Doc::BxSection &section);
+    // Reads the block content of the element the reader stands on into
+    // `blocks`; `body` allows the elements that only the top level carries.
+    bool readBlockContent(QXmlStreamReader &reader, BxBlockList &blocks, bool body);
+    // One start element of block content; false only when a table was refused
+    // at the top level.
+    bool readBlockElement(QXmlStreamReader &reader, BxBlockList *&blocks, bool body,
+                          const ListContext &list);
+    void readList(QXmlStreamReader &reader, BxBlockList &blocks, const ListContext &outer);
+    void readParagraphElement(QXmlStreamReader &reader, BxBlockList &blocks,
+                              const ListContext &list);
+    void readOwnImage(QXmlStreamReader &reader, BxBlockList &blocks);
+    void readSectionBreak(QXmlStreamReader &reader);
+    void readHeaderFooter(QXmlStreamReader &reader);
+    void readJsonArray(QXmlStreamReader &reader, bool styles);
+    void appendNotes();
+
+    // Paragraphs.
+    bool readParagraph(QXmlStreamReader &reader, const QString &elementName,
+                       const QString &styleName, brixo::Doc::BxParagraph &paragraph);
+    std::unique_ptr<brixo::Doc::BxImage> readFrame(QXmlStreamReader &reader);
+
+    // Tables.
+    bool parseTable(QXmlStreamReader &reader, std::unique_ptr<brixo::Doc::BxBlock> &slot);
+};
+
+} // namespace brixo::Odt

@@ -1,0 +1,546 @@
+// Automatic styles of the ODT writer: the keys that encode a format, the
+// names given to them, the pre-pass that registers every format of the body
+// before content.xml is written, and the automatic styles decoded from keys.
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtwriter_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+namespace {
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString registerKey(QMap<QString, QString> &map, int &counter, const QString &key,
+                    const char *prefix)
+{
+    auto it = map.constFind(key);
+    if (it != map.constEnd())
+        return *it;
+    const QString name = QLatin1StringView(prefix) + QString::number(++counter);
+    map.insert(key, name);
+    return name;
+}
+
+double number(const QStringList &fields, int index)
+{
+    if (index >= fields.size())
+        return 0.0;
+    bool ok = false;
+    const double value = fields.at(index).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+int integer(const QStringList &fields, int index)
+{
+    return index < fields.size() ? fields.at(index).toInt() : 0;
+}
+
+QString field(const QStringList &fields, int index)
+{
+    return index < fields.size() ? fields.at(index) : QString();
+}
+
+// The shortest form that reads back as the same number.
+QString shortestNumber(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+QString BxOdtWriterPrivate::textStyleKey(const BxCharFormat &original)
+{
+    BxCharFormat format = original;
+    if (format.fontFamily == defaultFontFamily)
+        format.fontFamily.clear();
+    if (format.latinFontFamily == defaultLatinFontFamily)
+        format.latinFontFamily.clear();
+    if (fuzzyEqual(format.fontSize, defaultFontSize))
+        format.fontSize = 0.0;
+
+    const bool plain = !format.bold && !format.italic && !format.strikethrough
+                       && format.underline == 0 && !format.color.isValid()
+                       && !format.bgColor.isValid() && format.fontFamily.isEmpty()
+                       && format.fontSize <= 0 && format.verticalAlign == 0
+                       && format.letterSpacing == 0
+                       && (fuzzyEqual(format.charWidth, 100.0) || format.charWidth <= 0)
+                       && format.baselineOffset == 0 && format.latinFontFamily.isEmpty()
+                       && !format.allCaps && !format.smallCaps && !format.hidden
+                       && !format.charBorder;
+    if (plain)
+        return QString();
+
+    QString border;
+    if (format.charBorder)
+        border = format.charBorderColor.isValid() ? colorText(format.charBorderColor)
+                                                  : QStringLiteral("auto");
+    const QStringList pieces = {
+        flag(format.bold),
+        flag(format.italic),
+        QString::number(format.underline),
+        flag(format.strikethrough),
+        colorText(format.color),
+        colorText(format.bgColor),
+        format.fontFamily,
+        fixedNumber(format.fontSize, 1),
+        QString::number(format.verticalAlign),
+        fixedNumber(format.letterSpacing, 2),
+        fixedNumber(format.charWidth, 1),
+        fixedNumber(format.baselineOffset, 2),
+        format.latinFontFamily,
+        flag(format.allCaps),
+        flag(format.smallCaps),
+        flag(format.hidden),
+        border,
+    };
+    const QString key = pieces.join(QLatin1Char('|'));
+    registerKey(textStyles, textStyleCount, key, "T");
+    return key;
+}
+
+QString BxOdtWriterPrivate::paragraphStyleKey(const BxParaFormat &format)
+{
+    QStringList tabs;
+    for (const BxTabStop &stop : format.tabStops) {
+        const QString letter = stop.alignment == 1   ? QStringLiteral("C")
+                               : stop.alignment == 2 ? QStringLiteral("R")
+                               : stop.alignment == 3 ? QStringLiteral("D")
+                                                     : QStringLiteral("L");
+        tabs.append(QStringLiteral("%1:%2:%3")
+                        .arg(fixedNumber(stop.position, 1), letter,
+                             stop.leader.isNull() ? QString() : QString(stop.leader)));
+    }
+    const QString alignment = format.alignment == 1   ? QStringLiteral("center")
+                              : format.alignment == 2 ? QStringLiteral("right")
+                              : format.alignment == 3 ? QStringLiteral("justify")
+                                                      : QStringLiteral("left");
+    const QStringList pieces = {
+        alignment,
+        fixedNumber(format.leftIndent, 1),
+        fixedNumber(format.rightIndent, 1),
+        fixedNumber(format.firstLineIndent, 1),
+        fixedNumber(format.spaceBefore, 1),
+        fixedNumber(format.spaceAfter, 1),
+        fixedNumber(format.lineSpacingValue, 2),
+        QString::number(format.lineSpacingMode),
+        flag(format.keepWithNext),
+        flag(format.keepLinesTogether),
+        flag(format.pageBreakBefore),
+        format.shadingColor,
+        tabs.join(QLatin1Char(',')),
+        flag(format.autoSpaceEAsianEng),
+        flag(format.autoSpaceEAsianNum),
+        QString::number(format.dropCap),
+        QString::number(format.dropCapLines),
+    };
+    const QString key = pieces.join(QLatin1Char('|'));
+    registerKey(paragraphStyles, paragraphStyleCount, key, "P");
+    return key;
+}
+
+QString BxOdtWriterPrivate::borderSpec(const BxBorderLine &border)
+{
+    if (border.style == BorderNone)
+        return QString();
+    const QString word = border.style == BorderDotted   ? QStringLiteral("dotted")
+                         : border.style == BorderDashed ? QStringLiteral("dashed")
+                         : border.style == BorderDouble ? QStringLiteral("double")
+                                                        : QStringLiteral("solid");
+    const QString width = shortestNumber(border.width);
+    if (border.color.isValid())
+        return QStringLiteral("%1pt %2 %3").arg(width, word, colorText(border.color));
+    return QStringLiteral("%1pt %2").arg(width, word);
+}
+
+QString BxOdtWriterPrivate::cellStyleName(const BxTableCell &cell)
+{
+    const QString key = QStringList{colorText(cell.bgColor), borderSpec(cell.borderTop),
+                                    borderSpec(cell.borderBottom), borderSpec(cell.borderLeft),
+                                    borderSpec(cell.borderRight)}
+                            .join(QLatin1Char('|'));
+    if (key == u"||||")
+        return QString();
+    return registerKey(cellStyles, cellStyleCount, key, "TC");
+}
+
+QString BxOdtWriterPrivate::rowStyleName(double height)
+{
+    if (!(height > 0))
+        return QString();
+    return registerKey(rowStyles, rowStyleCount, fixedNumber(height, 2) + QStringLiteral("pt"),
+                       "TR");
+}
+
+QString BxOdtWriterPrivate::columnStyleName(double width)
+{
+    if (!(width > 0))
+        return QString();
+    return registerKey(columnStyles, columnStyleCount,
+                       fixedNumber(width, 2) + QStringLiteral("pt"), "CO");
+}
+
+QString BxOdtWriterPrivate::listStyleName(const BxParaFormat &format)
+{
+    switch (format.bulletType) {
+    case 0:
+        if (format.numberingType == 0)
+            return QString();
+        if (format.numberingType >= 2 && format.numberingType <= 7)
+            return QStringLiteral("BX_NT_%1").arg(format.numberingType);
+        return QStringLiteral("BX_NT_1");
+    case 2:
+    case 3:
+    case 4:
+        return QStringLiteral("BX_BT_%1").arg(format.bulletType);
+    case 5:
+        return QStringLiteral("BX_BT_5_%1")
+            .arg(format.bulletCustomChar.isEmpty() ? 0 : int(format.bulletCustomChar.at(0).unicode()));
+    default:
+        return QStringLiteral("BX_BT_1");
+    }
+}
+
+QString BxOdtWriterPrivate::bulletCharFor(const QString &name)
+{
+    if (name == u"BX_BT_2")
+        return QString(QChar(0x25CB));
+    if (name == u"BX_BT_3")
+        return QString(QChar(0x25AA));
+    if (name == u"BX_BT_4")
+        return QString(QChar(0x2013));
+    if (name.startsWith(u"BX_BT_5_")) {
+        bool ok = false;
+        const int code = name.mid(8).toInt(&ok);
+        if (ok && code > 0 && code <= 0xFFFF)
+            return QString(QChar(char16_t(code)));
+    }
+    return QString(QChar(0x2022));
+}
+
+QString BxOdtWriterPrivate::numberFormatFor(const QString &name)
+{
+    if (name == u"BX_NT_2")
+        return QStringLiteral("a");
+    if (name == u"BX_NT_3")
+        return QStringLiteral("A");
+    if (name == u"BX_NT_4")
+        return QStringLiteral("i");
+    if (name == u"BX_NT_5")
+        return QStringLiteral("I");
+    return QStringLiteral("1");
+}
+
+void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
+{
+    paragraphStyleKey(paragraph.paraFormat);
+    for (const BxRun &run : paragraph.runs)
+        textStyleKey(run.charFormat);
+    if (!paragraph.paraFormat.tabStops.isEmpty())
+        usesTabs = true;
+    else {
+        for (const BxRun &run : paragraph.runs) {
+            if (run.text.contains(QLatin1Char('\t'))) {
+                usesTabs = true;
+                break;
+            }
+        }
+    }
+    const QString list = listStyleName(paragraph.paraFormat);
+    if (!list.isEmpty())
+        usedListStyles.insert(list);
+}
+
+void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
+{
+    if (!block)
+        return;
+    if (block->type() == BxBlockType::Paragraph) {
+        visitParagraph(*static_cast<const BxParagraph *>(block));
+    } else if (block->type() == BxBlockType::Table) {
+        const auto *table = static_cast<const BxTable *>(block);
+        for (double width : table->columnWidths)
+            columnStyleName(width);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (r < table->rowHeights.size())
+                rowStyleName(table->rowHeights.at(r));
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const BxTableCell *cell = table->cellAt(r, c);
+                if (!cell)
+                    continue;
+                cellStyleName(*cell);
+                for (const auto &inner : cell->blocks)
+                    visitBlock(inner.get());
+            }
+        }
+    }
+}
+
+void BxOdtWriterPrivate::prePass(const BxDocument &document)
+{
+    for (const BxSection &section : document.sections()) {
+        for (const auto &block : section.blocks)
+            visitBlock(block.get());
+        for (const auto *list : {&section.header, &section.footer, &section.firstPageHeader,
+                                 &section.firstPageFooter, &section.evenPageHeader,
+                                 &section.evenPageFooter}) {
+            for (const auto &block : *list) {
+                if (block && block->type() == BxBlockType::Paragraph) {
+                    const auto &paragraph = *static_cast<const BxParagraph *>(block.get());
+                    // Header and footer paragraphs are never list items; only
+                    // their styles are needed.
+                    paragraphStyleKey(paragraph.paraFormat);
+                    for (const BxRun &run : paragraph.runs)
+                        textStyleKey(run.charFormat);
+                }
+            }
+        }
+    }
+}
+
+void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
+{
+    const QString bx = bxNamespace();
+    for (auto it = paragraphStyles.constBegin(); it != paragraphStyles.constEnd(); ++it) {
+        const QStringList f = it.key().split(QLatin1Char('|'));
+        writer.writeStartElement(kNsStyle, QStringLiteral("style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
+        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("parent-style-name"), QStringLiteral("Normal"));
+        if (f.size() >= 6) {
+            writer.writeStartElement(kNsStyle, QStringLiteral("paragraph-properties"));
+            if (!f.at(0).isEmpty() && f.at(0) != u"left")
+                writer.writeAttribute(kNsFo, QStringLiteral("text-align"), f.at(0));
+            const double left = number(f, 1) + std::max(0.0, -number(f, 3));
+            if (std::abs(left) > 1e-9)
+                writer.writeAttribute(kNsFo, QStringLiteral("margin-left"),
+                                      generalNumber(left) + QStringLiteral("pt"));
+            auto margin = [&](int index, const char *name) {
+                if (f.at(index) != u"0.0")
+                    writer.writeAttribute(kNsFo, QLatin1StringView(name),
+                                          f.at(index) + QStringLiteral("pt"));
+            };
+            margin(2, "margin-right");
+            margin(3, "text-indent");
+            margin(4, "margin-top");
+            margin(5, "margin-bottom");
+            if (f.size() >= 8) {
+                const double value = number(f, 6);
+                const int mode = integer(f, 7);
+                if (mode == 3) {
+                    writer.writeAttribute(kNsFo, QStringLiteral("line-height"),
+                                          fixedNumber(value, 2) + QStringLiteral("pt"));
+                } else if (mode == 5) {
+                    writer.writeAttribute(kNsStyle, QStringLiteral("line-height-at-least"),
+                                          fixedNumber(value, 2) + QStringLiteral("pt"));
+                } else if (mode == 0) {
+                    if (!fuzzyEqual(value, 1.0))
+                        writer.writeAttribute(kNsFo, QStringLiteral("line-height"),
+                                              fixedNumber(std::round(value * 100), 0)
+                                                  + QStringLiteral("%"));
+                    writer.writeAttribute(bx, QStringLiteral("line-spacing-mode"),
+                                          QStringLiteral("0"));
+                } else if (mode == 1 || mode == 2 || mode == 4) {
+                    writer.writeAttribute(kNsFo, QStringLiteral("line-height"),
+                                          fixedNumber(std::round(value * 100), 0)
+                                              + QStringLiteral("%"));
+                    writer.writeAttribute(bx, QStringLiteral("line-spacing-mode"),
+                                          QString::number(mode));
+                }
+            }
+            if (f.size() >= 11) {
+                if (f.at(8) == u"1")
+                    writer.writeAttribute(kNsFo, QStringLiteral("keep-with-next"),
+                                          QStringLiteral("always"));
+                if (f.at(9) == u"1")
+                    writer.writeAttribute(kNsFo, QStringLiteral("keep-together"),
+                                          QStringLiteral("always"));
+                if (f.at(10) == u"1")
+                    writer.writeAttribute(kNsFo, QStringLiteral("break-before"),
+                                          QStringLiteral("page"));
+            }
+            if (f.size() >= 12 && !f.at(11).isEmpty())
+                writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(11));
+            if (f.size() >= 15) {
+                if (f.at(13) == u"1")
+                    writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"),
+                                          QStringLiteral("ideograph-alpha"));
+                else if (f.at(14) == u"1")
+                    writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"),
+                                          QStringLiteral("ideograph-numeric"));
+            }
+            if (f.size() >= 13 && !f.at(12).isEmpty()) {
+                writer.writeStartElement(kNsStyle, QStringLiteral("tab-stops"));
+                const QStringList items = f.at(12).split(QLatin1Char(','), Qt::SkipEmptyParts);
+                for (const QString &item : items) {
+                    const QStringList parts = item.split(QLatin1Char(':'));
+                    if (parts.size() < 2)
+                        continue;
+                    const double position = parts.at(0).toDouble();
+                    if (position <= 0)
+                        continue;
+                    const QChar letter = parts.at(1).isEmpty() ? QLatin1Char('L') : parts.at(1).at(0);
+                    const QString leader = parts.size() > 2 ? parts.at(2) : QString();
+                    writer.writeEmptyElement(kNsStyle, QStringLiteral("tab-stop"));
+                    writer.writeAttribute(kNsStyle, QStringLiteral("position"),
+                                          fixedNumber(position, 2) + QStringLiteral("pt"));
+                    if (letter == u'R') {
+                        writer.writeAttribute(kNsStyle, QStringLiteral("type"), QStringLiteral("right"));
+                    } else if (letter == u'C') {
+                        writer.writeAttribute(kNsStyle, QStringLiteral("type"), QStringLiteral("center"));
+                    } else if (letter == u'D') {
+                        writer.writeAttribute(kNsStyle, QStringLiteral("type"), QStringLiteral("char"));
+                        writer.writeAttribute(kNsStyle, QStringLiteral("char"), QStringLiteral("."));
+                    }
+                    if (!leader.isEmpty()) {
+                        writer.writeAttribute(kNsStyle, QStringLiteral("leader-style"),
+                                              leader == u"." ? QStringLiteral("dotted")
+                                                             : QStringLiteral("solid"));
+                        writer.writeAttribute(kNsStyle, QStringLiteral("leader-text"), leader);
+                    }
+                }
+                writer.writeEndElement();
+            }
+            if (f.size() >= 17) {
+                const int dropCap = integer(f, 15);
+                const int lines = integer(f, 16);
+                if (dropCap != 0 && lines > 1) {
+                    writer.writeEmptyElement(kNsStyle, QStringLiteral("drop-cap"));
+                    writer.writeAttribute(kNsStyle, QStringLiteral("lines"), QString::number(lines));
+                    if (dropCap == 2)
+                        writer.writeAttribute(bx, QStringLiteral("drop-cap-mode"),
+                                              QStringLiteral("margin"));
+                }
+            }
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+
+    for (auto it = textStyles.constBegin(); it != textStyles.constEnd(); ++it) {
+        const QStringList f = it.key().split(QLatin1Char('|'));
+        writer.writeStartElement(kNsStyle, QStringLiteral("style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
+        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("text"));
+        writer.writeStartElement(kNsStyle, QStringLiteral("text-properties"));
+        if (f.size() >= 8) {
+            if (f.at(0) == u"1")
+                writer.writeAttribute(kNsFo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+            if (f.at(1) == u"1")
+                writer.writeAttribute(kNsFo, QStringLiteral("font-style"), QStringLiteral("italic"));
+            const int underline = integer(f, 2);
+            static const char *const underlineStyles[] = {"", "solid", "double-line", "dotted",
+                                                          "dash", "wave", "solid"};
+            if (underline >= 1 && underline <= 6) {
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-underline-style"),
+                                      QLatin1StringView(underlineStyles[underline]));
+                if (underline == 6)
+                    writer.writeAttribute(kNsStyle, QStringLiteral("text-underline-width"),
+                                          QStringLiteral("thick"));
+            }
+            if (f.at(3) == u"1")
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-line-through-style"),
+                                      QStringLiteral("solid"));
+            if (!f.at(4).isEmpty())
+                writer.writeAttribute(kNsFo, QStringLiteral("color"), f.at(4));
+            if (!f.at(5).isEmpty())
+                writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(5));
+            const QString latin = field(f, 12);
+            if (!f.at(6).isEmpty() || !latin.isEmpty())
+                writer.writeAttribute(kNsFo, QStringLiteral("font-family"),
+                                      latin.isEmpty() ? f.at(6) : latin);
+            if (!f.at(6).isEmpty())
+                writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), f.at(6));
+            if (number(f, 7) > 0)
+                writer.writeAttribute(kNsFo, QStringLiteral("font-size"), f.at(7) + QStringLiteral("pt"));
+            const int position = integer(f, 8);
+            if (position == 1)
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("super 58%"));
+            else if (position == 2)
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("sub 58%"));
+            const double spacing = number(f, 9);
+            if (f.size() >= 10 && spacing != 0)
+                writer.writeAttribute(kNsFo, QStringLiteral("letter-spacing"),
+                                      fixedNumber(spacing / 100.0 * 10.0, 2) + QStringLiteral("pt"));
+            const double scale = number(f, 10);
+            if (scale > 0 && !fuzzyEqual(scale, 100.0))
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-scale"),
+                                      QString::number(qint64(scale)) + QStringLiteral("%"));
+            const double shift = number(f, 11);
+            if (shift != 0)
+                writer.writeAttribute(kNsFo, QStringLiteral("baseline-shift"),
+                                      fixedNumber(shift, 2) + QStringLiteral("pt"));
+            if (!latin.isEmpty())
+                writer.writeAttribute(kNsStyle, QStringLiteral("font-name-latin"), latin);
+            if (f.size() >= 17) {
+                if (f.at(13) == u"1")
+                    writer.writeAttribute(kNsFo, QStringLiteral("text-transform"), QStringLiteral("uppercase"));
+                if (f.at(14) == u"1")
+                    writer.writeAttribute(kNsFo, QStringLiteral("font-variant"), QStringLiteral("small-caps"));
+                if (f.at(15) == u"1")
+                    writer.writeAttribute(kNsText, QStringLiteral("display"), QStringLiteral("none"));
+                if (!f.at(16).isEmpty())
+                    writer.writeAttribute(kNsFo, QStringLiteral("border"),
+                                          f.at(16) == u"auto"
+                                              ? QStringLiteral("0.5pt solid")
+                                              : QStringLiteral("0.5pt solid ") + f.at(16));
+            }
+        }
+        writer.writeEndElement();
+        writer.writeEndElement();
+    }
+
+    for (auto it = columnStyles.constBegin(); it != columnStyles.constEnd(); ++it) {
+        writer.writeStartElement(kNsStyle, QStringLiteral("style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
+        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("table-column"));
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("table-column-properties"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("column-width"), it.key());
+        writer.writeEndElement();
+    }
+    for (auto it = rowStyles.constBegin(); it != rowStyles.constEnd(); ++it) {
+        writer.writeStartElement(kNsStyle, QStringLiteral("style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
+        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("table-row"));
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("table-row-properties"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("row-height"), it.key());
+        writer.writeAttribute(kNsStyle, QStringLiteral("use-optimal-row-height"), QStringLiteral("false"));
+        writer.writeEndElement();
+    }
+    for (auto it = cellStyles.constBegin(); it != cellStyles.constEnd(); ++it) {
+        const QStringList f = it.key().split(QLatin1Char('|'));
+        writer.writeStartElement(kNsStyle, QStringLiteral("style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
+        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("table-cell"));
+        writer.writeStartElement(kNsStyle, QStringLiteral("table-cell-properties"));
+        if (f.size() >= 5) {
+            if (!f.at(0).isEmpty())
+                writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(0));
+            static const char *const sides[] = {"border-top", "border-bottom", "border-left",
+                                                "border-right"};
+            for (int i = 0; i < 4; ++i) {
+                if (!f.at(i + 1).isEmpty())
+                    writer.writeAttribute(kNsFo, QLatin1StringView(sides[i]), f.at(i + 1));
+            }
+        }
+        writer.writeEndElement();
+        writer.writeEndElement();
+    }
+}
+
+} // namespace brixo::Odt

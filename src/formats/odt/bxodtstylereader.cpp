@@ -1,0 +1,703 @@
+// The ODT style reader: font faces, the default paragraph style, page layouts,
+// list-style names and the style families the body refers to, plus the
+// reader of one style:text-properties element and the unit parsers.
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtparser_p.h"
+
+#include "doc/bxtabstop.h"
+
+#include <cmath>
+
+namespace brixo::Odt {
+
+using brixo::Doc::BxBorderLine;
+using brixo::Doc::BxCharFormat;
+using brixo::Doc::BxParaFormat;
+using brixo::Doc::BxTabStop;
+
+namespace {
+
+QString foAttribute(const QXmlStreamAttributes &attributes, const char *name)
+{
+    return attributeValue(attributes, kNsFo, QString::fromLatin1(name));
+}
+
+QString styleAttribute(const QXmlStreamAttributes &attributes, const char *name)
+{
+    return attributeValue(attributes, kNsStyle, QString::fromLatin1(name));
+}
+
+bool isElement(const QXmlStreamReader &reader, const QString &ns, QStringView name)
+{
+    return reader.name() == name && reader.namespaceUri() == ns;
+}
+
+// Reads the content of the current element and shows each start element to
+// `visit`, which may read further into it.
+template <typename Visit>
+void forEachDescendant(QXmlStreamReader &reader, Visit &&visit)
+{
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            visit();
+        }
+    }
+}
+
+} // namespace
+
+double parseOdfLength(QStringView text)
+{
+    if (text.size() < 2)
+        return 0.0;
+    const QStringView unit = text.right(2);
+    double factor = 0.0;
+    if (unit == u"pt")
+        factor = 1.0;
+    else if (unit == u"cm")
+        factor = 28.3465;
+    else if (unit == u"mm")
+        factor = 2.83465;
+    else if (unit == u"in")
+        factor = 72.0;
+    else if (unit == u"px")
+        factor = 0.75;
+    else
+        return 0.0;
+    bool ok = false;
+    const double value = text.chopped(2).toDouble(&ok);
+    return ok && std::isfinite(value) ? value * factor : 0.0;
+}
+
+double parsePointLength(QStringView text)
+{
+    if (text.endsWith(u"pt"))
+        text.chop(2);
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+BxBorderLine parseBorderString(const QString &text)
+{
+    BxBorderLine line;
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part == u"none")
+            line.style = brixo::Doc::BorderNone;
+        else if (part == u"solid")
+            line.style = brixo::Doc::BorderSolid;
+        else if (part == u"dotted")
+            line.style = brixo::Doc::BorderDotted;
+        else if (part == u"dashed")
+            line.style = brixo::Doc::BorderDashed;
+        else if (part == u"double")
+            line.style = brixo::Doc::BorderDouble;
+        else if (part.endsWith(u"pt"))
+            line.width = parsePointLength(part);
+        else if (part.startsWith(QLatin1Char('#'))) {
+            const QColor color = QColor::fromString(part);
+            if (color.isValid())
+                line.color = color;
+        }
+    }
+    return line;
+}
+
+BxOdtListStyle classifyListStyle(const QString &name)
+{
+    BxOdtListStyle style;
+    if (name == u"BX_BT_2" || name == u"BX_BT_3" || name == u"BX_BT_4") {
+        style.bulletType = name.at(6).digitValue();
+    } else if (name.startsWith(u"BX_BT_5_")) {
+        style.bulletType = 5;
+        bool ok = false;
+        const qlonglong code = name.mid(8).toLongLong(&ok);
+        if (ok && code > 0)
+            style.bulletChar = QString(QChar(char16_t(code & 0xFFFF)));
+    } else if (name.startsWith(u"BX_BT_")) {
+        style.bulletType = 1;
+    } else if (name.size() == 7 && name.startsWith(u"BX_NT_") && name.at(6) >= u'2'
+               && name.at(6) <= u'7') {
+        style.isBullet = false;
+        style.numberingType = name.at(6).digitValue();
+    } else if (name.startsWith(u"BX_NT_")
+               || name.contains(QLatin1String("number"), Qt::CaseInsensitive)) {
+        style.isBullet = false;
+    }
+    return style;
+}
+
+void BxOdtTextProperties::applyTo(BxCharFormat &format) const
+{
+    if (bold)
+        format.bold = true;
+    if (italic)
+        format.italic = true;
+    if (underline != 0)
+        format.underline = underline;
+    if (strikeOut)
+        format.strikethrough = true;
+    if (!color.isEmpty()) {
+        const QColor value = QColor::fromString(color);
+        if (value.isValid())
+            format.color = value;
+    }
+    if (!backgroundColor.isEmpty()) {
+        const QColor value = QColor::fromString(backgroundColor);
+        if (value.isValid())
+            format.bgColor = value;
+    }
+    if (!fontFamily.isEmpty())
+        format.fontFamily = fontFamily;
+    if (fontSize > 0)
+        format.fontSize = fontSize;
+    if (verticalPosition != 0)
+        format.verticalAlign = verticalPosition;
+    if (letterSpacing != 0)
+        format.letterSpacing = letterSpacing / 10.0 * 100.0;
+    if (textScale > 0)
+        format.charWidth = textScale;
+    if (baselineShift != 0)
+        format.baselineOffset = baselineShift;
+    if (!latinFontFamily.isEmpty())
+        format.latinFontFamily = latinFontFamily;
+    if (upperCase)
+        format.allCaps = true;
+    if (smallCaps)
+        format.smallCaps = true;
+    if (hidden)
+        format.hidden = true;
+    if (hasBorder) {
+        format.charBorder = true;
+        const QColor value = QColor::fromString(borderColor);
+        if (value.isValid())
+            format.charBorderColor = value;
+    }
+}
+
+namespace {
+
+// A numeric weight of 600 or more is bold, like the keyword.
+bool isBoldWeight(QStringView weight)
+{
+    if (weight == u"bold")
+        return true;
+    bool ok = false;
+    const int value = weight.toInt(&ok);
+    return ok && value >= 600;
+}
+
+} // namespace
+
+void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attributes,
+                                            BxOdtTextProperties &record)
+{
+    record.bold = isBoldWeight(attributeValue(attributes, kNsFo, u"font-weight"));
+    record.italic = attributeValue(attributes, kNsFo, u"font-style") == u"italic";
+
+    const QString underlineStyle = attributeValue(attributes, kNsStyle, u"text-underline-style");
+    const bool thick = attributeValue(attributes, kNsStyle, u"text-underline-width") == u"thick";
+    if (underlineStyle.isEmpty() || underlineStyle == u"none")
+        record.underline = 0;
+    else if (underlineStyle == u"double-line")
+        record.underline = 2;
+    else if (underlineStyle == u"dotted")
+        record.underline = 3;
+    else if (underlineStyle == u"dash")
+        record.underline = 4;
+    else if (underlineStyle == u"wave")
+        record.underline = thick ? 6 : 5;
+    else
+        record.underline = thick ? 6 : 1;
+    // A double line stated through the line type alone.
+    if (record.underline == 1
+        && attributeValue(attributes, kNsStyle, u"text-underline-type") == u"double")
+        record.underline = 2;
+
+    const QString lineThrough = attributeValue(attributes, kNsStyle, u"text-line-through-style");
+    record.strikeOut = !lineThrough.isEmpty() && lineThrough != u"none";
+    record.color = foAttribute(attributes, "color");
+    record.backgroundColor = foAttribute(attributes, "background-color");
+    record.fontSize = parseOdfLength(attributeValue(attributes, kNsFo, u"font-size"));
+
+    const QString position = styleAttribute(attributes, "text-position");
+    if (position.startsWith(QLatin1String("super"), Qt::CaseInsensitive))
+        record.verticalPosition = 1;
+    else if (position.startsWith(QLatin1String("sub"), Qt::CaseInsensitive))
+        record.verticalPosition = 2;
+
+    const QString spacing = attributeValue(attributes, kNsFo, u"letter-spacing");
+    if (!spacing.isEmpty())
+        record.letterSpacing = parseOdfLength(spacing);
+    QString scale = attributeValue(attributes, kNsStyle, u"text-scale");
+    if (scale.endsWith(u'%'))
+        scale.chop(1);
+    const double scaleValue = scale.toDouble();
+    if (scaleValue > 0)
+        record.textScale = scaleValue;
+    const QString shift = attributeValue(attributes, kNsFo, u"baseline-shift");
+    if (!shift.isEmpty())
+        record.baselineShift = parseOdfLength(shift);
+    const QString latin = styleAttribute(attributes, "font-name-latin");
+    if (!latin.isEmpty())
+        record.latinFontFamily = latin;
+
+    auto resolveFace = [this](const QString &name) {
+        if (name.isEmpty())
+            return name;
+        return fontFaces.value(name, name);
+    };
+    QString asian = resolveFace(styleAttribute(attributes, "font-name-asian"));
+    if (asian.isEmpty())
+        asian = styleAttribute(attributes, "font-family-asian");
+    const QString named = resolveFace(styleAttribute(attributes, "font-name"));
+    const QString family = foAttribute(attributes, "font-family");
+    const QString latinNow = record.latinFontFamily;
+    if (!asian.isEmpty()) {
+        record.fontFamily = asian;
+        if (latinNow.isEmpty()) {
+            const QString candidate = named.isEmpty() ? family : named;
+            if (!candidate.isEmpty() && candidate != asian)
+                record.latinFontFamily = candidate;
+        }
+    } else if (!named.isEmpty()) {
+        if (latinNow.isEmpty())
+            record.latinFontFamily = named;
+    } else if (!family.isEmpty() && family != latinNow) {
+        record.fontFamily = family;
+    }
+
+    record.upperCase = attributeValue(attributes, kNsFo, u"text-transform") == u"uppercase";
+    record.smallCaps = attributeValue(attributes, kNsFo, u"font-variant") == u"small-caps";
+    record.hidden = attributeValue(attributes, kNsText, u"display") == u"none";
+
+    const QString border = foAttribute(attributes, "border").trimmed();
+    if (!border.isEmpty() && border != u"none") {
+        record.hasBorder = true;
+        const QStringList parts = border.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &part : parts) {
+            if (part.startsWith(QLatin1Char('#')))
+                record.borderColor = part;
+        }
+    }
+}
+
+void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader)
+{
+    forEachDescendant(reader, [&] {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (isElement(reader, kNsStyle, u"page-layout-properties")) {
+            const bool landscape = styleAttribute(attributes, "print-orientation") == u"landscape";
+            const QString width = attributeValue(attributes, kNsFo, u"page-width");
+            const QString height = attributeValue(attributes, kNsFo, u"page-height");
+            if (!width.isNull() || !height.isNull()) {
+                pageSetup.paperSize = brixo::Doc::PaperCustom;
+                // The custom size is kept in portrait terms.
+                if (!width.isNull()) {
+                    const double value = parseOdfLength(width);
+                    if (landscape)
+                        pageSetup.customSize.setHeight(value);
+                    else
+                        pageSetup.customSize.setWidth(value);
+                }
+                if (!height.isNull()) {
+                    const double value = parseOdfLength(height);
+                    if (landscape)
+                        pageSetup.customSize.setWidth(value);
+                    else
+                        pageSetup.customSize.setHeight(value);
+                }
+            }
+            if (hasAttributeNs(attributes, kNsFo, u"margin-top"))
+                pageSetup.margins.top = parseOdfLength(attributeValue(attributes, kNsFo, u"margin-top"));
+            if (hasAttributeNs(attributes, kNsFo, u"margin-bottom"))
+                pageSetup.margins.bottom =
+                    parseOdfLength(attributeValue(attributes, kNsFo, u"margin-bottom"));
+            if (hasAttributeNs(attributes, kNsFo, u"margin-left"))
+                pageSetup.margins.left = parseOdfLength(attributeValue(attributes, kNsFo, u"margin-left"));
+            if (hasAttributeNs(attributes, kNsFo, u"margin-right"))
+                pageSetup.margins.right =
+                    parseOdfLength(attributeValue(attributes, kNsFo, u"margin-right"));
+            if (landscape)
+                pageSetup.orientation = 1;
+            if (hasAttributeNs(attributes, bxNamespace(), u"margin-header"))
+                pageSetup.margins.header =
+                    parseOdfLength(attributeValue(attributes, bxNamespace(), u"margin-header"));
+            if (hasAttributeNs(attributes, bxNamespace(), u"margin-footer"))
+                pageSetup.margins.footer =
+                    parseOdfLength(attributeValue(attributes, bxNamespace(), u"margin-footer"));
+            if (hasAttributeNs(attributes, bxNamespace(), u"page-color"))
+                pageSetup.pageColor =
+                    QColor::fromString(attributeValue(attributes, bxNamespace(), u"page-color"));
+            if (attributeValue(attributes, bxNamespace(), u"mirrored-margins") == u"true")
+                pageSetup.mirroredMargins = true;
+        } else if (isElement(reader, kNsStyle, u"columns")) {
+            if (hasAttributeNs(attributes, kNsStyle, u"column-count"))
+                pageSetup.columns = attributeValue(attributes, kNsStyle, u"column-count").toInt();
+            if (hasAttributeNs(attributes, kNsStyle, u"column-gap"))
+                pageSetup.columnSpacing =
+                    parseOdfLength(attributeValue(attributes, kNsStyle, u"column-gap"));
+        }
+    });
+}
+
+void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString name = styleAttribute(attributes, "name");
+    const QString family = styleAttribute(attributes, "family");
+    const QString parent = styleAttribute(attributes, "parent-style-name");
+
+    if (family == u"text") {
+        BxOdtTextProperties record;
+        forEachDescendant(reader, [&] {
+            if (isElement(reader, kNsStyle, u"text-properties"))
+                readTextProperties(reader.attributes(), record);
+        });
+        if (!name.isEmpty())
+            textStyles.insert(name, record);
+    } else if (family == u"table-cell") {
+        BxOdtCellStyle record;
+        forEachDescendant(reader, [&] {
+            if (!isElement(reader, kNsStyle, u"table-cell-properties"))
+                return;
+            const QXmlStreamAttributes a = reader.attributes();
+            record.backgroundColor = foAttribute(a, "background-color");
+            record.borderTop = foAttribute(a, "border-top");
+            record.borderBottom = foAttribute(a, "border-bottom");
+            record.borderLeft = foAttribute(a, "border-left");
+            record.borderRight = foAttribute(a, "border-right");
+            record.paddingTop = foAttribute(a, "padding-top");
+            record.paddingBottom = foAttribute(a, "padding-bottom");
+            record.paddingLeft = foAttribute(a, "padding-left");
+            record.paddingRight = foAttribute(a, "padding-right");
+            const QString border = foAttribute(a, "border");
+            if (!border.isEmpty()) {
+                for (QString *side : {&record.borderTop, &record.borderBottom, &record.borderLeft,
+                                      &record.borderRight}) {
+                    if (side->isEmpty())
+                        *side = border;
+                }
+            }
+            const QString padding = foAttribute(a, "padding");
+            if (!padding.isEmpty()) {
+                for (QString *side : {&record.paddingTop, &record.paddingBottom,
+                                      &record.paddingLeft, &record.paddingRight}) {
+                    if (side->isEmpty())
+                        *side = padding;
+                }
+            }
+            record.verticalAlign = styleAttribute(a, "vertical-align");
+        });
+        if (!name.isEmpty())
+            cellStyles.insert(name, record);
+    } else if (family == u"table-column") {
+        double width = 0.0;
+        forEachDescendant(reader, [&] {
+            if (isElement(reader, kNsStyle, u"table-column-properties")
+                && hasAttributeNs(reader.attributes(), kNsStyle, u"column-width"))
+                width = parseOdfLength(attributeValue(reader.attributes(), kNsStyle, u"column-width"));
+        });
+        if (!name.isEmpty() && width > 0)
+            columnWidths.insert(name, width);
+    } else if (family == u"table-row") {
+        double height = 0.0;
+        forEachDescendant(reader, [&] {
+            if (!isElement(reader, kNsStyle, u"table-row-properties"))
+                return;
+            const QXmlStreamAttributes a = reader.attributes();
+            QString text = attributeValue(a, kNsStyle, u"row-height");
+            if (text.isEmpty())
+                text = attributeValue(a, kNsStyle, u"min-row-height");
+            height = parseOdfLength(text);
+        });
+        if (!name.isEmpty() && height > 0)
+            rowHeights.insert(name, height);
+    } else if (family == u"paragraph") {
+        BxOdtParagraphStyle style;
+        style.parentStyleName = parent;
+        style.outlineLevel = attributeValue(attributes, kNsText, u"outline-level").toInt();
+        if (style.outlineLevel == 0)
+            style.outlineLevel = attributeValue(attributes, kNsStyle, u"default-outline-level").toInt();
+        BxOdtTextProperties text;
+        text.parentStyleName = parent;
+        forEachDescendant(reader, [&] {
+            if (isElement(reader, kNsStyle, u"text-properties")) {
+                readTextProperties(reader.attributes(), text);
+                return;
+            }
+            const QXmlStreamAttributes a = reader.attributes();
+            if (isElement(reader, kNsStyle, u"paragraph-properties")) {
+                if (hasAttributeNs(a, kNsFo, u"text-align"))
+                    style.textAlign = foAttribute(a, "text-align");
+                if (hasAttributeNs(a, kNsFo, u"margin-left"))
+                    style.marginLeft = parseOdfLength(attributeValue(a, kNsFo, u"margin-left"));
+                if (hasAttributeNs(a, kNsFo, u"margin-right"))
+                    style.marginRight = parseOdfLength(attributeValue(a, kNsFo, u"margin-right"));
+                if (hasAttributeNs(a, kNsFo, u"text-indent"))
+                    style.textIndent = parseOdfLength(attributeValue(a, kNsFo, u"text-indent"));
+                if (hasAttributeNs(a, kNsFo, u"margin-top"))
+                    style.marginTop = parseOdfLength(attributeValue(a, kNsFo, u"margin-top"));
+                if (hasAttributeNs(a, kNsFo, u"margin-bottom"))
+                    style.marginBottom = parseOdfLength(attributeValue(a, kNsFo, u"margin-bottom"));
+                const QString lineHeight = attributeValue(a, kNsFo, u"line-height");
+                if (lineHeight.endsWith(u'%')) {
+                    style.lineSpacingValue = lineHeight.chopped(1).toDouble() / 100.0;
+                    if (hasAttributeNs(a, bxNamespace(), u"line-spacing-mode"))
+                        style.lineSpacingMode =
+                            attributeValue(a, bxNamespace(), u"line-spacing-mode").toInt();
+                    else if (lineHeight == u"150%")
+                        style.lineSpacingMode = 1;
+                    else if (lineHeight == u"200%")
+                        style.lineSpacingMode = 2;
+                    else
+                        style.lineSpacingMode = 4;
+                } else if (!lineHeight.isEmpty()) {
+                    const double value = parseOdfLength(lineHeight);
+                    if (value > 0) {
+                        style.lineSpacingValue = value;
+                        style.lineSpacingMode = 3;
+                    }
+                }
+                if (hasAttributeNs(a, kNsStyle, u"line-height-at-least")) {
+                    style.lineSpacingValue =
+                        parseOdfLength(attributeValue(a, kNsStyle, u"line-height-at-least"));
+                    style.lineSpacingMode = 5;
+                }
+                if (attributeValue(a, kNsFo, u"keep-with-next") == u"always")
+                    style.keepWithNext = true;
+                if (attributeValue(a, kNsFo, u"keep-together") == u"always")
+                    style.keepTogether = true;
+                if (attributeValue(a, kNsFo, u"break-before") == u"page")
+                    style.pageBreakBefore = true;
+                const QString background = foAttribute(a, "background-color");
+                if (!background.isEmpty() && background != u"transparent")
+                    style.backgroundColor = background;
+                const QString autospace = attributeValue(a, kNsStyle, u"text-autospace");
+                if (autospace == u"ideograph-alpha")
+                    style.autoSpaceAlpha = true;
+                else if (autospace == u"ideograph-numeric")
+                    style.autoSpaceNumeric = true;
+            } else if (isElement(reader, kNsStyle, u"tab-stop")) {
+                const double position = parseOdfLength(attributeValue(a, kNsStyle, u"position"));
+                if (position <= 0)
+                    return;
+                BxTabStop stop;
+                stop.position = position;
+                const QString type = attributeValue(a, kNsStyle, u"type");
+                stop.alignment = type == u"right" ? 2 : type == u"center" ? 1
+                                 : type == u"char"    ? 3
+                                                      : 0;
+                const QString leaderText = styleAttribute(a, "leader-text");
+                const QString leaderStyle = attributeValue(a, kNsStyle, u"leader-style");
+                if (!leaderText.isEmpty() && !leaderText.at(0).isSpace())
+                    stop.leader = leaderText.at(0);
+                else if (leaderStyle == u"dotted")
+                    stop.leader = QLatin1Char('.');
+                else if (leaderStyle == u"dash" || leaderStyle == u"long-dash"
+                         || leaderStyle == u"dot-dash" || leaderStyle == u"dot-dot-dash")
+                    stop.leader = QLatin1Char('-');
+                else if (leaderStyle == u"solid" || leaderStyle == u"wave")
+                    stop.leader = QLatin1Char('_');
+                style.tabStops.append(stop);
+            } else if (isElement(reader, kNsStyle, u"drop-cap")) {
+                const int lines = attributeValue(a, kNsStyle, u"lines").toInt();
+                if (lines > 1) {
+                    style.dropCapLines = lines;
+                    style.dropCapMode =
+                        attributeValue(a, bxNamespace(), u"drop-cap-mode") == u"margin" ? 2 : 1;
+                }
+            }
+        });
+        if (!name.isEmpty()) {
+            paragraphStyles.insert(name, style);
+            paragraphTextProperties.insert(name, text);
+        }
+    } else {
+        reader.skipCurrentElement();
+    }
+}
+
+void BxOdtParserPrivate::readListLevels(QXmlStreamReader &reader, const QString &name)
+{
+    QMap<int, BxOdtListStyle> levels;
+    forEachDescendant(reader, [&] {
+        if (reader.namespaceUri() != kNsText)
+            return;
+        const QXmlStreamAttributes a = reader.attributes();
+        const int level = attributeValue(a, kNsText, u"level").toInt();
+        if (level < 1 || level > 10)
+            return;
+        BxOdtListStyle style;
+        if (reader.name() == u"list-level-style-number") {
+            style.isBullet = false;
+            const QString format = attributeValue(a, kNsStyle, u"num-format");
+            style.numberingType = format == u"a" ? 2 : format == u"A" ? 3 : format == u"i" ? 4
+                                : format == u"I" ? 5 : format == u"\u3131" ? 6
+                                : format == u"\uAC00" ? 7 : 1;
+            if (format.isEmpty()) {
+                // A level without a number format shows no number at all.
+                style.isBullet = true;
+                style.bulletType = 0;
+            }
+        } else if (reader.name() == u"list-level-style-bullet") {
+            const QString bullet = attributeValue(a, kNsText, u"bullet-char");
+            if (bullet == u"\u25CB" || bullet == u"\u25E6")
+                style.bulletType = 2;
+            else if (bullet == u"\u25AA" || bullet == u"\u25A0")
+                style.bulletType = 3;
+            else if (bullet == u"\u2013" || bullet == u"-")
+                style.bulletType = 4;
+            else if (!bullet.isEmpty() && bullet != u"\u2022" && bullet != u"\u25CF") {
+                style.bulletType = 5;
+                style.bulletChar = bullet.left(1);
+            }
+        } else if (reader.name() != u"list-level-style-image") {
+            return;
+        }
+        levels.insert(level, style);
+    });
+    listLevelStyles.insert(name, levels);
+}
+
+void BxOdtParserPrivate::readStyles(QXmlStreamReader &reader)
+{
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (isElement(reader, kNsOffice, u"body"))
+            return;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (isElement(reader, kNsStyle, u"font-face")) {
+            QString family = attributeValue(attributes, kNsSvg, u"font-family").trimmed();
+            if (family.size() > 1 && (family.front() == u'\'' || family.front() == u'"')
+                && family.back() == family.front())
+                family = family.mid(1, family.size() - 2);
+            const QString name = styleAttribute(attributes, "name");
+            if (!name.isEmpty())
+                fontFaces.insert(name, family.isEmpty() ? name : family);
+        } else if (isElement(reader, kNsStyle, u"default-style")) {
+            if (styleAttribute(attributes, "family") != u"paragraph") {
+                reader.skipCurrentElement();
+                continue;
+            }
+            forEachDescendant(reader, [&] {
+                if (isElement(reader, kNsStyle, u"paragraph-properties")) {
+                    const double distance = parseOdfLength(
+                        attributeValue(reader.attributes(), kNsStyle, u"tab-stop-distance"));
+                    if (distance > 0)
+                        pageSetup.defaultTabStop = distance;
+                } else if (isElement(reader, kNsStyle, u"text-properties")) {
+                    readTextProperties(reader.attributes(), defaultTextProperties);
+                }
+            });
+        } else if (isElement(reader, kNsStyle, u"page-layout")) {
+            readPageLayout(reader);
+        } else if (isElement(reader, kNsText, u"list-style")) {
+            const QString name = styleAttribute(attributes, "name");
+            if (!name.isEmpty() && !name.startsWith(u"BX_"))
+                readListLevels(reader, name);
+            else
+                reader.skipCurrentElement();
+            if (!name.isEmpty())
+                listStyles.insert(name, classifyListStyle(name));
+        } else if (isElement(reader, kNsStyle, u"style")) {
+            readStyle(reader);
+        }
+    }
+}
+
+void BxOdtParserPrivate::applyParagraphStyle(const QString &name, BxParaFormat &format,
+                                             int depth) const
+{
+    const auto it = paragraphStyles.constFind(name);
+    if (it == paragraphStyles.constEnd())
+        return;
+    const BxOdtParagraphStyle &style = *it;
+    if (!style.parentStyleName.isEmpty() && style.parentStyleName != name
+        && depth < MaxStyleChain)
+        applyParagraphStyle(style.parentStyleName, format, depth + 1);
+
+    if (style.textAlign == u"center")
+        format.alignment = 1;
+    else if (style.textAlign == u"right" || style.textAlign == u"end")
+        format.alignment = 2;
+    else if (style.textAlign == u"justify")
+        format.alignment = 3;
+    else if (style.textAlign == u"left" || style.textAlign == u"start")
+        format.alignment = 0;
+
+    double left = style.marginLeft;
+    if (left == 0)
+        left = format.leftIndent + (format.firstLineIndent < 0 ? -format.firstLineIndent : 0.0);
+    if (style.marginRight != 0)
+        format.rightIndent = style.marginRight;
+    if (style.textIndent != 0)
+        format.firstLineIndent = style.textIndent;
+    format.leftIndent = format.firstLineIndent < 0 ? left + format.firstLineIndent : left;
+
+    if (style.marginTop != 0)
+        format.spaceBefore = style.marginTop;
+    if (style.marginBottom != 0)
+        format.spaceAfter = style.marginBottom;
+    if (style.lineSpacingValue > 0) {
+        format.lineSpacingValue = style.lineSpacingValue;
+        format.lineSpacingMode = style.lineSpacingMode;
+    }
+    if (style.outlineLevel > 0)
+        format.outlineLevel = style.outlineLevel;
+    format.keepWithNext = style.keepWithNext;
+    format.keepLinesTogether = style.keepTogether;
+    format.pageBreakBefore = style.pageBreakBefore;
+    if (!style.backgroundColor.isEmpty())
+        format.shadingColor = style.backgroundColor;
+    if (!style.tabStops.isEmpty())
+        format.tabStops = style.tabStops;
+    if (style.autoSpaceAlpha)
+        format.autoSpaceEAsianEng = true;
+    if (style.autoSpaceNumeric)
+        format.autoSpaceEAsianNum = true;
+    if (style.dropCapMode != 0) {
+        format.dropCap = style.dropCapMode;
+        format.dropCapLines = style.dropCapLines;
+    }
+}
+
+void BxOdtParserPrivate::applyParagraphTextProperties(const QString &name, BxCharFormat &format,
+                                                      int depth) const
+{
+    if (depth == 0)
+        defaultTextProperties.applyTo(format);
+    const auto it = paragraphTextProperties.constFind(name);
+    if (it == paragraphTextProperties.constEnd())
+        return;
+    if (!it->parentStyleName.isEmpty() && it->parentStyleName != name && depth < MaxStyleChain)
+        applyParagraphTextProperties(it->parentStyleName, format, depth + 1);
+    it->applyTo(format);
+}
+
+void BxOdtParserPrivate::applyTextStyle(const QString &name, BxCharFormat &format) const
+{
+    const auto it = textStyles.constFind(name);
+    if (it != textStyles.constEnd())
+        it->applyTo(format);
+}
+
+void BxOdtParserPrivate::applyTabsRelativeToIndent(BxParaFormat &format) const
+{
+    if (!tabsRelativeToIndent)
+        return;
+    const double offset =
+        format.leftIndent + (format.firstLineIndent < 0 ? -format.firstLineIndent : 0.0);
+    for (BxTabStop &stop : format.tabStops)
+        stop.position += offset;
+}
+
+} // namespace brixo::Odt

@@ -1,0 +1,138 @@
+// styles.xml of the ODT writer: the default paragraph style, the base style
+// "Normal", the heading styles, the list styles the body uses, the page
+// layout of the first section and the master page.
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtwriter_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxsection.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &dir)
+{
+    QFile file(QDir(dir).filePath(QStringLiteral("styles.xml")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        lastError = QStringLiteral("Cannot write styles.xml: %1").arg(file.errorString());
+        return false;
+    }
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument(QStringLiteral("1.0"));
+    writer.writeNamespace(kNsOffice, QStringLiteral("office"));
+    writer.writeNamespace(kNsStyle, QStringLiteral("style"));
+    writer.writeNamespace(kNsFo, QStringLiteral("fo"));
+    writer.writeNamespace(kNsText, QStringLiteral("text"));
+    writer.writeNamespace(bxNamespace(), QStringLiteral("bx"));
+    writer.writeStartElement(kNsOffice, QStringLiteral("document-styles"));
+
+    const BxPageSetup setup =
+        document.sectionCount() > 0 ? document.section(0)->pageSetup : BxPageSetup();
+
+    writer.writeStartElement(kNsOffice, QStringLiteral("styles"));
+    writer.writeStartElement(kNsStyle, QStringLiteral("default-style"));
+    writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
+    if (usesTabs) {
+        const double distance = setup.defaultTabStop > 0 ? setup.defaultTabStop : 36.0;
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("paragraph-properties"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("tab-stop-distance"),
+                              generalNumber(distance) + QStringLiteral("pt"));
+    }
+    writer.writeEmptyElement(kNsStyle, QStringLiteral("text-properties"));
+    writer.writeAttribute(kNsFo, QStringLiteral("font-size"),
+                          generalNumber(defaultFontSize) + QStringLiteral("pt"));
+    const QString mainFamily =
+        defaultLatinFontFamily.isEmpty() ? defaultFontFamily : defaultLatinFontFamily;
+    if (!mainFamily.isEmpty())
+        writer.writeAttribute(kNsFo, QStringLiteral("font-family"), mainFamily);
+    if (!defaultFontFamily.isEmpty())
+        writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), defaultFontFamily);
+    if (!defaultLatinFontFamily.isEmpty())
+        writer.writeAttribute(kNsStyle, QStringLiteral("font-name-latin"), defaultLatinFontFamily);
+    writer.writeEndElement(); // default-style
+
+    writer.writeEmptyElement(kNsStyle, QStringLiteral("style"));
+    writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Normal"));
+    writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
+    writer.writeAttribute(kNsStyle, QStringLiteral("class"), QStringLiteral("text"));
+
+    for (int level = 1; level <= 6; ++level) {
+        writer.writeStartElement(kNsStyle, QStringLiteral("style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Heading_20_%1").arg(level));
+        writer.writeAttribute(kNsStyle, QStringLiteral("display-name"), QStringLiteral("Heading %1").arg(level));
+        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
+        writer.writeAttribute(kNsText, QStringLiteral("outline-level"), QString::number(level));
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("text-properties"));
+        writer.writeAttribute(kNsFo, QStringLiteral("font-size"),
+                              generalNumber(18 - 2 * (level - 1)) + QStringLiteral("pt"));
+        writer.writeAttribute(kNsFo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+        writer.writeEndElement();
+    }
+
+    // Sorted, so that the same document always gives the same file.
+    QStringList lists(usedListStyles.constBegin(), usedListStyles.constEnd());
+    std::sort(lists.begin(), lists.end());
+    for (const QString &name : lists) {
+        writer.writeStartElement(kNsText, QStringLiteral("list-style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), name);
+        if (name.startsWith(u"BX_BT_")) {
+            writer.writeEmptyElement(kNsText, QStringLiteral("list-level-style-bullet"));
+            writer.writeAttribute(kNsText, QStringLiteral("level"), QStringLiteral("1"));
+            writer.writeAttribute(kNsText, QStringLiteral("bullet-char"), bulletCharFor(name));
+        } else {
+            writer.writeEmptyElement(kNsText, QStringLiteral("list-level-style-number"));
+            writer.writeAttribute(kNsText, QStringLiteral("level"), QStringLiteral("1"));
+            writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), numberFormatFor(name));
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement(); // styles
+
+    auto points = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
+    writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
+    writer.writeStartElement(kNsStyle, QStringLiteral("page-layout"));
+    writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("pm1"));
+    writer.writeEmptyElement(kNsStyle, QStringLiteral("page-layout-properties"));
+    writer.writeAttribute(kNsFo, QStringLiteral("page-width"), points(setup.effectivePageWidth()));
+    writer.writeAttribute(kNsFo, QStringLiteral("page-height"), points(setup.effectivePageHeight()));
+    writer.writeAttribute(kNsFo, QStringLiteral("margin-top"), points(setup.margins.top));
+    writer.writeAttribute(kNsFo, QStringLiteral("margin-bottom"), points(setup.margins.bottom));
+    writer.writeAttribute(kNsFo, QStringLiteral("margin-left"), points(setup.margins.left));
+    writer.writeAttribute(kNsFo, QStringLiteral("margin-right"), points(setup.margins.right));
+    writer.writeAttribute(kNsStyle, QStringLiteral("print-orientation"),
+                          setup.orientation == 1 ? QStringLiteral("landscape")
+                                                 : QStringLiteral("portrait"));
+    if (setup.margins.header != 36.0)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("margin-header"), points(setup.margins.header));
+    if (setup.margins.footer != 36.0)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("margin-footer"), points(setup.margins.footer));
+    if (setup.pageColor.isValid())
+        writer.writeAttribute(bxNamespace(), QStringLiteral("page-color"), colorText(setup.pageColor));
+    if (setup.mirroredMargins)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("mirrored-margins"), QStringLiteral("true"));
+    if (setup.columns > 1) {
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("columns"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("column-count"), QString::number(setup.columns));
+        writer.writeAttribute(kNsStyle, QStringLiteral("column-gap"), points(setup.columnSpacing));
+    }
+    writer.writeEndElement(); // page-layout
+    writer.writeEndElement(); // automatic-styles
+
+    writer.writeStartElement(kNsOffice, QStringLiteral("master-styles"));
+    writer.writeEmptyElement(kNsStyle, QStringLiteral("master-page"));
+    writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Standard"));
+    writer.writeAttribute(kNsStyle, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
+    writer.writeEndElement();
+
+    writer.writeEndElement(); // document-styles
+    writer.writeEndDocument();
+    return finishPart(file, &writer, QStringLiteral("styles.xml"));
+}
+
+} // namespace brixo::Odt

@@ -1,0 +1,318 @@
+// The ODT writer's entry, the order of the package parts, and the small parts:
+// mimetype, manifest, meta.xml, settings.xml and the picture files.
+
+#include "formats/odt/bxodtwriter.h"
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtwriter_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "package/bxzip.h"
+
+#include <QCryptographicHash>
+#include <functional>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+QString colorText(const QColor &color)
+{
+    if (!color.isValid())
+        return QString();
+    return QString::asprintf("#%02x%02x%02x", color.red(), color.green(), color.blue());
+}
+
+BxOdtWriter::BxOdtWriter()
+    : d(std::make_unique<BxOdtWriterPrivate>())
+{
+}
+
+BxOdtWriter::~BxOdtWriter() = default;
+
+QString BxOdtWriter::lastError() const
+{
+    return d->lastError;
+}
+
+bool BxOdtWriter::write(const BxDocument &document, const QString &path)
+{
+    d->lastError.clear();
+    if (path.isEmpty()) {
+        d->lastError = QStringLiteral("Empty output file path");
+        return false;
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        d->lastError = QStringLiteral("Cannot create temp dir for ODT packaging");
+        return false;
+    }
+    if (!d->writeToDir(document, folder.path()))
+        return false;
+    QString error;
+    if (!brixo::Doc::createZip(folder.path(), path, &error)) {
+        d->lastError = QStringLiteral("ODT ZIP packaging failed: %1").arg(error);
+        return false;
+    }
+    return true;
+}
+
+bool BxOdtWriter::writeToDir(const BxDocument &document, const QString &dir)
+{
+    d->lastError.clear();
+    return d->writeToDir(document, dir);
+}
+
+bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &dir)
+{
+    const BxDocumentMetadata &metadata = document.metadata();
+    defaultFontFamily = metadata.defaultFontFamily;
+    defaultLatinFontFamily = metadata.defaultLatinFontFamily;
+    defaultFontSize = metadata.defaultFontSize > 0 ? metadata.defaultFontSize
+                                                   : BxCharFormat().fontSize;
+    wordCompGridMetrics = metadata.wordCompGridMetrics;
+
+    textStyles.clear();
+    paragraphStyles.clear();
+    cellStyles.clear();
+    rowStyles.clear();
+    columnStyles.clear();
+    textStyleCount = paragraphStyleCount = cellStyleCount = rowStyleCount = columnStyleCount = 0;
+    tableCount = 0;
+    usedListStyles.clear();
+    usesTabs = false;
+
+    prePass(document);
+    return collectPictures(document, dir) && writeMimetype(dir) && writeManifest(dir)
+           && writeMeta(document, dir) && (!(usesTabs || wordCompGridMetrics) || writeSettings(dir))
+           && writeStyles(document, dir) && writeContent(document, dir);
+}
+
+bool BxOdtWriterPrivate::finishPart(QFile &file, const QXmlStreamWriter *writer,
+                                    const QString &part)
+{
+    const bool streamFailed = writer && writer->hasError();
+    file.flush();
+    const bool fileFailed = file.error() != QFileDevice::NoError;
+    if (streamFailed || fileFailed) {
+        lastError = QStringLiteral("Cannot write %1: %2")
+                        .arg(part, fileFailed ? file.errorString()
+                                              : QStringLiteral("the data could not be written"));
+        file.close();
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        lastError = QStringLiteral("Cannot write %1: %2").arg(part, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QString &dir)
+{
+    picturePaths.clear();
+    manifestPictures.clear();
+    QDir(dir).mkpath(QStringLiteral("Pictures"));
+    QHash<QByteArray, QString> written;
+    int counter = 0;
+    bool ok = true;
+
+    std::function<void(const BxBlock *)> visit = [&](const BxBlock *block) {
+        if (!block || !ok)
+            return;
+        if (block->type() == BxBlockType::Image) {
+            const auto *image = static_cast<const BxImage *>(block);
+            if (image->data.isEmpty())
+                return;
+            const QByteArray digest =
+                QCryptographicHash::hash(image->data, QCryptographicHash::Sha1);
+            const auto known = written.constFind(digest);
+            if (known != written.constEnd()) {
+                picturePaths.insert(image, *known);
+                return;
+            }
+            const QString mediaType =
+                image->mimeType.isEmpty() ? QStringLiteral("image/png") : image->mimeType;
+            QString extension = QStringLiteral("png");
+            if (mediaType.contains(u"jpeg") || mediaType.contains(u"jpg"))
+                extension = QStringLiteral("jpg");
+            else if (mediaType.contains(u"gif"))
+                extension = QStringLiteral("gif");
+            else if (mediaType.contains(u"bmp"))
+                extension = QStringLiteral("bmp");
+            const QString path = QStringLiteral("Pictures/image%1.%2").arg(++counter).arg(extension);
+            QFile file(QDir(dir).filePath(path));
+            if (!file.open(QIODevice::WriteOnly)) {
+                lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+                ok = false;
+                return;
+            }
+            if (file.write(image->data) != image->data.size()) {
+                lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+                ok = false;
+                return;
+            }
+            if (!finishPart(file, nullptr, path)) {
+                ok = false;
+                return;
+            }
+            picturePaths.insert(image, path);
+            written.insert(digest, path);
+            manifestPictures.append({path, mediaType});
+        } else if (block->type() == BxBlockType::Table) {
+            const auto *table = static_cast<const BxTable *>(block);
+            for (int r = 0; r < table->rowCount(); ++r) {
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    const BxTableCell *cell = table->cellAt(r, c);
+                    if (!cell)
+                        continue;
+                    for (const auto &inner : cell->blocks)
+                        visit(inner.get());
+                }
+            }
+        }
+    };
+    for (const BxSection &section : document.sections()) {
+        for (const auto &block : section.blocks)
+            visit(block.get());
+    }
+    return ok;
+}
+
+bool BxOdtWriterPrivate::writeMimetype(const QString &dir)
+{
+    QFile file(QDir(dir).filePath(QStringLiteral("mimetype")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        lastError = QStringLiteral("Cannot write mimetype: %1").arg(file.errorString());
+        return false;
+    }
+    file.write(kOdtMimeType.toLatin1());
+    return finishPart(file, nullptr, QStringLiteral("mimetype"));
+}
+
+namespace {
+
+void startDocument(QXmlStreamWriter &writer, QFile &file)
+{
+    writer.setDevice(&file);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument(QStringLiteral("1.0"));
+}
+
+} // namespace
+
+bool BxOdtWriterPrivate::writeManifest(const QString &dir)
+{
+    QDir(dir).mkpath(QStringLiteral("META-INF"));
+    QFile file(QDir(dir).filePath(QStringLiteral("META-INF/manifest.xml")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        lastError = QStringLiteral("Cannot write META-INF/manifest.xml: %1").arg(file.errorString());
+        return false;
+    }
+    QXmlStreamWriter writer;
+    startDocument(writer, file);
+    writer.writeNamespace(kNsManifest, QStringLiteral("manifest"));
+    writer.writeStartElement(kNsManifest, QStringLiteral("manifest"));
+    auto entry = [&](const QString &path, const QString &type) {
+        writer.writeEmptyElement(kNsManifest, QStringLiteral("file-entry"));
+        writer.writeAttribute(kNsManifest, QStringLiteral("full-path"), path);
+        writer.writeAttribute(kNsManifest, QStringLiteral("media-type"), type);
+    };
+    entry(QStringLiteral("/"), kOdtMimeType);
+    entry(QStringLiteral("content.xml"), QStringLiteral("text/xml"));
+    entry(QStringLiteral("styles.xml"), QStringLiteral("text/xml"));
+    entry(QStringLiteral("meta.xml"), QStringLiteral("text/xml"));
+    if (usesTabs || wordCompGridMetrics)
+        entry(QStringLiteral("settings.xml"), QStringLiteral("text/xml"));
+    for (const auto &picture : manifestPictures)
+        entry(picture.first, picture.second);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return finishPart(file, &writer, QStringLiteral("META-INF/manifest.xml"));
+}
+
+bool BxOdtWriterPrivate::writeMeta(const BxDocument &document, const QString &dir)
+{
+    QFile file(QDir(dir).filePath(QStringLiteral("meta.xml")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        lastError = QStringLiteral("Cannot write meta.xml: %1").arg(file.errorString());
+        return false;
+    }
+    QXmlStreamWriter writer;
+    startDocument(writer, file);
+    writer.writeNamespace(kNsOffice, QStringLiteral("office"));
+    writer.writeNamespace(kNsMeta, QStringLiteral("meta"));
+    writer.writeNamespace(kNsDc, QStringLiteral("dc"));
+    writer.writeStartElement(kNsOffice, QStringLiteral("document-meta"));
+    writer.writeStartElement(kNsOffice, QStringLiteral("meta"));
+    const BxDocumentMetadata &metadata = document.metadata();
+    auto text = [&](const QString &ns, const char *name, const QString &value) {
+        if (!value.isEmpty())
+            writer.writeTextElement(ns, QString::fromLatin1(name), value);
+    };
+    text(kNsDc, "title", metadata.title);
+    text(kNsDc, "creator", metadata.author);
+    text(kNsDc, "subject", metadata.subject);
+    text(kNsDc, "description", metadata.description);
+    text(kNsDc, "language", metadata.language);
+    text(kNsMeta, "keyword", metadata.keywords);
+    if (metadata.created.isValid())
+        text(kNsMeta, "creation-date", metadata.created.toString(Qt::ISODate));
+    if (metadata.modified.isValid())
+        text(kNsDc, "date", metadata.modified.toString(Qt::ISODate));
+    if (document.sectionCount() > 0 && !document.section(0)->pageSetup.watermarkText.isEmpty()) {
+        writer.writeStartElement(kNsMeta, QStringLiteral("user-defined"));
+        writer.writeAttribute(kNsMeta, QStringLiteral("name"), QStringLiteral("bx-watermark"));
+        writer.writeCharacters(document.section(0)->pageSetup.watermarkText);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return finishPart(file, &writer, QStringLiteral("meta.xml"));
+}
+
+bool BxOdtWriterPrivate::writeSettings(const QString &dir)
+{
+    QFile file(QDir(dir).filePath(QStringLiteral("settings.xml")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        lastError = QStringLiteral("Cannot write settings.xml: %1").arg(file.errorString());
+        return false;
+    }
+    QXmlStreamWriter writer;
+    startDocument(writer, file);
+    writer.writeNamespace(kNsOffice, QStringLiteral("office"));
+    writer.writeNamespace(kNsConfig, QStringLiteral("config"));
+    writer.writeNamespace(kNsOoo, QStringLiteral("ooo"));
+    writer.writeStartElement(kNsOffice, QStringLiteral("document-settings"));
+    writer.writeStartElement(kNsOffice, QStringLiteral("settings"));
+    writer.writeStartElement(kNsConfig, QStringLiteral("config-item-set"));
+    writer.writeAttribute(kNsConfig, QStringLiteral("name"),
+                          QStringLiteral("ooo:configuration-settings"));
+    auto item = [&](const QString &name, bool value) {
+        writer.writeStartElement(kNsConfig, QStringLiteral("config-item"));
+        writer.writeAttribute(kNsConfig, QStringLiteral("name"), name);
+        writer.writeAttribute(kNsConfig, QStringLiteral("type"), QStringLiteral("boolean"));
+        writer.writeCharacters(value ? QStringLiteral("true") : QStringLiteral("false"));
+        writer.writeEndElement();
+    };
+    if (usesTabs)
+        item(QStringLiteral("TabsRelativeToIndent"), false);
+    if (wordCompGridMetrics)
+        item(QStringLiteral("MsWordCompGridMetrics"), true);
+    item(QStringLiteral("AddExternalLeading"), true);
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return finishPart(file, &writer, QStringLiteral("settings.xml"));
+}
+
+} // namespace brixo::Odt

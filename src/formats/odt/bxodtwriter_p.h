@@ -1,0 +1,106 @@
+#pragma once
+
+// State of one ODT write: the document defaults, the automatic-style maps
+// (key -> name) with their counters, the list styles and tab use that the
+// style pre-pass finds, and the pictures stored in the package.
+
+#include <QColor>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QXmlStreamWriter>
+
+#include <vector>
+#include <memory>
+
+namespace brixo::Doc {
+class BxBlock;
+class BxDocument;
+class BxImage;
+class BxParagraph;
+class BxShape;
+class BxTable;
+class BxTableCell;
+struct BxBorderLine;
+struct BxCharFormat;
+struct BxParaFormat;
+struct BxSection;
+}
+
+namespace brixo::Odt {
+
+class BxOdtWriterPrivate
+{
+public:
+    QString defaultFontFamily;
+    QString defaultLatinFontFamily;
+    double defaultFontSize = 10.0;
+    int textStyleCount = 0;
+    int paragraphStyleCount = 0;
+    int cellStyleCount = 0;
+    int rowStyleCount = 0;
+    int columnStyleCount = 0;
+    int tableCount = 0;
+    QMap<QString, QString> textStyles;
+    QMap<QString, QString> paragraphStyles;
+    QMap<QString, QString> cellStyles;
+    QMap<QString, QString> rowStyles;
+    QMap<QString, QString> columnStyles;
+    QSet<QString> usedListStyles;
+    bool usesTabs = false;
+    bool wordCompGridMetrics = false;
+    QHash<const brixo::Doc::BxImage *, QString> picturePaths;
+    QList<QPair<QString, QString>> manifestPictures;
+    QString lastError;
+
+    bool writeToDir(const brixo::Doc::BxDocument &document, const QString &dir);
+
+    // Package parts.
+    bool collectPictures(const brixo::Doc::BxDocument &document, const QString &dir);
+    bool writeMimetype(const QString &dir);
+    bool writeManifest(const QString &dir);
+    bool writeMeta(const brixo::Doc::BxDocument &document, const QString &dir);
+    bool writeSettings(const QString &dir);
+    bool writeStyles(const brixo::Doc::BxDocument &document, const QString &dir);
+    bool writeContent(const brixo::Doc::BxDocument &document, const QString &dir);
+    // Reports a part whose file opened but whose bytes did not all reach the
+    // disk (a full disk, a vanished folder).
+    bool finishPart(QFile &file, const QXmlStreamWriter *writer, const QString &part);
+
+    // Style keys and names.
+    void prePass(const brixo::Doc::BxDocument &document);
+    void visitBlock(const brixo::Doc::BxBlock *block);
+    void visitParagraph(const brixo::Doc::BxParagraph &paragraph);
+    QString paragraphStyleKey(const brixo::Doc::BxParaFormat &format);
+    QString textStyleKey(const brixo::Doc::BxCharFormat &format);
+    QString cellStyleName(const brixo::Doc::BxTableCell &cell);
+    QString rowStyleName(double height);
+    QString columnStyleName(double width);
+    static QString borderSpec(const brixo::Doc::BxBorderLine &border);
+    static QString listStyleName(const brixo::Doc::BxParaFormat &format);
+    static QString bulletCharFor(const QString &listStyleName);
+    static QString numberFormatFor(const QString &listStyleName);
+    void writeAutomaticStyles(QXmlStreamWriter &writer) const;
+
+    // Body.
+    void writeBody(QXmlStreamWriter &writer, const brixo::Doc::BxDocument &document);
+    void writeSectionContent(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section);
+    void writeHeaderFooterList(QXmlStreamWriter &writer,
+                               const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
+                               const QString &elementName);
+    void writeParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
+                        const QString &parentStyleName);
+    void writeImageFrame(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
+    void writeImageElement(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
+    void writeTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table);
+    static void writeShape(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape);
+};
+
+// "#rrggbb" for a valid colour, empty otherwise.
+QString colorText(const QColor &color);
+
+} // namespace brixo::Odt
