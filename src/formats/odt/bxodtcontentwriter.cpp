@@ -113,6 +113,21 @@ void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &d
     }
 }
 
+namespace {
+
+// The named style a body or cell paragraph refers to.
+QString parentStyleFor(const BxParagraph &paragraph)
+{
+    const int level = paragraph.paraFormat.outlineLevel;
+    if (level >= 1 && level <= 6)
+        return QStringLiteral("Heading_20_%1").arg(level);
+    if (!paragraph.styleName.isEmpty())
+        return paragraph.styleName;
+    return QStringLiteral("Normal");
+}
+
+} // namespace
+
 void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
                                                const std::vector<std::unique_ptr<BxBlock>> &blocks,
                                                const QString &elementName)
@@ -205,14 +220,7 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
                     writer.writeAttribute(bx, QStringLiteral("level"),
                                           QString::number(format.numberingLevel));
             }
-            QString parent;
-            if (format.outlineLevel >= 1 && format.outlineLevel <= 6)
-                parent = QStringLiteral("Heading_20_%1").arg(format.outlineLevel);
-            else if (!paragraph.styleName.isEmpty())
-                parent = paragraph.styleName;
-            else
-                parent = QStringLiteral("Normal");
-            writeParagraph(writer, paragraph, parent);
+            writeParagraph(writer, paragraph, parentStyleFor(paragraph));
             if (!list.isEmpty())
                 writer.writeEndElement();
             break;
@@ -612,8 +620,8 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
                 if (!block)
                     continue;
                 if (block->type() == BxBlockType::Paragraph) {
-                    writeParagraph(writer, *static_cast<const BxParagraph *>(block.get()),
-                                   QStringLiteral("Normal"));
+                    const auto &paragraph = *static_cast<const BxParagraph *>(block.get());
+                    writeParagraph(writer, paragraph, parentStyleFor(paragraph));
                     wrote = true;
                 } else if (block->type() == BxBlockType::Table) {
                     writeTable(writer, *static_cast<const BxTable *>(block.get()));

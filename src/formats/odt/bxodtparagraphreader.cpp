@@ -418,7 +418,10 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader)
     }
 
     if (!reference.isEmpty()) {
-        image->sourcePath = reference;
+        // Our own writer keeps the picture's original source beside the
+        // package path; only a frame without it takes the package path.
+        if (image->sourcePath.isEmpty())
+            image->sourcePath = reference;
         // A reference that leads out of the package folder is never read.
         const QString root = brixo::Doc::cleanAbsolutePath(packageDir);
         const QString path = brixo::Doc::cleanAbsolutePath(root + QLatin1Char('/') + reference);

@@ -38,7 +38,9 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     writer.writeStartElement(kNsOffice, QStringLiteral("styles"));
     writer.writeStartElement(kNsStyle, QStringLiteral("default-style"));
     writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
-    if (usesTabs) {
+    // The default tab stop is kept whenever the document states one, so that
+    // it survives a round trip also without tabs in the body.
+    if (usesTabs || setup.defaultTabStop > 0) {
         const double distance = setup.defaultTabStop > 0 ? setup.defaultTabStop : 36.0;
         writer.writeEmptyElement(kNsStyle, QStringLiteral("paragraph-properties"));
         writer.writeAttribute(kNsStyle, QStringLiteral("tab-stop-distance"),

@@ -1,0 +1,138 @@
+#pragma once
+
+// Helpers of the ODT tests: packages made in code, the text of a document and
+// its JSON form with the parts that differ by nature between two reads left
+// out.
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "doc/bxtextconstants.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
+#include <QString>
+
+namespace OdtTest {
+
+inline QString namespaces()
+{
+    return QStringLiteral(
+               " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+               " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+               " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+               " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+               " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+               " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+               " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+               " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+               " xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+               " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\""
+               " xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\""
+               " xmlns:bx=\"")
+           + brixo::Doc::extensionNamespaceUri + QStringLiteral("\"");
+}
+
+// content.xml with the given automatic styles and office:text content.
+inline QByteArray content(const QString &body, const QString &automaticStyles = QString())
+{
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content")
+            + namespaces() + QStringLiteral("><office:automatic-styles>") + automaticStyles
+            + QStringLiteral("</office:automatic-styles><office:body><office:text>") + body
+            + QStringLiteral("</office:text></office:body></office:document-content>"))
+        .toUtf8();
+}
+
+inline QByteArray styles(const QString &inner)
+{
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles")
+            + namespaces() + QStringLiteral(">") + inner
+            + QStringLiteral("</office:document-styles>"))
+        .toUtf8();
+}
+
+// Writes the parts into `dir`, folders made as needed.
+inline bool writeParts(const QString &dir, const QMap<QString, QByteArray> &parts)
+{
+    for (auto it = parts.constBegin(); it != parts.constEnd(); ++it) {
+        const QString path = QDir(dir).filePath(it.key());
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+            return false;
+    }
+    return true;
+}
+
+inline void collectText(const brixo::Doc::BxBlock *block, QStringList &out)
+{
+    using namespace brixo::Doc;
+    if (!block)
+        return;
+    if (block->type() == BxBlockType::Paragraph) {
+        out.append(static_cast<const BxParagraph *>(block)->plainText());
+    } else if (block->type() == BxBlockType::Table) {
+        const auto *table = static_cast<const BxTable *>(block);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                if (const BxTableCell *cell = table->cellAt(r, c)) {
+                    for (const auto &inner : cell->blocks)
+                        collectText(inner.get(), out);
+                }
+            }
+        }
+    }
+}
+
+// Every paragraph's text, body blocks of every section, tables cell by cell.
+inline QStringList documentText(const brixo::Doc::BxDocument &document)
+{
+    QStringList out;
+    for (const auto &section : document.sections()) {
+        for (const auto &block : section.blocks)
+            collectText(block.get(), out);
+    }
+    return out;
+}
+
+// Automatic style names differ from one write to the next and carry no
+// meaning of the user's; lengths are written with one or two decimals, so
+// numbers compare to one decimal.
+inline void normalise(QJsonValueRef value)
+{
+    if (value.isDouble()) {
+        const double rounded = QString::number(value.toDouble(), 'f', 1).toDouble();
+        value = rounded == 0.0 ? 0.0 : rounded;
+        return;
+    }
+    static const QRegularExpression automatic(QStringLiteral("^(P|T|N|Char|TableCell)\\d+$"));
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        if (automatic.match(object.value(QStringLiteral("styleName")).toString()).hasMatch())
+            object.remove(QStringLiteral("styleName"));
+        for (auto it = object.begin(); it != object.end(); ++it)
+            normalise(it.value());
+        value = object;
+    } else if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (auto it = array.begin(); it != array.end(); ++it)
+            normalise(*it);
+        value = array;
+    }
+}
+
+inline QJsonObject normalisedJson(const brixo::Doc::BxDocument &document)
+{
+    QJsonObject root = document.toJson();
+    QJsonValueRef ref = root[QStringLiteral("sections")];
+    normalise(ref);
+    return root;
+}
+
+} // namespace OdtTest

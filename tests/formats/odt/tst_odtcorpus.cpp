@@ -1,0 +1,228 @@
+// Real ODT files: every one opens with its complete body text, and every ODT
+// file and every HWPX file written as ODT survives write and read unchanged.
+
+#include "odttestutil.h"
+
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/odt/bxodtparser.h"
+#include "formats/odt/bxodtwriter.h"
+#include "package/bxzip.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace brixo::Doc;
+using brixo::Odt::BxOdtParser;
+using brixo::Odt::BxOdtWriter;
+
+namespace {
+
+const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+
+// Elements whose content the reader leaves out of the flow on purpose:
+// fields (their shown value is computed), the deleted text that tracked
+// changes keep aside, index templates, ruby annotations, note citations
+// (the reader numbers notes itself) and annotations (they become comments).
+bool leftOut(const QXmlStreamReader &reader)
+{
+    static const QStringList kept = {
+        QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("span"), QStringLiteral("a"),
+        QStringLiteral("s"), QStringLiteral("tab"), QStringLiteral("line-break"),
+        QStringLiteral("list"), QStringLiteral("list-item"), QStringLiteral("list-header"),
+        QStringLiteral("section"), QStringLiteral("note"), QStringLiteral("note-body"),
+        QStringLiteral("note-citation"),
+        QStringLiteral("meta"), QStringLiteral("ruby"), QStringLiteral("ruby-base"),
+        QStringLiteral("index-body"), QStringLiteral("index-title"),
+        QStringLiteral("table-of-content"), QStringLiteral("bookmark"),
+        QStringLiteral("bookmark-start"), QStringLiteral("bookmark-end")};
+    if (reader.namespaceUri() == kText)
+        return !kept.contains(reader.name().toString());
+    return reader.namespaceUri() == kOffice && reader.name() == u"annotation";
+}
+
+// The body text of content.xml, one entry per paragraph, read independently
+// of the reader under test. White space is collapsed the way ODF asks.
+QStringList extractParagraphs(const QByteArray &contentXml)
+{
+    QXmlStreamReader reader(contentXml);
+    QStringList paragraphs;
+    QList<QString> open; // nested paragraphs (notes) each collect their own text
+    bool inBody = false;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (reader.namespaceUri() == kOffice && reader.name() == u"text") {
+                inBody = true;
+                continue;
+            }
+            if (!inBody)
+                continue;
+            if (leftOut(reader)) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            if (reader.name() == u"p" || reader.name() == u"h")
+                open.append(QString());
+            else if (!open.isEmpty() && reader.name() == u"s")
+                open.last() += QString(qBound(1, reader.attributes().value(QStringLiteral("text:c")).toInt(), 4096), u' ');
+            else if (!open.isEmpty() && reader.name() == u"tab")
+                open.last() += u'\t';
+            else if (!open.isEmpty() && reader.name() == u"line-break")
+                open.last() += u'\n';
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (inBody && (reader.name() == u"p" || reader.name() == u"h") && !open.isEmpty())
+                paragraphs.append(open.takeLast());
+        } else if (token == QXmlStreamReader::Characters && !open.isEmpty()) {
+            QString text = reader.text().toString();
+            text.replace(QRegularExpression(QStringLiteral("[ \\t\\r\\n]+")), QStringLiteral(" "));
+            open.last() += text;
+        }
+    }
+    return paragraphs;
+}
+
+QString squeeze(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QString());
+}
+
+QStringList corpusFiles(const QString &folder, const QString &pattern)
+{
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR) + QLatin1Char('/') + folder);
+    return dir.entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestOdtCorpus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void corpusOpensWithCompleteText_data();
+    void corpusOpensWithCompleteText();
+    void corpusRoundTrip_data();
+    void corpusRoundTrip();
+    void hwpxRoundTrip_data();
+    void hwpxRoundTrip();
+};
+
+void TestOdtCorpus::corpusOpensWithCompleteText_data()
+{
+    QTest::addColumn<QString>("path");
+    const QStringList files = corpusFiles(QStringLiteral("odt"), QStringLiteral("*.odt"));
+    if (files.isEmpty())
+        QSKIP("no ODT corpus");
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file))
+            << QStringLiteral(BX_CORPUS_DIR "/odt/") + file;
+}
+
+void TestOdtCorpus::corpusOpensWithCompleteText()
+{
+    QFETCH(QString, path);
+    BxOdtParser parser;
+    const std::optional<BxDocument> document = parser.open(path);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    QVERIFY2(parser.lastError().isEmpty(), qPrintable(parser.lastError()));
+    QCOMPARE(int(document->sourceFormat()), 2);
+
+    QHash<QString, QByteArray> entries;
+    QVERIFY(extractZipToMemory(path, &entries));
+    const QStringList expected = extractParagraphs(entries.value(QStringLiteral("content.xml")));
+    const QString actual = squeeze(OdtTest::documentText(*document).join(QString()));
+    int from = 0;
+    for (const QString &paragraph : expected) {
+        const QString needle = squeeze(paragraph);
+        if (needle.isEmpty())
+            continue;
+        const int at = actual.indexOf(needle);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("missing: ") + paragraph));
+        from = at;
+    }
+    Q_UNUSED(from);
+}
+
+void TestOdtCorpus::corpusRoundTrip_data()
+{
+    corpusOpensWithCompleteText_data();
+}
+
+void TestOdtCorpus::corpusRoundTrip()
+{
+    QFETCH(QString, path);
+    BxOdtParser first;
+    const std::optional<BxDocument> read = first.open(path);
+    QVERIFY(read);
+    QTemporaryDir folder;
+    const QString written = folder.filePath(QStringLiteral("out.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(*read, written), qPrintable(writer.lastError()));
+    BxOdtParser second;
+    const std::optional<BxDocument> again = second.open(written);
+    QVERIFY2(again, qPrintable(second.lastError()));
+    const QByteArray a = QJsonDocument(OdtTest::normalisedJson(*read)).toJson();
+    const QByteArray b = QJsonDocument(OdtTest::normalisedJson(*again)).toJson();
+    if (a != b) {
+        QFile(folder.filePath(QStringLiteral("a.json"))).open(QIODevice::WriteOnly);
+        QFile fa(QStringLiteral("/tmp/odt_rt_a.json"));
+        fa.open(QIODevice::WriteOnly);
+        fa.write(a);
+        QFile fb(QStringLiteral("/tmp/odt_rt_b.json"));
+        fb.open(QIODevice::WriteOnly);
+        fb.write(b);
+    }
+    QCOMPARE(b, a);
+}
+
+void TestOdtCorpus::hwpxRoundTrip_data()
+{
+    QTest::addColumn<QString>("path");
+    const QStringList files = corpusFiles(QStringLiteral("hwpx"), QStringLiteral("*.hwpx"));
+    if (files.isEmpty())
+        QSKIP("no HWPX corpus");
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << QStringLiteral(BX_CORPUS_DIR "/hwpx/") + file;
+}
+
+void TestOdtCorpus::hwpxRoundTrip()
+{
+    QFETCH(QString, path);
+    brixo::Hwpx::BxHwpxParser hwpx;
+    const std::optional<BxDocument> source = hwpx.open(path);
+    if (!source)
+        QSKIP("the HWPX reader does not open this file");
+    QTemporaryDir folder;
+    const QString once = folder.filePath(QStringLiteral("once.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(*source, once), qPrintable(writer.lastError()));
+    BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(once);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    QCOMPARE(squeeze(OdtTest::documentText(*read).join(QString())),
+             squeeze(OdtTest::documentText(*source).join(QString())));
+
+    const QString twice = folder.filePath(QStringLiteral("twice.odt"));
+    BxOdtWriter again;
+    QVERIFY(again.write(*read, twice));
+    BxOdtParser reparser;
+    const std::optional<BxDocument> reread = reparser.open(twice);
+    QVERIFY(reread);
+    const QByteArray a = QJsonDocument(OdtTest::normalisedJson(*read)).toJson();
+    const QByteArray b = QJsonDocument(OdtTest::normalisedJson(*reread)).toJson();
+    if (a != b) {
+        QFile fa(QStringLiteral("/tmp/odt_rt_a.json"));
+        fa.open(QIODevice::WriteOnly);
+        fa.write(a);
+        QFile fb(QStringLiteral("/tmp/odt_rt_b.json"));
+        fb.open(QIODevice::WriteOnly);
+        fb.write(b);
+    }
+    QCOMPARE(b, a);
+}
+
+QTEST_GUILESS_MAIN(TestOdtCorpus)
+#include "tst_odtcorpus.moc"
