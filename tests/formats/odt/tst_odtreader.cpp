@@ -1,4 +1,646 @@
+// The ODT reader on packages made in the test: entry and failures, settings
+// and metadata, styles and their inheritance, page layouts, lists, spans,
+// notes and annotations, frames, tables and the program's own elements.
+
+#include "odttestutil.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxconnector.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxshape.h"
+#include "formats/odt/bxodtparser.h"
+#include "package/bxzip.h"
+
+#include <QTemporaryDir>
 #include <QtTest>
-class TestOdtReader : public QObject { Q_OBJECT };
+
+using namespace brixo::Doc;
+using brixo::Odt::BxOdtParser;
+
+namespace {
+
+struct Read
+{
+    std::optional<BxDocument> document;
+    QString error;
+};
+
+Read readParts(const QMap<QString, QByteArray> &parts)
+{
+    QTemporaryDir dir;
+    OdtTest::writeParts(dir.path(), parts);
+    BxOdtParser parser;
+    Read result;
+    result.document = parser.parseFromDir(dir.path());
+    result.error = parser.lastError();
+    return result;
+}
+
+Read readBody(const QString &body, const QString &automaticStyles = QString(),
+              const QString &stylesXml = QString())
+{
+    QMap<QString, QByteArray> parts{{QStringLiteral("content.xml"), OdtTest::content(body, automaticStyles)}};
+    if (!stylesXml.isEmpty())
+        parts.insert(QStringLiteral("styles.xml"), OdtTest::styles(stylesXml));
+    return readParts(parts);
+}
+
+const BxSection &firstSection(const Read &read)
+{
+    return *read.document->section(0);
+}
+
+const BxParagraph *paragraphAt(const BxSection &section, int index)
+{
+    const BxBlock *block = section.blockAt(index);
+    return block && block->type() == BxBlockType::Paragraph ? static_cast<const BxParagraph *>(block)
+                                                            : nullptr;
+}
+
+QString textStyle(const QString &name, const QString &properties)
+{
+    return QStringLiteral("<style:style style:name=\"%1\" style:family=\"text\">"
+                          "<style:text-properties %2/></style:style>")
+        .arg(name, properties);
+}
+
+} // namespace
+
+class TestOdtReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entryFailures();
+    void brokenXmlKeepsWhatWasReadAndSaysSo();
+    void settingsAndMetadata();
+    void textProperties_data();
+    void textProperties();
+    void paragraphStyleInheritance();
+    void contentStylesReplaceCommonStyles();
+    void pageLayout();
+    void listStylesAndLevels();
+    void nestedListsAndHeadingsInItemsAreRead();
+    void sectionsAndIndexesAreRead();
+    void inlineContent_data();
+    void inlineContent();
+    void spaceBetweenSpansIsKept();
+    void notesAndAnnotationsAreRead();
+    void frames_data();
+    void frames();
+    void tableSpansAndCoveredCells();
+    void repeatedRowsAreRead();
+    void cellKeepsHeadingsLinksAndChanges();
+    void tableNestingIsBounded();
+    void ownBlocksAndSections();
+};
+
+void TestOdtReader::entryFailures()
+{
+    BxOdtParser parser;
+    QVERIFY(!parser.open(QString()));
+    QCOMPARE(parser.lastError(), QStringLiteral("Empty file path"));
+    QVERIFY(!parser.open(QStringLiteral("/nonexistent/file.odt")));
+    QVERIFY(parser.lastError().startsWith(QStringLiteral("ODT ZIP extraction failed: ")));
+    QVERIFY(!parser.parseFromDir(QString()));
+    QCOMPARE(parser.lastError(), QStringLiteral("Empty directory path"));
+    QTemporaryDir empty;
+    QVERIFY(!parser.parseFromDir(empty.path()));
+    QCOMPARE(parser.lastError(), QStringLiteral("content.xml not found in: ") + empty.path());
+
+    // A package through the ZIP layer, and a content.xml without office:text.
+    QTemporaryDir dir;
+    OdtTest::writeParts(dir.path() + QStringLiteral("/pkg"),
+                        {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+                         {QStringLiteral("content.xml"), OdtTest::content(QStringLiteral("<text:p>x</text:p>"))}});
+    const QString zip = dir.filePath(QStringLiteral("a.odt"));
+    QVERIFY(createZip(dir.path() + QStringLiteral("/pkg"), zip));
+    const std::optional<BxDocument> document = parser.open(zip);
+    QVERIFY(document);
+    QCOMPARE(int(document->sourceFormat()), 2);
+    QCOMPARE(paragraphAt(*document->section(0), 0)->plainText(), QStringLiteral("x"));
+
+    const Read noBody = readParts({{QStringLiteral("content.xml"),
+                                    "<?xml version=\"1.0\"?><office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>"}});
+    QVERIFY(noBody.document);
+    QCOMPARE(noBody.document->sectionCount(), 1);
+    QCOMPARE(firstSection(noBody).blockCount(), 0);
+}
+
+void TestOdtReader::brokenXmlKeepsWhatWasReadAndSaysSo()
+{
+    QByteArray content = OdtTest::content(QStringLiteral("<text:p>kept</text:p><text:p>cut"));
+    content.truncate(content.indexOf("cut") + 3);
+    content += "<broken";
+    const Read read = readParts({{QStringLiteral("content.xml"), content}});
+    QVERIFY(read.document);
+    QCOMPARE(paragraphAt(firstSection(read), 0)->plainText(), QStringLiteral("kept"));
+    QVERIFY2(read.error.startsWith(QStringLiteral("content.xml: XML error at line")),
+             qPrintable(read.error));
+}
+
+void TestOdtReader::settingsAndMetadata()
+{
+    const QByteArray settings = "<office:document-settings xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\"><office:settings>"
+                                "<config:config-item config:name=\"TabsRelativeToIndent\"> false </config:config-item>"
+                                "<config:config-item config:name=\"MsWordCompGridMetrics\">TRUE</config:config-item>"
+                                "</office:settings></office:document-settings>";
+    const QByteArray meta = "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                            "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                            "<office:meta><dc:title> Title </dc:title><meta:initial-creator>Kim</meta:initial-creator>"
+                            "<dc:creator>Lee</dc:creator><meta:keyword>one</meta:keyword><meta:keyword>two</meta:keyword>"
+                            "<meta:creation-date>2024-05-06T07:08:09</meta:creation-date><dc:date>bad</dc:date>"
+                            "<meta:user-defined meta:name=\"bx-watermark\">DRAFT</meta:user-defined>"
+                            "</office:meta></office:document-meta>";
+    const QString tabs = QStringLiteral(
+        "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties fo:margin-left=\"10pt\">"
+        "<style:tab-stops><style:tab-stop style:position=\"30pt\"/></style:tab-stops></style:paragraph-properties></style:style>");
+    const Read read = readParts({{QStringLiteral("settings.xml"), settings},
+                                 {QStringLiteral("meta.xml"), meta},
+                                 {QStringLiteral("content.xml"),
+                                  OdtTest::content(QStringLiteral("<text:p text:style-name=\"P1\">a</text:p>"), tabs)}});
+    QVERIFY(read.document);
+    const BxDocumentMetadata &metadata = read.document->metadata();
+    QCOMPARE(metadata.title, QStringLiteral("Title"));
+    QCOMPARE(metadata.author, QStringLiteral("Lee"));
+    QCOMPARE(metadata.keywords, QStringLiteral("two"));
+    QCOMPARE(metadata.created, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    QVERIFY(!metadata.modified.isValid());
+    QVERIFY(!metadata.wordCompGridMetrics);
+    QCOMPARE(firstSection(read).pageSetup.watermarkText, QStringLiteral("DRAFT"));
+    // Tab positions stay as written when they are not relative to the indent.
+    QCOMPARE(paragraphAt(firstSection(read), 0)->paraFormat.tabStops.value(0).position, 30.0);
+
+    const Read relative = readBody(QStringLiteral("<text:p text:style-name=\"P1\">a</text:p>"), tabs);
+    QCOMPARE(paragraphAt(firstSection(relative), 0)->paraFormat.tabStops.value(0).position, 40.0);
+}
+
+void TestOdtReader::textProperties_data()
+{
+    QTest::addColumn<QString>("properties");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("bold") << QStringLiteral("fo:font-weight=\"bold\"") << "bold" << QVariant(true);
+    QTest::newRow("weight 700 is bold") << QStringLiteral("fo:font-weight=\"700\"") << "bold" << QVariant(true);
+    QTest::newRow("weight 400 is not") << QStringLiteral("fo:font-weight=\"400\"") << "bold" << QVariant(false);
+    QTest::newRow("size in inches") << QStringLiteral("fo:font-size=\"0.5in\"") << "fontSize" << QVariant(36.0);
+    QTest::newRow("size in percent") << QStringLiteral("fo:font-size=\"120%\"") << "fontSize" << QVariant(10.0);
+    QTest::newRow("wave thick") << QStringLiteral("style:text-underline-style=\"wave\" style:text-underline-width=\"thick\"") << "underline" << QVariant(6);
+    QTest::newRow("wave") << QStringLiteral("style:text-underline-style=\"wave\"") << "underline" << QVariant(5);
+    QTest::newRow("double line") << QStringLiteral("style:text-underline-style=\"double-line\"") << "underline" << QVariant(2);
+    QTest::newRow("superscript") << QStringLiteral("style:text-position=\"super 58%\"") << "verticalAlign" << QVariant(1);
+    QTest::newRow("subscript") << QStringLiteral("style:text-position=\"SUB\"") << "verticalAlign" << QVariant(2);
+    QTest::newRow("letter spacing") << QStringLiteral("fo:letter-spacing=\"1.5pt\"") << "letterSpacing" << QVariant(15.0);
+    QTest::newRow("text scale") << QStringLiteral("style:text-scale=\"80%\"") << "charWidth" << QVariant(80.0);
+    QTest::newRow("border colour") << QStringLiteral("fo:border=\"0.5pt solid #ff0000\"") << "charBorderColor" << QVariant(QColor(Qt::red));
+    QTest::newRow("asian and latin faces")
+        << QStringLiteral("style:font-name-asian=\"F2\" fo:font-family=\"Z\"") << "fonts" << QVariant(QStringLiteral("Y/Z"));
+    QTest::newRow("latin face only") << QStringLiteral("style:font-name=\"F1\"") << "fonts" << QVariant(QStringLiteral("/X"));
+    QTest::newRow("family only") << QStringLiteral("fo:font-family=\"Z\"") << "fonts" << QVariant(QStringLiteral("Z/"));
+}
+
+void TestOdtReader::textProperties()
+{
+    QFETCH(QString, properties);
+    QFETCH(QString, field);
+    QFETCH(QVariant, expected);
+    const QString faces = QStringLiteral(
+        "<office:font-face-decls><style:font-face style:name=\"F1\" svg:font-family=\"'X'\"/>"
+        "<style:font-face style:name=\"F2\" svg:font-family=\"Y\"/></office:font-face-decls>");
+    const Read read = readBody(QStringLiteral("<text:p><text:span text:style-name=\"T1\">x</text:span></text:p>"),
+                               textStyle(QStringLiteral("T1"), properties), faces);
+    QVERIFY(read.document);
+    const BxCharFormat format = paragraphAt(firstSection(read), 0)->runs.value(0).charFormat;
+    if (field == u"bold")
+        QCOMPARE(format.bold, expected.toBool());
+    else if (field == u"fontSize")
+        QCOMPARE(format.fontSize, expected.toDouble());
+    else if (field == u"underline")
+        QCOMPARE(format.underline, expected.toInt());
+    else if (field == u"verticalAlign")
+        QCOMPARE(format.verticalAlign, expected.toInt());
+    else if (field == u"letterSpacing")
+        QCOMPARE(format.letterSpacing, expected.toDouble());
+    else if (field == u"charWidth")
+        QCOMPARE(format.charWidth, expected.toDouble());
+    else if (field == u"charBorderColor") {
+        QVERIFY(format.charBorder);
+        QCOMPARE(format.charBorderColor, expected.value<QColor>());
+    } else if (field == u"fonts")
+        QCOMPARE(format.fontFamily + u'/' + format.latinFontFamily, expected.toString());
+}
+
+void TestOdtReader::paragraphStyleInheritance()
+{
+    const QString styles = QStringLiteral(
+        "<office:styles><style:default-style style:family=\"paragraph\">"
+        "<style:paragraph-properties style:tab-stop-distance=\"1cm\"/>"
+        "<style:text-properties fo:font-size=\"11pt\" style:font-family-asian=\"Batang\"/></style:default-style>"
+        "<style:style style:name=\"Base\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:margin-left=\"36pt\" fo:text-indent=\"-18pt\" fo:line-height=\"150%\" fo:keep-with-next=\"always\"/>"
+        "<style:text-properties fo:font-weight=\"bold\"/></style:style>"
+        "<style:style style:name=\"Child\" style:family=\"paragraph\" style:parent-style-name=\"Base\">"
+        "<style:paragraph-properties fo:text-indent=\"10pt\" fo:text-align=\"center\"/>"
+        "<style:text-properties fo:font-style=\"italic\"/></style:style>"
+        "<style:style style:name=\"Loop1\" style:family=\"paragraph\" style:parent-style-name=\"Loop2\">"
+        "<style:text-properties fo:font-size=\"20pt\"/></style:style>"
+        "<style:style style:name=\"Loop2\" style:family=\"paragraph\" style:parent-style-name=\"Loop1\"/>"
+        "</office:styles>");
+    const Read read = readBody(QStringLiteral("<text:p text:style-name=\"Base\">a</text:p>"
+                                              "<text:p text:style-name=\"Child\">b</text:p>"
+                                              "<text:p text:style-name=\"Loop1\">c</text:p>"),
+                               QString(), styles);
+    QVERIFY(read.document);
+    const BxSection &section = firstSection(read);
+    const BxParaFormat base = paragraphAt(section, 0)->paraFormat;
+    QCOMPARE(base.leftIndent, 18.0);
+    QCOMPARE(base.firstLineIndent, -18.0);
+    QCOMPARE(base.lineSpacingMode, 1);
+    QCOMPARE(base.lineSpacingValue, 1.5);
+    QVERIFY(base.keepWithNext);
+    const BxParaFormat child = paragraphAt(section, 1)->paraFormat;
+    QCOMPARE(child.leftIndent, 36.0);
+    QCOMPARE(child.firstLineIndent, 10.0);
+    QCOMPARE(child.alignment, 1);
+    const BxCharFormat childChars = paragraphAt(section, 1)->runs.value(0).charFormat;
+    QVERIFY(childChars.bold && childChars.italic);
+    QCOMPARE(childChars.fontSize, 11.0);
+    QCOMPARE(childChars.fontFamily, QStringLiteral("Batang"));
+    QCOMPARE(paragraphAt(section, 2)->runs.value(0).charFormat.fontSize, 20.0);
+    QCOMPARE(section.pageSetup.defaultTabStop, 28.3465);
+    QCOMPARE(read.document->metadata().defaultFontSize, 11.0);
+    QCOMPARE(read.document->metadata().defaultFontFamily, QStringLiteral("Batang"));
+}
+
+void TestOdtReader::contentStylesReplaceCommonStyles()
+{
+    const Read read = readBody(
+        QStringLiteral("<text:p text:style-name=\"P1\">a</text:p>"),
+        QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"right\"/></style:style>"),
+        QStringLiteral("<office:styles><style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"center\"/></style:style></office:styles>"));
+    QCOMPARE(paragraphAt(firstSection(read), 0)->paraFormat.alignment, 2);
+}
+
+void TestOdtReader::pageLayout()
+{
+    const QString layouts = QStringLiteral(
+        "<office:automatic-styles><style:page-layout style:name=\"pm1\">"
+        "<style:page-layout-properties fo:page-width=\"29.7cm\" fo:page-height=\"21cm\" style:print-orientation=\"landscape\""
+        " fo:margin-top=\"1in\" fo:margin-left=\"2cm\" bx:margin-header=\"20pt\" bx:page-color=\"#112233\" bx:mirrored-margins=\"true\"/>"
+        "<style:columns style:column-count=\"2\" style:column-gap=\"0.5cm\"/></style:page-layout>"
+        "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:margin-bottom=\"10pt\"/></style:page-layout>"
+        "</office:automatic-styles>");
+    const Read read = readBody(QString(), QString(), layouts);
+    QVERIFY(read.document);
+    const BxPageSetup &setup = firstSection(read).pageSetup;
+    QCOMPARE(setup.paperSize, int(PaperCustom));
+    QCOMPARE(setup.orientation, 1);
+    QVERIFY(qAbs(setup.effectivePageWidth() - 841.89105) < 1e-6);
+    QVERIFY(qAbs(setup.effectivePageHeight() - 595.2765) < 1e-6);
+    QCOMPARE(setup.margins.top, 72.0);
+    QCOMPARE(setup.margins.left, 56.693);
+    QCOMPARE(setup.margins.bottom, 10.0);
+    QCOMPARE(setup.margins.header, 20.0);
+    QCOMPARE(setup.pageColor, QColor(0x11, 0x22, 0x33));
+    QVERIFY(setup.mirroredMargins);
+    QCOMPARE(setup.columns, 2);
+    QCOMPARE(setup.columnSpacing, 14.17325);
+}
+
+void TestOdtReader::listStylesAndLevels()
+{
+    const QString styles = QStringLiteral(
+        "<office:styles><text:list-style style:name=\"BX_BT_5_9670\"/><text:list-style style:name=\"BX_NT_4\"/>"
+        "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" style:num-format=\"A\"/>"
+        "<text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"-\"/></text:list-style></office:styles>");
+    const Read read = readBody(QStringLiteral(
+        "<text:list text:style-name=\"BX_BT_5_9670\"><text:list-item><text:p>a</text:p></text:list-item></text:list>"
+        "<text:list text:style-name=\"BX_NT_4\"><text:list-item text:start-value=\"5\" bx:level=\"2\"><text:p>b</text:p></text:list-item>"
+        "<text:list-item><text:p>c</text:p></text:list-item></text:list>"
+        "<text:list text:style-name=\"MyNumbering\"><text:list-item><text:p>d</text:p></text:list-item></text:list>"
+        "<text:list text:style-name=\"L1\"><text:list-item><text:p>e</text:p></text:list-item></text:list>"),
+        QString(), styles);
+    QVERIFY(read.document);
+    const BxSection &section = firstSection(read);
+    QCOMPARE(paragraphAt(section, 0)->paraFormat.bulletType, 5);
+    QCOMPARE(paragraphAt(section, 0)->paraFormat.bulletCustomChar, QString(QChar(0x25C6)));
+    const BxParaFormat b = paragraphAt(section, 1)->paraFormat;
+    QCOMPARE(b.numberingType, 4);
+    QCOMPARE(b.numberingStart, 5);
+    QCOMPARE(b.numberingLevel, 2);
+    QCOMPARE(paragraphAt(section, 2)->paraFormat.numberingStart, 1);
+    QCOMPARE(paragraphAt(section, 2)->paraFormat.numberingLevel, 0);
+    QCOMPARE(paragraphAt(section, 3)->paraFormat.numberingType, 1);
+    QCOMPARE(paragraphAt(section, 3)->paraFormat.bulletType, 0);
+    QCOMPARE(paragraphAt(section, 4)->paraFormat.numberingType, 3);
+}
+
+void TestOdtReader::nestedListsAndHeadingsInItemsAreRead()
+{
+    const QString styles = QStringLiteral(
+        "<office:styles><text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" style:num-format=\"1\"/>"
+        "<text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"\u25CB\"/></text:list-style></office:styles>");
+    const Read read = readBody(QStringLiteral(
+        "<text:list text:style-name=\"L1\"><text:list-item><text:h text:outline-level=\"2\">head</text:h>"
+        "<text:list><text:list-item><text:p>inner</text:p></text:list-item></text:list></text:list-item></text:list>"),
+        QString(), styles);
+    QVERIFY(read.document);
+    const BxSection &section = firstSection(read);
+    QCOMPARE(section.blockCount(), 2);
+    const BxParagraph *heading = paragraphAt(section, 0);
+    QCOMPARE(heading->plainText(), QStringLiteral("head"));
+    QCOMPARE(heading->paraFormat.outlineLevel, 2);
+    QCOMPARE(heading->paraFormat.numberingType, 1);
+    const BxParagraph *inner = paragraphAt(section, 1);
+    QCOMPARE(inner->plainText(), QStringLiteral("inner"));
+    QCOMPARE(inner->paraFormat.numberingLevel, 1);
+    QCOMPARE(inner->paraFormat.bulletType, 2);
+}
+
+void TestOdtReader::sectionsAndIndexesAreRead()
+{
+    const Read read = readBody(QStringLiteral(
+        "<text:section text:name=\"S\"><text:p>in section</text:p></text:section>"
+        "<text:table-of-content><text:table-of-content-source><text:index-title-template>T</text:index-title-template>"
+        "</text:table-of-content-source><text:index-body><text:p>entry</text:p></text:index-body></text:table-of-content>"));
+    QVERIFY(read.document);
+    QCOMPARE(OdtTest::documentText(*read.document),
+             QStringList({QStringLiteral("in section"), QStringLiteral("entry")}));
+}
+
+void TestOdtReader::inlineContent_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("runs");
+    QTest::newRow("spaces") << QStringLiteral("<text:p>a<text:s text:c=\"3\"/>b</text:p>") << QStringList{QStringLiteral("a   b")};
+    QTest::newRow("zero spaces") << QStringLiteral("<text:p>a<text:s text:c=\"0\"/>b</text:p>") << QStringList{QStringLiteral("a b")};
+    QTest::newRow("too many spaces") << QStringLiteral("<text:p><text:s text:c=\"100000\"/></text:p>") << QStringList{QString(4096, u' ')};
+    QTest::newRow("line break and tab") << QStringLiteral("<text:p>x<text:line-break/>y<text:tab/>z</text:p>") << QStringList{QStringLiteral("x\ny\tz")};
+    QTest::newRow("collapsed white space") << QStringLiteral("<text:p>\n  a \n b  </text:p>") << QStringList{QStringLiteral("a b")};
+    QTest::newRow("white space inside span") << QStringLiteral("<text:p><text:span text:style-name=\"B\">a b</text:span></text:p>") << QStringList{QStringLiteral("a b")};
+    QTest::newRow("link with span") << QStringLiteral("<text:p><text:a xlink:href=\"u\">see<text:span text:style-name=\"B\">here</text:span></text:a></text:p>")
+                                    << QStringList{QStringLiteral("see@u"), QStringLiteral("here@u")};
+    QTest::newRow("bookmark") << QStringLiteral("<text:p>x<text:bookmark text:name=\"m\"/>abc</text:p>") << QStringList{QStringLiteral("x"), QStringLiteral("abc#m")};
+    QTest::newRow("field left out") << QStringLiteral("<text:p>a<text:page-number>7</text:page-number>b</text:p>") << QStringList{QStringLiteral("ab")};
+    QTest::newRow("tracked insertion") << QStringLiteral("<text:p><bx:change bx:type=\"ins\" bx:author=\"K\">new</bx:change></text:p>") << QStringList{QStringLiteral("new+1K")};
+    QTest::newRow("tracked deletion") << QStringLiteral("<text:p><bx:change>old</bx:change></text:p>") << QStringList{QStringLiteral("old+2")};
+}
+
+void TestOdtReader::inlineContent()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, runs);
+    const Read read = readBody(body, textStyle(QStringLiteral("B"), QStringLiteral("fo:font-weight=\"bold\"")));
+    QVERIFY(read.document);
+    QStringList actual;
+    for (const BxRun &run : paragraphAt(firstSection(read), 0)->runs) {
+        QString text = run.text;
+        if (!run.linkUrl.isEmpty())
+            text += u'@' + run.linkUrl;
+        if (!run.bookmarkName.isEmpty())
+            text += u'#' + run.bookmarkName;
+        if (run.changeType)
+            text += u'+' + QString::number(run.changeType) + run.changeAuthor;
+        actual.append(text);
+    }
+    QCOMPARE(actual, runs);
+}
+
+void TestOdtReader::spaceBetweenSpansIsKept()
+{
+    const Read read = readBody(QStringLiteral("<text:p><text:span text:style-name=\"B\">a</text:span> <text:span text:style-name=\"B\">b</text:span></text:p>"),
+                               textStyle(QStringLiteral("B"), QStringLiteral("fo:font-weight=\"bold\"")));
+    QCOMPARE(paragraphAt(firstSection(read), 0)->plainText(), QStringLiteral("a b"));
+}
+
+void TestOdtReader::notesAndAnnotationsAreRead()
+{
+    const Read read = readBody(QStringLiteral(
+        "<text:p>before<text:note text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
+        "<text:note-body><text:p>note text</text:p></text:note-body></text:note> after"
+        "<office:annotation><dc:creator>Park</dc:creator><text:p>comment text</text:p></office:annotation></text:p>"
+        "<text:p>next</text:p>"));
+    QVERIFY(read.document);
+    const BxSection &section = firstSection(read);
+    const BxParagraph *body = paragraphAt(section, 0);
+    QCOMPARE(body->plainText(), QStringLiteral("before1 after"));
+    QCOMPARE(body->runs.value(1).linkUrl, QStringLiteral("#fn-1"));
+    QCOMPARE(body->runs.value(1).charFormat.verticalAlign, 1);
+    QCOMPARE(section.blockCount(), 3);
+    const BxParagraph *note = paragraphAt(section, 2);
+    QCOMPARE(note->styleName, QStringLiteral("Footnote"));
+    QCOMPARE(note->plainText(), QStringLiteral("1note text"));
+    const QList<BxComment> comments = read.document->commentManager()->comments();
+    QCOMPARE(comments.size(), 1);
+    QCOMPARE(comments.first().author, QStringLiteral("Park"));
+    QCOMPARE(comments.first().text, QStringLiteral("comment text"));
+    QCOMPARE(comments.first().start.block, 0);
+}
+
+void TestOdtReader::frames_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("sourcePath");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("mimeType");
+    QTest::newRow("inside") << QStringLiteral("svg:width=\"5cm\"><draw:image xlink:href=\"Pictures/a.JPG\"/>")
+                            << 141.7325 << QStringLiteral("Pictures/a.JPG") << 3 << QStringLiteral("image/jpeg");
+    QTest::newRow("outside refused") << QStringLiteral("svg:width=\"50%\"><draw:image xlink:href=\"../../outside.png\"/>")
+                                     << 0.0 << QStringLiteral("../../outside.png") << 0 << QString();
+    QTest::newRow("absolute stays inside") << QStringLiteral("><draw:image xlink:href=\"/Pictures/a.JPG\"/>")
+                                           << 0.0 << QStringLiteral("/Pictures/a.JPG") << 3 << QStringLiteral("image/jpeg");
+    QTest::newRow("missing file") << QStringLiteral("bx:mime-type=\"image/gif\"><draw:image xlink:href=\"Pictures/none.gif\"/>")
+                                  << 0.0 << QStringLiteral("Pictures/none.gif") << 0 << QStringLiteral("image/gif");
+    QTest::newRow("text box only") << QStringLiteral("><draw:text-box><text:p>t</text:p></draw:text-box>")
+                                   << 0.0 << QString() << 0 << QString();
+    QTest::newRow("last image wins") << QStringLiteral("><draw:image xlink:href=\"Pictures/none.gif\"/><draw:image xlink:href=\"Pictures/b.png\"/>")
+                                     << 0.0 << QStringLiteral("Pictures/b.png") << 4 << QStringLiteral("image/png");
+}
+
+void TestOdtReader::frames()
+{
+    QFETCH(QString, frame);
+    QFETCH(double, width);
+    QFETCH(QString, sourcePath);
+    QFETCH(int, bytes);
+    QFETCH(QString, mimeType);
+    QTemporaryDir outer;
+    const QString packageDir = outer.filePath(QStringLiteral("pkg"));
+    OdtTest::writeParts(outer.path(), {{QStringLiteral("outside.png"), "secret"}});
+    OdtTest::writeParts(packageDir,
+                        {{QStringLiteral("Pictures/a.JPG"), "abc"},
+                         {QStringLiteral("Pictures/b.png"), "abcd"},
+                         {QStringLiteral("content.xml"),
+                          OdtTest::content(QStringLiteral("<text:p>x<draw:frame ") + frame
+                                           + QStringLiteral("</draw:frame>y</text:p>"))}});
+    BxOdtParser parser;
+    const std::optional<BxDocument> document = parser.parseFromDir(packageDir);
+    QVERIFY(document);
+    const BxSection &section = *document->section(0);
+    QCOMPARE(section.blockCount(), 2);
+    QCOMPARE(paragraphAt(section, 0)->runs.size(), 1);
+    QCOMPARE(paragraphAt(section, 0)->plainText(), QStringLiteral("xy"));
+    QCOMPARE(section.blockAt(1)->type(), BxBlockType::Image);
+    const auto *image = static_cast<const BxImage *>(section.blockAt(1));
+    QVERIFY(qAbs(image->width - width) < 1e-9);
+    QCOMPARE(image->sourcePath, sourcePath);
+    QCOMPARE(int(image->data.size()), bytes);
+    QCOMPARE(image->mimeType, mimeType);
+}
+
+void TestOdtReader::tableSpansAndCoveredCells()
+{
+    const QString styles = QStringLiteral(
+        "<style:style style:name=\"C1\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"1in\"/></style:style>"
+        "<style:style style:name=\"R1\" style:family=\"table-row\"><style:table-row-properties style:min-row-height=\"20pt\"/></style:style>"
+        "<style:style style:name=\"X\" style:family=\"table-cell\"><style:table-cell-properties fo:background-color=\"#00ff00\""
+        " fo:border=\"1.5pt double #FF0000\" fo:padding=\"0.1in\" style:vertical-align=\"bottom\"/></style:style>");
+    const Read read = readBody(QStringLiteral(
+        "<table:table bx:alignment=\"center\" bx:preferred-width=\"80%\"><table:table-column table:style-name=\"C1\" table:number-columns-repeated=\"2\"/>"
+        "<table:table-header-rows><table:table-row table:style-name=\"R1\"><table:table-cell table:number-columns-spanned=\"2\" table:style-name=\"X\">"
+        "<text:p>top</text:p></table:table-cell><table:covered-table-cell/></table:table-row></table:table-header-rows>"
+        "<table:table-row><table:table-cell table:number-rows-spanned=\"2\" bx:padding-left=\"1pt\" bx:is-header=\"true\"><text:p>left</text:p></table:table-cell>"
+        "<table:table-cell><text:p>b</text:p></table:table-cell></table:table-row>"
+        "<table:table-row><table:covered-table-cell/><table:table-cell table:number-columns-spanned=\"0\"><text:p>c</text:p></table:table-cell></table:table-row>"
+        "</table:table>"),
+        styles);
+    QVERIFY(read.document);
+    const BxBlock *block = firstSection(read).blockAt(0);
+    QVERIFY(block && block->type() == BxBlockType::Table);
+    const auto *table = static_cast<const BxTable *>(block);
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->columnCount(), 2);
+    QCOMPARE(table->columnWidths, QList<double>({72.0, 72.0}));
+    QCOMPARE(table->rowHeights.value(0), 20.0);
+    QCOMPARE(table->properties.alignment, 1);
+    QVERIFY(table->properties.preferredWidthPercent);
+    const BxTableCell *top = table->cellAt(0, 0);
+    QCOMPARE(top->colSpan, 2);
+    QCOMPARE(top->bgColor, QColor(0, 255, 0));
+    QCOMPARE(top->borderTop.style, int(BorderDouble));
+    QCOMPARE(top->borderTop.width, 1.5);
+    QCOMPARE(top->paddingTop, 7.2);
+    QCOMPARE(top->verticalAlign, 2);
+    QCOMPARE(table->cellAt(0, 1)->rowSpan, 0);
+    const BxTableCell *left = table->cellAt(1, 0);
+    QCOMPARE(left->rowSpan, 2);
+    QCOMPARE(left->paddingLeft, 1.0);
+    QCOMPARE(left->paddingRight, 5.0);
+    QVERIFY(left->isHeader);
+    QCOMPARE(table->cellAt(2, 0)->rowSpan, 0);
+    QCOMPARE(table->cellAt(2, 1)->colSpan, 1);
+    QCOMPARE(static_cast<const BxParagraph *>(table->cellAt(2, 1)->blocks.at(0).get())->plainText(),
+             QStringLiteral("c"));
+}
+
+void TestOdtReader::repeatedRowsAreRead()
+{
+    const Read read = readBody(QStringLiteral(
+        "<table:table><table:table-column/><table:table-row table:number-rows-repeated=\"3\">"
+        "<table:table-cell><text:p>r</text:p></table:table-cell></table:table-row>"
+        "<table:table-row table:number-rows-repeated=\"100000\"><table:table-cell/></table:table-row></table:table>"));
+    QVERIFY(read.document);
+    const auto *table = static_cast<const BxTable *>(firstSection(read).blockAt(0));
+    QCOMPARE(table->rowCount(), 3 + 4096);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(static_cast<const BxParagraph *>(table->cellAt(r, 0)->blocks.at(0).get())->plainText(),
+                 QStringLiteral("r"));
+}
+
+void TestOdtReader::cellKeepsHeadingsLinksAndChanges()
+{
+    const Read read = readBody(QStringLiteral(
+        "<table:table><table:table-row><table:table-cell>"
+        "<text:h text:outline-level=\"1\">Title</text:h>"
+        "<text:p><text:a xlink:href=\"https://x\"><text:span text:style-name=\"B\">link</text:span></text:a>"
+        "<bx:change bx:type=\"ins\" bx:author=\"K\">added</bx:change></text:p>"
+        "<text:list text:style-name=\"BX_NT_1\"><text:list-item><text:p>item</text:p></text:list-item></text:list>"
+        "</table:table-cell></table:table-row></table:table>"),
+        textStyle(QStringLiteral("B"), QStringLiteral("fo:font-weight=\"bold\"")));
+    QVERIFY(read.document);
+    const auto *table = static_cast<const BxTable *>(firstSection(read).blockAt(0));
+    const auto &blocks = table->cellAt(0, 0)->blocks;
+    QCOMPARE(int(blocks.size()), 3);
+    const auto *heading = static_cast<const BxParagraph *>(blocks.at(0).get());
+    QCOMPARE(heading->plainText(), QStringLiteral("Title"));
+    QCOMPARE(heading->paraFormat.outlineLevel, 1);
+    const auto *paragraph = static_cast<const BxParagraph *>(blocks.at(1).get());
+    QCOMPARE(paragraph->runs.value(0).linkUrl, QStringLiteral("https://x"));
+    QVERIFY(paragraph->runs.value(0).charFormat.bold);
+    QCOMPARE(paragraph->runs.value(1).changeType, 1);
+    QCOMPARE(paragraph->runs.value(1).changeAuthor, QStringLiteral("K"));
+    QCOMPARE(static_cast<const BxParagraph *>(blocks.at(2).get())->paraFormat.numberingType, 1);
+}
+
+void TestOdtReader::tableNestingIsBounded()
+{
+    QString body;
+    for (int i = 0; i < 17; ++i)
+        body += QStringLiteral("<table:table><table:table-row><table:table-cell><text:p>%1</text:p>").arg(i);
+    for (int i = 0; i < 17; ++i)
+        body += QStringLiteral("<text:p>after%1</text:p></table:table-cell></table:table-row></table:table>").arg(16 - i);
+    const Read read = readBody(body);
+    QVERIFY(read.document);
+    const QString text = OdtTest::documentText(*read.document).join(u' ');
+    QVERIFY(text.contains(QStringLiteral("15")));
+    QVERIFY(!text.contains(QStringLiteral("16")));
+    QVERIFY(text.contains(QStringLiteral("after15")));
+    QVERIFY(text.contains(QStringLiteral("after0")));
+}
+
+void TestOdtReader::ownBlocksAndSections()
+{
+    const Read read = readBody(QStringLiteral(
+        "<bx:docstyles>[{\"name\":\"Quote\"}]</bx:docstyles>"
+        "<bx:code-block bx:language=\"cpp\">int a;</bx:code-block>"
+        "<bx:horizontal-rule bx:thickness=\"1.5pt\" bx:color=\"#0000ff\"/>"
+        "<bx:math-block bx:inline=\"true\">x^2</bx:math-block>"
+        "<bx:page-break bx:column=\"true\"/>"
+        "<bx:shape bx:kind=\"polygon\" bx:x=\"1\" bx:fill=\"#ff0000\"/>"
+        "<bx:connector bx:kind=\"elbow\" bx:x2=\"100\"/>"
+        "<bx:image bx:abs-y=\"5\" bx:mime-type=\"image/png\"><bx:data>YWJj</bx:data></bx:image>"
+        "<bx:section-header><text:p>head</text:p></bx:section-header>"
+        "<bx:section-break bx:orientation=\"landscape\" bx:columns=\"2\" bx:margin-top=\"50\"/>"
+        "<bx:section-alternation bx:first-header=\"true\"/>"
+        "<text:p bx:para-style-name=\"Quote\" text:style-name=\"P7\">second</text:p>"));
+    QVERIFY(read.document);
+    const BxDocument &document = *read.document;
+    QVERIFY(document.findStyle(QStringLiteral("Quote")));
+    const BxSection &first = *document.section(0);
+    QCOMPARE(first.blockCount(), 7);
+    const auto *code = static_cast<const BxCodeBlock *>(first.blockAt(0));
+    QCOMPARE(code->code, QStringLiteral("int a;"));
+    QVERIFY(!code->showLineNumbers);
+    QCOMPARE(static_cast<const BxHorizontalRule *>(first.blockAt(1))->thickness, 1.5);
+    QVERIFY(static_cast<const BxMathBlock *>(first.blockAt(2))->isInline);
+    QVERIFY(static_cast<const BxPageBreak *>(first.blockAt(3))->columnBreak);
+    const auto *shape = static_cast<const BxShape *>(first.blockAt(4));
+    QCOMPARE(int(shape->kind), int(BxShapeKind::Rectangle));
+    QCOMPARE(shape->width, 0.0);
+    QCOMPARE(shape->fillColor, QColor(Qt::red));
+    QCOMPARE(int(static_cast<const BxConnector *>(first.blockAt(5))->kind), int(BxConnectorKind::Elbow));
+    const auto *image = static_cast<const BxImage *>(first.blockAt(6));
+    QCOMPARE(image->data, QByteArray("abc"));
+    QVERIFY(image->hasPosition);
+    QCOMPARE(image->position, QPointF(0, 5));
+    QCOMPARE(int(first.header.size()), 1);
+
+    QCOMPARE(document.sectionCount(), 2);
+    const BxSection &second = *document.section(1);
+    QCOMPARE(second.pageSetup.orientation, 1);
+    QCOMPARE(second.pageSetup.columns, 2);
+    QCOMPARE(second.pageSetup.margins.top, 50.0);
+    QCOMPARE(second.pageSetup.margins.left, 72.0);
+    QVERIFY(second.pageSetup.firstPageHeaderDifferent);
+    QVERIFY(!second.pageSetup.evenPageHeaderDifferent);
+    QCOMPARE(paragraphAt(second, 0)->styleName, QStringLiteral("Quote"));
+}
+
 QTEST_GUILESS_MAIN(TestOdtReader)
 #include "tst_odtreader.moc"
