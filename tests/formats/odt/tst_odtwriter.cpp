@@ -1,4 +1,314 @@
+// The ODT writer: golden content.xml and styles.xml of small documents built
+// here, deterministic output, the package parts and their conditions, the
+// pictures, and failures (a full disk among them).
+
+#include "odttestutil.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bximage.h"
+#include "formats/odt/bxodtparser.h"
+#include "formats/odt/bxodtwriter.h"
+#include "package/bxzip.h"
+
+#include <QTemporaryDir>
 #include <QtTest>
-class TestOdtWriter : public QObject { Q_OBJECT };
+
+using namespace brixo::Doc;
+using brixo::Odt::BxOdtWriter;
+
+namespace {
+
+BxRun run(const QString &text, const BxCharFormat &format = BxCharFormat())
+{
+    BxRun result;
+    result.text = text;
+    result.charFormat = format;
+    return result;
+}
+
+std::unique_ptr<BxParagraph> paragraph(QList<BxRun> runs, const BxParaFormat &format = BxParaFormat())
+{
+    auto result = std::make_unique<BxParagraph>();
+    result->runs = std::move(runs);
+    result->paraFormat = format;
+    return result;
+}
+
+// A small document with one of most things the body can hold.
+BxDocument sampleDocument()
+{
+    BxDocument document;
+    BxDocumentMetadata metadata;
+    metadata.title = QStringLiteral("Sample");
+    metadata.defaultFontFamily = QStringLiteral("Noto Sans KR");
+    metadata.defaultFontSize = 10.0;
+    document.setMetadata(metadata);
+    BxSection *section = document.addSection();
+
+    BxParaFormat heading;
+    heading.outlineLevel = 1;
+    section->addBlock(paragraph({run(QStringLiteral("제목"))}, heading));
+
+    BxCharFormat bold;
+    bold.bold = true;
+    BxRun link = run(QStringLiteral("link"));
+    link.linkUrl = QStringLiteral("https://example.com/?a=1&b=2");
+    BxRun deleted = run(QStringLiteral("gone"));
+    deleted.changeType = 2;
+    deleted.changeAuthor = QStringLiteral("Kim");
+    BxParaFormat indented;
+    indented.leftIndent = 36;
+    indented.firstLineIndent = -18;
+    indented.lineSpacingMode = 4;
+    indented.lineSpacingValue = 1.15;
+    section->addBlock(paragraph({run(QStringLiteral("a  b\tc ")), run(QStringLiteral("bold"), bold), link, deleted},
+                                indented));
+
+    BxParaFormat bullet;
+    bullet.bulletType = 1;
+    section->addBlock(paragraph({run(QStringLiteral("one"))}, bullet));
+    bullet.numberingLevel = 1;
+    section->addBlock(paragraph({run(QStringLiteral("two"))}, bullet));
+    BxParaFormat numbered;
+    numbered.numberingType = 2;
+    numbered.numberingStart = 3;
+    section->addBlock(paragraph({run(QStringLiteral("three"))}, numbered));
+
+    auto table = std::make_unique<BxTable>(2, 2);
+    table->columnWidths = {100.0, 50.0};
+    table->rowHeights = {14.25};
+    table->mergeCells(0, 0, 1, 2);
+    table->cellAt(0, 0)->blocks.push_back(paragraph({run(QStringLiteral("wide"))}));
+    table->cellAt(1, 0)->bgColor = QColor(Qt::yellow);
+    table->cellAt(1, 0)->borderTop.style = BorderSolid;
+    table->cellAt(1, 1)->verticalAlign = 1;
+    section->addBlock(std::move(table));
+
+    auto code = std::make_unique<BxCodeBlock>();
+    code->language = QStringLiteral("cpp");
+    code->code = QStringLiteral("int main() {\n    return 0;\n}");
+    section->addBlock(std::move(code));
+
+    BxSection *second = document.addSection();
+    second->pageSetup.orientation = 1;
+    second->pageSetup.columns = 2;
+    second->pageSetup.columnSpacing = 20;
+    second->addBlock(paragraph({run(QStringLiteral("landscape"))}));
+    return document;
+}
+
+QByteArray partOf(const QString &dir, const QString &name)
+{
+    QFile file(QDir(dir).filePath(name));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void compareGolden(const QByteArray &actual, const QString &name)
+{
+    const QString path = QStringLiteral(BX_TEST_DATA_DIR "/formats/odt/golden/") + name;
+    if (qEnvironmentVariableIsSet("BX_UPDATE_GOLDEN")) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(actual);
+    }
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    QCOMPARE(QString::fromUtf8(actual), QString::fromUtf8(file.readAll()));
+}
+
+} // namespace
+
+class TestOdtWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goldenParts();
+    void outputIsDeterministic();
+    void packageParts();
+    void settingsOnlyWhenNeeded_data();
+    void settingsOnlyWhenNeeded();
+    void picturesAreStoredOnce();
+    void failures();
+    void fullDiskIsReported();
+    void writtenDocumentReadsBack();
+};
+
+void TestOdtWriter::goldenParts()
+{
+    const BxDocument document = sampleDocument();
+    QTemporaryDir dir;
+    BxOdtWriter writer;
+    QVERIFY2(writer.writeToDir(document, dir.path()), qPrintable(writer.lastError()));
+    compareGolden(partOf(dir.path(), QStringLiteral("content.xml")), QStringLiteral("sample-content.xml"));
+    compareGolden(partOf(dir.path(), QStringLiteral("styles.xml")), QStringLiteral("sample-styles.xml"));
+}
+
+void TestOdtWriter::outputIsDeterministic()
+{
+    // Many list kinds, so that their order in styles.xml is tested.
+    BxDocument document = sampleDocument();
+    BxSection *section = document.section(0);
+    for (int kind = 1; kind <= 7; ++kind) {
+        BxParaFormat format;
+        format.numberingType = kind;
+        section->addBlock(paragraph({run(QStringLiteral("n"))}, format));
+        BxParaFormat bullet;
+        bullet.bulletType = kind <= 5 ? kind : 1;
+        bullet.bulletCustomChar = QString(QChar(0x2605 + kind));
+        section->addBlock(paragraph({run(QStringLiteral("b"))}, bullet));
+    }
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(BxOdtWriter().writeToDir(document, first.path()));
+    QVERIFY(BxOdtWriter().writeToDir(document, second.path()));
+    for (const QString &part : {QStringLiteral("content.xml"), QStringLiteral("styles.xml"),
+                                QStringLiteral("meta.xml"), QStringLiteral("META-INF/manifest.xml")})
+        QCOMPARE(partOf(first.path(), part), partOf(second.path(), part));
+    const QByteArray styles = partOf(first.path(), QStringLiteral("styles.xml"));
+    QVERIFY(styles.indexOf("BX_BT_1") < styles.indexOf("BX_BT_2"));
+    QVERIFY(styles.indexOf("BX_NT_2") < styles.indexOf("BX_NT_7"));
+}
+
+void TestOdtWriter::packageParts()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.odt"));
+    QVERIFY(BxOdtWriter().write(sampleDocument(), path));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(extractZipToMemory(path, &entries));
+    QCOMPARE(entries.value(QStringLiteral("mimetype")), QByteArray("application/vnd.oasis.opendocument.text"));
+    // The body holds a tab, which brings settings.xml.
+    QVERIFY(entries.contains(QStringLiteral("settings.xml")));
+    const QByteArray manifest = entries.value(QStringLiteral("META-INF/manifest.xml"));
+    QCOMPARE(manifest.count("file-entry"), 5);
+    const QByteArray meta = entries.value(QStringLiteral("meta.xml"));
+    QVERIFY(meta.contains("<dc:title>Sample</dc:title>"));
+    QVERIFY(!meta.contains("creation-date"));
+}
+
+void TestOdtWriter::settingsOnlyWhenNeeded_data()
+{
+    QTest::addColumn<bool>("tab");
+    QTest::addColumn<bool>("gridMetrics");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("neither") << false << false << QStringList();
+    QTest::newRow("tab") << true << false << QStringList{QStringLiteral("TabsRelativeToIndent"), QStringLiteral("AddExternalLeading")};
+    QTest::newRow("grid") << false << true << QStringList{QStringLiteral("MsWordCompGridMetrics"), QStringLiteral("AddExternalLeading")};
+    QTest::newRow("both") << true << true
+                          << QStringList{QStringLiteral("TabsRelativeToIndent"), QStringLiteral("MsWordCompGridMetrics"),
+                                         QStringLiteral("AddExternalLeading")};
+}
+
+void TestOdtWriter::settingsOnlyWhenNeeded()
+{
+    QFETCH(bool, tab);
+    QFETCH(bool, gridMetrics);
+    QFETCH(QStringList, items);
+    BxDocument document;
+    BxDocumentMetadata metadata;
+    metadata.wordCompGridMetrics = gridMetrics;
+    document.setMetadata(metadata);
+    document.addSection()->addBlock(paragraph({run(tab ? QStringLiteral("a\tb") : QStringLiteral("ab"))}));
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    const QByteArray settings = partOf(dir.path(), QStringLiteral("settings.xml"));
+    QStringList found;
+    QXmlStreamReader reader(settings);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"config-item")
+            found.append(reader.attributes().value(QStringLiteral("config:name")).toString());
+    }
+    QCOMPARE(found, items);
+    QCOMPARE(partOf(dir.path(), QStringLiteral("META-INF/manifest.xml")).contains("settings.xml"), !items.isEmpty());
+}
+
+void TestOdtWriter::picturesAreStoredOnce()
+{
+    BxDocument document;
+    BxSection *section = document.addSection();
+    for (const char *mime : {"image/png", "image/jpeg"}) {
+        auto image = std::make_unique<BxImage>();
+        image->data = "same bytes";
+        image->mimeType = QLatin1String(mime);
+        image->width = 120.5;
+        section->addBlock(std::move(image));
+    }
+    auto jpeg = std::make_unique<BxImage>();
+    jpeg->data = "other";
+    jpeg->mimeType = QStringLiteral("image/pjpeg");
+    section->addBlock(std::move(jpeg));
+    auto empty = std::make_unique<BxImage>();
+    empty->sourcePath = QStringLiteral("lost.png");
+    section->addBlock(std::move(empty));
+
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("Pictures"))).entryList(QDir::Files),
+             QStringList({QStringLiteral("image1.png"), QStringLiteral("image2.jpg")}));
+    const QByteArray manifest = partOf(dir.path(), QStringLiteral("META-INF/manifest.xml"));
+    QCOMPARE(manifest.count("Pictures/image1.png"), 1);
+    const QByteArray content = partOf(dir.path(), QStringLiteral("content.xml"));
+    QCOMPARE(content.count("xlink:href=\"Pictures/image1.png\""), 2);
+    QVERIFY(content.contains("svg:width=\"120.50pt\""));
+    QVERIFY(content.contains("<bx:image bx:src=\"lost.png\"/>"));
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.parseFromDir(dir.path());
+    QVERIFY(read);
+    QCOMPARE(read->section(0)->blockCount(), 4);
+    QCOMPARE(static_cast<const BxImage *>(read->section(0)->blockAt(1))->data, QByteArray("same bytes"));
+}
+
+void TestOdtWriter::failures()
+{
+    BxOdtWriter writer;
+    QVERIFY(!writer.write(sampleDocument(), QString()));
+    QCOMPARE(writer.lastError(), QStringLiteral("Empty output file path"));
+    QTemporaryDir dir;
+    QVERIFY(!writer.write(sampleDocument(), dir.filePath(QStringLiteral("missing/folder/a.odt"))));
+    QVERIFY(writer.lastError().startsWith(QStringLiteral("ODT ZIP packaging failed: ")));
+}
+
+void TestOdtWriter::fullDiskIsReported()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full on this system");
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir.filePath(QStringLiteral("content.xml"))));
+    BxOdtWriter writer;
+    QVERIFY(!writer.writeToDir(sampleDocument(), dir.path()));
+    QVERIFY2(writer.lastError().startsWith(QStringLiteral("Cannot write content.xml: ")),
+             qPrintable(writer.lastError()));
+}
+
+void TestOdtWriter::writtenDocumentReadsBack()
+{
+    const BxDocument document = sampleDocument();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY(read);
+    QCOMPARE(read->sectionCount(), 2);
+    // Empty cells come back with the empty paragraph every cell is given.
+    QStringList text = OdtTest::documentText(*read);
+    text.removeAll(QString());
+    QCOMPARE(text, OdtTest::documentText(document));
+    const auto *body = static_cast<const BxParagraph *>(read->section(0)->blockAt(1));
+    QCOMPARE(body->runs.size(), 4);
+    QCOMPARE(body->runs.at(2).linkUrl, QStringLiteral("https://example.com/?a=1&b=2"));
+    QCOMPARE(body->runs.at(3).changeType, 2);
+    QCOMPARE(body->paraFormat.leftIndent, 36.0);
+    QCOMPARE(body->paraFormat.firstLineIndent, -18.0);
+    QCOMPARE(body->paraFormat.lineSpacingMode, 4);
+    const auto *second = static_cast<const BxParagraph *>(read->section(0)->blockAt(3));
+    QCOMPARE(second->paraFormat.numberingLevel, 1);
+    QCOMPARE(static_cast<const BxParagraph *>(read->section(0)->blockAt(4))->paraFormat.numberingStart, 3);
+    QCOMPARE(read->section(1)->pageSetup.columnSpacing, 20.0);
+}
+
 QTEST_GUILESS_MAIN(TestOdtWriter)
 #include "tst_odtwriter.moc"
