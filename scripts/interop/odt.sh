@@ -1,65 +1,55 @@
 #!/usr/bin/env bash
-# ODT interoperability: every ODT and HWPX file of the corpus is written as
-# ODT by our converter; LibreOffice must turn each written file into text and
-# PDF without error, and its text must hold every paragraph of ours.
+# ODT: every ODT and HWPX file of the corpus is written as ODT by our
+# converter; LibreOffice converts every written file to text and to PDF (one
+# run each, with a profile of its own), and its text must hold every
+# paragraph of the text our own reader gets back from the same file.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"
-OUT="${OUT:-$(mktemp -d)}/odt"
 CONVERT="$BUILD_DIR/bench/bxodtconvert"
 CORPUS="${BX_CORPUS_DIR:-../shared/corpus}"
-mkdir -p "$OUT/written" "$OUT/lo" "$OUT/ours"
-if [ ! -x "$CONVERT" ]; then
-  echo "odt: $CONVERT not built"
-  exit 1
-fi
-profile="$(mktemp -d)"
-trap 'rm -rf "$profile"' EXIT
-lo() {
-  soffice "-env:UserInstallation=file://$profile" --headless "$@" >/dev/null 2>&1
-}
-
-total=0; written=0; text_ok=0; pdf_ok=0; failures=()
-for source in "$CORPUS"/odt/*.odt "$CORPUS"/hwpx/*.hwpx; do
-  [ -e "$source" ] || continue
+work="${OUT:-$(mktemp -d)}/odt"
+rm -rf "$work"
+mkdir -p "$work/ours" "$work/text" "$work/lo" "$work/profile"
+total=0; failed=()
+for src in "$CORPUS"/odt/*.odt "$CORPUS"/hwpx/*.hwpx; do
+  [ -e "$src" ] || continue
   total=$((total + 1))
-  name="$(basename "${source%.*}")"
-  target="$OUT/written/$name.odt"
-  if ! "$CONVERT" "$source" "$target" 2>"$OUT/written/$name.err"; then
-    failures+=("$name: our converter failed: $(cat "$OUT/written/$name.err")")
+  name="$(basename "$src")"
+  stem="${name%.*}-${name##*.}"
+  if ! QT_QPA_PLATFORM=offscreen "$CONVERT" "$src" "$work/ours/$stem.odt" >/dev/null 2>&1; then
+    failed+=("$name (our reader or writer)")
     continue
   fi
+  QT_QPA_PLATFORM=offscreen "$CONVERT" --text "$work/ours/$stem.odt" >"$work/text/$stem.txt" 2>/dev/null \
+    || failed+=("$name (our reader of our ODT)")
+done
+timeout 1800 soffice -env:UserInstallation="file://$work/profile" --headless \
+  --convert-to "txt:Text (encoded):UTF8" --outdir "$work/lo" "$work"/ours/*.odt >/dev/null 2>&1
+timeout 1800 soffice -env:UserInstallation="file://$work/profile" --headless \
+  --convert-to pdf --outdir "$work/lo" "$work"/ours/*.odt >/dev/null 2>&1
+written=0; opened=0; held=0; pdfs=0
+for odt in "$work"/ours/*.odt; do
+  stem="$(basename "$odt" .odt)"
   written=$((written + 1))
-  "$CONVERT" --text "$target" >"$OUT/ours/$name.txt" 2>/dev/null
-  if lo --convert-to txt:Text --outdir "$OUT/lo" "$target" && [ -s "$OUT/lo/$name.txt" -o -f "$OUT/lo/$name.txt" ]; then
-    # Every paragraph of ours, white space removed, must appear in LibreOffice's text.
-    missing="$(python3 - "$OUT/ours/$name.txt" "$OUT/lo/$name.txt" <<'PY'
-import re, sys
-ours = open(sys.argv[1], encoding='utf-8').read().split('\n')
-theirs = re.sub(r'\s+', '', open(sys.argv[2], encoding='utf-8-sig').read())
-for line in ours:
-    squeezed = re.sub(r'\s+', '', line)
-    if squeezed and squeezed not in theirs:
-        print(line[:60]); break
+  if [ -s "$work/lo/$stem.pdf" ]; then pdfs=$((pdfs + 1)); else failed+=("$stem (no PDF from LibreOffice)"); fi
+  if [ ! -e "$work/lo/$stem.txt" ]; then
+    failed+=("$stem (LibreOffice did not convert it to text)")
+    continue
+  fi
+  opened=$((opened + 1))
+  missing=$(python3 - "$work/text/$stem.txt" "$work/lo/$stem.txt" <<'PY'
+import sys, unicodedata
+def norm(s):
+    return "".join(unicodedata.normalize("NFC", s).replace("\u00a0", " ").split())
+ours = [norm(l) for l in open(sys.argv[1], encoding="utf-8", errors="replace")]
+theirs = norm(open(sys.argv[2], encoding="utf-8-sig", errors="replace").read())
+lost = [l for l in ours if l and l not in theirs]
+print(len(lost), lost[0][:40] if lost else "")
 PY
-)"
-    if [ -z "$missing" ]; then
-      text_ok=$((text_ok + 1))
-    else
-      failures+=("$name: LibreOffice text lacks: $missing")
-    fi
-  else
-    failures+=("$name: LibreOffice text conversion failed")
-  fi
-  if lo --convert-to pdf --outdir "$OUT/lo" "$target" && [ -s "$OUT/lo/$name.pdf" ]; then
-    pdf_ok=$((pdf_ok + 1))
-  else
-    failures+=("$name: LibreOffice PDF conversion failed")
-  fi
+)
+  if [ "${missing%% *}" = "0" ]; then held=$((held + 1)); else failed+=("$stem (lines missing in LibreOffice's text: $missing)"); fi
 done
-
-echo "odt: $total sources, $written written, $text_ok text matches, $pdf_ok PDFs (output in $OUT)"
-for failure in "${failures[@]}"; do
-  echo "  $failure"
-done
-[ "$written" -eq "$total" ] && [ "$text_ok" -eq "$written" ] && [ "$pdf_ok" -eq "$written" ]
+echo "ODT: $total sources, $written written, $opened converted to text by LibreOffice, $held with all of our text, $pdfs PDFs"
+for f in "${failed[@]}"; do echo "  FAIL $f"; done
+[ "${#failed[@]}" -eq 0 ]

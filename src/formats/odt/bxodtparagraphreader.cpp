@@ -76,6 +76,10 @@ QString BxOdtInlineReader::readSpaces()
         count = ok ? value : 0;
     }
     count = std::clamp(count, 1, MaxSpaces);
+    if (count > 1) {
+        count = int(std::min<qint64>(count, 1 + p.spaceBudget));
+        p.spaceBudget -= count - 1;
+    }
     r.skipCurrentElement();
     return QString(count, QLatin1Char(' '));
 }
@@ -426,9 +430,15 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader)
         const QString root = brixo::Doc::cleanAbsolutePath(packageDir);
         const QString path = brixo::Doc::cleanAbsolutePath(root + QLatin1Char('/') + reference);
         if (!packageDir.isEmpty() && brixo::Doc::relativePathInside(root, path)) {
+            const auto cached = pictureCache.constFind(path);
             QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) {
-                image->data = file.readAll();
+            if (cached != pictureCache.constEnd() || file.open(QIODevice::ReadOnly)) {
+                if (cached != pictureCache.constEnd()) {
+                    image->data = *cached;
+                } else {
+                    image->data = file.readAll();
+                    pictureCache.insert(path, image->data);
+                }
                 const QString lower = reference.toLower();
                 if (lower.endsWith(u".jpg") || lower.endsWith(u".jpeg"))
                     image->mimeType = QStringLiteral("image/jpeg");

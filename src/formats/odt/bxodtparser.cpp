@@ -35,6 +35,9 @@ void BxOdtParserPrivate::reset()
     msWordCompGridMetrics = false;
     lastError.clear();
     partWarning.clear();
+    tableCellBudget = MaxTableCellsPerDocument;
+    spaceBudget = MaxExpandedSpacesPerDocument;
+    pictureCache.clear();
     notes.clear();
     footnoteCount = 0;
     endnoteCount = 0;
@@ -226,6 +229,7 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
     }
     d->noteXmlError(reader, QStringLiteral("content.xml"));
     d->pendingImages.clear();
+    d->pictureCache.clear();
     d->lastError = d->partWarning;
     return document;
 }

@@ -49,6 +49,11 @@ inline constexpr int MaxCellSpan = 1000;
 inline constexpr int MaxContainerDepth = 64;
 // Notes (footnotes and endnotes together) read from one document.
 inline constexpr int MaxNotes = 100000;
+// Table positions (cells, covered cells and the copies that repeated rows and
+// cells make, nested tables counted by their cells) in one document.
+inline constexpr qint64 MaxTableCellsPerDocument = 1000000;
+// Spaces that text:s elements may stand for in one document, beyond one each.
+inline constexpr qint64 MaxExpandedSpacesPerDocument = 16 * 1024 * 1024;
 
 // What one style:text-properties element says.
 struct BxOdtTextProperties
@@ -162,6 +167,11 @@ public:
     QString packageDir;
     BxBlockList pendingImages;
     QString lastError;
+    // What is left of the per-document budgets above.
+    qint64 tableCellBudget = MaxTableCellsPerDocument;
+    qint64 spaceBudget = MaxExpandedSpacesPerDocument;
+    // Picture files already read, by path: many frames may show one file.
+    QHash<QString, QByteArray> pictureCache;
     // The first XML error of a part that was read only up to it.
     QString partWarning;
 

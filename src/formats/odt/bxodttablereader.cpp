@@ -64,6 +64,20 @@ struct CellEntry
 
 using Row = std::vector<CellEntry>;
 
+// What one entry costs of the document's table budget: itself and the cells
+// of the tables nested in it.
+qint64 entryWeight(const CellEntry &entry)
+{
+    qint64 weight = 1;
+    for (const auto &block : entry.blocks) {
+        if (block && block->type() == BxBlockType::Table) {
+            const auto *table = static_cast<const BxTable *>(block.get());
+            weight += qint64(table->rowCount()) * table->columnCount();
+        }
+    }
+    return weight;
+}
+
 int clampedCount(QStringView text, int cap)
 {
     bool ok = false;
@@ -178,7 +192,11 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
                                         MaxColumnsRepeated);
         readBlockContent(reader, entry.blocks, false);
 
+        const qint64 weight = entryWeight(entry);
         for (int i = 0; i < repeat && int(row.size()) < BxTable::MaxColumns; ++i) {
+            if (tableCellBudget < weight)
+                break;
+            tableCellBudget -= weight;
             const int position = int(row.size());
             if (pendingSpans.size() < position + entry.colSpan)
                 pendingSpans.resize(position + entry.colSpan);
@@ -215,7 +233,10 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
                 const int count = clampedCount(
                     attributeValue(reader.attributes(), kNsTable, u"number-columns-repeated"),
                     MaxColumnsRepeated);
-                for (int i = 0; i < count && int(row.size()) < BxTable::MaxColumns; ++i) {
+                for (int i = 0; i < count && int(row.size()) < BxTable::MaxColumns
+                                && tableCellBudget > 0;
+                     ++i) {
+                    --tableCellBudget;
                     const int position = int(row.size());
                     if (position < pendingSpans.size() && pendingSpans[position] > 0)
                         --pendingSpans[position];
@@ -226,7 +247,8 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
                 reader.skipCurrentElement();
             } else if (reader.name() == u"table-cell") {
                 while (int(row.size()) < pendingSpans.size() && pendingSpans[int(row.size())] > 0
-                       && int(row.size()) < BxTable::MaxColumns) {
+                       && int(row.size()) < BxTable::MaxColumns && tableCellBudget > 0) {
+                    --tableCellBudget;
                     --pendingSpans[int(row.size())];
                     CellEntry covered;
                     covered.covered = true;
@@ -237,7 +259,16 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
                 ++depth;
             }
         }
+        qint64 rowWeight = 0;
+        for (const CellEntry &entry : row)
+            rowWeight += entryWeight(entry);
         for (int i = 0; i < repeat && int(rows.size()) < BxTable::MaxRows; ++i) {
+            if (i > 0 && !row.empty()) {
+                // The first copy was paid for while the row was read.
+                if (tableCellBudget < rowWeight)
+                    break;
+                tableCellBudget -= rowWeight;
+            }
             heights.append(height);
             if (row.empty())
                 continue;

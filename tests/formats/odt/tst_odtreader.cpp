@@ -551,6 +551,18 @@ void TestOdtReader::repeatedRowsAreRead()
     for (int r = 0; r < 3; ++r)
         QCOMPARE(static_cast<const BxParagraph *>(table->cellAt(r, 0)->blocks.at(0).get())->plainText(),
                  QStringLiteral("r"));
+
+    // Repetition in both directions stays within the document's cell budget.
+    const Read huge = readBody(QStringLiteral(
+        "<table:table><table:table-row table:number-rows-repeated=\"4096\">"
+        "<table:table-cell table:number-columns-repeated=\"4096\"/></table:table-row></table:table>"
+        "<text:p>after</text:p>"));
+    QVERIFY(huge.document);
+    const auto *big = static_cast<const BxTable *>(firstSection(huge).blockAt(0));
+    QCOMPARE(big->columnCount(), 4096);
+    QVERIFY(big->rowCount() > 0);
+    QVERIFY(qint64(big->rowCount()) * big->columnCount() <= 1000000);
+    QCOMPARE(paragraphAt(firstSection(huge), 1)->plainText(), QStringLiteral("after"));
 }
 
 void TestOdtReader::cellKeepsHeadingsLinksAndChanges()
