@@ -19,6 +19,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxstyle.h"
 #include "doc/bxtable.h"
+#include "package/bxvaluetext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -174,7 +175,7 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
         if (!thickness.isEmpty()) {
             if (thickness.endsWith(u"pt"))
                 thickness.chop(2);
-            const double value = thickness.toDouble();
+            const double value = decimalNumber(thickness);
             if (value > 0)
                 block->thickness = value;
         }
@@ -196,28 +197,28 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
         auto block = std::make_unique<BxShape>(kind == u"ellipse" ? BxShapeKind::Ellipse
                                                : kind == u"line" ? BxShapeKind::Line
                                                                   : BxShapeKind::Rectangle);
-        block->x = own(attributes, u"x").toDouble();
-        block->y = own(attributes, u"y").toDouble();
-        block->width = own(attributes, u"width").toDouble();
-        block->height = own(attributes, u"height").toDouble();
+        block->x = decimalNumber(own(attributes, u"x"));
+        block->y = decimalNumber(own(attributes, u"y"));
+        block->width = decimalNumber(own(attributes, u"width"));
+        block->height = decimalNumber(own(attributes, u"height"));
         validColor(own(attributes, u"fill"), block->fillColor);
         validColor(own(attributes, u"stroke"), block->strokeColor);
         const QString strokeWidth = own(attributes, u"stroke-width");
         if (!strokeWidth.isEmpty())
-            block->strokeWidth = strokeWidth.toDouble();
+            block->strokeWidth = decimalNumber(strokeWidth);
         reader.skipCurrentElement();
         blocks->push_back(std::move(block));
     } else if (name == u"connector") {
         auto block = std::make_unique<BxConnector>();
         block->kind = connectorKindFromName(own(attributes, u"kind"));
-        block->startX = own(attributes, u"x1").toDouble();
-        block->startY = own(attributes, u"y1").toDouble();
-        block->endX = own(attributes, u"x2").toDouble();
-        block->endY = own(attributes, u"y2").toDouble();
+        block->startX = decimalNumber(own(attributes, u"x1"));
+        block->startY = decimalNumber(own(attributes, u"y1"));
+        block->endX = decimalNumber(own(attributes, u"x2"));
+        block->endY = decimalNumber(own(attributes, u"y2"));
         validColor(own(attributes, u"stroke"), block->strokeColor);
         const QString strokeWidth = own(attributes, u"stroke-width");
         if (!strokeWidth.isEmpty())
-            block->strokeWidth = strokeWidth.toDouble();
+            block->strokeWidth = decimalNumber(strokeWidth);
         reader.skipCurrentElement();
         blocks->push_back(std::move(block));
     } else if (name == u"image") {
@@ -367,10 +368,10 @@ void BxOdtParserPrivate::readOwnImage(QXmlStreamReader &reader, BxBlockList &blo
     image->altText = own(attributes, u"alt");
     const QString width = own(attributes, u"width");
     if (!width.isEmpty())
-        image->width = width.toDouble();
+        image->width = decimalNumber(width);
     const QString height = own(attributes, u"height");
     if (!height.isEmpty())
-        image->height = height.toDouble();
+        image->height = decimalNumber(height);
     const QString placement = own(attributes, u"placement");
     if (!placement.isEmpty())
         image->placement = imagePlacementFromName(placement);
@@ -378,7 +379,7 @@ void BxOdtParserPrivate::readOwnImage(QXmlStreamReader &reader, BxBlockList &blo
     const QString y = own(attributes, u"abs-y");
     if (!x.isEmpty() || !y.isEmpty()) {
         image->hasPosition = true;
-        image->position = QPointF(x.toDouble(), y.toDouble());
+        image->position = QPointF(decimalNumber(x), decimalNumber(y));
     }
     const QString mime = own(attributes, u"mime-type");
     if (!mime.isEmpty())
@@ -408,7 +409,7 @@ void BxOdtParserPrivate::readSectionBreak(QXmlStreamReader &reader)
     auto number = [&](QStringView name, double &target) {
         const QString text = own(attributes, name);
         if (!text.isEmpty())
-            target = text.toDouble();
+            target = decimalNumber(text);
     };
     number(u"margin-top", setup.margins.top);
     number(u"margin-bottom", setup.margins.bottom);
@@ -425,7 +426,7 @@ void BxOdtParserPrivate::readSectionBreak(QXmlStreamReader &reader)
         setup.orientation = 1;
     const QString columns = own(attributes, u"columns");
     if (!columns.isEmpty()) {
-        setup.columns = columns.toInt();
+        setup.columns = decimalInt(columns);
         number(u"column-spacing", setup.columnSpacing);
     }
     reader.skipCurrentElement();

@@ -10,6 +10,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "package/bxpackagepath.h"
+#include "package/bxvaluetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -402,7 +403,7 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader)
     const QString y = attributeValue(attributes, bxNamespace(), u"abs-y");
     if (!x.isEmpty() || !y.isEmpty()) {
         image->hasPosition = true;
-        image->position = QPointF(x.toDouble(), y.toDouble());
+        image->position = QPointF(decimalNumber(x), decimalNumber(y));
     }
     const QString mime = attributeValue(attributes, bxNamespace(), u"mime-type");
     if (!mime.isEmpty())
