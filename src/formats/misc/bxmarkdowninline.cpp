@@ -40,9 +40,29 @@ public:
     }
     qsizetype find(QChar marker, qsizetype from) { return find(QString(marker), from); }
 
+    // The first underscore marker at or after `from` that no letter or
+    // digit follows (underscores do not close inside words). Memoised like
+    // find, so that a text of many "_a" words stays linear.
+    qsizetype findClosingUnderscores(const QString &marker, qsizetype from)
+    {
+        auto it = m_lastClosing.find(marker);
+        if (it != m_lastClosing.end()) {
+            const auto [start, found] = *it;
+            if (from >= start && (found < 0 || from <= found))
+                return found;
+        }
+        const qsizetype j = marker.size();
+        qsizetype t = find(marker, from);
+        while (t >= 0 && t + j < m_text.size() && m_text.at(t + j).isLetterOrNumber())
+            t = find(marker, t + j);
+        m_lastClosing.insert(marker, {from, t});
+        return t;
+    }
+
 private:
     const QString &m_text;
     QHash<QString, std::pair<qsizetype, qsizetype>> m_last;
+    QHash<QString, std::pair<qsizetype, qsizetype>> m_lastClosing;
 };
 
 } // namespace
@@ -125,11 +145,8 @@ QList<BxRun> parseInline(const QString &text)
             while (j < 3 && b + j < n && text.at(b + j) == c)
                 ++j;
             const QString marker(j, c);
-            qsizetype t = finder.find(marker, b + j);
-            if (c == QLatin1Char('_')) {
-                while (t >= 0 && t + j < n && text.at(t + j).isLetterOrNumber())
-                    t = finder.find(marker, t + j);
-            }
+            const qsizetype t = c == QLatin1Char('_') ? finder.findClosingUnderscores(marker, b + j)
+                                                       : finder.find(marker, b + j);
             if (t >= 0) {
                 flush();
                 BxRun run;

@@ -154,6 +154,8 @@ void TestBxMarkdown::inlineRules_data()
     QTest::newRow("bang without parens") << "![x] y" << QStringList{"![x] y"};
     QTest::newRow("empty") << "" << QStringList{};
     // regression: unclosed markers cost linear time.
+    QTest::newRow("many words with underscores") << QStringLiteral("_a ").repeated(200000)
+                                                 << QStringList{QStringLiteral("_a ").repeated(200000)};
     QTest::newRow("many unclosed brackets") << QString(200000, QLatin1Char('[')) << QStringList{QString(200000, QLatin1Char('['))};
 }
 
