@@ -1,0 +1,46 @@
+#pragma once
+
+#include "doc/bxdocument.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QIODevice;
+
+namespace brixo::Html {
+
+// Reads an HTML file, or HTML text taken from the clipboard, into a document.
+// The source is cleaned into XHTML and read in one streaming pass; what still
+// cannot be read that way opens as plain paragraphs.
+class BxHtmlParser
+{
+public:
+    BxHtmlParser();
+    ~BxHtmlParser();
+    BxHtmlParser(const BxHtmlParser &) = delete;
+    BxHtmlParser &operator=(const BxHtmlParser &) = delete;
+
+    std::optional<brixo::Doc::BxDocument> parseFile(const QString &path);
+    std::optional<brixo::Doc::BxDocument> parse(const QString &html);
+    QString lastError() const;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// The remaining bytes of `device` as UTF-8, without one leading byte-order mark.
+QString readUtf8Text(QIODevice &device);
+
+// The textual clean-up that turns HTML as people write it into XHTML.
+QString cleanHtml(const QString &source);
+QString normalizeAttributes(const QString &attributes);
+QString escapeXmlText(const QString &value);
+
+// The tag-stripping reader used when the XHTML pass fails; always a document.
+std::optional<brixo::Doc::BxDocument> parsePlainText(const QString &source);
+
+} // namespace brixo::Html

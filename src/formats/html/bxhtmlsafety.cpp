@@ -1,0 +1,86 @@
+#include "formats/html/bxhtmlsafety.h"
+
+#include "package/bxpackagepath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace brixo::Html {
+
+bool isUnsafeLinkTarget(const QString &url)
+{
+    // Browsers ignore white space and control characters inside a scheme, so
+    // "java\tscript:" must count as well.
+    QString scheme;
+    for (const QChar c : url) {
+        if (c == QLatin1Char(':'))
+            break;
+        if (c.isSpace() || c.unicode() < 0x20)
+            continue;
+        scheme.append(c.toLower());
+        if (scheme.size() > 16)
+            return false;
+    }
+    if (!url.contains(QLatin1Char(':')))
+        return false;
+    return scheme == QLatin1String("javascript") || scheme == QLatin1String("vbscript")
+           || scheme == QLatin1String("data");
+}
+
+QString safeLinkTarget(const QString &url)
+{
+    return isUnsafeLinkTarget(url) ? QString() : url;
+}
+
+QString pictureMimeTypeForName(const QString &fileName)
+{
+    const QString lower = fileName.toLower();
+    if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")))
+        return QStringLiteral("image/jpeg");
+    if (lower.endsWith(QLatin1String(".png")))
+        return QStringLiteral("image/png");
+    if (lower.endsWith(QLatin1String(".gif")))
+        return QStringLiteral("image/gif");
+    if (lower.endsWith(QLatin1String(".bmp")))
+        return QStringLiteral("image/bmp");
+    if (lower.endsWith(QLatin1String(".svg")))
+        return QStringLiteral("image/svg+xml");
+    if (lower.endsWith(QLatin1String(".webp")))
+        return QStringLiteral("image/webp");
+    return QString();
+}
+
+std::optional<QByteArray> readConfinedPicture(const QString &root, const QString &baseDir,
+                                              const QString &reference)
+{
+    if (root.isEmpty() || baseDir.isEmpty() || reference.isEmpty())
+        return std::nullopt;
+    if (reference.contains(QLatin1String("://")) || reference.startsWith(QLatin1Char('/'))
+        || reference.startsWith(QLatin1Char('\\')) || QDir::isAbsolutePath(reference)
+        || reference.contains(QLatin1Char(':')))
+        return std::nullopt;
+    if (pictureMimeTypeForName(reference).isEmpty())
+        return std::nullopt;
+    const QString cleanRoot = brixo::Doc::cleanAbsolutePath(root);
+    const QString candidate =
+        brixo::Doc::cleanAbsolutePath(QDir(baseDir).filePath(reference));
+    if (!brixo::Doc::relativePathInside(cleanRoot, candidate))
+        return std::nullopt;
+    // A symbolic link inside the folder may still point elsewhere.
+    const QString canonicalRoot = QFileInfo(cleanRoot).canonicalFilePath();
+    const QString canonical = QFileInfo(candidate).canonicalFilePath();
+    if (canonicalRoot.isEmpty() || canonical.isEmpty()
+        || !brixo::Doc::relativePathInside(canonicalRoot, canonical))
+        return std::nullopt;
+    QFile file(canonical);
+    if (!QFileInfo(canonical).isFile() || file.size() > MaxPictureFileBytes
+        || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(MaxPictureFileBytes + 1);
+    if (bytes.size() > MaxPictureFileBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace brixo::Html
