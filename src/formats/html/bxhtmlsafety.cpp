@@ -51,6 +51,19 @@ QString pictureMimeTypeForName(const QString &fileName)
     return QString();
 }
 
+QString xmlSafeText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
+            && c != QLatin1Char('\r'))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
 std::optional<QByteArray> readConfinedPicture(const QString &root, const QString &baseDir,
                                               const QString &reference)
 {
@@ -62,13 +75,11 @@ std::optional<QByteArray> readConfinedPicture(const QString &root, const QString
         return std::nullopt;
     if (pictureMimeTypeForName(reference).isEmpty())
         return std::nullopt;
-    const QString cleanRoot = brixo::Doc::cleanAbsolutePath(root);
     const QString candidate =
         brixo::Doc::cleanAbsolutePath(QDir(baseDir).filePath(reference));
-    if (!brixo::Doc::relativePathInside(cleanRoot, candidate))
-        return std::nullopt;
-    // A symbolic link inside the folder may still point elsewhere.
-    const QString canonicalRoot = QFileInfo(cleanRoot).canonicalFilePath();
+    // Compared after resolving symbolic links, so that neither ".." nor a
+    // link inside the folder leads out of it.
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     const QString canonical = QFileInfo(candidate).canonicalFilePath();
     if (canonicalRoot.isEmpty() || canonical.isEmpty()
         || !brixo::Doc::relativePathInside(canonicalRoot, canonical))

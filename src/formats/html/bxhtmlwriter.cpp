@@ -463,15 +463,7 @@ QString BxHtmlWriter::Impl::escapeAttribute(const QString &text)
 
 QString BxHtmlWriter::Impl::xmlSafeText(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
-            && c != QLatin1Char('\r'))
-            continue;
-        out += c;
-    }
-    return out;
+    return brixo::Html::xmlSafeText(text);
 }
 
 QString BxHtmlWriter::Impl::charFormatCss(const BxCharFormat &f)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QFileDevice;
+class QXmlStreamWriter;
+
+namespace brixo::Doc {
+class BxDocument;
+class BxImage;
+class BxParagraph;
+class BxShape;
+class BxTable;
+struct BxSection;
+}
+
+namespace brixo::Epub {
+
+// Writes a document as an EPUB 3 package: one chapter document per section,
+// pictures embedded in the chapters, the program's own markup beside the
+// standard XHTML so that a saved book opens again unchanged.
+class BxEpubWriter
+{
+public:
+    BxEpubWriter() = default;
+
+    bool write(const brixo::Doc::BxDocument &document, const QString &path);
+    QString lastError() const { return m_lastError; }
+
+private:
+    bool writeMimetype(const QString &folder);
+    bool writeContainerXml(const QString &folder);
+    bool writeContentOpf(const brixo::Doc::BxDocument &document, const QString &folder, int chapters);
+    bool writeNav(const QString &folder, int chapters);
+    bool writeStylesCss(const QString &folder);
+    bool writeChapter(const brixo::Doc::BxSection &section, int chapter, const QString &folder,
+                      const QString &stylesJson);
+    bool finishFile(QFileDevice &file, const QXmlStreamWriter *xml, const QString &name);
+
+    QString m_lastError;
+};
+
+// Chapter numbers with at least three digits, as the package names them.
+QString chapterId(int chapter);
+
+} // namespace brixo::Epub
