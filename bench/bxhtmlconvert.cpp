@@ -1,7 +1,7 @@
 // bx_htmlconvert INPUT OUTPUT
 // Converts between the formats by extension: .hwpx, .html/.htm and .epub are
 // read; .html, .epub and .txt (the document's text, one paragraph a line) are
-// written. Prints one table row with the time each side took.
+// written, and .json (the document's internal form, for inspection). Prints one table row with the time each side took.
 
 #include "formats/epub/bxepubparser.h"
 #include "formats/epub/bxepubwriter.h"
@@ -80,6 +80,10 @@ int main(int argc, char **argv)
         Epub::BxEpubWriter writer;
         ok = writer.write(*document, out);
         error = writer.lastError();
+    } else if (out.endsWith(QLatin1String(".json"))) {
+        QFile file(out);
+        ok = file.open(QIODevice::WriteOnly) && file.write(document->toJsonBytes()) >= 0;
+        error = file.errorString();
     } else if (out.endsWith(QLatin1String(".txt"))) {
         QStringList lines;
         for (const auto &section : document->sections()) {

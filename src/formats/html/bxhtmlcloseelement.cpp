@@ -32,7 +32,8 @@ void rebuildCharFormat(const BxHtmlInlineContext &t, BxCharFormat &f)
     f.underline = t.underline ? UnderlineSingle : UnderlineNone;
     f.fontFamily = t.code ? QStringLiteral("JetBrains Mono") : t.fontFamily;
     f.latinFontFamily = t.latinFontFamily;
-    f.fontSize = t.fontSize;
+    // An unset size is the model's default size, as for text before any element.
+    f.fontSize = t.fontSize > 0 ? t.fontSize : BxCharFormat().fontSize;
     f.color = t.color;
     f.bgColor = t.bgColor;
     f.letterSpacing = t.letterSpacing;
@@ -278,8 +279,10 @@ void BxHtmlParser::Impl::closeElement(QXmlStreamReader &reader, BxHtmlPassState 
             s.headingLevel = 0;
             s.inBlock = false;
         } else {
+            // An empty p is an empty paragraph; an empty div (the wrapper that
+            // clean-up puts around a fragment among them) is none.
             flushParagraph(s.targetSection, s.paragraphRuns, s.headingLevel, s.inListItem, s.listOrdered,
-                           s.listDepth, true);
+                           s.listDepth, name == QLatin1String("p"));
             s.headingLevel = 0;
             s.inBlock = false;
         }
@@ -333,8 +336,9 @@ void BxHtmlParser::Impl::closeElement(QXmlStreamReader &reader, BxHtmlPassState 
                || name == QLatin1String("title")) {
         if (skipDepth > 0)
             --skipDepth;
+        // Their own text was never collected; the runs of the paragraph
+        // around an inline script are that paragraph's and stay.
         s.pendingText.clear();
-        s.paragraphRuns.clear();
     }
 
     if (s.contextStack.size() > 1) {

@@ -1,0 +1,84 @@
+#pragma once
+
+// Helpers shared by the HTML and EPUB tests: documents built in code, and the
+// text of a document for round-trip comparisons.
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace HtmlTest {
+
+inline brixo::Doc::BxRun run(const QString &text)
+{
+    brixo::Doc::BxRun r;
+    r.text = text;
+    return r;
+}
+
+inline std::unique_ptr<brixo::Doc::BxParagraph> paragraph(const QString &text, const QString &style = QString())
+{
+    auto p = std::make_unique<brixo::Doc::BxParagraph>();
+    p->styleName = style;
+    if (!text.isEmpty())
+        p->runs.append(run(text));
+    return p;
+}
+
+// The text of blocks, table cells included (code blocks only when asked).
+inline void collectText(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, QStringList &out,
+                        bool withCode, bool inCell = false)
+{
+    using namespace brixo::Doc;
+    for (const auto &block : blocks) {
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Paragraph) {
+            out << static_cast<const BxParagraph *>(block.get())->plainText();
+        } else if (block->type() == BxBlockType::CodeBlock && withCode && !inCell) {
+            out << static_cast<const BxCodeBlock *>(block.get())->code;
+        } else if (block->type() == BxBlockType::Table) {
+            const auto *table = static_cast<const BxTable *>(block.get());
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (const auto *cell = table->cellAt(r, c))
+                        collectText(cell->blocks, out, withCode, true);
+        }
+    }
+}
+
+// The words of a document's header, body and footer text, in order. White
+// space is compared loosely: HTML folds it.
+inline QStringList documentWords(const brixo::Doc::BxDocument &document, bool withCode = true)
+{
+    QStringList text;
+    for (const auto &section : document.sections()) {
+        collectText(section.header, text, withCode);
+        collectText(section.blocks, text, withCode);
+        collectText(section.footer, text, withCode);
+    }
+    static const QRegularExpression space(QStringLiteral("[\\s\\x{2028}\\x{2029}]+"));
+    return text.join(QLatin1Char(' ')).split(space, Qt::SkipEmptyParts);
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace HtmlTest
