@@ -1,0 +1,211 @@
+#include "epubtestutil.h"
+
+#include "formats/epub/bxepubparser.h"
+#include "formats/epub/bxepubwriter.h"
+
+#include "doc/bxconnector.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxshape.h"
+
+#include <QtTest>
+
+using namespace brixo::Doc;
+using brixo::Epub::BxEpubParser;
+using brixo::Epub::BxEpubWriter;
+using namespace HtmlTest;
+using namespace EpubTest;
+
+namespace {
+
+BxDocument sampleDocument()
+{
+    BxDocument doc;
+    doc.setTitle(QStringLiteral("Book"));
+    BxDocumentMetadata meta = doc.metadata();
+    meta.author = QStringLiteral("Team");
+    meta.modified = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC);
+    doc.setMetadata(meta);
+    BxStyle style;
+    style.name = QStringLiteral("Quote");
+    doc.addStyle(style);
+    BxSection *s = doc.addSection();
+    s->footer.push_back(paragraph(QStringLiteral("foot")));
+    s->addBlock(paragraph(QStringLiteral("Title"), QStringLiteral("Heading 1")));
+    static_cast<BxParagraph *>(s->blockAt(0))->paraFormat.outlineLevel = 1;
+    auto body = paragraph(QString(), QStringLiteral("Quote"));
+    BxRun bold = run(QStringLiteral("a\nb"));
+    bold.charFormat.bold = true;
+    bold.charFormat.italic = true;
+    BxRun link = run(QStringLiteral(" link"));
+    link.linkUrl = QStringLiteral("https://example.com/");
+    link.bookmarkName = QStringLiteral("bm");
+    body->runs << bold << link;
+    s->addBlock(std::move(body));
+    for (int i = 0; i < 2; ++i) {
+        auto item = paragraph(QStringLiteral("item %1").arg(i));
+        item->paraFormat.numberingType = 2;
+        item->paraFormat.numberingStart = 3;
+        s->addBlock(std::move(item));
+    }
+    auto table = std::make_unique<BxTable>(2, 2);
+    table->properties.repeatHeaderRows = true;
+    table->cellAt(0, 0)->colSpan = 2;
+    table->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("head")));
+    table->cellAt(1, 0)->blocks.push_back(paragraph(QStringLiteral("x y")));
+    s->addBlock(std::move(table));
+    auto shape = std::make_unique<BxShape>(BxShapeKind::Line);
+    s->addBlock(std::move(shape));
+    auto math = std::make_unique<BxMathBlock>();
+    math->latex = QStringLiteral("x^2");
+    math->isInline = true;
+    s->addBlock(std::move(math));
+    doc.addSection()->addBlock(paragraph(QStringLiteral("second")));
+    return doc;
+}
+
+QByteArray entry(const QString &epub, const QString &name)
+{
+    QHash<QString, QByteArray> entries;
+    extractZipToMemory(epub, &entries);
+    return entries.value(name);
+}
+
+} // namespace
+
+class TestEpubWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goldenChapterAndPackage();
+    void structureOfEveryPackage_data();
+    void structureOfEveryPackage();
+    void failuresAreReported();
+    void roundTripKeepsZeroMarginsHeadingItemsAndExactSizes();
+    void svgCarriesItsNamespace();
+};
+
+void TestEpubWriter::goldenChapterAndPackage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(sampleDocument(), path), qPrintable(writer.lastError()));
+    const QByteArray chapter = entry(path, QStringLiteral("OEBPS/chapter001.xhtml"));
+    const QByteArray opf = entry(path, QStringLiteral("OEBPS/content.opf"));
+    const QString data = QStringLiteral(BX_TEST_DATA_DIR "/formats/epub/data/");
+    if (qEnvironmentVariableIsSet("BX_UPDATE_GOLDEN")) {
+        QVERIFY(writeFile(data + QStringLiteral("chapter001.xhtml"), chapter));
+        QVERIFY(writeFile(data + QStringLiteral("content.opf"), opf));
+    }
+    QCOMPARE(QString::fromUtf8(chapter), QString::fromUtf8(readFile(data + QStringLiteral("chapter001.xhtml"))));
+    QCOMPARE(QString::fromUtf8(opf), QString::fromUtf8(readFile(data + QStringLiteral("content.opf"))));
+    QVERIFY(!entry(path, QStringLiteral("OEBPS/chapter002.xhtml")).contains("x-bx-styles"));
+    QCOMPARE(entry(path, QStringLiteral("OEBPS/styles.css")).size(), 391);
+}
+
+void TestEpubWriter::structureOfEveryPackage_data()
+{
+    QTest::addColumn<int>("sections");
+    QTest::newRow("no sections") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("twelve") << 12;
+}
+
+void TestEpubWriter::structureOfEveryPackage()
+{
+    QFETCH(int, sections);
+    BxDocument doc;
+    for (int i = 0; i < sections; ++i)
+        doc.addSection()->addBlock(paragraph(QStringLiteral("text <&> \x01 %1").arg(i)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.epub"));
+    BxEpubWriter writer;
+    QVERIFY(writer.write(doc, path));
+    const QString problem = checkStructure(path, sections);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// Failures are reported, and a failed write leaves an existing target alone.
+void TestEpubWriter::failuresAreReported()
+{
+    BxEpubWriter writer;
+    QVERIFY(!writer.write(sampleDocument(), QString()));
+    QCOMPARE(writer.lastError(), QStringLiteral("Empty output file path"));
+    QTemporaryDir dir;
+    QVERIFY(!writer.write(sampleDocument(), dir.filePath(QStringLiteral("missing/b.epub"))));
+    QVERIFY(writer.lastError().startsWith(QLatin1String("EPUB ZIP packaging failed: ")));
+    QVERIFY(!writer.write(sampleDocument(), dir.path()));
+}
+
+void TestEpubWriter::roundTripKeepsZeroMarginsHeadingItemsAndExactSizes()
+{
+    BxDocument doc;
+    BxSection *s = doc.addSection();
+    s->pageSetup.margins.top = 0;
+    s->pageSetup.margins.left = 0;
+    auto heading = paragraph(QStringLiteral("Listed heading"), QStringLiteral("Heading 2"));
+    heading->paraFormat.outlineLevel = 2;
+    heading->paraFormat.bulletType = 3;
+    s->addBlock(std::move(heading));
+    auto image = std::make_unique<BxImage>();
+    image->data = QByteArray("PNG");
+    image->width = 120.75;
+    image->height = 0.5;
+    s->addBlock(std::move(image));
+    auto table = std::make_unique<BxTable>(1, 1);
+    auto cellParagraph = paragraph(QString());
+    cellParagraph->runs << run(QStringLiteral("a")) << run(QStringLiteral(" ")) << run(QStringLiteral("b"));
+    table->cellAt(0, 0)->blocks.push_back(std::move(cellParagraph));
+    s->addBlock(std::move(table));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.epub"));
+    BxEpubWriter writer;
+    QVERIFY(writer.write(doc, path));
+    BxEpubParser parser;
+    const auto back = parser.open(path);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    const BxSection *b = back->section(0);
+    QCOMPARE(b->pageSetup.margins.top, 0.0);
+    QCOMPARE(b->pageSetup.margins.left, 0.0);
+    QCOMPARE(b->blockCount(), 3);
+    const auto *item = static_cast<const BxParagraph *>(b->blockAt(0));
+    QCOMPARE(item->plainText(), QStringLiteral("Listed heading"));
+    QCOMPARE(item->paraFormat.bulletType, 3);
+    QCOMPARE(item->paraFormat.outlineLevel, 2);
+    const auto *img = static_cast<const BxImage *>(b->blockAt(1));
+    QCOMPARE(img->width, 120.75);
+    QCOMPARE(img->height, 0.5);
+    const auto *t = static_cast<const BxTable *>(b->blockAt(2));
+    QCOMPARE(static_cast<const BxParagraph *>(t->cellAt(0, 0)->blocks[0].get())->plainText(), QStringLiteral("a b"));
+}
+
+void TestEpubWriter::svgCarriesItsNamespace()
+{
+    BxDocument doc;
+    BxSection *s = doc.addSection();
+    s->addBlock(std::make_unique<BxShape>(BxShapeKind::Rectangle));
+    s->addBlock(std::make_unique<BxConnector>());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.epub"));
+    QVERIFY(BxEpubWriter().write(doc, path));
+    QXmlStreamReader reader(entry(path, QStringLiteral("OEBPS/chapter001.xhtml")));
+    int svgElements = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("svg") || reader.name() == QLatin1String("rect")
+            || reader.name() == QLatin1String("line")) {
+            QCOMPARE(reader.namespaceUri().toString(), QStringLiteral("http://www.w3.org/2000/svg"));
+            ++svgElements;
+        }
+    }
+    QCOMPARE(svgElements, 4);
+}
+
+QTEST_GUILESS_MAIN(TestEpubWriter)
+#include "tst_epubwriter.moc"
