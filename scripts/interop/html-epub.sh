@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# HTML and EPUB written by us, read by pandoc: every HWPX document of the
+# corpus is converted by bxconvert to HTML and to EPUB, pandoc turns each into
+# plain text, and that text must hold every word of ours. Also every EPUB of
+# the corpus is read by us and compared with pandoc's reading of the same book.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+BUILD_DIR="${BUILD_DIR:-build}"
+OUT="${OUT:-$(mktemp -d)}/html-epub"
+CORPUS="${BX_CORPUS_DIR:-../shared/corpus}"
+CONVERT="$BUILD_DIR/bench/bxconvert"
+mkdir -p "$OUT"
+if [ ! -x "$CONVERT" ]; then
+  echo "bxconvert not built in $BUILD_DIR" >&2
+  exit 1
+fi
+
+# words_held OURS THEIRS [reference]: prints how many words of the first text
+# the second lacks, and the first text's word count. With "reference" the first
+# text is pandoc's: its list numbers and picture placeholders ([alt]) are not
+# words of the book.
+words_held() {
+  python3 - "$1" "$2" "${3:-}" <<'PY'
+import collections, re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+if sys.argv[3] == "reference":
+    text = re.sub(r"\[[^\]]*\]", " ", text)
+    text = re.sub(r"(?m)^\s*\d+[.)]\s", " ", text)
+ours = re.findall(r"\w+", text)
+theirs = collections.Counter(re.findall(r"\w+", open(sys.argv[2], encoding="utf-8").read()))
+missing = 0
+for word in ours:
+    if theirs[word] > 0:
+        theirs[word] -= 1
+    else:
+        missing += 1
+print(missing, len(ours))
+PY
+}
+
+pass=0
+fail=0
+for src in "$CORPUS"/hwpx/*.hwpx; do
+  [ -e "$src" ] || continue
+  name=$(basename "$src" .hwpx)
+  "$CONVERT" "$src" "$OUT/$name.txt" >/dev/null || { echo "FAIL $name: cannot read"; fail=$((fail+1)); continue; }
+  for kind in html epub; do
+    if ! "$CONVERT" "$src" "$OUT/$name.$kind" >/dev/null; then
+      echo "FAIL $name.$kind: not written"; fail=$((fail+1)); continue
+    fi
+    if ! pandoc -f "$kind" -t plain --wrap=none "$OUT/$name.$kind" -o "$OUT/$name.$kind.pandoc.txt" 2>"$OUT/$name.$kind.err"; then
+      echo "FAIL $name.$kind: pandoc cannot read it ($(head -c 200 "$OUT/$name.$kind.err"))"; fail=$((fail+1)); continue
+    fi
+    read -r missing total < <(words_held "$OUT/$name.txt" "$OUT/$name.$kind.pandoc.txt")
+    if [ "$missing" -eq 0 ]; then
+      pass=$((pass+1))
+    else
+      echo "FAIL $name.$kind: pandoc's text lacks $missing of our $total words"; fail=$((fail+1))
+    fi
+  done
+done
+for src in "$CORPUS"/epub/*.epub; do
+  [ -e "$src" ] || continue
+  name=$(basename "$src" .epub)
+  if ! "$CONVERT" "$src" "$OUT/$name.ours.txt" >/dev/null; then
+    echo "FAIL $name: we cannot read it"; fail=$((fail+1)); continue
+  fi
+  pandoc -f epub -t plain --wrap=none "$src" -o "$OUT/$name.pandoc.txt" 2>/dev/null
+  # Here pandoc's words must be in ours (pandoc is the reference reader).
+  read -r missing total < <(words_held "$OUT/$name.pandoc.txt" "$OUT/$name.ours.txt" reference)
+  if [ "$missing" -eq 0 ]; then
+    pass=$((pass+1))
+  else
+    echo "FAIL $name.epub: our text lacks $missing of pandoc's $total words"; fail=$((fail+1))
+  fi
+done
+echo "html-epub: $pass passed, $fail failed (files in $OUT)"
+[ "$fail" -eq 0 ]
