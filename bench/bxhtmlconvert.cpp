@@ -1,7 +1,8 @@
 // bx_htmlconvert INPUT OUTPUT
 // Converts between the formats by extension: .hwpx, .html/.htm and .epub are
 // read; .html, .epub and .txt (the document's text, one paragraph a line) are
-// written, and .json (the document's internal form, for inspection). Prints one table row with the time each side took.
+// written, and .json (the document's internal form, for inspection). Prints
+// one table row with the time each side took.
 
 #include "formats/epub/bxepubparser.h"
 #include "formats/epub/bxepubwriter.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # HTML and EPUB written by us, read by pandoc: every HWPX document of the
-# corpus is converted by bxconvert to HTML and to EPUB, pandoc turns each into
+# corpus is converted by bx_htmlconvert to HTML and to EPUB, pandoc turns each into
 # plain text, and that text must hold every word of ours. Also every EPUB of
 # the corpus is read by us and compared with pandoc's reading of the same book.
 set -uo pipefail
@@ -8,10 +8,10 @@ cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"
 OUT="${OUT:-$(mktemp -d)}/html-epub"
 CORPUS="${BX_CORPUS_DIR:-../shared/corpus}"
-CONVERT="$BUILD_DIR/bench/bxconvert"
+CONVERT="$BUILD_DIR/bench/bx_htmlconvert"
 mkdir -p "$OUT"
 if [ ! -x "$CONVERT" ]; then
-  echo "bxconvert not built in $BUILD_DIR" >&2
+  echo "bx_htmlconvert not built in $BUILD_DIR" >&2
   exit 1
 fi
 
