@@ -1,6 +1,7 @@
 // The pagination pass: lines of every paragraph, paragraphs, tables, pictures,
 // floats and footnotes placed on pages and in columns.
 
+#include "doc/bxtabstop.h"
 #include "text/bxcodehighlighter.h"
 #include "text/bxconversioncontext.h"
 #include "text/bxextendeddocument.h"
@@ -9,6 +10,9 @@
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -41,6 +45,56 @@ struct CellContent
     QList<Placed> blocks;
     QList<QPair<QTextTable *, BxTableLayout>> tables;
 };
+
+// Qt scales tab positions by the ratio of the layout device's resolution to
+// the screen's; the layout measures in points, so positions are scaled back.
+qreal tabScale()
+{
+    static const qreal scale = [] {
+        QTextLayout probe(QStringLiteral("\tX"), QFont(), pointPaintDevice());
+        QTextOption option;
+        option.setTabs({QTextOption::Tab(100, QTextOption::LeftTab)});
+        probe.setTextOption(option);
+        probe.beginLayout();
+        QTextLine line = probe.createLine();
+        line.setLineWidth(1000);
+        probe.endLayout();
+        const qreal x = line.cursorToX(1);
+        return x > 1 ? 100.0 / x : 1.0;
+    }();
+    return scale;
+}
+
+// The paragraph's own tab stops, measured from its left indent as the
+// layout's lines are.
+QList<QTextOption::Tab> paragraphTabs(const QTextBlockFormat &format)
+{
+    QList<QTextOption::Tab> tabs;
+    if (!format.hasProperty(P::BxParaTabStops))
+        return tabs;
+    const QJsonArray stops = QJsonDocument::fromJson(format.stringProperty(P::BxParaTabStops).toUtf8()).array();
+    const qreal indent = qMax(format.leftMargin(), 0.0);
+    QList<BxTabStop> sorted;
+    for (const QJsonValue &v : stops) {
+        const BxTabStop stop = BxTabStop::fromJson(v.toObject());
+        if (stop.position > 0)
+            sorted.append(stop);
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const BxTabStop &a, const BxTabStop &b) { return a.position < b.position; });
+    for (const BxTabStop &stop : std::as_const(sorted)) {
+        const qreal x = (stop.position - indent) * tabScale();
+        if (x <= 0)
+            continue;
+        switch (stop.alignment) {
+        case 1: tabs.append(QTextOption::Tab(x, QTextOption::CenterTab)); break;
+        case 2: tabs.append(QTextOption::Tab(x, QTextOption::RightTab)); break;
+        case 3: tabs.append(QTextOption::Tab(x, QTextOption::DelimiterTab, QLatin1Char('.'))); break;
+        default: tabs.append(QTextOption::Tab(x, QTextOption::LeftTab)); break;
+        }
+    }
+    return tabs;
+}
 
 void translateLayout(BxTableLayout &t, qreal dx, qreal dy)
 {
@@ -506,7 +560,8 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                               .split(QLatin1Char('|'))
                               .contains(QLatin1String("breakNonLatinWord=KEEP_WORD"));
     option.setWrapMode(keepWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(d->defaultTabStop);
+    option.setTabStopDistance(d->defaultTabStop * tabScale());
+    option.setTabs(paragraphTabs(format));
     removeFormatRangesWithProperty(layout, CondenseSpacingProperty);
     layout->setTextOption(option);
     applyCodeHighlighting(format, text, layout);

@@ -1,12 +1,19 @@
 // Painting laid-out pages: text with selections, list marks, code blocks,
 // equations, rules, tables, floats, page-number fields and note separators.
 
+#include "doc/bxtabstop.h"
 #include "text/bxequationrenderer.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxlistmarkers.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -175,9 +182,27 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, origin, selections);
 
+    drawTabLeaders(painter, block, layout, origin);
+    drawCharacterDecorations(painter, block, layout, origin);
+    if (q->showFormattingMarks)
+        drawFormattingMarks(painter, block, layout, origin);
+
     // The caret of the context, when it lies in this block.
     if (context.cursorPosition >= start && context.cursorPosition < start + length) {
         layout->drawCursor(painter, origin, context.cursorPosition - start, 1);
+    }
+
+    // A picture bullet beside the first line.
+    if (format.intProperty(P::HwpxBulletType) == 6 && layout->lineCount() > 0) {
+        QImage bullet;
+        bullet.loadFromData(format.property(P::BxBulletImage).toByteArray());
+        if (!bullet.isNull()) {
+            const QTextLine line = layout->lineAt(0);
+            const qreal side = qMax(line.ascent() * 0.8, 4.0);
+            painter->drawImage(QRectF(origin.x() + line.x() - side - side * 0.4,
+                                      origin.y() + line.y() + line.ascent() - side, side, side),
+                               bullet);
+        }
     }
 
     // List mark beside the first line.
@@ -222,6 +247,146 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         drawEdge(painter, left, r.topLeft(), r.bottomLeft());
         drawEdge(painter, right, r.topRight(), r.bottomRight());
     }
+}
+
+void BxTextLayouterPrivate::drawTabLeaders(QPainter *painter, const QTextBlock &block,
+                                           const QTextLayout *layout, const QPointF &origin)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (!format.hasProperty(P::BxParaTabStops))
+        return;
+    const QString text = block.text();
+    if (!text.contains(QLatin1Char('\t')))
+        return;
+    QList<BxTabStop> stops;
+    for (const QJsonValue &v : QJsonDocument::fromJson(format.stringProperty(P::BxParaTabStops).toUtf8()).array())
+        stops.append(BxTabStop::fromJson(v.toObject()));
+    std::sort(stops.begin(), stops.end(),
+              [](const BxTabStop &a, const BxTabStop &b) { return a.position < b.position; });
+    const qreal indent = qMax(format.leftMargin(), 0.0);
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('\t'))
+            continue;
+        const QTextLine line = layout->lineForTextPosition(i);
+        if (!line.isValid())
+            continue;
+        const qreal x1 = line.cursorToX(i);
+        const qreal x2 = line.cursorToX(i + 1);
+        if (x2 - x1 < 2)
+            continue;
+        const qreal u = x1 + indent;
+        QChar leader;
+        for (const BxTabStop &stop : std::as_const(stops)) {
+            if (stop.position > u + 0.01) {
+                leader = stop.leader;
+                break;
+            }
+        }
+        if (leader.isNull() || leader.isSpace())
+            continue;
+        QTextCharFormat cf = block.charFormat();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() <= block.position() + i
+                && block.position() + i < fragment.position() + fragment.length()) {
+                cf = fragment.charFormat();
+                break;
+            }
+        }
+        const QFont font = pointFont(cf.font());
+        const QFontMetricsF metrics(font);
+        const qreal advance = metrics.horizontalAdvance(leader);
+        if (advance < 0.5 || !metrics.inFont(leader))
+            continue;
+        painter->setFont(font);
+        const QBrush fg = cf.foreground();
+        painter->setPen(fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color());
+        // Positions on multiples of the advance line up leaders of all lines.
+        const qreal ax1 = origin.x() + x1;
+        const qreal ax2 = origin.x() + x2;
+        const qreal baseline = origin.y() + line.y() + line.ascent();
+        for (qreal g = std::ceil(ax1 / advance - 1e-6) * advance; g + advance <= ax2 + 1e-6; g += advance)
+            painter->drawText(QPointF(g, baseline), QString(leader));
+    }
+}
+
+void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
+                                                     const QTextLayout *layout, const QPointF &origin)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        const bool border = cf.intProperty(P::BxCharBorder) != 0;
+        const int underline = cf.intProperty(P::HwpxUnderlineStyle);
+        if (!border && underline != 2 && underline != 6)
+            continue;
+        const int start = fragment.position() - block.position();
+        const int end = start + fragment.length();
+        // One box or line per line the run touches.
+        for (int l = 0; l < layout->lineCount(); ++l) {
+            const QTextLine line = layout->lineAt(l);
+            const int a = qMax(start, line.textStart());
+            const int b = qMin(end, line.textStart() + line.textLength());
+            if (a >= b)
+                continue;
+            const qreal x1 = origin.x() + line.cursorToX(a);
+            const qreal x2 = origin.x() + line.cursorToX(b);
+            const qreal top = origin.y() + line.y();
+            const QBrush fg = cf.foreground();
+            const QColor ink = fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color();
+            if (border) {
+                const QColor colour = cf.hasProperty(P::BxCharBorderColor)
+                                          ? cf.colorProperty(P::BxCharBorderColor) : ink;
+                painter->setPen(QPen(colour, 0.5));
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRect(QRectF(x1, top, x2 - x1, line.ascent() + line.descent()));
+            }
+            if (underline == 2 || underline == 6) {
+                const QColor colour = cf.underlineColor().isValid() ? cf.underlineColor() : ink;
+                const qreal y = top + line.ascent() + qMax(line.descent() * 0.5, 1.0);
+                if (underline == 2) {
+                    painter->setPen(QPen(colour, 0.5));
+                    painter->drawLine(QPointF(x1, y + 1.5), QPointF(x2, y + 1.5));
+                } else {
+                    painter->setPen(QPen(colour, 1.5));
+                    painter->drawLine(QPointF(x1, y), QPointF(x2, y));
+                }
+            }
+        }
+    }
+}
+
+void BxTextLayouterPrivate::drawFormattingMarks(QPainter *painter, const QTextBlock &block,
+                                                const QTextLayout *layout, const QPointF &origin)
+{
+    if (layout->lineCount() == 0)
+        return;
+    const QString text = block.text();
+    const QColor colour(120, 120, 200);
+    painter->setPen(colour);
+    for (int l = 0; l < layout->lineCount(); ++l) {
+        const QTextLine line = layout->lineAt(l);
+        const qreal mid = origin.y() + line.y() + line.ascent() * 0.6;
+        for (int i = line.textStart(); i < line.textStart() + line.textLength() && i < text.size(); ++i) {
+            const qreal x1 = origin.x() + line.cursorToX(i);
+            const qreal x2 = origin.x() + line.cursorToX(i + 1);
+            if (text.at(i) == QLatin1Char(' ')) {
+                painter->setBrush(colour);
+                painter->drawEllipse(QPointF((x1 + x2) / 2, mid), 0.6, 0.6);
+            } else if (text.at(i) == QLatin1Char('\t')) {
+                painter->drawLine(QPointF(x1 + 1, mid), QPointF(x2 - 1, mid));
+                painter->drawLine(QPointF(x2 - 3, mid - 2), QPointF(x2 - 1, mid));
+                painter->drawLine(QPointF(x2 - 3, mid + 2), QPointF(x2 - 1, mid));
+            }
+        }
+    }
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const qreal x = origin.x() + last.x() + last.naturalTextWidth() + 1;
+    QFont font = pointFont(block.charFormat().font());
+    painter->setFont(font);
+    painter->drawText(QPointF(x, origin.y() + last.y() + last.ascent()), QStringLiteral("\u00B6"));
 }
 
 void BxTextLayouterPrivate::paintTables(QPainter *painter, const QRectF &clip)

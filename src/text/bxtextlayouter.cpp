@@ -3,6 +3,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter_p.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
@@ -32,6 +33,38 @@ QFont pointFont(const QFont &font)
 {
     return QFont(font, pointPaintDevice());
 }
+
+bool paintProfileEnabled()
+{
+    static const bool enabled = !qEnvironmentVariable("BX_PAINT_PROFILE").isEmpty();
+    return enabled;
+}
+
+namespace {
+
+// Logs how long a painting step took while BX_PAINT_PROFILE is set.
+class BxPaintTimer
+{
+public:
+    explicit BxPaintTimer(const char *name) : m_name(name)
+    {
+        if (paintProfileEnabled())
+            m_timer.start();
+    }
+    ~BxPaintTimer()
+    {
+        if (paintProfileEnabled())
+            qInfo("PAINT %-14s %6.1f ms", m_name, m_timer.nsecsElapsed() / 1e6);
+    }
+    BxPaintTimer(const BxPaintTimer &) = delete;
+    BxPaintTimer &operator=(const BxPaintTimer &) = delete;
+
+private:
+    const char *m_name;
+    QElapsedTimer m_timer;
+};
+
+} // namespace
 
 BxExtendedDocument *BxTextLayouterPrivate::extendedDocument() const
 {
@@ -249,6 +282,7 @@ void BxTextLayouter::drawInlineObject(QPainter *painter, const QRectF &rect,
 
 void BxTextLayouter::draw(QPainter *painter, const PaintContext &context)
 {
+    BxPaintTimer timer("draw");
     d->relayoutIfDirty();
     d->paint(painter, context);
 }
@@ -382,7 +416,6 @@ void BxTextLayouter::setTableRowHeights(QTextTable *table, const QList<qreal> &h
         if (!d->userRowHeights.contains(table)) {
             // The entry must not outlive its table: a later table at the same
             // address would inherit its heights.
-            QPointer<BxTextLayouter> self(this);
             connect(table, &QObject::destroyed, this, [this, table]() {
                 d->userRowHeights.remove(table);
                 d->tableLayouts.remove(table);

@@ -100,6 +100,12 @@ public:
     void paintBlock(QPainter *painter, const QTextBlock &block,
                     const QAbstractTextDocumentLayout::PaintContext &context, const QRectF &clip);
     void paintTables(QPainter *painter, const QRectF &clip);
+    void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
+                        const QPointF &origin);
+    void drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
+                                  const QTextLayout *layout, const QPointF &origin);
+    void drawFormattingMarks(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
+                             const QPointF &origin);
     void paintFloats(QPainter *painter, const QRectF &clip);
     void paintFootnoteSeparators(QPainter *painter, const QRectF &clip);
 

@@ -303,6 +303,7 @@ void TestTextBridge::corpusDocumentsPaginate()
         QVERIFY(back.sectionCount() >= 1);
         ++laidOut;
     }
+    qInfo("%d of %d corpus documents laid out", laidOut, int(files.size()));
     QVERIFY(laidOut > 0);
 }
 

@@ -3,7 +3,11 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
 
+#include "doc/bxtabstop.h"
+
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QTest>
 #include <QTextBlock>
@@ -64,6 +68,7 @@ private slots:
     void floatNarrowsLines();
     void editReusesUnchangedBlocks();
     void paintsTextBordersAndSelections();
+    void tabStopsAndLeaders();
 };
 
 void TestTextLayout::emptyDocumentHasOnePage()
@@ -419,6 +424,52 @@ void TestTextLayout::paintsTextBordersAndSelections()
         blueEdge = blueEdge || (edge.blue() > 150 && edge.red() < 100 && edge.green() < 100);
     }
     QVERIFY2(blueEdge, "the table border is painted");
+}
+
+void TestTextLayout::tabStopsAndLeaders()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    BxTabStop stop;
+    stop.position = 200;
+    stop.leader = QLatin1Char('.');
+    BxTabStop right;
+    right.position = 400;
+    right.alignment = 2;
+    QTextBlockFormat f;
+    f.setLeftMargin(20);
+    f.setProperty(P::BxParaTabStops,
+                  QString::fromUtf8(QJsonDocument(QJsonArray{stop.toJson(), right.toJson()})
+                                        .toJson(QJsonDocument::Compact)));
+    cursor.setBlockFormat(f);
+    QTextCharFormat big;
+    big.setFontPointSize(14);
+    cursor.insertText(QStringLiteral("a\tb\tend"), big);
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    const QTextLine line = doc.begin().layout()->lineAt(0);
+    // Stops are measured from the text area's left edge; the block starts 20
+    // points in.
+    QVERIFY(qAbs(line.cursorToX(2) - 180) < 0.6);
+    QVERIFY(qAbs(line.cursorToX(7) - 380) < 0.6);
+    QImage page(595, 842, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        layouter->drawPage(&painter, 0);
+    }
+    // Dots between the end of "a" and the stop; none between the two stops,
+    // whose stop has no leader.
+    const int baseline = int(72 + line.y() + line.ascent());
+    auto inkBetween = [&](int x1, int x2) {
+        int ink = 0;
+        for (int x = x1; x < x2; ++x)
+            for (int y = baseline - 12; y <= baseline + 2; ++y)
+                ink += page.pixelColor(x, y).value() < 160 ? 1 : 0;
+        return ink;
+    };
+    QVERIFY(inkBetween(72 + 20 + 30, 72 + 20 + 170) > 10);
+    QCOMPARE(inkBetween(72 + 20 + 200, 72 + 20 + 330), 0);
 }
 
 QTEST_MAIN(TestTextLayout)
