@@ -578,6 +578,10 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                 cf.setProperty(P::BxCellCantSplit, true);
             if (!cell->lineWrap.isEmpty())
                 cf.setProperty(P::BxCellLineWrap, cell->lineWrap);
+            if (!cell->fillRaw.isEmpty())
+                cf.setProperty(P::BxCellFillRaw, QString::fromUtf8(cell->fillRaw));
+            if (!cell->diagonalRaw.isEmpty())
+                cf.setProperty(P::BxCellDiagonalRaw, QString::fromUtf8(cell->diagonalRaw));
             textCell.setFormat(cf);
 
         }

@@ -2,6 +2,7 @@
 // floats and footnotes placed on pages and in columns.
 
 #include "doc/bxtabstop.h"
+#include "text/bxcellfills.h"
 #include "text/bxcodehighlighter.h"
 #include "text/bxconversioncontext.h"
 #include "text/bxextendeddocument.h"
@@ -1314,6 +1315,10 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                 fill.color = background.color();
                 result.cellFills.append(fill);
             }
+            BxCellFill gradation;
+            gradation.rect = docRect;
+            if (gradationFill(cf, gradation))
+                result.cellFills.append(gradation);
             BxCellBorder border;
             border.rect = docRect;
             const bool own = cf.hasProperty(QTextFormat::TableCellTopBorderStyle)
@@ -1329,6 +1334,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                 const BxCellEdge edge = edgeFrom(format.borderStyle(), format.border(), format.borderBrush());
                 border.top = border.bottom = border.left = border.right = edge;
             }
+            cellDiagonal(cf, border);
             result.cellBorders.append(border);
         }
     }

@@ -396,10 +396,21 @@ void BxTextLayouterPrivate::paintTables(QPainter *painter, const QRectF &clip)
         if (!table.bounds.intersects(clip) && !table.bounds.isEmpty())
             continue;
         for (const BxCellFill &fill : table.cellFills) {
-            if (!fill.image.isNull())
+            if (!fill.image.isNull()) {
                 painter->drawImage(fill.rect, fill.image);
-            else if (fill.color.isValid())
+            } else if (!fill.bands.isEmpty()) {
+                const QRectF &r = fill.rect;
+                for (const BxFillBand &band : fill.bands) {
+                    const QRectF piece = fill.horizontalBands
+                                             ? QRectF(r.left(), r.top() + band.from * r.height(), r.width(),
+                                                      (band.to - band.from) * r.height())
+                                             : QRectF(r.left() + band.from * r.width(), r.top(),
+                                                      (band.to - band.from) * r.width(), r.height());
+                    painter->fillRect(piece, band.color);
+                }
+            } else if (fill.color.isValid()) {
                 painter->fillRect(fill.rect, fill.color);
+            }
         }
         if (it.key() == selectionTable && selectionRowCount > 0 && selectionColumnCount > 0) {
             for (auto cell = table.cellRects.constBegin(); cell != table.cellRects.constEnd(); ++cell) {

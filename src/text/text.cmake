@@ -15,6 +15,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxlistmarkers.h
     ${CMAKE_CURRENT_LIST_DIR}/bxequationrenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxequationrenderer.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxcellfills.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxcellfills.h
     ${CMAKE_CURRENT_LIST_DIR}/bxcodehighlighter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxcodehighlighter.h
     ${CMAKE_CURRENT_LIST_DIR}/bxfontfamilies.cpp

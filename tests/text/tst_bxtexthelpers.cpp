@@ -1,6 +1,7 @@
 // Line-breaking tables, list labels, page numbers, the equation renderer and
 // the code highlighter.
 
+#include "text/bxcellfills.h"
 #include "text/bxcodehighlighter.h"
 #include "text/bxequationrenderer.h"
 #include "text/bxextendeddocument.h"
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrameFormat>
 
 using namespace brixo::Doc;
 
@@ -31,6 +33,10 @@ private slots:
     void highlighterRanges_data();
     void highlighterRanges();
     void fontFallbacks();
+    void cellDiagonals_data();
+    void cellDiagonals();
+    void gradationBands();
+    void keptXmlAttributes();
 };
 
 void TestTextHelpers::breakOpportunities_data()
@@ -235,6 +241,88 @@ void TestTextHelpers::fontFallbacks()
              QStringList({QStringLiteral("함초롬바탕"), QStringLiteral("HCR Batang"),
                           QStringLiteral("Batang"), QStringLiteral("Noto Serif KR")}));
     QVERIFY(fontFallbackFamilies(QString()).isEmpty());
+}
+
+void TestTextHelpers::cellDiagonals_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("slash");
+    QTest::addColumn<bool>("backslash");
+    const QString tail = QStringLiteral("<hh:slash type=\"CENTER\" Crooked=\"1\"/><hh:backSlash type=\"CENTER\"/>");
+    QTest::newRow("dash prefix") << QStringLiteral("<hh:diagonal type=\"DASH_DOT\" width=\"0.12 mm\"/>") + tail
+                                 << true << int(QTextFrameFormat::BorderStyle_Dashed) << 0.340152 << false << true;
+    QTest::newRow("double") << QStringLiteral("<hh:diagonal type=\"DOUBLE_SLIM\" width=\"abc\"/>") + tail
+                            << true << int(QTextFrameFormat::BorderStyle_Double) << 0.0 << false << true;
+    QTest::newRow("wave is solid") << QStringLiteral("<hh:diagonal type=\"WAVE\"/>") + tail
+                                   << true << int(QTextFrameFormat::BorderStyle_Solid) << 0.0 << false << true;
+    QTest::newRow("none") << QStringLiteral("<hh:diagonal type=\"NONE\"/>") + tail << false << 1 << 0.0 << false << false;
+}
+
+void TestTextHelpers::cellDiagonals()
+{
+    QFETCH(QString, raw);
+    QFETCH(bool, present);
+    QFETCH(int, style);
+    QFETCH(double, width);
+    QFETCH(bool, slash);
+    QFETCH(bool, backslash);
+    QTextTableCellFormat format;
+    format.setProperty(BxExtendedDocument::BxCellDiagonalRaw, raw);
+    BxCellBorder border;
+    cellDiagonal(format, border);
+    QCOMPARE(border.diagonal.present, present);
+    if (!present)
+        return;
+    QCOMPARE(border.diagonal.style, style);
+    QVERIFY(qAbs(border.diagonal.width - width) < 1e-9);
+    QCOMPARE(border.diagonalSlash, slash);
+    QCOMPARE(border.diagonalBackslash, backslash);
+}
+
+void TestTextHelpers::gradationBands()
+{
+    auto raw = [](const QString &attributes, int colours) {
+        QString text = QStringLiteral("<hc:gradation type=\"LINEAR\" %1>").arg(attributes);
+        for (int i = 0; i < colours; ++i)
+            text += i == 0 ? QStringLiteral("<hc:color value=\"#FF0000\"/>") : QStringLiteral("<hc:color value=\"#0000FF\"/>");
+        return text + QStringLiteral("</hc:gradation>");
+    };
+    auto fillOf = [](const QString &text, BxCellFill &fill) {
+        QTextTableCellFormat format;
+        format.setProperty(BxExtendedDocument::BxCellFillRaw, text);
+        return gradationFill(format, fill);
+    };
+    BxCellFill fill;
+    QVERIFY(fillOf(raw(QStringLiteral("angle=\"0\" centerY=\"50\" stepCenter=\"50\" step=\"2\""), 2), fill));
+    QVERIFY(fill.horizontalBands);
+    QCOMPARE(fill.bands.size(), 4);
+    QCOMPARE(fill.bands.at(0).from, 0.5);
+    QCOMPARE(fill.bands.at(0).to, 0.75);
+    QCOMPARE(fill.bands.at(1).from, 0.25);
+    QCOMPARE(fill.bands.at(0).color, QColor(Qt::red));
+    QCOMPARE(fill.bands.at(2).from, 0.75);
+    QCOMPARE(fill.bands.at(2).color, QColor(Qt::blue));
+    QVERIFY(!fillOf(raw(QStringLiteral("angle=\"45\""), 2), fill));
+    QVERIFY(fillOf(raw(QStringLiteral("angle=\"-90\""), 2), fill));
+    QVERIFY(!fill.horizontalBands);
+    QVERIFY(!fillOf(raw(QStringLiteral("angle=\"0\" alpha=\"50\""), 2), fill));
+    QVERIFY(!fillOf(raw(QStringLiteral("angle=\"0\""), 3), fill));
+    // Centre 0: the mirrored half falls outside the cell and is dropped.
+    QVERIFY(fillOf(raw(QStringLiteral("angle=\"0\" centerY=\"0\" step=\"4\""), 2), fill));
+    QCOMPARE(fill.bands.size(), 4);
+    QCOMPARE(fill.bands.first().from, 0.0);
+}
+
+void TestTextHelpers::keptXmlAttributes()
+{
+    const QString tag = QStringLiteral("<hh:diagonal widthRel=\"1\" width=\"2\" textOffsetType=\"a\"/>");
+    QCOMPARE(xmlElementAttribute(tag, QStringLiteral("hh:diagonal"), QStringLiteral("width")), QStringLiteral("2"));
+    QVERIFY(xmlElementAttribute(tag, QStringLiteral("hh:diagonal"), QStringLiteral("textOffset")).isEmpty());
+    QVERIFY(!imageAttributeIs(QStringLiteral("<hc:img bright=\"-20\"/>"), QStringLiteral("bright"), QStringLiteral("0")));
+    QVERIFY(imageAttributeIs(QStringLiteral("<hc:img/>"), QStringLiteral("bright"), QStringLiteral("0")));
 }
 
 QTEST_MAIN(TestTextHelpers)
