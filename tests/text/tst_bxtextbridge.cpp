@@ -294,10 +294,15 @@ void TestTextBridge::corpusDocumentsPaginate()
         QCOMPARE(layouter->pageCount(), pages);
         QImage image(int(layouter->pageWidth()) + 1, int(layouter->pageHeight()) + 1,
                      QImage::Format_ARGB32_Premultiplied);
+        // BX_TEXT_DUMP_DIR keeps the painted pages for a look by eye.
+        const QString dumpDir = qEnvironmentVariable("BX_TEXT_DUMP_DIR");
         for (int page = 0; page < pages; ++page) {
             image.fill(Qt::white);
             QPainter painter(&image);
             layouter->drawPage(&painter, page);
+            painter.end();
+            if (!dumpDir.isEmpty() && page < 3)
+                image.save(QDir(dumpDir).filePath(QStringLiteral("%1-%2.png").arg(name).arg(page)));
         }
         const BxDocument back = modelFromExtendedDocument(*doc);
         QVERIFY(back.sectionCount() >= 1);
