@@ -1,5 +1,7 @@
 #include "formats/misc/bxmarkdownparser.h"
 
+#include "formats/misc/bxtextfile.h"
+
 #include "doc/bxcodeblock.h"
 #include "doc/bxdocument.h"
 #include "doc/bxhorizontalrule.h"
@@ -116,6 +118,13 @@ std::optional<BxDocument> BxMarkdownParser::open(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         m_lastError = QStringLiteral("Cannot open file: %1").arg(path);
+        return std::nullopt;
+    }
+    if (file.size() > kMaxTextFileBytes) {
+        m_lastError = QStringLiteral("File too large: %1 (%2 MB, max %3 MB)")
+                          .arg(path)
+                          .arg(file.size() / 1048576)
+                          .arg(kMaxTextFileBytes / 1048576);
         return std::nullopt;
     }
     QString text = QString::fromUtf8(file.readAll());

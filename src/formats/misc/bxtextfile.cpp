@@ -35,6 +35,13 @@ QString readTextFile(const QString &path, QString *error)
         *error = QStringLiteral("Cannot open file: %1").arg(path);
         return {};
     }
+    if (file.size() > kMaxTextFileBytes) {
+        *error = QStringLiteral("File too large: %1 (%2 MB, max %3 MB)")
+                     .arg(path)
+                     .arg(file.size() / 1048576)
+                     .arg(kMaxTextFileBytes / 1048576);
+        return {};
+    }
     const QByteArray bytes = file.readAll();
     file.close();
     if (bytes.isEmpty()) {

@@ -12,8 +12,12 @@ enum class BxTextEncoding { Utf8 = 0, Utf16Le = 1, Utf16Be = 2, Local8Bit = 3 };
 // non-ASCII bytes fail as UTF-8, then the system's local 8-bit encoding.
 BxTextEncoding detectTextEncoding(const QByteArray &bytes);
 
+// Text files are held whole in memory while they are read.
+constexpr qint64 kMaxTextFileBytes = 256LL * 1048576;
+
 // The decoded text of a file; empty with `*error` set when the file cannot
-// be read or holds no bytes. Line ends are left as they are.
+// be read, holds no bytes or is larger than kMaxTextFileBytes. Line ends are
+// left as they are.
 QString readTextFile(const QString &path, QString *error);
 
 // Writes `text` as UTF-8 (no byte-order mark) and replaces the file only

@@ -61,6 +61,14 @@ std::optional<BxDocument> BxRtfParser::open(const QString &path)
         d->lastError = QStringLiteral("Cannot open file: %1").arg(path);
         return std::nullopt;
     }
+    const qint64 maxBytes = BxRtfLimits().maxFileBytes;
+    if (file.size() > maxBytes) {
+        d->lastError = QStringLiteral("File too large: %1 (%2 MB, max %3 MB)")
+                           .arg(path)
+                           .arg(file.size() / 1048576)
+                           .arg(maxBytes / 1048576);
+        return std::nullopt;
+    }
     QString text = QString::fromUtf8(file.readAll());
     file.close();
     if (text.startsWith(QChar(0xFEFF)))

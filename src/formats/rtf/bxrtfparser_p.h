@@ -32,6 +32,8 @@ struct BxRtfLimits
     int maxGroupDepth = 1024;
     int maxNestingLevels = 16;
     int maxCellDefinitions = 10000;
+    // The whole file is held as text while it is read.
+    qint64 maxFileBytes = 512LL * 1048576;
 };
 
 struct RtfGroupState

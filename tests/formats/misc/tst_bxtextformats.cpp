@@ -25,6 +25,7 @@ private slots:
     void utf16WithOddLength();
     void writerOutput();
     void writeFailuresAreReported();
+    void oversizedFilesAreRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -129,6 +130,19 @@ void TestBxTextFormats::writeFailuresAreReported()
     QCOMPARE(writer.lastError(), QStringLiteral("Empty output file path"));
     QVERIFY(!writer.write(doc, m_dir.filePath(QStringLiteral("no/such/folder.txt"))));
     QVERIFY(writer.lastError().startsWith(QStringLiteral("Cannot open file for writing: ")));
+}
+
+void TestBxTextFormats::oversizedFilesAreRefused()
+{
+    // A sparse file: large on paper, nothing on the disk.
+    const QString path = m_dir.filePath(QStringLiteral("huge.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(kMaxTextFileBytes + 1));
+    file.close();
+    BxTextParser parser;
+    QVERIFY(!parser.open(path));
+    QVERIFY(parser.lastError().startsWith(QStringLiteral("File too large: ")));
 }
 
 QTEST_GUILESS_MAIN(TestBxTextFormats)

@@ -47,6 +47,7 @@ private slots:
     void argumentTextKeepsEscapedBackslashes();
     void deepGroupsAreBounded();
     void mutatedFilesNeverCrash();
+    void oversizedFileIsRefused();
 };
 
 static std::optional<BxDocument> read(const QString &rtf)
@@ -448,6 +449,20 @@ void TestBxRtfParser::mutatedFilesNeverCrash()
             text.truncate(5 + int(random.bounded(quint32(text.size() - 5))));
         QVERIFY(read(text));
     }
+}
+
+void TestBxRtfParser::oversizedFileIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.rtf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1 ");
+    QVERIFY(file.resize(513LL * 1048576)); // sparse
+    file.close();
+    BxRtfParser parser;
+    QVERIFY(!parser.open(path));
+    QVERIFY(parser.lastError().startsWith(QStringLiteral("File too large: ")));
 }
 
 QTEST_GUILESS_MAIN(TestBxRtfParser)
