@@ -18,6 +18,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <initializer_list>
 
 #include <functional>
 #include <memory>
@@ -85,6 +88,7 @@ void writeLineSegArray(QXmlStreamWriter &writer, const brixo::Doc::BxParaFormat 
                        int textLength, bool *risky = nullptr);
 int repairLineSegments(QByteArray &text);
 BxListDefinition listDefinition(const brixo::Doc::BxParaFormat &format);
+bool isWritableFragment(const QByteArray &fragment, std::initializer_list<QStringView> prefixes);
 QString borderLineTypeName(int style);
 QString borderLineWidthText(double points);
 // The media type of a picture file name by its suffix, without regard to case.

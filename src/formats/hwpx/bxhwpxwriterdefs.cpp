@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -260,9 +261,10 @@ int BxHwpxWriterPrivate::internBorderFill(const BxTableCell &spec)
     def.left = spec.borderLeft;
     def.right = spec.borderRight;
     def.fillColor = spec.bgColor;
-    if (!spec.bgColor.isValid())
+    if (!spec.bgColor.isValid() && isWritableFragment(spec.fillRaw, {u"hh", u"hc", u"hp"}))
         def.fillXml = spec.fillRaw;
-    def.diagonalXml = spec.diagonalRaw;
+    if (isWritableFragment(spec.diagonalRaw, {u"hh", u"hc", u"hp"}))
+        def.diagonalXml = spec.diagonalRaw;
     borderFills.append(def);
     const int id = int(borderFills.size()) + 2;
     borderFillIds.insert(key, id);
@@ -279,7 +281,9 @@ int BxHwpxWriterPrivate::internCellZoneFill(const QByteArray &fill, const QByteA
     const auto found = borderFillIds.constFind(key);
     if (found != borderFillIds.constEnd())
         return *found;
-    QString text = QString::fromUtf8(fill);
+    QString text = isWritableFragment(fill, {u"hh", u"hc", u"hp"}) ? QString::fromUtf8(fill) : QString();
+    if (!text.startsWith(u"<hh:"))
+        text = QStringLiteral("<hh:borderFill id=\"0\"/>");
     if (!image.isEmpty()) {
         const QString id = addBinaryItem(image, mime);
         if (!id.isEmpty())
@@ -355,6 +359,50 @@ QString BxHwpxWriterPrivate::rewriteCharPrRefs(const QString &fragment)
     return out;
 }
 
+// Kept markup goes into a part as it stands, so it must be well-formed and
+// use only the prefixes the part declares: markup that another format's
+// reader kept (WordprocessingML, for one) would break the package.
+bool isWritableFragment(const QByteArray &fragment, std::initializer_list<QStringView> prefixes)
+{
+    if (fragment.isEmpty())
+        return true;
+    QByteArray wrapped;
+    wrapped.reserve(fragment.size() + 8);
+    wrapped.append("<r>").append(fragment).append("</r>");
+    QXmlStreamReader reader(wrapped);
+    reader.setNamespaceProcessing(false);
+    QSet<QString> declared;
+    const auto allowed = [&](QStringView qualified) {
+        const qsizetype colon = qualified.indexOf(u':');
+        if (colon < 0)
+            return true;
+        const QStringView prefix = qualified.left(colon);
+        if (prefix == u"xml" || prefix == u"xmlns")
+            return true;
+        for (const QStringView p : prefixes) {
+            if (prefix == p)
+                return true;
+        }
+        return declared.contains(prefix.toString());
+    };
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        for (const QXmlStreamAttribute &a : attributes) {
+            if (a.qualifiedName().startsWith(u"xmlns:"))
+                declared.insert(a.qualifiedName().mid(6).toString());
+        }
+        if (!allowed(reader.qualifiedName()))
+            return false;
+        for (const QXmlStreamAttribute &a : attributes) {
+            if (!allowed(a.qualifiedName()))
+                return false;
+        }
+    }
+    return !reader.hasError();
+}
+
 // Kept run and paragraph XML names definitions and pictures of the source
 // package. Annotated character references get the ids of this package;
 // pictures are stored again as this package's binary items; object ids are
@@ -363,8 +411,8 @@ QString BxHwpxWriterPrivate::rewriteCharPrRefs(const QString &fragment)
 // default one, so that nothing dangles.
 QByteArray BxHwpxWriterPrivate::rewriteKeptXml(const QByteArray &fragment)
 {
-    if (fragment.isEmpty())
-        return fragment;
+    if (fragment.isEmpty() || !isWritableFragment(fragment, {u"hp", u"hc", u"hs"}))
+        return QByteArray();
     QString text = rewriteCharPrRefs(QString::fromUtf8(fragment));
 
     static const QRegularExpression itemPattern(QStringLiteral("binaryItemIDRef=\"([^\"]*)\""));

@@ -433,7 +433,8 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     const auto addDefinition = [&](bool bullet, const QString &fragment) {
         QHash<QString, int> &ids = bullet ? bulletIds : numberingIds;
         QStringList &list = bullet ? bullets : numberings;
-        if (fragment.isEmpty() || ids.contains(fragment))
+        if (fragment.isEmpty() || ids.contains(fragment) || !fragment.startsWith(u"<hh:")
+            || !isWritableFragment(fragment.toUtf8(), {u"hh", u"hc", u"hp"}))
             return;
         list.append(fragment);
         ids.insert(fragment, int(list.size()));
@@ -610,7 +611,9 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     }
     w.writeEndElement();
     w.writeEndElement(); // refList
-    writeRawXml(w, document->metadata().compatibleDocumentXml);
+    const QByteArray &compatibility = document->metadata().compatibleDocumentXml;
+    if (compatibility.startsWith("<hh:") && isWritableFragment(compatibility, {u"hh", u"hc", u"hp"}))
+        writeRawXml(w, compatibility);
     if (document->metadata().trackChangeFlags >= 0) {
         w.writeEmptyElement(QStringLiteral("hh:trackchageConfig"));
         w.writeAttribute(QStringLiteral("flags"), QString::number(document->metadata().trackChangeFlags));

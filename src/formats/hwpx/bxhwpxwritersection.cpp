@@ -900,7 +900,7 @@ void BxHwpxWriterPrivate::writeSectionProperties(QXmlStreamWriter &w, const BxSe
     const bool outlineValid = !page.outlineShapeRaw.isEmpty() && outlineId >= 1;
     const auto writeRaw = [&](const char *member) {
         const QString text = raw.value(QLatin1String(member)).toString();
-        if (!text.startsWith(u"<hp:"))
+        if (!text.startsWith(u"<hp:") || !isWritableFragment(text.toUtf8(), {u"hp", u"hc", u"hs"}))
             return false;
         writeRawXml(w, text.toUtf8());
         return true;

@@ -139,6 +139,8 @@ private slots:
     void previewTextFollowsEdits();
     void droppedSectionsAndPicturesAreNotCarried();
     void keptMarkupIdsAreRenumbered();
+    void foreignMarkupIsNotWritten_data();
+    void foreignMarkupIsNotWritten();
     void vectorPicturesKeepTheirMediaType_data();
     void vectorPicturesKeepTheirMediaType();
     void keptPartNamesAreEscapedAndConfined();
@@ -301,6 +303,35 @@ void TestHwpxWriter::keptMarkupIdsAreRenumbered()
     QVERIFY(xml.contains("paraPrIDRef=\"0\""));
     QVERIFY(xml.contains("binaryItemIDRef=\"image1\""));
     QVERIFY(parts.contains(QStringLiteral("BinData/image1.png")));
+}
+
+void TestHwpxWriter::foreignMarkupIsNotWritten_data()
+{
+    QTest::addColumn<QByteArray>("markup");
+    QTest::newRow("WordprocessingML") << QByteArray("<w:r><w:t>x</w:t></w:r>");
+    QTest::newRow("not well-formed") << QByteArray("<hp:ctrl><hp:x>");
+    QTest::newRow("stray end tag") << QByteArray("</hp:p></hs:sec><hp:p>");
+}
+
+// Kept markup of another format's reader, or broken markup, would make the
+// section unreadable: it is left out, the text stays.
+void TestHwpxWriter::foreignMarkupIsNotWritten()
+{
+    QFETCH(QByteArray, markup);
+    BxDocument doc;
+    auto p = paragraph(QStringLiteral("본문"));
+    p->runs[0].extraXml = markup;
+    p->runs[0].fieldRaw = markup;
+    p->extraXml = markup;
+    doc.addSection()->addBlock(std::move(p));
+    doc.setModified(true);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("f.hwpx"));
+    QVERIFY(!writeAndUnpack(doc, path).isEmpty());
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    QVERIFY(paragraphAt(*back, 0));
+    QCOMPARE(paragraphAt(*back, 0)->plainText(), QStringLiteral("본문"));
 }
 
 void TestHwpxWriter::vectorPicturesKeepTheirMediaType_data()

@@ -4,6 +4,7 @@
 // for byte; every written package passes the integrity checker.
 
 #include "doc/bxdocument.h"
+#include "formats/docx/bxdocxreader.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "hwpxpackagecheck.h"
@@ -131,6 +132,27 @@ std::optional<BxDocument> readPackage(const QString &path, QString *error)
     return doc;
 }
 
+// Every text of a document model in order, white space left out.
+void collectText(const QJsonValue &value, QString &out)
+{
+    if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            collectText(item, out);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it.key() == u"text" && it.value().isString()) {
+                for (const QChar c : it.value().toString()) {
+                    if (!c.isSpace())
+                        out += c;
+                }
+            } else {
+                collectText(it.value(), out);
+            }
+        }
+    }
+}
+
 QStringList generatedParts(const QHash<QString, QByteArray> &parts)
 {
     QStringList names;
@@ -153,6 +175,8 @@ private slots:
     void roundTrip();
     void unmodifiedKeepsParts_data() { roundTrip_data(); }
     void unmodifiedKeepsParts();
+    void foreignDocumentsWrite_data();
+    void foreignDocumentsWrite();
 };
 
 void TestHwpxWriterCorpus::roundTrip_data()
@@ -219,6 +243,49 @@ void TestHwpxWriterCorpus::unmodifiedKeepsParts()
         QVERIFY2(written.value(name) == source->originalPart(name), qPrintable(name));
     }
     QVERIFY(written.contains(QStringLiteral("Contents/header.xml")));
+}
+
+void TestHwpxWriterCorpus::foreignDocumentsWrite_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
+    const QStringList files = dir.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP("no DOCX corpus");
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+}
+
+// Documents read from another format are written as sound packages that our
+// reader opens again with all their text.
+void TestHwpxWriterCorpus::foreignDocumentsWrite()
+{
+    QFETCH(QString, path);
+    brixo::Docx::BxDocxParser docx;
+    std::optional<BxDocument> source = docx.open(path);
+    if (!source)
+        QSKIP(qPrintable(QStringLiteral("not readable: ") + docx.lastError()));
+    source->setModified(true);
+    QTemporaryDir temp;
+    const QString out = temp.filePath(QStringLiteral("from-docx.hwpx"));
+    BxHwpxWriter writer;
+    QVERIFY2(writer.write(*source, out), qPrintable(writer.lastError()));
+    const QStringList problems = HwpxTest::checkHwpxPackage(out);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    QString error;
+    std::optional<BxDocument> back = readPackage(out, &error);
+    QVERIFY2(back, qPrintable(error));
+    QString before;
+    QString after;
+    collectText(source->toJson(), before);
+    collectText(back->toJson(), after);
+    if (before != after) {
+        qsizetype at = 0;
+        while (at < before.size() && at < after.size() && before.at(at) == after.at(at))
+            ++at;
+        qWarning() << "first difference at" << at << before.mid(at, 40) << "|" << after.mid(at, 40);
+    }
+    QCOMPARE(after.size(), before.size());
 }
 
 QTEST_GUILESS_MAIN(TestHwpxWriterCorpus)
