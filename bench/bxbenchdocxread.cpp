@@ -5,6 +5,7 @@
 //
 //   bxbenchdocxread [pages]        run the comparison and print a table
 //   bxbenchdocxread --read FILE    (child) read FILE once
+//   bxbenchdocxread --write FILE [pages]   only write the generated document
 
 #include "bxbenchdocument.h"
 
@@ -274,16 +275,20 @@ int main(int argc, char **argv)
         }
         return doc->section(0)->blockCount() > 0 ? 0 : 1;
     }
-    const int pages = args.size() >= 2 ? std::max(1, args.at(1).toInt()) : 300;
+    const bool writeOnly = args.size() >= 3 && args.at(1) == u"--write";
+    const int pageArgument = writeOnly ? 3 : 1;
+    const int pages = args.size() > pageArgument ? std::max(1, args.at(pageArgument).toInt()) : 300;
     QTemporaryDir temp;
     const BxDocument doc = brixo::Bench::makeKoreanDocument(pages);
     const QString folder = temp.path() + QStringLiteral("/pkg");
-    const QString file = temp.path() + QStringLiteral("/bench.docx");
+    const QString file = writeOnly ? args.at(2) : temp.path() + QStringLiteral("/bench.docx");
     QString error;
     if (!writePackage(doc, folder) || !createZip(folder, file, &error)) {
         std::fprintf(stderr, "could not write the benchmark document: %s\n", qPrintable(error));
         return 1;
     }
+    if (writeOnly)
+        return 0;
     std::printf("DOCX reading, %d pages (%lld KB)\n", pages, QFileInfo(file).size() / 1024);
     std::printf("%-28s %10s %12s\n", "reader", "time (s)", "peak (MB)");
     Measure best;
