@@ -398,50 +398,61 @@ void BxDocxParserPrivate::convertColumnBreaks(BxSection &section)
     splitScratch.clear();
 }
 
+// Folds every continuous section with the page geometry of the section
+// before it into that section. Built as one pass into a new list, so that a
+// document of many sections stays linear.
 void BxDocxParserPrivate::mergeContinuousSections(BxDocument &doc, const QList<bool> &continuous,
                                                   const QList<bool> &hasReferences)
 {
-    int i = 1;
-    for (int j = 1; i < doc.sectionCount(); ++j) {
-        BxSection *previous = doc.section(i - 1);
-        BxSection *current = doc.section(i);
-        const BxPageSetup &a = previous->pageSetup;
-        const BxPageSetup &b = current->pageSetup;
-        const auto near = [](double x, double y) {
-            return std::abs(x - y) <= 1e-12 * std::max({1.0, std::abs(x), std::abs(y)});
-        };
-        const bool merge = j < continuous.size() && continuous.at(j)
-                           && !(j < hasReferences.size() && hasReferences.at(j))
+    std::vector<BxSection> &sections = doc.sections();
+    if (sections.size() < 2)
+        return;
+    const auto near = [](double x, double y) {
+        return std::abs(x - y) <= 1e-12 * std::max({1.0, std::abs(x), std::abs(y)});
+    };
+    std::vector<BxSection> kept;
+    kept.reserve(sections.size());
+    // Old section index -> (new section index, offset of its first block).
+    std::vector<std::pair<int, int>> moved(sections.size());
+    kept.push_back(std::move(sections[0]));
+    moved[0] = {0, 0};
+    for (size_t j = 1; j < sections.size(); ++j) {
+        BxSection &current = sections[j];
+        BxSection &previous = kept.back();
+        const BxPageSetup &a = previous.pageSetup;
+        const BxPageSetup &b = current.pageSetup;
+        const int index = int(j);
+        const bool merge = index < continuous.size() && continuous.at(index)
+                           && !(index < hasReferences.size() && hasReferences.at(index))
                            && a.paperSize == b.paperSize && a.orientation == b.orientation
                            && near(a.customSize.width(), b.customSize.width())
                            && near(a.customSize.height(), b.customSize.height())
                            && a.margins.top == b.margins.top && a.margins.bottom == b.margins.bottom
                            && a.margins.left == b.margins.left && a.margins.right == b.margins.right;
         if (!merge) {
-            ++i;
+            moved[j] = {int(kept.size()), 0};
+            kept.push_back(std::move(current));
             continue;
         }
-        const int offset = previous->blockCount();
-        if (current->blockCount() > 0) {
-            BxBlock *first = current->blockAt(0);
+        moved[j] = {int(kept.size()) - 1, previous.blockCount()};
+        if (current.blockCount() > 0) {
+            BxBlock *first = current.blockAt(0);
             first->columnsFromHere = b.columns < 2 ? 1 : b.columns;
             first->columnGapFromHere = b.columns > 1 ? b.columnSpacing : 0.0;
         }
-        for (auto &block : current->blocks)
-            previous->blocks.push_back(std::move(block));
-        current->blocks.clear();
-        // Comment anchors follow their blocks.
-        for (auto *map : {&commentStartBlocks, &commentEndBlocks}) {
-            for (auto it = map->begin(); it != map->end(); ++it) {
-                if (it->first == i) {
-                    it->first = i - 1;
-                    it->second += offset;
-                } else if (it->first > i) {
-                    --it->first;
-                }
+        for (auto &block : current.blocks)
+            previous.blocks.push_back(std::move(block));
+    }
+    sections = std::move(kept);
+    // Comment anchors follow their blocks.
+    for (auto *map : {&commentStartBlocks, &commentEndBlocks}) {
+        for (auto it = map->begin(); it != map->end(); ++it) {
+            if (it->first >= 0 && size_t(it->first) < moved.size()) {
+                const std::pair<int, int> to = moved[size_t(it->first)];
+                it->first = to.first;
+                it->second += to.second;
             }
         }
-        doc.removeSection(i);
     }
 }
 
