@@ -41,6 +41,7 @@ private slots:
     void bookmarksAtOneSpotAreAllKept();
     void trackedChanges();
     void formatChangeKeepsTheFormerFormat();
+    void runPropertiesNestingIsBounded();
     void commentsKeepParagraphsAndDates();
     void notes();
     void styleResolutionOrder();
@@ -187,6 +188,21 @@ void TestDocxReaderContent::formatChangeKeepsTheFormerFormat()
     QCOMPARE(run.previousCharFormat->fontSize, 14.0);
     QVERIFY(run.previousCharFormat->italic);
     QCOMPARE(run.previousCharFormat->color, QColor(255, 0, 0));
+}
+
+void TestDocxReaderContent::runPropertiesNestingIsBounded()
+{
+    QByteArray properties = "<w:b/>";
+    for (int i = 0; i < 200; ++i)
+        properties = "<w:rPr>" + properties + "</w:rPr>";
+    Package package;
+    package.body("<w:p><w:r>" + properties + "<w:t>deep</w:t></w:r></w:p>" + p("after"));
+    BxDocxParser parser;
+    const std::optional<BxDocument> doc = package.read(parser);
+    QVERIFY(doc);
+    QCOMPARE(parser.lastError(), QStringLiteral("Run properties nesting exceeded depth limit 8"));
+    QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("deep"));
+    QCOMPARE(paragraphAt(*doc, 1)->plainText(), QStringLiteral("after"));
 }
 
 void TestDocxReaderContent::commentsKeepParagraphsAndDates()
