@@ -37,7 +37,7 @@ private:
 struct BxPdfLimits
 {
     int maxPages = 2000;
-    qint64 maxPagePixels = 64LL * 1024 * 1024;
+    qint64 maxPagePixels = 16LL * 1024 * 1024;
 };
 
 } // namespace brixo::Misc
