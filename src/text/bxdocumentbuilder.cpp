@@ -138,8 +138,6 @@ void Builder::build()
             emitBlock(cursor, first, *block, true, moved.contains(index), section->pageSetup);
         }
     }
-    cursor.endEditBlock();
-
     for (const ColumnChange &change : std::as_const(m_columnChanges)) {
         QTextBlock block = m_doc->findBlockByNumber(change.start);
         if (change.isTable) {
@@ -154,6 +152,9 @@ void Builder::build()
         f.setProperty(P::BxColumnGapFromHere, change.gap);
         c.mergeBlockFormat(f);
     }
+    // One edit block for the whole build: the layout runs once at its end.
+    cursor.endEditBlock();
+
     if (layouter) {
         for (const auto &entry : std::as_const(m_rowHeights))
             layouter->setTableRowHeights(entry.first, entry.second);

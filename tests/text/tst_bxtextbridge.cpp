@@ -182,6 +182,7 @@ private slots:
     void roundTripKeepsTheModel();
     void sectionsStartPages();
     void formatsIntoTheTextDocument();
+    void undecodablePicturesFieldsAndNestedBlocksSurvive();
     void corpusDocumentsPaginate();
 };
 
@@ -270,6 +271,61 @@ void TestTextBridge::formatsIntoTheTextDocument()
         if (c.anchorHref() == QStringLiteral("https://example.com"))
             QVERIFY(c.boolProperty(P::BxLinkDerivedColor));
     }
+}
+
+void TestTextBridge::undecodablePicturesFieldsAndNestedBlocksSurvive()
+{
+    BxDocument model;
+    BxSection *s = model.addSection();
+    BxParagraph *p = addParagraph(s, QStringLiteral("A"));
+    p->runs[0].fieldRaw = QByteArray("<hp:fieldBegin type=\"DATE\"/>");
+    BxRun end;
+    end.text = QStringLiteral("B");
+    end.fieldRaw = QByteArray("<hp:fieldEnd/>");
+    p->runs.append(end);
+    auto floating = std::make_unique<BxImage>();
+    floating->data = QByteArray("\x01\x02 not decodable");
+    floating->placement = 1;
+    floating->width = 30;
+    floating->height = 30;
+    s->addBlock(std::move(floating));
+    auto table = std::make_unique<BxTable>(1, 1);
+    auto nested = std::make_unique<BxTable>(1, 1);
+    auto math = std::make_unique<BxMathBlock>();
+    math->latex = QStringLiteral("x^2");
+    nested->cellAt(0, 0)->blocks.push_back(std::move(math));
+    auto cellPicture = std::make_unique<BxImage>();
+    cellPicture->data = QByteArray("garbage");
+    cellPicture->width = 10;
+    cellPicture->height = 10;
+    table->cellAt(0, 0)->blocks.push_back(std::move(cellPicture));
+    table->cellAt(0, 0)->blocks.push_back(std::move(nested));
+    s->addBlock(std::move(table));
+
+    auto doc = buildExtendedDocument(model);
+    QCOMPARE(doc->floats.size(), 1);
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    const BxSection *b = back.section(0);
+    const auto *paragraph = static_cast<const BxParagraph *>(b->blockAt(0));
+    QCOMPARE(paragraph->runs.size(), 2);
+    QCOMPARE(paragraph->runs.at(0).fieldRaw, QByteArray("<hp:fieldBegin type=\"DATE\"/>"));
+    QCOMPARE(paragraph->runs.at(1).fieldRaw, QByteArray("<hp:fieldEnd/>"));
+    bool floatKept = false;
+    const BxTable *tableBack = nullptr;
+    for (int i = 0; i < b->blockCount(); ++i) {
+        if (b->blockAt(i)->type() == BxBlockType::Image)
+            floatKept = static_cast<const BxImage *>(b->blockAt(i))->data.contains("not decodable");
+        if (b->blockAt(i)->type() == BxBlockType::Table)
+            tableBack = static_cast<const BxTable *>(b->blockAt(i));
+    }
+    QVERIFY(floatKept);
+    QVERIFY(tableBack);
+    const BxTableCell *cell = tableBack->cellAt(0, 0);
+    QCOMPARE(int(cell->blocks.size()), 2);
+    QCOMPARE(cell->blocks.at(0)->type(), BxBlockType::Image);
+    QCOMPARE(static_cast<const BxImage &>(*cell->blocks.at(0)).data, QByteArray("garbage"));
+    const auto &nestedBack = static_cast<const BxTable &>(*cell->blocks.at(1));
+    QCOMPARE(nestedBack.cellAt(0, 0)->blocks.at(0)->type(), BxBlockType::MathBlock);
 }
 
 void TestTextBridge::corpusDocumentsPaginate()

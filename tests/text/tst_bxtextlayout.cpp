@@ -270,12 +270,24 @@ void TestTextLayout::rowHeightsDropWithTheirTable()
     auto *layouter = layouterOf(doc);
     layouter->setTableRowHeights(table, {40, 40});
     QCOMPARE(layouter->tableRowHeights(table).size(), 2);
-    QTextCursor all(&doc);
-    all.select(QTextCursor::Document);
-    all.removeSelectedText();
+    const quintptr oldAddress = quintptr(table);
+    auto clear = [&doc]() {
+        QTextCursor all(&doc);
+        all.select(QTextCursor::Document);
+        all.removeSelectedText();
+    };
+    clear();
     layouter->pageCount();
-    QTextTable *fresh = QTextCursor(&doc).insertTable(2, 2);
-    QCOMPARE(layouter->tableRowHeights(fresh), QList<qreal>());
+    // A new table often lands at the freed address; it must not inherit the
+    // heights of the table that lived there.
+    bool reused = false;
+    for (int i = 0; i < 50 && !reused; ++i) {
+        QTextTable *fresh = QTextCursor(&doc).insertTable(2, 2);
+        QCOMPARE(layouter->tableRowHeights(fresh), QList<qreal>());
+        reused = quintptr(fresh) == oldAddress;
+        clear();
+    }
+    qInfo("freed table address reused: %s", reused ? "yes" : "no");
 }
 
 void TestTextLayout::hitTests()
