@@ -339,6 +339,35 @@ void BxLayoutPass::run()
     }
 }
 
+BxDropCapInfo dropCapInfo(const QTextBlock &block)
+{
+    BxDropCapInfo info;
+    const QTextBlockFormat format = block.blockFormat();
+    const int kind = format.intProperty(P::BxDropCap);
+    const QString text = block.text();
+    if (kind <= 0 || text.isEmpty() || text.at(0).isSpace()
+        || text.at(0) == QChar::ObjectReplacementCharacter)
+        return info;
+    const int lines = format.intProperty(P::BxDropCapLines);
+    info.lines = lines >= 2 && lines <= 5 ? lines : 3;
+    QTextCharFormat first = block.charFormat();
+    if (block.begin() != block.end())
+        first = block.begin().fragment().charFormat();
+    QFont font = first.font();
+    const qreal base = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
+    font.setPointSizeF(info.lines * base);
+    font.setWeight(first.font().weight() > 500 ? QFont::Bold : QFont::Normal);
+    info.font = pointFont(font);
+    info.letter = text.at(0);
+    info.width = QFontMetricsF(info.font).horizontalAdvance(info.letter);
+    info.gap = 0.15 * base;
+    info.kind = kind;
+    const QBrush fg = first.foreground();
+    info.color = fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color();
+    info.present = true;
+    return info;
+}
+
 bool BxLayoutPass::relayoutInPlace(const QTextBlock &block)
 {
     const int n = block.blockNumber();
@@ -564,8 +593,22 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     option.setTabStopDistance(d->defaultTabStop * tabScale());
     option.setTabs(paragraphTabs(format));
     removeFormatRangesWithProperty(layout, CondenseSpacingProperty);
+    removeFormatRangesWithProperty(layout, DropCapRangeProperty);
     layout->setTextOption(option);
     applyCodeHighlighting(format, text, layout);
+    const BxDropCapInfo dropCap = dropCapInfo(block);
+    if (dropCap.present) {
+        // The letter itself is drawn by the painter; in the line it takes no room.
+        QTextLayout::FormatRange range;
+        range.start = 0;
+        range.length = 1;
+        range.format.setForeground(Qt::transparent);
+        range.format.setFontPointSize(0.5);
+        range.format.setProperty(DropCapRangeProperty, true);
+        QList<QTextLayout::FormatRange> ranges = layout->formats();
+        ranges.append(range);
+        layout->setFormats(ranges);
+    }
 
     // The tallest run and the largest size of the paragraph.
     qreal tallest = 0;
@@ -613,6 +656,13 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
             if (markShift > 0 && markShift < width - 10) {
                 offset += markShift;
                 width -= markShift;
+            }
+        }
+        if (dropCap.present && dropCap.kind == 1 && index < dropCap.lines) {
+            const qreal w = dropCap.width + dropCap.gap;
+            if (width - 10 > w) {
+                offset += w;
+                width -= w;
             }
         }
         width = qMax(width, 1.0);

@@ -182,6 +182,17 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, origin, selections);
 
+    if (dropCapBlocks.contains(n) && layout->lineCount() > 0) {
+        const BxDropCapInfo cap = dropCapInfo(block);
+        if (cap.present) {
+            // The letter's baseline sits on the baseline of its last line.
+            const QTextLine last = layout->lineAt(qMin(cap.lines, layout->lineCount()) - 1);
+            const qreal x = cap.kind == 2 ? origin.x() - cap.width - cap.gap : origin.x();
+            painter->setFont(cap.font);
+            painter->setPen(cap.color);
+            painter->drawText(QPointF(x, origin.y() + last.y() + last.ascent()), QString(cap.letter));
+        }
+    }
     drawTabLeaders(painter, block, layout, origin);
     drawCharacterDecorations(painter, block, layout, origin);
     if (q->showFormattingMarks)

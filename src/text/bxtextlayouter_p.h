@@ -2,7 +2,9 @@
 
 #include "text/bxtextlayouter.h"
 
+#include <QColor>
 #include <QFont>
+#include <QTextBlock>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -25,6 +27,21 @@ constexpr int GlyphRepaintProperty = 0x100000 + 0x515C;
 constexpr int SpaceWidthAdjustProperty = 0x100000 + 0x515D;
 constexpr int CondenseSpacingProperty = 0x100000 + 0x515E;
 constexpr int WordScriptRangeProperty = 0x100000 + 0x5160;
+constexpr int DropCapRangeProperty = 0x100000 + 0x5161;
+
+// The first letter of a paragraph drawn over several lines.
+struct BxDropCapInfo
+{
+    bool present = false;
+    QChar letter;
+    QFont font;
+    qreal width = 0;
+    qreal gap = 0;
+    int kind = 0;
+    int lines = 3;
+    QColor color;
+};
+BxDropCapInfo dropCapInfo(const QTextBlock &block);
 
 // Geometry limits: pages smaller than these cannot be laid out sensibly, and
 // a column count far above any real document would only stall the pass.

@@ -69,6 +69,7 @@ private slots:
     void editReusesUnchangedBlocks();
     void paintsTextBordersAndSelections();
     void tabStopsAndLeaders();
+    void dropCapIndentsItsLines();
 };
 
 void TestTextLayout::emptyDocumentHasOnePage()
@@ -482,6 +483,37 @@ void TestTextLayout::tabStopsAndLeaders()
     };
     QVERIFY(inkBetween(72 + 20 + 30, 72 + 20 + 170) > 10);
     QCOMPARE(inkBetween(72 + 20 + 200, 72 + 20 + 330), 0);
+}
+
+void TestTextLayout::dropCapIndentsItsLines()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextBlockFormat f;
+    f.setProperty(P::BxDropCap, 1);
+    f.setProperty(P::BxDropCapLines, 2);
+    cursor.setBlockFormat(f);
+    for (int i = 0; i < 60; ++i)
+        cursor.insertText(QStringLiteral("drop cap words "));
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    const QTextLayout *layout = doc.begin().layout();
+    QVERIFY(layout->lineCount() > 3);
+    QVERIFY(layout->lineAt(0).x() > 5);
+    QVERIFY(layout->lineAt(1).x() > 5);
+    QCOMPARE(layout->lineAt(2).x(), 0.0);
+    QImage page(595, 842, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        layouter->drawPage(&painter, 0);
+    }
+    // The big letter covers the first two lines at the left edge.
+    int ink = 0;
+    for (int y = 72; y < 72 + int(layout->lineAt(1).rect().bottom()); ++y)
+        for (int x = 72; x < 72 + int(layout->lineAt(0).x()); ++x)
+            ink += page.pixelColor(x, y).value() < 128 ? 1 : 0;
+    QVERIFY(ink > 30);
 }
 
 QTEST_MAIN(TestTextLayout)
