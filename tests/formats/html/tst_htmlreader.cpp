@@ -66,6 +66,7 @@ private slots:
     void scriptsAndHandlersNeverReachOutput();
     void deepNestingIsRefused();
     void hugeSpanGridIsRefused();
+    void oversizedSourceIsRefused();
     void picturesStayInDocumentFolder();
     void emptyAndMissingSources();
     void inlineScriptKeepsParagraphText();
@@ -464,6 +465,13 @@ void TestHtmlReader::hugeSpanGridIsRefused()
     html += QLatin1String("</table>");
     QString error;
     QVERIFY(!parseHtml(html, &error));
+    QVERIFY2(error.contains(QLatin1String("too large")), qPrintable(error));
+}
+
+void TestHtmlReader::oversizedSourceIsRefused()
+{
+    QString error;
+    QVERIFY(!parseHtml(QString(33 * 1024 * 1024, QLatin1Char('a')), &error));
     QVERIFY2(error.contains(QLatin1String("too large")), qPrintable(error));
 }
 
