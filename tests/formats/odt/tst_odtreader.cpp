@@ -80,6 +80,7 @@ private slots:
     void settingsAndMetadata();
     void textProperties_data();
     void textProperties();
+    void numericBoldWeightIsBold();
     void paragraphStyleInheritance();
     void contentStylesReplaceCommonStyles();
     void pageLayout();
@@ -233,6 +234,14 @@ void TestOdtReader::textProperties()
         QCOMPARE(format.charBorderColor, expected.value<QColor>());
     } else if (field == u"fonts")
         QCOMPARE(format.fontFamily + u'/' + format.latinFontFamily, expected.toString());
+}
+
+void TestOdtReader::numericBoldWeightIsBold()
+{
+    const Read read = readBody(QStringLiteral("<text:p text:style-name=\"P1\">a</text:p>"),
+                               QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\">"
+                                              "<style:text-properties fo:font-weight=\"700\"/></style:style>"));
+    QVERIFY(paragraphAt(firstSection(read), 0)->runs.value(0).charFormat.bold);
 }
 
 void TestOdtReader::paragraphStyleInheritance()
