@@ -13,6 +13,7 @@
 #include "doc/bxpagebreak.h"
 #include "doc/bxshape.h"
 #include "formats/odt/bxodtparser.h"
+#include "formats/odt/bxodtparser_p.h"
 #include "package/bxzip.h"
 
 #include <QTemporaryDir>
@@ -75,6 +76,12 @@ class TestOdtReader : public QObject
     Q_OBJECT
 
 private slots:
+    void lengths_data();
+    void lengths();
+    void borders_data();
+    void borders();
+    void listStyleNames_data();
+    void listStyleNames();
     void entryFailures();
     void brokenXmlKeepsWhatWasReadAndSaysSo();
     void settingsAndMetadata();
@@ -99,6 +106,89 @@ private slots:
     void tableNestingIsBounded();
     void ownBlocksAndSections();
 };
+
+void TestOdtReader::lengths_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("odf");
+    QTest::addColumn<double>("points");
+    QTest::newRow("cm") << QStringLiteral("2cm") << 56.693 << 0.0;
+    QTest::newRow("in") << QStringLiteral("1in") << 72.0 << 0.0;
+    QTest::newRow("px") << QStringLiteral("12px") << 9.0 << 0.0;
+    QTest::newRow("mm") << QStringLiteral("10mm") << 28.3465 << 0.0;
+    QTest::newRow("pt") << QStringLiteral("12pt") << 12.0 << 12.0;
+    QTest::newRow("bare") << QStringLiteral("12") << 0.0 << 12.0;
+    QTest::newRow("pica") << QStringLiteral("2pc") << 0.0 << 0.0;
+    QTest::newRow("percent") << QStringLiteral("10%") << 0.0 << 0.0;
+    QTest::newRow("upper-case unit") << QStringLiteral("2CM") << 0.0 << 0.0;
+    QTest::newRow("not a number") << QStringLiteral("xpt") << 0.0 << 0.0;
+    QTest::newRow("empty") << QString() << 0.0 << 0.0;
+}
+
+void TestOdtReader::lengths()
+{
+    QFETCH(QString, text);
+    QFETCH(double, odf);
+    QFETCH(double, points);
+    QVERIFY(qAbs(brixo::Odt::parseOdfLength(text) - odf) < 1e-9);
+    QCOMPARE(brixo::Odt::parsePointLength(text), points);
+}
+
+void TestOdtReader::borders_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("full") << QStringLiteral("0.5pt solid #000000") << 1 << 0.5 << QColor(Qt::black);
+    QTest::newRow("no colour") << QStringLiteral("solid 2pt") << 1 << 2.0 << QColor();
+    QTest::newRow("width in cm ignored") << QStringLiteral("0.06cm solid #ff0000") << 1 << 0.5 << QColor(Qt::red);
+    QTest::newRow("last style wins") << QStringLiteral("double none") << 0 << 0.5 << QColor();
+    QTest::newRow("empty") << QString() << 0 << 0.5 << QColor();
+}
+
+void TestOdtReader::borders()
+{
+    QFETCH(QString, text);
+    QFETCH(int, style);
+    QFETCH(double, width);
+    QFETCH(QColor, color);
+    const BxBorderLine line = brixo::Odt::parseBorderString(text);
+    QCOMPARE(line.style, style);
+    QCOMPARE(line.width, width);
+    QCOMPARE(line.color, color);
+}
+
+void TestOdtReader::listStyleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("bullet");
+    QTest::addColumn<int>("bulletType");
+    QTest::addColumn<QString>("bulletChar");
+    QTest::addColumn<int>("numberingType");
+    QTest::newRow("custom bullet") << QStringLiteral("BX_BT_5_9670") << true << 5 << QString(QChar(0x25C6)) << 1;
+    QTest::newRow("custom without code") << QStringLiteral("BX_BT_5_x") << true << 5 << QString() << 1;
+    QTest::newRow("square") << QStringLiteral("BX_BT_3") << true << 3 << QString() << 1;
+    QTest::newRow("other bullet") << QStringLiteral("BX_BT_9") << true << 1 << QString() << 1;
+    QTest::newRow("roman") << QStringLiteral("BX_NT_5") << false << 1 << QString() << 5;
+    QTest::newRow("unknown numbering") << QStringLiteral("BX_NT_8") << false << 1 << QString() << 1;
+    QTest::newRow("numbering by name") << QStringLiteral("Numbering 123") << false << 1 << QString() << 1;
+    QTest::newRow("plain name") << QStringLiteral("L1") << true << 1 << QString() << 1;
+}
+
+void TestOdtReader::listStyleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, bullet);
+    QFETCH(int, bulletType);
+    QFETCH(QString, bulletChar);
+    QFETCH(int, numberingType);
+    const brixo::Odt::BxOdtListStyle style = brixo::Odt::classifyListStyle(name);
+    QCOMPARE(style.isBullet, bullet);
+    QCOMPARE(style.bulletType, bulletType);
+    QCOMPARE(style.bulletChar, bulletChar);
+    QCOMPARE(style.numberingType, numberingType);
+}
 
 void TestOdtReader::entryFailures()
 {
