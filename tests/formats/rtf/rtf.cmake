@@ -2,4 +2,4 @@
 # the corpus, and the round trip of the HWPX corpus through RTF.
 bx_add_test(tst_bxrtfparser SOURCES ${BX_TEST_DIR}/tst_bxrtfparser.cpp LIBS bx_rtf bx_doc)
 bx_add_test(tst_bxrtfwriter SOURCES ${BX_TEST_DIR}/tst_bxrtfwriter.cpp LIBS bx_rtf bx_doc)
-bx_add_test(tst_rtfcorpus SOURCES ${BX_TEST_DIR}/tst_rtfcorpus.cpp LIBS bx_rtf bx_hwpx bx_package bx_doc)
+bx_add_test(tst_rtfcorpus SOURCES ${BX_TEST_DIR}/tst_rtfcorpus.cpp LIBS bx_rtf bx_hwp bx_hwpx bx_package bx_doc)

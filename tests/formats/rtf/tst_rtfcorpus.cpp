@@ -2,6 +2,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
+#include "formats/hwp/bxhwpparser.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/rtf/bxrtfparser.h"
 #include "formats/rtf/bxrtfwriter.h"
@@ -22,6 +23,8 @@ private slots:
     void everyRtfOpens();
     void hwpxThroughRtfKeepsText_data();
     void hwpxThroughRtfKeepsText();
+    void hwpThroughRtfKeepsText_data();
+    void hwpThroughRtfKeepsText();
 };
 
 static void corpusRows(const QString &folder, const QString &pattern)
@@ -91,6 +94,22 @@ void TestRtfCorpus::hwpxThroughRtfKeepsText()
     const auto doc = hwpx.open(path);
     if (!doc)
         QSKIP(qPrintable(QStringLiteral("HWPX reader refuses it: ") + hwpx.lastError()));
+    const auto back = brixo::Rtf::BxRtfParser().parse(brixo::Rtf::BxRtfWriter().toRtf(*doc));
+    QVERIFY(back);
+    QCOMPARE(bodyTexts(*back), bodyTexts(*doc));
+}
+
+void TestRtfCorpus::hwpThroughRtfKeepsText_data()
+{
+    corpusRows(QStringLiteral("hwp"), QStringLiteral("*.hwp"));
+}
+
+void TestRtfCorpus::hwpThroughRtfKeepsText()
+{
+    QFETCH(QString, path);
+    brixo::Hwp::BxHwpParser hwp;
+    const auto doc = hwp.open(path);
+    QVERIFY2(doc, qPrintable(hwp.lastError()));
     const auto back = brixo::Rtf::BxRtfParser().parse(brixo::Rtf::BxRtfWriter().toRtf(*doc));
     QVERIFY(back);
     QCOMPARE(bodyTexts(*back), bodyTexts(*doc));
