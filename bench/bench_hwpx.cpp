@@ -1,6 +1,7 @@
 // HWPX reading and writing of a generated 2,000-page Korean document, beside
 // a bare XML stream pass over the same section XML. Each phase runs in a
-// child process of its own so that its peak memory is its own.
+// child process of its own so that its peak memory is its own; the fastest
+// of three interleaved runs of each phase is reported.
 //
 //   bench_hwpx [pages]          the table
 //   bench_hwpx --write N FILE   child: generate N pages and write FILE
@@ -134,9 +135,18 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString file = temp.filePath(QStringLiteral("bench.hwpx"));
 
-    const Result write = runChild({QStringLiteral("--write"), QString::number(pages), file});
-    const Result bare = runChild({QStringLiteral("--bare"), file});
-    const Result read = runChild({QStringLiteral("--read"), file});
+    // Each phase runs three times, interleaved, and its fastest run counts:
+    // the machine may be busy with other work.
+    Result write, bare, read;
+    const auto best = [](Result &kept, const Result &run) {
+        if (kept.ms < 0 || (run.ms >= 0 && run.ms < kept.ms))
+            kept = run;
+    };
+    for (int round = 0; round < 3; ++round) {
+        best(write, runChild({QStringLiteral("--write"), QString::number(pages), file}));
+        best(bare, runChild({QStringLiteral("--bare"), file}));
+        best(read, runChild({QStringLiteral("--read"), file}));
+    }
     if (write.ms < 0 || bare.ms < 0 || read.ms < 0)
         return 1;
     const double xmlMiB = bare.extra / 1048576.0;
