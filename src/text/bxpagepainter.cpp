@@ -193,6 +193,34 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
             painter->drawText(QPointF(x, origin.y() + last.y() + last.ascent()), QString(cap.letter));
         }
     }
+    // Line numbers beside a code block.
+    if (kind == 3 && format.intProperty(P::BxCodeShowLineNumbers) == 1 && layout->lineCount() > 0) {
+        qreal size = 12;
+        for (const QTextLayout::FormatRange &range : layout->formats()) {
+            const QFont f = range.format.font();
+            if (f.pixelSize() >= 1) {
+                size = f.pixelSize();
+                break;
+            }
+            if (f.pointSizeF() > 0) {
+                size = f.pointSizeF();
+                break;
+            }
+        }
+        QFont numbers(QStringLiteral("Consolas"));
+        numbers.setPixelSize(qMax(int(size * 0.85), 7));
+        numbers = pointFont(numbers);
+        const QFontMetricsF metrics(numbers);
+        painter->setFont(numbers);
+        painter->setPen(QColor(153, 153, 153));
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString label = QString::number(i + 1);
+            painter->drawText(QPointF(origin.x() - 6 - metrics.horizontalAdvance(label),
+                                      origin.y() + line.y() + line.ascent()),
+                              label);
+        }
+    }
     drawTabLeaders(painter, block, layout, origin);
     drawCharacterDecorations(painter, block, layout, origin);
     if (q->showFormattingMarks)

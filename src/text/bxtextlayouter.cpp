@@ -1,10 +1,12 @@
 #include "text/bxtextlayouter.h"
 
 #include "text/bxextendeddocument.h"
+#include "text/bxlistmarkers.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
@@ -522,6 +524,33 @@ int BxTextLayouter::pageOfBlock(const QTextBlock &block) const
     if (const QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0)
         y += layout->lineAt(0).y() + layout->lineAt(0).height() / 2;
     return int(y / d->pageHeight + 1e-9);
+}
+
+QRectF BxTextLayouter::checkboxMarkRect(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return QRectF();
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.intProperty(BxExtendedDocument::HwpxBulletType) != 5
+        || format.stringProperty(BxExtendedDocument::HwpxBulletCheckedChar).isEmpty())
+        return QRectF();
+    const QString text = format.boolProperty(BxExtendedDocument::HwpxBulletChecked)
+                             ? format.stringProperty(BxExtendedDocument::HwpxBulletCheckedChar)
+                             : format.stringProperty(BxExtendedDocument::HwpxBulletCustomChar);
+    if (text.isEmpty())
+        return QRectF();
+    d->relayoutIfDirty();
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return QRectF();
+    const int n = block.blockNumber();
+    const QFontMetricsF metrics(pointFont(listMarkFont(block, text)));
+    const qreal width = metrics.horizontalAdvance(text);
+    const QTextLine line = layout->lineAt(0);
+    // The same place the painter draws the mark.
+    const qreal x = d->blockLeft(n) + line.x() - width - metrics.height() * 0.3;
+    const qreal baseline = d->blockTop(n) + d->topMargin + line.y() + line.ascent();
+    return QRectF(x, baseline - metrics.ascent(), width, metrics.height());
 }
 
 qreal cursorXInLine(const QTextBlock &block, const QTextLine &line, int position)

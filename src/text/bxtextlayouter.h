@@ -72,6 +72,8 @@ public:
     BxTableLayout tableLayout(QTextTable *table) const;
     QList<qreal> footnoteSeparatorTops() const; // content y
     int pageOfBlock(const QTextBlock &block) const;
+    // Document rectangle of a check-box list mark; empty for other blocks.
+    QRectF checkboxMarkRect(const QTextBlock &block) const;
     // Number of blocks the last passes laid out afresh (the rest came from the
     // block layout cache); for tests and the benchmark.
     int freshLayoutCount() const;

@@ -1,6 +1,7 @@
 // Pagination, geometry queries, hit tests and painting of the layouter.
 
 #include "text/bxextendeddocument.h"
+#include "text/bxlistmarkers.h"
 #include "text/bxtextlayouter.h"
 
 #include "doc/bxtabstop.h"
@@ -70,6 +71,7 @@ private slots:
     void paintsTextBordersAndSelections();
     void tabStopsAndLeaders();
     void dropCapIndentsItsLines();
+    void checkBoxMarkRectangle();
 };
 
 void TestTextLayout::emptyDocumentHasOnePage()
@@ -514,6 +516,27 @@ void TestTextLayout::dropCapIndentsItsLines()
         for (int x = 72; x < 72 + int(layout->lineAt(0).x()); ++x)
             ink += page.pixelColor(x, y).value() < 128 ? 1 : 0;
     QVERIFY(ink > 30);
+}
+
+void TestTextLayout::checkBoxMarkRectangle()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextBlockFormat f;
+    f.setLeftMargin(30);
+    f.setProperty(P::HwpxBulletType, 5);
+    f.setProperty(P::HwpxBulletCustomChar, QStringLiteral("\u25A1"));
+    cursor.setBlockFormat(f);
+    cursor.insertText(QStringLiteral("task"));
+    auto *layouter = layouterOf(doc);
+    QVERIFY(layouter->checkboxMarkRect(doc.begin()).isEmpty()); // no checked character
+    f.setProperty(P::HwpxBulletCheckedChar, QStringLiteral("\u2611"));
+    cursor.setBlockFormat(f);
+    const QRectF box = layouter->checkboxMarkRect(doc.begin());
+    QVERIFY(!box.isEmpty());
+    QVERIFY(box.right() <= 72 + 30 + 0.01);
+    QVERIFY(box.top() >= 72 - 1 && box.top() < 72 + 20);
+    QCOMPARE(listMarkText(doc.begin()), QStringLiteral("\u25A1"));
 }
 
 QTEST_MAIN(TestTextLayout)
