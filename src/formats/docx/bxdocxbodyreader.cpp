@@ -249,6 +249,17 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
             continuity.append(sectionContinuous);
             references.append(!hd.isEmpty() || !fd.isEmpty() || !hf.isEmpty() || !ff.isEmpty()
                               || !he.isEmpty() || !fe.isEmpty());
+        } else if (name == u"commentRangeStart" || name == u"commentRangeEnd") {
+            // A range mark between blocks: it starts at the next block or ends
+            // at the last one.
+            bool ok = false;
+            const int id = wAttr(reader, "id").toInt(&ok, 10);
+            const bool start = name == u"commentRangeStart";
+            auto &map = start ? commentStartBlocks : commentEndBlocks;
+            if (ok && !map.contains(id))
+                map.insert(id, qMakePair(currentSectionIndex,
+                                         start ? section->blockCount() : std::max(0, section->blockCount() - 1)));
+            skipElement(reader);
         } else {
             skipElement(reader);
         }

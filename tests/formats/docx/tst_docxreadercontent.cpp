@@ -213,12 +213,15 @@ void TestDocxReaderContent::commentsKeepParagraphsAndDates()
                                    "<w:p><w:r><w:t>First</w:t></w:r></w:p><w:p><w:r><w:t>Second</w:t></w:r></w:p></w:comment>"
                                    "<w:comment w:id=\"2\" w:author=\"L\"><w:p><w:r><w:t>reply</w:t></w:r></w:p></w:comment>"));
     package.body(p("zero") + "<w:p><w:commentRangeStart w:id=\"7\"/><w:r><w:t>a</w:t></w:r></w:p>" + p("b")
-                 + "<w:p><w:r><w:t>c</w:t></w:r><w:commentRangeEnd w:id=\"7\"/></w:p>");
+                 + "<w:p><w:r><w:t>c</w:t></w:r><w:commentRangeEnd w:id=\"7\"/></w:p>"
+                 + "<w:commentRangeStart w:id=\"2\"/>" + p("d") + "<w:commentRangeEnd w:id=\"2\"/>");
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
     const QList<BxComment> &comments = doc->commentManager()->comments();
     QCOMPARE(comments.size(), 2);
     QCOMPARE(comments[0].id, QStringLiteral("2"));
+    QCOMPARE(comments[0].start.block, 4); // marks between blocks count too
+    QCOMPARE(comments[0].end.block, 4);
     const BxComment &first = comments[1];
     QCOMPARE(first.text, QStringLiteral("First\nSecond"));
     QCOMPARE(first.author, QStringLiteral("K"));
