@@ -53,8 +53,11 @@ void TestEpubCorpus::hwpxRoundTrip()
     QVERIFY2(back, qPrintable(parser.lastError()));
     QCOMPARE(back->sectionCount(), source->sectionCount());
     QCOMPARE(documentWords(*back), documentWords(*source));
-    for (int i = 0; i < source->sectionCount(); ++i)
+    for (int i = 0; i < source->sectionCount(); ++i) {
         QCOMPARE(back->section(i)->pageSetup.margins, source->section(i)->pageSetup.margins);
+        QCOMPARE(blockKinds(*back->section(i)), blockKinds(*source->section(i)));
+        QCOMPARE(headingLevels(*back->section(i)), headingLevels(*source->section(i)));
+    }
 }
 
 void TestEpubCorpus::booksOpenWithAllText_data()

@@ -6,6 +6,7 @@
 #include "doc/bxcodeblock.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 
 #include <QDir>
@@ -66,6 +67,48 @@ inline QStringList documentWords(const brixo::Doc::BxDocument &document, bool wi
     }
     static const QRegularExpression space(QStringLiteral("[\\s\\x{2028}\\x{2029}]+"));
     return text.join(QLatin1Char(' ')).split(space, Qt::SkipEmptyParts);
+}
+
+// The kinds of a section's body blocks in order, as the HTML and EPUB forms
+// can carry them: a shape group stands for its member shapes, a table without
+// rows or columns for nothing (both forms document these).
+inline QList<int> blockKinds(const brixo::Doc::BxSection &section)
+{
+    using namespace brixo::Doc;
+    QList<int> kinds;
+    for (const int index : section.blockFlowOrder()) {
+        const BxBlock *block = section.blockAt(index);
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::ShapeGroup) {
+            for (const auto &member : static_cast<const BxShapeGroup *>(block)->members)
+                if (member)
+                    kinds << int(BxBlockType::Shape);
+            continue;
+        }
+        if (block->type() == BxBlockType::Table) {
+            const auto *table = static_cast<const BxTable *>(block);
+            if (table->rowCount() == 0 || table->columnCount() == 0)
+                continue;
+        }
+        kinds << int(block->type());
+    }
+    return kinds;
+}
+
+// The heading levels of a section's body paragraphs, in order.
+inline QList<int> headingLevels(const brixo::Doc::BxSection &section)
+{
+    using namespace brixo::Doc;
+    QList<int> levels;
+    for (const auto &block : section.blocks) {
+        if (block && block->type() == BxBlockType::Paragraph) {
+            const int level = static_cast<const BxParagraph *>(block.get())->paraFormat.outlineLevel;
+            if (level >= 1 && level <= 6)
+                levels << level;
+        }
+    }
+    return levels;
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)

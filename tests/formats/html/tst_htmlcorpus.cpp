@@ -48,8 +48,11 @@ void TestHtmlCorpus::hwpxRoundTrip()
     QVERIFY2(back, qPrintable(parser.lastError()));
     QCOMPARE(back->sectionCount(), source->sectionCount());
     QCOMPARE(documentWords(*back), documentWords(*source));
-    for (int i = 0; i < source->sectionCount(); ++i)
+    for (int i = 0; i < source->sectionCount(); ++i) {
         QCOMPARE(back->section(i)->pageSetup.margins, source->section(i)->pageSetup.margins);
+        QCOMPARE(blockKinds(*back->section(i)), blockKinds(*source->section(i)));
+        QCOMPARE(headingLevels(*back->section(i)), headingLevels(*source->section(i)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHtmlCorpus)
