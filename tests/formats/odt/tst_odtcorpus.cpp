@@ -134,16 +134,11 @@ void TestOdtCorpus::corpusOpensWithCompleteText()
     QVERIFY(extractZipToMemory(path, &entries));
     const QStringList expected = extractParagraphs(entries.value(QStringLiteral("content.xml")));
     const QString actual = squeeze(OdtTest::documentText(*document).join(QString()));
-    int from = 0;
     for (const QString &paragraph : expected) {
         const QString needle = squeeze(paragraph);
-        if (needle.isEmpty())
-            continue;
-        const int at = actual.indexOf(needle);
-        QVERIFY2(at >= 0, qPrintable(QStringLiteral("missing: ") + paragraph));
-        from = at;
+        if (!needle.isEmpty())
+            QVERIFY2(actual.contains(needle), qPrintable(QStringLiteral("missing: ") + paragraph));
     }
-    Q_UNUSED(from);
 }
 
 void TestOdtCorpus::corpusRoundTrip_data()
@@ -166,15 +161,6 @@ void TestOdtCorpus::corpusRoundTrip()
     QVERIFY2(again, qPrintable(second.lastError()));
     const QByteArray a = QJsonDocument(OdtTest::normalisedJson(*read)).toJson();
     const QByteArray b = QJsonDocument(OdtTest::normalisedJson(*again)).toJson();
-    if (a != b) {
-        QFile(folder.filePath(QStringLiteral("a.json"))).open(QIODevice::WriteOnly);
-        QFile fa(QStringLiteral("/tmp/odt_rt_a.json"));
-        fa.open(QIODevice::WriteOnly);
-        fa.write(a);
-        QFile fb(QStringLiteral("/tmp/odt_rt_b.json"));
-        fb.open(QIODevice::WriteOnly);
-        fb.write(b);
-    }
     QCOMPARE(b, a);
 }
 
@@ -213,14 +199,6 @@ void TestOdtCorpus::hwpxRoundTrip()
     QVERIFY(reread);
     const QByteArray a = QJsonDocument(OdtTest::normalisedJson(*read)).toJson();
     const QByteArray b = QJsonDocument(OdtTest::normalisedJson(*reread)).toJson();
-    if (a != b) {
-        QFile fa(QStringLiteral("/tmp/odt_rt_a.json"));
-        fa.open(QIODevice::WriteOnly);
-        fa.write(a);
-        QFile fb(QStringLiteral("/tmp/odt_rt_b.json"));
-        fb.open(QIODevice::WriteOnly);
-        fb.write(b);
-    }
     QCOMPARE(b, a);
 }
 
