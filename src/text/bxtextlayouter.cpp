@@ -202,7 +202,9 @@ void BxTextLayouter::documentChanged(int position, int charsRemoved, int charsAd
         if (b == last)
             break;
     }
-    d->markSizeChanged(true);
+    // A format change can move list counters, keep chains or drop caps far
+    // from the changed text; only pure text edits may take the quick pass.
+    d->markSizeChanged(charsRemoved != charsAdded);
 }
 
 void BxTextLayouter::resizeInlineObject(QTextInlineObject item, int posInDocument,

@@ -534,7 +534,9 @@ void TestTextLayout::checkBoxMarkRectangle()
     cursor.setBlockFormat(f);
     const QRectF box = layouter->checkboxMarkRect(doc.begin());
     QVERIFY(!box.isEmpty());
-    QVERIFY(box.right() <= 72 + 30 + 0.01);
+    // The mark stands just before the first line's text.
+    QVERIFY(box.right() <= 72 + 30 + doc.begin().layout()->lineAt(0).x() + 0.01);
+    QVERIFY(box.left() >= 72);
     QVERIFY(box.top() >= 72 - 1 && box.top() < 72 + 20);
     QCOMPARE(listMarkText(doc.begin()), QStringLiteral("\u25A1"));
 }
