@@ -35,24 +35,48 @@ void setError(QString *error, const QString &text)
 quint16 rd16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
 quint32 rd32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
 
-// Raw inflate into a buffer of exactly `expected` bytes; false unless the
-// stream ends and produced exactly that many bytes.
-bool inflateRaw(const char *src, qint64 srcSize, qint64 expected, QByteArray *out)
+// Raw inflate of exactly `expected` bytes. The output grows as the stream
+// produces it, so a header that overstates the size costs no memory, and
+// inflating stops at `expected`: a stream that would go on is never run to
+// its end. `*produced` is the count of bytes inflated either way. False
+// unless the stream ends with exactly `expected` bytes.
+bool inflateRaw(const char *src, qint64 srcSize, qint64 expected, QByteArray *out, qint64 *produced)
 {
+    constexpr qint64 kStep = 4 * 1048576;
+    *produced = 0;
     QByteArray buffer;
-    buffer.resize(expected);
     z_stream zs{};
     if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
         return false;
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(src));
     zs.avail_in = uInt(srcSize);
-    zs.next_out = reinterpret_cast<Bytef *>(buffer.data());
-    zs.avail_out = uInt(expected);
-    const int rc = inflate(&zs, Z_FINISH);
-    const qint64 produced = qint64(zs.total_out);
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        const qint64 done = qint64(zs.total_out);
+        if (done >= expected) {
+            // Full, and the stream has not ended: it holds more than declared.
+            // One byte of room tells an exact end from an overlong stream.
+            char probe = 0;
+            zs.next_out = reinterpret_cast<Bytef *>(&probe);
+            zs.avail_out = 1;
+            rc = inflate(&zs, Z_NO_FLUSH);
+            if (zs.avail_out == 0)
+                rc = Z_DATA_ERROR;
+            break;
+        }
+        const qint64 grow = std::min(kStep, expected - done);
+        buffer.resize(qsizetype(done + grow));
+        zs.next_out = reinterpret_cast<Bytef *>(buffer.data() + done);
+        zs.avail_out = uInt(grow);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0)
+            break; // input exhausted before the stream ended
+    }
+    *produced = qint64(zs.total_out);
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END || produced != expected)
+    if (rc != Z_STREAM_END || *produced != expected)
         return false;
+    buffer.truncate(qsizetype(expected));
     *out = std::move(buffer);
     return true;
 }
@@ -117,6 +141,26 @@ bool isAlreadyCompressed(const QString &relativeName)
     return false;
 }
 
+// True when an end-of-central-directory record lies where one can: in the
+// last 22 bytes plus the longest archive comment.
+bool hasEndRecord(const QByteArray &archive)
+{
+    const qint64 size = archive.size();
+    const qint64 lowest = std::max<qint64>(0, size - kEndRecordSize - 0xFFFF);
+    const auto *base = reinterpret_cast<const uchar *>(archive.constData());
+    for (qint64 p = size - kEndRecordSize; p >= lowest; --p) {
+        if (rd32(base + p) == kEndRecordSig)
+            return true;
+    }
+    return false;
+}
+
+void noteSkipped(QList<BxZipSkippedEntry> *skipped, const QString &name, const QString &reason)
+{
+    if (skipped)
+        skipped->append(BxZipSkippedEntry{name, reason});
+}
+
 // The cleaned absolute path of `name` below `root`, or an empty text when it
 // would land outside `root` (or on `root` itself).
 QString contained(const QString &root, const QString &name)
@@ -171,7 +215,7 @@ bool isSafeZipEntryName(const QString &name, int maxSeparators)
 
 bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
                     const BxZipDirCallback &onDir, QString *error,
-                    const BxZipReadLimits &limits)
+                    const BxZipReadLimits &limits, QList<BxZipSkippedEntry> *skipped)
 {
     QFile file(zipPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -200,13 +244,24 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
         setError(error, QStringLiteral("File too small to be a valid ZIP"));
         return false;
     }
+    const auto *base = reinterpret_cast<const uchar *>(archive.constData());
+    // An archive either starts with an entry or carries an end record (an
+    // empty archive, or one behind a self-extracting stub); anything else is
+    // some other kind of file and must not pass for an empty archive.
+    if (rd32(base) != kLocalHeaderSig && !hasEndRecord(archive)) {
+        setError(error, QStringLiteral("Not a ZIP archive: %1").arg(zipPath));
+        return false;
+    }
     if (size < kLocalHeaderSize)
         return true;
 
-    const auto *base = reinterpret_cast<const uchar *>(archive.constData());
     qint64 offset = 0;
     int entries = 0;
     qint64 total = 0;
+    const auto overTotal = [&]() {
+        setError(error, QStringLiteral("ZIP inflated total exceeds cap (%1 bytes)").arg(limits.maxTotalBytes));
+        return false;
+    };
 
     for (;;) {
         const uchar *h = base + offset;
@@ -289,6 +344,7 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
         };
 
         if (!isSafeZipEntryName(name, limits.maxSeparators)) {
+            noteSkipped(skipped, name, QStringLiteral("unsafe name"));
             if (!advance())
                 return true;
             continue;
@@ -303,57 +359,95 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
 
         const char *data = archive.constData() + dataStart;
         QByteArray bytes;
-        bool deliver = false;
+        QString dropReason;
+        // Every byte inflated or copied counts toward the total, also for
+        // entries that are dropped afterwards: otherwise an archive of
+        // damaged entries could make the reader inflate without bound.
+        qint64 work = 0;
         if (method == 0) {
             bytes = QByteArray(data, compressedSize);
-            deliver = true;
+            work = compressedSize;
         } else if (method == 8) {
             if (compressedSize == 0 || uncompressedSize == 0) {
-                deliver = uncompressedSize == 0;
-            } else if (uncompressedSize <= limits.maxEntryBytes) {
-                deliver = inflateRaw(data, compressedSize, uncompressedSize, &bytes);
+                if (uncompressedSize != 0)
+                    dropReason = QStringLiteral("no data for a declared size of %1 bytes").arg(uncompressedSize);
+            } else if (uncompressedSize > limits.maxEntryBytes) {
+                dropReason = QStringLiteral("declared size %1 bytes exceeds cap (%2 bytes)")
+                                 .arg(uncompressedSize).arg(limits.maxEntryBytes);
+            } else if (uncompressedSize > limits.inflateRatioFloorBytes
+                       && uncompressedSize > limits.maxInflateRatio * compressedSize) {
+                setError(error, QStringLiteral("ZIP entry %1 would inflate from %2 to %3 bytes, more than "
+                                               "%4 times its packed size: refused as a decompression bomb")
+                                    .arg(name).arg(compressedSize).arg(uncompressedSize)
+                                    .arg(limits.maxInflateRatio));
+                return false;
+            } else if (total + uncompressedSize > limits.maxTotalBytes) {
+                return overTotal();
+            } else if (!inflateRaw(data, compressedSize, uncompressedSize, &bytes, &work)) {
+                dropReason = QStringLiteral("does not inflate to its declared size of %1 bytes")
+                                 .arg(uncompressedSize);
             }
+        } else {
+            dropReason = QStringLiteral("unsupported compression method %1").arg(method);
         }
-        if (deliver && crcField != 0 && zipCrc32(bytes.constData(), bytes.size()) != crcField)
-            deliver = false;
+        if (dropReason.isEmpty() && crcField != 0 && zipCrc32(bytes.constData(), bytes.size()) != crcField)
+            dropReason = QStringLiteral("CRC mismatch");
 
-        if (deliver) {
-            if (total + bytes.size() > limits.maxTotalBytes) {
-                setError(error, QStringLiteral("ZIP inflated total exceeds cap (%1 bytes)")
-                                    .arg(limits.maxTotalBytes));
-                return false;
-            }
-            if (!onFile(name, bytes)) {
-                if (error && error->isEmpty())
-                    *error = QStringLiteral("Cannot store entry: %1").arg(name);
-                return false;
-            }
-            total += bytes.size();
+        if (total + work > limits.maxTotalBytes)
+            return overTotal();
+        total += work;
+        if (!dropReason.isEmpty()) {
+            noteSkipped(skipped, name, dropReason);
+        } else if (!onFile(name, bytes)) {
+            if (error && error->isEmpty())
+                *error = QStringLiteral("Cannot store entry: %1").arg(name);
+            return false;
         }
         if (!advance())
             return true;
     }
 }
 
-bool extractZip(const QString &zipPath, const QString &destDir, QString *error)
+bool extractZip(const QString &zipPath, const QString &destDir, QString *error,
+                QList<BxZipSkippedEntry> *skipped)
 {
     const QString root = QDir::cleanPath(QDir(destDir).absolutePath());
-    QDir().mkpath(root);
+    // What this call creates, so that a failure can take it away again and
+    // leave no half-unpacked archive behind.
+    QStringList createdDirs;
+    QStringList writtenFiles;
+    const auto makeFolder = [&](const QString &path) {
+        QStringList missing;
+        for (QString p = path; !p.isEmpty() && !QFileInfo::exists(p);) {
+            missing.prepend(p);
+            const QString parent = QFileInfo(p).absolutePath();
+            if (parent == p)
+                break;
+            p = parent;
+        }
+        QDir().mkpath(path);
+        for (const QString &p : std::as_const(missing)) {
+            if (QFileInfo(p).isDir())
+                createdDirs.append(p);
+        }
+    };
+    makeFolder(root);
 
     const auto onFile = [&](const QString &name, const QByteArray &bytes) {
         // The name filter already refuses "..", but the cleaned path is
         // checked again so that no spelling ever leaves the folder.
         const QString target = contained(root, name);
         if (target.isEmpty()) {
-            qWarning("extractZip: skipped entry outside the target folder: %s", qPrintable(name));
+            noteSkipped(skipped, name, QStringLiteral("outside the target folder"));
             return true;
         }
-        QDir().mkpath(QFileInfo(target).absolutePath());
+        makeFolder(QFileInfo(target).absolutePath());
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             setError(error, QStringLiteral("Cannot write: %1").arg(target));
             return false;
         }
+        writtenFiles.append(target);
         const qint64 written = out.write(bytes);
         out.close();
         if (written != bytes.size() || out.error() != QFileDevice::NoError) {
@@ -365,12 +459,23 @@ bool extractZip(const QString &zipPath, const QString &destDir, QString *error)
     const auto onDir = [&](const QString &name) {
         const QString target = contained(root, name);
         if (!target.isEmpty())
-            QDir().mkpath(target);
+            makeFolder(target);
     };
-    return readZipEntries(zipPath, onFile, onDir, error);
+    if (readZipEntries(zipPath, onFile, onDir, error, BxZipReadLimits(), skipped))
+        return true;
+
+    for (const QString &file : std::as_const(writtenFiles))
+        QFile::remove(file);
+    // Deepest first; a folder that still holds something not ours stays.
+    std::sort(createdDirs.begin(), createdDirs.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &dir : std::as_const(createdDirs))
+        QDir().rmdir(dir);
+    return false;
 }
 
-bool extractZipToMemory(const QString &zipPath, QHash<QString, QByteArray> *out, QString *error)
+bool extractZipToMemory(const QString &zipPath, QHash<QString, QByteArray> *out, QString *error,
+                        QList<BxZipSkippedEntry> *skipped)
 {
     if (!out)
         return false;
@@ -378,7 +483,19 @@ bool extractZipToMemory(const QString &zipPath, QHash<QString, QByteArray> *out,
         out->insert(name, bytes);
         return true;
     };
-    return readZipEntries(zipPath, onFile, BxZipDirCallback(), error);
+    return readZipEntries(zipPath, onFile, BxZipDirCallback(), error, BxZipReadLimits(), skipped);
+}
+
+QString describeSkippedZipEntries(const QList<BxZipSkippedEntry> &skipped)
+{
+    constexpr int kNamed = 5;
+    QStringList parts;
+    for (qsizetype i = 0; i < skipped.size() && i < kNamed; ++i)
+        parts.append(QStringLiteral("%1 (%2)").arg(skipped.at(i).name, skipped.at(i).reason));
+    QString text = parts.join(QLatin1String(", "));
+    if (skipped.size() > kNamed)
+        text += QStringLiteral(" and %1 more").arg(skipped.size() - kNamed);
+    return text;
 }
 
 QStringList listFilesRecursive(const QString &root)

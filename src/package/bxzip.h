@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,19 +10,36 @@
 // EPUB, XLSX). Plain ZIP only: stored and raw-deflated entries, no ZIP64, no
 // encryption. Every call keeps nothing between calls, returns false on
 // failure and then writes an English text into `error` when it is not null.
+//
+// Damaged or unsafe entries do not fail a read: they are skipped and, when
+// `skipped` is not null, listed there with the reason, so that a reader can
+// name them when the parts it needs are missing.
 
 namespace brixo::Doc {
 
+// One entry that was not delivered and why, in English ("CRC mismatch").
+struct BxZipSkippedEntry
+{
+    QString name;
+    QString reason;
+};
+
 // Unpacks the archive at `zipPath` into the folder `destDir` (made with its
 // parents when missing). Unsafe entry names are skipped; nothing is ever
-// written outside `destDir`.
-bool extractZip(const QString &zipPath, const QString &destDir, QString *error = nullptr);
+// written outside `destDir`. On failure every file and folder this call made
+// is removed again.
+bool extractZip(const QString &zipPath, const QString &destDir, QString *error = nullptr,
+                QList<BxZipSkippedEntry> *skipped = nullptr);
 
 // Unpacks the archive at `zipPath` into `out` (entry name -> bytes). Directory
 // entries leave no trace; an existing key is overwritten, the map is not
 // cleared first. Returns false without touching `error` when `out` is null.
 bool extractZipToMemory(const QString &zipPath, QHash<QString, QByteArray> *out,
-                        QString *error = nullptr);
+                        QString *error = nullptr, QList<BxZipSkippedEntry> *skipped = nullptr);
+
+// "a.xml (CRC mismatch), b.xml (unsafe name)" for an error text; the first
+// few entries only, with a count of the rest. Empty for an empty list.
+QString describeSkippedZipEntries(const QList<BxZipSkippedEntry> &skipped);
 
 // Packs every file below `sourceDir` (hidden ones included) into a new archive
 // at `zipPath`. A top-level "mimetype" goes first and uncompressed. An

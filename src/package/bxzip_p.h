@@ -4,6 +4,8 @@
 // The caps are parameters so that tests can exercise them with small inputs;
 // the public functions always use the defaults.
 
+#include "package/bxzip.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,7 +23,12 @@ struct BxZipReadLimits
     qint64 maxArchiveBytes = 500LL * 1048576;     // whole archive held in memory
     int maxEntries = 10000;                       // local headers walked
     qint64 maxEntryBytes = 256LL * 1048576;       // declared size of a deflated entry
-    qint64 maxTotalBytes = 1024LL * 1048576;      // bytes delivered in total
+    qint64 maxTotalBytes = 1024LL * 1048576;      // bytes inflated or copied in total
+    // A deflated entry may grow to at most maxInflateRatio times its packed
+    // size once it declares more than inflateRatioFloorBytes; beyond that it
+    // is taken for a decompression bomb and the read fails.
+    qint64 maxInflateRatio = 100;
+    qint64 inflateRatioFloorBytes = 1LL * 1048576;
     qint64 maxDescriptorScan = 256LL * 1048576;   // forward scan for a data descriptor
     int maxSeparators = 16;                       // '/' and '\' in one entry name
 };
@@ -37,10 +44,12 @@ struct BxZipWriteLimits
 
 // Walks the local file headers of the archive (read wholly into memory) and
 // hands every accepted entry to `onFile`, every directory entry to `onDir`
-// (which may be empty).
+// (which may be empty). Entries left out are appended to `skipped` when it is
+// not null.
 bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
                     const BxZipDirCallback &onDir, QString *error,
-                    const BxZipReadLimits &limits = BxZipReadLimits());
+                    const BxZipReadLimits &limits = BxZipReadLimits(),
+                    QList<BxZipSkippedEntry> *skipped = nullptr);
 
 bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
                const BxZipWriteLimits &limits);

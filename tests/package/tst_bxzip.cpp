@@ -187,6 +187,11 @@ private slots:
     void dataDescriptors();
     void entriesAfterStatedSizeDescriptorAreRead();
     void inflatedTotalCap();
+    void droppedEntriesCountTowardTotal();
+    void overlongStreamStopsAtDeclaredSize();
+    void inflationBombIsRefused_data();
+    void inflationBombIsRefused();
+    void failedExtractLeavesNothingBehind();
     void extractToFolder();
     void extractZipChecksBytesWritten();
     void extractToMemoryNullMap();
@@ -218,6 +223,11 @@ void TestBxZip::readerErrors_data()
     QTest::newRow("21 bytes") << QByteArray(21, 'x') << false
                               << "File too small to be a valid ZIP" << 0;
     QTest::newRow("end record only") << endRecord() << true << QString() << 0;
+    QTest::newRow("not a ZIP archive")
+        << QByteArray("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n") << false
+        << "Not a ZIP archive: %1" << 0;
+    QTest::newRow("end record behind a comment")
+        << (endRecord() + QByteArray(300, 'c')) << true << QString() << 0;
     QTest::newRow("not starting with a local header")
         << (QByteArray("MZ-stub-", 8) + archiveOf({stored("a.txt", "hello")})) << true << QString() << 0;
 
@@ -252,7 +262,7 @@ void TestBxZip::readerErrors()
     QHash<QString, QByteArray> map;
     QString text;
     QCOMPARE(extractZipToMemory(path, &map, &text), ok);
-    QCOMPARE(text, error);
+    QCOMPARE(text, error.contains("%1") ? error.arg(path) : error);
     QCOMPARE(map.size(), entries);
 
     const QString missing = m_tmp.filePath("missing.zip");
@@ -306,9 +316,13 @@ void TestBxZip::unsafeNamesAreSkipped()
 
     QHash<QString, QByteArray> map;
     QString text;
-    QVERIFY(extractZipToMemory(path, &map, &text));
+    QList<BxZipSkippedEntry> skipped;
+    QVERIFY(extractZipToMemory(path, &map, &text, &skipped));
     QCOMPARE(text, QString());
     QCOMPARE(map.size(), 3);
+    QCOMPARE(skipped.size(), 8);
+    QCOMPARE(skipped.first().name, QStringLiteral("../evil.txt"));
+    QCOMPARE(skipped.first().reason, QStringLiteral("unsafe name"));
     QCOMPARE(map.value("good.txt"), QByteArray("good"));
     QCOMPARE(map.value(QString::fromLatin1(sixteen)), QByteArray("deep"));
     QCOMPARE(map.value(QStringLiteral("한글/문서.xml")), QByteArray("ko"));
@@ -339,7 +353,15 @@ void TestBxZip::damagedEntriesAreSkipped()
                                        stored("dup.txt", "new"), stored("empty.txt", "")})));
     QHash<QString, QByteArray> map;
     QString text;
-    QVERIFY(extractZipToMemory(path, &map, &text));
+    QList<BxZipSkippedEntry> skipped;
+    QVERIFY(extractZipToMemory(path, &map, &text, &skipped));
+    QCOMPARE(skipped.size(), 2);
+    QCOMPARE(skipped.at(0).name, QStringLiteral("badcrc.txt"));
+    QCOMPARE(skipped.at(0).reason, QStringLiteral("CRC mismatch"));
+    QCOMPARE(skipped.at(1).name, QStringLiteral("bzip.bin"));
+    QCOMPARE(skipped.at(1).reason, QStringLiteral("unsupported compression method 12"));
+    QCOMPARE(describeSkippedZipEntries(skipped),
+             QStringLiteral("badcrc.txt (CRC mismatch), bzip.bin (unsupported compression method 12)"));
     QVERIFY(!map.contains("badcrc.txt"));
     QVERIFY(!map.contains("bzip.bin"));
     QCOMPARE(map.value("nocrc.txt"), QByteArray("unchecked"));
@@ -471,6 +493,108 @@ void TestBxZip::inflatedTotalCap()
     QCOMPARE(error, QStringLiteral("Cannot store entry: a"));
 }
 
+void TestBxZip::droppedEntriesCountTowardTotal()
+{
+    // Damaged entries are inflated before the CRC tells that they are bad;
+    // that work must count, or a pile of them would inflate without bound.
+    const QByteArray content = QByteArray("0123456789").repeated(4);
+    Entry bad = deflated("bad.xml", content);
+    bad.crc = 0x1234;
+    const QString path = tmpPath("dropped.zip");
+    QVERIFY(writeFile(path, archiveOf({bad, bad, stored("ok.txt", "x")})));
+
+    BxZipReadLimits limits;
+    limits.maxTotalBytes = 2 * content.size();
+    QStringList seen;
+    QList<BxZipSkippedEntry> skipped;
+    QString error;
+    QVERIFY(!readZipEntries(path, [&](const QString &name, const QByteArray &) {
+        seen.append(name);
+        return true;
+    }, BxZipDirCallback(), &error, limits, &skipped));
+    QCOMPARE(error, QStringLiteral("ZIP inflated total exceeds cap (80 bytes)"));
+    QVERIFY(seen.isEmpty());
+    QCOMPARE(skipped.size(), 2);
+}
+
+void TestBxZip::overlongStreamStopsAtDeclaredSize()
+{
+    // A stream far longer than its header says is dropped after the declared
+    // bytes, not inflated to its end: the total cap sees only those.
+    const QByteArray content(200000, 'z');
+    Entry liar = deflated("liar.xml", content);
+    liar.uncompressedSize = 1000;
+    liar.crc = 0;
+    const QString path = tmpPath("liar.zip");
+    QVERIFY(writeFile(path, archiveOf({liar, stored("after.txt", "after")})));
+
+    BxZipReadLimits limits;
+    limits.maxTotalBytes = 1010;
+    QHash<QString, QByteArray> map;
+    QList<BxZipSkippedEntry> skipped;
+    QString error;
+    QVERIFY2(readZipEntries(path, [&](const QString &name, const QByteArray &bytes) {
+        map.insert(name, bytes);
+        return true;
+    }, BxZipDirCallback(), &error, limits, &skipped), qPrintable(error));
+    QCOMPARE(map.keys(), QStringList{"after.txt"});
+    QCOMPARE(skipped.size(), 1);
+    QCOMPARE(skipped.first().reason, QStringLiteral("does not inflate to its declared size of 1000 bytes"));
+}
+
+void TestBxZip::inflationBombIsRefused_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("ok");
+    // Zeros deflate about a thousandfold: the ratio rule applies only above
+    // one MiB.
+    QTest::newRow("1 MiB of zeros") << qint64(1048576) << true;
+    QTest::newRow("2 MiB of zeros") << qint64(2 * 1048576) << false;
+}
+
+void TestBxZip::inflationBombIsRefused()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, ok);
+    const QString path = tmpPath("bomb.zip");
+    QVERIFY(writeFile(path, archiveOf({deflated("Contents/section0.xml", QByteArray(size, '\0'))})));
+    QHash<QString, QByteArray> map;
+    QString error;
+    QCOMPARE(extractZipToMemory(path, &map, &error), ok);
+    QCOMPARE(map.size(), ok ? 1 : 0);
+    if (!ok) {
+        QVERIFY2(error.startsWith(QStringLiteral("ZIP entry Contents/section0.xml would inflate from ")), qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral("more than 100 times its packed size: refused as a decompression bomb")),
+                 qPrintable(error));
+    }
+}
+
+void TestBxZip::failedExtractLeavesNothingBehind()
+{
+    Entry longData = stored("late.txt", "abc");
+    longData.compressedSize = 0xFFFFFFFF; // runs past the end: the read fails there
+    const QString path = tmpPath("partial.zip");
+    QVERIFY(writeFile(path, archiveOf({stored("a/b/one.txt", "1"), stored("two.txt", "2"), longData})));
+
+    // A folder the call made disappears with everything in it.
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("new/dest");
+    QString error;
+    QVERIFY(!extractZip(path, fresh, &error));
+    QCOMPARE(error, QStringLiteral("Truncated ZIP entry data"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("new")));
+
+    // In a folder that was there, what the user had stays.
+    const QString existing = dir.filePath("mine");
+    QVERIFY(writeFile(existing + "/keep.txt", "keep"));
+    QVERIFY(writeFile(existing + "/a/own.txt", "own"));
+    QVERIFY(!extractZip(path, existing, &error));
+    QCOMPARE(readFile(existing + "/keep.txt"), QByteArray("keep"));
+    QCOMPARE(readFile(existing + "/a/own.txt"), QByteArray("own"));
+    QVERIFY(!QFileInfo::exists(existing + "/two.txt"));
+    QVERIFY(!QFileInfo::exists(existing + "/a/b"));
+}
+
 void TestBxZip::extractToFolder()
 {
     const QString path = tmpPath("folder.zip");
@@ -501,8 +625,10 @@ void TestBxZip::extractToFolder()
 
 void TestBxZip::extractZipChecksBytesWritten()
 {
-    if (!QFileInfo::exists("/dev/full"))
-        QSKIP("/dev/full is not available");
+    // Only the device tells a full disk; a plain file of that name would not.
+    const QFileInfo full(QStringLiteral("/dev/full"));
+    if (!full.exists() || full.isFile())
+        QSKIP("/dev/full is not available as a device");
     const QString path = tmpPath("full.zip");
     QVERIFY(writeFile(path, archiveOf({stored("disk.bin", QByteArray(70000, 'd'))})));
     QTemporaryDir dir;

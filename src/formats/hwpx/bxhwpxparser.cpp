@@ -87,7 +87,8 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
     }
     packageParts.clear();
     QString zipError;
-    if (!brixo::Doc::extractZipToMemory(path, &packageParts, &zipError)) {
+    QList<brixo::Doc::BxZipSkippedEntry> skippedEntries;
+    if (!brixo::Doc::extractZipToMemory(path, &packageParts, &zipError, &skippedEntries)) {
         lastError = QStringLiteral("ZIP extract failed for [%1]: %2").arg(path, zipError);
         return std::nullopt;
     }
@@ -109,10 +110,18 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
     }
 
     std::optional<BxDocument> document = parseFromDir(temporary.path());
-    if (document)
+    if (document) {
         document->setFilePath(path);
-    else if (lastError.isEmpty())
-        lastError = QStringLiteral("parseFromDir returned nullopt without error for: %1").arg(path);
+    } else {
+        if (lastError.isEmpty())
+            lastError = QStringLiteral("parseFromDir returned nullopt without error for: %1").arg(path);
+        // A part that the archive held but could not deliver is the likely
+        // cause; name it rather than let the part seem absent.
+        if (!skippedEntries.isEmpty()) {
+            lastError += QStringLiteral("; unreadable ZIP entries: %1")
+                             .arg(brixo::Doc::describeSkippedZipEntries(skippedEntries));
+        }
+    }
     return document;
 }
 
