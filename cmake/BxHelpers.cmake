@@ -1,5 +1,14 @@
 # Shared build helpers.
 
+# Turns on the common warnings for every target defined in the calling folder
+# and below it, so that a new library or test gets them without asking.
+# Warnings never fail the build.
+function(bx_enable_warnings)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wextra>)
+  endif()
+endfunction()
+
 # Includes every *.cmake fragment of the calling folder, in name order. Several
 # people can add sources to one library this way without editing one list.
 macro(bx_include_fragments)
@@ -16,6 +25,8 @@ function(bx_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  # Helpers shared by tests of every folder (growth checks and the like).
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
       BX_CORPUS_DIR="${BX_CORPUS_DIR}"
       BX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests")

@@ -318,7 +318,9 @@ void TestBxDocument::builtInStyles()
     for (const BxStyle &s : list)
         names.append(s.name);
     QCOMPARE(names, (QStringList{"Normal", "Heading 1", "Heading 2", "Heading 3", "Quote", "Code"}));
-    QCOMPARE(list.at(0), BxStyle{QStringLiteral("Normal")});
+    BxStyle normal;
+    normal.name = QStringLiteral("Normal");
+    QCOMPARE(list.at(0), normal);
     const double sizes[] = {20, 16, 13};
     const double before[] = {12, 10, 8};
     const double after[] = {6, 5, 4};

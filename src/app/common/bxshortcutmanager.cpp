@@ -6,8 +6,7 @@
 #include <QQuickWindow>
 #include <QVector>
 
-namespace brixo {
-namespace Ui {
+namespace brixo::Ui {
 
 namespace {
 
@@ -84,15 +83,18 @@ const QString kBrixo = QStringLiteral("brixo");
 const QString kHancom = QStringLiteral("hancom");
 const QString kMs = QStringLiteral("ms");
 
-struct Binding
+} // namespace
+
+// One shortcut the manager answers to (outside the anonymous namespace: the
+// private class below holds a list of them).
+struct BxShortcutBinding
 {
     QString actionId;
     QKeySequence hancomKeys;
     QKeySequence otherKeys;
     std::function<void()> handler;
 };
-
-} // namespace
+using Binding = BxShortcutBinding;
 
 class BxShortcutManagerPrivate
 {
@@ -230,5 +232,4 @@ bool BxShortcutManager::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace Ui
-} // namespace brixo
+} // namespace brixo::Ui
