@@ -1,5 +1,7 @@
 #include "doc/bxblocklist.h"
 
+#include "doc/bxjsoncellbudget_p.h"
+
 namespace brixo::Doc {
 
 QJsonArray blockListToJson(const std::vector<std::unique_ptr<BxBlock>> &blocks)
@@ -14,6 +16,7 @@ QJsonArray blockListToJson(const std::vector<std::unique_ptr<BxBlock>> &blocks)
 
 std::vector<std::unique_ptr<BxBlock>> blockListFromJson(const QJsonArray &array)
 {
+    BxJsonCellBudget budget;
     std::vector<std::unique_ptr<BxBlock>> blocks;
     blocks.reserve(size_t(array.size()));
     for (const QJsonValue &value : array) {

@@ -4,6 +4,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxtextedit_p.h"
 
+#include <iterator>
 #include <vector>
 
 namespace brixo::Doc {
@@ -118,8 +119,12 @@ void BxDeleteTextCommand::execute()
     if (!text || *text != d->deletedText)
         return;
     BxSection *section = d->document->section(d->start.section);
-    for (int index = d->start.block; index <= d->end.block; ++index)
-        d->beforeBlocks.push_back(section->blockAt(index)->clone());
+    // A body list may hold null entries; they are kept as they are so that
+    // undo restores the list entry for entry.
+    for (int index = d->start.block; index <= d->end.block; ++index) {
+        const BxBlock *block = section->blockAt(index);
+        d->beforeBlocks.push_back(block ? block->clone() : nullptr);
+    }
     BxParagraph *first = TextEdit::paragraphAt(d->document, d->start.section, d->start.block);
     BxParagraph *last = TextEdit::paragraphAt(d->document, d->end.section, d->end.block);
     const int firstFrom = TextEdit::paragraphOffset(*first, d->start);
@@ -152,8 +157,11 @@ void BxDeleteTextCommand::undo()
             || section->blockCount() != d->blockCountAfter || d->beforeBlocks.empty())
             return;
         std::unique_ptr<BxBlock> taken = section->takeBlock(d->start.block);
-        for (size_t i = 0; i < d->beforeBlocks.size(); ++i)
-            section->insertBlock(d->start.block + int(i), std::move(d->beforeBlocks[i]));
+        // Inserted directly: insertBlock drops null entries, which would
+        // shift every later block.
+        const auto at = section->blocks.begin() + d->start.block;
+        section->blocks.insert(at, std::make_move_iterator(d->beforeBlocks.begin()),
+                               std::make_move_iterator(d->beforeBlocks.end()));
         d->beforeBlocks.clear();
         return;
     }

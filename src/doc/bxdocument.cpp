@@ -1,6 +1,7 @@
 #include "doc/bxdocument.h"
 
 #include "doc/bxdocument_p.h"
+#include "doc/bxjsoncellbudget_p.h"
 
 #include <QJsonArray>
 #include <QJsonParseError>
@@ -320,6 +321,7 @@ QJsonObject BxDocument::toJson() const
 
 BxDocument BxDocument::fromJson(const QJsonObject &object)
 {
+    BxJsonCellBudget budget;
     BxDocument doc;
     BxDocumentPrivate *p = doc.d.get();
 
@@ -396,7 +398,14 @@ std::optional<BxDocument> BxDocument::fromJsonBytes(const QByteArray &bytes, QSt
             *errorText = QStringLiteral("JSON root is not an object");
         return std::nullopt;
     }
-    return fromJson(json.object());
+    BxJsonCellBudget budget;
+    BxDocument document = fromJson(json.object());
+    if (budget.exceeded()) {
+        if (errorText)
+            *errorText = BxJsonCellBudget::errorText();
+        return std::nullopt;
+    }
+    return document;
 }
 
 } // namespace brixo::Doc

@@ -163,7 +163,7 @@ bool BxPageSetup::operator==(const BxPageSetup &o) const
            && pageNumberControlRaw == o.pageNumberControlRaw
            && outlineShapeRaw == o.outlineShapeRaw && sectionRaw == o.sectionRaw
            && watermarkText == o.watermarkText && watermarkImagePath == o.watermarkImagePath
-           && pageColor == o.pageColor && pageBorderTop == o.pageBorderTop
+           && masterPageIdRef == o.masterPageIdRef && pageColor == o.pageColor && pageBorderTop == o.pageBorderTop
            && pageBorderBottom == o.pageBorderBottom && pageBorderLeft == o.pageBorderLeft
            && pageBorderRight == o.pageBorderRight && pageBorderGapTop == o.pageBorderGapTop
            && pageBorderGapBottom == o.pageBorderGapBottom
@@ -204,6 +204,19 @@ QJsonObject BxPageSetup::toJson() const
         obj.insert(QStringLiteral("footnoteNumberStart"), footnoteNumberStart);
     if (endnoteNumberStart != 1)
         obj.insert(QStringLiteral("endnoteNumberStart"), endnoteNumberStart);
+    if (footnoteSeparatorCustom)
+        obj.insert(QStringLiteral("footnoteSeparatorCustom"), true);
+    if (footnoteSeparatorLength != 0.0)
+        obj.insert(QStringLiteral("footnoteSeparatorLength"), footnoteSeparatorLength);
+    if (footnoteSeparatorWidth != 0.0)
+        obj.insert(QStringLiteral("footnoteSeparatorWidth"), footnoteSeparatorWidth);
+    RecordJson::writeColorIfValid(obj, QStringLiteral("footnoteSeparatorColor"), footnoteSeparatorColor);
+    if (footnoteSeparatorGap != 0.0)
+        obj.insert(QStringLiteral("footnoteSeparatorGap"), footnoteSeparatorGap);
+    if (footnoteSpacing != 0.0)
+        obj.insert(QStringLiteral("footnoteSpacing"), footnoteSpacing);
+    if (!masterPageIdRef.isEmpty())
+        obj.insert(QStringLiteral("masterPageIdRef"), masterPageIdRef);
     if (!headerVertAlign.isEmpty())
         obj.insert(QStringLiteral("headerVertAlign"), headerVertAlign);
     if (!footerVertAlign.isEmpty())
@@ -268,6 +281,13 @@ BxPageSetup BxPageSetup::fromJson(const QJsonObject &obj)
     s.endnoteNumberFormat = obj.value(QStringLiteral("endnoteNumberFormat")).toString();
     s.footnoteNumberStart = obj.value(QStringLiteral("footnoteNumberStart")).toInt(1);
     s.endnoteNumberStart = obj.value(QStringLiteral("endnoteNumberStart")).toInt(1);
+    s.footnoteSeparatorCustom = obj.value(QStringLiteral("footnoteSeparatorCustom")).toBool(false);
+    s.footnoteSeparatorLength = obj.value(QStringLiteral("footnoteSeparatorLength")).toDouble(0.0);
+    s.footnoteSeparatorWidth = obj.value(QStringLiteral("footnoteSeparatorWidth")).toDouble(0.0);
+    s.footnoteSeparatorColor = RecordJson::readColor(obj, QStringLiteral("footnoteSeparatorColor"));
+    s.footnoteSeparatorGap = obj.value(QStringLiteral("footnoteSeparatorGap")).toDouble(0.0);
+    s.footnoteSpacing = obj.value(QStringLiteral("footnoteSpacing")).toDouble(0.0);
+    s.masterPageIdRef = obj.value(QStringLiteral("masterPageIdRef")).toString();
     s.headerVertAlign = obj.value(QStringLiteral("headerVertAlign")).toString();
     s.footerVertAlign = obj.value(QStringLiteral("footerVertAlign")).toString();
     s.outlineShapeRaw = obj.value(QStringLiteral("outlineShapeRaw")).toString();

@@ -81,7 +81,7 @@ struct BxPageSetup
     QString sectionRaw;
     QString watermarkText;
     QString watermarkImagePath;
-    QString masterPageIdRef; // kept for the HWPX writer; not in the JSON form
+    QString masterPageIdRef; // kept for the HWPX writer
     QColor pageColor;
     BxBorderLine pageBorderTop;
     BxBorderLine pageBorderBottom;

@@ -142,6 +142,10 @@ BxParaFormat BxParaFormat::mergedWith(const BxParaFormat &overlay) const
     r.keepLinesTogether = overlay.keepLinesTogether;
     r.pageBreakBefore = overlay.pageBreakBefore;
     r.widowControl = overlay.widowControl;
+    // Plain flags like the keep and widow settings above: a style that asks
+    // for East Asian spacing must pass it on.
+    r.autoSpaceEAsianEng = overlay.autoSpaceEAsianEng;
+    r.autoSpaceEAsianNum = overlay.autoSpaceEAsianNum;
     if (overlay.outlineLevel > 0) {
         r.outlineLevel = overlay.outlineLevel;
         r.outlineNumbered = overlay.outlineNumbered;

@@ -1,6 +1,7 @@
 #include "doc/bxtable.h"
 
 #include "doc/bxblockjson_p.h"
+#include "doc/bxjsoncellbudget_p.h"
 
 #include <QJsonArray>
 
@@ -258,9 +259,17 @@ QJsonObject BxTable::toJson() const
 
 std::unique_ptr<BxTable> BxTable::fromJson(const QJsonObject &json)
 {
-    // The counts are untrusted; the constructor bounds them like resize() does,
-    // and the cell arrays are only read within the bounded grid.
-    auto table = std::make_unique<BxTable>(readInt(json, "rows", 0), readInt(json, "cols", 0));
+    // The counts are untrusted: they are bounded like resize() does, the
+    // cells come out of the budget of the whole read (a table that does not
+    // fit is left without cells), and the cell arrays are only read within
+    // the bounded grid.
+    BxJsonCellBudget budget;
+    int rowCount = readInt(json, "rows", 0);
+    int colCount = readInt(json, "cols", 0);
+    boundGridSize(rowCount, colCount);
+    if (!BxJsonCellBudget::take(qint64(rowCount) * colCount))
+        rowCount = colCount = 0;
+    auto table = std::make_unique<BxTable>(rowCount, colCount);
     readCommonJson(json, *table);
     if (json.contains(QLatin1String("properties")))
         table->properties = BxTableProperties::fromJson(json.value(QLatin1String("properties")).toObject());

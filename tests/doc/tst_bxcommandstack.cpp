@@ -59,6 +59,7 @@ private slots:
     void undoDescriptionsNewestFirst();
     void typingAndDeletingKeepRunAttributes();
     void deletionAcrossParagraphsJoinsThemAndUndoes();
+    void deletionAcrossNullBodyEntryDoesNotCrash();
     void commandsThatCannotApplyChangeNothing();
 };
 
@@ -431,6 +432,26 @@ void TestBxCommandStack::deletionAcrossParagraphsJoinsThemAndUndoes()
     stack.redo();
     QCOMPARE(doc.section(0)->blockCount(), 2);
     QCOMPARE(paragraph(doc, 0)->plainText(), QStringLiteral("fir one"));
+}
+
+void TestBxCommandStack::deletionAcrossNullBodyEntryDoesNotCrash()
+{
+    // A null body entry reads as an empty line, like any non-paragraph.
+    BxDocument doc = makeDocument({{QStringLiteral("first")}, {QStringLiteral("last")}});
+    BxSection *section = doc.section(0);
+    section->blocks.insert(section->blocks.begin() + 1, nullptr);
+    BxCommandStack stack;
+    const QString text = QStringLiteral("st\n\nla");
+    QVERIFY(BxDeleteTextCommand::canDelete(&doc, BxPosition{0, 0, 0, 3}, BxPosition{0, 2, 0, 2}, text));
+    stack.push(std::make_unique<BxDeleteTextCommand>(BxPosition{0, 0, 0, 3}, BxPosition{0, 2, 0, 2},
+                                                     text, &doc));
+    QCOMPARE(section->blockCount(), 1);
+    QCOMPARE(paragraph(doc, 0)->plainText(), QStringLiteral("first"));
+    stack.undo();
+    QCOMPARE(section->blockCount(), 3);
+    QVERIFY(!section->blockAt(1));
+    QCOMPARE(paragraph(doc, 0)->plainText(), QStringLiteral("first"));
+    QCOMPARE(paragraph(doc, 2)->plainText(), QStringLiteral("last"));
 }
 
 void TestBxCommandStack::commandsThatCannotApplyChangeNothing()

@@ -3,6 +3,7 @@
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
 #include "doc/bxhorizontalrule.h"
+#include "doc/bxjsoncellbudget_p.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
@@ -204,6 +205,7 @@ private Q_SLOTS:
     void sameNamedStylesKept();
     void notCarried();
     void reviewDataSurvivesJsonRestore();
+    void tableCellsAreBoundedPerDocument();
 };
 
 void TestBxDocumentJson::newDocumentEnvelope()
@@ -452,4 +454,36 @@ void TestBxDocumentJson::reviewDataSurvivesJsonRestore()
 }
 
 QTEST_GUILESS_MAIN(TestBxDocumentJson)
+void TestBxDocumentJson::tableCellsAreBoundedPerDocument()
+{
+    // Each table below is small; together with what an enclosing read has
+    // already spent they pass the budget of one document. (A real document
+    // at the limit would take gigabytes, so the test spends the budget first.)
+    const auto documentWithTables = [](int tables, int rows, int cols) {
+        QJsonArray blocks;
+        for (int i = 0; i < tables; ++i)
+            blocks.append(QJsonObject{{"type", "table"}, {"rows", rows}, {"cols", cols}});
+        const QJsonObject section{{"blocks", blocks}};
+        return QJsonDocument(QJsonObject{{"sections", QJsonArray{section}}}).toJson();
+    };
+
+    BxJsonCellBudget outer;
+    QVERIFY(BxJsonCellBudget::take(BxJsonCellBudget::MaxCellsPerDocument - 10));
+    QString error;
+    std::optional<BxDocument> fits = BxDocument::fromJsonBytes(documentWithTables(2, 1, 5), &error);
+    QVERIFY2(fits, qPrintable(error));
+    QCOMPARE(fits->section(0)->blockCount(), 2);
+    QVERIFY(!outer.exceeded());
+
+    std::optional<BxDocument> over = BxDocument::fromJsonBytes(documentWithTables(1, 2, 1), &error);
+    QVERIFY(!over);
+    QCOMPARE(error, QStringLiteral("Table cells exceeded document limit 2000000"));
+
+    // A table that does not fit is read without cells rather than allocated.
+    const std::unique_ptr<BxTable> table =
+        BxTable::fromJson(QJsonObject{{"type", "table"}, {"rows", 10000}, {"cols", 200}});
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->columnCount(), 0);
+}
+
 #include "tst_bxdocumentjson.moc"

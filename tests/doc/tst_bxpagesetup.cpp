@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <functional>
+
 using namespace brixo::Doc;
 
 static QJsonObject parse(const QString &json)
@@ -38,7 +40,7 @@ private slots:
     void toJsonKeys();
     void fromJson_data();
     void fromJson();
-    void roundTripDropsFootnoteSeparator();
+    void everyFieldSurvivesJson();
     void marginConversion_data();
     void marginConversion();
     void marginsJson();
@@ -229,7 +231,7 @@ void TstBxPageSetup::fromJson()
     QCOMPARE(BxPageSetup::fromJson(parse(json)), expected);
 }
 
-void TstBxPageSetup::roundTripDropsFootnoteSeparator()
+void TstBxPageSetup::everyFieldSurvivesJson()
 {
     BxPageSetup s;
     s.paperSize = PaperB4;
@@ -259,16 +261,37 @@ void TstBxPageSetup::roundTripDropsFootnoteSeparator()
     s.evenPageHeaderDifferent = s.evenPageFooterDifferent = true;
     s.mirroredMargins = true;
 
-    BxPageSetup withSeparator = s;
-    withSeparator.footnoteSeparatorCustom = true;
-    withSeparator.footnoteSeparatorLength = 100;
-    withSeparator.footnoteSeparatorWidth = 1;
-    withSeparator.footnoteSeparatorColor = Qt::red;
-    withSeparator.footnoteSeparatorGap = 2;
-    withSeparator.footnoteSpacing = 3;
+    s.footnoteSeparatorCustom = true;
+    s.footnoteSeparatorLength = 100;
+    s.footnoteSeparatorWidth = 1;
+    s.footnoteSeparatorColor = QColor(255, 0, 0, 128);
+    s.footnoteSeparatorGap = 2;
+    s.footnoteSpacing = 3;
+    s.masterPageIdRef = QStringLiteral("masterpage0");
 
-    const QByteArray text = QJsonDocument(withSeparator.toJson()).toJson();
+    // Deep copies, versions and the clipboard all go through this form.
+    const QByteArray text = QJsonDocument(s.toJson()).toJson();
     QCOMPARE(BxPageSetup::fromJson(QJsonDocument::fromJson(text).object()), s);
+
+    // Each of the fields that once fell out of the form counts for equality.
+    const QList<std::function<void(BxPageSetup &)>> changes = {
+        [](BxPageSetup &p) { p.footnoteSeparatorCustom = false; },
+        [](BxPageSetup &p) { p.footnoteSeparatorLength = 99; },
+        [](BxPageSetup &p) { p.footnoteSeparatorWidth = 2; },
+        [](BxPageSetup &p) { p.footnoteSeparatorColor = Qt::blue; },
+        [](BxPageSetup &p) { p.footnoteSeparatorGap = 1; },
+        [](BxPageSetup &p) { p.footnoteSpacing = 1; },
+        [](BxPageSetup &p) { p.masterPageIdRef.clear(); },
+    };
+    for (const auto &change : changes) {
+        BxPageSetup other = s;
+        change(other);
+        QVERIFY(other != s);
+    }
+
+    s.paperSize = PaperCustom;
+    s.customSize = QSizeF(500, 700);
+    QCOMPARE(BxPageSetup::fromJson(s.toJson()), s);
 }
 
 void TstBxPageSetup::marginConversion_data()
