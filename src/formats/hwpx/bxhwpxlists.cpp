@@ -184,9 +184,10 @@ void BxHwpxParserPrivate::readNumbering(QXmlStreamReader &reader, bool inNumberi
             }
         }
 
-        // The level indexes a list that grows to reach it; a level beyond what a
-        // numbering can hold would only cost memory.
-        if (index >= MaxNumberingLevels)
+        // The level indexes a list that grows to reach it; a level beyond what
+        // the format defines would only cost memory. (In a numberingList the
+        // tenth level lands at index 10.)
+        if (levelAttribute > MaxNumberingLevel)
             return;
         while (levels.size() <= index)
             levels.append(BxHwpxNumberingLevel());

@@ -45,19 +45,21 @@ QList<QString> BxHwpxParserPrivate::readManifest(const QString &folder)
             candidates.append(dir.filePath(QFileInfo(href).fileName()));
 
             // Every candidate is checked against the package folder before the
-            // file system is asked about it: a name that leads outside refuses
-            // the item, whether or not such a file exists.
+            // file system is asked about it: a name that leads outside is
+            // refused whether or not such a file exists, and the next
+            // candidate (down to the bare file name) is tried.
             QString accepted;
             for (const QString &candidate : std::as_const(candidates)) {
                 const QString clean = cleanAbsolutePath(candidate);
                 if (!relativePathInside(baseClean, clean))
-                    break;
+                    continue;
                 const QFileInfo info(clean);
                 if (!info.isFile())
                     continue;
                 const QString canonical = info.canonicalFilePath();
-                if (relativePathInside(baseCanonical, canonical))
-                    accepted = canonical;
+                if (!relativePathInside(baseCanonical, canonical))
+                    continue; // a link that leads outside
+                accepted = canonical;
                 break;
             }
             if (!accepted.isEmpty())

@@ -103,8 +103,9 @@ public:
 
     // Highest id accepted where an id indexes a list that grows to reach it.
     static constexpr int MaxTableId = 65535;
-    // Levels a numbering definition can hold.
-    static constexpr int MaxNumberingLevels = 10;
+    // Highest paraHead level the format defines (levels 1 to 10); a higher
+    // one would only make the level list grow.
+    static constexpr int MaxNumberingLevel = 10;
 
     // ---- Parse state (declaration order of the reader) ----
     bool owpmlMode = false;

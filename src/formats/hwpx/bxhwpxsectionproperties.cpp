@@ -247,18 +247,9 @@ bool BxHwpxParserPrivate::parseSectionProperties(
                 }
             });
         } else if (auto *list = section ? differentPageList(name, *section) : nullptr) {
-            const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth,
-                                       "Header/footer");
-            if (!nesting.entered())
-                return;
-            walkXmlChildren(reader, [&] {
-                if (reader.name() != u"p")
-                    return BxXmlStep::Descend;
-                auto paragraph = std::make_unique<BxParagraph>();
-                if (parseSimpleParagraph(reader, *paragraph))
-                    list->push_back(std::move(paragraph));
-                return BxXmlStep::Consumed;
-            });
+            // The same reader as every other header or footer list: the
+            // dialect's paragraph reader, its objects and its caps.
+            readHeaderFooterList(reader, *list, false);
         }
     });
 

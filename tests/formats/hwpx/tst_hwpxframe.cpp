@@ -70,6 +70,9 @@ private slots:
     void folderBesidePackagePath();
     void folderAfterPackageKeepsNoEarlierParts();
     void packageFromZip();
+    void unusableHrefFallsBackToFileNameInside();
+    void damagedSectionEntryIsNamed();
+    void notAZipFileIsNamed();
     void legacyVersion_data();
     void legacyVersion();
     void manifestOrderAndBinData();
@@ -157,6 +160,43 @@ void TestHwpxFrame::folderAfterPackageKeepsNoEarlierParts()
     QVERIFY(document->originalPartNames().contains(QStringLiteral("Contents/section0.xml")));
 }
 
+void TestHwpxFrame::damagedSectionEntryIsNamed()
+{
+    // The archive holds the section, but its CRC is wrong: the error must say
+    // so instead of reporting that there is no section at all.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("src"));
+    writeFile(source + QStringLiteral("/Contents/section0.xml"), section("damaged"));
+    const QString package = dir.filePath(QStringLiteral("doc.hwpx"));
+    QVERIFY(createZip(source, package));
+    QFile file(package);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype header = bytes.indexOf("Contents/section0.xml") - 30;
+    QVERIFY(header >= 0);
+    bytes[header + 14] = char(bytes[header + 14] ^ 0x5a);
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+
+    BxHwpxParser parser;
+    QVERIFY(!parser.open(package));
+    QVERIFY2(parser.lastError().startsWith(QStringLiteral("No section files found in: ")), qPrintable(parser.lastError()));
+    QVERIFY2(parser.lastError().endsWith(QStringLiteral("; unreadable ZIP entries: Contents/section0.xml (CRC mismatch)")),
+             qPrintable(parser.lastError()));
+}
+
+void TestHwpxFrame::notAZipFileIsNamed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("text.hwpx"));
+    writeFile(path, "This is a plain text file that was given the wrong extension.");
+    BxHwpxParser parser;
+    QVERIFY(!parser.open(path));
+    QCOMPARE(parser.lastError(),
+             QStringLiteral("ZIP extract failed for [%1]: Not a ZIP archive: %1").arg(path));
+}
+
 void TestHwpxFrame::packageFromZip()
 {
     QTemporaryDir dir;
@@ -239,6 +279,25 @@ void TestHwpxFrame::manifestOrderAndBinData()
     QVERIFY(document->originalPartNames().contains(QStringLiteral("Contents/content.hpf")));
 }
 
+void TestHwpxFrame::unusableHrefFallsBackToFileNameInside()
+{
+    // The item's own href climbs out of the package; the file it names is
+    // inside beside the manifest, and that one is read. The file outside is
+    // never used.
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("pkg"));
+    // (Numbered probing would not find section7.xml.)
+    writeFile(dir.filePath(QStringLiteral("outside/section7.xml")), section("outside"));
+    writeFile(package + QStringLiteral("/Contents/section7.xml"), section("inside"));
+    writeFile(package + QStringLiteral("/Contents/content.hpf"),
+              manifest({{"s", "../../outside/section7.xml"}}));
+    BxHwpxParser frame;
+    std::optional<BxDocument> document = frame.parseFromDir(package);
+    QVERIFY2(document, qPrintable(frame.lastError()));
+    QCOMPARE(document->sectionCount(), 1);
+    QCOMPARE(firstText(*document, 0), QStringLiteral("inside"));
+}
+
 void TestHwpxFrame::manifestPathsStayInsideThePackage()
 {
     // Items that lead outside the package are refused whether or not the file
@@ -261,7 +320,9 @@ void TestHwpxFrame::manifestPathsStayInsideThePackage()
     BxHwpxParserPrivate parser;
     parser.packageDir = package;
     const QList<QString> sections = parser.readManifest(package + QStringLiteral("/Contents"));
-    QCOMPARE(sections, QList<QString>{QFileInfo(insideAbsolute).canonicalFilePath()});
+    // "e" leads into another folder, but its bare file name lies inside.
+    const QString inside = QFileInfo(insideAbsolute).canonicalFilePath();
+    QCOMPARE(sections, (QList<QString>{inside, inside}));
 
     // A package whose only named section lies outside falls back to probing its
     // own folders, which find nothing.

@@ -101,6 +101,7 @@ private slots:
     void tabDefinitions_data();
     void tabDefinitions();
     void numberingsAndBullets();
+    void tenthNumberingLevelIsKept();
     void numberingLevelsBeyondTheLevelCountAreIgnored();
     void styles();
 };
@@ -525,6 +526,27 @@ void TestHwpxHeader::tabDefinitions()
     QCOMPARE(stops[0].hwpxLeader, QStringLiteral("DASH"));
     QVERIFY(stops[1].leader.isNull());
     QVERIFY(stops[1].hwpxLeader.isEmpty());
+}
+
+void TestHwpxHeader::tenthNumberingLevelIsKept()
+{
+    BxHwpxParserPrivate parser;
+    BxDocument document;
+    parseHeader(parser, document,
+                headerXml("<hh:numberings><hh:numbering id=\"1\">"
+                          "<hh:paraHead level=\"10\" numFormat=\"DIGIT\">^10.</hh:paraHead>"
+                          "<hh:paraHead level=\"11\" numFormat=\"DIGIT\">^11.</hh:paraHead>"
+                          "</hh:numbering></hh:numberings>"
+                          "<hh:numberingList><hh:numbering id=\"2\">"
+                          "<hh:paraHead level=\"10\" numFormat=\"DIGIT\">^10)</hh:paraHead>"
+                          "<hh:paraHead level=\"99999999\" numFormat=\"DIGIT\">^x</hh:paraHead>"
+                          "</hh:numbering></hh:numberingList>"));
+    const QList<BxHwpxNumberingLevel> one = parser.numberingsById.value(1);
+    QCOMPARE(one.size(), 10);
+    QCOMPARE(one[9].text, QStringLiteral("^10."));
+    const QList<BxHwpxNumberingLevel> two = parser.numberingsById.value(2);
+    QCOMPARE(two.size(), 11);
+    QCOMPARE(two[10].text, QStringLiteral("^10)"));
 }
 
 void TestHwpxHeader::numberingsAndBullets()

@@ -14,11 +14,11 @@
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
 #include "hwpxtestutil.h"
+#include "bxgrowth.h"
 
 #include <optional>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,6 +77,7 @@ private slots:
     void blockKinds();
     void headerAndFooterLists();
     void headerFooterKeepsAtMost4096Paragraphs();
+    void sectionPropertiesHeaderKeepsTheCap();
     void headerFooterNestingIsBounded();
     void staleGroupsAndCaptionsAreClearedPerParagraph();
     void blankParagraphGivesItsSpacingToTable();
@@ -672,25 +673,30 @@ void TestHwpxSections::manyTablesWithCaptionsStayLinear()
 {
     // Captions find their tables through one index, not by searching the
     // caption list once per table.
+    std::vector<std::unique_ptr<BxBlock>> before;
+    std::vector<std::unique_ptr<BxBlock>> rest;
     BxHwpxParser parser;
     BxHwpxParserPrivate *d = parser.d_func();
-    constexpr int count = 150000;
-    for (int i = 0; i < count; ++i) {
-        auto table = std::make_unique<BxTable>();
-        table->beforeText = (i % 2) == 0;
-        auto caption = std::make_unique<BxParagraph>();
-        caption->captionRaw = QString::number(i);
-        d->pendingTableCaptions.emplace_back(table.get(), std::move(caption));
-        d->pendingTables.push_back(std::move(table));
-    }
-    QElapsedTimer timer;
-    timer.start();
-    std::vector<std::unique_ptr<BxBlock>> before;
-    d->takeObjectsBeforeText(before);
-    std::vector<std::unique_ptr<BxBlock>> rest;
-    d->takeAllPendingObjects(rest);
-    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    const auto place = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto table = std::make_unique<BxTable>();
+            table->beforeText = (i % 2) == 0;
+            auto caption = std::make_unique<BxParagraph>();
+            caption->captionRaw = QString::number(i);
+            d->pendingTableCaptions.emplace_back(table.get(), std::move(caption));
+            d->pendingTables.push_back(std::move(table));
+        }
+        before.clear();
+        rest.clear();
+        return BxGrowth::nanoseconds([&] {
+            d->takeObjectsBeforeText(before);
+            d->takeAllPendingObjects(rest);
+        });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(place, 20000);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 
+    constexpr int count = 80000; // the last run above
     QCOMPARE(before.size(), size_t(count));
     QCOMPARE(rest.size(), size_t(count));
     QVERIFY(dynamic_cast<BxTable *>(before.at(2).get()));
@@ -981,6 +987,21 @@ void TestHwpxSections::sectionPropertiesKeptText()
     QVERIFY(readSecPr(d, "outlineShapeIDRef=\"7\"/>", setup, nullptr));
     QVERIFY(setup.outlineShapeRaw.isEmpty());
     QCOMPARE(setup.sectionRaw, QStringLiteral("{\"secPr\":\"outlineShapeIDRef=7\"}"));
+}
+
+void TestHwpxSections::sectionPropertiesHeaderKeepsTheCap()
+{
+    // Even-page lists inside the section properties go through the one
+    // header/footer reader, with its paragraph cap.
+    QByteArray xml = "><hp:evenPageHeader><hp:subList>";
+    for (int i = 0; i < 5000; ++i)
+        xml += "<p><run><t>" + QByteArray::number(i) + "</t></run></p>";
+    xml += "</hp:subList></hp:evenPageHeader></hp:secPr>";
+    BxHwpxParser parser;
+    BxSection section;
+    QVERIFY(readSecPr(parser.d_func(), xml, section.pageSetup, &section));
+    QCOMPARE(section.evenPageHeader.size(), size_t(4096));
+    QCOMPARE(runsText(section.evenPageHeader.back().get()), QStringLiteral("4095"));
 }
 
 void TestHwpxSections::sectionPropertiesHeadersNeedSection()
