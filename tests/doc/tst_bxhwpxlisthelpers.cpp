@@ -1,6 +1,7 @@
 #include "doc/bxcharformat.h"
 #include "doc/bxhwpxlisthelpers.h"
 #include "doc/bxparaformat.h"
+#include "bxgrowth.h"
 
 #include <QtTest>
 
@@ -222,10 +223,18 @@ void TstBxHwpxListHelpers::noteLabelLengthIsBoundedForHugeNumbers()
     QFETCH(int, n);
     QFETCH(QString, format);
     QFETCH(QString, label);
-    QElapsedTimer timer;
-    timer.start();
     QCOMPARE(brixo::Doc::formatNoteNumber(n, format), label);
-    QVERIFY(timer.elapsed() < 1000);
+    // The work is bounded too, not only the label: a huge number costs no
+    // more than one at the cap.
+    const auto format100 = [&](int number) {
+        return BxGrowth::nanoseconds([&] {
+            for (int i = 0; i < 100; ++i)
+                brixo::Doc::formatNoteNumber(number, format);
+        });
+    };
+    const qint64 atCap = BxGrowth::bestNanoseconds(format100, 26 * 31 + 1, 3);
+    const qint64 huge = BxGrowth::bestNanoseconds(format100, n, 3);
+    QVERIFY2(huge < atCap * 20, qPrintable(QStringLiteral("%1 ns against %2 ns").arg(huge).arg(atCap)));
 }
 
 QTEST_GUILESS_MAIN(TstBxHwpxListHelpers)

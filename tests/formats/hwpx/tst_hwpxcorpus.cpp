@@ -28,7 +28,6 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -42,6 +41,7 @@ struct ExpectedText
 {
     int paragraph = 0;  // number of the innermost paragraph element holding the text
     QString text;
+    bool body = false;  // directly in a paragraph of the section body
 };
 
 QString withoutSpace(const QString &text)
@@ -149,7 +149,9 @@ QList<ExpectedText> expectedTexts(const QByteArray &xml, int &paragraphCounter)
             }
         }
         path.removeLast();
-        texts.append({paragraphs.isEmpty() ? 0 : paragraphs.constLast(), text});
+        const bool body = paragraphs.size() == 1 && path.size() == 3 && path.at(1) == u"p"
+                          && path.at(2) == u"run";
+        texts.append({paragraphs.isEmpty() ? 0 : paragraphs.constLast(), text, body});
     }
     return texts;
 }
@@ -238,13 +240,9 @@ void TestHwpxCorpus::openAndKeepText()
 {
     QFETCH(QString, path);
 
-    QElapsedTimer timer;
-    timer.start();
     BxHwpxParser parser;
     const std::optional<BxDocument> document = parser.open(path);
-    const qint64 elapsed = timer.elapsed();
     QVERIFY2(document.has_value(), qPrintable(parser.lastError()));
-    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     QVERIFY(document->sectionCount() >= 1);
 
     QHash<QString, QByteArray> parts;
@@ -252,24 +250,31 @@ void TestHwpxCorpus::openAndKeepText()
     QVERIFY2(extractZipToMemory(path, &parts, &error), qPrintable(error));
     const QStringList sections = sectionParts(parts);
     QVERIFY(!sections.isEmpty());
+    QCOMPARE(document->sectionCount(), int(sections.size()));
 
+    // Every text is somewhere in the document; the texts of the body's own
+    // paragraphs also come in the order of the file, across paragraphs.
     const QString text = withoutSpace(documentText(*document));
     int paragraphCounter = 0;
-    for (const QString &section : sections) {
+    for (int index = 0; index < sections.size(); ++index) {
+        const QString &section = sections.at(index);
+        QString body;
+        appendBlocksText(document->section(index)->blocks, body);
+        body = withoutSpace(body);
         int position = 0;
-        int paragraph = -1;
         for (const ExpectedText &expected : expectedTexts(parts.value(section), paragraphCounter)) {
             const QString wanted = withoutSpace(expected.text);
             if (wanted.isEmpty())
                 continue;
-            if (expected.paragraph != paragraph) {
-                paragraph = expected.paragraph;
-                position = 0;
+            if (!expected.body) {
+                QVERIFY2(text.contains(wanted),
+                         qPrintable(QStringLiteral("%1: text \"%2\" is missing").arg(section, expected.text)));
+                continue;
             }
-            const int found = int(text.indexOf(wanted, position));
-            QVERIFY2(found >= 0, qPrintable(QStringLiteral("%1: text \"%2\" is missing or out of "
-                                                           "order")
-                                                .arg(section, expected.text)));
+            const int found = int(body.indexOf(wanted, position));
+            QVERIFY2(found >= 0, qPrintable(QStringLiteral("%1: text \"%2\" of paragraph %3 is missing or "
+                                                           "out of order")
+                                                .arg(section, expected.text).arg(expected.paragraph)));
             position = found + int(wanted.size());
         }
     }

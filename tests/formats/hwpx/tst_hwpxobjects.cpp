@@ -12,9 +12,9 @@
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
 #include "hwpxtestutil.h"
+#include "bxgrowth.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,22 +227,34 @@ void TestHwpxObjects::manyObjectsInOneParagraphStayLinear()
 {
     // Each object asks whether visible text stands before it; that must not
     // mean looking at every earlier run again.
+    const auto objectsParagraph = [](int count) {
+        QByteArray runs;
+        runs.reserve(count * 80);
+        for (int i = 0; i < count; ++i)
+            runs += "<hp:run><hp:t> </hp:t><hp:pic><hp:sz width=\"100\" height=\"100\"/></hp:pic>"
+                    "</hp:run><hp:linesegarray/>";
+        runs += "<hp:run><hp:t>x</hp:t><hp:pic><hp:sz width=\"100\" height=\"100\"/></hp:pic>"
+                "</hp:run>";
+        return SecOpen + "<hp:p>" + runs + "</hp:p>" + SecClose;
+    };
+    const auto parse = [&](int count) {
+        const QByteArray xml = objectsParagraph(count);
+        Reader r;
+        QXmlStreamReader reader(xml);
+        if (!reader.readNextStartElement() || !reader.readNextStartElement())
+            return qint64(0);
+        BxParagraph paragraph;
+        return BxGrowth::nanoseconds([&] { r.d->parseOwpmlParagraph(reader, paragraph); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(parse, 2000);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+
     constexpr int count = 40000;
-    QByteArray runs;
-    runs.reserve(count * 80);
-    for (int i = 0; i < count; ++i)
-        runs += "<hp:run><hp:t> </hp:t><hp:pic><hp:sz width=\"100\" height=\"100\"/></hp:pic>"
-                "</hp:run><hp:linesegarray/>";
-    runs += "<hp:run><hp:t>x</hp:t><hp:pic><hp:sz width=\"100\" height=\"100\"/></hp:pic>"
-            "</hp:run>";
     Reader r;
-    QXmlStreamReader reader(SecOpen + "<hp:p>" + runs + "</hp:p>" + SecClose);
+    QXmlStreamReader reader(objectsParagraph(count));
     QVERIFY(reader.readNextStartElement() && reader.readNextStartElement());
     BxParagraph paragraph;
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(r.d->parseOwpmlParagraph(reader, paragraph));
-    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(r.d->pendingPictures.size(), size_t(count + 1));
     QVERIFY(r.d->pendingPictures.front()->beforeText);
     QVERIFY(r.d->pendingPictures[count - 1]->beforeText);

@@ -9,8 +9,8 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 #include "formats/hwpx/bxhwpxtablegrid.h"
 #include "hwpxtestutil.h"
+#include "bxgrowth.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -167,22 +167,43 @@ void TestHwpxTables::wideInconsistentGridIsBounded()
         return cells;
     };
 
-    QElapsedTimer timer;
-    timer.start();
+    // Far above the solver's limit, the work must grow with the columns, not
+    // with their square or cube.
+    const auto solve = [](int columns) {
+        BxTable table(4, columns);
+        BxHwpxTableGrid grid;
+        return BxGrowth::nanoseconds([&] {
+            for (int c = 0; c < columns; ++c) {
+                grid.recordCell(table, 0, c, 1, 1, 20.0, 10.0);
+                grid.recordCell(table, 1, c, 1, 1, c % 2 ? 30.0 : 10.0, 10.0);
+            }
+            grid.finish(table);
+        });
+    };
+    double ratio = BxGrowth::fourfoldRatio(solve, 1000);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
     const QList<double> wide = solveWidths(5000, inconsistentRows(5000));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(wide.size(), 5000);
     QCOMPARE(wide.at(0), 10.0); // the widths of the later cells stay
     QCOMPARE(wide.at(1), 30.0);
 
     // Thousands of repeated wide merges cannot make the sharing step stall.
-    timer.restart();
+    const auto merge = [](int records) {
+        BxTable merged(4, 5000);
+        BxHwpxTableGrid mergedGrid;
+        return BxGrowth::nanoseconds([&] {
+            for (int i = 0; i < records; ++i)
+                mergedGrid.recordCell(merged, 0, 0, 1, 5000 - (i % 7), 1.0e6 + i, 0.0);
+            mergedGrid.finish(merged);
+        });
+    };
+    ratio = BxGrowth::fourfoldRatio(merge, 50000);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
     BxTable merged(4, 5000);
     BxHwpxTableGrid mergedGrid;
-    for (int i = 0; i < 2000000; ++i)
+    for (int i = 0; i < 1000; ++i)
         mergedGrid.recordCell(merged, 0, 0, 1, 5000 - (i % 7), 1.0e6 + i, 0.0);
     mergedGrid.finish(merged);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(merged.columnWidths.size(), 5000);
 
     const int limit = BxHwpxTableGrid::MaxSolvedColumns;
