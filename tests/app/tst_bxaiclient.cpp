@@ -12,20 +12,30 @@
 using brixo::Ai::BxAiClient;
 using brixo::Ai::BxCredentialStore;
 
-namespace {
+// Outside the anonymous namespace: the test class holds one.
 class FakeStore : public BxCredentialStore
 {
 public:
-    QString read(const QString &name) override { return secrets.value(name); }
+    QString read(const QString &name) override
+    {
+        ++reads;
+        return secrets.value(name);
+    }
     bool write(const QString &name, const QString &secret) override
     {
+        ++writes;
         secrets.insert(name, secret);
-        return true;
+        return lasting;
     }
     void remove(const QString &name) override { secrets.remove(name); }
 
     QHash<QString, QString> secrets;
+    bool lasting = true; // false: kept for this run only, like a store without a keychain
+    int reads = 0;
+    int writes = 0;
 };
+
+namespace {
 
 const char kMissingKey[] = "Gemini API 키가 없습니다. 설정 > AI 에서 넣으세요.";
 const char kPath[] = "/v1beta/models/gemini-2.0-flash:generateContent";
@@ -44,6 +54,8 @@ private slots:
     void keyResolutionOrder();
     void legacySettingsKeyMovesToCredentialStore();
     void storeApiKeyKeepsSettingsClean();
+    void legacyKeyStaysUntilStoreConfirms();
+    void credentialStoreIsAskedOnce();
     void keyTravelsInHeaderNotInUrl();
     void promptTexts();
     void emptyPrompt();
@@ -173,6 +185,39 @@ void TestBxAiClient::storeApiKeyKeepsSettingsClean()
     QCOMPARE(client->resolveApiKey(), QStringLiteral("new-key"));
     QSettings app;
     QVERIFY(app.allKeys().isEmpty());
+    QVERIFY(client->storeApiKey(QString()));
+    QVERIFY(!client->hasApiKey());
+}
+
+void TestBxAiClient::legacyKeyStaysUntilStoreConfirms()
+{
+    QSettings().setValue(QStringLiteral("AI/geminiApiKey"), QStringLiteral("old-key"));
+    m_store->lasting = false;
+    BxAiClient *client = makeClient(nullptr);
+    QVERIFY(client->hasApiKey());
+    QCOMPARE(client->resolveApiKey(), QStringLiteral("old-key"));
+    // The store could not keep it: the settings remain its lasting copy, and
+    // a later run still finds it.
+    QCOMPARE(QSettings().value(QStringLiteral("AI/geminiApiKey")).toString(), QStringLiteral("old-key"));
+    m_store->secrets.clear();
+    QCOMPARE(makeClient(nullptr)->resolveApiKey(), QStringLiteral("old-key"));
+
+    m_store->lasting = true;
+    QCOMPARE(makeClient(nullptr)->resolveApiKey(), QStringLiteral("old-key"));
+    QVERIFY(!QSettings().contains(QStringLiteral("AI/geminiApiKey")));
+}
+
+void TestBxAiClient::credentialStoreIsAskedOnce()
+{
+    // QML asks hasApiKey() in bindings; each question must not be a round
+    // trip to a keychain that may take its time to answer.
+    m_store->secrets.insert(QLatin1String(BxAiClient::credentialName()), QStringLiteral("stored"));
+    BxAiClient *client = makeClient(nullptr);
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(client->hasApiKey());
+    QCOMPARE(m_store->reads, 1);
+    QVERIFY(client->storeApiKey(QStringLiteral("changed")));
+    QCOMPARE(client->resolveApiKey(), QStringLiteral("changed"));
     QVERIFY(client->storeApiKey(QString()));
     QVERIFY(!client->hasApiKey());
 }

@@ -14,8 +14,7 @@
 #include "app/common/bxnetworkpolicy.h"
 #include "app/common/bxsharedsettings.h"
 
-namespace brixo {
-namespace Ai {
+namespace brixo::Ai {
 
 namespace {
 const char kMissingKeyText[] = QT_TRANSLATE_NOOP("QObject", "Gemini API 키가 없습니다. 설정 > AI 에서 넣으세요.");
@@ -50,41 +49,77 @@ void BxAiClient::setCredentialStore(std::shared_ptr<BxCredentialStore> store)
         m_store = std::move(store);
 }
 
-// Keys written by older versions (or by a settings page) into the plain
-// settings store are moved into the credential store and removed from the
-// settings, whether or not the credential store keeps them for good.
+namespace {
+// Where older versions (or a settings page) kept the key in the clear, in
+// the order in which they are searched.
+struct LegacyKeyPlace
+{
+    bool shared;
+    const char *name;
+};
+constexpr LegacyKeyPlace kLegacyKeyPlaces[] = {
+    {false, "AI/geminiApiKey"},
+    {false, "ai/gemini/apiKey"},
+    {true, "ai/gemini/apiKey"},
+};
+
+// Runs `visit(settings, name)` over every legacy place.
+template <typename Visit>
+void forEachLegacyKey(Visit visit)
+{
+    QSettings applicationStore;
+    QSettings shared = Core::sharedSettings();
+    for (const LegacyKeyPlace &place : kLegacyKeyPlaces)
+        visit(place.shared ? shared : applicationStore, QLatin1String(place.name));
+}
+
+void removeLegacyKeys()
+{
+    forEachLegacyKey([](QSettings &settings, const QString &name) {
+        if (settings.contains(name)) {
+            settings.remove(name);
+            settings.sync();
+        }
+    });
+}
+} // namespace
+
+// A key found in the settings store is moved into the credential store. It
+// leaves the settings only once the credential store has confirmed that it
+// keeps the key for good; until then the settings stay its lasting copy.
 QString BxAiClient::migrateLegacyKey() const
 {
     QString found;
-    const auto take = [&found](QSettings &settings, const char *name) {
-        const QString key = QLatin1String(name);
-        if (!settings.contains(key))
+    bool any = false;
+    forEachLegacyKey([&](QSettings &settings, const QString &name) {
+        if (!settings.contains(name))
             return;
-        const QString value = settings.value(key).toString();
-        settings.remove(key);
-        settings.sync();
+        any = true;
+        const QString value = settings.value(name).toString();
         if (found.isEmpty() && !value.isEmpty())
             found = value;
-    };
-    QSettings applicationStore;
-    take(applicationStore, "AI/geminiApiKey");
-    take(applicationStore, "ai/gemini/apiKey");
-    QSettings shared = Core::sharedSettings();
-    take(shared, "ai/gemini/apiKey");
-    if (!found.isEmpty())
-        m_store->write(QLatin1String(credentialName()), found);
+    });
+    if (!any)
+        return QString();
+    if (found.isEmpty() || m_store->write(QLatin1String(credentialName()), found))
+        removeLegacyKeys();
     return found;
 }
 
 QString BxAiClient::resolveApiKey() const
 {
-    const QString migrated = migrateLegacyKey();
-    if (!migrated.isEmpty())
-        return migrated;
-    const QString stored = m_store->read(QLatin1String(credentialName()));
-    if (!stored.isEmpty())
-        return stored;
-    return qEnvironmentVariable("BRIXO_GEMINI_KEY");
+    // Asking the credential store can take a while (a system keychain over
+    // IPC); QML asks often, so the answer is kept until the key is changed.
+    if (m_keyResolved)
+        return m_resolvedKey;
+    QString key = migrateLegacyKey();
+    if (key.isEmpty())
+        key = m_store->read(QLatin1String(credentialName()));
+    if (key.isEmpty())
+        key = qEnvironmentVariable("BRIXO_GEMINI_KEY");
+    m_resolvedKey = key;
+    m_keyResolved = true;
+    return key;
 }
 
 bool BxAiClient::hasApiKey() const
@@ -94,7 +129,9 @@ bool BxAiClient::hasApiKey() const
 
 bool BxAiClient::storeApiKey(const QString &key)
 {
-    migrateLegacyKey();
+    // The user's own choice supersedes whatever older versions left behind.
+    removeLegacyKeys();
+    m_keyResolved = false;
     if (key.isEmpty()) {
         m_store->remove(QLatin1String(credentialName()));
         return true;
@@ -224,5 +261,4 @@ void BxAiClient::setBusy(bool busy)
     Q_EMIT busyChanged();
 }
 
-} // namespace Ai
-} // namespace brixo
+} // namespace brixo::Ai

@@ -1,5 +1,4 @@
-#ifndef BRIXO_AI_BXAICLIENT_H
-#define BRIXO_AI_BXAICLIENT_H
+#pragma once
 
 #include <QObject>
 #include <QString>
@@ -13,8 +12,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 QT_END_NAMESPACE
 
-namespace brixo {
-namespace Ai {
+namespace brixo::Ai {
 
 class BxCredentialStore;
 
@@ -67,9 +65,8 @@ private:
     QUrl m_baseUrl;
     bool m_busy = false;
     QString m_lastError;
+    mutable QString m_resolvedKey;
+    mutable bool m_keyResolved = false;
 };
 
-} // namespace Ai
-} // namespace brixo
-
-#endif
+} // namespace brixo::Ai

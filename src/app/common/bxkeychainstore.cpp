@@ -10,14 +10,14 @@
 #include <qt6keychain/keychain.h>
 #endif
 
-namespace brixo {
-namespace Ai {
+namespace brixo::Ai {
 
 namespace {
 const char kService[] = "brixo Pennix";
-// A keychain that does not answer in time counts as unavailable, so the
-// interface never hangs on it.
-const int kTimeoutMs = 5000;
+// A keychain that does not answer in time counts as unavailable for the rest
+// of the run, so the interface waits on it once, briefly, and never again.
+const int kTimeoutMs = 1000;
+bool keychainUnresponsive = false;
 
 QHash<QString, QString> &sessionSecrets()
 {
@@ -30,6 +30,10 @@ QHash<QString, QString> &sessionSecrets()
 // out. `onSuccess` reads the job's result before it goes.
 bool runJob(QKeychain::Job *job, const std::function<void(QKeychain::Job *)> &onSuccess = {})
 {
+    if (keychainUnresponsive) {
+        delete job;
+        return false;
+    }
     job->setAutoDelete(false);
     QEventLoop loop;
     bool finished = false;
@@ -42,6 +46,7 @@ bool runJob(QKeychain::Job *job, const std::function<void(QKeychain::Job *)> &on
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!finished) {
+        keychainUnresponsive = true;
         // Late answers clean up after themselves.
         QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
         return false;
@@ -95,5 +100,4 @@ void BxKeychainStore::remove(const QString &name)
 #endif
 }
 
-} // namespace Ai
-} // namespace brixo
+} // namespace brixo::Ai

@@ -1,10 +1,8 @@
-#ifndef BRIXO_AI_BXKEYCHAINSTORE_H
-#define BRIXO_AI_BXKEYCHAINSTORE_H
+#pragma once
 
 #include "app/common/bxcredentialstore.h"
 
-namespace brixo {
-namespace Ai {
+namespace brixo::Ai {
 
 // Credential store backed by the system keychain. When no keychain is
 // available a secret lives in memory for the rest of the run only and is never
@@ -17,7 +15,4 @@ public:
     void remove(const QString &name) override;
 };
 
-} // namespace Ai
-} // namespace brixo
-
-#endif
+} // namespace brixo::Ai
