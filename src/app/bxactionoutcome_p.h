@@ -1,10 +1,8 @@
-#ifndef BRIXO_PENNIX_BXACTIONOUTCOME_P_H
-#define BRIXO_PENNIX_BXACTIONOUTCOME_P_H
+#pragma once
 
 #include <QObject>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 // Listens to the outcome signals a view model emits while it saves or exports.
 class BxActionOutcome : public QObject
@@ -24,7 +22,4 @@ private:
     void watch(QObject *viewModel, const char *signature, const char *slot);
 };
 
-} // namespace Pennix
-} // namespace brixo
-
-#endif // BRIXO_PENNIX_BXACTIONOUTCOME_P_H
+} // namespace brixo::Pennix

@@ -22,8 +22,7 @@ static void initBundledResources()
 #endif
 }
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 namespace {
 
@@ -107,5 +106,4 @@ QString chooseStartupLanguage(const QStringList &arguments)
     return QLocale::system().name().left(2);
 }
 
-} // namespace Pennix
-} // namespace brixo
+} // namespace brixo::Pennix

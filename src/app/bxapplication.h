@@ -1,13 +1,11 @@
-#ifndef BRIXO_PENNIX_BXAPPLICATION_H
-#define BRIXO_PENNIX_BXAPPLICATION_H
+#pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include "doc/bxtextconstants.h"
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 // Application identity, bundled fonts and the interface translation.
 
@@ -41,7 +39,4 @@ using brixo::Doc::installUiTranslator;
 // "General/languageIndex" of the default settings store, then the system locale.
 QString chooseStartupLanguage(const QStringList &arguments);
 
-} // namespace Pennix
-} // namespace brixo
-
-#endif // BRIXO_PENNIX_BXAPPLICATION_H
+} // namespace brixo::Pennix

@@ -4,8 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 BxCommandLine parseCommandLine(const QStringList &arguments)
 {
@@ -88,5 +87,4 @@ QString commandLineLanguage(const QStringList &arguments)
     return QString();
 }
 
-} // namespace Pennix
-} // namespace brixo
+} // namespace brixo::Pennix

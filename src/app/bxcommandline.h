@@ -1,11 +1,9 @@
-#ifndef BRIXO_PENNIX_BXCOMMANDLINE_H
-#define BRIXO_PENNIX_BXCOMMANDLINE_H
+#pragma once
 
 #include <QString>
 #include <QStringList>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 // What the command line asks for. For every value the last argument that
 // sets it wins.
@@ -37,7 +35,4 @@ void applyTestModeName(const QStringList &arguments);
 // the test modes, else empty.
 QString commandLineLanguage(const QStringList &arguments);
 
-} // namespace Pennix
-} // namespace brixo
-
-#endif // BRIXO_PENNIX_BXCOMMANDLINE_H
+} // namespace brixo::Pennix

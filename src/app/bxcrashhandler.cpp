@@ -14,8 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 namespace {
 
@@ -150,5 +149,4 @@ void installCrashHandler(const QString &folder)
     }
 }
 
-} // namespace Pennix
-} // namespace brixo
+} // namespace brixo::Pennix

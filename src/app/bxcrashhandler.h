@@ -1,10 +1,8 @@
-#ifndef BRIXO_PENNIX_BXCRASHHANDLER_H
-#define BRIXO_PENNIX_BXCRASHHANDLER_H
+#pragma once
 
 #include <QString>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 // Installs handlers for the fatal signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
 // SIGILL) that write a short text report into folder and then let the process
@@ -14,7 +12,4 @@ void installCrashHandler(const QString &folder);
 // Keeps the five newest "brixo-pennix-crash-*" files of folder.
 void pruneCrashFiles(const QString &folder);
 
-} // namespace Pennix
-} // namespace brixo
-
-#endif // BRIXO_PENNIX_BXCRASHHANDLER_H
+} // namespace brixo::Pennix

@@ -4,8 +4,7 @@
 
 #include "app/common/bxsharedsettings.h"
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 namespace {
 
@@ -71,5 +70,4 @@ void BxLegalBridge::revokeAllConsent()
     Q_EMIT consentChanged();
 }
 
-} // namespace Pennix
-} // namespace brixo
+} // namespace brixo::Pennix

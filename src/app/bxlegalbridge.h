@@ -1,12 +1,10 @@
-#ifndef BRIXO_PENNIX_BXLEGALBRIDGE_H
-#define BRIXO_PENNIX_BXLEGALBRIDGE_H
+#pragma once
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 // The identity of the current legal texts and the user's recorded consent,
 // kept in the settings store of organisation "brixo", application "Pennix".
@@ -37,7 +35,4 @@ Q_SIGNALS:
     void consentChanged();
 };
 
-} // namespace Pennix
-} // namespace brixo
-
-#endif // BRIXO_PENNIX_BXLEGALBRIDGE_H
+} // namespace brixo::Pennix

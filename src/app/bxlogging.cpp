@@ -4,8 +4,7 @@
 
 #include <atomic>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 namespace {
 
@@ -120,5 +119,4 @@ void setTestRunFinished(bool finished)
     s_testRunFinished = finished;
 }
 
-} // namespace Pennix
-} // namespace brixo
+} // namespace brixo::Pennix

@@ -1,13 +1,11 @@
-#ifndef BRIXO_PENNIX_BXLOGGING_H
-#define BRIXO_PENNIX_BXLOGGING_H
+#pragma once
 
 #include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 // The rotating log file and Qt's message handler, plus the few process-wide
 // values that the built-in self-test reads back after a run.
@@ -33,7 +31,4 @@ void resetMessageCounters(); // for tests
 bool testRunFinished();
 void setTestRunFinished(bool finished);
 
-} // namespace Pennix
-} // namespace brixo
-
-#endif // BRIXO_PENNIX_BXLOGGING_H
+} // namespace brixo::Pennix

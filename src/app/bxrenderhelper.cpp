@@ -5,8 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 namespace {
 
@@ -110,5 +109,4 @@ void BxRenderHelper::onProcessError(QProcess::ProcessError error)
                           QStringLiteral("renderer failed to start: %1").arg(m_process->errorString()));
 }
 
-} // namespace Pennix
-} // namespace brixo
+} // namespace brixo::Pennix

@@ -1,13 +1,11 @@
-#ifndef BRIXO_PENNIX_BXRENDERHELPER_H
-#define BRIXO_PENNIX_BXRENDERHELPER_H
+#pragma once
 
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 // Runs the external page renderer, a developer tool that renders the pages of
 // a document file into page_*.png images. Only a renderer that lies in the
@@ -37,7 +35,4 @@ private:
     QString m_outputDir;
 };
 
-} // namespace Pennix
-} // namespace brixo
-
-#endif // BRIXO_PENNIX_BXRENDERHELPER_H
+} // namespace brixo::Pennix

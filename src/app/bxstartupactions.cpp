@@ -12,8 +12,7 @@
 
 #include <cstdio>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 BxActionOutcome::BxActionOutcome(QObject *viewModel)
 {
@@ -114,5 +113,4 @@ bool rootHasUnsavedTab(QObject *root)
     return index.isValid() && index.toInt() >= 0;
 }
 
-} // namespace Pennix
-} // namespace brixo
+} // namespace brixo::Pennix

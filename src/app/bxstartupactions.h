@@ -1,5 +1,4 @@
-#ifndef BRIXO_PENNIX_BXSTARTUPACTIONS_H
-#define BRIXO_PENNIX_BXSTARTUPACTIONS_H
+#pragma once
 
 #include <QString>
 
@@ -7,8 +6,7 @@ QT_BEGIN_NAMESPACE
 class QObject;
 QT_END_NAMESPACE
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 // Outcome of an unattended command-line action: the line for the error
 // stream and the exit code for the event loop.
@@ -31,7 +29,4 @@ void runExportPdfAction(QObject *root, const QString &target);
 // Log-off guard: true when the root object reports a tab with unsaved changes.
 bool rootHasUnsavedTab(QObject *root);
 
-} // namespace Pennix
-} // namespace brixo
-
-#endif // BRIXO_PENNIX_BXSTARTUPACTIONS_H
+} // namespace brixo::Pennix

@@ -41,7 +41,7 @@ public:
     QString lastText() const;
     QByteArray lastFragment() const;
 
-signals:
+Q_SIGNALS:
     void contentChanged();
 
 private:

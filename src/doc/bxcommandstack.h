@@ -53,7 +53,7 @@ public:
     bool isMacroOpen() const;
     const BxICommand *command(int index) const;
 
-signals:
+Q_SIGNALS:
     void canUndoChanged();
     void canRedoChanged();
     void cleanChanged();

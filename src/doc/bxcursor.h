@@ -56,7 +56,7 @@ public:
     int column() const;
     bool hasSelection() const;
 
-signals:
+Q_SIGNALS:
     void positionChanged();
     void selectionChanged();
 

@@ -61,7 +61,7 @@ public:
     int currentMatchIndex() const;
     int totalMatches() const;
 
-signals:
+Q_SIGNALS:
     void matchFound(int page, int position);
     void replaceCompleted(int count);
     void optionsChanged();

@@ -14,8 +14,7 @@
 
 #include <cstdio>
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 namespace {
 
@@ -142,5 +141,4 @@ void grabScreens(QQuickWindow *window, const QString &path, double scrollY, int 
     QCoreApplication::exit(saved ? 0 : 5);
 }
 
-} // namespace Pennix
-} // namespace brixo
+} // namespace brixo::Pennix

@@ -1,5 +1,4 @@
-#ifndef BRIXO_PENNIX_BXSELFTEST_H
-#define BRIXO_PENNIX_BXSELFTEST_H
+#pragma once
 
 #include <QString>
 
@@ -8,8 +7,7 @@ class QObject;
 class QQuickWindow;
 QT_END_NAMESPACE
 
-namespace brixo {
-namespace Pennix {
+namespace brixo::Pennix {
 
 // Runs the named checks against the loaded main window, prints one
 // "SELFTEST: " line per check and ends the event loop with 0 or 4.
@@ -23,7 +21,4 @@ void runRenderTest(QObject *root, QQuickWindow *window);
 // with 0 when the image was saved, else 5.
 void grabScreens(QQuickWindow *window, const QString &path, double scrollY, int tabIndex);
 
-} // namespace Pennix
-} // namespace brixo
-
-#endif // BRIXO_PENNIX_BXSELFTEST_H
+} // namespace brixo::Pennix

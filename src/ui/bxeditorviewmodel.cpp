@@ -1,7 +1,6 @@
 #include "ui/bxeditorviewmodel.h"
 
-namespace brixo {
-namespace Ui {
+namespace brixo::Ui {
 
 namespace {
 QString localPath(const QUrl &url)
@@ -34,5 +33,4 @@ void BxEditorViewModel::exportPdf(const QUrl &fileUrl)
     Q_EMIT exportFailed(localPath(fileUrl), QStringLiteral("PDF export is not available"));
 }
 
-} // namespace Ui
-} // namespace brixo
+} // namespace brixo::Ui

@@ -1,12 +1,10 @@
-#ifndef BRIXO_UI_BXEDITORVIEWMODEL_H
-#define BRIXO_UI_BXEDITORVIEWMODEL_H
+#pragma once
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
-namespace brixo {
-namespace Ui {
+namespace brixo::Ui {
 
 // The QML-facing facade of one open document.
 class BxEditorViewModel : public QObject
@@ -29,7 +27,4 @@ Q_SIGNALS:
     void exportFailed(const QString &path, const QString &reason);
 };
 
-} // namespace Ui
-} // namespace brixo
-
-#endif
+} // namespace brixo::Ui

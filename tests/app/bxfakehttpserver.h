@@ -1,5 +1,4 @@
-#ifndef BX_TEST_FAKEHTTPSERVER_H
-#define BX_TEST_FAKEHTTPSERVER_H
+#pragma once
 
 #include <QByteArray>
 #include <QHash>
@@ -109,5 +108,3 @@ private:
     int m_count = 0;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
-
-#endif

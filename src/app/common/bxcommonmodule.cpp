@@ -8,8 +8,7 @@ Q_IMPORT_QML_PLUGIN(brixo_CommonPlugin)
 
 extern void qml_register_types_brixo_Common();
 
-namespace brixo {
-namespace Common {
+namespace brixo::Common {
 
 void registerCommonModule()
 {
@@ -19,5 +18,4 @@ void registerCommonModule()
     Q_UNUSED(keep);
 }
 
-} // namespace Common
-} // namespace brixo
+} // namespace brixo::Common

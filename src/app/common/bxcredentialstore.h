@@ -1,10 +1,8 @@
-#ifndef BRIXO_AI_BXCREDENTIALSTORE_H
-#define BRIXO_AI_BXCREDENTIALSTORE_H
+#pragma once
 
 #include <QString>
 
-namespace brixo {
-namespace Ai {
+namespace brixo::Ai {
 
 // Where secrets such as the AI service key are kept, outside the settings store.
 class BxCredentialStore
@@ -20,7 +18,4 @@ public:
     virtual void remove(const QString &name) = 0;
 };
 
-} // namespace Ai
-} // namespace brixo
-
-#endif
+} // namespace brixo::Ai

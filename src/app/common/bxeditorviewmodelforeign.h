@@ -1,13 +1,11 @@
-#ifndef BRIXO_UI_BXEDITORVIEWMODELFOREIGN_H
-#define BRIXO_UI_BXEDITORVIEWMODELFOREIGN_H
+#pragma once
 
 #include <QObject>
 #include <QtQml/qqml.h>
 
 #include "ui/bxeditorviewmodel.h"
 
-namespace brixo {
-namespace Ui {
+namespace brixo::Ui {
 
 // The view model lives in its own library; this makes it a creatable type of
 // brixo.Common under its class name.
@@ -18,7 +16,4 @@ struct BxEditorViewModelForeign
     QML_NAMED_ELEMENT(BxEditorViewModel)
 };
 
-} // namespace Ui
-} // namespace brixo
-
-#endif
+} // namespace brixo::Ui

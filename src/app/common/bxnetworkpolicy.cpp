@@ -5,8 +5,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
-namespace brixo {
-namespace Core {
+namespace brixo::Core {
 
 namespace {
 const char kRefusalProperty[] = "bxRefusal";
@@ -78,5 +77,4 @@ BxNetworkPolicy::Refusal BxNetworkPolicy::refusal(const QNetworkReply *reply)
     return Refusal(reply->property(kRefusalProperty).toInt());
 }
 
-} // namespace Core
-} // namespace brixo
+} // namespace brixo::Core

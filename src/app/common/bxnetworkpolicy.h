@@ -1,5 +1,4 @@
-#ifndef BRIXO_CORE_BXNETWORKPOLICY_H
-#define BRIXO_CORE_BXNETWORKPOLICY_H
+#pragma once
 
 #include <QString>
 #include <QUrl>
@@ -9,8 +8,7 @@ class QNetworkReply;
 class QNetworkRequest;
 QT_END_NAMESPACE
 
-namespace brixo {
-namespace Core {
+namespace brixo::Core {
 
 // Rules shared by the program's network clients.
 class BxNetworkPolicy
@@ -44,7 +42,4 @@ public:
     static Refusal refusal(const QNetworkReply *reply);
 };
 
-} // namespace Core
-} // namespace brixo
-
-#endif
+} // namespace brixo::Core

@@ -1,10 +1,8 @@
-#ifndef BRIXO_CORE_BXSHAREDSETTINGS_H
-#define BRIXO_CORE_BXSHAREDSETTINGS_H
+#pragma once
 
 #include <QSettings>
 
-namespace brixo {
-namespace Core {
+namespace brixo::Core {
 
 // The settings store of the shared window documents (theme, consent, an old
 // home of the AI key), apart from the program's default store whose name
@@ -14,7 +12,4 @@ inline QSettings sharedSettings()
     return QSettings(QStringLiteral("brixo"), QStringLiteral("Pennix"));
 }
 
-} // namespace Core
-} // namespace brixo
-
-#endif
+} // namespace brixo::Core

@@ -1,5 +1,4 @@
-#ifndef BRIXO_UI_BXSHORTCUTMANAGER_H
-#define BRIXO_UI_BXSHORTCUTMANAGER_H
+#pragma once
 
 #include <QKeySequence>
 #include <QObject>
@@ -11,8 +10,7 @@
 
 #include <functional>
 
-namespace brixo {
-namespace Ui {
+namespace brixo::Ui {
 
 class BxShortcutManagerPrivate;
 
@@ -57,7 +55,4 @@ private:
     QScopedPointer<BxShortcutManagerPrivate> d;
 };
 
-} // namespace Ui
-} // namespace brixo
-
-#endif
+} // namespace brixo::Ui

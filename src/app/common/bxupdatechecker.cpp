@@ -9,8 +9,7 @@
 
 #include "app/common/bxnetworkpolicy.h"
 
-namespace brixo {
-namespace Core {
+namespace brixo::Core {
 
 namespace {
 // A manifest is a few lines of JSON; anything far larger is refused.
@@ -124,5 +123,4 @@ void BxUpdateChecker::handleReply(QNetworkReply *reply)
     Q_EMIT updateAvailable(version, downloadUrl, notes);
 }
 
-} // namespace Core
-} // namespace brixo
+} // namespace brixo::Core

@@ -1,5 +1,4 @@
-#ifndef BRIXO_CORE_BXUPDATECHECKER_H
-#define BRIXO_CORE_BXUPDATECHECKER_H
+#pragma once
 
 #include <QObject>
 #include <QString>
@@ -10,8 +9,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 QT_END_NAMESPACE
 
-namespace brixo {
-namespace Core {
+namespace brixo::Core {
 
 // Fetches the update manifest on request and tells whether a newer version of
 // the program is published.
@@ -49,7 +47,4 @@ private:
     QString m_manifestUrl;
 };
 
-} // namespace Core
-} // namespace brixo
-
-#endif
+} // namespace brixo::Core

@@ -1,7 +1,6 @@
 #include "app/theme/bxanimation.h"
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 BxAnimation::BxAnimation(QObject *parent)
     : QObject(parent)
@@ -17,5 +16,4 @@ BxAnimation *BxAnimation::instance()
 }
 
 
-} // namespace Theme
-} // namespace brixo
+} // namespace brixo::Theme

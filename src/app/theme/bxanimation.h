@@ -1,11 +1,9 @@
-#ifndef BRIXO_THEME_BXANIMATION_H
-#define BRIXO_THEME_BXANIMATION_H
+#pragma once
 
 #include <QEasingCurve>
 #include <QObject>
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 // Fixed animation timings; the easing values are the toolkit's easing types.
 class BxAnimation : public QObject
@@ -44,7 +42,4 @@ public:
     int easingInOut() const { return int(QEasingCurve::InOutCubic); }
 };
 
-} // namespace Theme
-} // namespace brixo
-
-#endif
+} // namespace brixo::Theme

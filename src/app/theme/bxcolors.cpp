@@ -1,7 +1,6 @@
 #include "app/theme/bxcolors.h"
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 namespace {
 const QString kDark = QStringLiteral("dark");
@@ -85,5 +84,4 @@ QColor BxColors::safetyStop() const { return pick("#DC2626", "#EF4444", "#EF4444
 QColor BxColors::safetyWarn() const { return pick("#CA8A04", "#EAB308", "#EAB308"); }
 QColor BxColors::safetyInfo() const { return pick("#2563EB", "#60A5FA", "#60A5FA"); }
 
-} // namespace Theme
-} // namespace brixo
+} // namespace brixo::Theme

@@ -1,12 +1,10 @@
-#ifndef BRIXO_THEME_BXCOLORS_H
-#define BRIXO_THEME_BXCOLORS_H
+#pragma once
 
 #include <QColor>
 #include <QObject>
 #include <QString>
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 // The interface's one colour source. Holds only the mode name; every colour is
 // a fixed value of that mode and is built afresh on each read.
@@ -88,7 +86,4 @@ private:
     QString m_themeMode;
 };
 
-} // namespace Theme
-} // namespace brixo
-
-#endif
+} // namespace brixo::Theme

@@ -1,7 +1,6 @@
 #include "app/theme/bxfonts.h"
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 BxFonts::BxFonts(QObject *parent)
     : QObject(parent)
@@ -38,5 +37,4 @@ QFont BxFonts::bodyMedium() const { return composeFont(QStringLiteral("Noto Sans
 QFont BxFonts::captionBold() const { return composeFont(QStringLiteral("Noto Sans KR"), 12, 700); }
 QFont BxFonts::monoSmall() const { return composeFont(QStringLiteral("JetBrains Mono"), 12, 400); }
 
-} // namespace Theme
-} // namespace brixo
+} // namespace brixo::Theme

@@ -1,12 +1,10 @@
-#ifndef BRIXO_THEME_BXFONTS_H
-#define BRIXO_THEME_BXFONTS_H
+#pragma once
 
 #include <QFont>
 #include <QObject>
 #include <QString>
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 // Fixed font families, sizes and weights of the interface.
 class BxFonts : public QObject
@@ -75,7 +73,4 @@ public:
     QFont monoSmall() const;
 };
 
-} // namespace Theme
-} // namespace brixo
-
-#endif
+} // namespace brixo::Theme

@@ -1,7 +1,6 @@
 #include "app/theme/bxradius.h"
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 BxRadius::BxRadius(QObject *parent)
     : QObject(parent)
@@ -17,5 +16,4 @@ BxRadius *BxRadius::instance()
 }
 
 
-} // namespace Theme
-} // namespace brixo
+} // namespace brixo::Theme

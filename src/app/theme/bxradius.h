@@ -1,10 +1,8 @@
-#ifndef BRIXO_THEME_BXRADIUS_H
-#define BRIXO_THEME_BXRADIUS_H
+#pragma once
 
 #include <QObject>
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 // Fixed corner radii in pixels.
 class BxRadius : public QObject
@@ -37,7 +35,4 @@ public:
     int input() const { return 8; }
 };
 
-} // namespace Theme
-} // namespace brixo
-
-#endif
+} // namespace brixo::Theme

@@ -1,7 +1,6 @@
 #include "app/theme/bxshadow.h"
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 BxShadow::BxShadow(QObject *parent)
     : QObject(parent)
@@ -22,5 +21,4 @@ BxShadow *BxShadow::instance()
     return &shadow;
 }
 
-} // namespace Theme
-} // namespace brixo
+} // namespace brixo::Theme

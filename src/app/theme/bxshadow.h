@@ -1,12 +1,10 @@
-#ifndef BRIXO_THEME_BXSHADOW_H
-#define BRIXO_THEME_BXSHADOW_H
+#pragma once
 
 #include <QObject>
 
 #include "app/theme/bxshadowvalue.h"
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 // The four shadow presets. The presets are members owned by this object,
 // never by the QML engine.
@@ -36,7 +34,4 @@ private:
     BxShadowValue m_float;
 };
 
-} // namespace Theme
-} // namespace brixo
-
-#endif
+} // namespace brixo::Theme

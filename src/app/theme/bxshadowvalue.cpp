@@ -1,7 +1,6 @@
 #include "app/theme/bxshadowvalue.h"
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 BxShadowValue::BxShadowValue(QObject *parent)
     : QObject(parent)
@@ -23,5 +22,4 @@ QColor BxShadowValue::color() const
     return QColor::fromRgbF(0.0f, 0.0f, 0.0f, static_cast<float>(m_opacity));
 }
 
-} // namespace Theme
-} // namespace brixo
+} // namespace brixo::Theme

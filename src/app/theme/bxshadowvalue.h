@@ -1,11 +1,9 @@
-#ifndef BRIXO_THEME_BXSHADOWVALUE_H
-#define BRIXO_THEME_BXSHADOWVALUE_H
+#pragma once
 
 #include <QColor>
 #include <QObject>
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 // One drop-shadow preset: a black shadow straight below its item.
 class BxShadowValue : public QObject
@@ -32,7 +30,4 @@ private:
     double m_opacity = 0.0;
 };
 
-} // namespace Theme
-} // namespace brixo
-
-#endif
+} // namespace brixo::Theme

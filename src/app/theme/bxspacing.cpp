@@ -1,7 +1,6 @@
 #include "app/theme/bxspacing.h"
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 BxSpacing::BxSpacing(QObject *parent)
     : QObject(parent)
@@ -17,5 +16,4 @@ BxSpacing *BxSpacing::instance()
 }
 
 
-} // namespace Theme
-} // namespace brixo
+} // namespace brixo::Theme

@@ -1,10 +1,8 @@
-#ifndef BRIXO_THEME_BXSPACING_H
-#define BRIXO_THEME_BXSPACING_H
+#pragma once
 
 #include <QObject>
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 // Fixed gaps and sizes in device-independent pixels.
 class BxSpacing : public QObject
@@ -87,7 +85,4 @@ public:
     int cardThumbHeight() const { return 120; }
 };
 
-} // namespace Theme
-} // namespace brixo
-
-#endif
+} // namespace brixo::Theme

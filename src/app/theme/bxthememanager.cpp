@@ -7,8 +7,7 @@
 
 #include "app/common/bxsharedsettings.h"
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 namespace {
 const char kModeKey[] = "theme/mode";
@@ -120,5 +119,4 @@ QColor BxThemeManager::textSecondary() const { return pick("#E4E4E7", "#A1A1AA",
 QString BxThemeManager::fontFamily() const { return QStringLiteral("Noto Sans KR"); }
 QString BxThemeManager::monoFontFamily() const { return QStringLiteral("JetBrains Mono"); }
 
-} // namespace Theme
-} // namespace brixo
+} // namespace brixo::Theme

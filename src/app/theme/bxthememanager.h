@@ -1,13 +1,11 @@
-#ifndef BRIXO_THEME_BXTHEMEMANAGER_H
-#define BRIXO_THEME_BXTHEMEMANAGER_H
+#pragma once
 
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 // Theme source of the shared window documents: an integer mode kept in the
 // settings store, optionally following the system's light or dark look.
@@ -75,7 +73,4 @@ private:
     bool m_dark = true;
 };
 
-} // namespace Theme
-} // namespace brixo
-
-#endif
+} // namespace brixo::Theme

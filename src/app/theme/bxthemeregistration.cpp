@@ -9,8 +9,7 @@
 #include "app/theme/bxshadow.h"
 #include "app/theme/bxspacing.h"
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 void registerThemeSingletons()
 {
@@ -23,5 +22,4 @@ void registerThemeSingletons()
     qmlRegisterSingletonInstance(uri, 1, 0, "BxAnimation", BxAnimation::instance());
 }
 
-} // namespace Theme
-} // namespace brixo
+} // namespace brixo::Theme

@@ -1,8 +1,6 @@
-#ifndef BRIXO_THEME_BXTHEMEREGISTRATION_H
-#define BRIXO_THEME_BXTHEMEREGISTRATION_H
+#pragma once
 
-namespace brixo {
-namespace Theme {
+namespace brixo::Theme {
 
 // Registers the process-wide BxColors, BxFonts, BxSpacing, BxRadius, BxShadow
 // and BxAnimation objects as singletons of the QML module brixo.Theme 1.0.
@@ -10,7 +8,4 @@ namespace Theme {
 // document that imports brixo.Theme is loaded.
 void registerThemeSingletons();
 
-} // namespace Theme
-} // namespace brixo
-
-#endif
+} // namespace brixo::Theme

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-namespace brixo {
-namespace Ui {
+namespace brixo::Ui {
 
 namespace {
 const int kEdgeLeft = 1;
@@ -357,5 +356,4 @@ void BxFramelessHelper::closeWindow()
         m_window->close();
 }
 
-} // namespace Ui
-} // namespace brixo
+} // namespace brixo::Ui

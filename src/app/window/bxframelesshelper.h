@@ -1,5 +1,4 @@
-#ifndef BRIXO_UI_BXFRAMELESSHELPER_H
-#define BRIXO_UI_BXFRAMELESSHELPER_H
+#pragma once
 
 #include <QObject>
 #include <QPoint>
@@ -9,8 +8,7 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
-namespace brixo {
-namespace Ui {
+namespace brixo::Ui {
 
 // Gives a frameless top-level window back the behaviour of a framed one:
 // resize borders, a caption area that the window system drags, a maximise
@@ -130,7 +128,4 @@ private:
     QMetaObject::Connection m_activeConnection;
 };
 
-} // namespace Ui
-} // namespace brixo
-
-#endif
+} // namespace brixo::Ui

@@ -4,8 +4,7 @@
 #include <QPropertyAnimation>
 #include <QQuickWindow>
 
-namespace brixo {
-namespace Ui {
+namespace brixo::Ui {
 
 namespace {
 const int kDurationMs = 200;
@@ -67,5 +66,4 @@ QString BxWindowEffect::easingType() const
     return QStringLiteral("Easing.OutCubic");
 }
 
-} // namespace Ui
-} // namespace brixo
+} // namespace brixo::Ui

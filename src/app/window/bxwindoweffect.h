@@ -1,12 +1,10 @@
-#ifndef BRIXO_UI_BXWINDOWEFFECT_H
-#define BRIXO_UI_BXWINDOWEFFECT_H
+#pragma once
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace brixo {
-namespace Ui {
+namespace brixo::Ui {
 
 // Fades a top-level Qt Quick window in when shown and out before it closes.
 class BxWindowEffect : public QObject
@@ -26,7 +24,4 @@ public:
     Q_INVOKABLE QString easingType() const;
 };
 
-} // namespace Ui
-} // namespace brixo
-
-#endif
+} // namespace brixo::Ui
