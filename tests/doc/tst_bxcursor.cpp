@@ -1,3 +1,4 @@
+#include "doc/bxcharformat.h"
 #include "doc/bxcharformatdelta.h"
 #include "doc/bxcommandstack.h"
 #include "doc/bxcursor.h"
@@ -27,6 +28,8 @@ private slots:
     void deleteForward();
     void applyCharFormat_data();
     void applyCharFormat();
+    void applyCharFormatFields_data();
+    void applyCharFormatFields();
     void selectAll();
 };
 
@@ -231,6 +234,85 @@ void TestBxCursor::applyCharFormat()
     cursor.setDocument(&other);
     cursor.applyCharFormat(BxCharFormatDelta(), &stack);
     QVERIFY(!other.isModified());
+}
+
+void TestBxCursor::applyCharFormatFields_data()
+{
+    // One delta field a row: it must reach its own format field, with the
+    // right value, in the selected run only; the other fields stay.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("family") << "fontFamily" << "Noto Serif KR";
+    QTest::newRow("size") << "fontSize" << "17";
+    QTest::newRow("bold on") << "bold" << "1";
+    QTest::newRow("bold off") << "bold" << "0";
+    QTest::newRow("italic on") << "italic" << "1";
+    QTest::newRow("italic off") << "italic" << "0";
+    QTest::newRow("underline on") << "underline" << "1";
+    QTest::newRow("underline off") << "underline" << "0";
+    QTest::newRow("strike on") << "strikethrough" << "1";
+    QTest::newRow("strike off") << "strikethrough" << "0";
+    QTest::newRow("colour") << "color" << "#12ab34";
+    QTest::newRow("unparsable colour") << "color" << "not-a-colour";
+    QTest::newRow("highlight") << "highlightColor" << "#ffee00";
+}
+
+void TestBxCursor::applyCharFormatFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+
+    // Both runs start with every attribute opposite to what "on" sets.
+    BxCharFormat base;
+    base.fontFamily = QStringLiteral("Base");
+    base.fontSize = 10;
+    base.bold = value == QLatin1String("0");
+    base.italic = base.bold;
+    base.strikethrough = base.bold;
+    base.underline = base.bold ? UnderlineSingle : UnderlineNone;
+    base.color = QColor(Qt::black);
+    base.bgColor = QColor(Qt::white);
+    BxDocument doc = makeDocument({{QStringLiteral("selected"), QStringLiteral("other")}});
+    for (BxRun &run : paragraph(doc, 0)->runs)
+        run.charFormat = base;
+
+    BxCharFormatDelta delta;
+    BxCharFormat expected = base;
+    const int flag = value.toInt();
+    if (field == QLatin1String("fontFamily")) {
+        delta.fontFamily = value;
+        expected.fontFamily = value;
+    } else if (field == QLatin1String("fontSize")) {
+        delta.fontSize = value.toDouble();
+        expected.fontSize = value.toDouble();
+    } else if (field == QLatin1String("bold")) {
+        delta.bold = flag;
+        expected.bold = flag == 1;
+    } else if (field == QLatin1String("italic")) {
+        delta.italic = flag;
+        expected.italic = flag == 1;
+    } else if (field == QLatin1String("underline")) {
+        delta.underline = flag;
+        expected.underline = flag == 1 ? UnderlineSingle : UnderlineNone;
+    } else if (field == QLatin1String("strikethrough")) {
+        delta.strikethrough = flag;
+        expected.strikethrough = flag == 1;
+    } else if (field == QLatin1String("color")) {
+        delta.color = value;
+        if (QColor(value).isValid())
+            expected.color = QColor(value);
+    } else if (field == QLatin1String("highlightColor")) {
+        delta.highlightColor = value;
+        expected.bgColor = QColor(value);
+    }
+
+    BxCursor cursor;
+    cursor.setDocument(&doc);
+    cursor.setSelection(at(0, 0, 0), at(0, 0, 8));
+    BxCommandStack stack;
+    cursor.applyCharFormat(delta, &stack);
+    QCOMPARE(paragraph(doc, 0)->runs.at(0).charFormat, expected);
+    QCOMPARE(paragraph(doc, 0)->runs.at(1).charFormat, base);
 }
 
 void TestBxCursor::selectAll()

@@ -19,6 +19,7 @@ private slots:
     void patternOptions();
     void stepping_data();
     void stepping();
+    void matchFoundNamesTheSection();
     void newTextRescansWithSignalsInOrder();
     void optionChangeRescans();
     void replaceNextShiftsLaterMatches();
@@ -97,6 +98,23 @@ void TestBxFindReplace::stepping()
     QVERIFY(!found.isEmpty());
     const int last = indexes.last();
     QCOMPARE(found.last().at(1).toInt(), find.matches().at(last).start.offset);
+}
+
+void TestBxFindReplace::matchFoundNamesTheSection()
+{
+    // The "page" of matchFound is the section of the match.
+    BxDocument doc = makeDocument({{QStringLiteral("no match here")}});
+    doc.addSection()->addBlock(makeParagraph({QStringLiteral("one x")}));
+    doc.addSection()->addBlock(makeParagraph({QStringLiteral("x again")}));
+    BxFindReplace find;
+    find.setDocument(&doc);
+    QSignalSpy found(&find, &BxFindReplace::matchFound);
+    QCOMPARE(find.findNext(QStringLiteral("x")), 0);
+    QCOMPARE(found.last().at(0).toInt(), 1);
+    QCOMPARE(found.last().at(1).toInt(), 4);
+    QCOMPARE(find.findNext(QStringLiteral("x")), 1);
+    QCOMPARE(found.last().at(0).toInt(), 2);
+    QCOMPARE(found.last().at(1).toInt(), 0);
 }
 
 void TestBxFindReplace::newTextRescansWithSignalsInOrder()

@@ -402,6 +402,14 @@ void TstBxParaFormat::mergeRules()
     QCOMPARE(m.outlineLevel, 1);
     QCOMPARE(m.outlineNumbered, false);
     QCOMPARE(m.wordWrap, 0);
+
+    // East Asian spacing is a flag like the keep settings: the overlay's.
+    overlay.autoSpaceEAsianEng = true;
+    overlay.autoSpaceEAsianNum = true;
+    m = base.mergedWith(overlay);
+    QVERIFY(m.autoSpaceEAsianEng);
+    QVERIFY(m.autoSpaceEAsianNum);
+    QVERIFY(!overlay.mergedWith(base).autoSpaceEAsianEng);
 }
 
 QTEST_GUILESS_MAIN(TstBxParaFormat)
