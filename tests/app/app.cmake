@@ -13,7 +13,8 @@ add_dependencies(tst_pennix pennix)
 bx_add_test(tst_bxtheme SOURCES ${BX_TEST_DIR}/tst_bxtheme.cpp LIBS bx_theme Qt6::Qml)
 bx_add_test(tst_bxthememanager SOURCES ${BX_TEST_DIR}/tst_bxthememanager.cpp LIBS bx_common)
 bx_add_test(tst_bxframelesshelper SOURCES ${BX_TEST_DIR}/tst_bxframelesshelper.cpp LIBS bx_common)
-bx_add_test(tst_bxshortcutmanager SOURCES ${BX_TEST_DIR}/tst_bxshortcutmanager.cpp LIBS bx_common)
+# The labels test loads the program's English translation from bx_app's resources.
+bx_add_test(tst_bxshortcutmanager SOURCES ${BX_TEST_DIR}/tst_bxshortcutmanager.cpp LIBS bx_common bx_app)
 bx_add_test(tst_bxupdatechecker
     SOURCES ${BX_TEST_DIR}/tst_bxupdatechecker.cpp ${BX_TEST_DIR}/bxfakehttpserver.h LIBS bx_common)
 bx_add_test(tst_bxaiclient

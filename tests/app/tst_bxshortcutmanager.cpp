@@ -2,27 +2,13 @@
 
 #include <QKeyEvent>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTranslator>
 
 #include "app/common/bxshortcutmanager.h"
 
 using brixo::Ui::BxShortcutManager;
-
-namespace {
-// Stands in for the English interface translation of the labels.
-class EnglishLabels : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *sourceText, const char *, int) const override
-    {
-        if (qstrcmp(context, "BxShortcutManager") == 0 && QString::fromUtf8(sourceText) == QStringLiteral("다른 이름으로 저장"))
-            return QStringLiteral("Save As");
-        return QString();
-    }
-    bool isEmpty() const override { return false; }
-};
-} // namespace
 
 class TestBxShortcutManager : public QObject
 {
@@ -126,10 +112,21 @@ void TestBxShortcutManager::labels()
     QCOMPARE(manager.actionLabel(QStringLiteral("file.saveAs")), QStringLiteral("다른 이름으로 저장"));
     QCOMPARE(manager.actionLabel(QStringLiteral("File.saveAs")), QString());
     QCOMPARE(manager.actionLabel(QStringLiteral("tool.help")), QStringLiteral("프로그램 정보"));
-    EnglishLabels english;
+
+    // The program's own English translation, as `--lang en` installs it.
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/translations/brixo_Pennix_en.qm")));
     QCoreApplication::installTranslator(&english);
     QCOMPARE(manager.actionLabel(QStringLiteral("file.saveAs")), QStringLiteral("Save As"));
+    QCOMPARE(manager.actionLabel(QStringLiteral("tool.help")), QStringLiteral("About"));
+    // Every label has its English text: none keeps a Hangul syllable.
+    static const QRegularExpression hangul(QStringLiteral("[\\x{AC00}-\\x{D7A3}]"));
+    for (const QString &id : manager.actionIds()) {
+        const QString label = manager.actionLabel(id);
+        QVERIFY2(!label.isEmpty() && !label.contains(hangul), qPrintable(id + QLatin1String(": ") + label));
+    }
     QCoreApplication::removeTranslator(&english);
+    QCOMPARE(manager.actionLabel(QStringLiteral("file.saveAs")), QStringLiteral("다른 이름으로 저장"));
 }
 
 void TestBxShortcutManager::installOnAndFilter()
