@@ -8,8 +8,19 @@ script takes the Korean face out of the collection, renames it and keeps only
 Hangul, Latin, punctuation and the Hanja of the Korean national character set.
 
 usage: make-korean-font.py <collection.ttc> <source family> <new family> <style> <out.otf>
+
+Subsetting a serif face takes a minute or more of CPU, so every result is kept
+in a cache outside the build folder, keyed by the content of the collection,
+of this script and the arguments, and by the fontTools version; a clean build
+on the same machine then only copies the file. The cache is the folder
+$BX_FONT_CACHE_DIR, else $XDG_CACHE_HOME/brixo-pennix/fonts, else
+~/.cache/brixo-pennix/fonts; BX_FONT_CACHE_DIR=off turns it off.
 """
+import hashlib
+import os
+import shutil
 import sys
+import tempfile
 
 from fontTools.ttLib import TTCollection
 from fontTools import subset
@@ -61,11 +72,64 @@ def set_names(font, family, style):
                 setattr(top, attr, value)
 
 
+def cache_folder():
+    chosen = os.environ.get("BX_FONT_CACHE_DIR")
+    if chosen == "off":
+        return None
+    if chosen:
+        return chosen
+    base = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    return os.path.join(base, "brixo-pennix", "fonts")
+
+
+def cache_key(source, arguments):
+    import fontTools
+    digest = hashlib.sha256()
+    with open(source, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    with open(os.path.abspath(__file__), "rb") as f:
+        digest.update(f.read())
+    digest.update("\0".join(arguments + [fontTools.version]).encode("utf-8"))
+    return digest.hexdigest()
+
+
+def copy_atomically(source, target):
+    folder = os.path.dirname(os.path.abspath(target))
+    os.makedirs(folder, exist_ok=True)
+    handle, temporary = tempfile.mkstemp(dir=folder, prefix=".font-")
+    os.close(handle)
+    try:
+        shutil.copyfile(source, temporary)
+        os.replace(temporary, target)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
 def main(argv):
     if len(argv) != 6:
         sys.stderr.write(__doc__)
         return 2
     source, source_family, family, style, out = argv[1:]
+    folder = cache_folder()
+    cached = None
+    if folder:
+        cached = os.path.join(folder, cache_key(source, [source_family, family, style]) + ".otf")
+        if os.path.isfile(cached):
+            copy_atomically(cached, out)
+            return 0
+    result = build(source, source_family, family, style, out)
+    if result == 0 and cached:
+        try:
+            copy_atomically(out, cached)
+        except OSError as error:
+            # A cache that cannot be written only costs time on the next build.
+            sys.stderr.write("font cache not written: %s\n" % error)
+    return result
+
+
+def build(source, source_family, family, style, out):
     collection = TTCollection(source, lazy=False)
     face = None
     for font in collection.fonts:
