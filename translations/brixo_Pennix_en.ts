@@ -226,6 +226,10 @@
         <source>brixo Pennix</source>
         <translation>brixo Pennix</translation>
     </message>
+    <message>
+        <source>새 문서</source>
+        <translation>New document</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
