@@ -1,6 +1,7 @@
 // A whole HWPX package: the ZIP layer, the manifest and every part reader.
 
 #include "bxfuzzfile.h"
+#include "doc/bxdocument.h"
 #include "formats/hwpx/bxhwpxparser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -2,6 +2,7 @@
 // BX_FUZZ_PART says so) beside fixed, valid other parts.
 
 #include "bxfuzzfile.h"
+#include "doc/bxdocument.h"
 #include "formats/hwpx/bxhwpxparser.h"
 
 #ifndef BX_FUZZ_PART
