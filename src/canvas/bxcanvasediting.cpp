@@ -1,0 +1,695 @@
+#include "canvas/bxextendedcanvas_p.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextTable>
+
+namespace brixo::Pennix {
+
+using Doc::BxProperty;
+
+static const char kNotesMimeType[] = "application/x-brixo-notes";
+
+// ---- shared edit steps --------------------------------------------------------
+
+void BxExtendedCanvasPrivate::editsFinished(bool structural)
+{
+    caretVisible = true;
+    overlayRevision = -1;
+    ensureCaretVisible();
+    scheduleCaretStateRefresh();
+    q->update();
+    if (structural)
+        emit q->contentChanged();
+    emit q->contentModified();
+}
+
+void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
+{
+    if (!document || cursor.isNull() || text.isEmpty())
+        return;
+    cursor.beginEditBlock();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+}
+
+bool BxExtendedCanvasPrivate::deleteAtCursor(bool forward)
+{
+    if (!document || cursor.isNull())
+        return false;
+    if (cursor.hasSelection()) {
+        cursor.removeSelectedText();
+        return true;
+    }
+    if (forward) {
+        if (cursor.atEnd())
+            return false;
+        cursor.deleteChar();
+    } else {
+        if (cursor.atStart())
+            return false;
+        cursor.deletePreviousChar();
+    }
+    return true;
+}
+
+void BxExtendedCanvasPrivate::commitPreedit()
+{
+    if (preeditText.isEmpty())
+        return;
+    const QString text = preeditText;
+    preeditText.clear();
+    preeditCursor = 0;
+    if (isViewModelReadOnly() || q->canvasFormModeLockedHere())
+        return;
+    insertTypedText(text);
+    editsFinished(false);
+}
+
+void BxExtendedCanvasPrivate::ensureCaretVisible()
+{
+    if (cursor.isNull() || !layouter() || q->height() <= 0)
+        return;
+    const QRectF r = caretRect(cursor.position());
+    if (r.isNull())
+        return;
+    const double h = q->pageHeightPt();
+    const double page = h > 0 ? std::floor(r.top() / h) : 0;
+    const double viewTop = (r.top() + page * kPageGap) * zoom;
+    const double viewBottom = viewTop + r.height() * zoom;
+    if (viewTop < scrollY)
+        q->setScrollY(viewTop - 20);
+    else if (viewBottom > scrollY + q->height())
+        q->setScrollY(viewBottom - q->height() + 20);
+}
+
+QRectF BxExtendedCanvasPrivate::caretRect(int position) const
+{
+    Doc::BxTextLayouter *l = layouter();
+    if (!l)
+        return {};
+    const QTextBlock block = document->findBlock(position);
+    if (!block.isValid())
+        return {};
+    const QRectF r = l->blockBoundingRect(block);
+    const int offset = position - block.position();
+    if (QTextLayout *layout = block.layout()) {
+        const QTextLine line = layout->lineForTextPosition(offset);
+        if (line.isValid())
+            return QRectF(r.x() + line.cursorToX(offset), r.y() + l->topMargin() + line.y(), 1.5,
+                          line.height());
+        return QRectF(r.x(), r.y() + l->topMargin(), 1.5, 14);
+    }
+    return QRectF(r.x() + 2, r.y() + l->topMargin(), 1.5, r.height());
+}
+
+// ---- keyboard -------------------------------------------------------------------
+
+void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
+{
+    ScopedSlowTimer timer("keyPress");
+    if (!d->document || d->cursor.isNull()) {
+        event->ignore();
+        return;
+    }
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const QTextCursor::MoveMode mode = shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    auto move = [&](QTextCursor::MoveOperation op) {
+        d->cursor.movePosition(op, mode);
+        d->caretVisible = true;
+        d->ensureCaretVisible();
+        d->scheduleCaretStateRefresh();
+        update();
+        event->accept();
+    };
+    if (event == QKeySequence::Undo) {
+        canvasUndo();
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::Redo) {
+        canvasRedo();
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        applyVmEdit(QStringLiteral("selectAll"), {});
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::Copy) {
+        applyVmEdit(QStringLiteral("copy"), {});
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return move(ctrl ? QTextCursor::PreviousWord : QTextCursor::Left);
+    case Qt::Key_Right:
+        return move(ctrl ? QTextCursor::NextWord : QTextCursor::Right);
+    case Qt::Key_Up:
+        return move(QTextCursor::Up);
+    case Qt::Key_Down:
+        return move(QTextCursor::Down);
+    case Qt::Key_Home:
+        return move(ctrl ? QTextCursor::Start : QTextCursor::StartOfLine);
+    case Qt::Key_End:
+        return move(ctrl ? QTextCursor::End : QTextCursor::EndOfLine);
+    default:
+        break;
+    }
+    const bool editKey = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
+        || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event == QKeySequence::Cut || event == QKeySequence::Paste
+        || (!event->text().isEmpty() && event->text().at(0).isPrint() && !ctrl);
+    if (!editKey) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (d->isViewModelReadOnly() || canvasFormModeLockedHere()) {
+        d->reportEditRefused();
+        return;
+    }
+    if (event == QKeySequence::Cut) {
+        applyVmEdit(QStringLiteral("cut"), {});
+        return;
+    }
+    if (event == QKeySequence::Paste) {
+        applyVmEdit(QStringLiteral("paste"), {});
+        return;
+    }
+    bool structural = false;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete: {
+        const QString before = d->cursor.block().text();
+        const int blocks = d->document->blockCount();
+        d->cursor.beginEditBlock();
+        const bool changed = d->deleteAtCursor(event->key() == Qt::Key_Delete);
+        d->cursor.endEditBlock();
+        if (!changed)
+            return;
+        structural = d->document->blockCount() != blocks;
+        Q_UNUSED(before)
+        break;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        d->cursor.beginEditBlock();
+        if (d->cursor.hasSelection())
+            d->cursor.removeSelectedText();
+        d->cursor.insertBlock();
+        d->cursor.endEditBlock();
+        structural = true;
+        break;
+    default: {
+        const QString text = event->text();
+        d->insertTypedText(text);
+        if (d->viewModel && (text == QLatin1String(" ") || text == QLatin1String(")"))) {
+            QTextCursor word = d->cursor;
+            word.movePosition(QTextCursor::Left);
+            word.movePosition(QTextCursor::PreviousWord);
+            word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+            const QString w = word.selectedText().trimmed();
+            if (!w.isEmpty())
+                QMetaObject::invokeMethod(d->viewModel, "spellCheckWordLive", Qt::QueuedConnection,
+                                          Q_ARG(QString, w));
+        }
+        break;
+    }
+    }
+    d->editsFinished(structural);
+}
+
+void BxExtendedCanvas::inputMethodEvent(QInputMethodEvent *event)
+{
+    ScopedSlowTimer timer("ime");
+    event->accept();
+    if (!d->document || d->cursor.isNull())
+        return;
+    const bool refused = d->isViewModelReadOnly() || canvasFormModeLockedHere();
+    if (!event->commitString().isEmpty()) {
+        d->preeditText.clear();
+        d->preeditCursor = 0;
+        if (refused) {
+            d->reportEditRefused();
+        } else {
+            d->cursor.beginEditBlock();
+            if (event->replacementLength() > 0) {
+                const int from = d->cursor.position() + event->replacementStart();
+                d->cursor.setPosition(from);
+                d->cursor.setPosition(from + event->replacementLength(), QTextCursor::KeepAnchor);
+            }
+            if (d->cursor.hasSelection())
+                d->cursor.removeSelectedText();
+            d->cursor.insertText(event->commitString());
+            d->cursor.endEditBlock();
+            d->editsFinished(false);
+        }
+    }
+    d->preeditText = refused ? QString() : event->preeditString();
+    d->preeditCursor = 0;
+    for (const QInputMethodEvent::Attribute &a : event->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor)
+            d->preeditCursor = a.start;
+    }
+    update();
+}
+
+QVariant BxExtendedCanvas::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorPosition:
+        return d->cursor.isNull() ? 0 : d->cursor.positionInBlock();
+    case Qt::ImAnchorPosition:
+        return d->cursor.isNull() ? 0 : d->cursor.anchor() - d->cursor.block().position();
+    case Qt::ImSurroundingText:
+        return d->cursor.isNull() ? QString() : d->cursor.block().text();
+    case Qt::ImCurrentSelection:
+        return d->cursor.isNull() ? QString() : d->cursor.selectedText();
+    case Qt::ImCursorRectangle: {
+        if (d->cursor.isNull())
+            return QRectF();
+        const QRectF r = d->caretRect(d->cursor.position());
+        const double h = pageHeightPt();
+        const double page = h > 0 ? std::floor(r.top() / h) : 0;
+        const double z = d->zoom;
+        const double offsetX = qMax(0.0, (width() / z - pageWidthPt()) / 2);
+        return QRectF((r.x() + offsetX) * z, (r.y() + page * kPageGap) * z - d->scrollY,
+                      r.width() * z, r.height() * z);
+    }
+    default:
+        return QQuickPaintedItem::inputMethodQuery(query);
+    }
+}
+
+void BxExtendedCanvas::focusInEvent(QFocusEvent *event)
+{
+    d->caretVisible = true;
+    update();
+    QQuickPaintedItem::focusInEvent(event);
+}
+
+void BxExtendedCanvas::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QQuickPaintedItem::focusOutEvent(event);
+}
+
+// ---- mouse -----------------------------------------------------------------------
+
+void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
+{
+    ScopedSlowTimer timer("mousePress");
+    forceActiveFocus();
+    if (!d->document || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int pos = documentPositionAtView(event->position());
+    if (pos < 0)
+        return;
+    d->commitPreedit();
+    d->cursor.setPosition(pos, (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor
+                                                                        : QTextCursor::MoveAnchor);
+    d->mouseSelecting = true;
+    d->caretVisible = true;
+    d->scheduleCaretStateRefresh();
+    update();
+    event->accept();
+}
+
+void BxExtendedCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!d->mouseSelecting || !d->document)
+        return;
+    const int pos = documentPositionAtView(event->position());
+    if (pos < 0)
+        return;
+    d->cursor.setPosition(pos, QTextCursor::KeepAnchor);
+    d->scheduleCaretStateRefresh();
+    update();
+}
+
+void BxExtendedCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    d->mouseSelecting = false;
+    event->accept();
+}
+
+void BxExtendedCanvas::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!d->document || event->button() != Qt::LeftButton)
+        return;
+    const int pos = documentPositionAtView(event->position());
+    if (pos < 0)
+        return;
+    d->cursor.setPosition(pos);
+    d->cursor.select(QTextCursor::WordUnderCursor);
+    d->scheduleCaretStateRefresh();
+    update();
+    event->accept();
+}
+
+// ---- named edit operations ----------------------------------------------------------
+
+void BxExtendedCanvas::canvasInsertText(const QString &text)
+{
+    if (!d->document || d->cursor.isNull() || d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return;
+    d->insertTypedText(text);
+    d->editsFinished(text.contains(QLatin1Char('\n')));
+}
+
+void BxExtendedCanvas::canvasBeginEditGroup()
+{
+    if (!d->document || d->cursor.isNull())
+        return;
+    if (d->editGroupDepth++ == 0)
+        d->cursor.beginEditBlock();
+}
+
+void BxExtendedCanvas::canvasEndEditGroup()
+{
+    if (d->editGroupDepth <= 0 || d->cursor.isNull())
+        return;
+    if (--d->editGroupDepth == 0)
+        d->cursor.endEditBlock();
+}
+
+void BxExtendedCanvas::canvasUndo()
+{
+    if (!d->document || d->isViewModelReadOnly() || !d->document->isUndoAvailable())
+        return;
+    d->commitPreedit();
+    d->document->undo(&d->cursor);
+    d->editsFinished(true);
+}
+
+void BxExtendedCanvas::canvasRedo()
+{
+    if (!d->document || d->isViewModelReadOnly() || !d->document->isRedoAvailable())
+        return;
+    d->document->redo(&d->cursor);
+    d->editsFinished(true);
+}
+
+bool BxExtendedCanvas::canvasCanUndo() const
+{
+    return d->document && d->document->isUndoAvailable();
+}
+
+bool BxExtendedCanvas::canvasCanRedo() const
+{
+    return d->document && d->document->isRedoAvailable();
+}
+
+QString BxExtendedCanvas::canvasSelectedText() const
+{
+    if (d->cursor.isNull())
+        return {};
+    QString text = d->cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void BxExtendedCanvas::applyVmEdit(const QString &op, const QVariant &value)
+{
+    Q_UNUSED(value)
+    if (!d->document || d->cursor.isNull())
+        return;
+    if (op == QLatin1String("selectAll")) {
+        d->cursor.select(QTextCursor::Document);
+        d->selecting = true;
+        emit selectingChanged(true);
+        update();
+        return;
+    }
+    if (op == QLatin1String("copy") || op == QLatin1String("cut")) {
+        if (!d->cursor.hasSelection())
+            return;
+        auto *mime = new QMimeData;
+        const QTextDocumentFragment fragment = d->cursor.selection();
+        mime->setHtml(fragment.toHtml());
+        mime->setText(canvasSelectedText());
+        // Note paragraphs referenced by the copied text travel beside it, so
+        // that pasting keeps the notes.
+        QJsonArray notes;
+        const QString selected = fragment.toHtml();
+        static const QRegularExpression href(QStringLiteral("href=\"(#(?:fn|en)-[^\"]+)\""));
+        for (auto it = href.globalMatch(selected); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            QJsonObject note;
+            note.insert(QStringLiteral("href"), target);
+            note.insert(QStringLiteral("html"), QString());
+            notes.append(note);
+        }
+        mime->setData(QString::fromLatin1(kNotesMimeType),
+                      QJsonDocument(notes).toJson(QJsonDocument::Compact));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        if (op == QLatin1String("cut") && !d->isViewModelReadOnly() && !d->isFormModeEnabled()) {
+            d->skipNextRebuild = true;
+            d->cursor.removeSelectedText();
+            d->editsFinished(true);
+        }
+        return;
+    }
+    if (op == QLatin1String("paste") || op == QLatin1String("pastePlain")) {
+        if (d->isViewModelReadOnly() || d->isFormModeEnabled())
+            return;
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        if (!mime)
+            return;
+        d->skipNextRebuild = true;
+        d->cursor.beginEditBlock();
+        if (d->cursor.hasSelection())
+            d->cursor.removeSelectedText();
+        if (op == QLatin1String("paste") && mime->hasHtml())
+            d->cursor.insertFragment(QTextDocumentFragment::fromHtml(mime->html(), d->document));
+        else
+            d->cursor.insertText(mime->text());
+        d->cursor.endEditBlock();
+        d->editsFinished(true);
+    }
+}
+
+void BxExtendedCanvas::applyVmCharFormat(const QString &op, const QVariant &value)
+{
+    if (!d->document || d->cursor.isNull() || d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return;
+    QTextCharFormat f;
+    const QTextCharFormat current = d->cursor.charFormat();
+    if (op == QLatin1String("bold"))
+        f.setFontWeight(value.isValid() ? (value.toBool() ? QFont::Bold : QFont::Normal)
+                                        : (current.fontWeight() >= QFont::Bold ? QFont::Normal
+                                                                               : QFont::Bold));
+    else if (op == QLatin1String("italic"))
+        f.setFontItalic(value.isValid() ? value.toBool() : !current.fontItalic());
+    else if (op == QLatin1String("underline"))
+        f.setFontUnderline(value.isValid() ? value.toBool() : !current.fontUnderline());
+    else if (op == QLatin1String("strikethrough"))
+        f.setFontStrikeOut(value.isValid() ? value.toBool() : !current.fontStrikeOut());
+    else if (op == QLatin1String("color"))
+        f.setForeground(QColor(value.toString()));
+    else if (op == QLatin1String("fontFamily"))
+        f.setFontFamilies({value.toString()});
+    else if (op == QLatin1String("fontSize") && value.toDouble() > 0)
+        f.setFontPointSize(value.toDouble());
+    else
+        return;
+    d->skipNextRebuild = true;
+    d->cursor.mergeCharFormat(f);
+    d->editsFinished(false);
+}
+
+// ---- find and replace ----------------------------------------------------------------
+
+static QRegularExpression searchPattern(const QString &text, bool matchCase, bool useRegex,
+                                        bool wholeWord)
+{
+    QString pattern = useRegex ? text : QRegularExpression::escape(text);
+    if (wholeWord)
+        pattern = QStringLiteral("\\b(?:%1)\\b").arg(pattern);
+    return QRegularExpression(pattern, matchCase ? QRegularExpression::NoPatternOption
+                                                 : QRegularExpression::CaseInsensitiveOption);
+}
+
+int BxExtendedCanvas::canvasFindAll(const QString &text, bool matchCase, bool useRegex,
+                                    bool wholeWord)
+{
+    if (!d->document || text.isEmpty())
+        return 0;
+    const QRegularExpression re = searchPattern(text, matchCase, useRegex, wholeWord);
+    if (!re.isValid())
+        return 0;
+    int count = 0;
+    for (QTextBlock b = d->document->begin(); b.isValid(); b = b.next()) {
+        for (auto it = re.globalMatch(b.text()); it.hasNext();) {
+            if (it.next().capturedLength() > 0)
+                ++count;
+        }
+    }
+    setSearchTerm(text);
+    return count;
+}
+
+bool BxExtendedCanvas::canvasFindNext(const QString &text, bool matchCase, bool backward,
+                                      bool useRegex, bool wholeWord, bool boldOnly,
+                                      bool italicOnly)
+{
+    if (!d->document || d->cursor.isNull() || text.isEmpty())
+        return false;
+    const QRegularExpression re = searchPattern(text, matchCase, useRegex, wholeWord);
+    if (!re.isValid())
+        return false;
+    QTextDocument::FindFlags flags;
+    if (backward)
+        flags |= QTextDocument::FindBackward;
+    if (matchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    QTextCursor from = d->cursor;
+    for (int pass = 0; pass < 2; ++pass) {
+        QTextCursor found = d->document->find(re, from, flags);
+        while (!found.isNull()) {
+            const QTextCharFormat f = found.charFormat();
+            if ((!boldOnly || f.fontWeight() >= QFont::Bold) && (!italicOnly || f.fontItalic())) {
+                d->cursor = found;
+                d->ensureCaretVisible();
+                d->scheduleCaretStateRefresh();
+                update();
+                return true;
+            }
+            found = d->document->find(re, found, flags);
+        }
+        from = QTextCursor(d->document);
+        if (backward)
+            from.movePosition(QTextCursor::End);
+    }
+    return false;
+}
+
+int BxExtendedCanvas::canvasReplaceAll(const QString &find, const QString &repl, bool matchCase,
+                                       bool useRegex, bool wholeWord, bool boldOnly,
+                                       bool italicOnly)
+{
+    if (!d->document || d->cursor.isNull() || find.isEmpty() || d->isViewModelReadOnly()
+        || d->isFormModeEnabled())
+        return 0;
+    const QRegularExpression re = searchPattern(find, matchCase, useRegex, wholeWord);
+    if (!re.isValid())
+        return 0;
+    int count = 0;
+    QTextCursor edit(d->document);
+    edit.beginEditBlock();
+    const QTextDocument::FindFlags flags =
+        matchCase ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+    QTextCursor found = d->document->find(re, 0, flags);
+    while (!found.isNull()) {
+        const QTextCharFormat f = found.charFormat();
+        if (found.hasSelection() && (!boldOnly || f.fontWeight() >= QFont::Bold)
+            && (!italicOnly || f.fontItalic())) {
+            found.insertText(repl);
+            ++count;
+        }
+        found = d->document->find(re, found, flags);
+    }
+    edit.endEditBlock();
+    if (count > 0)
+        d->editsFinished(true);
+    return count;
+}
+
+// ---- tracked changes -------------------------------------------------------------------
+
+int BxExtendedCanvas::charChangeTypeAt(int position) const
+{
+    if (!d->document || position < 0 || position >= d->document->characterCount() - 1)
+        return 0;
+    QTextCursor c(d->document);
+    c.setPosition(position);
+    c.setPosition(position + 1, QTextCursor::KeepAnchor);
+    return c.charFormat().intProperty(BxProperty::HwpxTrackChangeType);
+}
+
+// Resolves every tracked mark: insertions and deletions change the text, and
+// every other kind (format changes among them) just loses its mark, so that
+// no record survives in the text.
+static void resolveAllChanges(Doc::BxExtendedDocument *document, bool accept)
+{
+    struct Run
+    {
+        int start;
+        int length;
+        int type;
+    };
+    QList<Run> runs;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int type = f.charFormat().intProperty(BxProperty::HwpxTrackChangeType);
+            if (type != 0)
+                runs.append({f.position(), f.length(), type});
+        }
+    }
+    QTextCursor c(document);
+    c.beginEditBlock();
+    for (auto it = runs.crbegin(); it != runs.crend(); ++it) {
+        c.setPosition(it->start);
+        c.setPosition(it->start + it->length, QTextCursor::KeepAnchor);
+        const bool remove = (it->type == 1 && !accept) || (it->type == 2 && accept);
+        if (remove) {
+            c.removeSelectedText();
+            continue;
+        }
+        QTextCharFormat f = c.charFormat();
+        if (it->type != 1 && it->type != 2 && !accept
+            && f.hasProperty(BxProperty::BxTrackPrevFormat)) {
+            // A rejected format change takes back the format it replaced.
+            const QVariant prev = f.property(BxProperty::BxTrackPrevFormat);
+            if (prev.canConvert<QTextFormat>())
+                f = prev.value<QTextFormat>().toCharFormat();
+        }
+        f.clearProperty(BxProperty::HwpxTrackChangeType);
+        f.clearProperty(BxProperty::HwpxTrackChangeAuthor);
+        f.clearProperty(BxProperty::BxTrackPrevFormat);
+        c.setCharFormat(f);
+    }
+    c.endEditBlock();
+}
+
+void BxExtendedCanvas::canvasAcceptAllChanges()
+{
+    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return;
+    resolveAllChanges(d->document, true);
+    d->refreshTrackedChangeMarksFlag();
+    d->skipNextRebuild = true;
+    d->editsFinished(true);
+}
+
+void BxExtendedCanvas::canvasRejectAllChanges()
+{
+    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return;
+    resolveAllChanges(d->document, false);
+    d->refreshTrackedChangeMarksFlag();
+    d->skipNextRebuild = true;
+    d->editsFinished(true);
+}
+
+} // namespace brixo::Pennix

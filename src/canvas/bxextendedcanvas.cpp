@@ -1,0 +1,789 @@
+#include "canvas/bxextendedcanvas_p.h"
+
+#include "doc/bxcommentmanager.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxmodelfromtext.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextTable>
+
+#include <cmath>
+
+namespace brixo::Pennix {
+
+using Doc::BxDocument;
+using Doc::BxExtendedDocument;
+using Doc::BxTextLayouter;
+
+int slowThresholdMs()
+{
+    static const int threshold = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariable("BX_SLOW_MS").toInt(&ok);
+        return ok ? v : 50;
+    }();
+    return threshold;
+}
+
+ScopedSlowTimer::ScopedSlowTimer(const char *label) : m_label(label) { m_timer.start(); }
+
+ScopedSlowTimer::~ScopedSlowTimer()
+{
+    const int t = slowThresholdMs();
+    if (t > 0 && m_timer.elapsed() >= t)
+        qWarning("SLOW %s: %lld ms", m_label, static_cast<long long>(m_timer.elapsed()));
+}
+
+static BxDocument *documentFromVariant(const QVariant &value)
+{
+    if (value.canConvert<BxDocument *>())
+        return value.value<BxDocument *>();
+    return nullptr;
+}
+
+BxExtendedCanvas::BxExtendedCanvas(QQuickItem *parent)
+    : QQuickPaintedItem(parent), d(std::make_unique<BxExtendedCanvasPrivate>(this))
+{
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
+    setFlag(ItemHasContents, true);
+    setAcceptHoverEvents(true);
+    setCursor(Qt::IBeamCursor);
+    setFlag(ItemAcceptsInputMethod, true);
+    setFocus(true);
+    setActiveFocusOnTab(true);
+    d->caretBlinkTimer = new QTimer(this);
+    d->caretBlinkTimer->setInterval(kCaretBlinkMs);
+    connect(d->caretBlinkTimer, &QTimer::timeout, this, [this] {
+        d->caretVisible = !d->caretVisible;
+        update();
+    });
+    d->caretBlinkTimer->start();
+    connect(this, &BxExtendedCanvas::pageCountChanged, this, &BxExtendedCanvas::scrollHeightChanged);
+    connect(this, &BxExtendedCanvas::zoomChanged, this, &BxExtendedCanvas::scrollHeightChanged);
+    connect(this, &BxExtendedCanvas::gridColumnsChanged, this, &BxExtendedCanvas::scrollHeightChanged);
+}
+
+BxExtendedCanvas::~BxExtendedCanvas()
+{
+    delete d->document;
+}
+
+BxTextLayouter *BxExtendedCanvasPrivate::layouter() const
+{
+    return document ? qobject_cast<BxTextLayouter *>(document->documentLayout()) : nullptr;
+}
+
+Doc::BxExtendedDocument *BxExtendedCanvas::textDocument() const { return d->document; }
+
+// ---- simple properties -----------------------------------------------------
+
+#define BX_SIMPLE_SETTER(Name, member, Type, repaint)                                              \
+    void BxExtendedCanvas::set##Name(Type value)                                                   \
+    {                                                                                              \
+        if (d->member == value)                                                                    \
+            return;                                                                                \
+        d->member = value;                                                                         \
+        emit member##Changed();                                                                    \
+        if (repaint)                                                                               \
+            update();                                                                              \
+    }
+
+QObject *BxExtendedCanvas::viewModel() const { return d->viewModel; }
+double BxExtendedCanvas::zoom() const { return d->zoom; }
+QColor BxExtendedCanvas::workspaceColor() const { return d->workspaceColor; }
+QColor BxExtendedCanvas::pageColor() const { return d->pageColor; }
+bool BxExtendedCanvas::marginGuidesVisible() const { return d->marginGuidesVisible; }
+bool BxExtendedCanvas::gridVisible() const { return d->gridVisible; }
+int BxExtendedCanvas::gridSpacingPt() const { return d->gridSpacingPt; }
+bool BxExtendedCanvas::lineNumbersVisible() const { return d->lineNumbersVisible; }
+bool BxExtendedCanvas::autoCorrectEnabled() const { return d->autoCorrectEnabled; }
+bool BxExtendedCanvas::showFormattingMarks() const { return d->showFormattingMarks; }
+bool BxExtendedCanvas::showImages() const { return d->showImages; }
+int BxExtendedCanvas::gridColumns() const { return d->gridColumns; }
+QString BxExtendedCanvas::watermarkText() const { return d->watermarkText; }
+QString BxExtendedCanvas::watermarkImagePath() const { return d->watermarkImagePath; }
+int BxExtendedCanvas::currentPage() const { return d->currentPage; }
+double BxExtendedCanvas::scrollY() const { return d->scrollY; }
+QVariantMap BxExtendedCanvas::navigationKeys() const { return d->navigationKeys; }
+QStringList BxExtendedCanvas::misspelledWords() const { return d->misspelledWords; }
+QString BxExtendedCanvas::searchTerm() const { return d->searchTerm; }
+QObject *BxExtendedCanvas::trackChangesManager() const { return d->trackChangesManager; }
+
+BX_SIMPLE_SETTER(WorkspaceColor, workspaceColor, const QColor &, true)
+BX_SIMPLE_SETTER(MarginGuidesVisible, marginGuidesVisible, bool, true)
+BX_SIMPLE_SETTER(GridVisible, gridVisible, bool, true)
+BX_SIMPLE_SETTER(LineNumbersVisible, lineNumbersVisible, bool, true)
+BX_SIMPLE_SETTER(AutoCorrectEnabled, autoCorrectEnabled, bool, false)
+BX_SIMPLE_SETTER(ShowFormattingMarks, showFormattingMarks, bool, true)
+BX_SIMPLE_SETTER(ShowImages, showImages, bool, true)
+BX_SIMPLE_SETTER(WatermarkText, watermarkText, const QString &, true)
+BX_SIMPLE_SETTER(NavigationKeys, navigationKeys, const QVariantMap &, false)
+BX_SIMPLE_SETTER(MisspelledWords, misspelledWords, const QStringList &, true)
+BX_SIMPLE_SETTER(SearchTerm, searchTerm, const QString &, true)
+
+void BxExtendedCanvas::setTrackChangesManager(QObject *manager)
+{
+    if (d->trackChangesManager == manager)
+        return;
+    d->trackChangesManager = manager;
+    emit trackChangesManagerChanged();
+}
+
+void BxExtendedCanvas::setPageColor(const QColor &color)
+{
+    const QColor c = color.isValid() ? color : QColor(Qt::white);
+    if (d->pageColor == c)
+        return;
+    d->pageColor = c;
+    emit pageColorChanged();
+    update();
+}
+
+void BxExtendedCanvas::setGridSpacingPt(int spacing)
+{
+    spacing = qBound(5, spacing, 100);
+    if (d->gridSpacingPt == spacing)
+        return;
+    d->gridSpacingPt = spacing;
+    emit gridSpacingPtChanged();
+    update();
+}
+
+void BxExtendedCanvas::setGridColumns(int columns)
+{
+    columns = qMax(1, columns);
+    if (d->gridColumns == columns)
+        return;
+    d->gridColumns = columns;
+    emit gridColumnsChanged();
+    update();
+}
+
+void BxExtendedCanvas::setWatermarkImagePath(const QString &path)
+{
+    if (d->watermarkImagePath == path)
+        return;
+    d->watermarkImagePath = path;
+    d->watermarkImage = path.isEmpty() ? QImage() : QImage(path);
+    emit watermarkImagePathChanged();
+    update();
+}
+
+void BxExtendedCanvas::setZoom(double zoom)
+{
+    zoom = qBound(kMinZoom, zoom, kMaxZoom);
+    if (qFuzzyCompare(d->zoom, zoom))
+        return;
+    d->zoom = zoom;
+    emit zoomChanged();
+    updateCurrentPageFromScroll();
+    update();
+}
+
+void BxExtendedCanvas::setScrollY(double y)
+{
+    if (qFuzzyCompare(d->scrollY + 1.0, y + 1.0) && qFuzzyCompare(d->scrollY, y))
+        return;
+    if (d->scrollY == y)
+        return;
+    d->scrollY = y;
+    emit scrollYChanged();
+    updateCurrentPageFromScroll();
+    update();
+}
+
+// ---- geometry ---------------------------------------------------------------
+
+int BxExtendedCanvas::pageCount() const
+{
+    if (!d->document)
+        return 0;
+    BxTextLayouter *l = d->layouter();
+    return l ? qMax(1, l->pageCount()) : 1;
+}
+
+double BxExtendedCanvas::pageHeightPt() const
+{
+    if (!d->document)
+        return 0.0;
+    return d->document->size().height() / qMax(1, pageCount());
+}
+
+double BxExtendedCanvas::pageWidthPt() const
+{
+    BxTextLayouter *l = d->layouter();
+    return l ? l->pageWidth() : 0.0;
+}
+
+double BxExtendedCanvas::scrollHeight() const
+{
+    const int pages = d->document ? pageCount() : 0;
+    const int columns = qMax(1, d->gridColumns);
+    const int rows = (pages + columns - 1) / columns;
+    return rows * (pageHeightPt() + kPageGap) * d->zoom + 40.0;
+}
+
+double BxExtendedCanvasPrivate::viewToLayoutY(double y) const
+{
+    const double h = q->pageHeightPt();
+    if (h <= 0)
+        return y;
+    const int b = int(y / (h + kPageGap));
+    return qMin((b + 1) * h, y - kPageGap * b);
+}
+
+int BxExtendedCanvas::documentPositionAtView(QPointF viewPoint) const
+{
+    BxTextLayouter *l = d->layouter();
+    if (!l)
+        return -1;
+    const double z = d->zoom;
+    const double w = z > 0 ? width() / z : 0.0;
+    const double x = viewPoint.x() / z - qMax((w - d->document->size().width()) / 2, 0.0);
+    const double y = d->viewToLayoutY(d->scrollY / z + viewPoint.y() / z);
+    return l->hitTest(QPointF(x, y), Qt::FuzzyHit);
+}
+
+void BxExtendedCanvas::updateCurrentPageFromScroll()
+{
+    if (!d->layouter())
+        return;
+    const int pages = pageCount();
+    const double h = d->document->size().height() / pages;
+    if (h <= 0)
+        return;
+    const double z = d->zoom > 0 ? d->zoom : 1.0;
+    const int c = qBound(1, int(((height() * 0.5 + d->scrollY) / z) / h) + 1, pages);
+    if (c != d->currentPage) {
+        d->currentPage = c;
+        emit currentPageChanged();
+        d->scheduleCaretStateRefresh();
+    }
+}
+
+// ---- guards and view-model calls ---------------------------------------------
+
+bool BxExtendedCanvasPrivate::isViewModelReadOnly() const
+{
+    return viewModel && viewModel->property("readOnly").toBool();
+}
+
+bool BxExtendedCanvasPrivate::isFormModeEnabled() const
+{
+    return viewModel && viewModel->property("formModeEnabled").toBool();
+}
+
+bool BxExtendedCanvas::canvasFormModeLockedHere() const
+{
+    if (!d->viewModel || !d->isFormModeEnabled())
+        return false;
+    if (d->cursor.isNull())
+        return true;
+    return !d->cursor.charFormat().hasProperty(Doc::BxProperty::BxFormFieldKind);
+}
+
+bool BxExtendedCanvas::isInList() const
+{
+    if (d->cursor.isNull())
+        return false;
+    const QTextBlock block = d->cursor.block();
+    const QTextBlockFormat f = block.blockFormat();
+    return block.textList() || f.intProperty(Doc::BxProperty::HwpxBulletType) > 0
+        || f.intProperty(Doc::BxProperty::HwpxNumberingType) > 0;
+}
+
+void BxExtendedCanvasPrivate::reportEditRefused()
+{
+    if (editRefusedTimer.isValid() && editRefusedTimer.elapsed() < kEditRefusedIntervalMs)
+        return;
+    editRefusedTimer.restart();
+    const char *text = isViewModelReadOnly()
+        ? QT_TRANSLATE_NOOP("BxExtendedCanvas", "편집 제한이 걸려 있어 고칠 수 없습니다")
+        : QT_TRANSLATE_NOOP("BxExtendedCanvas", "양식 모드에서는 양식 칸 안에서만 고칠 수 있습니다");
+    emit q->editRefused(QCoreApplication::translate("BxExtendedCanvas", text));
+}
+
+QString BxExtendedCanvas::currentPageNumberFormat() const
+{
+    QString format;
+    if (d->viewModel
+        && QMetaObject::invokeMethod(d->viewModel, "pageNumberFormat", Qt::DirectConnection,
+                                     Q_RETURN_ARG(QString, format))
+        && !format.isEmpty())
+        return format;
+    return QStringLiteral("arabic");
+}
+
+void BxExtendedCanvasPrivate::scheduleCaretStateRefresh()
+{
+    if (caretStateRefreshPending)
+        return;
+    caretStateRefreshPending = true;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            caretStateRefreshPending = false;
+            refreshCaretState();
+        },
+        Qt::QueuedConnection);
+}
+
+void BxExtendedCanvasPrivate::refreshCaretState()
+{
+    if (viewModel)
+        QMetaObject::invokeMethod(viewModel, "refreshFormatStateFromCanvas", Qt::DirectConnection);
+    const bool s = !cursor.isNull() && cursor.hasSelection();
+    if (s != selecting) {
+        selecting = s;
+        emit q->selectingChanged(s);
+    }
+    QTextTable *table = cursor.isNull() ? nullptr : cursor.currentTable();
+    const bool t = table != nullptr;
+    int r = -1, c = -1;
+    if (table) {
+        const QTextTableCell cell = table->cellAt(cursor);
+        r = cell.row();
+        c = cell.column();
+    }
+    if (t != lastInTable || r != lastTableRow || c != lastTableColumn) {
+        lastInTable = t;
+        lastTableRow = r;
+        lastTableColumn = c;
+        emit q->isInTableChanged();
+    }
+    if (viewModel && currentPage != lastPushedCurrentPage) {
+        lastPushedCurrentPage = currentPage;
+        QMetaObject::invokeMethod(viewModel, "setLiveCurrentPage", Qt::DirectConnection,
+                                  Q_ARG(int, currentPage));
+    }
+}
+
+bool BxExtendedCanvas::isInTable() const { return d->lastInTable; }
+int BxExtendedCanvas::activeTableRow() const { return d->lastTableRow; }
+int BxExtendedCanvas::activeTableCol() const { return d->lastTableColumn; }
+
+// ---- counts -----------------------------------------------------------------
+
+int BxExtendedCanvas::liveWordCount() const
+{
+    if (!d->document)
+        return 0;
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    int words = 0;
+    for (QTextBlock b = d->document->begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text().trimmed();
+        if (!text.isEmpty())
+            words += text.split(space, Qt::SkipEmptyParts).size();
+    }
+    return words;
+}
+
+int BxExtendedCanvas::liveCharCount() const
+{
+    if (!d->document)
+        return 0;
+    int chars = 0;
+    for (QTextBlock b = d->document->begin(); b.isValid(); b = b.next())
+        chars += b.text().size();
+    return chars;
+}
+
+void BxExtendedCanvas::pushLiveCountsToViewModel()
+{
+    if (!d->viewModel || !d->document)
+        return;
+    QMetaObject::invokeMethod(d->viewModel, "setLiveWordCount", Qt::DirectConnection,
+                              Q_ARG(int, liveWordCount()));
+    QMetaObject::invokeMethod(d->viewModel, "setLiveCharCount", Qt::DirectConnection,
+                              Q_ARG(int, liveCharCount()));
+    const int pages = pageCount();
+    if (pages != d->lastPushedPageCount) {
+        d->lastPushedPageCount = pages;
+        QMetaObject::invokeMethod(d->viewModel, "setPageCount", Qt::DirectConnection,
+                                  Q_ARG(int, pages));
+        emit pageCountChanged();
+    }
+}
+
+QString BxExtendedCanvas::currentPlainText() const
+{
+    return d->document ? d->document->toPlainText() : QString();
+}
+
+int BxExtendedCanvas::cursorOffset() const { return d->cursor.isNull() ? 0 : d->cursor.position(); }
+QString BxExtendedCanvas::headerTextForTest() const
+{
+    return d->document ? d->document->headerText : QString();
+}
+int BxExtendedCanvas::dragMoveDropPosition() const
+{
+    return d->textDragActive ? d->textDropPosition : -1;
+}
+int BxExtendedCanvas::selectedFloat() const { return d->selectedFloat; }
+bool BxExtendedCanvas::imageAspectLocked() const { return d->imageAspectLocked; }
+void BxExtendedCanvas::setImageAspectLocked(bool on) { d->imageAspectLocked = on; }
+bool BxExtendedCanvas::hasSelectedImage() const
+{
+    return d->selectedImagePosition >= 0 || d->selectedFloat >= 0;
+}
+bool BxExtendedCanvas::hasSelectedShape() const { return d->selectedShapeBlock >= 0; }
+
+void BxExtendedCanvasPrivate::refreshTrackedChangeMarksFlag()
+{
+    hasTrackedChangeMarks = false;
+    if (!document)
+        return;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().intProperty(Doc::BxProperty::HwpxTrackChangeType) != 0) {
+                hasTrackedChangeMarks = true;
+                return;
+            }
+        }
+    }
+}
+
+QVariantMap BxExtendedCanvas::canvasDocumentStats() const
+{
+    if (!d->document)
+        return {};
+    int blocks = 0, images = 0, code = 0, math = 0, rules = 0, shapes = 0, pageBreaks = 0,
+        columnBreaks = 0;
+    for (QTextBlock b = d->document->begin(); b.isValid(); b = b.next()) {
+        ++blocks;
+        const QTextBlockFormat f = b.blockFormat();
+        if (f.hasProperty(Doc::BxProperty::BxBlockKind)) {
+            switch (f.intProperty(Doc::BxProperty::BxBlockKind)) {
+            case 3: ++code; break;
+            case 4: ++math; break;
+            case 5: ++rules; break;
+            case 7: ++shapes; break;
+            default: break;
+            }
+        }
+        if (f.boolProperty(Doc::BxProperty::BxColumnBreak))
+            ++columnBreaks;
+        else if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            ++pageBreaks;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            if (cf.objectType() == QTextFormat::ImageObject)
+                images += it.fragment().length();
+        }
+    }
+    int tables = 0;
+    std::function<void(QTextFrame *)> walk = [&](QTextFrame *frame) {
+        for (QTextFrame *child : frame->childFrames()) {
+            if (qobject_cast<QTextTable *>(child))
+                ++tables;
+            walk(child);
+        }
+    };
+    walk(d->document->rootFrame());
+    return {{QStringLiteral("blocks"), blocks},          {QStringLiteral("tables"), tables},
+            {QStringLiteral("images"), images},          {QStringLiteral("codeBlocks"), code},
+            {QStringLiteral("mathBlocks"), math},        {QStringLiteral("horizontalRules"), rules},
+            {QStringLiteral("shapes"), shapes},          {QStringLiteral("pageBreaks"), pageBreaks},
+            {QStringLiteral("columnBreaks"), columnBreaks}};
+}
+
+// ---- binding ------------------------------------------------------------------
+
+void BxExtendedCanvas::setViewModel(QObject *vm)
+{
+    if (d->viewModel == vm)
+        return;
+    if (QObject *old = d->viewModel) {
+        if (!d->cursor.isNull())
+            d->caretByViewModel.insert(old, {d->cursor.anchor(), d->cursor.position()});
+        d->gridColumnsByViewModel.insert(old, d->gridColumns);
+        syncModelFromExtended();
+        disconnect(old, nullptr, this, nullptr);
+        disconnect(this, nullptr, old, nullptr);
+        old->setProperty("canvas", QVariant::fromValue<QObject *>(nullptr));
+        old->setProperty("hasCanvas", false);
+        // The destroyed() hook stays so that remembered state is forgotten.
+        connect(old, &QObject::destroyed, this, [this](QObject *gone) {
+            d->caretByViewModel.remove(gone);
+            d->gridColumnsByViewModel.remove(gone);
+        });
+    }
+    d->viewModel = vm;
+    d->modelDocument = nullptr;
+    if (vm) {
+        connect(vm, &QObject::destroyed, this, [this](QObject *gone) {
+            d->caretByViewModel.remove(gone);
+            d->gridColumnsByViewModel.remove(gone);
+            // A view model destroyed while still bound: nothing of it may be
+            // touched any more, and nothing is written back.
+            if (d->modelDocument && !d->viewModel) {
+                d->modelDocument = nullptr;
+                d->trackChangesManager = nullptr;
+            }
+        });
+        if (vm->metaObject()->indexOfProperty("hasCanvas") >= 0) {
+            vm->setProperty("canvas", QVariant::fromValue<QObject *>(this));
+            vm->setProperty("hasCanvas", true);
+        }
+        QObject *manager = nullptr;
+        if (QMetaObject::invokeMethod(vm, "trackChangesManager", Qt::DirectConnection,
+                                      Q_RETURN_ARG(QObject *, manager)))
+            setTrackChangesManager(manager);
+        BxDocument *doc = documentFromVariant(vm->property("document"));
+        if (doc != d->modelDocument)
+            d->modelDocumentChanged = true;
+        d->modelDocument = doc;
+        d->rebuildFromModelImpl(true);
+        connect(this, &BxExtendedCanvas::contentModified, this,
+                &BxExtendedCanvas::pushLiveCountsToViewModel, Qt::QueuedConnection);
+        connect(vm, SIGNAL(aboutToSave()), this, SLOT(syncModelFromExtended()));
+        connect(vm, SIGNAL(pageSetupChanged()), this, SLOT(applyPageSetupFromViewModel()));
+        connect(vm, SIGNAL(documentChanged()), this, SLOT(refreshModelDocumentPointer()));
+        connect(vm, SIGNAL(canvasFormatRequested(QString,QVariant)), this,
+                SLOT(applyVmCharFormat(QString,QVariant)));
+        connect(vm, SIGNAL(canvasEditRequested(QString,QVariant)), this,
+                SLOT(applyVmEdit(QString,QVariant)));
+        if (vm->metaObject()->indexOfSignal("formatChanged()") >= 0)
+            connect(this, SIGNAL(selectingChanged(bool)), vm, SIGNAL(formatChanged()));
+    }
+    d->rebuildFromModelImpl(false);
+    if (vm && d->document) {
+        const QPair<int, int> caret = d->caretByViewModel.value(vm, {0, 0});
+        const int n = d->document->characterCount() - 1;
+        d->cursor = QTextCursor(d->document);
+        d->cursor.setPosition(qBound(0, caret.first, n));
+        d->cursor.setPosition(qBound(0, caret.second, n), QTextCursor::KeepAnchor);
+        d->scheduleCaretStateRefresh();
+        setGridColumns(d->gridColumnsByViewModel.value(vm, 1));
+    }
+    update();
+    emit viewModelChanged();
+}
+
+// ---- model synchronisation ---------------------------------------------------
+
+void BxExtendedCanvas::rebuildFromModel() { d->rebuildFromModelImpl(false); }
+void BxExtendedCanvas::refreshLayout() { d->rebuildFromModelImpl(false); }
+void BxExtendedCanvas::rebuildFromModelAuthoritative() { d->rebuildFromModelImpl(true); }
+
+void BxExtendedCanvasPrivate::notifyViewModelUndoRedo()
+{
+    if (viewModel)
+        QMetaObject::invokeMethod(viewModel, "notifyUndoRedoChanged", Qt::DirectConnection);
+}
+
+void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
+{
+    if (modelDocumentChanged) {
+        modelDocumentChanged = false;
+        skipNextRebuild = false;
+        authoritative = true;
+    } else {
+        const bool skip = skipNextRebuild;
+        skipNextRebuild = false;
+        if (!authoritative && skip && document) {
+            q->update();
+            return;
+        }
+    }
+    selectedImagePosition = -1;
+    emit q->imageSelectedChanged();
+    selectedShapeBlock = -1;
+    selectedFloat = -1;
+    if (!modelDocument) {
+        delete document;
+        document = nullptr;
+        cursor = QTextCursor();
+        q->setImplicitHeight(0);
+        q->update();
+        return;
+    }
+    // The canvas's own edits reach the model first; whether the canvas was
+    // edited decides, not whether it is blank, so that deleting everything is
+    // written back too.
+    if (!authoritative && document && canvasEdited)
+        q->syncModelFromExtended();
+    const int anchor = cursor.isNull() ? 0 : cursor.anchor();
+    const int position = cursor.isNull() ? 0 : cursor.position();
+    std::unique_ptr<BxExtendedDocument> built = Doc::buildExtendedDocument(*modelDocument);
+    delete document;
+    document = built.release();
+    cursor = QTextCursor();
+    canvasEdited = false;
+    if (!document)
+        return;
+    document->setParent(nullptr);
+    if (modelDocument->sourceFormat() == Doc::BxFileFormat(0)) {
+        // HWPX point sizes become whole pixel sizes, as the source program
+        // draws them; no undo step.
+        document->setUndoRedoEnabled(false);
+        QTextCursor c(document);
+        c.beginEditBlock();
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const QTextCharFormat cf = f.charFormat();
+                const double pt = cf.doubleProperty(QTextFormat::FontPointSize);
+                if (pt <= 0 || cf.isImageFormat())
+                    continue;
+                QFont font = cf.font();
+                font.setPixelSize(qMax(1, int(std::lround(pt))));
+                QTextCharFormat change;
+                change.setFont(font, QTextCharFormat::FontPropertiesAll);
+                c.setPosition(f.position());
+                c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+                c.mergeCharFormat(change);
+            }
+        }
+        c.endEditBlock();
+        document->setUndoRedoEnabled(true);
+    }
+    QObject::connect(document, &QTextDocument::contentsChange, q,
+                     [this](int, int removed, int added) {
+                         if (removed || added)
+                             markEdited();
+                     });
+    QObject::connect(document, &QTextDocument::undoAvailable, q,
+                     [this](bool) { notifyViewModelUndoRedo(); });
+    QObject::connect(document, &QTextDocument::redoAvailable, q,
+                     [this](bool) { notifyViewModelUndoRedo(); });
+    notifyViewModelUndoRedo();
+    overlayRevision = -1;
+    scheduleCaretStateRefresh();
+    cursor = QTextCursor(document);
+    const int n = document->characterCount() - 1;
+    cursor.setPosition(qBound(0, anchor, n));
+    cursor.setPosition(qBound(0, position, n), QTextCursor::KeepAnchor);
+    q->setImplicitHeight(document->size().height() + 40);
+    if (viewModel)
+        QMetaObject::invokeMethod(viewModel, "setPageCount", Qt::DirectConnection,
+                                  Q_ARG(int, q->pageCount()));
+    bookmarks.clear();
+    QStringList names;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QString name =
+                it.fragment().charFormat().stringProperty(Doc::BxProperty::BxBookmarkName);
+            if (name.isEmpty() || bookmarks.contains(name))
+                continue;
+            QTextCursor at(document);
+            at.setPosition(it.fragment().position());
+            bookmarks.insert(name, at);
+            names << name;
+        }
+    }
+    if (viewModel)
+        QMetaObject::invokeMethod(viewModel, "registerBookmarkNames", Qt::DirectConnection,
+                                  Q_ARG(QStringList, names));
+    refreshTrackedChangeMarksFlag();
+    emit q->pageCountChanged();
+    q->update();
+}
+
+void BxExtendedCanvasPrivate::markEdited()
+{
+    canvasEdited = true;
+}
+
+void BxExtendedCanvas::syncModelFromExtended()
+{
+    if (!d->modelDocument || !d->document)
+        return;
+    d->commitPreedit();
+    BxDocument *current = d->modelDocument;
+    if (d->canvasEdited) {
+        BxDocument fresh = Doc::modelFromExtendedDocument(*d->document, &d->modelBlockStarts);
+        fresh.setFilePath(current->filePath());
+        fresh.setSourceFormat(int(current->sourceFormat()));
+        fresh.setMetadata(current->metadata());
+        fresh.setDefaultStyle(current->defaultStyle());
+        fresh.setStyles(current->styles());
+        fresh.setWordDefaultFacesUnstated(current->wordDefaultFacesUnstated());
+        fresh.setModified(current->isModified());
+        const int sections = qMin(fresh.sectionCount(), current->sectionCount());
+        for (int i = 0; i < sections; ++i) {
+            Doc::BxSection *to = fresh.section(i);
+            Doc::BxSection *from = current->section(i);
+            to->pageSetup = from->pageSetup;
+            auto take = [](auto &target, auto &source) {
+                if (target.empty() && !source.empty())
+                    target = std::move(source);
+            };
+            take(to->header, from->header);
+            take(to->footer, from->footer);
+            take(to->firstPageHeader, from->firstPageHeader);
+            take(to->firstPageFooter, from->firstPageFooter);
+            take(to->evenPageHeader, from->evenPageHeader);
+            take(to->evenPageFooter, from->evenPageFooter);
+        }
+        if (current->commentManager() && fresh.commentManager()) {
+            for (const auto &comment : current->commentManager()->comments())
+                fresh.commentManager()->addComment(comment);
+        }
+        for (const auto &range : current->commentRanges())
+            fresh.addCommentRange(range);
+        // Every kept source part goes along, whatever the source format: the
+        // HWPX writer needs them as much as the DOCX writer does.
+        for (const QString &name : current->originalPartNames())
+            fresh.setOriginalPart(name, current->originalPart(name));
+        *current = std::move(fresh);
+        d->canvasEdited = false;
+    } else {
+        // Nothing changed on the canvas: the model stays as it is, only the
+        // block positions are refreshed for the caret hand-over.
+        d->modelBlockStarts.clear();
+        (void)Doc::modelFromExtendedDocument(*d->document, &d->modelBlockStarts);
+    }
+    if (!d->viewModel)
+        return;
+    const int p = d->cursor.isNull() ? 0 : d->cursor.position();
+    int section = 0, block = 0, offset = 0, best = -1;
+    for (int s = 0; s < d->modelBlockStarts.size(); ++s) {
+        for (int b = 0; b < d->modelBlockStarts[s].size(); ++b) {
+            const int start = d->modelBlockStarts[s][b];
+            if (start <= p && start >= best) {
+                best = start;
+                section = s;
+                block = b;
+            }
+        }
+    }
+    if (best >= 0) {
+        const QTextBlock tb = d->document->findBlock(best);
+        offset = tb.isValid() && tb.contains(p) ? p - tb.position() : 0;
+    }
+    QMetaObject::invokeMethod(d->viewModel, "syncModelCursorToBlock", Qt::AutoConnection,
+                              Q_ARG(int, section), Q_ARG(int, block), Q_ARG(int, offset));
+}
+
+void BxExtendedCanvas::refreshModelDocumentPointer()
+{
+    if (!d->viewModel) {
+        d->modelDocument = nullptr;
+        return;
+    }
+    BxDocument *doc = documentFromVariant(d->viewModel->property("document"));
+    if (doc != d->modelDocument)
+        d->modelDocumentChanged = true;
+    d->modelDocument = doc;
+}
+
+void BxExtendedCanvas::applyPageSetupFromViewModel()
+{
+    BxTextLayouter *l = d->layouter();
+    if (l && d->viewModel && d->modelDocument && d->modelDocument->sectionCount() > 0) {
+        const Doc::BxPageSetup &p = d->modelDocument->section(0)->pageSetup;
+        l->setPageGeometry(p.effectivePageWidth(), p.effectivePageHeight(), p.margins.left,
+                           p.margins.right, p.margins.top, p.margins.bottom);
+        l->setColumns(p.columns, p.columnSpacing);
+    }
+    update();
+    if (l)
+        l->setPageNumberFormat(currentPageNumberFormat());
+    pushLiveCountsToViewModel();
+}
+
+} // namespace brixo::Pennix

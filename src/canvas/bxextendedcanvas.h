@@ -1,0 +1,222 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QQuickPaintedItem>
+#include <QRectF>
+#include <QStringList>
+#include <QTextCharFormat>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace brixo::Doc {
+class BxDocument;
+class BxExtendedDocument;
+}
+
+namespace brixo::Pennix {
+
+class BxExtendedCanvasPrivate;
+
+// The editor's page view: shows the text document built from the bound view
+// model's document model as pages, takes keyboard, mouse and input-method
+// events, answers the operations the view model invokes by name, and writes
+// the edited text back into the model whenever the model is about to be read.
+class BxExtendedCanvas : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    Q_PROPERTY(QColor workspaceColor READ workspaceColor WRITE setWorkspaceColor NOTIFY workspaceColorChanged)
+    Q_PROPERTY(QColor pageColor READ pageColor WRITE setPageColor NOTIFY pageColorChanged)
+    Q_PROPERTY(bool marginGuidesVisible READ marginGuidesVisible WRITE setMarginGuidesVisible NOTIFY marginGuidesVisibleChanged)
+    Q_PROPERTY(bool gridVisible READ gridVisible WRITE setGridVisible NOTIFY gridVisibleChanged)
+    Q_PROPERTY(int gridSpacingPt READ gridSpacingPt WRITE setGridSpacingPt NOTIFY gridSpacingPtChanged)
+    Q_PROPERTY(bool lineNumbersVisible READ lineNumbersVisible WRITE setLineNumbersVisible NOTIFY lineNumbersVisibleChanged)
+    Q_PROPERTY(bool autoCorrectEnabled READ autoCorrectEnabled WRITE setAutoCorrectEnabled NOTIFY autoCorrectEnabledChanged)
+    Q_PROPERTY(bool showFormattingMarks READ showFormattingMarks WRITE setShowFormattingMarks NOTIFY showFormattingMarksChanged)
+    Q_PROPERTY(bool showImages READ showImages WRITE setShowImages NOTIFY showImagesChanged)
+    Q_PROPERTY(int gridColumns READ gridColumns WRITE setGridColumns NOTIFY gridColumnsChanged)
+    Q_PROPERTY(double pageHeightPt READ pageHeightPt NOTIFY pageCountChanged)
+    Q_PROPERTY(double pageWidthPt READ pageWidthPt NOTIFY pageCountChanged)
+    Q_PROPERTY(double pageGap READ pageGap CONSTANT)
+    Q_PROPERTY(QString watermarkText READ watermarkText WRITE setWatermarkText NOTIFY watermarkTextChanged)
+    Q_PROPERTY(QString watermarkImagePath READ watermarkImagePath WRITE setWatermarkImagePath NOTIFY watermarkImagePathChanged)
+    Q_PROPERTY(int pageCount READ pageCount NOTIFY pageCountChanged)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
+    Q_PROPERTY(double scrollY READ scrollY WRITE setScrollY NOTIFY scrollYChanged)
+    Q_PROPERTY(double scrollHeight READ scrollHeight NOTIFY scrollHeightChanged)
+    Q_PROPERTY(QVariantMap navigationKeys READ navigationKeys WRITE setNavigationKeys NOTIFY navigationKeysChanged)
+    Q_PROPERTY(bool imageSelected READ hasSelectedImage NOTIFY imageSelectedChanged)
+    Q_PROPERTY(bool isInTable READ isInTable NOTIFY isInTableChanged)
+    Q_PROPERTY(int activeTableRow READ activeTableRow NOTIFY isInTableChanged)
+    Q_PROPERTY(int activeTableCol READ activeTableCol NOTIFY isInTableChanged)
+    Q_PROPERTY(QStringList misspelledWords READ misspelledWords WRITE setMisspelledWords NOTIFY misspelledWordsChanged)
+    Q_PROPERTY(QString searchTerm READ searchTerm WRITE setSearchTerm NOTIFY searchTermChanged)
+    Q_PROPERTY(QObject *trackChangesManager READ trackChangesManager WRITE setTrackChangesManager NOTIFY trackChangesManagerChanged)
+
+public:
+    explicit BxExtendedCanvas(QQuickItem *parent = nullptr);
+    ~BxExtendedCanvas() override;
+
+    QObject *viewModel() const;
+    void setViewModel(QObject *vm);
+    double zoom() const;
+    void setZoom(double zoom);
+    QColor workspaceColor() const;
+    void setWorkspaceColor(const QColor &color);
+    QColor pageColor() const;
+    void setPageColor(const QColor &color);
+    bool marginGuidesVisible() const;
+    void setMarginGuidesVisible(bool on);
+    bool gridVisible() const;
+    void setGridVisible(bool on);
+    int gridSpacingPt() const;
+    void setGridSpacingPt(int spacing);
+    bool lineNumbersVisible() const;
+    void setLineNumbersVisible(bool on);
+    bool autoCorrectEnabled() const;
+    void setAutoCorrectEnabled(bool on);
+    bool showFormattingMarks() const;
+    void setShowFormattingMarks(bool on);
+    bool showImages() const;
+    void setShowImages(bool on);
+    int gridColumns() const;
+    void setGridColumns(int columns);
+    double pageHeightPt() const;
+    double pageWidthPt() const;
+    double pageGap() const { return 20.0; }
+    QString watermarkText() const;
+    void setWatermarkText(const QString &text);
+    QString watermarkImagePath() const;
+    void setWatermarkImagePath(const QString &path);
+    int pageCount() const;
+    int currentPage() const;
+    double scrollY() const;
+    void setScrollY(double y);
+    double scrollHeight() const;
+    QVariantMap navigationKeys() const;
+    void setNavigationKeys(const QVariantMap &keys);
+    bool isInTable() const;
+    int activeTableRow() const;
+    int activeTableCol() const;
+    QStringList misspelledWords() const;
+    void setMisspelledWords(const QStringList &words);
+    QString searchTerm() const;
+    void setSearchTerm(const QString &term);
+    QObject *trackChangesManager() const;
+    void setTrackChangesManager(QObject *manager);
+
+    // The text document being edited; null while unbound.
+    Doc::BxExtendedDocument *textDocument() const;
+
+    void paint(QPainter *painter) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    Q_INVOKABLE int liveWordCount() const;
+    Q_INVOKABLE int liveCharCount() const;
+    Q_INVOKABLE QString currentPlainText() const;
+    Q_INVOKABLE int cursorOffset() const;
+    Q_INVOKABLE QString headerTextForTest() const;
+    Q_INVOKABLE int dragMoveDropPosition() const;
+    Q_INVOKABLE int documentPositionAtView(QPointF viewPoint) const;
+    Q_INVOKABLE int selectedFloat() const;
+    Q_INVOKABLE bool imageAspectLocked() const;
+    Q_INVOKABLE void setImageAspectLocked(bool on);
+    Q_INVOKABLE bool hasSelectedImage() const;
+    Q_INVOKABLE bool hasSelectedShape() const;
+    Q_INVOKABLE void refreshLayout();
+    Q_INVOKABLE int layoutColumnCount() const;
+    Q_INVOKABLE double layoutMarginTop() const;
+    Q_INVOKABLE QVariantMap layoutPageSize() const;
+    Q_INVOKABLE bool exportPagesToPdf(const QString &path);
+    Q_INVOKABLE QImage renderPageImage(int page, int widthPx);
+    Q_INVOKABLE QString canvasPageImageDataUrl(int page, int widthPx);
+    Q_INVOKABLE void canvasInsertText(const QString &text);
+    Q_INVOKABLE void canvasBeginEditGroup();
+    Q_INVOKABLE void canvasEndEditGroup();
+    Q_INVOKABLE QString canvasSelectedText() const;
+    Q_INVOKABLE int canvasFindAll(const QString &text, bool matchCase = false, bool useRegex = false,
+                                  bool wholeWord = false);
+    Q_INVOKABLE bool canvasFindNext(const QString &text, bool matchCase = false, bool backward = false,
+                                    bool useRegex = false, bool wholeWord = false,
+                                    bool boldOnly = false, bool italicOnly = false);
+    Q_INVOKABLE int canvasReplaceAll(const QString &find, const QString &repl,
+                                     bool matchCase = false, bool useRegex = false,
+                                     bool wholeWord = false, bool boldOnly = false,
+                                     bool italicOnly = false);
+
+public slots:
+    QString currentPageNumberFormat() const;
+    void updateCurrentPageFromScroll();
+    void pushLiveCountsToViewModel();
+    qlonglong debugRenderTrackScanCount();
+    qlonglong debugRenderOverlayScanCount();
+    bool canvasFormModeLockedHere() const;
+    bool isInList() const;
+    void rebuildFromModel();
+    void rebuildFromModelAuthoritative();
+    void refreshModelDocumentPointer();
+    void syncModelFromExtended();
+    void applyPageSetupFromViewModel();
+    void applyVmEdit(const QString &op, const QVariant &value);
+    void applyVmCharFormat(const QString &op, const QVariant &value);
+    void canvasUndo();
+    void canvasRedo();
+    bool canvasCanUndo() const;
+    bool canvasCanRedo() const;
+    void canvasAcceptAllChanges();
+    void canvasRejectAllChanges();
+    int charChangeTypeAt(int position) const;
+    QVariantMap canvasDocumentStats() const;
+
+signals:
+    void viewModelChanged();
+    void zoomChanged();
+    void marginGuidesVisibleChanged();
+    void showFormattingMarksChanged();
+    void showImagesChanged();
+    void gridVisibleChanged();
+    void gridSpacingPtChanged();
+    void lineNumbersVisibleChanged();
+    void autoCorrectEnabledChanged();
+    void gridColumnsChanged();
+    void workspaceColorChanged();
+    void pageColorChanged();
+    void watermarkTextChanged();
+    void watermarkImagePathChanged();
+    void pageCountChanged();
+    void currentPageChanged();
+    void scrollYChanged();
+    void scrollHeightChanged();
+    void navigationKeysChanged();
+    void imageSelectedChanged();
+    void isInTableChanged();
+    void misspelledWordsChanged();
+    void searchTermChanged();
+    void trackChangesManagerChanged();
+    void contentChanged();
+    void contentModified();
+    void editRefused(const QString &why);
+    void selectingChanged(bool active);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    friend class BxExtendedCanvasPrivate;
+    std::unique_ptr<BxExtendedCanvasPrivate> d;
+};
+
+} // namespace brixo::Pennix

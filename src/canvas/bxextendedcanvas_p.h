@@ -1,0 +1,142 @@
+#pragma once
+
+#include "canvas/bxextendedcanvas.h"
+#include "doc/bxdocument.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace brixo::Pennix {
+
+// Refused edits are announced at most this often.
+constexpr qint64 kEditRefusedIntervalMs = 2000;
+constexpr int kCaretBlinkMs = 530;
+constexpr double kPageGap = 20.0;
+constexpr double kMinZoom = 0.2;
+constexpr double kMaxZoom = 5.0;
+
+struct OverlayRange
+{
+    int start = 0;
+    int end = 0;
+    bool searchHit = false;
+};
+
+class BxExtendedCanvasPrivate
+{
+public:
+    explicit BxExtendedCanvasPrivate(BxExtendedCanvas *q) : q(q) {}
+
+    Doc::BxTextLayouter *layouter() const;
+    bool isViewModelReadOnly() const;
+    bool isFormModeEnabled() const;
+    void reportEditRefused();
+    void scheduleCaretStateRefresh();
+    void refreshCaretState();
+    void rebuildFromModelImpl(bool authoritative);
+    void notifyViewModelUndoRedo();
+    void markEdited();
+    void commitPreedit();
+    double viewToLayoutY(double y) const;
+    QRectF caretRect(int position) const; // document coordinates
+    void ensureCaretVisible();
+    void insertTypedText(const QString &text);
+    bool deleteAtCursor(bool forward);
+    void refreshTrackedChangeMarksFlag();
+    void editsFinished(bool structural);
+    void paintPageForExport(QPainter *painter, int pageIndex, double pageWidth, double pageHeight,
+                            int pageCount);
+    QImage renderPageImageAt(int page, int widthPx, double dpi);
+
+    BxExtendedCanvas *q;
+
+    // The bound view model; a QPointer so a view model destroyed while bound
+    // leaves the canvas with nothing dangling.
+    QPointer<QObject> viewModel;
+    Doc::BxDocument *modelDocument = nullptr;
+    bool modelDocumentChanged = false;
+    bool skipNextRebuild = false;
+    // The text document changed since it was built from, or last written
+    // back to, the model: only then does a write-back rebuild the model.
+    bool canvasEdited = false;
+    Doc::BxExtendedDocument *document = nullptr;
+    QTextCursor cursor;
+    QList<QList<int>> modelBlockStarts;
+    QHash<QObject *, QPair<int, int>> caretByViewModel;
+    QHash<QObject *, int> gridColumnsByViewModel;
+    QHash<QString, QTextCursor> bookmarks;
+    QPointer<QObject> trackChangesManager;
+
+    double zoom = 1.0;
+    double scrollY = 0.0;
+    int currentPage = 1;
+    int gridColumns = 1;
+    QColor workspaceColor = Qt::gray;
+    QColor pageColor = Qt::white;
+    bool marginGuidesVisible = false;
+    bool showFormattingMarks = false;
+    bool showImages = true;
+    bool gridVisible = false;
+    int gridSpacingPt = 20;
+    bool lineNumbersVisible = false;
+    bool autoCorrectEnabled = true;
+    QString watermarkText;
+    QString watermarkImagePath;
+    QImage watermarkImage;
+    QStringList misspelledWords;
+    QString searchTerm;
+    QVariantMap navigationKeys;
+
+    QTimer *caretBlinkTimer = nullptr;
+    bool caretVisible = true;
+    QString preeditText;
+    int preeditCursor = 0;
+    bool caretStateRefreshPending = false;
+    bool selecting = false;
+    bool lastInTable = false;
+    int lastTableRow = -1;
+    int lastTableColumn = -1;
+    int lastPushedCurrentPage = 0;
+    int lastPushedPageCount = -1;
+    QElapsedTimer editRefusedTimer;
+    int editGroupDepth = 0;
+    bool editBlockOpen = false;
+    bool dragEditModified = false;
+    bool mouseSelecting = false;
+
+    int selectedFloat = -1;
+    int selectedImagePosition = -1;
+    int selectedShapeBlock = -1;
+    bool imageAspectLocked = false;
+    bool textDragActive = false;
+    int textDropPosition = -1;
+
+    bool hasTrackedChangeMarks = false;
+    qint64 trackScanCount = 0;
+    QList<OverlayRange> overlayRanges;
+    int overlayRevision = -1;
+    QString overlaySearchTerm;
+    QStringList overlayMisspelledWords;
+    qint64 overlayScanCount = 0;
+};
+
+// Logs "SLOW <label>: <ms> ms" when a handler takes longer than BX_SLOW_MS.
+class ScopedSlowTimer
+{
+public:
+    explicit ScopedSlowTimer(const char *label);
+    ~ScopedSlowTimer();
+
+private:
+    const char *m_label;
+    QElapsedTimer m_timer;
+};
+
+int slowThresholdMs();
+
+} // namespace brixo::Pennix

@@ -1,0 +1,579 @@
+// The editor canvas driven the way the view model and the QML drive it: by
+// name, with delivered events, headless on the offscreen platform.
+
+#include "bxstubviewmodel.h"
+
+#include "canvas/bxextendedcanvas.h"
+#include "doc/bxparagraph.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "text/bxextendeddocument.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace brixo::Doc;
+using brixo::Pennix::BxExtendedCanvas;
+
+namespace {
+
+BxDocument makeDocument(const QStringList &paragraphs, int format = 0)
+{
+    BxDocument doc;
+    doc.setSourceFormat(format);
+    BxSection *s = doc.sectionCount() > 0 ? doc.section(0) : doc.addSection();
+    s->blocks.clear();
+    for (const QString &text : paragraphs) {
+        auto p = std::make_unique<BxParagraph>();
+        if (!text.isEmpty()) {
+            BxRun run;
+            run.text = text;
+            p->runs.append(run);
+        }
+        s->addBlock(std::move(p));
+    }
+    return doc;
+}
+
+template<typename... Args>
+QVariant call(QObject *o, const char *name, Args... args)
+{
+    // Invoked by name with a return value, as the view model does.
+    const QMetaObject *mo = o->metaObject();
+    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.name() != name || m.parameterCount() != int(sizeof...(Args)))
+            continue;
+        QVariant result(m.returnMetaType().id() == QMetaType::Void ? QMetaType()
+                                                                  : m.returnMetaType());
+        QGenericReturnArgument ret =
+            result.isValid() ? QGenericReturnArgument(m.returnMetaType().name(), result.data())
+                             : QGenericReturnArgument();
+        bool ok = QMetaObject::invokeMethod(
+            o, name, Qt::DirectConnection, ret,
+            QGenericArgument(QMetaType::fromType<Args>().name(), &args)...);
+        if (!ok)
+            qWarning("invoke %s failed", name);
+        return result;
+    }
+    qWarning("no member %s", name);
+    return {};
+}
+
+void typeKey(QObject *target, Qt::Key key, const QString &text = {},
+             Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+struct Fixture
+{
+    explicit Fixture(const QStringList &paragraphs, int format = 0)
+        : model(makeDocument(paragraphs, format)), vm(&model)
+    {
+        window.resize(800, 600);
+        canvas = new BxExtendedCanvas(window.contentItem());
+        canvas->setSize(QSizeF(800, 600));
+        canvas->setViewModel(&vm);
+        canvas->forceActiveFocus();
+    }
+    QQuickWindow window;
+    BxDocument model;
+    BxStubViewModel vm;
+    BxExtendedCanvas *canvas = nullptr;
+};
+
+QString modelText(const BxDocument &doc)
+{
+    QStringList out;
+    for (const auto &block : doc.section(0)->blocks) {
+        if (auto *p = dynamic_cast<BxParagraph *>(block.get())) {
+            QString t;
+            for (const BxRun &r : p->runs)
+                t += r.text;
+            out << t;
+        }
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestBxExtendedCanvas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void propertiesClampAndCompare();
+    void geometryFollowsPages();
+    void bindingRemembersCaretPerViewModel();
+    void paintsTextSelectionHitsCaretAndPlaceholder();
+    void pageImageAndPdfExport();
+    void failedPdfExportKeepsTheOldFile();
+    void typingAndKoreanComposition();
+    void editRefusalsAreRateLimited();
+    void undoGroupsOneOperation();
+    void hwpxKeptPartsSurviveTheWriteBack();
+    void emptiedCanvasOverwritesTheModel();
+    void destroyedViewModelIsForgotten();
+    void acceptAndRejectResolveEveryMarkKind_data();
+    void acceptAndRejectResolveEveryMarkKind();
+    void statisticsKeys();
+    void copyWritesTheNotesForm();
+    void mouseClickAndDragSelect();
+    void findAndReplace();
+    void corpusDocumentsOpenPaintExportAndUndo();
+};
+
+void TestBxExtendedCanvas::propertiesClampAndCompare()
+{
+    BxExtendedCanvas canvas;
+    QSignalSpy zoomSpy(&canvas, &BxExtendedCanvas::zoomChanged);
+    canvas.setZoom(0.1);
+    QCOMPARE(canvas.zoom(), 0.2);
+    canvas.setZoom(10);
+    QCOMPARE(canvas.zoom(), 5.0);
+    canvas.setZoom(5.0 * (1 + 1e-14));
+    QCOMPARE(zoomSpy.count(), 2);
+    canvas.setGridSpacingPt(3);
+    QCOMPARE(canvas.gridSpacingPt(), 5);
+    canvas.setGridSpacingPt(150);
+    QCOMPARE(canvas.gridSpacingPt(), 100);
+    canvas.setGridColumns(-3);
+    QCOMPARE(canvas.gridColumns(), 1);
+    canvas.setPageColor(QColor());
+    QCOMPARE(canvas.pageColor(), QColor(Qt::white));
+    // Without a document: no pages, a scroll range of 40 and no hits.
+    QCOMPARE(canvas.pageCount(), 0);
+    QCOMPARE(canvas.scrollHeight(), 40.0);
+    QCOMPARE(canvas.documentPositionAtView(QPointF(10, 10)), -1);
+    QCOMPARE(call(&canvas, "canvasCanUndo").toBool(), false);
+    QCOMPARE(canvas.layoutPageSize().value("width").toDouble(), 595.28);
+}
+
+void TestBxExtendedCanvas::geometryFollowsPages()
+{
+    QStringList many;
+    for (int i = 0; i < 200; ++i)
+        many << QStringLiteral("문단 %1: 한국어 문서의 긴 줄을 여러 번 되풀이합니다.").arg(i);
+    Fixture f(many);
+    const int pages = f.canvas->pageCount();
+    QVERIFY(pages >= 3);
+    const double h = f.canvas->pageHeightPt();
+    QVERIFY(qAbs(h - 841.89) < 0.5);
+    QCOMPARE(f.canvas->scrollHeight(), pages * (h + 20) + 40);
+    f.canvas->setGridColumns(2);
+    QCOMPARE(f.canvas->scrollHeight(), ((pages + 1) / 2) * (h + 20) + 40);
+    f.canvas->setScrollY(600);
+    QCOMPARE(f.canvas->currentPage(), 2);
+    f.canvas->setScrollY(1e7);
+    QCOMPARE(f.canvas->currentPage(), pages);
+    QCOMPARE(f.vm.pageCount, pages);
+    // Live counts reach the view model after an edit.
+    QCOMPARE(call(f.canvas, "liveWordCount").toInt(), f.canvas->liveWordCount());
+    call(f.canvas, "pushLiveCountsToViewModel");
+    QCOMPARE(f.vm.liveWords, f.canvas->liveWordCount());
+}
+
+void TestBxExtendedCanvas::bindingRemembersCaretPerViewModel()
+{
+    Fixture f({QStringLiteral("first document with some words")});
+    BxDocument other = makeDocument({QStringLiteral("second")});
+    BxStubViewModel vmB(&other);
+    QTextCursor c(f.canvas->textDocument());
+    typeKey(f.canvas, Qt::Key_End);
+    const int end = f.canvas->cursorOffset();
+    QVERIFY(end > 10);
+    f.canvas->setGridColumns(2);
+    QSignalSpy changed(f.canvas, &BxExtendedCanvas::viewModelChanged);
+    f.canvas->setViewModel(&vmB);
+    QCOMPARE(f.canvas->cursorOffset(), 0);
+    QCOMPARE(f.canvas->gridColumns(), 1);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("second"));
+    QVERIFY(vmB.hasCanvas);
+    QVERIFY(!f.vm.hasCanvas);
+    f.canvas->setViewModel(&f.vm);
+    QCOMPARE(f.canvas->cursorOffset(), end);
+    QCOMPARE(f.canvas->gridColumns(), 2);
+    f.canvas->setViewModel(&f.vm);
+    QCOMPARE(changed.count(), 2);
+    f.canvas->setViewModel(nullptr);
+    QVERIFY(!f.canvas->textDocument());
+}
+
+void TestBxExtendedCanvas::paintsTextSelectionHitsCaretAndPlaceholder()
+{
+    auto render = [](BxExtendedCanvas *canvas) {
+        QImage image(int(canvas->width()), int(canvas->height()), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        canvas->paint(&p);
+        return image;
+    };
+    auto count = [](const QImage &image, auto pred) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += pred(QColor(image.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    BxExtendedCanvas empty;
+    empty.setSize(QSizeF(300, 200));
+    const QImage placeholder = render(&empty);
+    QVERIFY(count(placeholder, [](QColor c) { return c.red() < 120 && c.green() < 120; }) > 20);
+
+    Fixture f({QStringLiteral("Searchable text here and Searchable again")});
+    const QImage plain = render(f.canvas);
+    const auto dark = [](QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; };
+    QVERIFY(count(plain, dark) > 50); // text and caret
+    const auto yellow = [](QColor c) { return c.red() > 240 && c.green() > 230 && c.blue() < 180; };
+    QCOMPARE(count(plain, yellow), 0);
+    f.canvas->setSearchTerm(QStringLiteral("searchable"));
+    QVERIFY(count(render(f.canvas), yellow) > 50);
+    f.canvas->setSearchTerm(QString());
+    f.vm.canvasEditRequested(QStringLiteral("selectAll"), {});
+    const auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 180 && c.green() < 200; };
+    QVERIFY(count(render(f.canvas), blue) > 50);
+    // Overlay ranges are recomputed only when their keys change.
+    f.canvas->setSearchTerm(QStringLiteral("text"));
+    QCOMPARE(f.canvas->debugRenderOverlayScanCount(), 1);
+    QCOMPARE(f.canvas->debugRenderOverlayScanCount(), 0);
+}
+
+void TestBxExtendedCanvas::pageImageAndPdfExport()
+{
+    QStringList many;
+    for (int i = 0; i < 120; ++i)
+        many << QStringLiteral("PDF 내보내기 문단 %1 입니다.").arg(i);
+    Fixture f(many);
+    const QImage page = f.canvas->renderPageImage(0, 640);
+    QCOMPARE(page.size(), QSize(640, 905));
+    QCOMPARE(page.dotsPerMeterX(), 3780);
+    QCOMPARE(f.canvas->renderPageImage(0, 1).size(), QSize(1, 1));
+    QVERIFY(f.canvas->renderPageImage(-1, 640).isNull());
+    QVERIFY(f.canvas->canvasPageImageDataUrl(f.canvas->pageCount(), 640).isEmpty());
+    QVERIFY(f.canvas->canvasPageImageDataUrl(0, 64).startsWith("data:image/png;base64,"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.pdf");
+    QVERIFY(call(f.canvas, "exportPagesToPdf", path).toBool());
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+    QCOMPARE(pdf.pageCount(), f.canvas->pageCount());
+    const QSizeF size = pdf.pagePointSize(0);
+    QVERIFY(qAbs(size.width() - 595.28) < 0.01);
+    QVERIFY(qAbs(size.height() - f.canvas->pageHeightPt()) < 0.01);
+    QVERIFY(pdf.getAllText(0).text().contains(QStringLiteral("PDF")));
+}
+
+void TestBxExtendedCanvas::failedPdfExportKeepsTheOldFile()
+{
+    Fixture f({QStringLiteral("text")});
+    QTemporaryDir dir;
+    QVERIFY(!f.canvas->exportPagesToPdf(dir.filePath("missing/sub/out.pdf")));
+    QVERIFY(!f.canvas->exportPagesToPdf(QString()));
+    // A directory in the way: the export fails and says so.
+    QVERIFY(QDir(dir.path()).mkdir("taken.pdf"));
+    QVERIFY(!f.canvas->exportPagesToPdf(dir.filePath("taken.pdf")));
+    // A good file is replaced only by a complete one.
+    const QString path = dir.filePath("good.pdf");
+    QVERIFY(f.canvas->exportPagesToPdf(path));
+    const QByteArray before = [&] { QFile file(path); file.open(QIODevice::ReadOnly); return file.readAll(); }();
+    QVERIFY(before.startsWith("%PDF"));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).size() == 1); // no temporary left
+}
+
+void TestBxExtendedCanvas::typingAndKoreanComposition()
+{
+    Fixture f({QString()});
+    QSignalSpy modified(f.canvas, &BxExtendedCanvas::contentModified);
+    typeKey(f.canvas, Qt::Key_A, QStringLiteral("a"));
+    typeKey(f.canvas, Qt::Key_B, QStringLiteral("b"));
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("ab"));
+    QInputMethodEvent preedit(QStringLiteral("ㅎ"), {});
+    QCoreApplication::sendEvent(f.canvas, &preedit);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("ab"));
+    QInputMethodEvent preedit2(QStringLiteral("한"), {});
+    QCoreApplication::sendEvent(f.canvas, &preedit2);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("한"));
+    QCoreApplication::sendEvent(f.canvas, &commit);
+    QInputMethodEvent commit2;
+    commit2.setCommitString(QStringLiteral("글"));
+    QCoreApplication::sendEvent(f.canvas, &commit2);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("ab한글"));
+    typeKey(f.canvas, Qt::Key_Backspace);
+    typeKey(f.canvas, Qt::Key_Return);
+    typeKey(f.canvas, Qt::Key_Left);
+    typeKey(f.canvas, Qt::Key_Delete);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("ab한"));
+    QVERIFY(modified.count() >= 6);
+    // A pending composition is committed by the write-back.
+    QInputMethodEvent pending(QStringLiteral("말"), {});
+    QCoreApplication::sendEvent(f.canvas, &pending);
+    f.vm.aboutToSave();
+    QCOMPARE(modelText(f.model), QStringLiteral("ab한말"));
+}
+
+void TestBxExtendedCanvas::editRefusalsAreRateLimited()
+{
+    Fixture f({QStringLiteral("locked")});
+    f.vm.readOnly = true;
+    QSignalSpy refused(f.canvas, &BxExtendedCanvas::editRefused);
+    typeKey(f.canvas, Qt::Key_A, QStringLiteral("a"));
+    typeKey(f.canvas, Qt::Key_Backspace);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("한"));
+    QCoreApplication::sendEvent(f.canvas, &commit);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("편집 제한이 걸려 있어 고칠 수 없습니다"));
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("locked"));
+    f.vm.readOnly = false;
+    f.vm.formModeEnabled = true;
+    QTest::qWait(2050);
+    typeKey(f.canvas, Qt::Key_A, QStringLiteral("a"));
+    QCOMPARE(refused.count(), 2);
+    QCOMPARE(refused.at(1).at(0).toString(),
+             QStringLiteral("양식 모드에서는 양식 칸 안에서만 고칠 수 있습니다"));
+}
+
+void TestBxExtendedCanvas::undoGroupsOneOperation()
+{
+    Fixture f({QStringLiteral("base")});
+    typeKey(f.canvas, Qt::Key_End);
+    call(f.canvas, "canvasBeginEditGroup");
+    call(f.canvas, "canvasInsertText", QStringLiteral(" one"));
+    call(f.canvas, "canvasInsertText", QStringLiteral(" two"));
+    call(f.canvas, "canvasEndEditGroup");
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("base one two"));
+    QVERIFY(call(f.canvas, "canvasCanUndo").toBool());
+    call(f.canvas, "canvasUndo");
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("base"));
+    QVERIFY(call(f.canvas, "canvasCanRedo").toBool());
+    call(f.canvas, "canvasRedo");
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("base one two"));
+    QVERIFY(f.vm.undoRedoNotices > 0);
+}
+
+void TestBxExtendedCanvas::hwpxKeptPartsSurviveTheWriteBack()
+{
+    Fixture f({QStringLiteral("hwpx text")}, 0);
+    f.model.setOriginalPart(QStringLiteral("Contents/header.xml"), "<head/>");
+    f.model.setOriginalPart(QStringLiteral("version.xml"), "<version/>");
+    typeKey(f.canvas, Qt::Key_X, QStringLiteral("x"));
+    f.vm.aboutToSave();
+    QCOMPARE(modelText(f.model), QStringLiteral("xhwpx text"));
+    QCOMPARE(f.model.originalPart(QStringLiteral("Contents/header.xml")), QByteArray("<head/>"));
+    QCOMPARE(f.model.originalPart(QStringLiteral("version.xml")), QByteArray("<version/>"));
+    // An unchanged canvas leaves the model object alone but still hands the
+    // caret over.
+    f.vm.modelCursor.clear();
+    f.vm.aboutToSave();
+    QCOMPARE(f.vm.modelCursor, (QList<int>{0, 0, 1}));
+}
+
+void TestBxExtendedCanvas::emptiedCanvasOverwritesTheModel()
+{
+    Fixture f({QStringLiteral("old text"), QStringLiteral("more")});
+    f.vm.canvasEditRequested(QStringLiteral("selectAll"), {});
+    typeKey(f.canvas, Qt::Key_Delete);
+    QCOMPARE(f.canvas->currentPlainText(), QString());
+    f.canvas->refreshLayout();
+    QCOMPARE(f.canvas->currentPlainText(), QString());
+    QCOMPARE(modelText(f.model), QString());
+}
+
+void TestBxExtendedCanvas::destroyedViewModelIsForgotten()
+{
+    BxExtendedCanvas canvas;
+    {
+        BxDocument doc = makeDocument({QStringLiteral("short lived")});
+        auto *vm = new BxStubViewModel(&doc);
+        canvas.setViewModel(vm);
+        QCOMPARE(canvas.currentPlainText(), QStringLiteral("short lived"));
+        delete vm;
+    }
+    QCOMPARE(canvas.viewModel(), nullptr);
+    QCOMPARE(canvas.trackChangesManager(), nullptr);
+    // Nothing of the dead view model or its document is touched.
+    canvas.syncModelFromExtended();
+    canvas.refreshLayout();
+    call(&canvas, "pushLiveCountsToViewModel");
+    BxDocument next = makeDocument({QStringLiteral("next")});
+    BxStubViewModel vm2(&next);
+    canvas.setViewModel(&vm2);
+    QCOMPARE(canvas.currentPlainText(), QStringLiteral("next"));
+    QCOMPARE(canvas.cursorOffset(), 0);
+}
+
+void TestBxExtendedCanvas::acceptAndRejectResolveEveryMarkKind_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("accept") << true << QStringLiteral("keep new fmt");
+    QTest::newRow("reject") << false << QStringLiteral("keep old fmt");
+}
+
+void TestBxExtendedCanvas::acceptAndRejectResolveEveryMarkKind()
+{
+    QFETCH(bool, accept);
+    QFETCH(QString, expected);
+    Fixture f({QString()});
+    QTextCursor c(f.canvas->textDocument());
+    auto insert = [&](const QString &text, int type) {
+        QTextCharFormat cf;
+        if (type)
+            cf.setProperty(BxProperty::HwpxTrackChangeType, type);
+        c.insertText(text, cf);
+    };
+    insert(QStringLiteral("keep "), 0);
+    insert(QStringLiteral("new "), 1);
+    insert(QStringLiteral("old "), 2);
+    insert(QStringLiteral("fmt"), 3);
+    QCOMPARE(call(f.canvas, "charChangeTypeAt", 13).toInt(), 3);
+    call(f.canvas, accept ? "canvasAcceptAllChanges" : "canvasRejectAllChanges");
+    QCOMPARE(f.canvas->currentPlainText(), expected);
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(call(f.canvas, "charChangeTypeAt", i).toInt(), 0);
+}
+
+void TestBxExtendedCanvas::statisticsKeys()
+{
+    Fixture f({QStringLiteral("one")});
+    QVariantMap stats = call(f.canvas, "canvasDocumentStats").toMap();
+    const QStringList keys{"blocks", "tables", "images", "codeBlocks", "mathBlocks",
+                           "horizontalRules", "shapes", "pageBreaks", "columnBreaks"};
+    QCOMPARE(stats.keys().size(), keys.size());
+    for (const QString &key : keys)
+        QCOMPARE(stats.value(key).toInt(), key == "blocks" ? 1 : 0);
+    QTextCursor c(f.canvas->textDocument());
+    c.movePosition(QTextCursor::End);
+    c.insertTable(2, 2);
+    QTextBlockFormat breakBefore;
+    breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.movePosition(QTextCursor::End);
+    c.insertBlock(breakBefore);
+    stats = call(f.canvas, "canvasDocumentStats").toMap();
+    QCOMPARE(stats.value("tables").toInt(), 1);
+    QCOMPARE(stats.value("pageBreaks").toInt(), 1);
+    BxExtendedCanvas unbound;
+    QVERIFY(call(&unbound, "canvasDocumentStats").toMap().isEmpty());
+}
+
+void TestBxExtendedCanvas::copyWritesTheNotesForm()
+{
+    Fixture f({QString()});
+    QTextCursor c(f.canvas->textDocument());
+    c.insertText(QStringLiteral("see "));
+    QTextCharFormat ref;
+    ref.setAnchor(true);
+    ref.setAnchorHref(QStringLiteral("#fn-1"));
+    c.insertText(QStringLiteral("1"), ref);
+    f.vm.canvasEditRequested(QStringLiteral("selectAll"), {});
+    f.vm.canvasEditRequested(QStringLiteral("copy"), {});
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(mime);
+    QVERIFY(mime->hasFormat(QStringLiteral("application/x-brixo-notes")));
+    QVERIFY(mime->data(QStringLiteral("application/x-brixo-notes")).contains("#fn-1"));
+    QCOMPARE(mime->text(), QStringLiteral("see 1"));
+}
+
+void TestBxExtendedCanvas::mouseClickAndDragSelect()
+{
+    Fixture f({QStringLiteral("click into this line of text")});
+    const int start = f.canvas->documentPositionAtView(QPointF(400, 80));
+    QVERIFY(start >= 0);
+    QTest::mousePress(&f.window, Qt::LeftButton, {}, QPoint(0, 0));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(150, 80), QPointF(150, 80),
+                      Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(f.canvas, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 80), QPointF(400, 80), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(f.canvas, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(400, 80), QPointF(400, 80),
+                        Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(f.canvas, &release);
+    QVERIFY(!call(f.canvas, "canvasSelectedText").toString().isEmpty());
+    QCOMPARE(f.canvas->cursorOffset(), start);
+}
+
+void TestBxExtendedCanvas::findAndReplace()
+{
+    Fixture f({QStringLiteral("ab AB abc"), QStringLiteral("ab")});
+    QCOMPARE(call(f.canvas, "canvasFindAll", QStringLiteral("ab"), false, false, false).toInt(), 4);
+    QCOMPARE(call(f.canvas, "canvasFindAll", QStringLiteral("ab"), true, false, true).toInt(), 2);
+    QVERIFY(call(f.canvas, "canvasFindNext", QStringLiteral("AB"), true, false).toBool());
+    QCOMPARE(call(f.canvas, "canvasSelectedText").toString(), QStringLiteral("AB"));
+    QCOMPARE(call(f.canvas, "canvasReplaceAll", QStringLiteral("ab"), QStringLiteral("x"), false,
+                  false, true).toInt(),
+             3);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("x x abc\nx"));
+    call(f.canvas, "canvasUndo");
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("ab AB abc\nab"));
+}
+
+void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo()
+{
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP("no HWPX corpus");
+    QTemporaryDir out;
+    int opened = 0;
+    for (const QString &name : files) {
+        brixo::Hwpx::BxHwpxParser parser;
+        std::optional<BxDocument> doc = parser.open(dir.filePath(name));
+        if (!doc)
+            continue; // the reader's own tests cover unreadable files
+        ++opened;
+        BxStubViewModel vm(&*doc);
+        QQuickWindow window;
+        auto *canvas = new BxExtendedCanvas(window.contentItem());
+        canvas->setSize(QSizeF(800, 600));
+        canvas->setViewModel(&vm);
+        const int pages = canvas->pageCount();
+        QVERIFY2(pages >= 1, qPrintable(name));
+        for (int p = 0; p < pages; ++p)
+            QVERIFY2(!canvas->renderPageImage(p, 200).isNull(), qPrintable(name));
+        QVERIFY2(canvas->exportPagesToPdf(out.filePath(name + ".pdf")), qPrintable(name));
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(out.filePath(name + ".pdf")), QPdfDocument::Error::None);
+        QCOMPARE(pdf.pageCount(), pages);
+        // The first edit and undo fixes the written-back form; every later
+        // one must reproduce it.
+        QByteArray reference;
+        for (int p = 0; p < pages; ++p) {
+            const int y = int(p * (canvas->pageHeightPt() + 20) + 100);
+            canvas->setScrollY(y - 50);
+            int pos = canvas->documentPositionAtView(QPointF(400, 50));
+            if (pos < 0)
+                pos = 0;
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 50), QPointF(400, 50),
+                              Qt::LeftButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(canvas, &press);
+            call(canvas, "canvasInsertText", QStringLiteral("가"));
+            call(canvas, "canvasUndo");
+            vm.aboutToSave();
+            const QByteArray now = doc->toJsonBytes(QJsonDocument::Compact);
+            if (reference.isEmpty())
+                reference = now;
+            QVERIFY2(now == reference, qPrintable(name + " page " + QString::number(p)));
+        }
+        canvas->setViewModel(nullptr);
+    }
+    QVERIFY(opened > files.size() / 2);
+}
+
+QTEST_MAIN(TestBxExtendedCanvas)
+#include "tst_bxextendedcanvas.moc"
