@@ -4,6 +4,7 @@ target_sources(bx_package PRIVATE
     bxxmlcapture.h bxxmlcapture.cpp
     bxvaluetext.h bxvaluetext.cpp
     bxrawxml.h bxrawxml.cpp
+    bxxmlwrite.h bxxmlwrite.cpp
     # Loops over the content of an XML element (header only).
     bxxmlwalk.h
     bxstylenamemap.h bxstylenamemap.cpp)

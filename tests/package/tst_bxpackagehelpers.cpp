@@ -2,6 +2,7 @@
 #include "package/bxstylenamemap.h"
 #include "package/bxvaluetext.h"
 #include "package/bxxmlcapture.h"
+#include "package/bxxmlwrite.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
@@ -9,7 +10,9 @@
 #include "doc/bxstyle.h"
 
 #include <QTest>
+#include <QBuffer>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 using namespace brixo::Doc;
 
@@ -56,6 +59,9 @@ private slots:
     void partTarget_data();
     void partTarget();
     void valueText();
+
+    void safeText_data();
+    void safeText();
 };
 
 void TestBxPackageHelpers::capture_data()
@@ -300,6 +306,34 @@ void TestBxPackageHelpers::valueText()
     QCOMPARE(decimalNumber(u"inf"), 0.0);
     QCOMPARE(mimeTypeFromImageBytes(QByteArray("\x89PNG\r\n")), QStringLiteral("image/png"));
     QCOMPARE(mimeTypeFromImageBytes(QByteArray("nothing")), QString());
+void TestBxPackageHelpers::safeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a\tb\nc\rd");
+    QTest::newRow("controls") << QString(u"a\u0001b\u000Cc\u0000") << QStringLiteral("abc");
+    QTest::newRow("noncharacters") << QString(u"x\uFFFEy\uFFFF") << QStringLiteral("xy");
+    QTest::newRow("pair kept") << QString(u"\U0001F600") << QString(u"\U0001F600");
+    QTest::newRow("lone high") << QString(QChar(0xD83D)) + QStringLiteral("a") << QStringLiteral("a");
+    QTest::newRow("lone low") << QStringLiteral("a") + QString(QChar(0xDE00)) << QStringLiteral("a");
+    QTest::newRow("high at end") << QStringLiteral("a") + QString(QChar(0xD83D)) << QStringLiteral("a");
+}
+
+void TestBxPackageHelpers::safeText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(xmlSafeText(text), expected);
+
+    // Whatever the input, the stream writer accepts the filtered text.
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&buffer);
+    xml.writeStartElement(QStringLiteral("t"));
+    xml.writeCharacters(xmlSafeText(text));
+    xml.writeEndElement();
+    QVERIFY(!xml.hasError());
 }
 
 QTEST_GUILESS_MAIN(TestBxPackageHelpers)
