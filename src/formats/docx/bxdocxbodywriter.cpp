@@ -1,0 +1,512 @@
+#include "bxdocxwriter_p.h"
+
+#include "bxdocxnamespaces.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxconnector.h"
+#include "doc/bxdocument.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+using namespace brixo::Doc;
+
+namespace brixo::Docx {
+
+namespace {
+
+QString uriOf(const QString &prefix)
+{
+    for (int i = 0; i < kDocxNamespaceCount; ++i) {
+        if (kDocxNamespaces[i].prefix == prefix)
+            return kDocxNamespaces[i].uri;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool isMarkerStyleId(const QString &styleId)
+{
+    return styleId.startsWith(QLatin1String("BxCodeBlock")) || styleId == QLatin1String("BxPageBreak")
+           || styleId == QLatin1String("BxColumnBreak") || styleId == QLatin1String("BxHorizontalRule")
+           || styleId == QLatin1String("BxTableSpacer") || styleId.startsWith(QLatin1String("BxMathBlock"));
+}
+
+// Declares the leading prefixes in their order, then every other prefix the
+// writer knows, then the prefixes the source document part declared: kept
+// XML is written as it was read, with its prefixes but without their
+// declarations, so the root must declare all of them.
+void BxDocxWriterPrivate::declareNamespaces(QXmlStreamWriter &xml, const QStringList &leading)
+{
+    QSet<QString> prefixes;
+    QSet<QString> uris;
+    auto declare = [&](const QString &prefix, const QString &uri) {
+        if (prefix.isEmpty() || uri.isEmpty() || prefixes.contains(prefix) || uris.contains(uri))
+            return;
+        prefixes.insert(prefix);
+        uris.insert(uri);
+        xml.writeNamespace(uri, prefix);
+    };
+    for (const QString &p : leading)
+        declare(p, uriOf(p));
+    for (int i = 0; i < kDocxNamespaceCount; ++i)
+        declare(kDocxNamespaces[i].prefix, kDocxNamespaces[i].uri);
+    if (!sourceIsDocx || !document)
+        return;
+    QXmlStreamReader reader(document->originalPart(QStringLiteral("word/document.xml")));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations())
+            declare(ns.prefix().toString(), ns.namespaceUri().toString());
+        break;
+    }
+}
+
+void BxDocxWriterPrivate::writeDocumentPart(QXmlStreamWriter &xml, const BxDocument &doc)
+{
+    xml.writeStartDocument();
+    // Declared first so that the root element itself takes the prefix w.
+    declareNamespaces(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("wp"),
+                            QStringLiteral("mc"), QStringLiteral("m"), QStringLiteral("v")});
+    xml.writeStartElement(W, QStringLiteral("document"));
+    if (doc.sectionCount() > 0 && doc.section(0)->pageSetup.pageColor.isValid()) {
+        xml.writeEmptyElement(W, QStringLiteral("background"));
+        xml.writeAttribute(W, QStringLiteral("color"), hexColor(doc.section(0)->pageSetup.pageColor));
+    }
+    writeBody(xml, doc);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+}
+
+void BxDocxWriterPrivate::collectCommentAnchors(const BxDocument &doc)
+{
+    commentRangeStarts.clear();
+    commentRangeEnds.clear();
+    unanchoredCommentIds.clear();
+    const BxCommentManager *manager = doc.commentManager();
+    if (!manager)
+        return;
+    auto valid = [&](const BxPosition &p) {
+        const BxSection *s = doc.section(p.section);
+        return s && p.block >= 0 && p.block < s->blockCount();
+    };
+    const QList<BxComment> &comments = manager->comments();
+    for (int i = 0; i < comments.size(); ++i) {
+        const BxComment &c = comments.at(i);
+        if (!valid(c.start)) {
+            unanchoredCommentIds.append(i);
+            continue;
+        }
+        const BxBlockKey start(c.start.section, c.start.block);
+        commentRangeStarts[start].append(i);
+        const BxBlockKey end(c.end.section, c.end.block);
+        commentRangeEnds[valid(c.end) && !(end < start) ? end : start].append(i);
+    }
+}
+
+void BxDocxWriterPrivate::writeUnanchoredComments(QXmlStreamWriter &xml, const BxDocument &doc)
+{
+    if (!doc.commentManager() || doc.commentManager()->commentCount() == 0 || unanchoredCommentIds.isEmpty())
+        return;
+    xml.writeStartElement(W, QStringLiteral("p"));
+    for (int id : unanchoredCommentIds) {
+        const QString text = QString::number(id);
+        xml.writeEmptyElement(W, QStringLiteral("commentRangeStart"));
+        xml.writeAttribute(W, QStringLiteral("id"), text);
+        xml.writeEmptyElement(W, QStringLiteral("commentRangeEnd"));
+        xml.writeAttribute(W, QStringLiteral("id"), text);
+        xml.writeStartElement(W, QStringLiteral("r"));
+        xml.writeEmptyElement(W, QStringLiteral("commentReference"));
+        xml.writeAttribute(W, QStringLiteral("id"), text);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+void writeTableSpacer(QXmlStreamWriter &xml)
+{
+    xml.writeStartElement(W, QStringLiteral("p"));
+    xml.writeStartElement(W, QStringLiteral("pPr"));
+    xml.writeEmptyElement(W, QStringLiteral("pStyle"));
+    xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("BxTableSpacer"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeCodeBlock(QXmlStreamWriter &xml, const QString &code, const QString &language)
+{
+    xml.writeStartElement(W, QStringLiteral("p"));
+    xml.writeStartElement(W, QStringLiteral("pPr"));
+    xml.writeEmptyElement(W, QStringLiteral("pStyle"));
+    xml.writeAttribute(W, QStringLiteral("val"), language.isEmpty() ? QStringLiteral("BxCodeBlock")
+                                                                    : QStringLiteral("BxCodeBlock@") + language);
+    xml.writeEndElement();
+    xml.writeStartElement(W, QStringLiteral("r"));
+    xml.writeStartElement(W, QStringLiteral("rPr"));
+    xml.writeEmptyElement(W, QStringLiteral("rFonts"));
+    xml.writeAttribute(W, QStringLiteral("ascii"), QStringLiteral("Courier New"));
+    xml.writeAttribute(W, QStringLiteral("hAnsi"), QStringLiteral("Courier New"));
+    xml.writeEndElement();
+    xml.writeStartElement(W, QStringLiteral("t"));
+    xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    xml.writeCharacters(xmlSafeText(code));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeMathBlock(QXmlStreamWriter &xml, const QString &latex)
+{
+    const QString m = QString(kNsM);
+    xml.writeStartElement(m, QStringLiteral("oMathPara"));
+    xml.writeStartElement(m, QStringLiteral("oMath"));
+    writeLatexAsOmml(xml, latex);
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeMarkerParagraph(QXmlStreamWriter &xml, const QString &style,
+                                               const QString &breakType)
+{
+    xml.writeStartElement(W, QStringLiteral("p"));
+    xml.writeStartElement(W, QStringLiteral("pPr"));
+    xml.writeEmptyElement(W, QStringLiteral("pStyle"));
+    xml.writeAttribute(W, QStringLiteral("val"), style);
+    xml.writeEndElement();
+    xml.writeStartElement(W, QStringLiteral("r"));
+    xml.writeEmptyElement(W, QStringLiteral("br"));
+    xml.writeAttribute(W, QStringLiteral("type"), breakType);
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeHorizontalRule(QXmlStreamWriter &xml)
+{
+    xml.writeStartElement(W, QStringLiteral("p"));
+    xml.writeStartElement(W, QStringLiteral("pPr"));
+    xml.writeEmptyElement(W, QStringLiteral("pStyle"));
+    xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("BxHorizontalRule"));
+    xml.writeStartElement(W, QStringLiteral("pBdr"));
+    xml.writeEmptyElement(W, QStringLiteral("bottom"));
+    xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("single"));
+    xml.writeAttribute(W, QStringLiteral("sz"), QStringLiteral("6"));
+    xml.writeAttribute(W, QStringLiteral("space"), QStringLiteral("1"));
+    xml.writeAttribute(W, QStringLiteral("color"), QStringLiteral("auto"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+namespace {
+
+void writeConnector(QXmlStreamWriter &xml, const BxConnector &c)
+{
+    const QString v = QString(kNsV);
+    xml.writeStartElement(W, QStringLiteral("p"));
+    xml.writeStartElement(W, QStringLiteral("r"));
+    xml.writeStartElement(W, QStringLiteral("pict"));
+    xml.writeStartElement(v, QStringLiteral("line"));
+    xml.writeAttribute(QStringLiteral("from"),
+                       QStringLiteral("%1pt,%2pt").arg(numberText(c.startX), numberText(c.startY)));
+    xml.writeAttribute(QStringLiteral("to"), QStringLiteral("%1pt,%2pt").arg(numberText(c.endX), numberText(c.endY)));
+    xml.writeAttribute(QStringLiteral("data-bx-connector"), connectorKindName(c.kind));
+    if (c.strokeColor.isValid())
+        xml.writeAttribute(QStringLiteral("strokecolor"), c.strokeColor.name());
+    if (c.strokeWidth > 0)
+        xml.writeAttribute(QStringLiteral("strokeweight"), numberText(c.strokeWidth) + QStringLiteral("pt"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+} // namespace
+
+void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc)
+{
+    xml.writeStartElement(W, QStringLiteral("body"));
+    collectCommentAnchors(doc);
+    const int sectionCount = doc.sectionCount();
+    for (int s = 0; s < sectionCount && !abandonWrite; ++s) {
+        const BxSection *section = doc.section(s);
+        if (!section)
+            continue;
+        QString ids[6];
+        bool setUpDone = false;
+        for (int b = 1; b < section->blockCount(); ++b) {
+            const BxBlock *block = section->blockAt(b);
+            if (block && block->columnsFromHere >= 1) {
+                if (!writeSectionHeadersFooters(*section, doc, ids))
+                    abandonWrite = true;
+                setUpDone = true;
+                break;
+            }
+        }
+        BxPageSetup working(section->pageSetup);
+        bool firstBreakPending = true;
+        QSet<int> claimedImages;
+        QHash<int, QList<const BxImage *>> anchoredImagesByParagraph;
+        QSet<int> groupedImages;
+
+        auto sectionBreak = [&](bool inParagraph) {
+            if (inParagraph) {
+                xml.writeStartElement(W, QStringLiteral("p"));
+                xml.writeStartElement(W, QStringLiteral("pPr"));
+            }
+            if (firstBreakPending) {
+                writeSectionProperties(xml, working, ids, false);
+            } else {
+                BxPageSetup later(working);
+                later.firstPageHeaderDifferent = false;
+                later.firstPageFooterDifferent = false;
+                later.pageNumberFormat = QStringLiteral("arabic");
+                const QString none[6];
+                writeSectionProperties(xml, later, none, true);
+            }
+            if (inParagraph) {
+                xml.writeEndElement();
+                xml.writeEndElement();
+            }
+        };
+
+        const int count = section->blockCount();
+        auto isPositionedPictureWithAnchor = [&](int i, int anchor) {
+            const BxBlock *blk = section->blockAt(i);
+            if (!blk || blk->type() != BxBlockType::Image || blk->textAnchor != anchor || claimedImages.contains(i))
+                return false;
+            return static_cast<const BxImage *>(blk)->hasPosition;
+        };
+        for (int k = 0; k < count; ++k) {
+            const BxBlock *blk = section->blockAt(k);
+            if (!blk || blk->type() != BxBlockType::Paragraph || blk->textAnchor == 0)
+                continue;
+            QList<int> found;
+            for (int i = k - 1; i >= 0 && isPositionedPictureWithAnchor(i, blk->textAnchor); --i)
+                found.prepend(i);
+            for (int i = k + 1; i < count && isPositionedPictureWithAnchor(i, blk->textAnchor); ++i)
+                found.append(i);
+            for (int i : found) {
+                claimedImages.insert(i);
+                anchoredImagesByParagraph[k].append(static_cast<const BxImage *>(section->blockAt(i)));
+            }
+        }
+
+        const QList<int> flow = section->blockFlowOrder();
+        auto skipped = [&](int b) {
+            const BxBlock *blk = section->blockAt(b);
+            return !blk || groupedImages.contains(b) || claimedImages.contains(b) || noteBodyBlocks.contains(blk);
+        };
+        for (int p = 0; p < flow.size(); ++p) {
+            const int b = flow.at(p);
+            if (skipped(b))
+                continue;
+            const BxBlock *block = section->blockAt(b);
+            if (b >= 1 && block->columnsFromHere >= 1) {
+                sectionBreak(true);
+                firstBreakPending = false;
+                working.columns = block->columnsFromHere;
+                working.columnSpacing = block->columnGapFromHere > 0 ? block->columnGapFromHere
+                                                                     : section->pageSetup.columnSpacing;
+            }
+            switch (block->type()) {
+            case BxBlockType::Paragraph:
+                paragraphAnchoredImages = anchoredImagesByParagraph.value(b);
+                writeParagraph(xml, *static_cast<const BxParagraph *>(block), s, b);
+                break;
+            case BxBlockType::Table: {
+                writeTable(xml, *static_cast<const BxTable *>(block), 0);
+                for (int q = p + 1; q < flow.size(); ++q) {
+                    if (skipped(flow.at(q)))
+                        continue;
+                    const BxBlock *next = section->blockAt(flow.at(q));
+                    if (next->type() == BxBlockType::Table && !static_cast<const BxTable *>(next)->joinsPrevious)
+                        writeTableSpacer(xml);
+                    break;
+                }
+                break;
+            }
+            case BxBlockType::Image: {
+                QList<const BxImage *> group = {static_cast<const BxImage *>(block)};
+                if (block->anchorGroup >= 1) {
+                    for (int i = b + 1; i < count; ++i) {
+                        const BxBlock *next = section->blockAt(i);
+                        if (!next || next->type() != BxBlockType::Image || next->anchorGroup != block->anchorGroup
+                            || claimedImages.contains(i) || noteBodyBlocks.contains(next))
+                            break;
+                        groupedImages.insert(i);
+                        group.append(static_cast<const BxImage *>(next));
+                    }
+                }
+                writePictureParagraph(xml, group);
+                break;
+            }
+            case BxBlockType::CodeBlock: {
+                const auto *code = static_cast<const BxCodeBlock *>(block);
+                writeCodeBlock(xml, code->code, code->language);
+                break;
+            }
+            case BxBlockType::MathBlock:
+                writeMathBlock(xml, static_cast<const BxMathBlock *>(block)->latex);
+                break;
+            case BxBlockType::HorizontalRule:
+                writeHorizontalRule(xml);
+                break;
+            case BxBlockType::PageBreak:
+                if (static_cast<const BxPageBreak *>(block)->columnBreak)
+                    writeMarkerParagraph(xml, QStringLiteral("BxColumnBreak"), QStringLiteral("column"));
+                else
+                    writeMarkerParagraph(xml, QStringLiteral("BxPageBreak"), QStringLiteral("page"));
+                break;
+            case BxBlockType::Shape:
+                writeVmlShape(xml, *static_cast<const BxShape *>(block));
+                break;
+            case BxBlockType::ShapeGroup:
+                for (const auto &member : static_cast<const BxShapeGroup *>(block)->members) {
+                    if (member)
+                        writeVmlShape(xml, *member);
+                }
+                break;
+            case BxBlockType::Connector:
+                writeConnector(xml, *static_cast<const BxConnector *>(block));
+                break;
+            }
+        }
+        if (!setUpDone && !writeSectionHeadersFooters(*section, doc, ids))
+            abandonWrite = true;
+        if (s == sectionCount - 1) {
+            writeUnanchoredComments(xml, doc);
+            sectionBreak(false);
+        } else {
+            sectionBreak(true);
+        }
+    }
+    xml.writeEndElement();
+}
+
+// ---------------------------------------------------------------- section properties
+
+namespace {
+
+void writeNoteProperties(QXmlStreamWriter &xml, const QString &element, const QString &format, int start,
+                         const QString &defaultFormat)
+{
+    const QString effective = format.isEmpty() ? defaultFormat : format;
+    if (effective == defaultFormat && start == 1)
+        return;
+    xml.writeStartElement(W, element);
+    if (effective != defaultFormat) {
+        xml.writeEmptyElement(W, QStringLiteral("numFmt"));
+        xml.writeAttribute(W, QStringLiteral("val"), effective);
+    }
+    if (start != 1) {
+        xml.writeEmptyElement(W, QStringLiteral("numStart"));
+        xml.writeAttribute(W, QStringLiteral("val"), QString::number(start));
+    }
+    xml.writeEndElement();
+}
+
+} // namespace
+
+void writeBorderLine(QXmlStreamWriter &xml, const QString &side, const BxBorderLine &line, double distance)
+{
+    if (line.style == BorderNone)
+        return;
+    xml.writeEmptyElement(W, side);
+    QString val = QStringLiteral("single");
+    if (line.style == BorderDouble)
+        val = QStringLiteral("double");
+    else if (line.style == BorderDotted)
+        val = QStringLiteral("dotted");
+    else if (line.style == BorderDashed)
+        val = QStringLiteral("dashed");
+    xml.writeAttribute(W, QStringLiteral("val"), val);
+    const double width = line.style == BorderDouble ? line.width * 8.0 / 3.0 : line.width * 8.0;
+    xml.writeAttribute(W, QStringLiteral("sz"), QString::number(qBound(2, roundHalfAway(width), 96)));
+    xml.writeAttribute(W, QStringLiteral("space"), QString::number(qBound(0, roundHalfAway(distance), 31)));
+    xml.writeAttribute(W, QStringLiteral("color"), line.color.isValid() ? hexColor(line.color) : QStringLiteral("auto"));
+}
+
+void BxDocxWriterPrivate::writeSectionProperties(QXmlStreamWriter &xml, const BxPageSetup &setup,
+                                                 const QString ids[6], bool continuous)
+{
+    xml.writeStartElement(W, QStringLiteral("sectPr"));
+    const QString r = QString(kNsR);
+    auto ref = [&](const char *element, const char *type, const QString &id) {
+        if (id.isEmpty())
+            return;
+        xml.writeEmptyElement(W, QLatin1String(element));
+        xml.writeAttribute(W, QStringLiteral("type"), QLatin1String(type));
+        xml.writeAttribute(r, QStringLiteral("id"), id);
+    };
+    ref("headerReference", "first", ids[2]);
+    ref("headerReference", "even", ids[4]);
+    ref("headerReference", "default", ids[0]);
+    ref("footerReference", "first", ids[3]);
+    ref("footerReference", "even", ids[5]);
+    ref("footerReference", "default", ids[1]);
+    if (!footnotes.isEmpty())
+        writeNoteProperties(xml, QStringLiteral("footnotePr"), setup.footnoteNumberFormat,
+                            setup.footnoteNumberStart, QStringLiteral("decimal"));
+    if (!endnotes.isEmpty())
+        writeNoteProperties(xml, QStringLiteral("endnotePr"), setup.endnoteNumberFormat, setup.endnoteNumberStart,
+                            QStringLiteral("lowerRoman"));
+    if (continuous) {
+        xml.writeEmptyElement(W, QStringLiteral("type"));
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("continuous"));
+    }
+    xml.writeEmptyElement(W, QStringLiteral("pgSz"));
+    xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(setup.effectivePageWidth())));
+    xml.writeAttribute(W, QStringLiteral("h"), QString::number(twipsFromPoints(setup.effectivePageHeight())));
+    if (setup.orientation == 1)
+        xml.writeAttribute(W, QStringLiteral("orient"), QStringLiteral("landscape"));
+    xml.writeEmptyElement(W, QStringLiteral("pgMar"));
+    xml.writeAttribute(W, QStringLiteral("top"), QString::number(twipsFromPoints(setup.margins.top)));
+    xml.writeAttribute(W, QStringLiteral("right"), QString::number(twipsFromPoints(setup.margins.right)));
+    xml.writeAttribute(W, QStringLiteral("bottom"), QString::number(twipsFromPoints(setup.margins.bottom)));
+    xml.writeAttribute(W, QStringLiteral("left"), QString::number(twipsFromPoints(setup.margins.left)));
+    xml.writeAttribute(W, QStringLiteral("header"), QString::number(twipsFromPoints(setup.margins.header)));
+    xml.writeAttribute(W, QStringLiteral("footer"), QString::number(twipsFromPoints(setup.margins.footer)));
+    xml.writeAttribute(W, QStringLiteral("gutter"), QStringLiteral("0"));
+    if (setup.pageBorderTop.isPresent() || setup.pageBorderBottom.isPresent() || setup.pageBorderLeft.isPresent()
+        || setup.pageBorderRight.isPresent()) {
+        xml.writeStartElement(W, QStringLiteral("pgBorders"));
+        xml.writeAttribute(W, QStringLiteral("offsetFrom"),
+                           setup.pageBorderFromPaper ? QStringLiteral("page") : QStringLiteral("text"));
+        writeBorderLine(xml, QStringLiteral("top"), setup.pageBorderTop, setup.pageBorderGapTop);
+        writeBorderLine(xml, QStringLiteral("left"), setup.pageBorderLeft, setup.pageBorderGapLeft);
+        writeBorderLine(xml, QStringLiteral("bottom"), setup.pageBorderBottom, setup.pageBorderGapBottom);
+        writeBorderLine(xml, QStringLiteral("right"), setup.pageBorderRight, setup.pageBorderGapRight);
+        xml.writeEndElement();
+    }
+    if (setup.mirroredMargins)
+        xml.writeEmptyElement(W, QStringLiteral("mirrorMargins"));
+    if (setup.pageNumberFormat == QLatin1String("roman") || setup.pageNumberFormat == QLatin1String("alpha")) {
+        xml.writeEmptyElement(W, QStringLiteral("pgNumType"));
+        xml.writeAttribute(W, QStringLiteral("fmt"), setup.pageNumberFormat == QLatin1String("roman")
+                                                         ? QStringLiteral("lowerRoman")
+                                                         : QStringLiteral("lowerLetter"));
+    }
+    if (setup.columns > 1) {
+        xml.writeEmptyElement(W, QStringLiteral("cols"));
+        xml.writeAttribute(W, QStringLiteral("num"), QString::number(setup.columns));
+        xml.writeAttribute(W, QStringLiteral("space"), QString::number(twipsFromPoints(setup.columnSpacing)));
+    }
+    if (setup.firstPageHeaderDifferent || setup.firstPageFooterDifferent)
+        xml.writeEmptyElement(W, QStringLiteral("titlePg"));
+    xml.writeEndElement();
+}
+
+} // namespace brixo::Docx

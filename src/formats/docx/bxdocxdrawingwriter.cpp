@@ -1,0 +1,177 @@
+#include "bxdocxwriter_p.h"
+
+#include "bxdocxnamespaces.h"
+
+#include "doc/bximage.h"
+#include "doc/bxshape.h"
+
+#include <QCryptographicHash>
+#include <QXmlStreamWriter>
+
+using namespace brixo::Doc;
+
+namespace brixo::Docx {
+
+namespace {
+
+QString emu(double points)
+{
+    return QString::number(qint64(points * 12700.0));
+}
+
+QString formatCropValue(double fraction)
+{
+    return QString::number(roundHalfAway(fraction * 100000.0));
+}
+
+} // namespace
+
+QString BxDocxWriterPrivate::addImageMedia(const BxImage &image)
+{
+    return addMediaBytes(image.data, pictureExtension(image.mimeType), image.mimeType);
+}
+
+void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &image, const QString &relId)
+{
+    const QString wp = QString(kNsWp);
+    const QString a = QString(kNsA);
+    const QString pic = QString(kNsPic);
+    const QString cx = emu(image.width > 0 ? image.width : 300.0);
+    const QString cy = emu(image.height > 0 ? image.height : 200.0);
+    // Drawing ids are unique in the whole package, headers and footers included.
+    const int id = nextDrawingId++;
+
+    xml.writeStartElement(W, QStringLiteral("drawing"));
+    if (image.hasPosition) {
+        xml.writeStartElement(wp, QStringLiteral("anchor"));
+        for (const char *dist : {"distT", "distB", "distL", "distR"})
+            xml.writeAttribute(QLatin1String(dist), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("simplePos"), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("relativeHeight"), QString::number(image.zOrder >= 1 ? image.zOrder : 0));
+        xml.writeAttribute(QStringLiteral("behindDoc"), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("locked"), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("layoutInCell"), QStringLiteral("1"));
+        xml.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("1"));
+        xml.writeEmptyElement(wp, QStringLiteral("simplePos"));
+        xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+        const bool relative = image.anchorRelation != 0;
+        xml.writeStartElement(wp, QStringLiteral("positionH"));
+        xml.writeAttribute(QStringLiteral("relativeFrom"), relative ? QStringLiteral("column") : QStringLiteral("page"));
+        if (relative && image.placement == int(BxImagePlacement::FloatRight))
+            xml.writeTextElement(wp, QStringLiteral("align"), QStringLiteral("right"));
+        else
+            xml.writeTextElement(wp, QStringLiteral("posOffset"), emu(image.position.x()));
+        xml.writeEndElement();
+        xml.writeStartElement(wp, QStringLiteral("positionV"));
+        xml.writeAttribute(QStringLiteral("relativeFrom"), relative ? QStringLiteral("paragraph") : QStringLiteral("page"));
+        xml.writeTextElement(wp, QStringLiteral("posOffset"), emu(image.position.y()));
+        xml.writeEndElement();
+    } else {
+        xml.writeStartElement(wp, QStringLiteral("inline"));
+        for (const char *dist : {"distT", "distB", "distL", "distR"})
+            xml.writeAttribute(QLatin1String(dist), QStringLiteral("0"));
+    }
+    xml.writeEmptyElement(wp, QStringLiteral("extent"));
+    xml.writeAttribute(QStringLiteral("cx"), cx);
+    xml.writeAttribute(QStringLiteral("cy"), cy);
+    if (image.hasPosition) {
+        if (image.wrapsTopAndBottom) {
+            xml.writeEmptyElement(wp, QStringLiteral("wrapTopAndBottom"));
+        } else if (image.placement == int(BxImagePlacement::FloatLeft)
+                   || image.placement == int(BxImagePlacement::FloatRight)) {
+            xml.writeEmptyElement(wp, QStringLiteral("wrapSquare"));
+            xml.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("bothSides"));
+        } else {
+            xml.writeEmptyElement(wp, QStringLiteral("wrapNone"));
+        }
+    }
+    xml.writeEmptyElement(wp, QStringLiteral("docPr"));
+    xml.writeAttribute(QStringLiteral("id"), QString::number(id));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Image %1").arg(id));
+    if (!image.altText.isEmpty())
+        xml.writeAttribute(QStringLiteral("descr"), xmlSafeText(image.altText));
+    xml.writeStartElement(a, QStringLiteral("graphic"));
+    xml.writeStartElement(a, QStringLiteral("graphicData"));
+    xml.writeAttribute(QStringLiteral("uri"), QString(kNsPic));
+    xml.writeStartElement(pic, QStringLiteral("pic"));
+    xml.writeStartElement(pic, QStringLiteral("nvPicPr"));
+    xml.writeEmptyElement(pic, QStringLiteral("cNvPr"));
+    xml.writeAttribute(QStringLiteral("id"), QString::number(id));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Image %1").arg(id));
+    xml.writeEmptyElement(pic, QStringLiteral("cNvPicPr"));
+    xml.writeEndElement();
+    xml.writeStartElement(pic, QStringLiteral("blipFill"));
+    xml.writeEmptyElement(a, QStringLiteral("blip"));
+    xml.writeAttribute(QString(kNsR), QStringLiteral("embed"), relId);
+    if (image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0) {
+        xml.writeEmptyElement(a, QStringLiteral("srcRect"));
+        xml.writeAttribute(QStringLiteral("l"), formatCropValue(image.cropLeft));
+        xml.writeAttribute(QStringLiteral("t"), formatCropValue(image.cropTop));
+        xml.writeAttribute(QStringLiteral("r"), formatCropValue(image.cropRight));
+        xml.writeAttribute(QStringLiteral("b"), formatCropValue(image.cropBottom));
+    }
+    xml.writeStartElement(a, QStringLiteral("stretch"));
+    xml.writeEmptyElement(a, QStringLiteral("fillRect"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(pic, QStringLiteral("spPr"));
+    xml.writeStartElement(a, QStringLiteral("xfrm"));
+    xml.writeEmptyElement(a, QStringLiteral("off"));
+    xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    xml.writeEmptyElement(a, QStringLiteral("ext"));
+    xml.writeAttribute(QStringLiteral("cx"), cx);
+    xml.writeAttribute(QStringLiteral("cy"), cy);
+    xml.writeEndElement();
+    xml.writeStartElement(a, QStringLiteral("prstGeom"));
+    xml.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement(); // pic:pic
+    xml.writeEndElement(); // a:graphicData
+    xml.writeEndElement(); // a:graphic
+    xml.writeEndElement(); // anchor or inline
+    xml.writeEndElement(); // w:drawing
+}
+
+void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape)
+{
+    const QString v = QString(kNsV);
+    QString element = QStringLiteral("rect");
+    if (shape.kind == BxShapeKind::Ellipse || shape.kind == BxShapeKind::Arc || shape.kind == BxShapeKind::Curve)
+        element = QStringLiteral("oval");
+    else if (shape.kind == BxShapeKind::Line)
+        element = QStringLiteral("line");
+    xml.writeStartElement(W, QStringLiteral("p"));
+    xml.writeStartElement(W, QStringLiteral("r"));
+    xml.writeStartElement(W, QStringLiteral("pict"));
+    xml.writeStartElement(v, element);
+    if (shape.kind == BxShapeKind::Line) {
+        xml.writeAttribute(QStringLiteral("style"), QStringLiteral("position:absolute"));
+        xml.writeAttribute(QStringLiteral("from"), QStringLiteral("%1pt,%2pt").arg(numberText(shape.x), numberText(shape.y)));
+        xml.writeAttribute(QStringLiteral("to"), QStringLiteral("%1pt,%2pt")
+                                                     .arg(numberText(shape.x + shape.width), numberText(shape.y + shape.height)));
+    } else {
+        xml.writeAttribute(QStringLiteral("style"),
+                           QStringLiteral("position:absolute;left:%1pt;top:%2pt;width:%3pt;height:%4pt")
+                               .arg(numberText(shape.x), numberText(shape.y), numberText(shape.width),
+                                    numberText(shape.height)));
+    }
+    if (shape.fillColor.isValid())
+        xml.writeAttribute(QStringLiteral("fillcolor"), shape.fillColor.name());
+    else
+        xml.writeAttribute(QStringLiteral("filled"), QStringLiteral("f"));
+    if (shape.strokeColor.isValid() && shape.strokeWidth > 0) {
+        xml.writeAttribute(QStringLiteral("strokecolor"), shape.strokeColor.name());
+        xml.writeAttribute(QStringLiteral("strokeweight"), numberText(shape.strokeWidth) + QStringLiteral("pt"));
+    } else {
+        xml.writeAttribute(QStringLiteral("stroked"), QStringLiteral("f"));
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+} // namespace brixo::Docx

@@ -1,0 +1,243 @@
+#include "bxdocxwriter_p.h"
+
+#include "bxdocxnamespaces.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+
+#include <QFile>
+#include <QXmlStreamWriter>
+
+using namespace brixo::Doc;
+
+namespace brixo::Docx {
+
+namespace {
+
+} // namespace
+
+bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, const BxDocument &doc, QString ids[6])
+{
+    const BxPageSetup &setup = section.pageSetup;
+    BxBlockList pageNumberList;
+    bool top = false;
+    if (!setup.pageNumberControlRaw.isEmpty()) {
+        QHash<QString, QString> values;
+        for (const QString &piece : setup.pageNumberControlRaw.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            const int eq = piece.indexOf(QLatin1Char('='));
+            if (eq < 1)
+                continue;
+            values.insert(piece.left(eq), piece.mid(eq + 1));
+        }
+        const QString pos = values.value(QStringLiteral("pos"), QStringLiteral("BOTTOM_CENTER"));
+        if (pos != QLatin1String("NONE")) {
+            top = pos.startsWith(QLatin1String("TOP")) || pos.endsWith(QLatin1String("_TOP"));
+            auto paragraph = std::make_unique<BxParagraph>();
+            paragraph->paraFormat.alignment = pos.endsWith(QLatin1String("LEFT")) ? 0
+                                              : pos.endsWith(QLatin1String("RIGHT")) ? 2 : 1;
+            BxRun run;
+            const QString side = values.value(QStringLiteral("sideChar"));
+            run.text = side.isEmpty() ? QStringLiteral("{page}") : side + QStringLiteral(" {page} ") + side;
+            run.charFormat = doc.defaultStyle().charFormat;
+            if (doc.findStyle(QStringLiteral("Page Number")))
+                run.charFormat = doc.resolvedStyle(QStringLiteral("Page Number")).charFormat;
+            paragraph->runs.append(run);
+            pageNumberList.push_back(std::move(paragraph));
+        }
+    }
+    const bool hasNumber = !pageNumberList.empty();
+    struct Part
+    {
+        bool wanted;
+        const BxBlockList *blocks;
+        bool header;
+        QString watermark;
+    };
+    const Part parts[6] = {
+        {!section.header.empty() || !setup.watermarkText.isEmpty() || (hasNumber && top),
+         hasNumber && top && section.header.empty() ? &pageNumberList : &section.header, true, setup.watermarkText},
+        {!section.footer.empty() || (hasNumber && !top),
+         hasNumber && !top && section.footer.empty() ? &pageNumberList : &section.footer, false, QString()},
+        {setup.firstPageHeaderDifferent || !section.firstPageHeader.empty(), &section.firstPageHeader, true, QString()},
+        {setup.firstPageFooterDifferent || !section.firstPageFooter.empty(), &section.firstPageFooter, false, QString()},
+        {setup.evenPageHeaderDifferent || !section.evenPageHeader.empty(), &section.evenPageHeader, true, QString()},
+        {setup.evenPageFooterDifferent || !section.evenPageFooter.empty(), &section.evenPageFooter, false, QString()},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const Part &part = parts[i];
+        if (!part.wanted)
+            continue;
+        const QString name = QStringLiteral("%1%2.xml").arg(part.header ? QStringLiteral("header") : QStringLiteral("footer"))
+                                 .arg(nextHeaderFooterNumber);
+        const QString id = QStringLiteral("rId%1").arg(nextRelId++);
+        ids[i] = id;
+        headerFooterRefs.append({id, name, part.header});
+        // A part that could not be written would silently lose its content:
+        // the whole save fails instead.
+        if (!writeHeaderFooterPart(outputDir, name, *part.blocks, part.watermark)) {
+            if (lastError.isEmpty() || !lastError.startsWith(QLatin1String("Failed to create")))
+                lastError = QStringLiteral("Failed to create word/%1").arg(name);
+            return false;
+        }
+        ++nextHeaderFooterNumber;
+    }
+    return true;
+}
+
+void BxDocxWriterPrivate::writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph)
+{
+    xml.writeStartElement(W, QStringLiteral("p"));
+    std::optional<BxParaFormat> base;
+    if (document && int(document->sourceFormat()) == 1)
+        base = document->resolvedStyle(paragraphStyleId(paragraph.styleName)).paraFormat;
+    writeParagraphProperties(xml, paragraph.paraFormat, paragraph.styleName, base ? &*base : nullptr,
+                             paragraph.markFormat ? &*paragraph.markFormat : nullptr);
+    const BxCharFormat *savedBase = baseRunFormat;
+    const BxCharFormat styleRunFormat = resolvedStyleRunFormat(paragraph.styleName);
+    baseRunFormat = &styleRunFormat;
+    auto textRun = [&](const BxRun &run, const QString &text) {
+        xml.writeStartElement(W, QStringLiteral("r"));
+        writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
+        xml.writeStartElement(W, QStringLiteral("t"));
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        xml.writeCharacters(xmlSafeText(text));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    };
+    for (const BxRun &run : paragraph.runs) {
+        const QString &text = run.text;
+        qsizetype pos = 0;
+        while (pos < text.size()) {
+            const qsizetype page = text.indexOf(QLatin1String("{page}"), pos);
+            const qsizetype pages = text.indexOf(QLatin1String("{pages}"), pos);
+            if (page < 0 && pages < 0)
+                break;
+            const bool isPages = page < 0 || (pages >= 0 && pages < page);
+            const qsizetype at = isPages ? pages : page;
+            if (at > pos)
+                textRun(run, text.mid(pos, at - pos));
+            for (int step = 0; step < 3; ++step) {
+                xml.writeStartElement(W, QStringLiteral("r"));
+                writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
+                if (step == 1) {
+                    xml.writeStartElement(W, QStringLiteral("instrText"));
+                    xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+                    xml.writeCharacters(isPages ? QStringLiteral(" NUMPAGES ") : QStringLiteral(" PAGE "));
+                    xml.writeEndElement();
+                } else {
+                    xml.writeEmptyElement(W, QStringLiteral("fldChar"));
+                    xml.writeAttribute(W, QStringLiteral("fldCharType"), step == 0 ? QStringLiteral("begin")
+                                                                                   : QStringLiteral("end"));
+                }
+                xml.writeEndElement();
+            }
+            pos = at + (isPages ? 7 : 6);
+        }
+        if (pos < text.size())
+            textRun(run, text.mid(pos));
+    }
+    xml.writeEndElement();
+    baseRunFormat = savedBase;
+}
+
+bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
+                                                const QString &watermarkText)
+{
+    QFile file(dir + QStringLiteral("/word/") + partName);
+    if (!openPart(file, QString()))
+        return false;
+    QList<BxDocxMedia> media;
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartDocument();
+    const bool savedInDocument = inDocumentPart;
+    inDocumentPart = false;
+    declareNamespaces(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("v")});
+    xml.writeStartElement(W, partName.startsWith(QLatin1String("header")) ? QStringLiteral("hdr") : QStringLiteral("ftr"));
+    if (!watermarkText.isEmpty()) {
+        const QString v = QString(kNsV);
+        xml.writeStartElement(W, QStringLiteral("p"));
+        xml.writeStartElement(W, QStringLiteral("r"));
+        xml.writeStartElement(W, QStringLiteral("pict"));
+        xml.writeStartElement(v, QStringLiteral("shape"));
+        xml.writeAttribute(QStringLiteral("id"), QStringLiteral("PowerPlusWaterMarkObject"));
+        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("#_x0000_t136"));
+        xml.writeAttribute(QStringLiteral("style"),
+                           QStringLiteral("position:absolute;margin-left:0;margin-top:0;width:415pt;height:207pt;"
+                                          "rotation:315;z-index:-251654144;mso-position-horizontal:center;"
+                                          "mso-position-horizontal-relative:margin;mso-position-vertical:center;"
+                                          "mso-position-vertical-relative:margin"));
+        xml.writeAttribute(QStringLiteral("fillcolor"), QStringLiteral("#c0c0c0"));
+        xml.writeAttribute(QStringLiteral("stroked"), QStringLiteral("f"));
+        xml.writeEmptyElement(v, QStringLiteral("textpath"));
+        xml.writeAttribute(QStringLiteral("style"), QStringLiteral("font-family:\"Calibri\""));
+        // Like every other text: a control character would make the stream
+        // writer drop the rest of the part.
+        xml.writeAttribute(QStringLiteral("string"), xmlSafeText(watermarkText));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    bool wroteParagraph = !watermarkText.isEmpty() && false;
+    for (const auto &block : blocks) {
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Image) {
+            const auto &image = static_cast<const BxImage &>(*block);
+            const int n = int(media.size()) + 1;
+            const QString id = QStringLiteral("rId%1").arg(n);
+            const QString stem = partName.left(partName.indexOf(QLatin1Char('.')));
+            media.append({id, QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n).arg(pictureExtension(image.mimeType)),
+                          image.data, image.mimeType});
+            xml.writeStartElement(W, QStringLiteral("p"));
+            xml.writeStartElement(W, QStringLiteral("r"));
+            writeDrawing(xml, image, id);
+            xml.writeEndElement();
+            xml.writeEndElement();
+            wroteParagraph = true;
+        } else if (block->type() == BxBlockType::Paragraph) {
+            writeHeaderFooterParagraph(xml, static_cast<const BxParagraph &>(*block));
+            wroteParagraph = true;
+        }
+    }
+    // A header part must end with a paragraph, also when its blocks were of
+    // kinds this part cannot hold.
+    if (!wroteParagraph)
+        xml.writeEmptyElement(W, QStringLiteral("p"));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    inDocumentPart = savedInDocument;
+    file.close();
+    const bool ok = !xml.hasError();
+    if (!media.isEmpty()) {
+        headerFooterMedia.append(media);
+        const QString relsPath = dir + QStringLiteral("/word/_rels/") + partName + QStringLiteral(".rels");
+        QFile rels(relsPath);
+        if (!openPart(rels, QString())) {
+            lastError = QStringLiteral("Failed to create %1").arg(relsPath);
+            return false;
+        }
+        QXmlStreamWriter rx(&rels);
+        rx.setAutoFormatting(true);
+        rx.setAutoFormattingIndent(2);
+        rx.writeStartDocument();
+        rx.writeStartElement(QStringLiteral("Relationships"));
+        rx.writeDefaultNamespace(kNsPackageRels);
+        for (const BxDocxMedia &m : media) {
+            rx.writeEmptyElement(QStringLiteral("Relationship"));
+            rx.writeAttribute(QStringLiteral("Id"), m.relId);
+            rx.writeAttribute(QStringLiteral("Type"),
+                              QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"));
+            rx.writeAttribute(QStringLiteral("Target"), m.target);
+        }
+        rx.writeEndElement();
+        rx.writeEndDocument();
+    }
+    return ok;
+}
+
+} // namespace brixo::Docx

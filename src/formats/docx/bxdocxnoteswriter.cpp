@@ -1,0 +1,223 @@
+#include "bxdocxwriter_p.h"
+
+#include "bxdocxnamespaces.h"
+
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "doc/bxtextconstants.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamWriter>
+
+using namespace brixo::Doc;
+
+namespace brixo::Docx {
+
+namespace {
+
+
+struct NoteScan
+{
+    QSet<int> referenced[2];
+    QHash<QString, int> marks[2];
+    QList<QPair<const BxParagraph *, int>> texts; // paragraph, kind (0 foot, 1 end)
+    QList<const BxParagraph *> separators;
+};
+
+void scanParagraph(const BxParagraph &p, NoteScan &scan)
+{
+    static const QRegularExpression noteRe(QStringLiteral("^#(fn|en)-(\\d+)$"));
+    for (const BxRun &run : p.runs) {
+        const QRegularExpressionMatch m = noteRe.match(run.linkUrl);
+        if (!m.hasMatch())
+            continue;
+        const int kind = m.captured(1) == QLatin1String("fn") ? 0 : 1;
+        bool ok = false;
+        int n = m.captured(2).toInt(&ok);
+        if (!ok)
+            n = 0;
+        scan.referenced[kind].insert(n);
+        const QString mark = run.text.trimmed();
+        if (!mark.isEmpty() && !scan.marks[kind].contains(mark))
+            scan.marks[kind].insert(mark, n);
+    }
+    const bool foot = p.styleName == QLatin1String("Footnote");
+    const bool end = p.styleName == QLatin1String("Endnote");
+    if (!foot && !end)
+        return;
+    if (end) {
+        const QString text = p.plainText().trimmed();
+        bool separator = !text.isEmpty();
+        for (QChar c : text)
+            separator = separator && c.unicode() == 0x2550;
+        if (separator) {
+            scan.separators.append(&p);
+            return;
+        }
+    }
+    if (!p.runs.isEmpty() && p.runs.first().charFormat.verticalAlign == 1)
+        scan.texts.append({&p, end ? 1 : 0});
+}
+
+void scanBlocks(const BxBlockList &blocks, NoteScan &scan, int depth)
+{
+    for (const auto &b : blocks) {
+        if (!b)
+            continue;
+        if (b->type() == BxBlockType::Paragraph) {
+            scanParagraph(*static_cast<const BxParagraph *>(b.get()), scan);
+        } else if (b->type() == BxBlockType::Table && depth < kMaxTableDepth) {
+            // Notes written inside a table stay notes.
+            const auto *table = static_cast<const BxTable *>(b.get());
+            for (int r = 0; r < table->rowCount(); ++r) {
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    if (const BxTableCell *cell = table->cellAt(r, c))
+                        scanBlocks(cell->blocks, scan, depth + 1);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
+{
+    footnotes.clear();
+    endnotes.clear();
+    noteBodyBlocks.clear();
+    NoteScan scan;
+    for (const BxSection &s : doc.sections())
+        scanBlocks(s.blocks, scan, 0);
+    QMap<int, const BxParagraph *> candidates[2];
+    for (const auto &[paragraph, kind] : std::as_const(scan.texts)) {
+        const QString mark = paragraph->runs.first().text.trimmed();
+        int number = 0;
+        if (scan.marks[kind].contains(mark)) {
+            number = scan.marks[kind].value(mark);
+        } else {
+            bool ok = false;
+            number = mark.toInt(&ok);
+            if (!ok)
+                continue;
+        }
+        if (!candidates[kind].contains(number))
+            candidates[kind].insert(number, paragraph);
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        for (auto it = candidates[kind].cbegin(); it != candidates[kind].cend(); ++it) {
+            // Ids -1 and 0 belong to the separator notes.
+            if (it.key() <= 0 || !scan.referenced[kind].contains(it.key()))
+                continue;
+            (kind == 0 ? footnotes : endnotes).insert(it.key(), it.value());
+            noteBodyBlocks.insert(it.value());
+        }
+    }
+    if (!endnotes.isEmpty()) {
+        for (const BxParagraph *p : std::as_const(scan.separators))
+            noteBodyBlocks.insert(p);
+    }
+}
+
+bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
+{
+    const QString kind = isEndnotes ? QStringLiteral("endnote") : QStringLiteral("footnote");
+    const QString partName = QStringLiteral("word/%1s.xml").arg(kind);
+    QFile file(dir + QLatin1Char('/') + partName);
+    if (!openPart(file, QString())) {
+        lastError = QStringLiteral("Failed to create %1: %2").arg(partName, file.errorString());
+        return false;
+    }
+    const BxCharFormat *savedBase = baseRunFormat;
+    baseRunFormat = nullptr;
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    declareNamespaces(xml, {QStringLiteral("w"), QStringLiteral("r")});
+    xml.writeStartElement(W, kind + QLatin1Char('s'));
+    const QPair<const char *, int> fixed[] = {{"separator", -1}, {"continuationSeparator", 0}};
+    for (const auto &[type, id] : fixed) {
+        xml.writeStartElement(W, kind);
+        xml.writeAttribute(W, QStringLiteral("type"), QLatin1String(type));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+        xml.writeStartElement(W, QStringLiteral("p"));
+        xml.writeStartElement(W, QStringLiteral("pPr"));
+        xml.writeEmptyElement(W, QStringLiteral("spacing"));
+        xml.writeAttribute(W, QStringLiteral("after"), QStringLiteral("0"));
+        xml.writeEndElement();
+        xml.writeStartElement(W, QStringLiteral("r"));
+        xml.writeEmptyElement(W, QLatin1String(type));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    const QMap<int, const BxParagraph *> &notes = isEndnotes ? endnotes : footnotes;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+        const BxParagraph &p = *it.value();
+        xml.writeStartElement(W, kind);
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(it.key()));
+        xml.writeStartElement(W, QStringLiteral("p"));
+        writeParagraphProperties(xml, p.paraFormat, QString(), nullptr, nullptr);
+        xml.writeStartElement(W, QStringLiteral("r"));
+        writeRunProperties(xml, p.runs.first().charFormat, nullptr, QString(), 0);
+        xml.writeEmptyElement(W, kind + QStringLiteral("Ref"));
+        xml.writeEndElement();
+        for (int i = 1; i < p.runs.size(); ++i)
+            writeRun(xml, p.runs.at(i));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    baseRunFormat = savedBase;
+    return !xml.hasError();
+}
+
+bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument &doc)
+{
+    const BxCommentManager *manager = doc.commentManager();
+    if (!manager || manager->commentCount() == 0)
+        return true;
+    QFile file(dir + QStringLiteral("/word/comments.xml"));
+    if (!openPart(file, QString())) {
+        lastError = QStringLiteral("Failed to create word/comments.xml: %1").arg(file.errorString());
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeNamespace(QString(kNsW), QStringLiteral("w"));
+    xml.writeNamespace(extensionNamespaceUri, QStringLiteral("bx"));
+    xml.writeStartElement(W, QStringLiteral("comments"));
+    const QList<BxComment> &comments = manager->comments();
+    for (int i = 0; i < comments.size(); ++i) {
+        const BxComment &c = comments.at(i);
+        xml.writeStartElement(W, QStringLiteral("comment"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(i));
+        xml.writeAttribute(W, QStringLiteral("author"), c.author.isEmpty() ? QStringLiteral("User") : xmlSafeText(c.author));
+        if (c.created.isValid())
+            xml.writeAttribute(W, QStringLiteral("date"), c.created.toString(Qt::ISODate));
+        if (c.resolved)
+            xml.writeAttribute(extensionNamespaceUri, QStringLiteral("resolved"), QStringLiteral("1"));
+        xml.writeStartElement(W, QStringLiteral("p"));
+        xml.writeStartElement(W, QStringLiteral("r"));
+        xml.writeStartElement(W, QStringLiteral("t"));
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        xml.writeCharacters(xmlSafeText(c.text));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError();
+}
+
+} // namespace brixo::Docx

@@ -1,0 +1,319 @@
+#include "bxdocxwriter_p.h"
+
+#include "bxdocxnamespaces.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "doc/bxtextconstants.h"
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+using namespace brixo::Doc;
+
+namespace brixo::Docx {
+
+namespace {
+
+
+struct NumberingKind
+{
+    const char *format;
+    bool bullet;
+};
+
+// Kinds 1 to 8; the kind is the numId of its instance, kind - 1 its abstractNumId.
+const NumberingKind kKinds[] = {
+    {"bullet", true},       {"decimal", false},    {"lowerLetter", false}, {"upperLetter", false},
+    {"lowerRoman", false},  {"upperRoman", false}, {"ganada", false},      {"chosung", false},
+};
+
+void writeLevelStart(QXmlStreamWriter &xml, int level)
+{
+    xml.writeStartElement(W, QStringLiteral("lvl"));
+    xml.writeAttribute(W, QStringLiteral("ilvl"), QString::number(level));
+}
+
+void writeVal(QXmlStreamWriter &xml, const char *name, const QString &value)
+{
+    xml.writeEmptyElement(W, QLatin1String(name));
+    xml.writeAttribute(W, QStringLiteral("val"), value);
+}
+
+} // namespace
+
+QString bulletGlyph(const BxParaFormat &f)
+{
+    switch (f.bulletType) {
+    case 1: {
+        bool control = !f.bulletCustomChar.isEmpty();
+        for (QChar c : f.bulletCustomChar)
+            control = control && c.unicode() >= 0x7F && c.unicode() <= 0x9F;
+        return control ? f.bulletCustomChar : QString(QChar(0x2022));
+    }
+    case 2:
+        return QString(QChar(0x25CB));
+    case 3:
+        return QString(QChar(0x25A0));
+    case 4:
+        return QString(QChar(0x2013));
+    case 5:
+        if (f.bulletChecked && !f.bulletCheckedChar.isEmpty())
+            return f.bulletCheckedChar;
+        if (!f.bulletCustomChar.isEmpty())
+            return f.bulletCustomChar;
+        return QString(QChar(0x2022));
+    default:
+        return QString(QChar(0x2022));
+    }
+}
+
+bool isCustomBullet(const BxParaFormat &f)
+{
+    if (f.bulletType == 0 || f.bulletType == 6)
+        return false;
+    if (f.bulletType != 1)
+        return true;
+    return !f.listSuffix.isEmpty() || !f.bulletCheckedChar.isEmpty() || f.bulletChecked
+           || (!f.bulletCustomChar.isEmpty() && f.bulletCustomChar != QString(QChar(0x2022)));
+}
+
+QString customBulletKey(const BxParaFormat &f)
+{
+    const QChar sep(0x1F);
+    return QStringList{bulletGlyph(f), f.bulletCustomChar, f.bulletCheckedChar,
+                       f.bulletChecked ? QStringLiteral("1") : QStringLiteral("0"), QString::number(f.bulletType),
+                       f.listSuffix}
+        .join(sep);
+}
+
+int numberingKind(int numberingType)
+{
+    switch (numberingType) {
+    case 2: return 3;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: return 6;
+    case 6: return 7;
+    case 7: return 8;
+    default: return 2;
+    }
+}
+
+void BxDocxWriterPrivate::collectParagraphNumbering(const BxParaFormat &f, QSet<int> &usedKinds)
+{
+    if (f.bulletType == 6 && !f.bulletImageData.isEmpty() && numberingMedia.size() < kMaxPictureBullets) {
+        if (!pictureBulletIds.contains(f.bulletImageData)) {
+            const int n = int(numberingMedia.size());
+            const QString ext = f.bulletImageMimeType.contains(QLatin1String("jpeg")) ? QStringLiteral("jpg")
+                                : f.bulletImageMimeType.contains(QLatin1String("gif")) ? QStringLiteral("gif")
+                                                                                       : QStringLiteral("png");
+            numberingMedia.append({QStringLiteral("rIdBullet%1").arg(n), QStringLiteral("media/bullet%1.%2").arg(n).arg(ext),
+                                   f.bulletImageData, f.bulletImageMimeType});
+            pictureBulletIds.insert(f.bulletImageData, 100 + n);
+        }
+    } else if (isCustomBullet(f) && (customBulletNumIds.contains(customBulletKey(f))
+                                     || customBullets.size() < kMaxCustomBullets)) {
+        const QString key = customBulletKey(f);
+        if (!customBulletNumIds.contains(key)) {
+            customBulletNumIds.insert(key, 500 + int(customBullets.size()));
+            customBullets.append({bulletGlyph(f), f.bulletCustomChar, f.bulletCheckedChar, f.bulletChecked,
+                                  f.bulletType, f.listSuffix});
+        }
+    } else if (f.bulletType != 0) {
+        usedKinds.insert(1);
+    }
+    if (f.numberingType != 0) {
+        const int kind = numberingKind(f.numberingType);
+        usedKinds.insert(kind);
+        if (f.numberingStart != 1) {
+            const QString key = QStringLiteral("%1:%2:%3").arg(kind).arg(f.numberingLevel).arg(f.numberingStart);
+            if (!startOverrideNumIds.contains(key))
+                startOverrideNumIds.insert(key, 1000 + int(startOverrideNumIds.size()));
+        }
+    }
+}
+
+void BxDocxWriterPrivate::collectBlockNumbering(const BxBlock *block, QSet<int> &usedKinds, int depth)
+{
+    if (!block)
+        return;
+    if (block->type() == BxBlockType::Paragraph) {
+        collectParagraphNumbering(static_cast<const BxParagraph *>(block)->paraFormat, usedKinds);
+        return;
+    }
+    if (block->type() != BxBlockType::Table || depth >= kMaxTableDepth)
+        return;
+    const auto *table = static_cast<const BxTable *>(block);
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (const BxTableCell *cell = table->cellAt(r, c)) {
+                for (const auto &b : cell->blocks)
+                    collectBlockNumbering(b.get(), usedKinds, depth + 1);
+            }
+        }
+    }
+}
+
+bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocument &doc)
+{
+    QSet<int> used;
+    // Headers and footers are walked too: a list used only there still
+    // needs its definition.
+    for (const BxSection &s : doc.sections()) {
+        for (const BxBlockList *list : {&s.blocks, &s.header, &s.footer, &s.firstPageHeader, &s.firstPageFooter,
+                                        &s.evenPageHeader, &s.evenPageFooter}) {
+            for (const auto &b : *list)
+                collectBlockNumbering(b.get(), used, 0);
+        }
+    }
+    QList<int> kinds(used.begin(), used.end());
+    std::sort(kinds.begin(), kinds.end());
+    usedNumberingKinds = kinds;
+
+    QFile file(dir + QStringLiteral("/word/numbering.xml"));
+    if (!openPart(file, QString())) {
+        lastError = QStringLiteral("Failed to create numbering.xml");
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeNamespace(QString(kNsW), QStringLiteral("w"));
+    xml.writeNamespace(QString(kNsV), QStringLiteral("v"));
+    xml.writeNamespace(QString(kNsO), QStringLiteral("o"));
+    xml.writeNamespace(QString(kNsR), QStringLiteral("r"));
+    if (!customBullets.isEmpty())
+        xml.writeNamespace(extensionNamespaceUri, QStringLiteral("bx"));
+    xml.writeStartElement(W, QStringLiteral("numbering"));
+
+    for (int n = 0; n < numberingMedia.size(); ++n) {
+        xml.writeStartElement(W, QStringLiteral("numPicBullet"));
+        xml.writeAttribute(W, QStringLiteral("numPicBulletId"), QString::number(n));
+        xml.writeStartElement(W, QStringLiteral("pict"));
+        xml.writeStartElement(QString(kNsV), QStringLiteral("shape"));
+        xml.writeAttribute(QStringLiteral("id"), QStringLiteral("_x0000_i%1").arg(1030 + n));
+        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("#_x0000_t75"));
+        xml.writeAttribute(QStringLiteral("style"), QStringLiteral("width:10pt;height:10pt"));
+        xml.writeEmptyElement(QString(kNsV), QStringLiteral("imagedata"));
+        xml.writeAttribute(QString(kNsR), QStringLiteral("id"), numberingMedia.at(n).relId);
+        xml.writeAttribute(QString(kNsO), QStringLiteral("title"), QString());
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    // Every definition holds all nine levels, so that a paragraph on any
+    // level finds its format.
+    for (int kind : kinds) {
+        const NumberingKind &k = kKinds[kind - 1];
+        xml.writeStartElement(W, QStringLiteral("abstractNum"));
+        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(kind - 1));
+        for (int level = 0; level < kListLevels; ++level) {
+            writeLevelStart(xml, level);
+            writeVal(xml, "numFmt", QLatin1String(k.format));
+            writeVal(xml, "lvlText", k.bullet ? QString(QChar(0x2022)) : QStringLiteral("%%1.").arg(level + 1));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    for (int n = 0; n < numberingMedia.size(); ++n) {
+        xml.writeStartElement(W, QStringLiteral("abstractNum"));
+        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(100 + n));
+        for (int level = 0; level < kListLevels; ++level) {
+            writeLevelStart(xml, level);
+            writeVal(xml, "numFmt", QStringLiteral("bullet"));
+            writeVal(xml, "lvlText", QString());
+            writeVal(xml, "lvlPicBulletId", QString::number(n));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    for (int i = 0; i < customBullets.size(); ++i) {
+        const BxDocxCustomBullet &c = customBullets.at(i);
+        xml.writeStartElement(W, QStringLiteral("abstractNum"));
+        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(500 + i));
+        for (int level = 0; level < kListLevels; ++level) {
+            writeLevelStart(xml, level);
+            if (c.bulletType != 1)
+                xml.writeAttribute(extensionNamespaceUri, QStringLiteral("bulletType"), QString::number(c.bulletType));
+            if (!c.customChar.isEmpty() && c.customChar != c.glyph)
+                xml.writeAttribute(extensionNamespaceUri, QStringLiteral("customChar"), xmlSafeText(c.customChar));
+            if (!c.checkedChar.isEmpty())
+                xml.writeAttribute(extensionNamespaceUri, QStringLiteral("checkedChar"), xmlSafeText(c.checkedChar));
+            if (c.checked)
+                xml.writeAttribute(extensionNamespaceUri, QStringLiteral("checked"), QStringLiteral("1"));
+            writeVal(xml, "numFmt", QStringLiteral("bullet"));
+            if (!c.listSuffix.isEmpty())
+                writeVal(xml, "suff", xmlSafeText(c.listSuffix));
+            writeVal(xml, "lvlText", xmlSafeText(c.glyph));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    auto writeNum = [&](int numId, int abstractId) {
+        xml.writeStartElement(W, QStringLiteral("num"));
+        xml.writeAttribute(W, QStringLiteral("numId"), QString::number(numId));
+        writeVal(xml, "abstractNumId", QString::number(abstractId));
+        xml.writeEndElement();
+    };
+    for (int i = 0; i < customBullets.size(); ++i)
+        writeNum(500 + i, 500 + i);
+    for (int n = 0; n < numberingMedia.size(); ++n)
+        writeNum(100 + n, 100 + n);
+    for (int kind : kinds)
+        writeNum(kind, kind - 1);
+    QList<QPair<int, QString>> overrides;
+    for (auto it = startOverrideNumIds.cbegin(); it != startOverrideNumIds.cend(); ++it)
+        overrides.append({it.value(), it.key()});
+    std::sort(overrides.begin(), overrides.end());
+    for (const auto &o : overrides) {
+        const QStringList parts = o.second.split(QLatin1Char(':'));
+        xml.writeStartElement(W, QStringLiteral("num"));
+        xml.writeAttribute(W, QStringLiteral("numId"), QString::number(o.first));
+        writeVal(xml, "abstractNumId", QString::number(parts.value(0).toInt() - 1));
+        xml.writeStartElement(W, QStringLiteral("lvlOverride"));
+        xml.writeAttribute(W, QStringLiteral("ilvl"), parts.value(1));
+        writeVal(xml, "startOverride", parts.value(2));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError();
+}
+
+bool BxDocxWriterPrivate::writeNumberingRelsPart(const QString &dir)
+{
+    if (!QDir().mkpath(dir + QStringLiteral("/word/_rels"))) {
+        lastError = QStringLiteral("Failed to create word/_rels");
+        return false;
+    }
+    QFile file(dir + QStringLiteral("/word/_rels/numbering.xml.rels"));
+    if (!openPart(file, QString())) {
+        lastError = QStringLiteral("Failed to create numbering.xml.rels");
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Relationships"));
+    xml.writeDefaultNamespace(kNsPackageRels);
+    for (const BxDocxMedia &m : numberingMedia) {
+        xml.writeEmptyElement(QStringLiteral("Relationship"));
+        xml.writeAttribute(QStringLiteral("Id"), m.relId);
+        xml.writeAttribute(QStringLiteral("Type"),
+                           QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"));
+        xml.writeAttribute(QStringLiteral("Target"), m.target);
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError();
+}
+
+} // namespace brixo::Docx

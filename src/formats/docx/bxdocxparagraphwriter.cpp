@@ -1,0 +1,786 @@
+#include "bxdocxwriter_p.h"
+
+#include "bxdocxnamespaces.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "package/bxstylenamemap.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QXmlStreamWriter>
+
+using namespace brixo::Doc;
+
+namespace brixo::Docx {
+
+namespace {
+
+void writeToggle(QXmlStreamWriter &xml, const char *name, bool value, bool base)
+{
+    if (value == base)
+        return;
+    xml.writeEmptyElement(W, QLatin1String(name));
+    if (!value)
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("0"));
+}
+
+void writeOnOff(QXmlStreamWriter &xml, const char *name, bool value)
+{
+    xml.writeEmptyElement(W, QLatin1String(name));
+    if (!value)
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("0"));
+}
+
+void writeText(QXmlStreamWriter &xml, const QString &piece)
+{
+    xml.writeStartElement(W, QStringLiteral("t"));
+    if (piece.startsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char(' ')))
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    xml.writeCharacters(xmlSafeText(piece));
+    xml.writeEndElement();
+}
+
+bool sameLink(const BxRun &a, const BxRun &b)
+{
+    return a.linkUrl == b.linkUrl && a.linkTooltip == b.linkTooltip && a.linkTarget == b.linkTarget
+           && a.linkTargetType == b.linkTargetType && a.linkBookmarkName == b.linkBookmarkName;
+}
+
+// A run that opens a structure of its own must start a new turn of the run
+// loop instead of being swallowed by a tracked-change group.
+bool opensStructure(const BxRun &run)
+{
+    return !run.bookmarkName.isEmpty() || !run.linkUrl.isEmpty() || run.formFieldKind != 0
+           || !run.crossRefTarget.isEmpty();
+}
+
+} // namespace
+
+QString BxDocxWriterPrivate::paragraphStyleId(const QString &styleName) const
+{
+    if (!document)
+        return styleName;
+    auto defined = [&](const QString &id) {
+        return id == defaultStyleId || document->findStyle(id) != nullptr;
+    };
+    if (defined(styleName) || isMarkerStyleId(styleName))
+        return styleName;
+    const QString mapped = styleNameMap().lookup(styleName);
+    if (defined(mapped))
+        return mapped;
+    return styleName;
+}
+
+// ---------------------------------------------------------------- paragraph properties
+
+void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const BxParaFormat &f,
+                                                   const QString &styleName, const BxParaFormat *base,
+                                                   const BxCharFormat *markFormat)
+{
+    const BxParaFormat defaults;
+    const BxParaFormat &b = base ? *base : defaults;
+    const bool heading = f.outlineLevel >= 1 && f.outlineLevel <= 6 && f.outlineLevel != b.outlineLevel;
+    const bool style = !styleName.isEmpty() || heading;
+    const bool alignment = f.alignment != b.alignment;
+    const bool indent = f.leftIndent != b.leftIndent || f.rightIndent != b.rightIndent
+                        || f.firstLineIndent != b.firstLineIndent;
+    const bool line = f.lineSpacingMode != b.lineSpacingMode
+                      || (f.lineSpacingMode != 0 && f.lineSpacingValue != b.lineSpacingValue);
+    const bool spacing = f.spaceBefore != b.spaceBefore || f.spaceAfter != b.spaceAfter || line;
+    const bool widow = !base || f.widowControl != b.widowControl;
+    const bool keep = f.keepWithNext != b.keepWithNext || f.keepLinesTogether != b.keepLinesTogether
+                      || f.pageBreakBefore != b.pageBreakBefore || widow;
+    const bool sameList = f.numberingType == b.numberingType && f.bulletType == b.bulletType
+                          && f.numberingLevel == b.numberingLevel;
+    const bool numbered = f.numberingType != 0 && !sameList;
+    const bool bulleted = f.bulletType != 0 && !sameList;
+    const bool listRemoved = !sameList && f.numberingType == 0 && f.bulletType == 0;
+    bool tabs = false;
+    if (!f.tabStops.isEmpty()) {
+        tabs = f.tabStops.size() != b.tabStops.size();
+        for (int i = 0; !tabs && i < f.tabStops.size(); ++i) {
+            const auto &x = f.tabStops.at(i);
+            const auto &y = b.tabStops.at(i);
+            tabs = x.position != y.position || x.alignment != y.alignment || x.leader != y.leader;
+        }
+    }
+    const bool shading = !f.shadingColor.isEmpty() && f.shadingColor != b.shadingColor;
+    const bool anyBorder = f.borderTop.isPresent() || f.borderBottom.isPresent() || f.borderLeft.isPresent()
+                           || f.borderRight.isPresent();
+    const bool borders = anyBorder
+                         && (f.borderTop != b.borderTop || f.borderBottom != b.borderBottom
+                             || f.borderLeft != b.borderLeft || f.borderRight != b.borderRight
+                             || f.borderGapTop != b.borderGapTop || f.borderGapBottom != b.borderGapBottom
+                             || f.borderGapLeft != b.borderGapLeft || f.borderGapRight != b.borderGapRight);
+    const bool rawBorders = !anyBorder && !f.borderNoneRaw.isEmpty() && f.borderNoneRaw != b.borderNoneRaw;
+    const bool autoDE = !base || f.autoSpaceEAsianEng != b.autoSpaceEAsianEng;
+    const bool autoDN = !base || f.autoSpaceEAsianNum != b.autoSpaceEAsianNum;
+    const bool wordWrap = f.wordWrap >= 0 && (!base || f.wordWrap != (b.wordWrap < 0 ? 1 : b.wordWrap));
+
+    if (!(style || alignment || indent || spacing || keep || numbered || bulleted || listRemoved || tabs
+          || shading || borders || rawBorders || autoDE || autoDN || wordWrap)
+        && !markFormat)
+        return;
+
+    xml.writeStartElement(W, QStringLiteral("pPr"));
+    if (style) {
+        QString id;
+        if (!styleName.isEmpty())
+            id = paragraphStyleId(styleName);
+        else
+            id = paragraphStyleId(QStringLiteral("Heading%1").arg(f.outlineLevel));
+        if (!isMarkerStyleId(id))
+            referencedStyleIds.insert(id);
+        xml.writeEmptyElement(W, QStringLiteral("pStyle"));
+        xml.writeAttribute(W, QStringLiteral("val"), id);
+    }
+    writeToggle(xml, "keepNext", f.keepWithNext, b.keepWithNext);
+    writeToggle(xml, "keepLines", f.keepLinesTogether, b.keepLinesTogether);
+    writeToggle(xml, "pageBreakBefore", f.pageBreakBefore, b.pageBreakBefore);
+    if (widow)
+        writeOnOff(xml, "widowControl", f.widowControl);
+    if (listRemoved) {
+        xml.writeStartElement(W, QStringLiteral("numPr"));
+        xml.writeEmptyElement(W, QStringLiteral("numId"));
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("0"));
+        xml.writeEndElement();
+    }
+    if (numbered || bulleted) {
+        int numId = 0;
+        if (f.bulletType == 6 && pictureBulletIds.contains(f.bulletImageData)) {
+            numId = pictureBulletIds.value(f.bulletImageData);
+        } else if (isCustomBullet(f) && customBulletNumIds.contains(customBulletKey(f))) {
+            numId = customBulletNumIds.value(customBulletKey(f));
+        } else if (numbered) {
+            numId = numberingKind(f.numberingType);
+            if (f.numberingStart != 1) {
+                const QString key = QStringLiteral("%1:%2:%3").arg(numId).arg(f.numberingLevel).arg(f.numberingStart);
+                numId = startOverrideNumIds.value(key, numId);
+            }
+        } else {
+            numId = 1;
+        }
+        xml.writeStartElement(W, QStringLiteral("numPr"));
+        xml.writeEmptyElement(W, QStringLiteral("ilvl"));
+        xml.writeAttribute(W, QStringLiteral("val"), QString::number(qBound(0, f.numberingLevel, kListLevels - 1)));
+        xml.writeEmptyElement(W, QStringLiteral("numId"));
+        xml.writeAttribute(W, QStringLiteral("val"), QString::number(numId));
+        xml.writeEndElement();
+    }
+    if (borders) {
+        xml.writeStartElement(W, QStringLiteral("pBdr"));
+        writeBorderLine(xml, QStringLiteral("top"), f.borderTop, f.borderGapTop);
+        writeBorderLine(xml, QStringLiteral("left"), f.borderLeft, f.borderGapLeft);
+        writeBorderLine(xml, QStringLiteral("bottom"), f.borderBottom, f.borderGapBottom);
+        writeBorderLine(xml, QStringLiteral("right"), f.borderRight, f.borderGapRight);
+        xml.writeEndElement();
+    } else if (rawBorders) {
+        static const char *const names[] = {"val", "sz", "space", "color"};
+        xml.writeStartElement(W, QStringLiteral("pBdr"));
+        for (const QString &item : f.borderNoneRaw.split(QLatin1Char('|'))) {
+            const int eq = item.indexOf(QLatin1Char('='));
+            if (eq < 1)
+                continue;
+            const QString side = item.left(eq);
+            // Only plain names may become element names.
+            static const QRegularExpression nameRe(QStringLiteral("^[A-Za-z][A-Za-z0-9]*$"));
+            if (!nameRe.match(side).hasMatch())
+                continue;
+            xml.writeEmptyElement(W, side);
+            const QStringList values = item.mid(eq + 1).split(QLatin1Char(','));
+            for (int i = 0; i < values.size() && i < 4; ++i) {
+                if (!values.at(i).isEmpty())
+                    xml.writeAttribute(W, QLatin1String(names[i]), xmlSafeText(values.at(i)));
+            }
+        }
+        xml.writeEndElement();
+    }
+    if (shading) {
+        xml.writeEmptyElement(W, QStringLiteral("shd"));
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("clear"));
+        xml.writeAttribute(W, QStringLiteral("color"), QStringLiteral("auto"));
+        xml.writeAttribute(W, QStringLiteral("fill"), xmlSafeText(f.shadingColor.mid(1).toUpper()));
+    }
+    if (tabs) {
+        xml.writeStartElement(W, QStringLiteral("tabs"));
+        for (const auto &tab : f.tabStops) {
+            xml.writeEmptyElement(W, QStringLiteral("tab"));
+            const char *val = tab.alignment == 1 ? "center" : tab.alignment == 2 ? "right" : tab.alignment == 3 ? "decimal" : "left";
+            xml.writeAttribute(W, QStringLiteral("val"), QLatin1String(val));
+            xml.writeAttribute(W, QStringLiteral("pos"), QString::number(twipsFromPoints(tab.position)));
+            const char16_t leader = tab.leader.unicode();
+            const char *name = leader == u'.' ? "dot" : leader == u'-' ? "hyphen" : leader == u'_' ? "underscore"
+                               : leader == 0x00B7 ? "middleDot" : nullptr;
+            if (name)
+                xml.writeAttribute(W, QStringLiteral("leader"), QLatin1String(name));
+        }
+        xml.writeEndElement();
+    }
+    if (wordWrap) {
+        xml.writeEmptyElement(W, QStringLiteral("wordWrap"));
+        xml.writeAttribute(W, QStringLiteral("val"), f.wordWrap != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (autoDE)
+        writeOnOff(xml, "autoSpaceDE", f.autoSpaceEAsianEng);
+    if (autoDN)
+        writeOnOff(xml, "autoSpaceDN", f.autoSpaceEAsianNum);
+    if (spacing) {
+        xml.writeEmptyElement(W, QStringLiteral("spacing"));
+        if (f.spaceBefore != 0 || b.spaceBefore != 0)
+            xml.writeAttribute(W, QStringLiteral("before"), QString::number(twipsFromPoints(f.spaceBefore)));
+        if (f.spaceAfter != 0 || b.spaceAfter != 0)
+            xml.writeAttribute(W, QStringLiteral("after"), QString::number(twipsFromPoints(f.spaceAfter)));
+        switch (f.lineSpacingMode) {
+        case 0:
+            if (line) {
+                xml.writeAttribute(W, QStringLiteral("line"), QStringLiteral("240"));
+                xml.writeAttribute(W, QStringLiteral("lineRule"), QStringLiteral("auto"));
+            }
+            break;
+        case 3:
+        case 5:
+            xml.writeAttribute(W, QStringLiteral("line"), QString::number(twipsFromPoints(f.lineSpacingValue)));
+            xml.writeAttribute(W, QStringLiteral("lineRule"),
+                               f.lineSpacingMode == 3 ? QStringLiteral("exact") : QStringLiteral("atLeast"));
+            break;
+        default:
+            xml.writeAttribute(W, QStringLiteral("line"), QString::number(roundHalfAway(f.lineSpacingValue * 240.0)));
+            xml.writeAttribute(W, QStringLiteral("lineRule"), QStringLiteral("auto"));
+            break;
+        }
+    }
+    if (indent) {
+        xml.writeEmptyElement(W, QStringLiteral("ind"));
+        const double left = f.leftIndent + (f.firstLineIndent < 0 ? -f.firstLineIndent : 0.0);
+        const double baseLeft = b.leftIndent + (b.firstLineIndent < 0 ? -b.firstLineIndent : 0.0);
+        if (left != 0 || baseLeft != 0)
+            xml.writeAttribute(W, QStringLiteral("left"), QString::number(twipsFromPoints(left)));
+        if (f.rightIndent != 0 || b.rightIndent != 0)
+            xml.writeAttribute(W, QStringLiteral("right"), QString::number(twipsFromPoints(f.rightIndent)));
+        if (f.firstLineIndent > 0)
+            xml.writeAttribute(W, QStringLiteral("firstLine"), QString::number(twipsFromPoints(f.firstLineIndent)));
+        else if (f.firstLineIndent < 0)
+            xml.writeAttribute(W, QStringLiteral("hanging"), QString::number(twipsFromPoints(-f.firstLineIndent)));
+        else if (b.firstLineIndent != 0)
+            xml.writeAttribute(W, QStringLiteral("firstLine"), QStringLiteral("0"));
+    }
+    if (alignment) {
+        const char *val = f.alignment == 1 ? "center" : f.alignment == 2 ? "right" : f.alignment == 3 ? "both"
+                          : f.alignment == 4 ? "distribute" : "left";
+        xml.writeEmptyElement(W, QStringLiteral("jc"));
+        xml.writeAttribute(W, QStringLiteral("val"), QLatin1String(val));
+    }
+    if (heading) {
+        xml.writeEmptyElement(W, QStringLiteral("outlineLvl"));
+        xml.writeAttribute(W, QStringLiteral("val"), QString::number(f.outlineLevel - 1));
+    }
+    if (markFormat)
+        writeRunProperties(xml, *markFormat, nullptr, QString(), 0);
+    xml.writeEndElement();
+}
+
+// ---------------------------------------------------------------- run properties
+
+void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxCharFormat &f,
+                                             const BxCharFormat *previous, const QString &author, int kerning)
+{
+    const BxCharFormat defaults;
+    const BxCharFormat &b = baseRunFormat ? *baseRunFormat : defaults;
+    const bool fonts = !f.fontFamily.isEmpty() || !f.latinFontFamily.isEmpty() || !f.otherFontFamily.isEmpty();
+    const bool size = f.fontSize != b.fontSize && f.fontSize > 0;
+    const bool underline = f.underline != b.underline;
+    const bool color = f.color.isValid() && f.color != b.color;
+    const bool background = f.bgColor.isValid();
+    const bool spacing = f.letterSpacing != 0;
+    const bool width = f.charWidth > 0 && f.charWidth != 100;
+    const bool position = f.baselineOffset != 0;
+    if (!(fonts || size || f.bold != b.bold || f.italic != b.italic || f.strikethrough != b.strikethrough
+          || underline || color || background || spacing || width || position || f.allCaps || f.smallCaps
+          || f.hidden || f.charBorder || f.verticalAlign != 0 || previous || kerning > 0))
+        return;
+    xml.writeStartElement(W, QStringLiteral("rPr"));
+    if (fonts) {
+        const QString eastAsia = f.fontFamily.isEmpty() ? f.latinFontFamily : f.fontFamily;
+        const QString latin = f.latinFontFamily.isEmpty() ? f.fontFamily : f.latinFontFamily;
+        const QString hAnsi = !f.otherFontFamily.isEmpty() ? f.otherFontFamily : sourceIsDocx ? QString() : latin;
+        xml.writeEmptyElement(W, QStringLiteral("rFonts"));
+        if (!latin.isEmpty())
+            xml.writeAttribute(W, QStringLiteral("ascii"), xmlSafeText(latin));
+        if (!hAnsi.isEmpty())
+            xml.writeAttribute(W, QStringLiteral("hAnsi"), xmlSafeText(hAnsi));
+        if (!eastAsia.isEmpty()) {
+            xml.writeAttribute(W, QStringLiteral("eastAsia"), xmlSafeText(eastAsia));
+            xml.writeAttribute(W, QStringLiteral("cs"), xmlSafeText(eastAsia));
+        }
+    }
+    writeToggle(xml, "b", f.bold, b.bold);
+    writeToggle(xml, "i", f.italic, b.italic);
+    writeToggle(xml, "strike", f.strikethrough, b.strikethrough);
+    if (f.charBorder) {
+        xml.writeEmptyElement(W, QStringLiteral("bdr"));
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("single"));
+        xml.writeAttribute(W, QStringLiteral("sz"), QStringLiteral("4"));
+        xml.writeAttribute(W, QStringLiteral("space"), QStringLiteral("0"));
+        xml.writeAttribute(W, QStringLiteral("color"),
+                           f.charBorderColor.isValid() ? hexColor(f.charBorderColor) : QStringLiteral("auto"));
+    }
+    if (f.allCaps)
+        xml.writeEmptyElement(W, QStringLiteral("caps"));
+    if (f.smallCaps)
+        xml.writeEmptyElement(W, QStringLiteral("smallCaps"));
+    if (f.hidden)
+        xml.writeEmptyElement(W, QStringLiteral("vanish"));
+    if (underline) {
+        static const char *const kinds[] = {"none", "single", "double", "dotted", "dash", "wave", "thick"};
+        xml.writeEmptyElement(W, QStringLiteral("u"));
+        if (f.underline >= 0 && f.underline <= 6)
+            xml.writeAttribute(W, QStringLiteral("val"), QLatin1String(kinds[f.underline]));
+    }
+    if (color) {
+        xml.writeEmptyElement(W, QStringLiteral("color"));
+        xml.writeAttribute(W, QStringLiteral("val"), hexColor(f.color));
+    }
+    if (background) {
+        xml.writeEmptyElement(W, QStringLiteral("shd"));
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("clear"));
+        xml.writeAttribute(W, QStringLiteral("color"), QStringLiteral("auto"));
+        xml.writeAttribute(W, QStringLiteral("fill"), hexColor(f.bgColor));
+    }
+    if (size) {
+        const QString half = QString::number(roundHalfAway(f.fontSize * 2.0));
+        xml.writeEmptyElement(W, QStringLiteral("sz"));
+        xml.writeAttribute(W, QStringLiteral("val"), half);
+        xml.writeEmptyElement(W, QStringLiteral("szCs"));
+        xml.writeAttribute(W, QStringLiteral("val"), half);
+    }
+    if (spacing) {
+        const double s = f.fontSize > 0 ? f.fontSize : 10.0;
+        xml.writeEmptyElement(W, QStringLiteral("spacing"));
+        xml.writeAttribute(W, QStringLiteral("val"), QString::number(roundHalfAway(s * f.letterSpacing / 100.0 * 20.0)));
+    }
+    if (width) {
+        xml.writeEmptyElement(W, QStringLiteral("w"));
+        xml.writeAttribute(W, QStringLiteral("val"), QString::number(roundHalfAway(f.charWidth)));
+    }
+    if (kerning > 0) {
+        xml.writeEmptyElement(W, QStringLiteral("kern"));
+        xml.writeAttribute(W, QStringLiteral("val"), QString::number(kerning));
+    }
+    if (position) {
+        xml.writeEmptyElement(W, QStringLiteral("position"));
+        xml.writeAttribute(W, QStringLiteral("val"), QString::number(roundHalfAway(f.baselineOffset * 2.0)));
+    }
+    if (f.verticalAlign != 0) {
+        xml.writeEmptyElement(W, QStringLiteral("vertAlign"));
+        if (f.verticalAlign == 1)
+            xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("superscript"));
+        else if (f.verticalAlign == 2)
+            xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("subscript"));
+    }
+    if (previous) {
+        xml.writeStartElement(W, QStringLiteral("rPrChange"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(nextAnnotationId++));
+        if (!author.isEmpty())
+            xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(author));
+        writeRunProperties(xml, *previous, nullptr, QString(), 0);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+// ---------------------------------------------------------------- kept XML
+
+QString BxDocxWriterPrivate::addMediaBytes(const QByteArray &bytes, const QString &extension,
+                                           const QString &mimeType)
+{
+    const QByteArray digest = bytes.isEmpty() ? QByteArray()
+                                              : QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    if (!digest.isEmpty() && mediaIdByDigest.contains(digest))
+        return mediaIdByDigest.value(digest);
+    const QString id = QStringLiteral("rId%1").arg(nextRelId++);
+    documentMedia.append({id, QStringLiteral("media/image%1.%2").arg(nextImageNumber).arg(extension), bytes, mimeType});
+    ++nextImageNumber;
+    if (!digest.isEmpty())
+        mediaIdByDigest.insert(digest, id);
+    return id;
+}
+
+// The id under which this package relates what the source document part
+// related under `oldId`: kept pictures become media parts of ours, kept links
+// and carried parts get relationships of ours.
+QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
+{
+    if (keptRelIdMap.contains(oldId))
+        return keptRelIdMap.value(oldId);
+    if (!keptDocumentRels.contains(oldId))
+        return QString();
+    const auto [type, target] = keptDocumentRels.value(oldId);
+    const QString last = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1);
+    QString id;
+    if (keptExternalRelIds.contains(oldId)) {
+        id = QStringLiteral("rId%1").arg(nextRelId++);
+        if (last == QLatin1String("hyperlink"))
+            hyperlinkRels.append({id, target});
+        else
+            keptExtraRels.append({id, type, target, QStringLiteral("External")});
+    } else if (last == QLatin1String("image")) {
+        const QString part = resolvePartPath(QStringLiteral("word"), target);
+        const QByteArray bytes = document ? document->originalPart(part) : QByteArray();
+        if (bytes.isEmpty())
+            return QString();
+        const QString ext = part.mid(part.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+        id = addMediaBytes(bytes, ext, pictureContentType(ext));
+    } else {
+        for (int i = 0; i < carriedRels.size(); ++i) {
+            if (carriedRels.at(i).first == type && carriedRels.at(i).second == target) {
+                if (!carriedRelIds.contains(i))
+                    carriedRelIds.insert(i, QStringLiteral("rId%1").arg(nextRelId++));
+                id = carriedRelIds.value(i);
+                break;
+            }
+        }
+        if (id.isEmpty()) {
+            const QString part = resolvePartPath(QStringLiteral("word"), target);
+            if (!document || !document->originalPartNames().contains(part) || !isStandardPackagePart(part))
+                return QString();
+            // A part the writer would otherwise drop (an embedded object,
+            // say): relate it as it was, it is copied with the kept parts.
+            id = QStringLiteral("rId%1").arg(nextRelId++);
+            keptExtraRels.append({id, type, target, QString()});
+        }
+    }
+    keptRelIdMap.insert(oldId, id);
+    return id;
+}
+
+void BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    static const QRegularExpression relAttr(
+        QStringLiteral("(\\s)(r:(?:id|embed|link|pict|dm|lo|qs|cs|href))=\"([^\"]*)\""));
+    static const QRegularExpression docPr(QStringLiteral("(<wp:docPr\\b[^>]*?\\sid=\")(\\d+)(\")"));
+    QString text = QString::fromUtf8(bytes);
+    const bool refersToRelationships = text.contains(QLatin1String("r:"));
+    if (refersToRelationships && !inDocumentPart)
+        return; // this part has no relationships of its own to point them at
+    if (refersToRelationships) {
+        QString out;
+        qsizetype last = 0;
+        auto it = relAttr.globalMatch(text);
+        bool dangling = false;
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const QString id = mappedRelationshipId(m.captured(3));
+            if (id.isEmpty())
+                dangling = true;
+            out += QStringView(text).mid(last, m.capturedStart(0) - last);
+            out += m.captured(1) + m.captured(2) + QStringLiteral("=\"") + id + QLatin1Char('"');
+            last = m.capturedEnd(0);
+        }
+        out += QStringView(text).mid(last);
+        if (dangling)
+            return; // it would point at nothing; Word refuses such a package
+        text = out;
+    }
+    if (text.contains(QLatin1String("<wp:docPr"))) {
+        QString out;
+        qsizetype last = 0;
+        auto it = docPr.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            out += QStringView(text).mid(last, m.capturedStart(0) - last);
+            out += m.captured(1) + QString::number(nextDrawingId++) + m.captured(3);
+            last = m.capturedEnd(0);
+        }
+        out += QStringView(text).mid(last);
+        text = out;
+    }
+    writeRawXml(xml, text.toUtf8());
+}
+
+// ---------------------------------------------------------------- paragraphs and runs
+
+void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run)
+{
+    if (run.text.isEmpty() && run.extraXml.isEmpty())
+        return;
+    xml.writeStartElement(W, QStringLiteral("r"));
+    const BxCharFormat *previous = run.changeType == 3 && run.previousCharFormat ? &*run.previousCharFormat : nullptr;
+    writeRunProperties(xml, run.charFormat, previous, run.changeAuthor, 0);
+    const QString &text = run.text;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c != 0x9 && c != 0xA && c != 0xC && c != 0x2028)
+            continue;
+        if (i > start)
+            writeText(xml, text.mid(start, i - start));
+        if (c == 0x9) {
+            xml.writeEmptyElement(W, QStringLiteral("tab"));
+        } else {
+            xml.writeEmptyElement(W, QStringLiteral("br"));
+            if (c == 0xC)
+                xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("page"));
+        }
+        start = i + 1;
+    }
+    if (start < text.size())
+        writeText(xml, text.mid(start));
+    writeKeptXml(xml, run.extraXml);
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run)
+{
+    if (run.text.isEmpty())
+        return;
+    xml.writeStartElement(W, QStringLiteral("r"));
+    writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
+    xml.writeStartElement(W, QStringLiteral("delText"));
+    if (run.text.startsWith(QLatin1Char(' ')) || run.text.endsWith(QLatin1Char(' ')))
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    xml.writeCharacters(xmlSafeText(run.text));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+// Runs [from, to) of a hyperlink or field, keeping their tracked insertions
+// and deletions as w:ins and w:del inside the structure.
+void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to)
+{
+    int i = from;
+    while (i < to) {
+        const BxRun &run = runs.at(i);
+        if (run.changeType != 1 && run.changeType != 2) {
+            writeRun(xml, run);
+            ++i;
+            continue;
+        }
+        const bool inserted = run.changeType == 1;
+        xml.writeStartElement(W, inserted ? QStringLiteral("ins") : QStringLiteral("del"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(nextAnnotationId++));
+        if (!run.changeAuthor.isEmpty())
+            xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(run.changeAuthor));
+        int j = i;
+        while (j < to && runs.at(j).changeType == run.changeType && runs.at(j).changeAuthor == run.changeAuthor) {
+            if (inserted)
+                writeRun(xml, runs.at(j));
+            else
+                writeDeletedRun(xml, runs.at(j));
+            ++j;
+        }
+        xml.writeEndElement();
+        i = j;
+    }
+}
+
+void BxDocxWriterPrivate::writeDropCapParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph)
+{
+    const BxRun &first = paragraph.runs.first();
+    const int length = first.text.size() > 1 && first.text.at(0).isHighSurrogate()
+                               && first.text.at(1).isLowSurrogate() ? 2 : 1;
+    xml.writeStartElement(W, QStringLiteral("p"));
+    xml.writeStartElement(W, QStringLiteral("pPr"));
+    xml.writeEmptyElement(W, QStringLiteral("framePr"));
+    xml.writeAttribute(W, QStringLiteral("dropCap"),
+                       paragraph.paraFormat.dropCap == 2 ? QStringLiteral("margin") : QStringLiteral("drop"));
+    xml.writeAttribute(W, QStringLiteral("lines"), QString::number(paragraph.paraFormat.dropCapLines));
+    xml.writeAttribute(W, QStringLiteral("wrap"), QStringLiteral("around"));
+    xml.writeAttribute(W, QStringLiteral("vAnchor"), QStringLiteral("text"));
+    xml.writeAttribute(W, QStringLiteral("hAnchor"), QStringLiteral("text"));
+    xml.writeEndElement();
+    xml.writeStartElement(W, QStringLiteral("r"));
+    writeRunProperties(xml, first.charFormat, nullptr, QString(), 0);
+    xml.writeStartElement(W, QStringLiteral("t"));
+    xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    xml.writeCharacters(xmlSafeText(first.text.left(length)));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph, int sectionIndex,
+                                         int blockIndex)
+{
+    if (paragraph.paraFormat.dropCap != 0 && !paragraph.runs.isEmpty() && !paragraph.runs.first().text.isEmpty()) {
+        writeDropCapParagraph(xml, paragraph);
+        std::unique_ptr<BxBlock> copyBlock = paragraph.clone();
+        auto *copy = static_cast<BxParagraph *>(copyBlock.get());
+        copy->paraFormat.dropCap = 0;
+        QString &text = copy->runs.first().text;
+        const int length = text.size() > 1 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate() ? 2 : 1;
+        text.remove(0, length);
+        writeParagraph(xml, *copy, sectionIndex, blockIndex);
+        return;
+    }
+    xml.writeStartElement(W, QStringLiteral("p"));
+    std::optional<BxParaFormat> base;
+    if (document && int(document->sourceFormat()) == 1)
+        base = document->resolvedStyle(paragraphStyleId(paragraph.styleName)).paraFormat;
+    writeParagraphProperties(xml, paragraph.paraFormat, paragraph.styleName, base ? &*base : nullptr,
+                             paragraph.markFormat ? &*paragraph.markFormat : nullptr);
+    const BxCharFormat *savedBase = baseRunFormat;
+    const BxCharFormat styleRunFormat = resolvedStyleRunFormat(paragraph.styleName);
+    baseRunFormat = &styleRunFormat;
+
+    QList<int> starts;
+    QList<int> ends;
+    if (blockIndex >= 0) {
+        starts = commentRangeStarts.value({sectionIndex, blockIndex});
+        ends = commentRangeEnds.value({sectionIndex, blockIndex});
+    }
+    for (int id : starts) {
+        xml.writeEmptyElement(W, QStringLiteral("commentRangeStart"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+    }
+    const QList<const BxImage *> anchored = std::exchange(paragraphAnchoredImages, {});
+    for (const BxImage *image : anchored) {
+        xml.writeStartElement(W, QStringLiteral("r"));
+        writeDrawing(xml, *image, addImageMedia(*image));
+        xml.writeEndElement();
+    }
+
+    const QList<BxRun> &runs = paragraph.runs;
+    static const QRegularExpression noteRe(QStringLiteral("^#(fn|en)-(\\d+)$"));
+    int i = 0;
+    while (i < runs.size()) {
+        const BxRun &run = runs.at(i);
+        int bookmarkId = -1;
+        if (!run.bookmarkName.isEmpty()) {
+            bookmarkId = nextAnnotationId++;
+            xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
+            xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmarkId));
+            xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(run.bookmarkName));
+        }
+        int next = i + 1;
+        const QRegularExpressionMatch note = noteRe.match(run.linkUrl);
+        bool isNote = false;
+        if (note.hasMatch()) {
+            bool ok = false;
+            const int n = note.captured(2).toInt(&ok);
+            const bool foot = note.captured(1) == QLatin1String("fn");
+            if (ok && (foot ? footnotes.contains(n) : endnotes.contains(n))) {
+                isNote = true;
+                xml.writeStartElement(W, QStringLiteral("r"));
+                writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
+                xml.writeEmptyElement(W, foot ? QStringLiteral("footnoteReference") : QStringLiteral("endnoteReference"));
+                xml.writeAttribute(W, QStringLiteral("id"), QString::number(n));
+                xml.writeEndElement();
+            }
+        }
+        if (isNote) {
+        } else if (run.formFieldKind != 0) {
+            const bool checkbox = run.formFieldKind == 2;
+            xml.writeStartElement(W, QStringLiteral("r"));
+            xml.writeStartElement(W, QStringLiteral("fldChar"));
+            xml.writeAttribute(W, QStringLiteral("fldCharType"), QStringLiteral("begin"));
+            xml.writeStartElement(W, QStringLiteral("ffData"));
+            xml.writeEmptyElement(W, QStringLiteral("name"));
+            xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(run.formFieldName));
+            xml.writeEmptyElement(W, QStringLiteral("enabled"));
+            if (checkbox) {
+                xml.writeStartElement(W, QStringLiteral("checkBox"));
+                xml.writeEmptyElement(W, QStringLiteral("sizeAuto"));
+                xml.writeEmptyElement(W, QStringLiteral("default"));
+                xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("0"));
+                xml.writeEmptyElement(W, QStringLiteral("checked"));
+                xml.writeAttribute(W, QStringLiteral("val"),
+                                   run.text.contains(QChar(0x2611)) ? QStringLiteral("1") : QStringLiteral("0"));
+                xml.writeEndElement();
+            } else {
+                xml.writeEmptyElement(W, QStringLiteral("textInput"));
+            }
+            xml.writeEndElement();
+            xml.writeEndElement();
+            xml.writeEndElement();
+            xml.writeStartElement(W, QStringLiteral("r"));
+            xml.writeStartElement(W, QStringLiteral("instrText"));
+            xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            xml.writeCharacters(checkbox ? QStringLiteral(" FORMCHECKBOX ") : QStringLiteral(" FORMTEXT "));
+            xml.writeEndElement();
+            xml.writeEndElement();
+            if (!checkbox) {
+                xml.writeStartElement(W, QStringLiteral("r"));
+                xml.writeEmptyElement(W, QStringLiteral("fldChar"));
+                xml.writeAttribute(W, QStringLiteral("fldCharType"), QStringLiteral("separate"));
+                xml.writeEndElement();
+                while (next < runs.size() && runs.at(next).formFieldName == run.formFieldName
+                       && runs.at(next).formFieldKind == run.formFieldKind)
+                    ++next;
+                for (int k = i; k < next; ++k)
+                    writeRun(xml, runs.at(k));
+            }
+            xml.writeStartElement(W, QStringLiteral("r"));
+            xml.writeEmptyElement(W, QStringLiteral("fldChar"));
+            xml.writeAttribute(W, QStringLiteral("fldCharType"), QStringLiteral("end"));
+            xml.writeEndElement();
+        } else if (!run.crossRefTarget.isEmpty()) {
+            xml.writeStartElement(W, QStringLiteral("fldSimple"));
+            xml.writeAttribute(W, QStringLiteral("instr"), QStringLiteral(" REF %1 \\h ").arg(xmlSafeText(run.crossRefTarget)));
+            while (next < runs.size() && runs.at(next).crossRefTarget == run.crossRefTarget)
+                ++next;
+            for (int k = i; k < next; ++k)
+                writeRun(xml, runs.at(k));
+            xml.writeEndElement();
+        } else if (!run.linkUrl.isEmpty()) {
+            xml.writeStartElement(W, QStringLiteral("hyperlink"));
+            if (run.linkTargetType == 4 && !run.linkBookmarkName.isEmpty()) {
+                xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(run.linkBookmarkName));
+            } else {
+                const QString id = QStringLiteral("rId%1").arg(nextRelId++);
+                xml.writeAttribute(QString(kNsR), QStringLiteral("id"), id);
+                hyperlinkRels.append({id, xmlSafeText(run.linkUrl)});
+            }
+            if (!run.linkTooltip.isEmpty())
+                xml.writeAttribute(W, QStringLiteral("tooltip"), xmlSafeText(run.linkTooltip));
+            if (!run.linkTarget.isEmpty())
+                xml.writeAttribute(W, QStringLiteral("tgtFrame"), xmlSafeText(run.linkTarget));
+            while (next < runs.size() && sameLink(runs.at(next), run))
+                ++next;
+            writeTrackedRuns(xml, runs, i, next);
+            xml.writeEndElement();
+        } else if (run.changeType == 1 || run.changeType == 2) {
+            while (next < runs.size() && runs.at(next).changeType == run.changeType
+                   && runs.at(next).changeAuthor == run.changeAuthor && !opensStructure(runs.at(next)))
+                ++next;
+            writeTrackedRuns(xml, runs, i, next);
+        } else {
+            writeRun(xml, run);
+        }
+        if (bookmarkId >= 0) {
+            xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+            xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmarkId));
+        }
+        i = next;
+    }
+
+    for (int id : ends) {
+        xml.writeEmptyElement(W, QStringLiteral("commentRangeEnd"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+        xml.writeStartElement(W, QStringLiteral("r"));
+        xml.writeEmptyElement(W, QStringLiteral("commentReference"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+        xml.writeEndElement();
+    }
+    writeKeptXml(xml, paragraph.extraXml);
+    xml.writeEndElement();
+    baseRunFormat = savedBase;
+}
+
+void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures)
+{
+    xml.writeStartElement(W, QStringLiteral("p"));
+    if (!pictures.isEmpty() && pictures.first()->anchorParaFormat)
+        writeParagraphProperties(xml, *pictures.first()->anchorParaFormat, QString(), nullptr, nullptr);
+    for (const BxImage *image : pictures) {
+        xml.writeStartElement(W, QStringLiteral("r"));
+        writeDrawing(xml, *image, addImageMedia(*image));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+} // namespace brixo::Docx

@@ -1,0 +1,108 @@
+#include "bxdocxwriter_p.h"
+
+#include "bxdocxnamespaces.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamWriter>
+
+namespace brixo::Docx {
+
+namespace {
+
+// The settings children that follow w:evenAndOddHeaders, in schema order.
+const QStringList &laterSettings()
+{
+    static const QStringList names = {
+        QStringLiteral("bookFoldRevPrinting"), QStringLiteral("bookFoldPrinting"),
+        QStringLiteral("bookFoldPrintingSheets"), QStringLiteral("drawingGridHorizontalSpacing"),
+        QStringLiteral("drawingGridVerticalSpacing"), QStringLiteral("displayHorizontalDrawingGridEvery"),
+        QStringLiteral("displayVerticalDrawingGridEvery"), QStringLiteral("doNotUseMarginsForDrawingGridOrigin"),
+        QStringLiteral("drawingGridHorizontalOrigin"), QStringLiteral("drawingGridVerticalOrigin"),
+        QStringLiteral("doNotShadeFormData"), QStringLiteral("noPunctuationKerning"),
+        QStringLiteral("characterSpacingControl"), QStringLiteral("printTwoOnOne"),
+        QStringLiteral("strictFirstAndLastChars"), QStringLiteral("noLineBreaksAfter"),
+        QStringLiteral("noLineBreaksBefore"), QStringLiteral("savePreviewPicture"),
+        QStringLiteral("doNotValidateAgainstSchema"), QStringLiteral("saveInvalidXml"),
+        QStringLiteral("ignoreMixedContent"), QStringLiteral("alwaysShowPlaceholderText"),
+        QStringLiteral("doNotDemarcateInvalidXml"), QStringLiteral("saveXmlDataOnly"),
+        QStringLiteral("useXSLTWhenSaving"), QStringLiteral("saveThroughXslt"), QStringLiteral("showXMLTags"),
+        QStringLiteral("alwaysMergeEmptyNamespace"), QStringLiteral("updateFields"),
+        QStringLiteral("hdrShapeDefaults"), QStringLiteral("footnotePr"), QStringLiteral("endnotePr"),
+        QStringLiteral("compat"), QStringLiteral("docVars"), QStringLiteral("rsids"),
+        QStringLiteral("attachedSchema"), QStringLiteral("themeFontLang"), QStringLiteral("clrSchemeMapping"),
+        QStringLiteral("doNotIncludeSubdocsInStats"), QStringLiteral("doNotAutoCompressPictures"),
+        QStringLiteral("forceUpgrade"), QStringLiteral("captions"), QStringLiteral("readModeInkLockDown"),
+        QStringLiteral("smartTagType"), QStringLiteral("shapeDefaults"), QStringLiteral("doNotEmbedSmartTags"),
+        QStringLiteral("decimalSymbol"), QStringLiteral("listSeparator")};
+    return names;
+}
+
+} // namespace
+
+bool BxDocxWriterPrivate::writeSettingsPart(const QString &dir)
+{
+    QFile file(dir + QStringLiteral("/word/settings.xml"));
+    if (!openPart(file, QString())) {
+        lastError = QStringLiteral("Failed to create word/settings.xml: %1").arg(file.errorString());
+        return false;
+    }
+    const QString w = QString(kNsW);
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeNamespace(w, QStringLiteral("w"));
+    xml.writeStartElement(w, QStringLiteral("settings"));
+    if (defaultTabStop > 0) {
+        xml.writeEmptyElement(w, QStringLiteral("defaultTabStop"));
+        xml.writeAttribute(w, QStringLiteral("val"), QString::number(twipsFromPoints(defaultTabStop)));
+    }
+    if (evenAndOddHeaders)
+        xml.writeEmptyElement(w, QStringLiteral("evenAndOddHeaders"));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError();
+}
+
+QByteArray patchKeptSettings(const QByteArray &bytes, bool wanted)
+{
+    static const QRegularExpression element(
+        QStringLiteral("<w:evenAndOddHeaders\\b[^>]*?(/>|>\\s*</w:evenAndOddHeaders>)"));
+    static const QRegularExpression offValue(QStringLiteral("w:val=\"(0|false|off)\""));
+    static const QRegularExpression foreign(QStringLiteral("<(?!w:)[A-Za-z][\\w.-]*:[A-Za-z]"));
+    QString text = QString::fromUtf8(bytes);
+    const QRegularExpressionMatch match = element.match(text);
+    if (match.hasMatch()) {
+        const bool on = !offValue.match(match.captured(0)).hasMatch();
+        if (on == wanted)
+            return bytes;
+        text.remove(match.capturedStart(0), match.capturedLength(0));
+        if (!wanted)
+            return text.toUtf8();
+    } else if (!wanted) {
+        return bytes;
+    }
+    const qsizetype end = text.lastIndexOf(QLatin1String("</w:settings>"));
+    if (end < 0)
+        return bytes;
+    const qsizetype start = text.indexOf(QLatin1String("<w:settings"));
+    if (start < 0)
+        return bytes;
+    const qsizetype tagEnd = text.indexOf(QLatin1Char('>'), start);
+    if (tagEnd < 0)
+        return bytes;
+    qsizetype at = end;
+    for (const QString &name : laterSettings()) {
+        const QRegularExpression child(QStringLiteral("<w:%1[\\s/>]").arg(name));
+        const QRegularExpressionMatch m = child.match(text, tagEnd);
+        if (m.hasMatch() && m.capturedStart(0) < at)
+            at = m.capturedStart(0);
+    }
+    const QRegularExpressionMatch f = foreign.match(text, tagEnd);
+    if (f.hasMatch() && f.capturedStart(0) < at)
+        at = f.capturedStart(0);
+    text.insert(at, QLatin1String("<w:evenAndOddHeaders/>"));
+    return text.toUtf8();
+}
+
+} // namespace brixo::Docx

@@ -1,0 +1,335 @@
+#include "bxdocxwriter_p.h"
+
+#include "bxdocxnamespaces.h"
+
+#include "doc/bxcodeblock.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+
+#include <QXmlStreamWriter>
+
+using namespace brixo::Doc;
+
+namespace brixo::Docx {
+
+namespace {
+
+
+void writeTwipsWidth(QXmlStreamWriter &xml, const QString &element, double points)
+{
+    xml.writeEmptyElement(W, element);
+    xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(points)));
+    xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("dxa"));
+}
+
+void writeTableBorder(QXmlStreamWriter &xml, const QString &element, const BxBorderLine &line)
+{
+    if (line.style == BorderNone)
+        return;
+    static const char *const styles[] = {"none", "single", "dotted", "dashed", "double"};
+    xml.writeEmptyElement(W, element);
+    xml.writeAttribute(W, QStringLiteral("val"),
+                       QLatin1String(line.style >= 1 && line.style <= 4 ? styles[line.style] : "single"));
+    const double width = line.style == BorderDouble ? line.width / 3.0 : line.width;
+    xml.writeAttribute(W, QStringLiteral("sz"), QString::number(roundHalfAway(width * 8.0)));
+    xml.writeAttribute(W, QStringLiteral("space"), QStringLiteral("0"));
+    xml.writeAttribute(W, QStringLiteral("color"), line.color.isValid() ? hexColor(line.color) : QStringLiteral("auto"));
+}
+
+} // namespace
+
+void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
+{
+    xml.writeStartElement(W, QStringLiteral("tbl"));
+    writeTableProperties(xml, table.properties);
+    xml.writeStartElement(W, QStringLiteral("tblGrid"));
+    for (int i = 0; i < table.columnCount(); ++i) {
+        xml.writeEmptyElement(W, QStringLiteral("gridCol"));
+        if (i < table.columnWidths.size())
+            xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(table.columnWidths.at(i))));
+    }
+    xml.writeEndElement();
+    for (int r = 0; r < table.rowCount(); ++r)
+        writeTableRow(xml, table, r, depth);
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &p)
+{
+    xml.writeStartElement(W, QStringLiteral("tblPr"));
+    xml.writeEmptyElement(W, QStringLiteral("tblW"));
+    if (p.preferredWidth != 0) {
+        if (p.preferredWidthPercent) {
+            xml.writeAttribute(W, QStringLiteral("w"), QString::number(roundHalfAway(p.preferredWidth * 50.0)));
+            xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("pct"));
+        } else {
+            xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(p.preferredWidth)));
+            xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("dxa"));
+        }
+    } else {
+        xml.writeAttribute(W, QStringLiteral("w"), QStringLiteral("0"));
+        xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("auto"));
+    }
+    if (p.alignment == 1 || p.alignment == 2) {
+        xml.writeEmptyElement(W, QStringLiteral("jc"));
+        xml.writeAttribute(W, QStringLiteral("val"), p.alignment == 1 ? QStringLiteral("center") : QStringLiteral("right"));
+    }
+    if (p.cellSpacing > 0)
+        writeTwipsWidth(xml, QStringLiteral("tblCellSpacing"), p.cellSpacing);
+    if (p.borderTop.isPresent() || p.borderLeft.isPresent() || p.borderBottom.isPresent() || p.borderRight.isPresent()
+        || p.borderInsideH.isPresent() || p.borderInsideV.isPresent()) {
+        xml.writeStartElement(W, QStringLiteral("tblBorders"));
+        writeTableBorder(xml, QStringLiteral("top"), p.borderTop);
+        writeTableBorder(xml, QStringLiteral("left"), p.borderLeft);
+        writeTableBorder(xml, QStringLiteral("bottom"), p.borderBottom);
+        writeTableBorder(xml, QStringLiteral("right"), p.borderRight);
+        writeTableBorder(xml, QStringLiteral("insideH"), p.borderInsideH);
+        writeTableBorder(xml, QStringLiteral("insideV"), p.borderInsideV);
+        xml.writeEndElement();
+    }
+    if (!p.autofit) {
+        xml.writeEmptyElement(W, QStringLiteral("tblLayout"));
+        xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("fixed"));
+    }
+    if (p.defaultCellMarginStated
+        && (p.defaultCellMarginTop != 0 || p.defaultCellMarginBottom != 0 || p.defaultCellMarginLeft != 0
+            || p.defaultCellMarginRight != 0)) {
+        xml.writeStartElement(W, QStringLiteral("tblCellMar"));
+        writeTwipsWidth(xml, QStringLiteral("top"), p.defaultCellMarginTop);
+        writeTwipsWidth(xml, QStringLiteral("left"), p.defaultCellMarginLeft);
+        writeTwipsWidth(xml, QStringLiteral("bottom"), p.defaultCellMarginBottom);
+        writeTwipsWidth(xml, QStringLiteral("right"), p.defaultCellMarginRight);
+        xml.writeEndElement();
+    }
+    xml.writeEmptyElement(W, QStringLiteral("tblLook"));
+    xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("04A0"));
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int r, int depth)
+{
+    const int rows = table.rowCount();
+    const int cols = table.columnCount();
+    xml.writeStartElement(W, QStringLiteral("tr"));
+    const bool height = r < table.rowHeights.size() && table.rowHeights.at(r) > 0;
+    bool header = cols > 0;
+    bool keep = false;
+    for (int c = 0; c < cols; ++c) {
+        const BxTableCell *cell = table.cellAt(r, c);
+        if (!cell || !cell->isHeader)
+            header = false;
+        if (cell && cell->cantSplit)
+            keep = true;
+    }
+    if (height || header || keep) {
+        xml.writeStartElement(W, QStringLiteral("trPr"));
+        if (keep)
+            xml.writeEmptyElement(W, QStringLiteral("cantSplit"));
+        if (header)
+            xml.writeEmptyElement(W, QStringLiteral("tblHeader"));
+        if (height) {
+            xml.writeEmptyElement(W, QStringLiteral("trHeight"));
+            xml.writeAttribute(W, QStringLiteral("val"), QString::number(twipsFromPoints(table.rowHeights.at(r))));
+            xml.writeAttribute(W, QStringLiteral("hRule"), QStringLiteral("atLeast"));
+        }
+        xml.writeEndElement();
+    }
+    const BxTableProperties &p = table.properties;
+    int c = 0;
+    int written = 0;
+    while (c < cols) {
+        const BxTableCell *cell = table.cellAt(r, c);
+        ++written;
+        if (cell && cell->colSpan >= 1) {
+            cellEdgeBorders[0] = r == 0 ? p.borderTop : p.borderInsideH;
+            cellEdgeBorders[1] = c == 0 ? p.borderLeft : p.borderInsideV;
+            cellEdgeBorders[2] = r + qMax(cell->rowSpan, 1) - 1 < rows - 1 ? p.borderInsideH : p.borderBottom;
+            cellEdgeBorders[3] = c + cell->colSpan < cols ? p.borderInsideV : p.borderRight;
+            writeTableCell(xml, *cell, depth);
+            for (BxBorderLine &line : cellEdgeBorders)
+                line = BxBorderLine();
+            c += cell->colSpan;
+        } else {
+            xml.writeStartElement(W, QStringLiteral("tc"));
+            xml.writeEmptyElement(W, QStringLiteral("p"));
+            xml.writeEndElement();
+            c += 1;
+        }
+    }
+    if (table.phantomColumns > 0 && written < cols) {
+        const BxTableRowFloor *floor = nullptr;
+        for (const BxTableRowFloor &f : table.rowFloors) {
+            if (f.row == r) {
+                floor = &f;
+                break;
+            }
+        }
+        while (written < cols) {
+            xml.writeStartElement(W, QStringLiteral("tc"));
+            xml.writeStartElement(W, QStringLiteral("tcPr"));
+            xml.writeStartElement(W, QStringLiteral("tcMar"));
+            if (floor)
+                writeTwipsWidth(xml, QStringLiteral("top"), floor->top);
+            writeTwipsWidth(xml, QStringLiteral("left"), table.phantomColumnWidth * 0.5);
+            if (floor)
+                writeTwipsWidth(xml, QStringLiteral("bottom"), floor->bottom);
+            writeTwipsWidth(xml, QStringLiteral("right"), table.phantomColumnWidth * 0.5);
+            xml.writeEndElement();
+            xml.writeEndElement();
+            xml.writeEmptyElement(W, QStringLiteral("p"));
+            xml.writeEndElement();
+            ++written;
+        }
+    }
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCell &cell, int depth)
+{
+    xml.writeStartElement(W, QStringLiteral("tc"));
+    writeCellProperties(xml, cell);
+    bool lastIsTable = false;
+    bool somethingWritten = false;
+    const auto &blocks = cell.blocks;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const BxBlock *block = blocks[i].get();
+        if (!block)
+            continue;
+        lastIsTable = block->type() == BxBlockType::Table;
+        switch (block->type()) {
+        case BxBlockType::Paragraph:
+            if (noteBodyBlocks.contains(block))
+                break;
+            writeParagraph(xml, *static_cast<const BxParagraph *>(block), -1, -1);
+            somethingWritten = true;
+            break;
+        case BxBlockType::Table: {
+            if (depth + 1 >= kMaxTableDepth)
+                break;
+            writeTable(xml, *static_cast<const BxTable *>(block), depth + 1);
+            somethingWritten = true;
+            for (size_t j = i + 1; j < blocks.size(); ++j) {
+                if (!blocks[j])
+                    continue;
+                if (blocks[j]->type() == BxBlockType::Table)
+                    writeTableSpacer(xml);
+                break;
+            }
+            break;
+        }
+        case BxBlockType::Image: {
+            QList<const BxImage *> group = {static_cast<const BxImage *>(block)};
+            while (block->anchorGroup >= 1 && i + 1 < blocks.size() && blocks[i + 1]
+                   && blocks[i + 1]->type() == BxBlockType::Image && blocks[i + 1]->anchorGroup == block->anchorGroup) {
+                ++i;
+                group.append(static_cast<const BxImage *>(blocks[i].get()));
+            }
+            writePictureParagraph(xml, group);
+            somethingWritten = true;
+            break;
+        }
+        case BxBlockType::Shape:
+            writeVmlShape(xml, *static_cast<const BxShape *>(block));
+            somethingWritten = true;
+            break;
+        case BxBlockType::ShapeGroup:
+            for (const auto &member : static_cast<const BxShapeGroup *>(block)->members) {
+                if (member) {
+                    writeVmlShape(xml, *member);
+                    somethingWritten = true;
+                }
+            }
+            break;
+        // Code and equations are content of the cell like any paragraph.
+        case BxBlockType::CodeBlock: {
+            const auto *code = static_cast<const BxCodeBlock *>(block);
+            writeCodeBlock(xml, code->code, code->language);
+            somethingWritten = true;
+            break;
+        }
+        case BxBlockType::MathBlock:
+            xml.writeStartElement(W, QStringLiteral("p"));
+            writeMathBlock(xml, static_cast<const BxMathBlock *>(block)->latex);
+            xml.writeEndElement();
+            somethingWritten = true;
+            break;
+        case BxBlockType::HorizontalRule:
+            writeHorizontalRule(xml);
+            somethingWritten = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!somethingWritten || lastIsTable)
+        xml.writeEmptyElement(W, QStringLiteral("p"));
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeCellProperties(QXmlStreamWriter &xml, const BxTableCell &cell)
+{
+    xml.writeStartElement(W, QStringLiteral("tcPr"));
+    if (cell.preferredWidth > 0)
+        writeTwipsWidth(xml, QStringLiteral("tcW"), cell.preferredWidth);
+    if (cell.colSpan > 1) {
+        xml.writeEmptyElement(W, QStringLiteral("gridSpan"));
+        xml.writeAttribute(W, QStringLiteral("val"), QString::number(cell.colSpan));
+    }
+    if (cell.rowSpan > 1) {
+        xml.writeEmptyElement(W, QStringLiteral("vMerge"));
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("restart"));
+    } else if (cell.rowSpan == 0) {
+        xml.writeEmptyElement(W, QStringLiteral("vMerge"));
+    }
+    const BxBorderLine *own[4] = {&cell.borderTop, &cell.borderLeft, &cell.borderBottom, &cell.borderRight};
+    bool any = false;
+    for (int i = 0; i < 4; ++i)
+        any = any || own[i]->isPresent() || cellEdgeBorders[i].isPresent();
+    if (any) {
+        static const char *const sides[] = {"top", "left", "bottom", "right"};
+        xml.writeStartElement(W, QStringLiteral("tcBorders"));
+        for (int i = 0; i < 4; ++i) {
+            if (own[i]->isPresent()) {
+                writeTableBorder(xml, QLatin1String(sides[i]), *own[i]);
+            } else if (cellEdgeBorders[i].isPresent()) {
+                xml.writeEmptyElement(W, QLatin1String(sides[i]));
+                xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("nil"));
+            }
+        }
+        xml.writeEndElement();
+    }
+    if (cell.bgColor.isValid()) {
+        xml.writeEmptyElement(W, QStringLiteral("shd"));
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("clear"));
+        xml.writeAttribute(W, QStringLiteral("color"), QStringLiteral("auto"));
+        xml.writeAttribute(W, QStringLiteral("fill"), hexColor(cell.bgColor));
+    }
+    const bool anyPadding = cell.paddingTop != 0 || cell.paddingBottom != 0 || cell.paddingLeft != 0
+                            || cell.paddingRight != 0;
+    if (anyPadding && (cell.paddingStated & 0x1F) != 0x10) {
+        const bool statedOnly = cell.paddingStated & 0x10;
+        xml.writeStartElement(W, QStringLiteral("tcMar"));
+        auto side = [&](const char *name, double value, int bit) {
+            if (value != 0 && (!statedOnly || (cell.paddingStated & bit)))
+                writeTwipsWidth(xml, QLatin1String(name), value);
+        };
+        side("top", cell.paddingTop, 1);
+        side("left", cell.paddingLeft, 4);
+        side("bottom", cell.paddingBottom, 2);
+        side("right", cell.paddingRight, 8);
+        xml.writeEndElement();
+    }
+    if (cell.verticalAlign == 1 || cell.verticalAlign == 2) {
+        xml.writeEmptyElement(W, QStringLiteral("vAlign"));
+        xml.writeAttribute(W, QStringLiteral("val"), cell.verticalAlign == 1 ? QStringLiteral("center")
+                                                                             : QStringLiteral("bottom"));
+    }
+    xml.writeEndElement();
+}
+
+} // namespace brixo::Docx

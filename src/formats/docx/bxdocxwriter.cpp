@@ -1,0 +1,717 @@
+#include "bxdocxwriter_p.h"
+
+#include "bxdocxnamespaces.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "doc/bxcommentmanager.h"
+#include "package/bxpackagepath.h"
+#include "package/bxzip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+using namespace brixo::Doc;
+
+namespace brixo::Docx {
+
+namespace {
+
+const QString kRelTypeBase = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+
+bool paragraphUsesList(const BxParaFormat &f)
+{
+    return f.bulletType != 0 || f.numberingType != 0;
+}
+
+
+bool blocksUseList(const BxBlockList &blocks, int depth);
+
+bool blockUsesList(const BxBlock *block, int depth)
+{
+    if (!block)
+        return false;
+    if (block->type() == BxBlockType::Paragraph)
+        return paragraphUsesList(static_cast<const BxParagraph *>(block)->paraFormat);
+    if (block->type() != BxBlockType::Table || depth >= kMaxTableDepth)
+        return false;
+    const auto *table = static_cast<const BxTable *>(block);
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const BxTableCell *cell = table->cellAt(r, c);
+            if (cell && blocksUseList(cell->blocks, depth + 1))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool blocksUseList(const BxBlockList &blocks, int depth)
+{
+    for (const auto &b : blocks) {
+        if (blockUsesList(b.get(), depth))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- helpers
+
+int roundHalfAway(double value)
+{
+    return value >= 0 ? int(value + 0.5) : int(value - 0.5);
+}
+
+int twipsFromPoints(double points)
+{
+    return roundHalfAway(points * 20.0);
+}
+
+QString hexColor(const QColor &color)
+{
+    return color.name(QColor::HexRgb).mid(1).toUpper();
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString pictureExtension(const QString &mimeType)
+{
+    if (mimeType.contains(QLatin1String("jpeg")) || mimeType.contains(QLatin1String("jpg")))
+        return QStringLiteral("jpeg");
+    if (mimeType.contains(QLatin1String("gif")))
+        return QStringLiteral("gif");
+    if (mimeType.contains(QLatin1String("bmp")))
+        return QStringLiteral("bmp");
+    if (mimeType.contains(QLatin1String("svg")))
+        return QStringLiteral("svg");
+    if (mimeType.contains(QLatin1String("emf")))
+        return QStringLiteral("emf");
+    if (mimeType.contains(QLatin1String("wmf")))
+        return QStringLiteral("wmf");
+    return QStringLiteral("png");
+}
+
+QString pictureContentType(const QString &extension)
+{
+    if (extension == QLatin1String("png"))
+        return QStringLiteral("image/png");
+    if (extension == QLatin1String("jpeg") || extension == QLatin1String("jpg"))
+        return QStringLiteral("image/jpeg");
+    if (extension == QLatin1String("gif"))
+        return QStringLiteral("image/gif");
+    if (extension == QLatin1String("bmp"))
+        return QStringLiteral("image/bmp");
+    if (extension == QLatin1String("emf"))
+        return QStringLiteral("image/x-emf");
+    if (extension == QLatin1String("wmf"))
+        return QStringLiteral("image/x-wmf");
+    if (extension == QLatin1String("svg"))
+        return QStringLiteral("image/svg+xml");
+    return QStringLiteral("application/octet-stream");
+}
+
+bool isStandardPackagePart(const QString &name)
+{
+    return name.startsWith(QLatin1String("word/")) || name.startsWith(QLatin1String("_rels/"))
+           || name.startsWith(QLatin1String("docProps/")) || name.startsWith(QLatin1String("customXml/"))
+           || name == QLatin1String("[Content_Types].xml");
+}
+
+QString resolvePartPath(const QString &baseFolder, const QString &target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    return QDir::cleanPath(baseFolder + QLatin1Char('/') + target);
+}
+
+bool openPart(QFile &file, const QString &)
+{
+    return file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate);
+}
+
+QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
+                                                     const QStringList &excludedNoteTypes)
+{
+    QList<QPair<QString, QString>> result;
+    const QStringList names = doc.originalPartNames();
+    QXmlStreamReader reader(doc.originalPart(QStringLiteral("word/_rels/document.xml.rels")));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Relationship"))
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+            continue;
+        const QString type = a.value(QLatin1String("Type")).toString();
+        const QString target = a.value(QLatin1String("Target")).toString();
+        const QString last = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1);
+        static const QStringList generated = {QStringLiteral("styles"), QStringLiteral("numbering"),
+                                              QStringLiteral("image"), QStringLiteral("header"),
+                                              QStringLiteral("footer"), QStringLiteral("hyperlink")};
+        if (generated.contains(last) || excludedNoteTypes.contains(last)
+            || last.startsWith(QLatin1String("comments")))
+            continue;
+        if (names.contains(resolvePartPath(QStringLiteral("word"), target)))
+            result.append({type, target});
+    }
+    return result;
+}
+
+QStringList docxPassthroughPartNames(const BxDocument &document)
+{
+    QStringList result;
+    const QStringList names = document.originalPartNames();
+    const auto carried = carriedRelationships(document, {});
+    if (carried.isEmpty())
+        return result;
+    auto take = [&](const QString &name) {
+        if (names.contains(name) && !result.contains(name))
+            result.append(name);
+    };
+    take(QStringLiteral("[Content_Types].xml"));
+    take(QStringLiteral("word/_rels/document.xml.rels"));
+    for (const auto &rel : carried) {
+        const QString part = resolvePartPath(QStringLiteral("word"), rel.second);
+        take(part);
+        const QFileInfo info(part);
+        const QString folder = info.path();
+        const QString relsName = (folder == QLatin1String(".") ? QString() : folder + QLatin1Char('/'))
+                                 + QLatin1String("_rels/") + info.fileName() + QLatin1String(".rels");
+        if (!names.contains(relsName))
+            continue;
+        take(relsName);
+        QXmlStreamReader reader(document.originalPart(relsName));
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement
+                || reader.name() != QLatin1String("Relationship"))
+                continue;
+            const QXmlStreamAttributes a = reader.attributes();
+            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                continue;
+            take(resolvePartPath(folder, a.value(QLatin1String("Target")).toString()));
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- writer frame
+
+BxDocxWriterPrivate::BxDocxWriterPrivate()
+{
+    defaultStyleId = QStringLiteral("Normal");
+}
+
+bool BxDocxWriterPrivate::write(const BxDocument &doc, const QString &path)
+{
+    if (path.isEmpty()) {
+        lastError = QStringLiteral("Empty file path");
+        return false;
+    }
+    QTemporaryDir tmp;
+    if (!tmp.isValid()) {
+        lastError = QStringLiteral("Failed to create temporary directory");
+        return false;
+    }
+    if (!writeToDir(doc, tmp.path()))
+        return false;
+    QString zipError;
+    if (!createZip(tmp.path(), path, &zipError)) {
+        lastError = QStringLiteral("Failed to create DOCX ZIP: %1").arg(zipError);
+        return false;
+    }
+    return true;
+}
+
+QStringList BxDocxWriterPrivate::generatedNoteTypes() const
+{
+    QStringList types;
+    if (!footnotes.isEmpty())
+        types << QStringLiteral("footnotes");
+    if (!endnotes.isEmpty())
+        types << QStringLiteral("endnotes");
+    return types;
+}
+
+// Writes a kept part below the package folder. Kept names come from another
+// program's package: a name that would leave the folder is refused here even
+// though the ZIP layer already drops such names when reading.
+bool BxDocxWriterPrivate::copyKeptPart(const QString &dir, const QString &name,
+                                       const QByteArray &bytes, bool overwrite)
+{
+    const QString root = cleanAbsolutePath(dir);
+    const QString target = cleanAbsolutePath(dir + QLatin1Char('/') + name);
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.contains(QLatin1Char('\\'))
+        || !relativePathInside(root, target))
+        return false;
+    if (!overwrite && QFileInfo::exists(target))
+        return false;
+    if (!QDir().mkpath(QFileInfo(target).path()))
+        return false;
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(bytes);
+    return true;
+}
+
+bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPath)
+{
+    if (dirPath.isEmpty()) {
+        lastError = QStringLiteral("Empty directory path");
+        return false;
+    }
+    outputDir = dirPath;
+    sourceIsDocx = int(doc.sourceFormat()) == 1;
+    defaultRunFormat = BxCharFormat();
+    hasDefaultRunFormat = false;
+    defaultStyleId = QStringLiteral("Normal");
+    documentMedia.clear();
+    mediaIdByDigest.clear();
+    headerFooterMedia.clear();
+    numberingMedia.clear();
+    pictureBulletIds.clear();
+    customBullets.clear();
+    customBulletNumIds.clear();
+    startOverrideNumIds.clear();
+    usedNumberingKinds.clear();
+    headerFooterRefs.clear();
+    hyperlinkRels.clear();
+    carriedRelIds.clear();
+    keptRelIdMap.clear();
+    keptDocumentRels.clear();
+    keptExternalRelIds.clear();
+    referencedStyleIds.clear();
+    nextImageNumber = 1;
+    nextDrawingId = 1;
+    nextRelId = 100;
+    nextAnnotationId = 0;
+    nextHeaderFooterNumber = 1;
+    abandonWrite = false;
+
+    const QDir root(dirPath);
+    for (const char *sub : {"word", "word/_rels", "word/media", "_rels", "docProps"}) {
+        if (!root.mkpath(QLatin1String(sub))) {
+            lastError = QStringLiteral("Failed to create DOCX directory structure");
+            return false;
+        }
+    }
+
+    const bool modified = doc.isModified();
+    const QStringList keptNames = sourceIsDocx ? doc.originalPartNames() : QStringList();
+    // Only a package that was DOCX is copied back as it stood; the kept parts
+    // of another format would be foreign files inside the package.
+    if (!modified) {
+        for (const QString &name : keptNames)
+            copyKeptPart(dirPath, name, doc.originalPart(name), true);
+    }
+    auto needed = [&](const char *part) {
+        return modified || !QFileInfo::exists(root.filePath(QLatin1String(part)));
+    };
+
+    if (needed("_rels/.rels") && !writePackageRelationships(dirPath))
+        return false;
+    const bool generateStyles = needed("word/styles.xml");
+    resolveStyleDefaults(doc);
+    if (!generateStyles) {
+        // The kept styles part stands: runs compare against a plain default.
+        defaultRunFormat = BxCharFormat();
+        hasDefaultRunFormat = false;
+        defaultStyleId = QStringLiteral("Normal");
+    }
+    hasComments = doc.commentManager() && doc.commentManager()->commentCount() > 0;
+    collectNotes(doc);
+
+    writeNumbering = keptNames.contains(QStringLiteral("word/numbering.xml"));
+    for (const BxSection &s : doc.sections()) {
+        if (writeNumbering)
+            break;
+        writeNumbering = blocksUseList(s.blocks, 0) || blocksUseList(s.header, 0)
+                         || blocksUseList(s.footer, 0) || blocksUseList(s.firstPageHeader, 0)
+                         || blocksUseList(s.firstPageFooter, 0) || blocksUseList(s.evenPageHeader, 0)
+                         || blocksUseList(s.evenPageFooter, 0);
+    }
+    carriedRels = sourceIsDocx ? carriedRelationships(doc, generatedNoteTypes())
+                               : QList<QPair<QString, QString>>();
+
+    evenAndOddHeaders = false;
+    defaultTabStop = 0.0;
+    for (const BxSection &s : doc.sections()) {
+        if (s.pageSetup.evenPageHeaderDifferent || s.pageSetup.evenPageFooterDifferent)
+            evenAndOddHeaders = true;
+        if (!(defaultTabStop > 0))
+            defaultTabStop = s.pageSetup.defaultTabStop;
+    }
+    bool keptSettingsRel = false;
+    for (const auto &rel : carriedRels) {
+        if (rel.first.endsWith(QLatin1String("/settings")))
+            keptSettingsRel = true;
+    }
+    writeSettings = !keptSettingsRel && (evenAndOddHeaders || defaultTabStop > 0);
+
+    if (writeNumbering && needed("word/numbering.xml") && !writeNumberingPart(dirPath, doc))
+        return false;
+    if (needed("docProps/core.xml") && !writeCoreProperties(dirPath, doc))
+        return false;
+
+    const bool writeDocument = needed("word/document.xml");
+    if (writeDocument) {
+        // Relationships of the source document part, so that kept XML that
+        // refers to them can be pointed at the relationships written here.
+        if (sourceIsDocx) {
+            QXmlStreamReader reader(doc.originalPart(QStringLiteral("word/_rels/document.xml.rels")));
+            while (!reader.atEnd() && !reader.hasError()) {
+                if (reader.readNext() != QXmlStreamReader::StartElement
+                    || reader.name() != QLatin1String("Relationship"))
+                    continue;
+                const QXmlStreamAttributes a = reader.attributes();
+                const QString id = a.value(QLatin1String("Id")).toString();
+                keptDocumentRels.insert(id, {a.value(QLatin1String("Type")).toString(),
+                                             a.value(QLatin1String("Target")).toString()});
+                if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                    keptExternalRelIds.insert(id);
+            }
+        }
+        QFile file(root.filePath(QStringLiteral("word/document.xml")));
+        if (!openPart(file, QString())) {
+            lastError = QStringLiteral("Failed to create word/document.xml: %1").arg(file.errorString());
+            return false;
+        }
+        QXmlStreamWriter xml(&file);
+        xml.setAutoFormatting(true);
+        xml.setAutoFormattingIndent(2);
+        document = &doc;
+        inDocumentPart = true;
+        writeDocumentPart(xml, doc);
+        inDocumentPart = false;
+        document = nullptr;
+        if (abandonWrite)
+            return false;
+        if (xml.hasError()) {
+            lastError = QStringLiteral("XML write error in document.xml");
+            return false;
+        }
+        file.close();
+
+        for (const QList<BxDocxMedia> *list : {&documentMedia, &numberingMedia, &headerFooterMedia}) {
+            for (const BxDocxMedia &m : *list) {
+                if (m.bytes.isEmpty())
+                    continue;
+                QFile out(root.filePath(QStringLiteral("word/") + m.target));
+                if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    out.write(m.bytes);
+            }
+        }
+        if (!numberingMedia.isEmpty() && !writeNumberingRelsPart(dirPath))
+            return false;
+        if (hasComments && !writeCommentsPart(dirPath, doc))
+            return false;
+        if (!footnotes.isEmpty() && !writeNotesPart(dirPath, false))
+            return false;
+        if (!endnotes.isEmpty() && !writeNotesPart(dirPath, true))
+            return false;
+        if (writeSettings && !writeSettingsPart(dirPath))
+            return false;
+        if (!writeDocumentRelationships(dirPath))
+            return false;
+        if (!writeContentTypes(dirPath, doc))
+            return false;
+    }
+    // The styles part comes after the document part so that it can define
+    // every style id the paragraphs refer to.
+    if (generateStyles && !writeStylesPart(dirPath, doc))
+        return false;
+
+    for (const QString &name : keptNames) {
+        if (isStandardPackagePart(name))
+            copyKeptPart(dirPath, name, doc.originalPart(name), false);
+    }
+
+    if (!writeSettings) {
+        QFile settings(root.filePath(QStringLiteral("word/settings.xml")));
+        if (settings.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = settings.readAll();
+            settings.close();
+            const QByteArray patched = patchKeptSettings(bytes, evenAndOddHeaders);
+            if (patched != bytes && settings.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                settings.write(patched);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- package parts
+
+bool BxDocxWriterPrivate::writePackageRelationships(const QString &dir)
+{
+    QFile file(dir + QStringLiteral("/_rels/.rels"));
+    if (!openPart(file, QString())) {
+        lastError = QStringLiteral("Failed to create _rels/.rels: %1").arg(file.errorString());
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Relationships"));
+    xml.writeDefaultNamespace(kNsPackageRels);
+    auto rel = [&](const QString &id, const QString &type, const QString &target) {
+        xml.writeEmptyElement(QStringLiteral("Relationship"));
+        xml.writeAttribute(QStringLiteral("Id"), id);
+        xml.writeAttribute(QStringLiteral("Type"), type);
+        xml.writeAttribute(QStringLiteral("Target"), target);
+    };
+    rel(QStringLiteral("rId1"), kRelTypeBase + QStringLiteral("officeDocument"),
+        QStringLiteral("word/document.xml"));
+    rel(QStringLiteral("rId2"),
+        QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
+        QStringLiteral("docProps/core.xml"));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError();
+}
+
+bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocument &doc)
+{
+    QFile file(dir + QStringLiteral("/docProps/core.xml"));
+    if (!openPart(file, QString())) {
+        lastError = QStringLiteral("Failed to create docProps/core.xml: %1").arg(file.errorString());
+        return false;
+    }
+    const BxDocumentMetadata &m = doc.metadata();
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("cp:coreProperties"));
+    xml.writeAttribute(QStringLiteral("xmlns:cp"), kNsCoreProperties);
+    xml.writeAttribute(QStringLiteral("xmlns:dc"), kNsDc);
+    xml.writeAttribute(QStringLiteral("xmlns:dcterms"), kNsDcTerms);
+    xml.writeAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    auto text = [&](const char *name, const QString &value) {
+        if (!value.isEmpty())
+            xml.writeTextElement(QLatin1String(name), xmlSafeText(value));
+    };
+    text("dc:title", m.title);
+    text("dc:creator", m.author);
+    text("dc:subject", m.subject);
+    text("dc:description", m.description);
+    text("cp:keywords", m.keywords);
+    text("dc:language", m.language);
+    auto date = [&](const char *name, const QDateTime &value) {
+        if (!value.isValid())
+            return;
+        xml.writeStartElement(QLatin1String(name));
+        xml.writeAttribute(QStringLiteral("xsi:type"), QStringLiteral("dcterms:W3CDTF"));
+        xml.writeCharacters(value.toString(Qt::ISODate));
+        xml.writeEndElement();
+    };
+    date("dcterms:created", m.created);
+    date("dcterms:modified", m.modified);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError();
+}
+
+bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument &doc)
+{
+    QFile file(dir + QStringLiteral("/[Content_Types].xml"));
+    if (!openPart(file, QString())) {
+        lastError = QStringLiteral("Failed to create [Content_Types].xml: %1").arg(file.errorString());
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Types"));
+    xml.writeDefaultNamespace(kNsContentTypes);
+    QSet<QString> written = {QStringLiteral("rels"), QStringLiteral("xml")};
+    auto def = [&](const QString &ext, const QString &type) {
+        xml.writeEmptyElement(QStringLiteral("Default"));
+        xml.writeAttribute(QStringLiteral("Extension"), ext);
+        xml.writeAttribute(QStringLiteral("ContentType"), type);
+    };
+    auto over = [&](const QString &part, const QString &type) {
+        xml.writeEmptyElement(QStringLiteral("Override"));
+        xml.writeAttribute(QStringLiteral("PartName"), part);
+        xml.writeAttribute(QStringLiteral("ContentType"), type);
+    };
+    def(QStringLiteral("rels"), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
+    def(QStringLiteral("xml"), QStringLiteral("application/xml"));
+    // Picture extensions in a fixed order: first use.
+    QStringList extensions;
+    for (const QList<BxDocxMedia> *list : {&documentMedia, &numberingMedia, &headerFooterMedia}) {
+        for (const BxDocxMedia &m : *list) {
+            const QString ext = m.target.mid(m.target.lastIndexOf(QLatin1Char('.')) + 1);
+            if (!extensions.contains(ext))
+                extensions.append(ext);
+        }
+    }
+    for (const QString &ext : extensions) {
+        def(ext, pictureContentType(ext));
+        written.insert(ext.toLower());
+    }
+    const QString wml = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
+    QSet<QString> generated = {QStringLiteral("/word/document.xml"), QStringLiteral("/word/styles.xml"),
+                               QStringLiteral("/docProps/core.xml")};
+    over(QStringLiteral("/word/document.xml"), wml + QStringLiteral("document.main+xml"));
+    over(QStringLiteral("/word/styles.xml"), wml + QStringLiteral("styles+xml"));
+    if (writeNumbering) {
+        over(QStringLiteral("/word/numbering.xml"), wml + QStringLiteral("numbering+xml"));
+        generated.insert(QStringLiteral("/word/numbering.xml"));
+    }
+    over(QStringLiteral("/docProps/core.xml"), QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml"));
+    if (!footnotes.isEmpty()) {
+        over(QStringLiteral("/word/footnotes.xml"), wml + QStringLiteral("footnotes+xml"));
+        generated.insert(QStringLiteral("/word/footnotes.xml"));
+    }
+    if (!endnotes.isEmpty()) {
+        over(QStringLiteral("/word/endnotes.xml"), wml + QStringLiteral("endnotes+xml"));
+        generated.insert(QStringLiteral("/word/endnotes.xml"));
+    }
+    if (hasComments) {
+        over(QStringLiteral("/word/comments.xml"), wml + QStringLiteral("comments+xml"));
+        generated.insert(QStringLiteral("/word/comments.xml"));
+    }
+    for (const BxDocxHeaderFooterRef &ref : headerFooterRefs) {
+        over(QStringLiteral("/word/") + ref.target,
+             wml + (ref.isHeader ? QStringLiteral("header+xml") : QStringLiteral("footer+xml")));
+        generated.insert(QStringLiteral("/word/") + ref.target);
+    }
+    if (writeSettings) {
+        over(QStringLiteral("/word/settings.xml"), wml + QStringLiteral("settings+xml"));
+        generated.insert(QStringLiteral("/word/settings.xml"));
+    }
+
+    QSet<QString> typedParts;
+    const QByteArray kept = sourceIsDocx ? doc.originalPart(QStringLiteral("[Content_Types].xml")) : QByteArray();
+    if (!kept.isEmpty()) {
+        QSet<QString> keptParts;
+        for (const QString &name : doc.originalPartNames()) {
+            if (isStandardPackagePart(name) && name != QLatin1String("[Content_Types].xml"))
+                keptParts.insert(QLatin1Char('/') + name);
+        }
+        QXmlStreamReader reader(kept);
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes a = reader.attributes();
+            const QString type = a.value(QLatin1String("ContentType")).toString();
+            if (reader.name() == QLatin1String("Default")) {
+                const QString ext = a.value(QLatin1String("Extension")).toString();
+                if (!ext.isEmpty() && !type.isEmpty() && !written.contains(ext.toLower())) {
+                    written.insert(ext.toLower());
+                    def(ext, type);
+                }
+            } else if (reader.name() == QLatin1String("Override")) {
+                const QString part = a.value(QLatin1String("PartName")).toString();
+                if (!part.isEmpty() && !type.isEmpty() && keptParts.contains(part) && !generated.contains(part)) {
+                    over(part, type);
+                    typedParts.insert(part);
+                }
+            }
+        }
+    }
+    // Kept parts that the kept content types left untyped (a picture whose
+    // extension only our own pictures would have declared) still need one.
+    if (sourceIsDocx) {
+        for (const QString &name : doc.originalPartNames()) {
+            if (!isStandardPackagePart(name) || name == QLatin1String("[Content_Types].xml")
+                || generated.contains(QLatin1Char('/') + name) || typedParts.contains(QLatin1Char('/') + name))
+                continue;
+            const QString ext = QFileInfo(name).suffix().toLower();
+            if (ext.isEmpty() || written.contains(ext))
+                continue;
+            written.insert(ext);
+            def(ext, pictureContentType(ext));
+        }
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError();
+}
+
+bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
+{
+    QFile file(dir + QStringLiteral("/word/_rels/document.xml.rels"));
+    if (!openPart(file, QString())) {
+        lastError = QStringLiteral("Failed to create word/_rels/document.xml.rels: %1").arg(file.errorString());
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Relationships"));
+    xml.writeDefaultNamespace(kNsPackageRels);
+    auto rel = [&](const QString &id, const QString &type, const QString &target, bool external = false) {
+        xml.writeEmptyElement(QStringLiteral("Relationship"));
+        xml.writeAttribute(QStringLiteral("Id"), id);
+        xml.writeAttribute(QStringLiteral("Type"), type);
+        xml.writeAttribute(QStringLiteral("Target"), target);
+        if (external)
+            xml.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
+    };
+    rel(QStringLiteral("rId1"), kRelTypeBase + QStringLiteral("styles"), QStringLiteral("styles.xml"));
+    if (writeNumbering)
+        rel(QStringLiteral("rId50"), kRelTypeBase + QStringLiteral("numbering"), QStringLiteral("numbering.xml"));
+    if (!footnotes.isEmpty())
+        rel(QStringLiteral("rId61"), kRelTypeBase + QStringLiteral("footnotes"), QStringLiteral("footnotes.xml"));
+    if (!endnotes.isEmpty())
+        rel(QStringLiteral("rId62"), kRelTypeBase + QStringLiteral("endnotes"), QStringLiteral("endnotes.xml"));
+    if (hasComments)
+        rel(QStringLiteral("rId60"), kRelTypeBase + QStringLiteral("comments"), QStringLiteral("comments.xml"));
+    for (const BxDocxMedia &m : documentMedia)
+        rel(m.relId, kRelTypeBase + QStringLiteral("image"), m.target);
+    for (const BxDocxHeaderFooterRef &ref : headerFooterRefs)
+        rel(ref.relId, kRelTypeBase + (ref.isHeader ? QStringLiteral("header") : QStringLiteral("footer")),
+            ref.target);
+    for (const auto &link : hyperlinkRels)
+        rel(link.first, kRelTypeBase + QStringLiteral("hyperlink"), link.second, true);
+    if (writeSettings)
+        rel(QStringLiteral("rId%1").arg(nextRelId++), kRelTypeBase + QStringLiteral("settings"),
+            QStringLiteral("settings.xml"));
+    for (int i = 0; i < carriedRels.size(); ++i) {
+        const QString id = carriedRelIds.contains(i) ? carriedRelIds.value(i)
+                                                     : QStringLiteral("rId%1").arg(nextRelId++);
+        rel(id, carriedRels.at(i).first, carriedRels.at(i).second);
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError();
+}
+
+// ---------------------------------------------------------------- public class
+
+BxDocxWriter::BxDocxWriter()
+    : d(std::make_unique<BxDocxWriterPrivate>())
+{
+}
+
+BxDocxWriter::~BxDocxWriter() = default;
+
+bool BxDocxWriter::write(const BxDocument &document, const QString &path)
+{
+    return d->write(document, path);
+}
+
+bool BxDocxWriter::writeToDir(const BxDocument &document, const QString &dirPath)
+{
+    return d->writeToDir(document, dirPath);
+}
+
+QString BxDocxWriter::lastError() const
+{
+    return d->lastError;
+}
+
+} // namespace brixo::Docx

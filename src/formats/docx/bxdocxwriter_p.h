@@ -1,0 +1,268 @@
+#pragma once
+
+#include "bxdocxwriter.h"
+
+#include "doc/bxborderline.h"
+#include "doc/bxcharformat.h"
+#include "doc/bxparaformat.h"
+#include "doc/bxpagesetup.h"
+#include "package/bxxmlwrite.h"
+
+#include "bxdocxnamespaces.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QXmlStreamWriter;
+QT_END_NAMESPACE
+
+namespace brixo::Doc {
+class BxStyleNameMap;
+class BxBlock;
+class BxDocument;
+class BxImage;
+class BxParagraph;
+class BxRun;
+class BxSection;
+class BxShape;
+class BxTable;
+class BxTableCell;
+class BxTableProperties;
+}
+
+namespace brixo::Docx {
+
+using brixo::Doc::BxBlock;
+using brixo::Doc::BxBorderLine;
+using brixo::Doc::BxCharFormat;
+using brixo::Doc::BxDocument;
+using brixo::Doc::BxImage;
+using brixo::Doc::BxPageSetup;
+using brixo::Doc::BxParaFormat;
+using brixo::Doc::BxParagraph;
+using brixo::Doc::BxRun;
+using brixo::Doc::BxSection;
+using brixo::Doc::BxShape;
+using brixo::Doc::BxTable;
+using brixo::Doc::BxTableCell;
+using brixo::Doc::BxTableProperties;
+using brixo::Doc::writeRawXml;
+using brixo::Doc::xmlSafeText;
+
+// The WordprocessingML main namespace, which nearly every element uses.
+inline const QString W = QString(kNsW);
+
+// Tables nested deeper than this are not followed: the walks recurse once per level.
+inline constexpr int kMaxTableDepth = 64;
+
+// Limits of the numbering ids: each range must stay below the next one.
+inline constexpr int kMaxPictureBullets = 400;   // 100 + n stays below 500
+inline constexpr int kMaxCustomBullets = 500;    // 500 + i stays below 1000
+inline constexpr int kListLevels = 9;            // levels 0..8 of every list definition
+
+// One picture part of the package.
+struct BxDocxMedia
+{
+    QString relId;
+    QString target;     // relative to word/, e.g. media/image3.png
+    QByteArray bytes;
+    QString mimeType;
+};
+
+// One header or footer part of the package.
+struct BxDocxHeaderFooterRef
+{
+    QString relId;
+    QString target;     // relative to word/, e.g. header1.xml
+    bool isHeader = true;
+};
+
+// One distinct custom bullet of the numbering part.
+struct BxDocxCustomBullet
+{
+    QString glyph;
+    QString customChar;
+    QString checkedChar;
+    bool checked = false;
+    int bulletType = 0;
+    QString listSuffix;
+};
+
+using BxBlockList = std::vector<std::unique_ptr<BxBlock>>;
+using BxBlockKey = QPair<int, int>; // (section index, block index)
+
+// Shared helpers of the part writers.
+int roundHalfAway(double value);
+int twipsFromPoints(double points);
+QString hexColor(const QColor &color);   // six upper-case digits, no '#'
+QString numberText(double value);        // general format, six significant digits
+QString pictureExtension(const QString &mimeType);
+QString pictureContentType(const QString &extension);
+bool isStandardPackagePart(const QString &name);
+QString resolvePartPath(const QString &baseFolder, const QString &target);
+QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
+                                                     const QStringList &excludedNoteTypes);
+QByteArray patchKeptSettings(const QByteArray &bytes, bool evenAndOdd);
+void writeBorderLine(QXmlStreamWriter &xml, const QString &side, const BxBorderLine &line,
+                     double distance);
+void writeTableSpacer(QXmlStreamWriter &xml);
+void writeLatexAsOmml(QXmlStreamWriter &xml, const QString &latex);
+void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape);
+QString bulletGlyph(const BxParaFormat &format);
+bool isCustomBullet(const BxParaFormat &format);
+QString customBulletKey(const BxParaFormat &format);
+int numberingKind(int numberingType);
+void mergeRunFormat(BxCharFormat &target, const BxCharFormat &source);
+bool isMarkerStyleId(const QString &styleId);
+// Opens a part for writing and sets up its stream writer.
+bool openPart(QFile &file, const QString &path);
+const brixo::Doc::BxStyleNameMap &styleNameMap();
+
+class BxDocxWriterPrivate
+{
+public:
+    BxDocxWriterPrivate();
+
+    bool write(const BxDocument &doc, const QString &path);
+    bool writeToDir(const BxDocument &doc, const QString &dirPath);
+
+    // Package parts
+    bool writePackageRelationships(const QString &dir);
+    bool writeCoreProperties(const QString &dir, const BxDocument &doc);
+    bool writeContentTypes(const QString &dir, const BxDocument &doc);
+    bool writeDocumentRelationships(const QString &dir);
+    QStringList generatedNoteTypes() const;
+    bool copyKeptPart(const QString &dir, const QString &name, const QByteArray &bytes,
+                      bool overwrite);
+
+    // Document part and body
+    void writeDocumentPart(QXmlStreamWriter &xml, const BxDocument &doc);
+    void writeBody(QXmlStreamWriter &xml, const BxDocument &doc);
+    void collectCommentAnchors(const BxDocument &doc);
+    void writeUnanchoredComments(QXmlStreamWriter &xml, const BxDocument &doc);
+    void writeCodeBlock(QXmlStreamWriter &xml, const QString &code, const QString &language);
+    void writeMathBlock(QXmlStreamWriter &xml, const QString &latex);
+    void writeMarkerParagraph(QXmlStreamWriter &xml, const QString &style, const QString &breakType);
+    void writeHorizontalRule(QXmlStreamWriter &xml);
+    void writeSectionProperties(QXmlStreamWriter &xml, const BxPageSetup &setup, const QString ids[6],
+                                bool continuous);
+    void declareNamespaces(QXmlStreamWriter &xml, const QStringList &leading);
+
+    // Paragraphs and runs
+    void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph, int sectionIndex,
+                        int blockIndex);
+    void writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures);
+    void writeRun(QXmlStreamWriter &xml, const BxRun &run);
+    void writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run);
+    void writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to);
+    void writeDropCapParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
+    void writeParagraphProperties(QXmlStreamWriter &xml, const BxParaFormat &format,
+                                  const QString &styleName, const BxParaFormat *base,
+                                  const BxCharFormat *markFormat);
+    void writeRunProperties(QXmlStreamWriter &xml, const BxCharFormat &format,
+                            const BxCharFormat *previous, const QString &author, int kerning);
+    QString paragraphStyleId(const QString &styleName) const;
+    void writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes);
+    QString mappedRelationshipId(const QString &oldId);
+
+    // Tables
+    void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth);
+    void writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &props);
+    void writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int row, int depth);
+    void writeTableCell(QXmlStreamWriter &xml, const BxTableCell &cell, int depth);
+    void writeCellProperties(QXmlStreamWriter &xml, const BxTableCell &cell);
+
+    // Pictures
+    QString addImageMedia(const BxImage &image);
+    QString addMediaBytes(const QByteArray &bytes, const QString &extension, const QString &mimeType);
+    void writeDrawing(QXmlStreamWriter &xml, const BxImage &image, const QString &relId);
+
+    // Numbering
+    bool writeNumberingPart(const QString &dir, const BxDocument &doc);
+    bool writeNumberingRelsPart(const QString &dir);
+    void collectBlockNumbering(const BxBlock *block, QSet<int> &usedKinds, int depth);
+    void collectParagraphNumbering(const BxParaFormat &format, QSet<int> &usedKinds);
+
+    // Styles
+    void resolveStyleDefaults(const BxDocument &doc);
+    bool writeStylesPart(const QString &dir, const BxDocument &doc);
+    BxCharFormat resolvedStyleRunFormat(const QString &styleName) const;
+
+    // Settings
+    bool writeSettingsPart(const QString &dir);
+
+    // Notes and comments
+    void collectNotes(const BxDocument &doc);
+    bool writeNotesPart(const QString &dir, bool endnotes);
+    bool writeCommentsPart(const QString &dir, const BxDocument &doc);
+
+    // Headers and footers
+    bool writeSectionHeadersFooters(const BxSection &section, const BxDocument &doc, QString ids[6]);
+    bool writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
+                               const QString &watermarkText);
+    void writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
+
+    // State of one write
+    const BxDocument *document = nullptr;
+    const BxCharFormat *baseRunFormat = nullptr;
+    BxBorderLine cellEdgeBorders[4];
+    BxCharFormat defaultRunFormat;
+    bool hasDefaultRunFormat = false;
+    QString defaultStyleId;
+    BxParaFormat defaultParaFormat;
+    QString defaultDisplayName;
+    bool sourceIsDocx = false;
+    QList<const BxImage *> paragraphAnchoredImages;
+    QList<BxDocxMedia> documentMedia;
+    int nextImageNumber = 1;
+    int nextDrawingId = 1;
+    QHash<QByteArray, QString> mediaIdByDigest;
+    QList<BxDocxMedia> numberingMedia;
+    QList<BxDocxMedia> headerFooterMedia;
+    QList<BxDocxMedia> *currentPartMedia = nullptr; // pictures of the header or footer being written
+    QHash<QByteArray, int> pictureBulletIds;
+    QList<BxDocxCustomBullet> customBullets;
+    QHash<QString, int> customBulletNumIds;
+    QMap<QString, int> startOverrideNumIds;
+    QList<int> usedNumberingKinds;
+    QList<BxDocxHeaderFooterRef> headerFooterRefs;
+    int nextHeaderFooterNumber = 1;
+    QString outputDir;
+    QList<QPair<QString, QString>> hyperlinkRels;
+    int nextRelId = 100;
+    int nextAnnotationId = 0;
+    QMap<BxBlockKey, QList<int>> commentRangeStarts;
+    QMap<BxBlockKey, QList<int>> commentRangeEnds;
+    QList<int> unanchoredCommentIds;
+    bool hasComments = false;
+    QMap<int, const BxParagraph *> footnotes;
+    QMap<int, const BxParagraph *> endnotes;
+    QSet<const BxBlock *> noteBodyBlocks;
+    bool writeNumbering = false;
+    QList<QPair<QString, QString>> carriedRels;
+    QHash<int, QString> carriedRelIds;       // index in carriedRels -> id given while kept XML referred to it
+    QHash<QString, QString> keptRelIdMap;    // id in the source document part -> id in ours
+    QHash<QString, QPair<QString, QString>> keptDocumentRels; // source id -> (type, target), with mode
+    QSet<QString> keptExternalRelIds;
+    QList<QStringList> keptExtraRels;        // (id, type, target, mode) of kept XML's own relationships
+    bool inDocumentPart = false;             // kept XML may refer to the document part's relationships
+    QSet<QString> referencedStyleIds;
+    bool writeSettings = false;
+    bool evenAndOddHeaders = false;
+    double defaultTabStop = 0.0;
+    bool abandonWrite = false; // a part failed while the document part was written
+    QString lastError;
+};
+
+} // namespace brixo::Docx

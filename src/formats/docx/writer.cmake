@@ -1,0 +1,13 @@
+# DOCX writer: the package frame and one source per group of parts.
+target_sources(bx_docx PRIVATE
+    bxdocxwriter.h bxdocxwriter_p.h bxdocxwriter.cpp
+    bxdocxbodywriter.cpp
+    bxdocxparagraphwriter.cpp
+    bxdocxtablewriter.cpp
+    bxdocxdrawingwriter.cpp
+    bxdocxmathwriter.cpp
+    bxdocxnumberingwriter.cpp
+    bxdocxstyleswriter.cpp
+    bxdocxsettingswriter.cpp
+    bxdocxnoteswriter.cpp
+    bxdocxheaderfooterwriter.cpp)

@@ -1,0 +1,543 @@
+#include "docxwritercheck.h"
+#include "docxwriterdocs.h"
+
+#include "formats/docx/bxdocxwriter_p.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QXmlStreamWriter>
+
+using namespace brixo::Doc;
+using namespace brixo::Docx;
+using namespace DocxWriterCheck;
+using namespace DocxWriterDocs;
+
+namespace {
+
+const QString kExpectedDir = QStringLiteral(BX_TEST_DATA_DIR "/formats/docx/expected");
+
+BxDocument documentByName(const QString &name)
+{
+    if (name == QLatin1String("plain"))
+        return plainDocument();
+    if (name == QLatin1String("rich"))
+        return richDocument();
+    if (name == QLatin1String("lists"))
+        return listDocument();
+    if (name == QLatin1String("tables"))
+        return tableDocument();
+    return sectionDocument();
+}
+
+QString mathXml(const QString &latex)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&buffer);
+    xml.writeStartElement(QStringLiteral("root"));
+    xml.writeNamespace(QString(kNsM), QStringLiteral("m"));
+    xml.writeCharacters(QString());
+    buffer.buffer().clear();
+    buffer.seek(0);
+    writeLatexAsOmml(xml, latex);
+    xml.writeEndElement();
+    QString text = QString::fromUtf8(out);
+    text.chop(int(QStringLiteral("</root>").size()));
+    return text;
+}
+
+// The text of every w:t, w:delText and w:instrText of a part, in order.
+QString partText(const QByteArray &xml)
+{
+    QString text;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.namespaceUri() == kNsW
+            && (reader.name() == QLatin1String("t") || reader.name() == QLatin1String("delText")))
+            text += reader.readElementText();
+    }
+    return text;
+}
+
+} // namespace
+
+class TestDocxWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void golden_data();
+    void golden();
+    void validity_data();
+    void validity();
+    void plainDocumentHasSixParts();
+    void partsOnlyWhenContentNeedsThem();
+    void writeErrors();
+    void dynamicRelationshipIdsInOrder();
+    void mathConversion_data();
+    void mathConversion();
+    void settingsPatch_data();
+    void settingsPatch();
+    void carriedPartsOfDocxSource();
+    void unmodifiedDocxWrittenFromKeptParts();
+
+    // Regressions of mended faults
+    void keptPartNamesStayInsidePackage();
+    void watermarkWithControlCharacterKeepsHeader();
+    void keptXmlDeclaresPrefixesAndMapsIds();
+    void unmodifiedHwpxDocumentCarriesNoForeignParts();
+    void styleReferencesNameDefinedStyles();
+    void numberingWritesEveryLevelAndKoreanFormats();
+    void codeAndMathInsideTableCellsKept();
+    void footnoteInsideTableStaysNote();
+    void linkInsideInsertionKeepsInsertion();
+    void headerPartFailureFailsTheSave();
+    void drawingIdsUniqueAcrossPackage();
+};
+
+void TestDocxWriter::golden_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"plain", "rich", "lists", "tables", "sections"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Compares document.xml, styles.xml and numbering.xml with the expected
+// files; BX_UPDATE_GOLDEN=1 rewrites them from the current output.
+void TestDocxWriter::golden()
+{
+    QFETCH(QString, name);
+    QString error;
+    const Parts parts = writeParts(documentByName(name), &error);
+    QVERIFY2(!parts.isEmpty(), qPrintable(error));
+    const bool update = qEnvironmentVariableIsSet("BX_UPDATE_GOLDEN");
+    for (const char *part : {"document", "styles", "numbering"}) {
+        const QString partName = QStringLiteral("word/%1.xml").arg(QLatin1String(part));
+        const QString expectedPath = QStringLiteral("%1/%2.%3.xml").arg(kExpectedDir, name, QLatin1String(part));
+        if (update) {
+            QFile::remove(expectedPath);
+            if (parts.contains(partName)) {
+                QFile f(expectedPath);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(parts.value(partName));
+            }
+            continue;
+        }
+        QFile expected(expectedPath);
+        if (!expected.exists()) {
+            QVERIFY2(!parts.contains(partName), qPrintable(partName + QStringLiteral(" not expected")));
+            continue;
+        }
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(parts.value(partName)), QString::fromUtf8(expected.readAll()));
+    }
+}
+
+void TestDocxWriter::validity_data()
+{
+    golden_data();
+}
+
+void TestDocxWriter::validity()
+{
+    QFETCH(QString, name);
+    const Parts parts = writeParts(documentByName(name));
+    QVERIFY(!parts.isEmpty());
+    const QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestDocxWriter::plainDocumentHasSixParts()
+{
+    const Parts parts = writeParts(plainDocument());
+    QStringList names = parts.keys();
+    names.sort();
+    QCOMPARE(names, QStringList({QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+                                 QStringLiteral("docProps/core.xml"), QStringLiteral("word/_rels/document.xml.rels"),
+                                 QStringLiteral("word/document.xml"), QStringLiteral("word/styles.xml")}));
+    QVERIFY(parts.value(QStringLiteral("word/_rels/document.xml.rels")).contains("Id=\"rId1\""));
+    QCOMPARE(parts.value(QStringLiteral("word/_rels/document.xml.rels")).count("<Relationship "), 1);
+}
+
+void TestDocxWriter::partsOnlyWhenContentNeedsThem()
+{
+    const Parts rich = writeParts(richDocument());
+    for (const char *name : {"word/comments.xml", "word/footnotes.xml", "word/media/image1.png"})
+        QVERIFY2(rich.contains(QLatin1String(name)), name);
+    QVERIFY(!rich.contains(QStringLiteral("word/endnotes.xml")));
+    QVERIFY(!rich.contains(QStringLiteral("word/header1.xml")));
+    // The note paragraph left the body for the notes part.
+    QVERIFY(!partText(rich.value(QStringLiteral("word/document.xml"))).contains(QStringLiteral("The note.")));
+    QVERIFY(partText(rich.value(QStringLiteral("word/footnotes.xml"))).contains(QStringLiteral("The note.")));
+
+    const Parts sections = writeParts(sectionDocument());
+    for (const char *name : {"word/header1.xml", "word/footer2.xml", "word/header3.xml", "word/header4.xml",
+                             "word/footer5.xml", "word/settings.xml", "word/media/header1_image1.png",
+                             "word/_rels/header1.xml.rels"})
+        QVERIFY2(sections.contains(QLatin1String(name)), name);
+    const QByteArray settings = sections.value(QStringLiteral("word/settings.xml"));
+    QVERIFY(settings.contains("w:defaultTabStop w:val=\"800\""));
+    QVERIFY(settings.contains("<w:evenAndOddHeaders/>"));
+    // The page number of the first section sits in its generated footer.
+    QVERIFY(sections.value(QStringLiteral("word/footer2.xml")).contains(" PAGE "));
+    QVERIFY(sections.value(QStringLiteral("word/header1.xml")).contains(" NUMPAGES "));
+}
+
+void TestDocxWriter::writeErrors()
+{
+    BxDocxWriter writer;
+    QVERIFY(!writer.write(plainDocument(), QString()));
+    QCOMPARE(writer.lastError(), QStringLiteral("Empty file path"));
+    BxDocxWriter second;
+    QVERIFY(!second.writeToDir(plainDocument(), QString()));
+    QCOMPARE(second.lastError(), QStringLiteral("Empty directory path"));
+    QTemporaryDir dir;
+    BxDocxWriter third;
+    QVERIFY(!third.write(plainDocument(), dir.filePath(QStringLiteral("missing/folder/out.docx"))));
+    QVERIFY2(third.lastError().startsWith(QStringLiteral("Failed to create DOCX ZIP: ")),
+             qPrintable(third.lastError()));
+}
+
+void TestDocxWriter::dynamicRelationshipIdsInOrder()
+{
+    BxDocument doc;
+    BxSection *s = doc.addSection();
+    s->header.push_back(para(QStringLiteral("head")));
+    s->addBlock(picture(pngBytes(Qt::red)));
+    BxRun link = run(QStringLiteral("x"));
+    link.linkUrl = QStringLiteral("https://a.example/");
+    s->addBlock(para({link}));
+    s->addBlock(picture(pngBytes(Qt::red)));
+    const Parts parts = writeParts(doc);
+    const QByteArray rels = parts.value(QStringLiteral("word/_rels/document.xml.rels"));
+    QVERIFY(rels.contains("Id=\"rId100\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"media/image1.png\""));
+    QVERIFY(rels.contains("Id=\"rId101\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" Target=\"https://a.example/\" TargetMode=\"External\""));
+    QVERIFY(rels.contains("Id=\"rId102\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header1.xml\""));
+    // The repeated picture shares its part.
+    QCOMPARE(rels.count("relationships/image\""), 1);
+    QVERIFY(!parts.contains(QStringLiteral("word/media/image2.png")));
+}
+
+void TestDocxWriter::mathConversion_data()
+{
+    QTest::addColumn<QString>("latex");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("text") << "a+b" << "<m:r><m:t>a+b</m:t></m:r>";
+    QTest::newRow("fraction") << "\\frac{1}{x}+1"
+                              << "<m:f><m:num><m:r><m:t>1</m:t></m:r></m:num><m:den><m:r><m:t>x</m:t></m:r></m:den></m:f><m:r><m:t>+1</m:t></m:r>";
+    QTest::newRow("fraction without groups") << "\\frac a b" << "<m:f><m:num/><m:den/></m:f><m:r><m:t> a b</m:t></m:r>";
+    QTest::newRow("plain script") << "x^2" << "<m:r><m:t>x^2</m:t></m:r>";
+    QTest::newRow("sup") << "{x}^{2}" << "<m:sSup><m:e><m:r><m:t>x</m:t></m:r></m:e><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup>";
+    QTest::newRow("subsup") << "{x}^2_i"
+                            << "<m:sSubSup><m:e><m:r><m:t>x</m:t></m:r></m:e><m:sub><m:r><m:t>i</m:t></m:r></m:sub><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSubSup>";
+    QTest::newRow("third script stays text") << "{x}_1^2_3"
+                                             << "<m:sSubSup><m:e><m:r><m:t>x</m:t></m:r></m:e><m:sub><m:r><m:t>1</m:t></m:r></m:sub><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSubSup><m:r><m:t>_3</m:t></m:r>";
+    QTest::newRow("sqrt") << "\\sqrt{2}" << "<m:rad><m:radPr><m:degHide m:val=\"1\"/></m:radPr><m:deg/><m:e><m:r><m:t>2</m:t></m:r></m:e></m:rad>";
+    QTest::newRow("root") << "\\sqrt[3]{x}" << "<m:rad><m:deg><m:r><m:t>3</m:t></m:r></m:deg><m:e><m:r><m:t>x</m:t></m:r></m:e></m:rad>";
+    QTest::newRow("sum") << "\\sum_{i=1}^{n} i"
+                         << QString::fromUtf8("<m:nary><m:naryPr><m:chr m:val=\"∑\"/></m:naryPr><m:sub><m:r><m:t>i=1</m:t></m:r></m:sub><m:sup><m:r><m:t>n</m:t></m:r></m:sup><m:e/></m:nary><m:r><m:t> i</m:t></m:r>");
+    QTest::newRow("integral") << "\\int_0^1 f" << "<m:nary><m:sub><m:r><m:t>0</m:t></m:r></m:sub><m:sup><m:r><m:t>1</m:t></m:r></m:sup><m:e/></m:nary><m:r><m:t> f</m:t></m:r>";
+    QTest::newRow("unknown command") << "\\alpha+\\beta" << "<m:r><m:t>\\alpha+\\beta</m:t></m:r>";
+    QTest::newRow("unbalanced") << "{a" << "<m:r><m:t>a</m:t></m:r>";
+    QTest::newRow("stray brace") << "a}" << "<m:r><m:t>a}</m:t></m:r>";
+    QTest::newRow("control character") << QStringLiteral("a\u0001b") << "<m:r><m:t>ab</m:t></m:r>";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("deep nesting") << QString(2000, QLatin1Char('{')) + QStringLiteral("x") << "";
+}
+
+void TestDocxWriter::mathConversion()
+{
+    QFETCH(QString, latex);
+    QFETCH(QString, expected);
+    const QString out = mathXml(latex);
+    if (QTest::currentDataTag() == QLatin1String("deep nesting"))
+        QVERIFY(out.contains(QLatin1String("x"))); // bounded, and nothing lost
+    else
+        QCOMPARE(out, expected);
+}
+
+void TestDocxWriter::settingsPatch_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray head = "<w:settings xmlns:w=\"x\">";
+    QTest::newRow("on stays") << head + "<w:evenAndOddHeaders/></w:settings>" << true
+                              << head + "<w:evenAndOddHeaders/></w:settings>";
+    QTest::newRow("off turned on") << head + "<w:zoom/><w:evenAndOddHeaders w:val=\"false\"/><w:characterSpacingControl/></w:settings>"
+                                   << true << head + "<w:zoom/><w:evenAndOddHeaders/><w:characterSpacingControl/></w:settings>";
+    QTest::newRow("on removed") << head + "<w:evenAndOddHeaders/><w:compat/></w:settings>" << false
+                                << head + "<w:compat/></w:settings>";
+    QTest::newRow("before foreign") << head + "<w:zoom/><m:mathPr/></w:settings>" << true
+                                    << head + "<w:zoom/><w:evenAndOddHeaders/><m:mathPr/></w:settings>";
+    QTest::newRow("at end") << head + "<w:zoom/></w:settings>" << true
+                            << head + "<w:zoom/><w:evenAndOddHeaders/></w:settings>";
+    QTest::newRow("single quotes count as on") << head + "<w:evenAndOddHeaders w:val='0'/></w:settings>" << true
+                                               << head + "<w:evenAndOddHeaders w:val='0'/></w:settings>";
+    QTest::newRow("other prefix untouched") << QByteArray("<s:settings xmlns:s=\"x\"></s:settings>") << true
+                                            << QByteArray("<s:settings xmlns:s=\"x\"></s:settings>");
+}
+
+void TestDocxWriter::settingsPatch()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, wanted);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(patchKeptSettings(input, wanted), expected);
+}
+
+namespace {
+
+// A document that pretends to come from a DOCX package with a theme, a font
+// table and a settings part.
+BxDocument keptDocxDocument(bool modified)
+{
+    BxDocument doc = plainDocument();
+    doc.setSourceFormat(1);
+    doc.setModified(modified);
+    doc.setOriginalPart(QStringLiteral("[Content_Types].xml"),
+                        "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                        "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>"
+                        "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                        "<Override PartName=\"/word/theme/theme1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>"
+                        "<Override PartName=\"/word/fontTable.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml\"/>"
+                        "<Override PartName=\"/word/settings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
+                        "</Types>");
+    doc.setOriginalPart(QStringLiteral("word/_rels/document.xml.rels"),
+                        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+                        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme\" Target=\"theme/theme1.xml\"/>"
+                        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable\" Target=\"/word/fontTable.xml\"/>"
+                        "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>"
+                        "<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" Target=\"https://x.example/\" TargetMode=\"External\"/>"
+                        "<Relationship Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"media/old.png\"/>"
+                        "</Relationships>");
+    doc.setOriginalPart(QStringLiteral("word/theme/theme1.xml"), "<a:theme xmlns:a=\"x\">theme</a:theme>");
+    doc.setOriginalPart(QStringLiteral("word/fontTable.xml"), "<w:fonts xmlns:w=\"x\"/>");
+    doc.setOriginalPart(QStringLiteral("word/settings.xml"),
+                        "<w:settings xmlns:w=\"x\"><w:zoom/></w:settings>");
+    doc.setOriginalPart(QStringLiteral("word/media/old.png"), pngBytes(Qt::yellow));
+    doc.setOriginalPart(QStringLiteral("word/document.xml"),
+                        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                        "xmlns:w15=\"http://schemas.microsoft.com/office/word/2012/wordml\"><w:body/></w:document>");
+    doc.setOriginalPart(QStringLiteral("word/styles.xml"), "<w:styles xmlns:w=\"x\"/>");
+    return doc;
+}
+
+} // namespace
+
+void TestDocxWriter::carriedPartsOfDocxSource()
+{
+    BxDocument doc = keptDocxDocument(true);
+    doc.section(0)->pageSetup.evenPageHeaderDifferent = true;
+    const Parts parts = writeParts(doc);
+    QCOMPARE(parts.value(QStringLiteral("word/theme/theme1.xml")), doc.originalPart(QStringLiteral("word/theme/theme1.xml")));
+    QCOMPARE(parts.value(QStringLiteral("word/fontTable.xml")), doc.originalPart(QStringLiteral("word/fontTable.xml")));
+    // A kept settings relationship: no generated settings, the kept part patched.
+    QCOMPARE(parts.value(QStringLiteral("word/settings.xml")),
+             QByteArray("<w:settings xmlns:w=\"x\"><w:zoom/><w:evenAndOddHeaders/></w:settings>"));
+    const QByteArray rels = parts.value(QStringLiteral("word/_rels/document.xml.rels"));
+    QVERIFY(rels.contains("Target=\"theme/theme1.xml\""));
+    QVERIFY(rels.contains("Target=\"/word/fontTable.xml\""));
+    QVERIFY(!rels.contains("old.png"));          // kept image relationships are not carried
+    QVERIFY(!rels.contains("https://x.example/")); // nor kept links
+    const QByteArray types = parts.value(QStringLiteral("[Content_Types].xml"));
+    QVERIFY(types.contains("/word/theme/theme1.xml"));
+    QVERIFY(types.contains("Extension=\"emf\""));
+    QCOMPARE(types.count("PartName=\"/word/document.xml\""), 1);
+    QVERIFY(parts.value(QStringLiteral("word/document.xml")).contains("Hello"));
+    const QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+
+    const QStringList passthrough = docxPassthroughPartNames(doc);
+    QVERIFY(passthrough.contains(QStringLiteral("word/theme/theme1.xml")));
+    QVERIFY(passthrough.contains(QStringLiteral("word/fontTable.xml")));
+    QVERIFY(passthrough.contains(QStringLiteral("[Content_Types].xml")));
+    QVERIFY(!passthrough.contains(QStringLiteral("word/document.xml")));
+    QVERIFY(docxPassthroughPartNames(plainDocument()).isEmpty());
+}
+
+void TestDocxWriter::unmodifiedDocxWrittenFromKeptParts()
+{
+    const BxDocument doc = keptDocxDocument(false);
+    const Parts parts = writeParts(doc);
+    for (const QString &name : doc.originalPartNames())
+        QCOMPARE(parts.value(name), doc.originalPart(name));
+    QVERIFY(parts.contains(QStringLiteral("_rels/.rels")));       // generated where the kept set lacks it
+    QVERIFY(parts.contains(QStringLiteral("docProps/core.xml")));
+}
+
+void TestDocxWriter::keptPartNamesStayInsidePackage()
+{
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("pkg"));
+    BxDocument doc = keptDocxDocument(false);
+    doc.setOriginalPart(QStringLiteral("word/../../escaped.xml"), "x");
+    doc.setOriginalPart(QStringLiteral("/tmp/absolute.xml"), "x");
+    doc.setOriginalPart(QStringLiteral("word\\..\\..\\back.xml"), "x");
+    BxDocxWriter writer;
+    QVERIFY(writer.writeToDir(doc, package));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("escaped.xml"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("back.xml"))));
+    QVERIFY(!QFile::exists(package + QStringLiteral("/tmp/absolute.xml")));
+    const QStringList files = listFilesRecursive(dir.path());
+    for (const QString &f : files)
+        QVERIFY2(f.startsWith(QStringLiteral("pkg/")), qPrintable(f));
+}
+
+void TestDocxWriter::watermarkWithControlCharacterKeepsHeader()
+{
+    BxDocument doc = plainDocument();
+    doc.section(0)->pageSetup.watermarkText = QStringLiteral("SE\u0001CRET") + QChar(0xD800);
+    doc.section(0)->header.push_back(para(QStringLiteral("header text")));
+    QString error;
+    const Parts parts = writeParts(doc, &error);
+    QVERIFY2(!parts.isEmpty(), qPrintable(error));
+    const QByteArray header = parts.value(QStringLiteral("word/header1.xml"));
+    QVERIFY(header.contains("string=\"SECRET\""));
+    QVERIFY(header.contains("header text"));
+}
+
+void TestDocxWriter::keptXmlDeclaresPrefixesAndMapsIds()
+{
+    BxDocument doc = keptDocxDocument(true);
+    auto *p = static_cast<BxParagraph *>(doc.section(0)->blockAt(0));
+    // Captured without namespace declarations: prefixes and the source's ids.
+    p->extraXml = "<w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"x\"/><a:graphic><a:graphicData>"
+                  "<pic:pic><pic:blipFill><a:blip r:embed=\"rId6\"/></pic:blipFill></pic:pic>"
+                  "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>"
+                  "<w:hyperlink r:id=\"rId5\"><w:r><w15:x/><w:t>l</w:t></w:r></w:hyperlink>";
+    doc.section(0)->addBlock(picture(pngBytes(Qt::cyan)));
+    const Parts parts = writeParts(doc);
+    const QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    const QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("xmlns:w15="));
+    QVERIFY(!document.contains("\"rId6\""));
+    QVERIFY(!document.contains("\"rId5\""));
+    const QByteArray rels = parts.value(QStringLiteral("word/_rels/document.xml.rels"));
+    QVERIFY(rels.contains("https://x.example/"));
+    QVERIFY(parts.contains(QStringLiteral("word/media/image1.png")));
+    QCOMPARE(parts.value(QStringLiteral("word/media/image1.png")), doc.originalPart(QStringLiteral("word/media/old.png")));
+}
+
+void TestDocxWriter::unmodifiedHwpxDocumentCarriesNoForeignParts()
+{
+    BxDocument doc = plainDocument();
+    doc.setSourceFormat(0);
+    doc.setModified(false);
+    doc.setOriginalPart(QStringLiteral("mimetype"), "application/hwp+zip");
+    doc.setOriginalPart(QStringLiteral("Contents/section0.xml"), "<hs:sec/>");
+    doc.setOriginalPart(QStringLiteral("BinData/image1.png"), pngBytes(Qt::red));
+    const Parts parts = writeParts(doc);
+    for (const QString &name : parts.keys())
+        QVERIFY2(!name.startsWith(QStringLiteral("Contents/")) && !name.startsWith(QStringLiteral("BinData/"))
+                     && name != QStringLiteral("mimetype"),
+                 qPrintable(name));
+    QVERIFY(parts.value(QStringLiteral("word/document.xml")).contains("Hello"));
+}
+
+void TestDocxWriter::styleReferencesNameDefinedStyles()
+{
+    BxDocument doc = richDocument();
+    doc.section(0)->addBlock(para(QStringLiteral("unknown"), QStringLiteral("Someone Else's Style")));
+    const Parts parts = writeParts(doc);
+    const QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+    const QByteArray styles = parts.value(QStringLiteral("word/styles.xml"));
+    QVERIFY(document.contains(QStringLiteral("w:pStyle w:val=\"개요 1\"").toUtf8()));
+    QVERIFY(styles.contains(QStringLiteral("w:styleId=\"개요 1\"").toUtf8()));
+    QVERIFY(styles.contains("w:styleId=\"Heading2\""));
+    QVERIFY(styles.contains("w:styleId=\"Someone Else's Style\""));
+    const QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestDocxWriter::numberingWritesEveryLevelAndKoreanFormats()
+{
+    const Parts parts = writeParts(listDocument());
+    const QByteArray numbering = parts.value(QStringLiteral("word/numbering.xml"));
+    QVERIFY(numbering.contains("w:numFmt w:val=\"ganada\""));
+    QVERIFY(numbering.contains("w:numFmt w:val=\"chosung\""));
+    QVERIFY(!numbering.contains("koreanCounting"));
+    QVERIFY(numbering.contains("w:lvl w:ilvl=\"8\""));
+    QVERIFY(numbering.contains("w:lvlText w:val=\"%3.\""));
+    // The lower-roman list lives only in the footer and is still defined.
+    QVERIFY(parts.value(QStringLiteral("word/footer1.xml")).contains("w:numId w:val=\"5\""));
+    QVERIFY(numbering.contains("w:numFmt w:val=\"lowerRoman\""));
+    QVERIFY(numbering.contains("<w:num w:numId=\"5\">"));
+}
+
+void TestDocxWriter::codeAndMathInsideTableCellsKept()
+{
+    const Parts parts = writeParts(tableDocument());
+    const QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("BxCodeBlock"));
+    QVERIFY(document.contains("x = 1"));
+    QVERIFY(document.contains("<m:sSup>"));
+}
+
+void TestDocxWriter::footnoteInsideTableStaysNote()
+{
+    const Parts parts = writeParts(tableDocument());
+    const QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("w:footnoteReference w:id=\"2\""));
+    QVERIFY(!partText(document).contains(QStringLiteral("Table note.")));
+    QVERIFY(partText(parts.value(QStringLiteral("word/footnotes.xml"))).contains(QStringLiteral("Table note.")));
+}
+
+void TestDocxWriter::linkInsideInsertionKeepsInsertion()
+{
+    BxDocument doc;
+    BxRun before = run(QStringLiteral("new "));
+    before.changeType = 1;
+    before.changeAuthor = QStringLiteral("Kim");
+    BxRun link = before;
+    link.text = QStringLiteral("link");
+    link.linkUrl = QStringLiteral("https://l.example/");
+    BxRun deleted = run(QStringLiteral("old"));
+    deleted.changeType = 2;
+    deleted.linkUrl = link.linkUrl;
+    doc.addSection()->addBlock(para({before, link, deleted}));
+    const Parts parts = writeParts(doc);
+    const QString document = QString::fromUtf8(parts.value(QStringLiteral("word/document.xml")));
+    static const QRegularExpression linkInInsertion(
+        QStringLiteral("<w:hyperlink[^>]*>\\s*<w:ins [^>]*w:author=\"Kim\">\\s*<w:r>\\s*<w:t>link</w:t>"));
+    QVERIFY2(linkInInsertion.match(document).hasMatch(), qPrintable(document));
+    QVERIFY(document.contains(QStringLiteral("<w:delText>old</w:delText>")));
+    QCOMPARE(document.count(QStringLiteral("<w:ins ")), 2);
+}
+
+void TestDocxWriter::headerPartFailureFailsTheSave()
+{
+    QTemporaryDir dir;
+    BxDocument doc = plainDocument();
+    doc.section(0)->header.push_back(para(QStringLiteral("header")));
+    // A folder in the way of the header part.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("word/header1.xml")));
+    BxDocxWriter writer;
+    QVERIFY(!writer.writeToDir(doc, dir.path()));
+    QCOMPARE(writer.lastError(), QStringLiteral("Failed to create word/header1.xml"));
+}
+
+void TestDocxWriter::drawingIdsUniqueAcrossPackage()
+{
+    BxDocument doc = sectionDocument();
+    doc.section(0)->addBlock(picture(pngBytes(Qt::blue)));
+    doc.section(1)->header.push_back(picture(pngBytes(Qt::blue)));
+    const Parts parts = writeParts(doc);
+    const QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    int drawings = 0;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        drawings += int(it.value().count("<wp:docPr "));
+    QCOMPARE(drawings, 4);
+}
+
+QTEST_GUILESS_MAIN(TestDocxWriter)
+#include "tst_docxwriter.moc"

@@ -1,0 +1,4 @@
+# DOCX writer: golden parts, package validity and the mended faults; the
+# round trips over both corpora.
+bx_add_test(tst_docxwriter SOURCES ${BX_TEST_DIR}/tst_docxwriter.cpp ${BX_TEST_DIR}/docxwritercheck.h
+            ${BX_TEST_DIR}/docxwriterdocs.h LIBS bx_docx bx_package bx_doc Qt6::Gui)
