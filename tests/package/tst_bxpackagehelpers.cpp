@@ -311,9 +311,11 @@ void TestBxPackageHelpers::safeText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain") << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a\tb\nc\rd");
-    QTest::newRow("controls") << QString(u"a\u0001b\u000Cc\u0000") << QStringLiteral("abc");
-    QTest::newRow("noncharacters") << QString(u"x\uFFFEy\uFFFF") << QStringLiteral("xy");
-    QTest::newRow("pair kept") << QString(u"\U0001F600") << QString(u"\U0001F600");
+    QTest::newRow("controls") << QStringLiteral("a") + QChar(0x1) + QStringLiteral("b") + QChar(0xC) + QStringLiteral("c") + QChar(0x0)
+                               << QStringLiteral("abc");
+    QTest::newRow("noncharacters") << QStringLiteral("x") + QChar(0xFFFE) + QStringLiteral("y") + QChar(0xFFFF)
+                                    << QStringLiteral("xy");
+    QTest::newRow("pair kept") << QString::fromUcs4(U"\U0001F600", 1) << QString::fromUcs4(U"\U0001F600", 1);
     QTest::newRow("lone high") << QString(QChar(0xD83D)) + QStringLiteral("a") << QStringLiteral("a");
     QTest::newRow("lone low") << QStringLiteral("a") + QString(QChar(0xDE00)) << QStringLiteral("a");
     QTest::newRow("high at end") << QStringLiteral("a") + QString(QChar(0xD83D)) << QStringLiteral("a");

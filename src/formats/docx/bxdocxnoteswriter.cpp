@@ -9,7 +9,6 @@
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
-#include "doc/bxtextconstants.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -193,7 +192,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeNamespace(QString(kNsW), QStringLiteral("w"));
-    xml.writeNamespace(extensionNamespaceUri, QStringLiteral("bx"));
+    xml.writeNamespace(QString(kNsBx), QStringLiteral("bx"));
     xml.writeStartElement(W, QStringLiteral("comments"));
     const QList<BxComment> &comments = manager->comments();
     for (int i = 0; i < comments.size(); ++i) {
@@ -204,7 +203,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
         if (c.created.isValid())
             xml.writeAttribute(W, QStringLiteral("date"), c.created.toString(Qt::ISODate));
         if (c.resolved)
-            xml.writeAttribute(extensionNamespaceUri, QStringLiteral("resolved"), QStringLiteral("1"));
+            xml.writeAttribute(QString(kNsBx), QStringLiteral("resolved"), QStringLiteral("1"));
         xml.writeStartElement(W, QStringLiteral("p"));
         xml.writeStartElement(W, QStringLiteral("r"));
         xml.writeStartElement(W, QStringLiteral("t"));

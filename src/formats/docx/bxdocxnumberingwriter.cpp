@@ -7,7 +7,6 @@
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
-#include "doc/bxtextconstants.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,7 +189,7 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
     xml.writeNamespace(QString(kNsO), QStringLiteral("o"));
     xml.writeNamespace(QString(kNsR), QStringLiteral("r"));
     if (!customBullets.isEmpty())
-        xml.writeNamespace(extensionNamespaceUri, QStringLiteral("bx"));
+        xml.writeNamespace(QString(kNsBx), QStringLiteral("bx"));
     xml.writeStartElement(W, QStringLiteral("numbering"));
 
     for (int n = 0; n < numberingMedia.size(); ++n) {
@@ -241,13 +240,13 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
         for (int level = 0; level < kListLevels; ++level) {
             writeLevelStart(xml, level);
             if (c.bulletType != 1)
-                xml.writeAttribute(extensionNamespaceUri, QStringLiteral("bulletType"), QString::number(c.bulletType));
+                xml.writeAttribute(QString(kNsBx), QStringLiteral("bulletType"), QString::number(c.bulletType));
             if (!c.customChar.isEmpty() && c.customChar != c.glyph)
-                xml.writeAttribute(extensionNamespaceUri, QStringLiteral("customChar"), xmlSafeText(c.customChar));
+                xml.writeAttribute(QString(kNsBx), QStringLiteral("customChar"), xmlSafeText(c.customChar));
             if (!c.checkedChar.isEmpty())
-                xml.writeAttribute(extensionNamespaceUri, QStringLiteral("checkedChar"), xmlSafeText(c.checkedChar));
+                xml.writeAttribute(QString(kNsBx), QStringLiteral("checkedChar"), xmlSafeText(c.checkedChar));
             if (c.checked)
-                xml.writeAttribute(extensionNamespaceUri, QStringLiteral("checked"), QStringLiteral("1"));
+                xml.writeAttribute(QString(kNsBx), QStringLiteral("checked"), QStringLiteral("1"));
             writeVal(xml, "numFmt", QStringLiteral("bullet"));
             if (!c.listSuffix.isEmpty())
                 writeVal(xml, "suff", xmlSafeText(c.listSuffix));

@@ -457,7 +457,8 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
 
 void BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
+    // Kept XML of another format (HWPX markup, say) means nothing here.
+    if (bytes.isEmpty() || !sourceIsDocx)
         return;
     static const QRegularExpression relAttr(
         QStringLiteral("(\\s)(r:(?:id|embed|link|pict|dm|lo|qs|cs|href))=\"([^\"]*)\""));

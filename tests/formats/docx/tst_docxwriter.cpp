@@ -3,6 +3,8 @@
 
 #include "formats/docx/bxdocxwriter_p.h"
 
+#include "doc/bxtextconstants.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -77,6 +79,7 @@ private slots:
     void plainDocumentHasSixParts();
     void partsOnlyWhenContentNeedsThem();
     void writeErrors();
+    void ownNamespaceSharedWithOtherFormats();
     void dynamicRelationshipIdsInOrder();
     void mathConversion_data();
     void mathConversion();
@@ -200,6 +203,13 @@ void TestDocxWriter::writeErrors()
     QVERIFY(!third.write(plainDocument(), dir.filePath(QStringLiteral("missing/folder/out.docx"))));
     QVERIFY2(third.lastError().startsWith(QStringLiteral("Failed to create DOCX ZIP: ")),
              qPrintable(third.lastError()));
+}
+
+void TestDocxWriter::ownNamespaceSharedWithOtherFormats()
+{
+    QCOMPARE(QString(kNsBx), extensionNamespaceUri);
+    const Parts parts = writeParts(richDocument());
+    QVERIFY(parts.value(QStringLiteral("word/comments.xml")).contains("xmlns:bx=\"https://brixo.kr/ns/doc/1.0\""));
 }
 
 void TestDocxWriter::dynamicRelationshipIdsInOrder()
@@ -435,7 +445,11 @@ void TestDocxWriter::unmodifiedHwpxDocumentCarriesNoForeignParts()
     doc.setOriginalPart(QStringLiteral("mimetype"), "application/hwp+zip");
     doc.setOriginalPart(QStringLiteral("Contents/section0.xml"), "<hs:sec/>");
     doc.setOriginalPart(QStringLiteral("BinData/image1.png"), pngBytes(Qt::red));
+    // Kept markup of the source format is no DOCX markup either.
+    static_cast<BxParagraph *>(doc.section(0)->blockAt(0))->runs.first().extraXml = "<hp:ctrl/>";
     const Parts parts = writeParts(doc);
+    QVERIFY(!parts.value(QStringLiteral("word/document.xml")).contains("hp:ctrl"));
+    QVERIFY(checkPackage(parts).isEmpty());
     for (const QString &name : parts.keys())
         QVERIFY2(!name.startsWith(QStringLiteral("Contents/")) && !name.startsWith(QStringLiteral("BinData/"))
                      && name != QStringLiteral("mimetype"),

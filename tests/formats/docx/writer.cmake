@@ -2,3 +2,5 @@
 # round trips over both corpora.
 bx_add_test(tst_docxwriter SOURCES ${BX_TEST_DIR}/tst_docxwriter.cpp ${BX_TEST_DIR}/docxwritercheck.h
             ${BX_TEST_DIR}/docxwriterdocs.h LIBS bx_docx bx_package bx_doc Qt6::Gui)
+bx_add_test(tst_docxwritercorpus SOURCES ${BX_TEST_DIR}/tst_docxwritercorpus.cpp ${BX_TEST_DIR}/docxwritercheck.h
+            LIBS bx_docx bx_hwpx bx_package bx_doc Qt6::Gui)
