@@ -1,9 +1,10 @@
 // bxdocxconvert INPUT OUTPUT.docx [TEXT]
-// Reads an HWPX package and writes it as DOCX; with TEXT, also writes the
+// Reads an HWPX or DOCX package and writes it as DOCX; with TEXT, also writes the
 // document's text there, one paragraph a line (table cells, headers and
 // footers included), for the interoperability check to compare with what
 // other programs read from our DOCX.
 
+#include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
 
@@ -43,6 +44,12 @@ std::optional<Doc::BxDocument> readDocument(const QString &path, QString *error)
 {
     if (path.endsWith(QLatin1String(".hwpx"), Qt::CaseInsensitive)) {
         Hwpx::BxHwpxParser parser;
+        auto doc = parser.open(path);
+        *error = parser.lastError();
+        return doc;
+    }
+    if (path.endsWith(QLatin1String(".docx"), Qt::CaseInsensitive)) {
+        Docx::BxDocxParser parser;
         auto doc = parser.open(path);
         *error = parser.lastError();
         return doc;

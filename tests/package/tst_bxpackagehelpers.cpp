@@ -306,6 +306,8 @@ void TestBxPackageHelpers::valueText()
     QCOMPARE(decimalNumber(u"inf"), 0.0);
     QCOMPARE(mimeTypeFromImageBytes(QByteArray("\x89PNG\r\n")), QStringLiteral("image/png"));
     QCOMPARE(mimeTypeFromImageBytes(QByteArray("nothing")), QString());
+}
+
 void TestBxPackageHelpers::safeText_data()
 {
     QTest::addColumn<QString>("text");

@@ -172,6 +172,10 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
                 collectBlockNumbering(b.get(), used, 0);
         }
     }
+    // Styles that carry a list refer to the same numbering instances.
+    collectParagraphNumbering(doc.defaultStyle().paraFormat, used);
+    for (const BxStyle &style : doc.styles())
+        collectParagraphNumbering(style.paraFormat, used);
     QList<int> kinds(used.begin(), used.end());
     std::sort(kinds.begin(), kinds.end());
     usedNumberingKinds = kinds;

@@ -8,6 +8,7 @@
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "doc/bxcommentmanager.h"
+#include "doc/bxstyle.h"
 #include "package/bxpackagepath.h"
 #include "package/bxzip.h"
 
@@ -158,7 +159,10 @@ QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
         const QString type = a.value(QLatin1String("Type")).toString();
         const QString target = a.value(QLatin1String("Target")).toString();
         const QString last = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1);
-        static const QStringList generated = {QStringLiteral("styles"), QStringLiteral("numbering"),
+        // stylesWithEffects is Word's second copy of the styles part: kept
+        // beside generated styles and numbering it would contradict them.
+        static const QStringList generated = {QStringLiteral("styles"), QStringLiteral("stylesWithEffects"),
+                                              QStringLiteral("numbering"),
                                               QStringLiteral("image"), QStringLiteral("header"),
                                               QStringLiteral("footer"), QStringLiteral("hyperlink")};
         if (generated.contains(last) || excludedNoteTypes.contains(last)
@@ -300,6 +304,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     nextAnnotationId = 0;
     nextHeaderFooterNumber = 1;
     abandonWrite = false;
+    replacedKeptParts.clear();
 
     const QDir root(dirPath);
     for (const char *sub : {"word", "word/_rels", "word/media", "_rels", "docProps"}) {
@@ -334,7 +339,10 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     hasComments = doc.commentManager() && doc.commentManager()->commentCount() > 0;
     collectNotes(doc);
 
-    writeNumbering = keptNames.contains(QStringLiteral("word/numbering.xml"));
+    writeNumbering = keptNames.contains(QStringLiteral("word/numbering.xml"))
+                     || paragraphUsesList(doc.defaultStyle().paraFormat);
+    for (const BxStyle &style : doc.styles())
+        writeNumbering = writeNumbering || paragraphUsesList(style.paraFormat);
     for (const BxSection &s : doc.sections()) {
         if (writeNumbering)
             break;
@@ -405,6 +413,38 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         }
         file.close();
 
+        // Kept parts that the generated package replaces (the old main part, its
+        // headers, footers, notes, comments, numbering, styles and pictures) would
+        // only sit in the package unrelated, with references that no longer hold.
+        replacedKeptParts.clear();
+        if (writeDocument && sourceIsDocx) {
+            QString mainPart = QStringLiteral("word/document.xml");
+            QXmlStreamReader packageRels(doc.originalPart(QStringLiteral("_rels/.rels")));
+            while (!packageRels.atEnd() && !packageRels.hasError()) {
+                if (packageRels.readNext() == QXmlStreamReader::StartElement
+                    && packageRels.attributes().value(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument")))
+                    mainPart = resolvePartPath(QStringLiteral("."), packageRels.attributes().value(QLatin1String("Target")).toString());
+            }
+            const QFileInfo mainInfo(mainPart);
+            replacedKeptParts << mainPart
+                              << mainInfo.path() + QStringLiteral("/_rels/") + mainInfo.fileName() + QStringLiteral(".rels");
+            const QStringList notes = generatedNoteTypes();
+            for (auto it = keptDocumentRels.cbegin(); it != keptDocumentRels.cend(); ++it) {
+                const QString type = it.value().first;
+                const QString last = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1);
+                if (keptExternalRelIds.contains(it.key()))
+                    continue;
+                if (last == QLatin1String("header") || last == QLatin1String("footer") || last == QLatin1String("image")
+                    || last == QLatin1String("numbering") || last == QLatin1String("styles")
+                    || last == QLatin1String("stylesWithEffects")
+                    || last.startsWith(QLatin1String("comments")) || notes.contains(last)) {
+                    const QString part = resolvePartPath(QStringLiteral("word"), it.value().second);
+                    const QFileInfo info(part);
+                    replacedKeptParts << part << info.path() + QStringLiteral("/_rels/") + info.fileName() + QStringLiteral(".rels");
+                }
+            }
+        }
+
         for (const QList<BxDocxMedia> *list : {&documentMedia, &numberingMedia, &headerFooterMedia}) {
             for (const BxDocxMedia &m : *list) {
                 if (m.bytes.isEmpty())
@@ -435,7 +475,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         return false;
 
     for (const QString &name : keptNames) {
-        if (isStandardPackagePart(name))
+        if (isStandardPackagePart(name) && !replacedKeptParts.contains(name))
             copyKeptPart(dirPath, name, doc.originalPart(name), false);
     }
 
@@ -598,7 +638,8 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     if (!kept.isEmpty()) {
         QSet<QString> keptParts;
         for (const QString &name : doc.originalPartNames()) {
-            if (isStandardPackagePart(name) && name != QLatin1String("[Content_Types].xml"))
+            if (isStandardPackagePart(name) && name != QLatin1String("[Content_Types].xml")
+                && !replacedKeptParts.contains(name))
                 keptParts.insert(QLatin1Char('/') + name);
         }
         QXmlStreamReader reader(kept);
@@ -627,6 +668,7 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     if (sourceIsDocx) {
         for (const QString &name : doc.originalPartNames()) {
             if (!isStandardPackagePart(name) || name == QLatin1String("[Content_Types].xml")
+                || replacedKeptParts.contains(name)
                 || generated.contains(QLatin1Char('/') + name) || typedParts.contains(QLatin1Char('/') + name))
                 continue;
             const QString ext = QFileInfo(name).suffix().toLower();

@@ -6,6 +6,7 @@
 #include "doc/bxcharformat.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxpagesetup.h"
+#include "package/bxrawxml.h"
 #include "package/bxxmlwrite.h"
 
 #include "bxdocxnamespaces.h"
@@ -256,6 +257,7 @@ public:
     QHash<QString, QPair<QString, QString>> keptDocumentRels; // source id -> (type, target), with mode
     QSet<QString> keptExternalRelIds;
     QList<QStringList> keptExtraRels;        // (id, type, target, mode) of kept XML's own relationships
+    QSet<QString> replacedKeptParts;         // kept parts the generated ones replace
     bool inDocumentPart = false;             // kept XML may refer to the document part's relationships
     QSet<QString> referencedStyleIds;
     bool writeSettings = false;

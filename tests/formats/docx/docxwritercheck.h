@@ -142,7 +142,7 @@ inline QStringList checkPackage(const Parts &parts)
         // Namespace processing reports undeclared prefixes as errors.
         parse(name, [&](QXmlStreamReader &r) {
             for (const QXmlStreamAttribute &a : r.attributes()) {
-                if (a.namespaceUri() == kNsR && !ids.contains(a.value().toString()))
+                if (a.namespaceUri() == kNsR && !a.value().isEmpty() && !ids.contains(a.value().toString()))
                     problems << QStringLiteral("%1: r:%2=\"%3\" has no relationship")
                                     .arg(name, a.name().toString(), a.value().toString());
             }

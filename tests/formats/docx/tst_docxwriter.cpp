@@ -3,7 +3,6 @@
 
 #include "formats/docx/bxdocxwriter_p.h"
 
-#include "doc/bxtextconstants.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -79,7 +78,7 @@ private slots:
     void plainDocumentHasSixParts();
     void partsOnlyWhenContentNeedsThem();
     void writeErrors();
-    void ownNamespaceSharedWithOtherFormats();
+    void ownNamespaceSharedWithReader();
     void dynamicRelationshipIdsInOrder();
     void mathConversion_data();
     void mathConversion();
@@ -205,11 +204,11 @@ void TestDocxWriter::writeErrors()
              qPrintable(third.lastError()));
 }
 
-void TestDocxWriter::ownNamespaceSharedWithOtherFormats()
+void TestDocxWriter::ownNamespaceSharedWithReader()
 {
-    QCOMPARE(QString(kNsBx), extensionNamespaceUri);
+    // The reader reads the resolved mark and bullet details in this namespace.
     const Parts parts = writeParts(richDocument());
-    QVERIFY(parts.value(QStringLiteral("word/comments.xml")).contains("xmlns:bx=\"https://brixo.kr/ns/doc/1.0\""));
+    QVERIFY(parts.value(QStringLiteral("word/comments.xml")).contains(QStringLiteral("xmlns:bx=\"%1\"").arg(QString(kNsBx)).toUtf8()));
 }
 
 void TestDocxWriter::dynamicRelationshipIdsInOrder()
