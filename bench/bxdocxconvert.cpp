@@ -1,8 +1,9 @@
 // bxdocxconvert INPUT OUTPUT.docx [TEXT]
 // Reads an HWPX or DOCX package and writes it as DOCX; with TEXT, also writes the
-// document's text there, one paragraph a line (table cells, headers and
-// footers included), for the interoperability check to compare with what
-// other programs read from our DOCX.
+// text of the document's body there, one paragraph a line (table cells
+// included; headers and footers not, as LibreOffice's text export leaves them
+// out), for the interoperability check to compare with what other programs
+// read from our DOCX.
 
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
@@ -84,11 +85,8 @@ int main(int argc, char **argv)
     }
     if (args.size() == 4) {
         QStringList lines;
-        for (const Doc::BxSection &s : document->sections()) {
-            collectText(s.header, lines);
+        for (const Doc::BxSection &s : document->sections())
             collectText(s.blocks, lines);
-            collectText(s.footer, lines);
-        }
         QFile text(args.at(3));
         if (!text.open(QIODevice::WriteOnly | QIODevice::Text))
             return 1;
