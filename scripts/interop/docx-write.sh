@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # DOCX writer interoperability: every document of the HWPX and DOCX corpora is
-# written as DOCX by bxdocxconvert; LibreOffice converts each to text and to
-# PDF, and its text must hold ours (word recall per file); pandoc reads each
-# too. Prints one line per file and a summary.
+# written as DOCX by bxdocxconvert; LibreOffice converts all of them to text
+# and to PDF (one run each), and its text must hold ours (word recall per
+# file); pandoc reads each too. Prints one line per file and a summary.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"
@@ -12,25 +12,34 @@ CONVERT="$BUILD_DIR/bench/bxdocxconvert"
 mkdir -p "$OUT/docx" "$OUT/lo" "$OUT/profile"
 [ -x "$CONVERT" ] || { echo "missing $CONVERT"; exit 1; }
 
-total=0; failed=0; recall_sum=0
-printf '%-48s %-6s %-6s %-6s %-7s %s\n' file write lo-txt lo-pdf pandoc recall
+written=()
 for input in "$CORPUS"/hwpx/*.hwpx "$CORPUS"/docx/*.docx; do
   [ -e "$input" ] || continue
   name="$(basename "$input")"; stem="${name%.*}_${name##*.}"
-  docx="$OUT/docx/$stem.docx"; ours="$OUT/docx/$stem.ours.txt"
-  total=$((total + 1))
-  if ! "$CONVERT" "$input" "$docx" "$ours" >/dev/null 2>"$OUT/docx/$stem.err"; then
-    printf '%-48s %-6s (%s)\n' "$name" skip "$(head -c 80 "$OUT/docx/$stem.err")"
-    total=$((total - 1)); continue
+  if "$CONVERT" "$input" "$OUT/docx/$stem.docx" "$OUT/docx/$stem.ours.txt" >/dev/null 2>"$OUT/docx/$stem.err"; then
+    written+=("$OUT/docx/$stem.docx")
+  else
+    echo "skipped $name: $(head -c 100 "$OUT/docx/$stem.err")"
   fi
+done
+lo() {
+  timeout 1800 soffice -env:UserInstallation="file://$OUT/profile" --headless --convert-to "$1" \
+    --outdir "$OUT/lo" "${written[@]}" >"$OUT/lo/$2.log" 2>&1
+}
+lo "txt:Text (encoded):UTF8" txt
+lo pdf pdf
+
+total=0; failed=0; recall_sum=0
+printf '%-52s %-6s %-6s %-7s %s\n' file lo-txt lo-pdf pandoc recall
+for docx in "${written[@]}"; do
+  stem="$(basename "$docx" .docx)"
+  total=$((total + 1))
   lo_txt=ok; lo_pdf=ok; pd=ok
-  timeout 180 soffice -env:UserInstallation="file://$OUT/profile" --headless --convert-to "txt:Text (encoded):UTF8" \
-    --outdir "$OUT/lo" "$docx" >/dev/null 2>&1 && [ -s "$OUT/lo/$stem.txt" ] || lo_txt=FAIL
+  [ -s "$OUT/lo/$stem.txt" ] || lo_txt=FAIL
+  [ -s "$OUT/lo/$stem.pdf" ] || lo_pdf=FAIL
   [ -e "$OUT/lo/$stem.txt" ] || : > "$OUT/lo/$stem.txt"
-  timeout 180 soffice -env:UserInstallation="file://$OUT/profile" --headless --convert-to pdf \
-    --outdir "$OUT/lo" "$docx" >/dev/null 2>&1 && [ -s "$OUT/lo/$stem.pdf" ] || lo_pdf=FAIL
   timeout 120 pandoc -f docx -t plain "$docx" -o "$OUT/lo/$stem.pandoc.txt" >/dev/null 2>&1 || pd=FAIL
-  recall=$(python3 - "$ours" "$OUT/lo/$stem.txt" <<'PY'
+  recall=$(python3 - "$OUT/docx/$stem.ours.txt" "$OUT/lo/$stem.txt" <<'PY'
 import collections, re, sys
 words = lambda p: collections.Counter(re.findall(r"\w+", open(p, encoding="utf-8", errors="replace").read()))
 ours, theirs = words(sys.argv[1]), words(sys.argv[2])
@@ -42,7 +51,7 @@ PY
   if [ "$lo_txt" != ok ] || [ "$lo_pdf" != ok ] || [ "$pd" != ok ] || python3 -c "import sys; sys.exit(0 if $recall < 0.95 else 1)"; then
     failed=$((failed + 1))
   fi
-  printf '%-48s %-6s %-6s %-6s %-7s %s\n' "$name" ok "$lo_txt" "$lo_pdf" "$pd" "$recall"
+  printf '%-52s %-6s %-6s %-7s %s\n' "$stem" "$lo_txt" "$lo_pdf" "$pd" "$recall"
 done
 mean=$(python3 -c "print('%.3f' % ($recall_sum / $total if $total else 0))")
 echo "docx-write: $total files, $failed with a failure or a word recall below 0.95, mean recall $mean"
