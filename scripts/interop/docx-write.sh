@@ -2,7 +2,8 @@
 # DOCX writer interoperability: every document of the HWPX and DOCX corpora is
 # written as DOCX by bxdocxconvert; LibreOffice converts all of them to text
 # and to PDF (one run each), and its text must hold ours (word recall per
-# file); pandoc reads each too. Prints one line per file and a summary.
+# file; an empty text is fine for a document of shapes only); pandoc reads
+# each too. Prints one line per file and a summary.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"
@@ -35,7 +36,7 @@ for docx in "${written[@]}"; do
   stem="$(basename "$docx" .docx)"
   total=$((total + 1))
   lo_txt=ok; lo_pdf=ok; pd=ok
-  [ -s "$OUT/lo/$stem.txt" ] || lo_txt=FAIL
+  [ -e "$OUT/lo/$stem.txt" ] || lo_txt=FAIL
   [ -s "$OUT/lo/$stem.pdf" ] || lo_pdf=FAIL
   [ -e "$OUT/lo/$stem.txt" ] || : > "$OUT/lo/$stem.txt"
   timeout 120 pandoc -f docx -t plain "$docx" -o "$OUT/lo/$stem.pandoc.txt" >/dev/null 2>&1 || pd=FAIL
