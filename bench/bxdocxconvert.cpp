@@ -1,8 +1,8 @@
 // bxdocxconvert INPUT OUTPUT.docx [TEXT]
 // Reads an HWPX or DOCX package and writes it as DOCX; with TEXT, also writes the
 // text of the document's body there, one paragraph a line (table cells
-// included; headers and footers not, as LibreOffice's text export leaves them
-// out), for the interoperability check to compare with what other programs
+// included; headers, footers and notes not, as LibreOffice's text export
+// leaves them out), for the interoperability check to compare with what other programs
 // read from our DOCX.
 
 #include "formats/docx/bxdocxreader.h"
@@ -30,7 +30,10 @@ void collectText(const std::vector<std::unique_ptr<Doc::BxBlock>> &blocks, QStri
         if (!block)
             continue;
         if (block->type() == Doc::BxBlockType::Paragraph) {
-            out << static_cast<const Doc::BxParagraph *>(block.get())->plainText();
+            // Note texts go to the notes parts, which a text export leaves out.
+            const auto *p = static_cast<const Doc::BxParagraph *>(block.get());
+            if (p->styleName != QLatin1String("Footnote") && p->styleName != QLatin1String("Endnote"))
+                out << p->plainText();
         } else if (block->type() == Doc::BxBlockType::Table && depth < 64) {
             const auto *table = static_cast<const Doc::BxTable *>(block.get());
             for (int r = 0; r < table->rowCount(); ++r)
