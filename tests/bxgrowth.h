@@ -1,20 +1,43 @@
 #pragma once
 
 // Growth checks for tests that guard against work that grows faster than the
-// input: the same step is timed at n and at 4n in one run, so the speed and
-// load of the machine cancel out. Linear work takes about four times as long
-// at 4n, quadratic work sixteen times.
+// input: the same step is timed at n and at 4n in one run, so the speed of the
+// machine cancels out. Linear work takes about four times as long at 4n,
+// quadratic work sixteen times. The time is the CPU time of the calling
+// thread, which a loaded machine does not stretch the way it stretches wall
+// time, and the runs at n and 4n alternate so that both see the same load.
 
 #include <QElapsedTimer>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <limits>
+
+#if defined(Q_OS_UNIX)
+#include <time.h>
+#endif
 
 namespace BxGrowth {
 
 // Largest ratio between the times at 4n and at n that still counts as linear
 // (n log n included), with room for a loaded machine.
 constexpr double MaxLinearRatio = 10.0;
+
+// Nanoseconds of CPU time the calling thread has used (wall time where the
+// system has no per-thread clock).
+inline qint64 threadNanoseconds()
+{
+#if defined(Q_OS_UNIX) && defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+#else
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.nsecsElapsed();
+#endif
+}
 
 // The best of `tries` runs of `step(n)`, which returns the nanoseconds of the
 // part it measures (so that it can leave its setup out).
@@ -27,23 +50,27 @@ qint64 bestNanoseconds(Step &step, int n, int tries)
     return std::max<qint64>(best, 1);
 }
 
-// How many times longer `step(4 * n)` takes than `step(n)`.
+// How many times longer `step(4 * n)` takes than `step(n)`, the best of
+// `tries` alternating runs of each.
 template <typename Step>
-double fourfoldRatio(Step step, int n, int tries = 3)
+double fourfoldRatio(Step step, int n, int tries = 5)
 {
-    const qint64 small = bestNanoseconds(step, n, tries);
-    const qint64 large = bestNanoseconds(step, 4 * n, tries);
-    return double(large) / double(small);
+    qint64 small = std::numeric_limits<qint64>::max();
+    qint64 large = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < tries; ++i) {
+        small = std::min<qint64>(small, step(n));
+        large = std::min<qint64>(large, step(4 * n));
+    }
+    return double(large) / double(std::max<qint64>(small, 1));
 }
 
-// Times `work()` in nanoseconds.
+// The CPU time `work()` takes, in nanoseconds.
 template <typename Work>
 qint64 nanoseconds(Work &&work)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = threadNanoseconds();
     work();
-    return timer.nsecsElapsed();
+    return threadNanoseconds() - start;
 }
 
 } // namespace BxGrowth
