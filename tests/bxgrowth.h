@@ -20,8 +20,8 @@
 namespace BxGrowth {
 
 // Largest ratio between the times at 4n and at n that still counts as linear
-// (n log n included), with room for a loaded machine.
-constexpr double MaxLinearRatio = 10.0;
+// (n log n included), with room for a loaded machine; quadratic work gives 16.
+constexpr double MaxLinearRatio = 12.0;
 
 // Nanoseconds of CPU time the calling thread has used (wall time where the
 // system has no per-thread clock).

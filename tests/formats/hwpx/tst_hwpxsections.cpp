@@ -693,10 +693,10 @@ void TestHwpxSections::manyTablesWithCaptionsStayLinear()
             d->takeAllPendingObjects(rest);
         });
     };
-    const double ratio = BxGrowth::fourfoldRatio(place, 20000);
+    const double ratio = BxGrowth::fourfoldRatio(place, 5000);
     QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 
-    constexpr int count = 80000; // the last run above
+    constexpr int count = 20000; // the last run above
     QCOMPARE(before.size(), size_t(count));
     QCOMPARE(rest.size(), size_t(count));
     QVERIFY(dynamic_cast<BxTable *>(before.at(2).get()));

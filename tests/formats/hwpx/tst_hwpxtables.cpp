@@ -187,18 +187,22 @@ void TestHwpxTables::wideInconsistentGridIsBounded()
     QCOMPARE(wide.at(0), 10.0); // the widths of the later cells stay
     QCOMPARE(wide.at(1), 30.0);
 
-    // Thousands of repeated wide merges cannot make the sharing step stall.
-    const auto merge = [](int records) {
+    // Thousands of repeated wide merges cannot make the sharing step stall:
+    // they cost no more than as many narrow ones (without the bound on the
+    // sharing, each wide merge would walk its five thousand columns).
+    const auto merge = [](int span) {
         BxTable merged(4, 5000);
         BxHwpxTableGrid mergedGrid;
         return BxGrowth::nanoseconds([&] {
-            for (int i = 0; i < records; ++i)
-                mergedGrid.recordCell(merged, 0, 0, 1, 5000 - (i % 7), 1.0e6 + i, 0.0);
+            for (int i = 0; i < 50000; ++i)
+                mergedGrid.recordCell(merged, 0, span > 3 ? 0 : i % 4990, 1, span - (i % 2), 1.0e6 + i, 0.0);
             mergedGrid.finish(merged);
         });
     };
-    ratio = BxGrowth::fourfoldRatio(merge, 50000);
-    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+    const qint64 wideMerges = BxGrowth::bestNanoseconds(merge, 5000, 3);
+    const qint64 narrowMerges = BxGrowth::bestNanoseconds(merge, 3, 3);
+    QVERIFY2(wideMerges < 10 * narrowMerges,
+             qPrintable(QStringLiteral("%1 ns against %2 ns").arg(wideMerges).arg(narrowMerges)));
     BxTable merged(4, 5000);
     BxHwpxTableGrid mergedGrid;
     for (int i = 0; i < 1000; ++i)
