@@ -442,6 +442,30 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
     format.setHeaderRowCount(p.repeatHeaderRows ? 1 : 0);
     if (p.allowRowBreak)
         format.setProperty(P::BxTableAllowRowBreak, true);
+    if (p.autofit)
+        format.setProperty(P::BxTableAutofit, true);
+    if (table.phantomColumns > 0)
+        format.setProperty(P::BxTablePhantomColumns,
+                           QVariantList{table.phantomColumns, table.phantomColumnWidth});
+    if (table.joinsPrevious)
+        format.setProperty(P::BxTableJoinsPrevious, true);
+    if (!p.pageBreakRaw.isEmpty())
+        format.setProperty(P::BxTablePageBreakRaw, p.pageBreakRaw);
+    if (!table.rowFloors.isEmpty()) {
+        // The fonts travel ready for the layouter; the marks themselves stay
+        // in the table record that comes back whole.
+        QVariantList fonts;
+        for (const BxTableRowFloor &floor : table.rowFloors) {
+            QTextCharFormat mark;
+            charFormatToTextFormat(mark, floor.mark);
+            fonts.append(QVariantMap{{QStringLiteral("row"), floor.row},
+                                     {QStringLiteral("font"), mark.font()},
+                                     {QStringLiteral("factor"), floor.factor},
+                                     {QStringLiteral("top"), floor.top},
+                                     {QStringLiteral("bottom"), floor.bottom}});
+        }
+        format.setProperty(P::BxTableRowFloorFonts, fonts);
+    }
     if (topLevel && table.anchorParaFormat && table.anchorParaFormat->pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (moved)
@@ -577,6 +601,8 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                 cf.setProperty(P::BxCellIsHeader, true);
             if (cell->cantSplit)
                 cf.setProperty(P::BxCellCantSplit, true);
+            if (cell->preferredWidth > 0)
+                cf.setProperty(P::BxCellPreferredWidth, cell->preferredWidth);
             if (!cell->lineWrap.isEmpty())
                 cf.setProperty(P::BxCellLineWrap, cell->lineWrap);
             if (!cell->fillRaw.isEmpty())
