@@ -3,11 +3,14 @@
 
 #include "doc/bxtabstop.h"
 #include "text/bxcellfills.h"
+#include "text/bxcellfit_p.h"
 #include "text/bxcodehighlighter.h"
 #include "text/bxconversioncontext.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxfontmetrics_p.h"
 #include "text/bxlinebreaking.h"
 #include "text/bxlistmarkers.h"
+#include "text/bxtableautofit_p.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontMetricsF>
@@ -1162,6 +1165,7 @@ QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available) co
 CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal width, int depth)
 {
     CellContent content;
+    const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
     for (auto it = cell.begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             auto *nested = qobject_cast<QTextTable *>(child);
@@ -1193,6 +1197,12 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
         const qreal lineWidth = qMax(width - left - right, 1.0);
         const qreal markShift = markShiftFor(block, format);
         d->listMarkShift[n] = markShift;
+        BxCellFitInput fit;
+        fit.usable = lineWidth;
+        fit.markWidth = markShift;
+        fit.docxMode = d->docxMode;
+        if (fitCellParagraph(block, layout, cellFormat, fit))
+            d->blockLayoutCache.remove(layout);
         content.height += qMax(format.topMargin(), 0.0);
         const qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
         content.blocks.append({n, left, content.height, lineWidth});
@@ -1215,7 +1225,21 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         *heightOut = 0;
         return result;
     }
-    const QList<qreal> widths = columnWidthsOf(table, available);
+    QList<qreal> widths;
+    if (depth == 0 && format.boolProperty(P::BxTableAutofit)) {
+        widths = autofitColumnWidths(table, qMax(format.cellPadding(), 0.0), available,
+                                     d->defaultTabStop);
+        qreal sum = 0;
+        for (qreal w : std::as_const(widths))
+            sum += w;
+        if (widths.size() != cols)
+            widths.clear();
+        else if (sum > available + d->rightMargin + 0.5)
+            for (qreal &w : widths)
+                w *= available / sum;
+    }
+    if (widths.isEmpty())
+        widths = columnWidthsOf(table, available);
     qreal tableWidth = 0;
     for (qreal w : widths)
         tableWidth += w;
@@ -1278,16 +1302,64 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             rowHeights[last] += need - sum;
     }
 
+    // Word documents state a floor per row: one line of a given font.
+    if (d->docxMode && depth == 0) {
+        const QVariantList floors = format.property(P::BxTableRowFloorFonts).toList();
+        for (const QVariant &entry : floors) {
+            const QVariantMap floor = entry.toMap();
+            const int row = floor.value(QStringLiteral("row"), -1).toInt();
+            if (row < 0 || row >= rows)
+                continue;
+            const qreal h = naturalLineHeight(floor.value(QStringLiteral("font")).value<QFont>())
+                            * floor.value(QStringLiteral("factor"), 1.0).toDouble();
+            if (h > 0)
+                rowHeights[row] = qMax(rowHeights.at(row),
+                                       floor.value(QStringLiteral("top")).toDouble() + h
+                                           + floor.value(QStringLiteral("bottom")).toDouble());
+        }
+    }
+
+    // Rows joined by a vertically merged cell form a group that moves to the
+    // next page together when the whole group fits a page.
+    QList<int> groupEnd(rows);
+    QList<bool> groupKept(rows, false);
+    QList<qreal> groupHeight(rows, 0.0);
+    {
+        QList<int> reach(rows);
+        for (int r = 0; r < rows; ++r)
+            reach[r] = r;
+        for (const CellWork &w : std::as_const(work))
+            reach[w.cell.row()] = qMax(reach.at(w.cell.row()), w.cell.row() + w.cell.rowSpan() - 1);
+        for (int s = 0; s < rows;) {
+            int e = reach.at(s);
+            for (int r = s + 1; r <= e && r < rows; ++r)
+                e = qMax(e, reach.at(r));
+            e = qMin(e, rows - 1);
+            qreal h = 0;
+            for (int r = s; r <= e; ++r)
+                h += rowHeights.at(r);
+            const bool keep = !d->docxMode && e > s && h > 0 && body >= h;
+            for (int r = s; r <= e; ++r) {
+                groupEnd[r] = e;
+                groupKept[r] = keep;
+                groupHeight[r] = h;
+            }
+            s = e + 1;
+        }
+    }
+
     // Rows on pages.
     QList<qreal> rowTops(rows + 1, top);
     qreal y = top;
     QHash<int, qreal> cellShift; // per work index: extra height from split lines
     for (int r = 0; r < rows; ++r) {
-        if (paginate) {
+        const bool inKeptGroup = r > 0 && groupEnd.at(r - 1) >= r && groupKept.at(r);
+        const qreal need = !inKeptGroup && groupKept.at(r) ? groupHeight.at(r) : rowHeights.at(r);
+        if (paginate && !inKeptGroup) {
             const int page = pageOf(y);
             const qreal pageStart = page * d->pageHeight;
-            if (y + rowHeights.at(r) > bodyBottomOf(page) + 0.01 && y - pageStart > 0.01) {
-                if (rowHeights.at(r) <= body) {
+            if (y + need > bodyBottomOf(page) + 0.01 && y - pageStart > 0.01) {
+                if (need <= body) {
                     y = (page + 1) * d->pageHeight;
                 } else if (bodyBottomOf(page) - y < 0.2 * body) {
                     y = (page + 1) * d->pageHeight;

@@ -30,7 +30,7 @@ namespace {
 
 using P = BxExtendedDocument;
 
-QJsonObject parseObject(const QString &text)
+QJsonObject parseJsonObject(const QString &text)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     return doc.isObject() ? doc.object() : QJsonObject();
@@ -61,7 +61,7 @@ std::unique_ptr<BxImage> imageFromFragment(const QTextDocument &doc, const QText
     const QTextImageFormat format = fragment.charFormat().toImageFormat();
     std::unique_ptr<BxImage> image;
     if (format.hasProperty(ImageModelJson))
-        image = BxImage::fromJson(parseObject(format.stringProperty(ImageModelJson)));
+        image = BxImage::fromJson(parseJsonObject(format.stringProperty(ImageModelJson)));
     if (!image)
         image = std::make_unique<BxImage>();
     if (format.width() > 0)
@@ -237,7 +237,7 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     }
     case 7:
     case 8: {
-        std::unique_ptr<BxBlock> shape = BxBlock::fromJson(parseObject(format.stringProperty(P::BxShapeGroupJson)));
+        std::unique_ptr<BxBlock> shape = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxShapeGroupJson)));
         if (shape)
             out.push_back(std::move(shape));
         else if (kind == 8)
@@ -245,7 +245,7 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         return;
     }
     case 9: {
-        std::unique_ptr<BxBlock> connector = BxBlock::fromJson(parseObject(format.stringProperty(P::BxConnectorJson)));
+        std::unique_ptr<BxBlock> connector = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxConnectorJson)));
         if (connector)
             out.push_back(std::move(connector));
         else
@@ -257,13 +257,13 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     }
     auto paragraph = std::make_unique<BxParagraph>();
     if (format.hasProperty(BlockModelJson))
-        BxBlock::readCommonJson(parseObject(format.stringProperty(BlockModelJson)), *paragraph);
+        BxBlock::readCommonJson(parseJsonObject(format.stringProperty(BlockModelJson)), *paragraph);
     paragraph->paraFormat = paraFormatFromBlockFormat(format);
     if (format.hasProperty(P::BxMarkFormat))
-        paragraph->markFormat = BxCharFormat::fromJson(parseObject(format.stringProperty(P::BxMarkFormat)));
+        paragraph->markFormat = BxCharFormat::fromJson(parseJsonObject(format.stringProperty(P::BxMarkFormat)));
     paragraph->captionRaw = format.stringProperty(P::BxCaptionRaw);
     if (format.hasProperty(P::BxLeadFormat))
-        paragraph->anchorLeadFormat = BxCharFormat::fromJson(parseObject(format.stringProperty(P::BxLeadFormat)));
+        paragraph->anchorLeadFormat = BxCharFormat::fromJson(parseJsonObject(format.stringProperty(P::BxLeadFormat)));
     paragraph->textAnchor = format.intProperty(P::BxTextAnchor);
     paragraph->beforeText = format.boolProperty(P::BxBeforeText);
     if (format.hasProperty(P::HwpxExtraXml))
@@ -318,7 +318,7 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
     const QTextTableFormat format = text->format();
     std::unique_ptr<BxTable> table;
     if (format.hasProperty(TableModelJson))
-        table = BxTable::fromJson(parseObject(format.stringProperty(TableModelJson)));
+        table = BxTable::fromJson(parseJsonObject(format.stringProperty(TableModelJson)));
     const int rows = text->rows();
     const int cols = text->columns();
     if (!table || table->rows != rows || table->cols != cols) {
@@ -508,7 +508,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
                 model.addSection();
         }
         if (format.hasProperty(P::HwpxSectionMeta)) {
-            const QJsonObject meta = parseObject(format.stringProperty(P::HwpxSectionMeta));
+            const QJsonObject meta = parseJsonObject(format.stringProperty(P::HwpxSectionMeta));
             if (!meta.isEmpty())
                 current()->pageSetup = BxPageSetup::fromJson(meta);
         }

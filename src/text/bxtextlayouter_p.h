@@ -51,6 +51,8 @@ constexpr qreal MinContentWidth = 12.0;
 constexpr int MaxFlowColumns = 64;
 constexpr int MaxKeepWithNextReruns = 3;
 constexpr int MaxTableNesting = 16;
+// Phantom columns of an automatic table: real tables have a handful.
+constexpr int MaxAutofitPhantomColumns = 1024;
 
 // The inputs a block's line layout was made from; a later pass reuses the
 // lines while they still match.

@@ -15,10 +15,16 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxlistmarkers.h
     ${CMAKE_CURRENT_LIST_DIR}/bxequationrenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxequationrenderer.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxcellfit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxcellfit_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxcellfills.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxcellfills.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxtableautofit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxtableautofit_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxcodehighlighter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxcodehighlighter.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxfontmetrics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxfontmetrics_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxfontfamilies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxfontfamilies.h
     ${CMAKE_CURRENT_LIST_DIR}/bxformatconversion.cpp

@@ -6,6 +6,7 @@
 
 #include "doc/bxtabstop.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -62,7 +63,15 @@ private slots:
     void footnotesSitOnTheirPage();
     void pictureRowsShareALine();
     void tableRowsSplitAndMove();
+    void mergedRowsMoveTogether_data();
+    void mergedRowsMoveTogether();
+    void rowFloorsRaiseWordRows_data();
+    void rowFloorsRaiseWordRows();
     void nestedTablesLayOut();
+    void cellTextFitsItsCell_data();
+    void cellTextFitsItsCell();
+    void autofitTableSizesColumnsByContent_data();
+    void autofitTableSizesColumnsByContent();
     void rowHeightsDropWithTheirTable();
     void hitTests();
     void clickAboveFirstLineLandsOnFirstLine();
@@ -248,6 +257,84 @@ void TestTextLayout::tableRowsSplitAndMove()
     QCOMPARE(layouter->tableRowHeights(table), QList<qreal>({50, 150, 2000}));
 }
 
+void TestTextLayout::mergedRowsMoveTogether_data()
+{
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<bool>("docx");
+    QTest::addColumn<bool>("rowOneMoves");
+
+    QTest::newRow("separate rows: only the last moves") << false << false << false;
+    QTest::newRow("merged rows move together") << true << false << true;
+    QTest::newRow("word documents split the group") << true << true << false;
+}
+
+void TestTextLayout::mergedRowsMoveTogether()
+{
+    QFETCH(bool, merged);
+    QFETCH(bool, docx);
+    QFETCH(bool, rowOneMoves);
+
+    BxExtendedDocument doc;
+    auto *layouter = layouterOf(doc);
+    layouter->setDocxMode(docx);
+    addParagraphs(doc, 30, QStringLiteral("before"), 20); // 600 pt of a 698 pt body
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    QTextTableFormat format;
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 200),
+                                      QTextLength(QTextLength::FixedLength, 200)});
+    QTextTable *table = cursor.insertTable(3, 2, format);
+    if (merged)
+        table->mergeCells(1, 0, 2, 1);
+    layouter->setTableRowHeights(table, {50, 40, 40});
+    const BxTableLayout t = layouterOf(doc)->tableLayout(table);
+    QCOMPARE(t.rowLines.size(), 4);
+    const qreal nextPageTop = 842.0 + 72;
+    QCOMPARE(t.rowLines.at(1) == nextPageTop, rowOneMoves);
+    QCOMPARE(t.rowLines.at(2), rowOneMoves ? nextPageTop + 40 : nextPageTop);
+}
+
+void TestTextLayout::rowFloorsRaiseWordRows_data()
+{
+    QTest::addColumn<bool>("docx");
+    QTest::newRow("word document") << true;
+    QTest::newRow("other documents ignore floors") << false;
+}
+
+void TestTextLayout::rowFloorsRaiseWordRows()
+{
+    QFETCH(bool, docx);
+    BxExtendedDocument doc;
+    auto *layouter = layouterOf(doc);
+    layouter->setDocxMode(docx);
+    QTextCursor cursor(&doc);
+    QTextTableFormat format;
+    format.setCellPadding(0);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(20);
+    format.setProperty(P::BxTableRowFloorFonts,
+                       QVariantList{QVariantMap{{QStringLiteral("row"), 1},
+                                                {QStringLiteral("font"), font},
+                                                {QStringLiteral("factor"), 2.0},
+                                                {QStringLiteral("top"), 3.0},
+                                                {QStringLiteral("bottom"), 4.0}},
+                                    // rows outside the table are ignored
+                                    QVariantMap{{QStringLiteral("row"), 7},
+                                                {QStringLiteral("font"), font}}});
+    QTextTable *table = cursor.insertTable(2, 1, format);
+    const BxTableLayout t = layouter->tableLayout(table);
+    QCOMPARE(t.rowLines.size(), 3);
+    const qreal row0 = t.rowLines.at(1) - t.rowLines.at(0);
+    const qreal row1 = t.rowLines.at(2) - t.rowLines.at(1);
+    if (docx) {
+        // Two lines of a 20 pt font at least, with the floor's own insets.
+        QVERIFY2(row1 > 3 + 4 + 2 * 20, qPrintable(QString::number(row1)));
+        QVERIFY(row1 < 3 + 4 + 2 * 20 * 1.5);
+    } else {
+        QCOMPARE(row1, row0);
+    }
+}
+
 void TestTextLayout::nestedTablesLayOut()
 {
     BxExtendedDocument doc;
@@ -263,6 +350,189 @@ void TestTextLayout::nestedTablesLayOut()
     QVERIFY(!n.bounds.isEmpty());
     QVERIFY(o.bounds.contains(n.bounds.center()));
     QCOMPARE(n.cellRects.size(), 4);
+}
+
+void TestTextLayout::cellTextFitsItsCell_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("overflow"); // natural width / cell width
+    QTest::addColumn<bool>("squeeze");
+    QTest::addColumn<int>("marker");     // 0 none, 1 letter spacing, 2 smaller font
+    QTest::addColumn<bool>("oneLine");
+
+    QTest::newRow("numeric a little too wide shrinks") << QStringLiteral("1,234,567.89") << 1.2 << false << 2 << true;
+    QTest::newRow("numeric with signs and percent") << QStringLiteral("(-12.5%) ~ 3") << 1.1 << false << 2 << true;
+    QTest::newRow("numeric far too wide keeps its size") << QStringLiteral("1,234,567.89") << 2.0 << false << 0 << false;
+    QTest::newRow("numeric that fits is untouched") << QStringLiteral("12.5") << 0.5 << false << 0 << true;
+    QTest::newRow("words never shrink") << QStringLiteral("abcdefghijkl") << 1.2 << false << 0 << false;
+    QTest::newRow("squeeze closes the spacing") << QStringLiteral("squeezed words") << 1.3 << true << 1 << true;
+    QTest::newRow("squeeze of one character") << QStringLiteral("W") << 3.0 << true << 0 << true;
+}
+
+void TestTextLayout::cellTextFitsItsCell()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, overflow);
+    QFETCH(bool, squeeze);
+    QFETCH(int, marker);
+    QFETCH(bool, oneLine);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10);
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    device.setDotsPerMeterX(2835);
+    device.setDotsPerMeterY(2835);
+    const qreal natural = QFontMetricsF(font, &device).horizontalAdvance(text);
+    const qreal width = natural / overflow;
+
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextTableFormat format;
+    format.setCellPadding(0);
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, width)});
+    QTextTable *table = cursor.insertTable(1, 1, format);
+    if (squeeze) {
+        QTextTableCellFormat cf = table->cellAt(0, 0).format().toTableCellFormat();
+        cf.setProperty(P::BxCellLineWrap, QStringLiteral("SQUEEZE"));
+        table->cellAt(0, 0).setFormat(cf);
+    }
+    QTextCharFormat chars;
+    chars.setFont(font);
+    table->cellAt(0, 0).firstCursorPosition().insertText(text, chars);
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+
+    const QTextBlock block = table->cellAt(0, 0).firstCursorPosition().block();
+    QTextLayout *layout = block.layout();
+    QVERIFY(layout);
+    int found = 0;
+    QTextLayout::FormatRange range;
+    for (const QTextLayout::FormatRange &r : layout->formats()) {
+        // The layouter's private markers sit above the document's own ids.
+        if (r.format.boolProperty(0x100000 + 0x5153)) {
+            found = 1;
+            range = r;
+        } else if (r.format.boolProperty(0x100000 + 0x515A)) {
+            found = 2;
+            range = r;
+        }
+    }
+    QCOMPARE(found, marker);
+    QCOMPARE(layout->lineCount() == 1, oneLine);
+    if (found == 1) {
+        // One spacing for every character, closing the text up just enough.
+        QCOMPARE(range.format.fontLetterSpacingType(), QFont::PercentageSpacing);
+        QVERIFY(range.format.fontLetterSpacing() < 100);
+        QVERIFY(range.format.fontLetterSpacing() > 100 * width / natural - 1);
+        QCOMPARE(range.start, 0);
+        QCOMPARE(range.length, text.size());
+    }
+    if (found == 2) {
+        const qreal factor = range.format.font().pointSizeF() / 10.0;
+        QVERIFY(factor >= 0.78 - 1e-6);
+        QVERIFY(factor < 1);
+        QCOMPARE(range.start, 0);
+        QCOMPARE(range.length, text.size());
+    }
+
+    // A second pass keeps the ranges as they are, so the lines stay cached.
+    const QList<QTextLayout::FormatRange> before = layout->formats();
+    doc.markContentsDirty(0, 0);
+    layouter->pageCount();
+    QCOMPARE(layout->formats().size(), before.size());
+
+    // Widening the cell drops what no longer applies.
+    if (found != 0) {
+        layouter->setTableRowHeights(table, {});
+        QTextTableFormat wide = table->format();
+        wide.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, natural * 2)});
+        table->setFormat(wide);
+        layouter->pageCount();
+        for (const QTextLayout::FormatRange &r : block.layout()->formats()) {
+            QVERIFY(!r.format.boolProperty(0x100000 + 0x5153));
+            QVERIFY(!r.format.boolProperty(0x100000 + 0x515A));
+        }
+        QCOMPARE(block.layout()->lineCount(), 1);
+    }
+}
+
+void TestTextLayout::autofitTableSizesColumnsByContent_data()
+{
+    QTest::addColumn<qreal>("frameWidth");    // 0: none
+    QTest::addColumn<qreal>("preferred");     // preferred width of cell 0, 0: none
+    QTest::addColumn<int>("phantoms");        // phantom columns of 100 pt
+    QTest::addColumn<QString>("second");      // text of the second cell
+
+    QTest::newRow("content width") << 0.0 << 0.0 << 0 << QStringLiteral("a much longer cell text");
+    QTest::newRow("wide table shares by content") << 400.0 << 0.0 << 0 << QStringLiteral("a much longer cell text");
+    QTest::newRow("preferred width holds") << 400.0 << 100.0 << 0 << QStringLiteral("a much longer cell text");
+    QTest::newRow("phantom columns take a share") << 400.0 << 0.0 << 1 << QStringLiteral("a much longer cell text");
+    QTest::newRow("narrow table keeps whole words") << 30.0 << 0.0 << 0 << QStringLiteral("unbreakableword");
+}
+
+void TestTextLayout::autofitTableSizesColumnsByContent()
+{
+    QFETCH(qreal, frameWidth);
+    QFETCH(qreal, preferred);
+    QFETCH(int, phantoms);
+    QFETCH(QString, second);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10);
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    device.setDotsPerMeterX(2835);
+    device.setDotsPerMeterY(2835);
+    const QFontMetricsF metrics(font, &device);
+    const QString first = QStringLiteral("ab");
+    const qreal pad = 2;
+    const qreal max0 = metrics.horizontalAdvance(first) + 2 * pad;
+    const qreal max1 = metrics.horizontalAdvance(second) + 2 * pad;
+
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextTableFormat format;
+    format.setCellPadding(pad);
+    format.setProperty(P::BxTableAutofit, true);
+    if (frameWidth > 0)
+        format.setWidth(QTextLength(QTextLength::FixedLength, frameWidth));
+    if (phantoms > 0)
+        format.setProperty(P::BxTablePhantomColumns, QVariantList{phantoms, 100.0});
+    QTextTable *table = cursor.insertTable(1, 2, format);
+    QTextCharFormat chars;
+    chars.setFont(font);
+    table->cellAt(0, 0).firstCursorPosition().insertText(first, chars);
+    table->cellAt(0, 1).firstCursorPosition().insertText(second, chars);
+    if (preferred > 0) {
+        QTextTableCellFormat cf = table->cellAt(0, 0).format().toTableCellFormat();
+        cf.setProperty(P::BxCellPreferredWidth, preferred);
+        table->cellAt(0, 0).setFormat(cf);
+    }
+    const BxTableLayout t = layouterOf(doc)->tableLayout(table);
+    QCOMPARE(t.columnLines.size(), 1);
+    const qreal w0 = t.columnLines.at(0) - t.left;
+    const qreal w1 = t.right - t.columnLines.at(0);
+
+    if (frameWidth == 0) {
+        // Room for everything: each column is its content on one line.
+        QVERIFY(std::abs(w0 - max0) < 1.0);
+        QVERIFY(std::abs(w1 - max1) < 1.0);
+    } else if (preferred > 0) {
+        QVERIFY(std::abs(w0 - preferred) < 0.01);
+        QVERIFY(std::abs(w0 + w1 - frameWidth) < 0.01);
+    } else if (phantoms > 0) {
+        // The phantom's share is taken from the stated width and not returned.
+        QVERIFY(w0 + w1 < frameWidth - 50);
+        QVERIFY(std::abs(w0 / w1 - max0 / max1) < 0.05);
+    } else if (frameWidth >= max0 + max1) {
+        QVERIFY(std::abs(w0 + w1 - frameWidth) < 0.01);
+        QVERIFY(std::abs(w0 / w1 - max0 / max1) < 0.05);
+    } else {
+        // Narrower than the minima: every column keeps its widest word.
+        QVERIFY(w1 >= max1 - 0.5);
+        QVERIFY(w0 >= max0 - 0.5);
+    }
+    // The one-line cells did not wrap.
+    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().layout()->lineCount(), 1);
 }
 
 void TestTextLayout::rowHeightsDropWithTheirTable()
