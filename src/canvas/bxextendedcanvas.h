@@ -137,6 +137,10 @@ public:
     Q_INVOKABLE QImage renderPageImage(int page, int widthPx);
     Q_INVOKABLE QString canvasPageImageDataUrl(int page, int widthPx);
     Q_INVOKABLE void canvasInsertText(const QString &text);
+    Q_INVOKABLE bool canvasInsertImage(const QImage &image, const QString &altText, double w,
+                                       double h);
+    Q_INVOKABLE bool canvasSetImageWrap(const QString &mode);
+    Q_INVOKABLE QString canvasImageWrap() const;
     Q_INVOKABLE void canvasBeginEditGroup();
     Q_INVOKABLE void canvasEndEditGroup();
     Q_INVOKABLE QString canvasSelectedText() const;

@@ -130,6 +130,7 @@ private slots:
     void acceptAndRejectResolveEveryMarkKind_data();
     void acceptAndRejectResolveEveryMarkKind();
     void statisticsKeys();
+    void picturesBroughtInlineKeepDistinctNames();
     void copyWritesTheNotesForm();
     void mouseClickAndDragSelect();
     void findAndReplace();
@@ -469,6 +470,42 @@ void TestBxExtendedCanvas::statisticsKeys()
     QCOMPARE(stats.value("pageBreaks").toInt(), 1);
     BxExtendedCanvas unbound;
     QVERIFY(call(&unbound, "canvasDocumentStats").toMap().isEmpty());
+}
+
+void TestBxExtendedCanvas::picturesBroughtInlineKeepDistinctNames()
+{
+    Fixture f({QStringLiteral("first"), QStringLiteral("second")});
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    for (int i = 0; i < 2; ++i) {
+        BxFloatingObject fl;
+        fl.image = QImage(10 + i, 10, QImage::Format_ARGB32);
+        fl.image.fill(i ? Qt::red : Qt::blue);
+        fl.width = 30;
+        fl.height = 30;
+        fl.anchorBlock = i;
+        doc->floats.append(fl);
+    }
+    // Both conversions run within one millisecond; the second picture must
+    // not replace the first.
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("inline")).toBool());
+    typeKey(f.canvas, Qt::Key_End, {}, Qt::ControlModifier);
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("inline")).toBool());
+    QVERIFY(doc->floats.isEmpty());
+    QStringList names;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                names << it.fragment().charFormat().toImageFormat().name();
+    QCOMPARE(names.size(), 2);
+    QVERIFY(names.at(0) != names.at(1));
+    QSet<int> widths;
+    for (const QString &name : names)
+        widths.insert(doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().width());
+    QCOMPARE(widths, (QSet<int>{10, 11}));
+    QCOMPARE(call(f.canvas, "canvasImageWrap").toString(), QStringLiteral("inline"));
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("right")).toBool());
+    QCOMPARE(doc->floats.size(), 1);
+    QCOMPARE(doc->floats.first().floatRight, 1);
 }
 
 void TestBxExtendedCanvas::copyWritesTheNotesForm()
