@@ -84,10 +84,17 @@ static void anchorNewObjects(BxHwpxParserPrivate &d, const PendingSizes &before,
 static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
                           BxParagraph &paragraph, ParagraphState &state)
 {
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const QString url = attributes.value(QLatin1String("url")).toString();
-    const QString tooltip = attributes.value(QLatin1String("tooltip")).toString();
-    const QString target = attributes.value(QLatin1String("target")).toString();
+    QString url;
+    QString tooltip;
+    QString target;
+    {
+        // Dropped before the children are read: a copy held across readNext()
+        // would make the stream reader copy its attribute list.
+        const QXmlStreamAttributes attributes = reader.attributes();
+        url = attributes.value(QLatin1String("url")).toString();
+        tooltip = attributes.value(QLatin1String("tooltip")).toString();
+        target = attributes.value(QLatin1String("target")).toString();
+    }
     int type = 0;
     QString bookmark;
     if (url.startsWith(QLatin1Char('#'))) {
@@ -125,7 +132,7 @@ static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
                             &format.authoredTabLeaders);
         });
         if (!run.text.isEmpty())
-            paragraph.runs.append(run);
+            paragraph.runs.append(std::move(run));
     });
 }
 
@@ -140,25 +147,26 @@ static void appendTab(BxParaFormat &format, const QXmlStreamAttributes &attribut
 
 static void readCheckButton(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxRun &run)
 {
-    const QXmlStreamAttributes attributes = reader.attributes();
-    run.text += attributes.value(QLatin1String("value")) == u"CHECKED" ? QChar(0x2611)
-                                                                        : QChar(0x2610);
-    QString caption = attributes.value(QLatin1String("caption")).toString();
-    caption.replace(QLatin1String("&&"), QLatin1String("&"));
-    if (!caption.isEmpty())
-        run.text += QLatin1Char(' ') + caption;
-    run.formFieldName = attributes.value(QLatin1String("name")).toString();
+    {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        run.text += attributes.value(QLatin1String("value")) == u"CHECKED" ? QChar(0x2611)
+                                                                            : QChar(0x2610);
+        QString caption = attributes.value(QLatin1String("caption")).toString();
+        caption.replace(QLatin1String("&&"), QLatin1String("&"));
+        if (!caption.isEmpty())
+            run.text += QLatin1Char(' ') + caption;
+        run.formFieldName = attributes.value(QLatin1String("name")).toString();
+    }
     QByteArray raw = captureXmlSubtree(reader);
     d.injectCharPrAttributes(raw);
     run.formFieldRaw = raw;
     run.formFieldKind = 2;
 }
 
-static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagraph &paragraph,
-                    ParagraphState &state)
+// Applies the attributes of a run element; true for the paragraph's first run.
+static bool startRun(BxHwpxParserPrivate &d, const QXmlStreamAttributes &attributes, BxRun &run,
+                     ParagraphState &state)
 {
-    BxRun run;
-    const QXmlStreamAttributes attributes = reader.attributes();
     const int id = hwpxInt(attributes.value(QLatin1String("charPrIDRef")));
     const auto found = d.charFormatsById.constFind(id);
     state.runFormat = found != d.charFormatsById.constEnd() ? *found : BxCharFormat();
@@ -194,6 +202,16 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
         else if (name == u"bxFormFieldKind")
             run.formFieldKind = attribute.value() == u"checkbox" ? 2 : 1;
     }
+    return firstRun;
+}
+
+static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagraph &paragraph,
+                    ParagraphState &state)
+{
+    BxRun run;
+    // The attribute list is a temporary here: a copy held while the children
+    // are read would make the stream reader copy its list on every element.
+    const bool firstRun = startRun(d, reader.attributes(), run, state);
 
     BxParaFormat &format = paragraph.paraFormat;
     readXmlUntilEndTag(reader, u"run", [&] {
@@ -249,7 +267,7 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
         run.linkUrl = d.pendingFieldPath;
     if (!run.text.isEmpty() || !run.extraXml.isEmpty() || !run.fieldRaw.isEmpty()
         || !run.formFieldRaw.isEmpty())
-        paragraph.runs.append(run);
+        paragraph.runs.append(std::move(run));
 }
 
 static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
@@ -380,11 +398,16 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         ~ScanScope() { current = outer; }
     } scanScope(paragraphScan, &scan);
 
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const int paraId = hwpxInt(attributes.value(QLatin1String("paraPrIDRef")));
-    const int styleId = hwpxInt(attributes.value(QLatin1String("styleIDRef")));
-    const bool breakBefore = isTrue(attributes.value(QLatin1String("pageBreak")))
-                             || isTrue(attributes.value(QLatin1String("columnBreak")));
+    int paraId = 0;
+    int styleId = 0;
+    bool breakBefore = false;
+    {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        paraId = hwpxInt(attributes.value(QLatin1String("paraPrIDRef")));
+        styleId = hwpxInt(attributes.value(QLatin1String("styleIDRef")));
+        breakBefore = isTrue(attributes.value(QLatin1String("pageBreak")))
+                      || isTrue(attributes.value(QLatin1String("columnBreak")));
+    }
     if (breakBefore)
         paragraph.paraFormat.pageBreakBefore = true;
     const auto paraFormat = paraFormatsById.constFind(paraId);

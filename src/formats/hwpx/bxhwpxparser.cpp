@@ -94,19 +94,27 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
     }
 
     // Everything but the pictures goes to disk: the readers test parts for
-    // existence there. Pictures are served from memory only.
+    // existence there. Pictures are served from memory only, and so is every
+    // part stored under its own clean name (the part reader looks in memory
+    // first): such a part is only named on disk, by an empty file, so that
+    // the section XML is not written out once more. The version part is read
+    // from disk.
     const QString root = QDir::cleanPath(temporary.path());
     for (auto it = packageParts.constBegin(); it != packageParts.constEnd(); ++it) {
         if (it.key().startsWith(QLatin1String("BinData/")))
             continue;
         const QString filePath = QDir::cleanPath(root + QLatin1Char('/') + it.key());
-        if (!brixo::Doc::relativePathInside(root, filePath))
+        const std::optional<QString> entry = brixo::Doc::relativePathInside(root, filePath);
+        if (!entry)
             continue;
         QDir().mkpath(QFileInfo(filePath).absolutePath());
         QFile file(filePath);
         if (!file.open(QIODevice::WriteOnly))
             continue;
-        file.write(it.value());
+        const bool servedFromMemory =
+            *entry == it.key() && it.key() != QLatin1String("version.xml");
+        if (!servedFromMemory)
+            file.write(it.value());
     }
 
     std::optional<BxDocument> document = parseFromDir(temporary.path());

@@ -112,12 +112,21 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
     // behind goes now: a caption must never outlive the table it names.
     clearPendingObjects();
 
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const QString kind = attributes.value(QLatin1String("bxBlockKind")).toString();
-    const bool columnBreak = attributes.value(QLatin1String("columnBreak")) == u"1";
-    const QString language = attributes.value(QLatin1String("bxLang")).toString();
-    const bool hideLineNumbers = attributes.value(QLatin1String("bxShowLn")) == u"0";
-    const bool isInline = attributes.value(QLatin1String("bxInline")) == u"1";
+    QString kind;
+    QString language;
+    bool columnBreak = false;
+    bool hideLineNumbers = false;
+    bool isInline = false;
+    {
+        // No copy of the attribute list outlives this block: held while the
+        // paragraph is read, it would make the stream reader copy its own.
+        const QXmlStreamAttributes attributes = reader.attributes();
+        kind = attributes.value(QLatin1String("bxBlockKind")).toString();
+        columnBreak = attributes.value(QLatin1String("columnBreak")) == u"1";
+        language = attributes.value(QLatin1String("bxLang")).toString();
+        hideLineNumbers = attributes.value(QLatin1String("bxShowLn")) == u"0";
+        isInline = attributes.value(QLatin1String("bxInline")) == u"1";
+    }
 
     auto paragraph = std::make_unique<BxParagraph>();
     if (owpmlMode) {

@@ -18,6 +18,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <optional>
 
 using namespace brixo::Doc;
 
@@ -126,7 +127,11 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         return false;
     BxTableProperties &props = table.properties;
 
-    const QXmlStreamAttributes attributes = reader.attributes();
+    // Copies of the stream reader's attribute lists are let go before the
+    // children are read: one held across readNext() makes the reader copy
+    // its list on the next element.
+    std::optional<QXmlStreamAttributes> tableAttributes(reader.attributes());
+    const QXmlStreamAttributes &attributes = *tableAttributes;
     const int rowCount = hwpxInt(attributes.value(QLatin1String("rowCnt")));
     const int columnCount = hwpxInt(attributes.value(QLatin1String("colCnt")));
     props.repeatHeaderRows = attributes.value(QLatin1String("repeatHeader")) == u"1";
@@ -159,6 +164,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
     applyDefaultCellMargins(table, 5.1, 5.1, 1.41, 1.41);
 
     const int tableFillId = hwpxInt(attributes.value(QLatin1String("borderFillIDRef")));
+    tableAttributes.reset();
     if (tableFillId > 0) {
         const auto fill = borderFillsById.constFind(tableFillId);
         if (fill != borderFillsById.constEnd()) {
@@ -186,7 +192,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
 
     readXmlUntilEndTag(reader, u"tbl", [&] {
         const QStringView name = reader.name();
-        const QXmlStreamAttributes childAttributes = reader.attributes();
+        QXmlStreamAttributes childAttributes = reader.attributes();
         if (row < 0 && name == u"pos") {
             applyPosition(table, childAttributes, true);
         } else if (row < 0 && name == u"cellzone") {
@@ -207,6 +213,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                 table, side("left"), side("right"), side("top"), side("bottom"));
         } else if (name == u"caption") {
             const QString captionText = attributesToText(childAttributes);
+            childAttributes = QXmlStreamAttributes();
             walkXmlChildren(reader, [&] {
                 if (reader.name() != u"p")
                     return BxXmlStep::Descend;
@@ -224,6 +231,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             const bool isHeader = childAttributes.value(QLatin1String("header")) == u"1";
             const int fillId = hwpxInt(childAttributes.value(QLatin1String("borderFillIDRef")));
             const bool hasMargin = childAttributes.value(QLatin1String("hasMargin")) == u"1";
+            childAttributes = QXmlStreamAttributes();
             int colSpan = 1;
             int rowSpan = 1;
             int verticalAlign = 0;
@@ -236,7 +244,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
 
             readXmlUntilEndTag(reader, u"tc", [&] {
                 const QStringView child = reader.name();
-                const QXmlStreamAttributes a = reader.attributes();
+                QXmlStreamAttributes a = reader.attributes();
                 if (child == u"cellAddr") {
                     column = hwpxInt(a.value(QLatin1String("colAddr")));
                     row = hwpxInt(a.value(QLatin1String("rowAddr")));
@@ -266,11 +274,13 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                         verticalAlign = 1;
                     else if (align == u"BOTTOM")
                         verticalAlign = 2;
+                    a = QXmlStreamAttributes();
                     readXmlUntilEndTag(reader, u"subList", [&] {
                         if (reader.name() == u"p")
                             readCellParagraph(reader, blocks);
                     });
                 } else if (child == u"p") {
+                    a = QXmlStreamAttributes();
                     auto paragraph = std::make_unique<BxParagraph>();
                     if (parseOwpmlParagraph(reader, *paragraph))
                         blocks.push_back(std::move(paragraph));
