@@ -32,6 +32,30 @@ constexpr PaperRow Papers[] = {
     {brixo::Doc::PaperB5, 498.9, 708.66},      {brixo::Doc::PaperTabloid, 792, 1224},
 };
 
+// A page side in points: twips, or a number with a unit ("612pt", "21cm"),
+// which the format allows as well. 0 when malformed.
+double pageSidePoints(const QString &text)
+{
+    static const struct
+    {
+        const char *unit;
+        double points;
+    } units[] = {{"pt", 1.0}, {"in", 72.0}, {"cm", 72.0 / 2.54}, {"mm", 72.0 / 25.4}, {"pc", 12.0}, {"pi", 12.0}};
+    for (const auto &u : units) {
+        if (text.endsWith(QLatin1String(u.unit)))
+            return decimalNumber(QStringView(text).chopped(2)) * u.points;
+    }
+    return decimalInt(text) / 20.0;
+}
+
+// Whether a page of the paper's size, written in whole twips, gives this
+// size back: then the paper's own size is kept and no authored size is
+// needed, so that writing the page and reading it again changes nothing.
+bool sameInTwips(double points, double paperPoints)
+{
+    return std::lround(points * 20.0) == std::lround(paperPoints * 20.0);
+}
+
 } // namespace
 
 bool BxDocxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPageSetup &setup,
@@ -56,8 +80,8 @@ bool BxDocxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPag
                 setup.paperSize == brixo::Doc::PaperCustom && setup.customSize.isValid()
                     ? std::pair<double, double>(setup.customSize.width(), setup.customSize.height())
                     : brixo::Doc::paperSizePoints(setup);
-            const double fileW = decimalInt(wAttr(reader, "w")) / 20.0;
-            const double fileH = decimalInt(wAttr(reader, "h")) / 20.0;
+            const double fileW = pageSidePoints(wAttr(reader, "w"));
+            const double fileH = pageSidePoints(wAttr(reader, "h"));
             const double w = fileW > 0 ? fileW : (landscape ? current.second : current.first);
             const double h = fileH > 0 ? fileH : (landscape ? current.first : current.second);
             const double a = landscape ? h : w;
@@ -67,7 +91,10 @@ bool BxDocxParserPrivate::parseSectionProperties(QXmlStreamReader &reader, BxPag
             for (const PaperRow &row : Papers) {
                 if (std::abs(a - row.width) < 2 && std::abs(b - row.height) < 2) {
                     setup.paperSize = row.id;
-                    setup.authoredSize = QSizeF(a, b);
+                    if (sameInTwips(a, row.width) && sameInTwips(b, row.height))
+                        setup.authoredSize = QSizeF();
+                    else
+                        setup.authoredSize = QSizeF(a, b);
                     matched = true;
                     break;
                 }

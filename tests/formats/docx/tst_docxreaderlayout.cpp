@@ -253,6 +253,8 @@ void TestDocxReaderLayout::sections_data()
                                   << QSizeF(595.3, 841.9) << 1;
     QTest::newRow("Letter") << QByteArray("<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:cols w:num=\"3\" w:space=\"720\"/>")
                             << 5 << 0 << QSizeF(612, 792) << 3;
+    QTest::newRow("sides in points") << QByteArray("<w:pgSz w:w=\"612pt\" w:h=\"792pt\"/>") << 5 << 0
+                                     << QSizeF(612, 792) << 1;
     QTest::newRow("custom") << QByteArray("<w:pgSz w:w=\"10000\" w:h=\"10000\"/>") << 8 << 0 << QSizeF(500, 500) << 1;
     QTest::newRow("missing width keeps the side") << QByteArray("<w:pgSz w:h=\"10000\"/>") << 8 << 0
                                                   << QSizeF(595.28, 500) << 1;
@@ -275,7 +277,8 @@ void TestDocxReaderLayout::sections()
     const BxPageSetup &setup = doc->section(0)->pageSetup;
     QCOMPARE(setup.paperSize, paper);
     QCOMPARE(setup.orientation, orientation);
-    const QSizeF got = paper == 8 ? setup.customSize : setup.authoredSize.isValid() ? setup.authoredSize : QSizeF(595.28, 841.89);
+    const auto paperSide = brixo::Doc::paperSizePoints(setup);
+    const QSizeF got = paper == 8 ? setup.customSize : QSizeF(paperSide.first, paperSide.second);
     QVERIFY2(std::abs(got.width() - size.width()) < 0.1 && std::abs(got.height() - size.height()) < 0.1,
              qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
     QCOMPARE(setup.columns, columns);
