@@ -81,7 +81,10 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
 {
     const BxParaFormat defaults;
     const BxParaFormat &b = base ? *base : defaults;
-    const bool heading = f.outlineLevel >= 1 && f.outlineLevel <= 6 && f.outlineLevel != b.outlineLevel;
+    // Levels 7 to 9 and body text (10) have no heading style, but their
+    // outline level is written all the same.
+    const bool outline = f.outlineLevel >= 1 && f.outlineLevel <= 10 && f.outlineLevel != b.outlineLevel;
+    const bool heading = outline && f.outlineLevel <= 6;
     const bool style = !styleName.isEmpty() || heading;
     const bool alignment = f.alignment != b.alignment;
     const bool indent = f.leftIndent != b.leftIndent || f.rightIndent != b.rightIndent
@@ -119,7 +122,7 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     const bool autoDN = !base || f.autoSpaceEAsianNum != b.autoSpaceEAsianNum;
     const bool wordWrap = f.wordWrap >= 0 && (!base || f.wordWrap != (b.wordWrap < 0 ? 1 : b.wordWrap));
 
-    if (!(style || alignment || indent || spacing || keep || numbered || bulleted || listRemoved || tabs
+    if (!(style || outline || alignment || indent || spacing || keep || numbered || bulleted || listRemoved || tabs
           || shading || borders || rawBorders || autoDE || autoDN || wordWrap)
         && !markFormat)
         return;
@@ -272,7 +275,7 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
         xml.writeEmptyElement(W, QStringLiteral("jc"));
         xml.writeAttribute(W, QStringLiteral("val"), QLatin1String(val));
     }
-    if (heading) {
+    if (outline) {
         xml.writeEmptyElement(W, QStringLiteral("outlineLvl"));
         xml.writeAttribute(W, QStringLiteral("val"), QString::number(f.outlineLevel - 1));
     }

@@ -184,7 +184,17 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
         const BxParaFormat base = style.basedOn.isEmpty() ? defaultParaFormat
                                                           : doc.resolvedStyle(style.basedOn).paraFormat;
         writeParagraphProperties(xml, style.paraFormat, QString(), &base, nullptr);
+        // The size is left out only when the style would inherit that very
+        // size on reading; a 10 pt style over a 12 pt default keeps its size.
+        BxCharFormat inherited;
+        inherited.fontSize = explicitDefault ? defaultRunFormat.fontSize : BxCharFormat().fontSize;
+        if (!style.basedOn.isEmpty() && style.basedOn != defaultStyleId) {
+            if (const BxStyle *parent = doc.findStyle(style.basedOn))
+                inherited.fontSize = parent->charFormat.fontSize;
+        }
+        baseRunFormat = &inherited;
         writeRunProperties(xml, style.charFormat, nullptr, QString(), 0);
+        baseRunFormat = nullptr;
         xml.writeEndElement();
     }
     // Paragraphs may name styles the list lacks (a heading level without its

@@ -99,6 +99,7 @@ private slots:
     void linkInsideInsertionKeepsInsertion();
     void headerPartFailureFailsTheSave();
     void drawingIdsUniqueAcrossPackage();
+    void outlineLevelsBeyondHeadingsWritten();
 };
 
 void TestDocxWriter::golden_data()
@@ -550,6 +551,22 @@ void TestDocxWriter::drawingIdsUniqueAcrossPackage()
     for (auto it = parts.cbegin(); it != parts.cend(); ++it)
         drawings += int(it.value().count("<wp:docPr "));
     QCOMPARE(drawings, 4);
+}
+
+void TestDocxWriter::outlineLevelsBeyondHeadingsWritten()
+{
+    BxDocument doc;
+    BxSection *section = doc.addSection();
+    auto level8 = para(QStringLiteral("eighth"));
+    level8->paraFormat.outlineLevel = 8;
+    auto body = para(QStringLiteral("body text"));
+    body->paraFormat.outlineLevel = 10;
+    section->addBlock(std::move(level8));
+    section->addBlock(std::move(body));
+    const QByteArray document = writeParts(doc).value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("<w:outlineLvl w:val=\"7\"/>"));
+    QVERIFY(document.contains("<w:outlineLvl w:val=\"9\"/>"));
+    QVERIFY(!document.contains("Heading8"));
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriter)
