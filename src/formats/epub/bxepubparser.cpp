@@ -252,64 +252,12 @@ std::unique_ptr<BxImage> BxEpubParser::Impl::readImage(const QXmlStreamAttribute
     return image;
 }
 
+// Chapter paragraphs carry the HTML dialect's paragraph declarations; an
+// empty style leaves the format exactly as it is.
 void applyEpubParagraphCss(const QString &css, BxParaFormat &format)
 {
-    if (css.isEmpty())
-        return;
-    double marginLeft = format.leftIndent + (format.firstLineIndent < 0 ? -format.firstLineIndent : 0.0);
-    using brixo::Html::cssLengthToPt;
-    for (const auto &[name, value] : brixo::Html::cssDeclarations(css)) {
-        if (name == QLatin1String("text-align")) {
-            if (value == QLatin1String("center"))
-                format.alignment = 1;
-            else if (value == QLatin1String("right"))
-                format.alignment = 2;
-            else if (value == QLatin1String("justify"))
-                format.alignment = 3;
-        } else if (name == QLatin1String("margin-left")) {
-            marginLeft = cssLengthToPt(value);
-        } else if (name == QLatin1String("margin-right")) {
-            format.rightIndent = cssLengthToPt(value);
-        } else if (name == QLatin1String("text-indent")) {
-            format.firstLineIndent = cssLengthToPt(value);
-        } else if (name == QLatin1String("margin-top")) {
-            format.spaceBefore = cssLengthToPt(value);
-        } else if (name == QLatin1String("margin-bottom")) {
-            format.spaceAfter = cssLengthToPt(value);
-        } else if (name == QLatin1String("line-height")) {
-            if (value.endsWith(QLatin1String("pt")) || value.endsWith(QLatin1String("px"))) {
-                format.lineSpacingValue = cssLengthToPt(value);
-                format.lineSpacingMode = 3;
-            } else {
-                const double v = value.endsWith(QLatin1Char('%')) ? plainNumber(value.chopped(1)) / 100.0
-                                                                  : plainNumber(value);
-                if (v > 0) {
-                    format.lineSpacingValue = v;
-                    format.lineSpacingMode = 4;
-                }
-            }
-        } else if (name == QLatin1String("break-before") || name == QLatin1String("page-break-before")) {
-            format.pageBreakBefore = value == QLatin1String("page") || value == QLatin1String("always");
-        } else if (name == QLatin1String("break-after") || name == QLatin1String("page-break-after")) {
-            format.keepWithNext = value == QLatin1String("avoid");
-        } else if (name == QLatin1String("break-inside") || name == QLatin1String("page-break-inside")) {
-            format.keepLinesTogether = value == QLatin1String("avoid");
-        } else if (name == QLatin1String("background-color") || name == QLatin1String("background")) {
-            const QColor color(value);
-            if (color.isValid() && color.alpha() >= 1)
-                format.shadingColor = color.name(QColor::HexRgb);
-        } else if (name == QLatin1String("-bx-line-spacing-mode")) {
-            if (value == QLatin1String("at-least"))
-                format.lineSpacingMode = 5;
-        } else if (name == QLatin1String("-bx-autospace-eng")) {
-            format.autoSpaceEAsianEng = value == QLatin1String("1");
-        } else if (name == QLatin1String("-bx-autospace-num")) {
-            format.autoSpaceEAsianNum = value == QLatin1String("1");
-        } else if (name == QLatin1String("-bx-tab-stops")) {
-            brixo::Html::appendTabStops(value, format);
-        }
-    }
-    format.leftIndent = marginLeft + (format.firstLineIndent < 0 ? format.firstLineIndent : 0.0);
+    if (!css.isEmpty())
+        brixo::Html::applyParagraphCss(css, format);
 }
 
 } // namespace brixo::Epub
