@@ -24,13 +24,7 @@ private slots:
 
 void TestEpubCorpus::hwpxRoundTrip_data()
 {
-    QTest::addColumn<QString>("path");
-    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
-    const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("no HWPX corpus");
-    for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+    addCorpusRows("hwpx", QStringLiteral("*.hwpx"), "no HWPX corpus");
 }
 
 // Every HWPX document written as EPUB passes the structural check and reads
@@ -51,24 +45,12 @@ void TestEpubCorpus::hwpxRoundTrip()
     BxEpubParser parser;
     const std::optional<BxDocument> back = parser.open(out);
     QVERIFY2(back, qPrintable(parser.lastError()));
-    QCOMPARE(back->sectionCount(), source->sectionCount());
-    QCOMPARE(documentWords(*back), documentWords(*source));
-    for (int i = 0; i < source->sectionCount(); ++i) {
-        QCOMPARE(back->section(i)->pageSetup.margins, source->section(i)->pageSetup.margins);
-        QCOMPARE(blockKinds(*back->section(i)), blockKinds(*source->section(i)));
-        QCOMPARE(headingLevels(*back->section(i)), headingLevels(*source->section(i)));
-    }
+    compareReadBack(*back, *source);
 }
 
 void TestEpubCorpus::booksOpenWithAllText_data()
 {
-    QTest::addColumn<QString>("path");
-    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/epub"));
-    const QStringList files = dir.entryList({QStringLiteral("*.epub")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("no EPUB corpus");
-    for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+    addCorpusRows("epub", QStringLiteral("*.epub"), "no EPUB corpus");
 }
 
 // Every book opens, and the words of its chapters' bodies (outside scripts

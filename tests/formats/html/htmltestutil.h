@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 
 namespace HtmlTest {
 
@@ -109,6 +110,32 @@ inline QList<int> headingLevels(const brixo::Doc::BxSection &section)
         }
     }
     return levels;
+}
+
+// One data row per corpus file matching `pattern` below `folder` of the
+// corpus, in a "path" column; the test is skipped when there is none.
+inline void addCorpusRows(const char *folder, const QString &pattern, const char *skipMessage)
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/") + QLatin1String(folder));
+    const QStringList files = dir.entryList({pattern}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP(skipMessage);
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+}
+
+// A document read back after a round trip keeps the source's sections,
+// words, page margins, block kinds and heading levels.
+inline void compareReadBack(const brixo::Doc::BxDocument &back, const brixo::Doc::BxDocument &source)
+{
+    QCOMPARE(back.sectionCount(), source.sectionCount());
+    QCOMPARE(documentWords(back), documentWords(source));
+    for (int i = 0; i < source.sectionCount(); ++i) {
+        QCOMPARE(back.section(i)->pageSetup.margins, source.section(i)->pageSetup.margins);
+        QCOMPARE(blockKinds(*back.section(i)), blockKinds(*source.section(i)));
+        QCOMPARE(headingLevels(*back.section(i)), headingLevels(*source.section(i)));
+    }
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)

@@ -21,13 +21,7 @@ private slots:
 
 void TestHtmlCorpus::hwpxRoundTrip_data()
 {
-    QTest::addColumn<QString>("path");
-    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
-    const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("no HWPX corpus");
-    for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+    addCorpusRows("hwpx", QStringLiteral("*.hwpx"), "no HWPX corpus");
 }
 
 // Every HWPX document written as HTML reads back with the same words. What
@@ -46,13 +40,7 @@ void TestHtmlCorpus::hwpxRoundTrip()
     brixo::Html::BxHtmlParser parser;
     const std::optional<BxDocument> back = parser.parseFile(out);
     QVERIFY2(back, qPrintable(parser.lastError()));
-    QCOMPARE(back->sectionCount(), source->sectionCount());
-    QCOMPARE(documentWords(*back), documentWords(*source));
-    for (int i = 0; i < source->sectionCount(); ++i) {
-        QCOMPARE(back->section(i)->pageSetup.margins, source->section(i)->pageSetup.margins);
-        QCOMPARE(blockKinds(*back->section(i)), blockKinds(*source->section(i)));
-        QCOMPARE(headingLevels(*back->section(i)), headingLevels(*source->section(i)));
-    }
+    compareReadBack(*back, *source);
 }
 
 QTEST_GUILESS_MAIN(TestHtmlCorpus)
