@@ -1,6 +1,7 @@
 #include "formats/epub/bxepubwriter.h"
 
 #include "formats/html/bxhtmlsafety.h"
+#include "formats/html/bxhtmlwriter_p.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxconnector.h"
@@ -26,6 +27,8 @@
 #include <cmath>
 
 using namespace brixo::Doc;
+using brixo::Html::shortNumber;
+using brixo::Html::twoDecimals;
 using brixo::Html::xmlSafeText;
 
 namespace brixo::Epub {
@@ -38,16 +41,6 @@ const QString SvgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
 // Nested tables deeper than this are not written (the model may come from a
 // hostile file; the stack must hold).
 constexpr int MaxWrittenTableDepth = 64;
-
-QString num(double value)
-{
-    return QString::number(value, 'g', 6);
-}
-
-QString two(double value)
-{
-    return QString::number(value, 'f', 2);
-}
 
 QString colorText(const QColor &color)
 {
@@ -68,7 +61,7 @@ QString borderValueText(const BxBorderLine &line)
                        : line.style == BorderDouble ? "double"
                                                     : "solid";
     return QStringLiteral("%1pt %2 %3")
-        .arg(num(line.width), QLatin1String(word),
+        .arg(shortNumber(line.width), QLatin1String(word),
              line.color.isValid() ? colorText(line.color) : QStringLiteral("#000000"));
 }
 
@@ -93,64 +86,10 @@ void startXml(QXmlStreamWriter &xml)
     xml.writeStartDocument(QStringLiteral("1.0"));
 }
 
+// Chapter paragraphs are styled as the HTML dialect styles them.
 QString paragraphCss(const BxParaFormat &f)
 {
-    QStringList css;
-    if (f.alignment == 1)
-        css << QStringLiteral("text-align:center");
-    else if (f.alignment == 2)
-        css << QStringLiteral("text-align:right");
-    else if (f.alignment == 3)
-        css << QStringLiteral("text-align:justify");
-    const double marginLeft = f.leftIndent + (f.firstLineIndent < 0 ? -f.firstLineIndent : 0.0);
-    if (marginLeft > 0)
-        css << QStringLiteral("margin-left:%1pt").arg(num(marginLeft));
-    if (f.rightIndent > 0)
-        css << QStringLiteral("margin-right:%1pt").arg(num(f.rightIndent));
-    if (f.firstLineIndent != 0)
-        css << QStringLiteral("text-indent:%1pt").arg(num(f.firstLineIndent));
-    if (f.spaceBefore > 0)
-        css << QStringLiteral("margin-top:%1pt").arg(num(f.spaceBefore));
-    if (f.spaceAfter > 0)
-        css << QStringLiteral("margin-bottom:%1pt").arg(num(f.spaceAfter));
-    if (f.lineSpacingValue > 0 && !(f.lineSpacingMode == 0 && fuzzyEqual(f.lineSpacingValue, 1.0))) {
-        const int mode = f.lineSpacingMode;
-        if (mode == 0 || mode == 1 || mode == 2 || mode == 4) {
-            css << QStringLiteral("line-height:%1").arg(num(f.lineSpacingValue));
-        } else {
-            css << QStringLiteral("line-height:%1pt").arg(num(f.lineSpacingValue));
-            if (mode == 5)
-                css << QStringLiteral("-bx-line-spacing-mode:at-least");
-        }
-    }
-    if (!f.shadingColor.isEmpty()) {
-        const QColor shading(f.shadingColor);
-        if (shading.isValid())
-            css << QStringLiteral("background-color:%1").arg(colorText(shading));
-    }
-    if (f.pageBreakBefore)
-        css << QStringLiteral("break-before:page");
-    if (f.keepWithNext)
-        css << QStringLiteral("break-after:avoid");
-    if (f.keepLinesTogether)
-        css << QStringLiteral("break-inside:avoid");
-    if (f.autoSpaceEAsianEng)
-        css << QStringLiteral("-bx-autospace-eng:1");
-    if (f.autoSpaceEAsianNum)
-        css << QStringLiteral("-bx-autospace-num:1");
-    if (!f.tabStops.isEmpty()) {
-        QStringList stops;
-        for (const BxTabStop &stop : f.tabStops) {
-            const char *letter = stop.alignment == 1   ? "C"
-                                 : stop.alignment == 2 ? "R"
-                                 : stop.alignment == 3 ? "D"
-                                                       : "L";
-            stops << QStringLiteral("%1|%2|%3").arg(two(stop.position), QLatin1String(letter),
-                                                    QString::number(stop.leader.unicode()));
-        }
-        css << QStringLiteral("-bx-tab-stops:%1").arg(stops.join(QLatin1Char(',')));
-    }
-    return css.join(QLatin1Char(';'));
+    return brixo::Html::paragraphFormatCss(f, false).join(QLatin1Char(';'));
 }
 
 QString runCss(const BxCharFormat &f)
@@ -165,13 +104,13 @@ QString runCss(const BxCharFormat &f)
     if (!f.latinFontFamily.isEmpty())
         css << QStringLiteral("-bx-latin-font:'%1'").arg(f.latinFontFamily);
     if (f.fontSize > 0)
-        css << QStringLiteral("font-size:%1pt").arg(num(f.fontSize));
+        css << QStringLiteral("font-size:%1pt").arg(shortNumber(f.fontSize));
     if (f.letterSpacing != 0)
-        css << QStringLiteral("letter-spacing:%1em").arg(num(f.letterSpacing / 100.0));
+        css << QStringLiteral("letter-spacing:%1em").arg(shortNumber(f.letterSpacing / 100.0));
     if (f.charWidth > 0 && !fuzzyEqual(f.charWidth, 100.0))
-        css << QStringLiteral("display:inline-block;transform:scaleX(%1)").arg(num(f.charWidth / 100.0));
+        css << QStringLiteral("display:inline-block;transform:scaleX(%1)").arg(shortNumber(f.charWidth / 100.0));
     if (f.baselineOffset != 0)
-        css << QStringLiteral("vertical-align:%1pt").arg(num(f.baselineOffset));
+        css << QStringLiteral("vertical-align:%1pt").arg(shortNumber(f.baselineOffset));
     if (f.allCaps)
         css << QStringLiteral("text-transform:uppercase");
     if (f.smallCaps)
@@ -279,14 +218,14 @@ void writeImage(QXmlStreamWriter &xml, const BxImage *image)
         xml.writeAttribute(QStringLiteral("height"), QString::number(qint64(image->height)));
     // The integer size serves other readers; the exact points travel beside it.
     if (image->width > 0)
-        xml.writeAttribute(QStringLiteral("data-bx-width"), num(image->width));
+        xml.writeAttribute(QStringLiteral("data-bx-width"), shortNumber(image->width));
     if (image->height > 0)
-        xml.writeAttribute(QStringLiteral("data-bx-height"), num(image->height));
+        xml.writeAttribute(QStringLiteral("data-bx-height"), shortNumber(image->height));
     if (image->placement != 0)
         xml.writeAttribute(QStringLiteral("data-bx-placement"), imagePlacementName(image->placement));
     if (image->hasPosition) {
-        xml.writeAttribute(QStringLiteral("data-bx-abs-x"), two(image->position.x()));
-        xml.writeAttribute(QStringLiteral("data-bx-abs-y"), two(image->position.y()));
+        xml.writeAttribute(QStringLiteral("data-bx-abs-x"), twoDecimals(image->position.x()));
+        xml.writeAttribute(QStringLiteral("data-bx-abs-y"), twoDecimals(image->position.y()));
     }
     if (!image->mimeType.isEmpty())
         xml.writeAttribute(QStringLiteral("data-bx-mime-type"), xmlSafeText(image->mimeType));
@@ -301,26 +240,26 @@ void writeShapeSvg(QXmlStreamWriter &xml, const BxShape &shape)
     // SVG elements belong in their own namespace inside XHTML.
     xml.writeAttribute(QStringLiteral("xmlns"), SvgNamespace);
     xml.writeAttribute(QStringLiteral("data-bx-shape"), QLatin1String(word));
-    xml.writeAttribute(QStringLiteral("width"), num(shape.width));
-    xml.writeAttribute(QStringLiteral("height"), num(shape.height));
+    xml.writeAttribute(QStringLiteral("width"), shortNumber(shape.width));
+    xml.writeAttribute(QStringLiteral("height"), shortNumber(shape.height));
     xml.writeAttribute(QStringLiteral("data-bx-fill"), fill);
     xml.writeAttribute(QStringLiteral("data-bx-stroke"), stroke);
-    xml.writeAttribute(QStringLiteral("data-bx-stroke-width"), num(shape.strokeWidth));
+    xml.writeAttribute(QStringLiteral("data-bx-stroke-width"), shortNumber(shape.strokeWidth));
     xml.writeEmptyElement(QLatin1String(word));
     if (shape.kind == BxShapeKind::Ellipse) {
-        xml.writeAttribute(QStringLiteral("cx"), num(shape.width / 2));
-        xml.writeAttribute(QStringLiteral("cy"), num(shape.height / 2));
-        xml.writeAttribute(QStringLiteral("rx"), num(shape.width / 2));
-        xml.writeAttribute(QStringLiteral("ry"), num(shape.height / 2));
+        xml.writeAttribute(QStringLiteral("cx"), shortNumber(shape.width / 2));
+        xml.writeAttribute(QStringLiteral("cy"), shortNumber(shape.height / 2));
+        xml.writeAttribute(QStringLiteral("rx"), shortNumber(shape.width / 2));
+        xml.writeAttribute(QStringLiteral("ry"), shortNumber(shape.height / 2));
         xml.writeAttribute(QStringLiteral("fill"), fill);
     } else if (shape.kind == BxShapeKind::Line) {
         xml.writeAttribute(QStringLiteral("x1"), QStringLiteral("0"));
         xml.writeAttribute(QStringLiteral("y1"), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("x2"), num(shape.width));
-        xml.writeAttribute(QStringLiteral("y2"), num(shape.height));
+        xml.writeAttribute(QStringLiteral("x2"), shortNumber(shape.width));
+        xml.writeAttribute(QStringLiteral("y2"), shortNumber(shape.height));
     } else {
-        xml.writeAttribute(QStringLiteral("width"), num(shape.width));
-        xml.writeAttribute(QStringLiteral("height"), num(shape.height));
+        xml.writeAttribute(QStringLiteral("width"), shortNumber(shape.width));
+        xml.writeAttribute(QStringLiteral("height"), shortNumber(shape.height));
         xml.writeAttribute(QStringLiteral("fill"), fill);
     }
     xml.writeAttribute(QStringLiteral("stroke"), stroke);
@@ -350,9 +289,9 @@ void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
     const BxTableProperties &p = table.properties;
     QString width = QStringLiteral("100%");
     if (p.preferredWidth > 0)
-        width = num(p.preferredWidth) + (p.preferredWidthPercent ? QStringLiteral("%") : QStringLiteral("pt"));
+        width = shortNumber(p.preferredWidth) + (p.preferredWidthPercent ? QStringLiteral("%") : QStringLiteral("pt"));
     QString style = p.cellSpacing > 0 ? QStringLiteral("border-collapse:separate;border-spacing:%1pt;width:%2")
-                                            .arg(num(p.cellSpacing), width)
+                                            .arg(shortNumber(p.cellSpacing), width)
                                       : QStringLiteral("border-collapse:collapse;width:%1").arg(width);
     if (p.alignment == 1)
         style += QStringLiteral(";margin-left:auto;margin-right:auto");
@@ -370,7 +309,7 @@ void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
         xml.writeStartElement(QStringLiteral("colgroup"));
         for (const double w : table.columnWidths) {
             xml.writeEmptyElement(QStringLiteral("col"));
-            xml.writeAttribute(QStringLiteral("style"), QStringLiteral("width:%1pt").arg(num(w)));
+            xml.writeAttribute(QStringLiteral("style"), QStringLiteral("width:%1pt").arg(shortNumber(w)));
         }
         xml.writeEndElement();
     }
@@ -384,7 +323,7 @@ void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
         }
         xml.writeStartElement(QStringLiteral("tr"));
         if (r < table.rowHeights.size() && table.rowHeights.at(r) > 0)
-            xml.writeAttribute(QStringLiteral("style"), QStringLiteral("height:%1pt").arg(num(table.rowHeights.at(r))));
+            xml.writeAttribute(QStringLiteral("style"), QStringLiteral("height:%1pt").arg(shortNumber(table.rowHeights.at(r))));
         for (int c = 0; c < cols; ++c) {
             const BxTableCell *x = table.cellAt(r, c);
             if (covered[size_t(r)][size_t(c)] || !x)
@@ -395,10 +334,10 @@ void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
                 << QStringLiteral("border-bottom:%1").arg(borderValueText(x->borderBottom))
                 << QStringLiteral("border-left:%1").arg(borderValueText(x->borderLeft))
                 << QStringLiteral("border-right:%1").arg(borderValueText(x->borderRight))
-                << QStringLiteral("padding-top:%1pt").arg(num(x->paddingTop))
-                << QStringLiteral("padding-bottom:%1pt").arg(num(x->paddingBottom))
-                << QStringLiteral("padding-left:%1pt").arg(num(x->paddingLeft))
-                << QStringLiteral("padding-right:%1pt").arg(num(x->paddingRight));
+                << QStringLiteral("padding-top:%1pt").arg(shortNumber(x->paddingTop))
+                << QStringLiteral("padding-bottom:%1pt").arg(shortNumber(x->paddingBottom))
+                << QStringLiteral("padding-left:%1pt").arg(shortNumber(x->paddingLeft))
+                << QStringLiteral("padding-right:%1pt").arg(shortNumber(x->paddingRight));
             if (x->bgColor.isValid())
                 css << QStringLiteral("background-color:%1").arg(colorText(x->bgColor));
             if (x->verticalAlign == 1)
@@ -707,26 +646,26 @@ bool BxEpubWriter::writeChapter(const BxSection &section, int chapter, const QSt
     xml.writeStartElement(QStringLiteral("body"));
     if (p.columns > 1) {
         xml.writeAttribute(QStringLiteral("data-bx-columns"), QString::number(p.columns));
-        xml.writeAttribute(QStringLiteral("data-bx-column-spacing"), two(p.columnSpacing));
+        xml.writeAttribute(QStringLiteral("data-bx-column-spacing"), twoDecimals(p.columnSpacing));
     }
     if (!p.watermarkText.isEmpty())
         xml.writeAttribute(QStringLiteral("data-bx-watermark"), xmlSafeText(p.watermarkText));
     // Every margin is written: a margin of 0 left out would read back as 72.
-    xml.writeAttribute(QStringLiteral("data-bx-margin-top"), num(p.margins.top));
-    xml.writeAttribute(QStringLiteral("data-bx-margin-bottom"), num(p.margins.bottom));
-    xml.writeAttribute(QStringLiteral("data-bx-margin-left"), num(p.margins.left));
-    xml.writeAttribute(QStringLiteral("data-bx-margin-right"), num(p.margins.right));
+    xml.writeAttribute(QStringLiteral("data-bx-margin-top"), shortNumber(p.margins.top));
+    xml.writeAttribute(QStringLiteral("data-bx-margin-bottom"), shortNumber(p.margins.bottom));
+    xml.writeAttribute(QStringLiteral("data-bx-margin-left"), shortNumber(p.margins.left));
+    xml.writeAttribute(QStringLiteral("data-bx-margin-right"), shortNumber(p.margins.right));
     if (p.margins.header != 36.0)
-        xml.writeAttribute(QStringLiteral("data-bx-margin-header"), num(p.margins.header));
+        xml.writeAttribute(QStringLiteral("data-bx-margin-header"), shortNumber(p.margins.header));
     if (p.margins.footer != 36.0)
-        xml.writeAttribute(QStringLiteral("data-bx-margin-footer"), num(p.margins.footer));
+        xml.writeAttribute(QStringLiteral("data-bx-margin-footer"), shortNumber(p.margins.footer));
     if (p.orientation == 1)
         xml.writeAttribute(QStringLiteral("data-bx-orientation"), QStringLiteral("landscape"));
     if (p.paperSize != PaperA4)
         xml.writeAttribute(QStringLiteral("data-bx-paper-size"), paperSizeName(p.paperSize));
     if (p.paperSize == PaperCustom && p.customSize.isValid()) {
-        xml.writeAttribute(QStringLiteral("data-bx-custom-width"), num(p.customSize.width()));
-        xml.writeAttribute(QStringLiteral("data-bx-custom-height"), num(p.customSize.height()));
+        xml.writeAttribute(QStringLiteral("data-bx-custom-width"), shortNumber(p.customSize.width()));
+        xml.writeAttribute(QStringLiteral("data-bx-custom-height"), shortNumber(p.customSize.height()));
     }
     writeHeaderFooterElement(xml, section.header, QStringLiteral("header"), QStringLiteral("doc-header"));
     writeHeaderFooterElement(xml, section.footer, QStringLiteral("footer"), QStringLiteral("doc-footer"));
@@ -831,7 +770,7 @@ bool BxEpubWriter::writeChapter(const BxSection &section, int chapter, const QSt
             const auto &rule = *static_cast<const BxHorizontalRule *>(block);
             xml.writeEmptyElement(QStringLiteral("hr"));
             if (rule.thickness != 0.5)
-                xml.writeAttribute(QStringLiteral("data-bx-thickness"), num(rule.thickness));
+                xml.writeAttribute(QStringLiteral("data-bx-thickness"), shortNumber(rule.thickness));
             if (rule.color.isValid())
                 xml.writeAttribute(QStringLiteral("data-bx-color"), colorText(rule.color));
             break;
@@ -860,19 +799,19 @@ bool BxEpubWriter::writeChapter(const BxSection &section, int chapter, const QSt
             xml.writeStartElement(QStringLiteral("svg"));
             xml.writeAttribute(QStringLiteral("xmlns"), SvgNamespace);
             xml.writeAttribute(QStringLiteral("data-bx-connector"), connectorKindName(c.kind));
-            xml.writeAttribute(QStringLiteral("data-bx-x1"), num(c.startX));
-            xml.writeAttribute(QStringLiteral("data-bx-y1"), num(c.startY));
-            xml.writeAttribute(QStringLiteral("data-bx-x2"), num(c.endX));
-            xml.writeAttribute(QStringLiteral("data-bx-y2"), num(c.endY));
+            xml.writeAttribute(QStringLiteral("data-bx-x1"), shortNumber(c.startX));
+            xml.writeAttribute(QStringLiteral("data-bx-y1"), shortNumber(c.startY));
+            xml.writeAttribute(QStringLiteral("data-bx-x2"), shortNumber(c.endX));
+            xml.writeAttribute(QStringLiteral("data-bx-y2"), shortNumber(c.endY));
             xml.writeAttribute(QStringLiteral("data-bx-stroke"), stroke);
-            xml.writeAttribute(QStringLiteral("data-bx-stroke-width"), num(c.strokeWidth));
+            xml.writeAttribute(QStringLiteral("data-bx-stroke-width"), shortNumber(c.strokeWidth));
             xml.writeEmptyElement(QStringLiteral("line"));
-            xml.writeAttribute(QStringLiteral("x1"), num(c.startX));
-            xml.writeAttribute(QStringLiteral("y1"), num(c.startY));
-            xml.writeAttribute(QStringLiteral("x2"), num(c.endX));
-            xml.writeAttribute(QStringLiteral("y2"), num(c.endY));
+            xml.writeAttribute(QStringLiteral("x1"), shortNumber(c.startX));
+            xml.writeAttribute(QStringLiteral("y1"), shortNumber(c.startY));
+            xml.writeAttribute(QStringLiteral("x2"), shortNumber(c.endX));
+            xml.writeAttribute(QStringLiteral("y2"), shortNumber(c.endY));
             xml.writeAttribute(QStringLiteral("stroke"), stroke);
-            xml.writeAttribute(QStringLiteral("stroke-width"), num(c.strokeWidth));
+            xml.writeAttribute(QStringLiteral("stroke-width"), shortNumber(c.strokeWidth));
             xml.writeEndElement();
             break;
         }

@@ -248,6 +248,58 @@ QString twoDecimals(double value)
     return QString::number(value, 'f', 2);
 }
 
+QStringList paragraphFormatCss(const BxParaFormat &f, bool preWrap)
+{
+    QStringList css;
+    if (f.alignment == 1)
+        css << QStringLiteral("text-align:center");
+    else if (f.alignment == 2)
+        css << QStringLiteral("text-align:right");
+    else if (f.alignment == 3)
+        css << QStringLiteral("text-align:justify");
+    const double marginLeft = f.leftIndent + (f.firstLineIndent < 0 ? -f.firstLineIndent : 0.0);
+    if (marginLeft > 0)
+        css << QStringLiteral("margin-left:%1pt").arg(shortNumber(marginLeft));
+    if (f.rightIndent > 0)
+        css << QStringLiteral("margin-right:%1pt").arg(shortNumber(f.rightIndent));
+    if (f.firstLineIndent != 0)
+        css << QStringLiteral("text-indent:%1pt").arg(shortNumber(f.firstLineIndent));
+    if (f.spaceBefore > 0)
+        css << QStringLiteral("margin-top:%1pt").arg(shortNumber(f.spaceBefore));
+    if (f.spaceAfter > 0)
+        css << QStringLiteral("margin-bottom:%1pt").arg(shortNumber(f.spaceAfter));
+    if (f.lineSpacingValue > 0 && !(f.lineSpacingMode == 0 && fuzzyEqual(f.lineSpacingValue, 1.0))) {
+        const int mode = f.lineSpacingMode;
+        if (mode == 0 || mode == 1 || mode == 2 || mode == 4) {
+            css << QStringLiteral("line-height:%1").arg(shortNumber(f.lineSpacingValue));
+        } else {
+            css << QStringLiteral("line-height:%1pt").arg(shortNumber(f.lineSpacingValue));
+            if (mode == 5)
+                css << QStringLiteral("-bx-line-spacing-mode:at-least");
+        }
+    }
+    if (preWrap)
+        css << QStringLiteral("white-space:pre-wrap");
+    if (!f.shadingColor.isEmpty()) {
+        const QColor shading(f.shadingColor);
+        if (shading.isValid())
+            css << QStringLiteral("background-color:%1").arg(colorText(shading));
+    }
+    if (f.pageBreakBefore)
+        css << QStringLiteral("break-before:page");
+    if (f.keepWithNext)
+        css << QStringLiteral("break-after:avoid");
+    if (f.keepLinesTogether)
+        css << QStringLiteral("break-inside:avoid");
+    if (f.autoSpaceEAsianEng)
+        css << QStringLiteral("-bx-autospace-eng:1");
+    if (f.autoSpaceEAsianNum)
+        css << QStringLiteral("-bx-autospace-num:1");
+    if (!f.tabStops.isEmpty())
+        css << QStringLiteral("-bx-tab-stops:%1").arg(tabStopList(f.tabStops));
+    return css;
+}
+
 BxHtmlWriter::BxHtmlWriter()
     : d(std::make_unique<Impl>())
 {
@@ -588,53 +640,7 @@ QString BxHtmlWriter::Impl::paragraphToHtml(const BxParagraph &paragraph)
                  inner.isEmpty() ? attr("data-bx-empty", QStringLiteral("1")) : QString(), data, inner);
     }
 
-    QStringList css;
-    if (f.alignment == 1)
-        css << QStringLiteral("text-align:center");
-    else if (f.alignment == 2)
-        css << QStringLiteral("text-align:right");
-    else if (f.alignment == 3)
-        css << QStringLiteral("text-align:justify");
-    const double marginLeft = f.leftIndent + (f.firstLineIndent < 0 ? -f.firstLineIndent : 0.0);
-    if (marginLeft > 0)
-        css << QStringLiteral("margin-left:%1pt").arg(shortNumber(marginLeft));
-    if (f.rightIndent > 0)
-        css << QStringLiteral("margin-right:%1pt").arg(shortNumber(f.rightIndent));
-    if (f.firstLineIndent != 0)
-        css << QStringLiteral("text-indent:%1pt").arg(shortNumber(f.firstLineIndent));
-    if (f.spaceBefore > 0)
-        css << QStringLiteral("margin-top:%1pt").arg(shortNumber(f.spaceBefore));
-    if (f.spaceAfter > 0)
-        css << QStringLiteral("margin-bottom:%1pt").arg(shortNumber(f.spaceAfter));
-    if (f.lineSpacingValue > 0 && !(f.lineSpacingMode == 0 && fuzzyEqual(f.lineSpacingValue, 1.0))) {
-        const int mode = f.lineSpacingMode;
-        if (mode == 0 || mode == 1 || mode == 2 || mode == 4) {
-            css << QStringLiteral("line-height:%1").arg(shortNumber(f.lineSpacingValue));
-        } else {
-            css << QStringLiteral("line-height:%1pt").arg(shortNumber(f.lineSpacingValue));
-            if (mode == 5)
-                css << QStringLiteral("-bx-line-spacing-mode:at-least");
-        }
-    }
-    if (needsPreWrap(paragraph))
-        css << QStringLiteral("white-space:pre-wrap");
-    if (!f.shadingColor.isEmpty()) {
-        const QColor shading(f.shadingColor);
-        if (shading.isValid())
-            css << QStringLiteral("background-color:%1").arg(colorText(shading));
-    }
-    if (f.pageBreakBefore)
-        css << QStringLiteral("break-before:page");
-    if (f.keepWithNext)
-        css << QStringLiteral("break-after:avoid");
-    if (f.keepLinesTogether)
-        css << QStringLiteral("break-inside:avoid");
-    if (f.autoSpaceEAsianEng)
-        css << QStringLiteral("-bx-autospace-eng:1");
-    if (f.autoSpaceEAsianNum)
-        css << QStringLiteral("-bx-autospace-num:1");
-    if (!f.tabStops.isEmpty())
-        css << QStringLiteral("-bx-tab-stops:%1").arg(tabStopList(f.tabStops));
+    const QStringList css = paragraphFormatCss(f, needsPreWrap(paragraph));
     const QString style = css.isEmpty() ? QString() : attr("style", css.join(QLatin1Char(';')));
 
     if (level > 0)

@@ -3,6 +3,7 @@
 #include "formats/html/bxhtmlwriter.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace brixo::Doc {
 class BxBlock;
@@ -19,6 +20,7 @@ class BxHorizontalRule;
 class BxPageBreak;
 struct BxBorderLine;
 struct BxCharFormat;
+struct BxParaFormat;
 struct BxPageSetup;
 }
 
@@ -54,5 +56,9 @@ public:
 QString htmlEscape(const QString &text);
 QString shortNumber(double value);
 QString twoDecimals(double value);
+
+// The style declarations of a paragraph format, in the dialect's order;
+// `preWrap` adds "white-space:pre-wrap" for text whose spaces must stay.
+QStringList paragraphFormatCss(const brixo::Doc::BxParaFormat &f, bool preWrap);
 
 } // namespace brixo::Html
