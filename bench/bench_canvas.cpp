@@ -3,6 +3,7 @@
 // the peak memory.
 
 #include "bxbenchdocument.h"
+#include "bxbenchtools.h"
 #include "canvas/bxextendedcanvas.h"
 
 #include <QDir>
@@ -31,21 +32,7 @@ private:
     BxDocument *m_doc;
 };
 
-namespace {
-
-double peakMemoryMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-} // namespace
+using brixo::Bench::peakMemoryMiB;
 
 int main(int argc, char **argv)
 {

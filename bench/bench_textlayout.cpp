@@ -2,11 +2,11 @@
 // after a one-character edit in the middle, and the peak memory.
 
 #include "bxbenchdocument.h"
+#include "bxbenchtools.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxtextlayouter.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,22 +16,7 @@
 
 using namespace brixo::Doc;
 
-namespace {
-
-// Peak resident memory of the process so far, in MiB.
-double peakMemoryMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-} // namespace
+using brixo::Bench::peakMemoryMiB;
 
 int main(int argc, char **argv)
 {
