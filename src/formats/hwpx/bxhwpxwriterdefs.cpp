@@ -162,7 +162,7 @@ bool hasBox(const BxParaFormat &f)
 
 } // namespace
 
-// The box of a paragraph as a border specification.
+// The box of a paragraph as a border description.
 BxTableCell paragraphBorderSpec(const BxParaFormat &format)
 {
     BxTableCell cell;
