@@ -73,13 +73,6 @@ std::optional<BxDocument> TestBxHwpParser::openStreams(
     return document;
 }
 
-static std::vector<std::pair<QString, QByteArray>> plainDocument(const QByteArray &section0)
-{
-    return {{QStringLiteral("FileHeader"), fileHeader(0)},
-            {QStringLiteral("DocInfo"), QByteArray()},
-            {QStringLiteral("BodyText/Section0"), section0}};
-}
-
 static QStringList bodyTexts(const BxSection &section)
 {
     QStringList texts;
