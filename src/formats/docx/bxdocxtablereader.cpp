@@ -62,32 +62,42 @@ BxBorderLine borderFromElement(const QXmlStreamReader &reader, bool tableLine)
     return line;
 }
 
+// Hands each side element of a border list (tblBorders, tcBorders) with its
+// line to `store`, up to the list's end tag.
+template <typename Store>
+void readBorderSides(BxDocxParserPrivate &parser, QXmlStreamReader &reader, QStringView endName,
+                     bool tableLine, Store store)
+{
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == endName)
+            return;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        store(reader.name(), borderFromElement(reader, tableLine));
+        parser.skipElement(reader);
+    }
+}
+
 } // namespace
 
 void BxDocxParserPrivate::parseTableBorders(QXmlStreamReader &reader, BxTableProperties &properties)
 {
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"tblBorders")
-            return;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView side = reader.name();
-        const BxBorderLine line = borderFromElement(reader, true);
-        if (side == u"top")
-            properties.borderTop = line;
-        else if (side == u"bottom")
-            properties.borderBottom = line;
-        else if (side == u"left" || side == u"start")
-            properties.borderLeft = line;
-        else if (side == u"right" || side == u"end")
-            properties.borderRight = line;
-        else if (side == u"insideH")
-            properties.borderInsideH = line;
-        else if (side == u"insideV")
-            properties.borderInsideV = line;
-        skipElement(reader);
-    }
+    readBorderSides(*this, reader, u"tblBorders", true,
+                    [&](QStringView side, const BxBorderLine &line) {
+                        if (side == u"top")
+                            properties.borderTop = line;
+                        else if (side == u"bottom")
+                            properties.borderBottom = line;
+                        else if (side == u"left" || side == u"start")
+                            properties.borderLeft = line;
+                        else if (side == u"right" || side == u"end")
+                            properties.borderRight = line;
+                        else if (side == u"insideH")
+                            properties.borderInsideH = line;
+                        else if (side == u"insideV")
+                            properties.borderInsideV = line;
+                    });
 }
 
 bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTableProperties &properties)
@@ -230,24 +240,17 @@ bool BxDocxParserPrivate::parseTableCellProperties(QXmlStreamReader &reader, BxT
             }
             continue;
         } else if (name == u"tcBorders") {
-            while (!reader.atEnd()) {
-                const QXmlStreamReader::TokenType inner = reader.readNext();
-                if (inner == QXmlStreamReader::EndElement && reader.name() == u"tcBorders")
-                    break;
-                if (inner != QXmlStreamReader::StartElement)
-                    continue;
-                const QStringView side = reader.name();
-                const BxBorderLine line = borderFromElement(reader, false);
-                if (side == u"top")
-                    cell.borderTop = line;
-                else if (side == u"bottom")
-                    cell.borderBottom = line;
-                else if (side == u"left" || side == u"start")
-                    cell.borderLeft = line;
-                else if (side == u"right" || side == u"end")
-                    cell.borderRight = line;
-                skipElement(reader);
-            }
+            readBorderSides(*this, reader, u"tcBorders", false,
+                            [&](QStringView side, const BxBorderLine &line) {
+                                if (side == u"top")
+                                    cell.borderTop = line;
+                                else if (side == u"bottom")
+                                    cell.borderBottom = line;
+                                else if (side == u"left" || side == u"start")
+                                    cell.borderLeft = line;
+                                else if (side == u"right" || side == u"end")
+                                    cell.borderRight = line;
+                            });
             continue;
         }
         skipElement(reader);
