@@ -53,6 +53,14 @@ public:
                             int pageCount);
     QImage renderPageImageAt(int page, int widthPx, double dpi);
 
+    // Tracked-change helpers shared by typing, deletion, paste, find and notes.
+    bool isTracking() const;
+    QString currentAuthorName() const;
+    QTextCharFormat effectiveCharFormat() const;
+    void markTrackedInsertion(int from, int to);
+    void deleteSelectionTracked();
+    static bool isNoteReferenceFormat(const QTextCharFormat &format);
+
     BxExtendedCanvas *q;
 
     // The bound view model; a QPointer so a view model destroyed while bound

@@ -1,0 +1,78 @@
+#include "canvas/bxextendedcanvas_p.h"
+
+#include "doc/bxtrackchangesmanager.h"
+
+namespace brixo::Pennix {
+
+using Doc::BxProperty;
+
+bool BxExtendedCanvasPrivate::isTracking() const
+{
+    auto *manager = qobject_cast<Doc::BxTrackChangesManager *>(trackChangesManager.data());
+    if (manager)
+        return manager->trackingEnabled();
+    // A manager of another kind still answers through its property.
+    return trackChangesManager && trackChangesManager->property("trackingEnabled").toBool();
+}
+
+QString BxExtendedCanvasPrivate::currentAuthorName() const
+{
+    const QString author =
+        trackChangesManager ? trackChangesManager->property("currentAuthor").toString() : QString();
+    return author.isEmpty() ? QStringLiteral("Unknown") : author;
+}
+
+QTextCharFormat BxExtendedCanvasPrivate::effectiveCharFormat() const
+{
+    if (!document || cursor.isNull())
+        return {};
+    if (!cursor.hasSelection())
+        return cursor.charFormat();
+    QTextCursor first(document);
+    first.setPosition(cursor.selectionStart() + 1);
+    return first.charFormat();
+}
+
+void BxExtendedCanvasPrivate::markTrackedInsertion(int from, int to)
+{
+    if (!document || from >= to)
+        return;
+    QTextCursor c(document);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCharFormat mark;
+    mark.setProperty(BxProperty::HwpxTrackChangeType, 1);
+    mark.setProperty(BxProperty::HwpxTrackChangeAuthor, currentAuthorName());
+    c.mergeCharFormat(mark);
+    hasTrackedChangeMarks = true;
+}
+
+void BxExtendedCanvasPrivate::deleteSelectionTracked()
+{
+    if (!document || cursor.isNull() || !cursor.hasSelection())
+        return;
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    bool allInserted = true;
+    for (int p = start; p < end && allInserted; ++p)
+        allInserted = q->charChangeTypeAt(p) == 1;
+    if (allInserted) {
+        // The author's own unconfirmed insertion simply goes away.
+        cursor.removeSelectedText();
+        return;
+    }
+    QTextCharFormat mark;
+    mark.setProperty(BxProperty::HwpxTrackChangeType, 2);
+    mark.setProperty(BxProperty::HwpxTrackChangeAuthor, currentAuthorName());
+    cursor.mergeCharFormat(mark);
+    cursor.setPosition(end);
+    hasTrackedChangeMarks = true;
+}
+
+bool BxExtendedCanvasPrivate::isNoteReferenceFormat(const QTextCharFormat &format)
+{
+    const QString href = format.anchorHref();
+    return href.startsWith(QLatin1String("#fn-")) || href.startsWith(QLatin1String("#en-"));
+}
+
+} // namespace brixo::Pennix
