@@ -398,6 +398,7 @@ void BxExtendedCanvas::canvasUndo()
         return;
     d->commitPreedit();
     d->document->undo(&d->cursor);
+    d->stepFloatHistory(-1);
     d->editsFinished(true);
 }
 
@@ -406,6 +407,7 @@ void BxExtendedCanvas::canvasRedo()
     if (!d->document || d->isViewModelReadOnly() || !d->document->isRedoAvailable())
         return;
     d->document->redo(&d->cursor);
+    d->stepFloatHistory(1);
     d->editsFinished(true);
 }
 
@@ -624,72 +626,6 @@ int BxExtendedCanvas::charChangeTypeAt(int position) const
     c.setPosition(position);
     c.setPosition(position + 1, QTextCursor::KeepAnchor);
     return c.charFormat().intProperty(BxProperty::HwpxTrackChangeType);
-}
-
-// Resolves every tracked mark: insertions and deletions change the text, and
-// every other kind (format changes among them) just loses its mark, so that
-// no record survives in the text.
-static void resolveAllChanges(Doc::BxExtendedDocument *document, bool accept)
-{
-    struct Run
-    {
-        int start;
-        int length;
-        int type;
-    };
-    QList<Run> runs;
-    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            const int type = f.charFormat().intProperty(BxProperty::HwpxTrackChangeType);
-            if (type != 0)
-                runs.append({f.position(), f.length(), type});
-        }
-    }
-    QTextCursor c(document);
-    c.beginEditBlock();
-    for (auto it = runs.crbegin(); it != runs.crend(); ++it) {
-        c.setPosition(it->start);
-        c.setPosition(it->start + it->length, QTextCursor::KeepAnchor);
-        const bool remove = (it->type == 1 && !accept) || (it->type == 2 && accept);
-        if (remove) {
-            c.removeSelectedText();
-            continue;
-        }
-        QTextCharFormat f = c.charFormat();
-        if (it->type != 1 && it->type != 2 && !accept
-            && f.hasProperty(BxProperty::BxTrackPrevFormat)) {
-            // A rejected format change takes back the format it replaced.
-            const QVariant prev = f.property(BxProperty::BxTrackPrevFormat);
-            if (prev.canConvert<QTextFormat>())
-                f = prev.value<QTextFormat>().toCharFormat();
-        }
-        f.clearProperty(BxProperty::HwpxTrackChangeType);
-        f.clearProperty(BxProperty::HwpxTrackChangeAuthor);
-        f.clearProperty(BxProperty::BxTrackPrevFormat);
-        c.setCharFormat(f);
-    }
-    c.endEditBlock();
-}
-
-void BxExtendedCanvas::canvasAcceptAllChanges()
-{
-    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
-        return;
-    resolveAllChanges(d->document, true);
-    d->refreshTrackedChangeMarksFlag();
-    d->skipNextRebuild = true;
-    d->editsFinished(true);
-}
-
-void BxExtendedCanvas::canvasRejectAllChanges()
-{
-    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
-        return;
-    resolveAllChanges(d->document, false);
-    d->refreshTrackedChangeMarksFlag();
-    d->skipNextRebuild = true;
-    d->editsFinished(true);
 }
 
 } // namespace brixo::Pennix

@@ -651,6 +651,7 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
     QObject::connect(document, &QTextDocument::redoAvailable, q,
                      [this](bool) { notifyViewModelUndoRedo(); });
     notifyViewModelUndoRedo();
+    resetFloatHistory();
     overlayRevision = -1;
     scheduleCaretStateRefresh();
     cursor = QTextCursor(document);

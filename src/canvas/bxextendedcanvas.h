@@ -178,6 +178,11 @@ public slots:
     int charChangeTypeAt(int position) const;
     QVariantMap canvasDocumentStats() const;
 
+    // Tracked changes
+    QVariantList trackedChangeList() const;
+    void resolveTrackedChangeAt(int index, bool accept);
+    int trackedChangeIndexAtCursor() const;
+
 signals:
     void viewModelChanged();
     void zoomChanged();
@@ -220,6 +225,7 @@ protected:
 
 private:
     friend class BxExtendedCanvasPrivate;
+    friend class BxExtendedCanvasTestAccess;
     std::unique_ptr<BxExtendedCanvasPrivate> d;
 };
 

@@ -11,6 +11,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <functional>
+
 namespace brixo::Pennix {
 
 // Refused edits are announced at most this often.
@@ -19,6 +21,20 @@ constexpr int kCaretBlinkMs = 530;
 constexpr double kPageGap = 20.0;
 constexpr double kMinZoom = 0.2;
 constexpr double kMaxZoom = 5.0;
+
+// Undo states of the floating-object list kept beside the text undo stack.
+constexpr int kMaxFloatHistory = 1000;
+
+// One stretch of equally marked tracked-change characters, in document order.
+struct TrackedChangeRun
+{
+    int type = 0; // 1 insertion, 2 deletion, 3 format change
+    int start = 0;
+    int end = 0;
+    QString text;
+    QString author;
+    QString previousFormat;
+};
 
 struct OverlayRange
 {
@@ -60,6 +76,17 @@ public:
     void markTrackedInsertion(int from, int to);
     void deleteSelectionTracked();
     static bool isNoteReferenceFormat(const QTextCharFormat &format);
+
+    // Tracked changes, undo and edit groups
+    static QList<TrackedChangeRun> collectTrackedChangeRuns(QTextDocument *doc);
+    void resetFloatHistory();
+    void onUndoCommandAdded();
+    void stepFloatHistory(int step);
+    // Every floating-object edit goes through here so that it becomes one
+    // step of the text document's undo stack.
+    void commitFloatEdit(const std::function<void(QList<Doc::BxFloatingObject> &)> &mutation);
+    void beginDragEdit();
+    void resolveAllTrackedChanges(bool accept);
 
     BxExtendedCanvas *q;
 
@@ -123,6 +150,10 @@ public:
     bool imageAspectLocked = false;
     bool textDragActive = false;
     int textDropPosition = -1;
+
+    QList<QList<Doc::BxFloatingObject>> floatHistory;
+    int floatHistoryIndex = 0;
+    int floatEditSerial = 0;
 
     bool hasTrackedChangeMarks = false;
     qint64 trackScanCount = 0;

@@ -1,0 +1,273 @@
+#include "canvas/bxextendedcanvas_p.h"
+
+#include "doc/bxcharformat.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextBlock>
+
+namespace brixo::Pennix {
+
+using Doc::BxProperty;
+
+// ---- tracked-change runs -------------------------------------------------------
+
+QList<TrackedChangeRun> BxExtendedCanvasPrivate::collectTrackedChangeRuns(QTextDocument *doc)
+{
+    QList<TrackedChangeRun> runs;
+    if (!doc)
+        return runs;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat cf = f.charFormat();
+            const int type = cf.intProperty(BxProperty::HwpxTrackChangeType);
+            if (type < 1 || type > 3)
+                continue;
+            // Adjacent fragments of one kind form one run, whoever wrote them.
+            if (!runs.isEmpty() && runs.last().type == type && runs.last().end == f.position()) {
+                runs.last().end += f.length();
+                runs.last().text += f.text();
+                continue;
+            }
+            TrackedChangeRun run;
+            run.type = type;
+            run.start = f.position();
+            run.end = f.position() + f.length();
+            run.text = f.text();
+            run.author = cf.stringProperty(BxProperty::HwpxTrackChangeAuthor);
+            run.previousFormat = cf.stringProperty(BxProperty::BxTrackPrevFormat);
+            runs.append(run);
+        }
+    }
+    return runs;
+}
+
+QVariantList BxExtendedCanvas::trackedChangeList() const
+{
+    QVariantList list;
+    if (!d->document)
+        return list;
+    const QList<TrackedChangeRun> runs = BxExtendedCanvasPrivate::collectTrackedChangeRuns(d->document);
+    for (int i = 0; i < runs.size(); ++i) {
+        const TrackedChangeRun &run = runs.at(i);
+        const QString type = run.type == 1   ? QStringLiteral("insert")
+                             : run.type == 2 ? QStringLiteral("delete")
+                                             : QStringLiteral("format");
+        list.append(QVariantMap{{QStringLiteral("index"), i},
+                                {QStringLiteral("type"), type},
+                                {QStringLiteral("author"),
+                                 run.author.isEmpty() ? d->currentAuthorName() : run.author},
+                                {QStringLiteral("text"), run.text}});
+    }
+    return list;
+}
+
+int BxExtendedCanvas::trackedChangeIndexAtCursor() const
+{
+    if (!d->document)
+        return -1;
+    const QList<TrackedChangeRun> runs = BxExtendedCanvasPrivate::collectTrackedChangeRuns(d->document);
+    if (runs.isEmpty())
+        return -1;
+    const int caret = d->cursor.isNull() ? 0 : d->cursor.position();
+    for (int i = 0; i < runs.size(); ++i) {
+        if (runs.at(i).start <= caret && caret <= runs.at(i).end)
+            return i;
+    }
+    for (int i = 0; i < runs.size(); ++i) {
+        if (runs.at(i).start >= caret)
+            return i;
+    }
+    return 0;
+}
+
+// The character format a rejected format change puts back; empty when the
+// stored format is missing or unreadable, and then only the mark goes.
+static QTextCharFormat previousFormatChange(const QString &json)
+{
+    QTextCharFormat change;
+    if (json.isEmpty())
+        return change;
+    const QJsonDocument parsed = QJsonDocument::fromJson(json.toUtf8());
+    if (!parsed.isObject())
+        return change;
+    const Doc::BxCharFormat prev = Doc::BxCharFormat::fromJson(parsed.object());
+    change.setFontWeight(prev.bold ? 700 : 400);
+    change.setFontItalic(prev.italic);
+    change.setUnderlineStyle(prev.underline != Doc::UnderlineNone ? QTextCharFormat::SingleUnderline
+                                                                  : QTextCharFormat::NoUnderline);
+    change.setFontStrikeOut(prev.strikethrough);
+    if (!prev.fontFamily.isEmpty())
+        change.setFontFamilies(QStringList{prev.fontFamily});
+    if (prev.fontSize > 0)
+        change.setFontPointSize(prev.fontSize);
+    if (prev.color.isValid())
+        change.setForeground(prev.color);
+    return change;
+}
+
+void BxExtendedCanvas::resolveTrackedChangeAt(int index, bool accept)
+{
+    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return;
+    const QList<TrackedChangeRun> runs = BxExtendedCanvasPrivate::collectTrackedChangeRuns(d->document);
+    if (index < 0 || index >= runs.size())
+        return;
+    const TrackedChangeRun &run = runs.at(index);
+    d->skipNextRebuild = true;
+    const bool remove = (accept && run.type == 2) || (!accept && run.type == 1);
+    QTextCursor c(d->document);
+    c.beginEditBlock();
+    c.setPosition(run.start);
+    c.setPosition(run.end, QTextCursor::KeepAnchor);
+    if (remove) {
+        c.removeSelectedText();
+    } else {
+        QTextCharFormat change;
+        if (!accept && run.type == 3)
+            change = previousFormatChange(run.previousFormat);
+        change.setProperty(BxProperty::HwpxTrackChangeType, 0);
+        c.mergeCharFormat(change);
+    }
+    c.endEditBlock();
+    d->refreshTrackedChangeMarksFlag();
+    d->editsFinished(true);
+}
+
+// Resolves every mark. Format changes are resolved too, so that no mark is
+// left in the text once the view model has resolved all its records: on
+// reject they take back the format they replaced.
+void BxExtendedCanvasPrivate::resolveAllTrackedChanges(bool accept)
+{
+    struct Range
+    {
+        int start;
+        int end;
+        QTextCharFormat change;
+    };
+    QList<Range> removals;
+    QList<Range> keeps;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat cf = f.charFormat();
+            const int type = cf.intProperty(BxProperty::HwpxTrackChangeType);
+            if (type == 0)
+                continue;
+            const Range range{f.position(), f.position() + f.length(), {}};
+            if ((accept && type == 2) || (!accept && type == 1)) {
+                removals.append(range);
+                continue;
+            }
+            Range keep = range;
+            if (!accept && type == 3)
+                keep.change = previousFormatChange(cf.stringProperty(BxProperty::BxTrackPrevFormat));
+            keep.change.setProperty(BxProperty::HwpxTrackChangeType, 0);
+            keeps.append(keep);
+        }
+    }
+    if (removals.isEmpty() && keeps.isEmpty())
+        return;
+    QTextCursor c(document);
+    c.beginEditBlock();
+    for (const Range &keep : std::as_const(keeps)) {
+        c.setPosition(keep.start);
+        c.setPosition(keep.end, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(keep.change);
+    }
+    std::sort(removals.begin(), removals.end(),
+              [](const Range &a, const Range &b) { return a.start > b.start; });
+    for (const Range &removal : std::as_const(removals)) {
+        c.setPosition(removal.start);
+        c.setPosition(removal.end, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    c.endEditBlock();
+}
+
+void BxExtendedCanvas::canvasAcceptAllChanges()
+{
+    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return;
+    d->resolveAllTrackedChanges(true);
+    d->refreshTrackedChangeMarksFlag();
+    d->skipNextRebuild = true;
+    d->editsFinished(true);
+}
+
+void BxExtendedCanvas::canvasRejectAllChanges()
+{
+    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return;
+    d->resolveAllTrackedChanges(false);
+    d->refreshTrackedChangeMarksFlag();
+    d->skipNextRebuild = true;
+    d->editsFinished(true);
+}
+
+// ---- floating objects on the undo stack --------------------------------------------
+
+void BxExtendedCanvasPrivate::resetFloatHistory()
+{
+    floatHistory.clear();
+    floatHistoryIndex = 0;
+    if (!document)
+        return;
+    floatHistory.append(document->floats);
+    QObject::connect(document, &QTextDocument::undoCommandAdded, q,
+                     [this] { onUndoCommandAdded(); });
+}
+
+void BxExtendedCanvasPrivate::onUndoCommandAdded()
+{
+    if (!document)
+        return;
+    if (floatHistoryIndex < floatHistory.size() - 1)
+        floatHistory.erase(floatHistory.begin() + floatHistoryIndex + 1, floatHistory.end());
+    floatHistory.append(document->floats);
+    while (floatHistory.size() > kMaxFloatHistory)
+        floatHistory.removeFirst();
+    floatHistoryIndex = int(floatHistory.size()) - 1;
+}
+
+void BxExtendedCanvasPrivate::stepFloatHistory(int step)
+{
+    if (!document)
+        return;
+    const int target = floatHistoryIndex + step;
+    if (target < 0 || target >= floatHistory.size())
+        return;
+    floatHistoryIndex = target;
+    document->floats = floatHistory.at(target);
+    document->markContentsDirty(0, document->characterCount());
+}
+
+void BxExtendedCanvasPrivate::commitFloatEdit(
+    const std::function<void(QList<Doc::BxFloatingObject> &)> &mutation)
+{
+    if (!document)
+        return;
+    // The undo state before this edit holds the floats as they are now.
+    if (floatHistoryIndex >= 0 && floatHistoryIndex < floatHistory.size())
+        floatHistory[floatHistoryIndex] = document->floats;
+    mutation(document->floats);
+    // A real (and otherwise meaningless) text edit puts the float change on
+    // the text undo stack; its undo command records the new float list.
+    QTextBlockFormat serial;
+    serial.setProperty(BxProperty::BxFloatEdit, ++floatEditSerial);
+    QTextCursor c(document);
+    c.mergeBlockFormat(serial);
+    document->markContentsDirty(0, document->characterCount());
+}
+
+void BxExtendedCanvasPrivate::beginDragEdit()
+{
+    dragEditModified = false;
+    if (editBlockOpen || !document || cursor.isNull())
+        return;
+    cursor.beginEditBlock();
+    editBlockOpen = true;
+}
+
+} // namespace brixo::Pennix
