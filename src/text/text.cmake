@@ -7,6 +7,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxtextlayouter.h
     ${CMAKE_CURRENT_LIST_DIR}/bxtextlayouter_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxlayoutpass.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxlayoutpass_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxtablelayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxpagepainter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxtextlayoutrecords.h
     ${CMAKE_CURRENT_LIST_DIR}/bxlinebreaking.cpp

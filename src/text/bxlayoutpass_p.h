@@ -1,0 +1,123 @@
+#pragma once
+
+// The pagination pass: one object per pass, holding the page and column flow
+// state while it walks the document.
+
+#include "text/bxtextlayouter_p.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QTextTable>
+
+namespace brixo::Doc {
+
+class BxExtendedDocument;
+
+struct Placed
+{
+    int block = -1;
+    qreal x = 0;
+    qreal y = 0;
+    qreal width = 0;
+};
+
+// What laying out a cell's content produced, relative to the content's
+// top-left corner.
+struct CellContent
+{
+    qreal height = 0;
+    QList<Placed> blocks;
+    QList<QPair<QTextTable *, BxTableLayout>> tables;
+};
+
+class BxLayoutPass
+{
+public:
+    explicit BxLayoutPass(BxTextLayouterPrivate *layouter) : d(layouter) {}
+    void run();
+    // Lays one paragraph out again where it stands; false when its height
+    // changed, so the pages after it must move.
+    bool relayoutInPlace(const QTextBlock &block);
+
+private:
+    // flow
+    void walkRoot();
+    void paragraph(const QTextBlock &block);
+    void topLevelTable(QTextTable *table);
+    void newPage();
+    void nextColumnOrPage();
+    void startColumnSet(int count, qreal gap);
+    void balanceColumns();
+    qreal columnLeft(int index) const { return d->leftMargin + index * (columnWidth + gap); }
+    int pageOf(qreal y) const { return int(y / d->pageHeight + 1e-9); }
+    qreal bodyBottomOf(int page) const { return page * d->pageHeight + body; }
+    void placeFootnotes();
+    bool findKeepWithNextMoves();
+    void closePictureRow() { rowFirstWidth = -1; }
+
+    // lines
+    qreal layoutLines(const QTextBlock &block, QTextLayout *layout, const QTextBlockFormat &format,
+                      qreal lineWidth, qreal bandLeft, qreal bandRight, qreal bandHeight,
+                      bool cacheable, qreal markShift);
+    qreal markShiftFor(const QTextBlock &block, const QTextBlockFormat &format);
+    qreal splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal firstShiftTop);
+
+    // tables
+    QList<qreal> columnWidthsOf(QTextTable *table, qreal available) const;
+    CellContent layoutCellContent(const QTextTableCell &cell, qreal width, int depth);
+    BxTableLayout layoutTable(QTextTable *table, qreal x, qreal available, qreal top,
+                              bool paginate, int depth, qreal *heightOut,
+                              QList<Placed> *placedOut,
+                              QList<QPair<QTextTable *, BxTableLayout>> *nestedOut);
+
+    BxTextLayouterPrivate *d;
+    BxExtendedDocument *xdoc = nullptr;
+    qreal body = 0;
+    int pageIndex = 0;
+    qreal pageTop = 0;
+    int columns = 1;
+    qreal gap = 36;
+    qreal columnWidth = 451;
+    int columnIndex = 0;
+    qreal columnTop = 0;
+    qreal columnsBottom = 0;
+    bool anythingPlaced = false;
+
+    struct BalanceEntry
+    {
+        int block;
+        qreal before;
+        qreal height;
+        qreal after;
+        qreal xOffset;
+    };
+    QList<BalanceEntry> balanceList;
+    qreal balanceTop = -1;
+
+    QList<BxFloatExclusion> exclusions;
+    QHash<int, QList<int>> floatsOfBlock;
+
+    struct Footnote
+    {
+        int block;
+        qreal height;
+        int number;
+        QString text;
+    };
+    QList<Footnote> footnotes;
+    QHash<int, int> noteNumberPage;
+    QHash<QString, int> noteTextPage;
+
+    qreal rowFirstWidth = -1;
+    qreal rowTop = 0;
+    qreal rowUsed = 0;
+    qreal rowHeight = 0;
+    int rowGroup = 0;
+
+    QSet<QTextTable *> tablesSeen;
+    bool quickAllowed = true;
+};
+
+} // namespace brixo::Doc
