@@ -212,6 +212,7 @@ void BxExtendedCanvasPrivate::resetFloatHistory()
 {
     floatHistory.clear();
     floatHistoryIndex = 0;
+    floatSnapshotPending = false;
     if (!document)
         return;
     floatHistory.append(document->floats);
@@ -223,6 +224,7 @@ void BxExtendedCanvasPrivate::onUndoCommandAdded()
 {
     if (!document)
         return;
+    floatSnapshotPending = false;
     if (floatHistoryIndex < floatHistory.size() - 1)
         floatHistory.erase(floatHistory.begin() + floatHistoryIndex + 1, floatHistory.end());
     floatHistory.append(document->floats);
@@ -249,8 +251,11 @@ void BxExtendedCanvasPrivate::commitFloatEdit(
     if (!document)
         return;
     // The undo state before this edit holds the floats as they are now.
-    if (floatHistoryIndex >= 0 && floatHistoryIndex < floatHistory.size())
+    // A second float edit inside the same undo step (an edit group) keeps the
+    // snapshot the first one stored.
+    if (!floatSnapshotPending && floatHistoryIndex >= 0 && floatHistoryIndex < floatHistory.size())
         floatHistory[floatHistoryIndex] = document->floats;
+    floatSnapshotPending = true;
     mutation(document->floats);
     // A real (and otherwise meaningless) text edit puts the float change on
     // the text undo stack; its undo command records the new float list.

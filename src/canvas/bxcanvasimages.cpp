@@ -1,6 +1,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 
@@ -20,12 +21,6 @@ static QString nextPictureName(const char *prefix)
     return QString::fromLatin1(prefix) + QString::number(++counter, 16);
 }
 
-struct PictureAtCaret
-{
-    int floatIndex = -1;
-    int position = -1; // of an inline picture
-};
-
 static int firstInlinePicture(const QTextBlock &block)
 {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -33,33 +28,6 @@ static int firstInlinePicture(const QTextBlock &block)
             return it.fragment().position();
     }
     return -1;
-}
-
-static PictureAtCaret pictureAtCaret(const BxExtendedCanvasPrivate *d)
-{
-    PictureAtCaret result;
-    if (!d->document || d->cursor.isNull())
-        return result;
-    const QTextBlock block = d->cursor.block();
-    for (int i = 0; i < d->document->floats.size(); ++i) {
-        if (d->document->floats.at(i).anchorBlock == block.blockNumber()) {
-            result.floatIndex = i;
-            return result;
-        }
-    }
-    result.position = firstInlinePicture(block);
-    if (result.position >= 0)
-        return result;
-    if (!d->document->floats.isEmpty()) {
-        result.floatIndex = 0;
-        return result;
-    }
-    for (QTextBlock b = d->document->begin(); b.isValid(); b = b.next()) {
-        result.position = firstInlinePicture(b);
-        if (result.position >= 0)
-            break;
-    }
-    return result;
 }
 
 static QImage resourceImage(QTextDocument *document, const QString &name)
@@ -72,9 +40,114 @@ static QImage resourceImage(QTextDocument *document, const QString &name)
     return {};
 }
 
+static QTextImageFormat imageFormatAt(QTextDocument *document, int position)
+{
+    QTextCursor at(document);
+    at.setPosition(position);
+    at.setPosition(position + 1, QTextCursor::KeepAnchor);
+    return at.charFormat().toImageFormat();
+}
+
+static void setImageFormatAt(QTextDocument *document, int position, const QTextImageFormat &format)
+{
+    QTextCursor at(document);
+    at.setPosition(position);
+    at.setPosition(position + 1, QTextCursor::KeepAnchor);
+    at.setCharFormat(format);
+}
+
+// The crop of an inline picture: only a list of exactly four counts.
+static QList<double> inlineCrop(const QTextImageFormat &format)
+{
+    const QVariantList crop = format.property(BxProperty::BxImageCrop).toList();
+    if (crop.size() != 4)
+        return {0, 0, 0, 0};
+    return {crop.at(0).toDouble(), crop.at(1).toDouble(), crop.at(2).toDouble(),
+            crop.at(3).toDouble()};
+}
+
+// Pixels to points at 96 dots per inch.
+static double naturalPoints(int pixels)
+{
+    return pixels * 72.0 / 96.0;
+}
+
+bool BxExtendedCanvasPrivate::objectEditsBlocked() const
+{
+    return !document || cursor.isNull() || isViewModelReadOnly() || isFormModeEnabled();
+}
+
+BxExtendedCanvasPrivate::PictureAtCaret BxExtendedCanvasPrivate::pictureAtCaret() const
+{
+    PictureAtCaret result;
+    if (!document || cursor.isNull())
+        return result;
+    const QTextBlock block = cursor.block();
+    for (int i = 0; i < document->floats.size(); ++i) {
+        if (document->floats.at(i).anchorBlock == block.blockNumber()) {
+            result.floatIndex = i;
+            return result;
+        }
+    }
+    result.position = firstInlinePicture(block);
+    if (result.position >= 0)
+        return result;
+    if (!document->floats.isEmpty()) {
+        result.floatIndex = 0;
+        return result;
+    }
+    result.position = inlinePictureAtCaret();
+    return result;
+}
+
+int BxExtendedCanvasPrivate::inlinePictureAtCaret() const
+{
+    if (!document || cursor.isNull())
+        return -1;
+    const int here = firstInlinePicture(cursor.block());
+    if (here >= 0)
+        return here;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        const int found = firstInlinePicture(b);
+        if (found >= 0)
+            return found;
+    }
+    return -1;
+}
+
+QRectF BxExtendedCanvasPrivate::inlineImageRect(int position) const
+{
+    Doc::BxTextLayouter *l = layouter();
+    if (!l || position < 0)
+        return {};
+    const QTextBlock block = document->findBlock(position);
+    if (!block.isValid())
+        return {};
+    const QRectF r = l->blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    const QTextImageFormat image = imageFormatAt(document, position);
+    if (!layout || r.isNull())
+        return {};
+    const int offset = position - block.position();
+    const QTextLine line = layout->lineForTextPosition(offset);
+    if (!line.isValid())
+        return {};
+    const double w = image.width() > 0 ? image.width() : 0.0;
+    const double h = image.height() > 0 ? image.height() : line.height();
+    const double top = r.y() + l->topMargin() + line.y() + qMax(0.0, line.ascent() - h);
+    return QRectF(r.x() + line.cursorToX(offset), top, w, h);
+}
+
+void BxExtendedCanvasPrivate::floatsChanged()
+{
+    q->update();
+    emit q->contentChanged();
+    emit q->contentModified();
+}
+
 QString BxExtendedCanvas::canvasImageWrap() const
 {
-    const PictureAtCaret target = pictureAtCaret(d.get());
+    const BxExtendedCanvasPrivate::PictureAtCaret target = d->pictureAtCaret();
     if (target.floatIndex >= 0) {
         const BxFloatingObject &f = d->document->floats.at(target.floatIndex);
         if (f.pageAnchored)
@@ -87,8 +160,7 @@ QString BxExtendedCanvas::canvasImageWrap() const
 bool BxExtendedCanvas::canvasInsertImage(const QImage &image, const QString &altText, double w,
                                          double h)
 {
-    if (!d->document || d->cursor.isNull() || d->isViewModelReadOnly() || d->isFormModeEnabled()
-        || image.isNull())
+    if (d->objectEditsBlocked() || image.isNull())
         return false;
     d->cursor.beginEditBlock();
     const QString name = nextPictureName("bx-img-live-");
@@ -108,20 +180,154 @@ bool BxExtendedCanvas::canvasInsertImage(const QImage &image, const QString &alt
     return true;
 }
 
+bool BxExtendedCanvas::canvasInsertImageFile(const QString &path, double w, double h)
+{
+    if (d->objectEditsBlocked() || path.isEmpty())
+        return false;
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    return canvasInsertImage(image, QFileInfo(path).fileName(), w, h);
+}
+
+QVariantMap BxExtendedCanvas::canvasImageSizeAtCursor() const
+{
+    const int position = d->inlinePictureAtCaret();
+    if (position < 0)
+        return {};
+    const QTextImageFormat image = imageFormatAt(d->document, position);
+    double w = image.width();
+    double h = image.height();
+    if (w <= 0 || h <= 0) {
+        const QImage picture = resourceImage(d->document, image.name());
+        if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
+            return {};
+        if (w <= 0)
+            w = naturalPoints(picture.width());
+        if (h <= 0)
+            h = naturalPoints(picture.height());
+    }
+    return {{QStringLiteral("width"), w}, {QStringLiteral("height"), h}};
+}
+
+bool BxExtendedCanvas::canvasResizeImageAtCursor(double w, double h)
+{
+    if (d->objectEditsBlocked() || w <= 0 || h <= 0)
+        return false;
+    const int position = d->inlinePictureAtCaret();
+    if (position < 0)
+        return false;
+    QTextImageFormat image = imageFormatAt(d->document, position);
+    image.setWidth(w);
+    image.setHeight(h);
+    setImageFormatAt(d->document, position, image);
+    update();
+    emit contentModified();
+    return true;
+}
+
+bool BxExtendedCanvas::canvasResetImageSizeAtCursor()
+{
+    if (!d->document || d->isViewModelReadOnly())
+        return false;
+    const int position = d->inlinePictureAtCaret();
+    if (position < 0)
+        return false;
+    const QImage picture =
+        resourceImage(d->document, imageFormatAt(d->document, position).name());
+    if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
+        return false;
+    return canvasResizeImageAtCursor(naturalPoints(picture.width()),
+                                     naturalPoints(picture.height()));
+}
+
+QVariantList BxExtendedCanvas::canvasImageCropAtCursor() const
+{
+    const BxExtendedCanvasPrivate::PictureAtCaret target = d->pictureAtCaret();
+    if (target.floatIndex >= 0) {
+        const BxFloatingObject &f = d->document->floats.at(target.floatIndex);
+        return {f.cropLeft, f.cropTop, f.cropRight, f.cropBottom};
+    }
+    if (target.position < 0)
+        return {};
+    QVariantList out;
+    for (double v : inlineCrop(imageFormatAt(d->document, target.position)))
+        out << v;
+    return out;
+}
+
+// The visible part keeps its scale: a new crop shrinks or grows the displayed
+// box by the share of the picture that becomes visible.
+static double recropped(double size, double oldFirst, double oldSecond, double first, double second)
+{
+    const double oldShare = 1.0 - oldFirst - oldSecond;
+    return oldShare > 1e-6 ? size * (1.0 - first - second) / oldShare : size;
+}
+
+bool BxExtendedCanvas::canvasCropImageAtCursor(double left, double top, double right, double bottom)
+{
+    if (d->objectEditsBlocked() || left < 0 || top < 0 || right < 0 || bottom < 0
+        || left + right > 0.95 || top + bottom > 0.95)
+        return false;
+    const BxExtendedCanvasPrivate::PictureAtCaret target = d->pictureAtCaret();
+    if (target.floatIndex >= 0) {
+        const int index = target.floatIndex;
+        d->commitFloatEdit([=](QList<BxFloatingObject> &floats) {
+            BxFloatingObject &f = floats[index];
+            f.width = recropped(f.width, f.cropLeft, f.cropRight, left, right);
+            f.height = recropped(f.height, f.cropTop, f.cropBottom, top, bottom);
+            f.cropLeft = left;
+            f.cropTop = top;
+            f.cropRight = right;
+            f.cropBottom = bottom;
+        });
+    } else if (target.position >= 0) {
+        QTextImageFormat image = imageFormatAt(d->document, target.position);
+        const QList<double> old = inlineCrop(image);
+        double w = image.width();
+        double h = image.height();
+        if (w <= 0 || h <= 0) {
+            const QVariantMap size = canvasImageSizeAtCursor();
+            if (w <= 0)
+                w = size.value(QStringLiteral("width")).toDouble();
+            if (h <= 0)
+                h = size.value(QStringLiteral("height")).toDouble();
+        }
+        if (w > 0 && h > 0) {
+            image.setWidth(recropped(w, old.at(0), old.at(2), left, right));
+            image.setHeight(recropped(h, old.at(1), old.at(3), top, bottom));
+        }
+        if (left > 0 || top > 0 || right > 0 || bottom > 0)
+            image.setProperty(BxProperty::BxImageCrop, QVariantList{left, top, right, bottom});
+        else
+            image.clearProperty(BxProperty::BxImageCrop);
+        setImageFormatAt(d->document, target.position, image);
+    } else {
+        return false;
+    }
+    update();
+    emit contentModified();
+    return true;
+}
+
 bool BxExtendedCanvas::canvasSetImageWrap(const QString &mode)
 {
-    if (!d->document || d->cursor.isNull() || d->isViewModelReadOnly() || d->isFormModeEnabled())
+    if (d->objectEditsBlocked())
         return false;
     Doc::BxTextLayouter *l = d->layouter();
-    const PictureAtCaret target = pictureAtCaret(d.get());
+    const BxExtendedCanvasPrivate::PictureAtCaret target = d->pictureAtCaret();
     auto &floats = d->document->floats;
     if (target.floatIndex >= 0) {
-        BxFloatingObject &f = floats[target.floatIndex];
+        const int index = target.floatIndex;
+        const BxFloatingObject &f = floats.at(index);
         if (mode == QLatin1String("inline")) {
             if (f.image.isNull())
                 return false;
+            // The insertion below is the undo step; the snapshot before it
+            // still holds this float.
             const BxFloatingObject taken = f;
-            floats.removeAt(target.floatIndex);
+            floats.removeAt(index);
             const QTextBlock anchor = d->document->findBlockByNumber(taken.anchorBlock);
             if (anchor.isValid())
                 d->cursor.setPosition(anchor.position());
@@ -133,41 +339,34 @@ bool BxExtendedCanvas::canvasSetImageWrap(const QString &mode)
             image.setHeight(taken.height > 0 ? taken.height : taken.image.height());
             d->cursor.insertImage(image);
             d->document->markContentsDirty(0, d->document->characterCount());
-            d->editsFinished(true);
+            d->floatsChanged();
             return true;
         }
         if (mode == QLatin1String("page")) {
             if (f.pageAnchored)
                 return true;
-            const QRectF r = l ? l->floatRect(target.floatIndex) : QRectF();
-            const double h = pageHeightPt();
-            if (r.isEmpty() || h <= 0)
+            const QRectF r = l ? l->floatRect(index) : QRectF();
+            if (r.isEmpty())
                 return false;
-            const double page = std::floor(r.top() / h);
-            f.pageAnchored = true;
-            f.hasAnchorParaFormat = false;
-            f.x = r.left();
-            f.y = r.top() - page * h;
-        } else {
-            const int side = mode == QLatin1String("right") ? 1 : 0;
-            if (!f.pageAnchored && f.floatRight == side)
-                return true;
-            f.pageAnchored = false;
-            f.hasAnchorParaFormat = false;
-            f.x = 0;
-            f.y = 0;
-            f.floatRight = side;
+            d->commitFloatEdit([=](QList<BxFloatingObject> &list) { list[index].pageAnchored = true; });
+            return canvasMoveFloatTo(index, r.left(), r.top());
         }
-        d->document->markContentsDirty(0, d->document->characterCount());
-        d->editsFinished(true);
+        const int side = mode == QLatin1String("right") ? 1 : 0;
+        if (f.pageAnchored || f.floatRight != side) {
+            d->commitFloatEdit([=](QList<BxFloatingObject> &list) {
+                BxFloatingObject &changed = list[index];
+                changed.pageAnchored = false;
+                changed.x = 0;
+                changed.y = 0;
+                changed.floatRight = side;
+            });
+            d->floatsChanged();
+        }
         return true;
     }
     if (target.position < 0 || mode == QLatin1String("inline"))
         return false;
-    QTextCursor at(d->document);
-    at.setPosition(target.position);
-    at.setPosition(target.position + 1, QTextCursor::KeepAnchor);
-    const QTextImageFormat image = at.charFormat().toImageFormat();
+    const QTextImageFormat image = imageFormatAt(d->document, target.position);
     const QImage picture = resourceImage(d->document, image.name());
     if (picture.isNull())
         return false;
@@ -181,29 +380,41 @@ bool BxExtendedCanvas::canvasSetImageWrap(const QString &mode)
     f.height = image.height() > 0 ? image.height() : picture.height();
     f.anchorBlock = d->document->findBlock(target.position).blockNumber();
     f.floatRight = mode == QLatin1String("right") ? 1 : 0;
-    const QVariantList crop = image.property(BxProperty::BxImageCrop).toList();
-    if (crop.size() == 4) {
-        f.cropLeft = crop.at(0).toDouble();
-        f.cropTop = crop.at(1).toDouble();
-        f.cropRight = crop.at(2).toDouble();
-        f.cropBottom = crop.at(3).toDouble();
+    const QList<double> crop = inlineCrop(image);
+    f.cropLeft = crop.at(0);
+    f.cropTop = crop.at(1);
+    f.cropRight = crop.at(2);
+    f.cropBottom = crop.at(3);
+    const QRectF before = d->inlineImageRect(target.position);
+    const double pageHeight = l ? l->pageHeight() : 0.0;
+    bool placed = false;
+    if (mode == QLatin1String("page") && !before.isEmpty() && pageHeight > 0) {
+        const int page = qMax(0, int(std::floor(before.top() / pageHeight)));
+        f.pageAnchored = true;
+        f.x = before.left();
+        f.y = before.top() - page * pageHeight;
+        f.anchorBlock = d->anchorBlockForPage(page, f.anchorBlock);
+        placed = true;
     }
+    QTextCursor at(d->document);
+    at.setPosition(target.position);
+    at.setPosition(target.position + 1, QTextCursor::KeepAnchor);
     at.removeSelectedText();
     floats.append(f);
+    // The removal is the undo step: its snapshot holds the new float.
+    if (d->floatHistoryIndex >= 0 && d->floatHistoryIndex < d->floatHistory.size())
+        d->floatHistory[d->floatHistoryIndex] = floats;
     d->document->markContentsDirty(0, d->document->characterCount());
-    if (mode == QLatin1String("page") && l) {
-        const QRectF r = l->floatRect(int(floats.size()) - 1);
-        const double h = pageHeightPt();
-        if (!r.isEmpty() && h > 0) {
-            BxFloatingObject &placed = floats.last();
-            const double page = std::floor(r.top() / h);
-            placed.pageAnchored = true;
-            placed.x = r.left();
-            placed.y = r.top() - page * h;
-            d->document->markContentsDirty(0, d->document->characterCount());
+    if (mode == QLatin1String("page") && !placed && l) {
+        const int index = int(floats.size()) - 1;
+        const QRectF r = l->floatRect(index);
+        if (!r.isEmpty()) {
+            d->commitFloatEdit(
+                [=](QList<BxFloatingObject> &list) { list[index].pageAnchored = true; });
+            canvasMoveFloatTo(index, r.left(), r.top());
         }
     }
-    d->editsFinished(true);
+    d->floatsChanged();
     return true;
 }
 

@@ -154,6 +154,23 @@ public:
                                      bool wholeWord = false, bool boldOnly = false,
                                      bool italicOnly = false);
 
+    // Pictures, floating objects and shapes
+    Q_INVOKABLE bool canvasInsertImageFile(const QString &path, double w, double h);
+    Q_INVOKABLE QVariantMap canvasImageSizeAtCursor() const;
+    Q_INVOKABLE bool canvasResizeImageAtCursor(double w, double h);
+    Q_INVOKABLE bool canvasResetImageSizeAtCursor();
+    Q_INVOKABLE QVariantList canvasImageCropAtCursor() const;
+    Q_INVOKABLE bool canvasCropImageAtCursor(double left, double top, double right, double bottom);
+    Q_INVOKABLE bool canvasMoveFloatTo(int index, double x, double y);
+    Q_INVOKABLE bool canvasResizeFloat(int index, double w, double h, double shiftX = 0,
+                                       double shiftY = 0);
+    Q_INVOKABLE bool canvasArrangeFloatAtCursor(int step);
+    Q_INVOKABLE QRectF canvasFloatRect(int index) const;
+    Q_INVOKABLE bool canvasInsertShape(int kind, double w, double h);
+    Q_INVOKABLE bool canvasMoveShapeAtBlock(int blockNum, double x, double y);
+    Q_INVOKABLE bool canvasResizeShapeAtBlock(int blockNum, double w, double h);
+    Q_INVOKABLE bool canvasDeleteSelectedShape();
+
 public slots:
     QString currentPageNumberFormat() const;
     void updateCurrentPageFromScroll();

@@ -154,6 +154,9 @@ public:
     QList<QList<Doc::BxFloatingObject>> floatHistory;
     int floatHistoryIndex = 0;
     int floatEditSerial = 0;
+    // A float edit waits for its undo step; a second edit inside the same
+    // step must not overwrite the snapshot of the state before the first.
+    bool floatSnapshotPending = false;
 
     bool hasTrackedChangeMarks = false;
     qint64 trackScanCount = 0;
@@ -162,7 +165,26 @@ public:
     QString overlaySearchTerm;
     QStringList overlayMisspelledWords;
     qint64 overlayScanCount = 0;
+
+    // ---- pictures, floating objects and shapes
+    struct PictureAtCaret
+    {
+        int floatIndex = -1;
+        int position = -1; // of an inline picture
+    };
+    // Read-only, form mode or no text document: object edits do nothing.
+    bool objectEditsBlocked() const;
+    PictureAtCaret pictureAtCaret() const;
+    int inlinePictureAtCaret() const; // position of the picture character, -1 none
+    QRectF inlineImageRect(int position) const; // document coordinates
+    int anchorBlockForPage(int page, int block) const;
+    void floatsChanged(); // repaint, contentChanged, contentModified
+    static void moveCursorOutOfTables(QTextCursor &cursor, QTextDocument *document);
+
 };
+
+// The smallest floating object, in points.
+constexpr double kMinFloatSize = 1.0;
 
 // Logs "SLOW <label>: <ms> ms" when a handler takes longer than BX_SLOW_MS.
 class ScopedSlowTimer

@@ -1,0 +1,386 @@
+// Pictures, floating pictures and shapes on the canvas, driven by name as the
+// view model drives them.
+
+#include "bxcanvastestsupport.h"
+
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextTable>
+
+
+namespace {
+
+QImage picture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+bool insertPicture(BxExtendedCanvas *canvas, double w = 100, double h = 50)
+{
+    return call(canvas, "canvasInsertImage", picture(40, 20), QStringLiteral("alt"), w, h).toBool();
+}
+
+// A floating picture made the way the user makes one: insert, then wrap.
+int insertFloat(BxExtendedCanvas *canvas, const QString &mode = QStringLiteral("left"))
+{
+    if (!insertPicture(canvas))
+        return -1;
+    if (!call(canvas, "canvasSetImageWrap", mode).toBool())
+        return -1;
+    return int(canvas->textDocument()->floats.size()) - 1;
+}
+
+QList<int> zOrders(BxExtendedCanvas *canvas)
+{
+    QList<int> out;
+    for (const BxFloatingObject &f : std::as_const(canvas->textDocument()->floats))
+        out << f.zOrder;
+    return out;
+}
+
+QStringList manyParagraphs(int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QStringLiteral("paragraph %1 with enough words to fill a line or so").arg(i);
+    return out;
+}
+
+} // namespace
+
+class TestCanvasObjects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void insertedPictureSizes();
+    void insertPictureFile();
+    void cropKeepsTheVisibleScale_data();
+    void cropKeepsTheVisibleScale();
+    void wrapTurnsPicturesIntoFloatsAndBack();
+    void wrapPageAnchorsAtTheDrawnPlace();
+    void floatEditsUndoAndRedo();
+    void twoFloatEditsInOneGroupUndoTogether();
+    void arrangeRestacksFloats();
+    void resizeAndMoveFloats();
+    void pageAnchoredMoveFindsItsPage();
+    void shapesInsertMoveResizeDelete();
+    void objectEditsRefusedWhenLocked_data();
+    void objectEditsRefusedWhenLocked();
+};
+
+void TestCanvasObjects::insertedPictureSizes()
+{
+    Fixture f({QStringLiteral("text")});
+    QSignalSpy modified(f.canvas, &BxExtendedCanvas::contentModified);
+    QVERIFY(call(f.canvas, "canvasImageSizeAtCursor").toMap().isEmpty());
+    QVERIFY(call(f.canvas, "canvasInsertImage", picture(200, 100), QString(), 0.0, 0.0).toBool());
+    QCOMPARE(modified.size(), 1);
+    // The picture sits in a new paragraph after the caret's.
+    QCOMPARE(f.canvas->textDocument()->blockCount(), 2);
+    QCOMPARE(f.canvas->textDocument()->firstBlock().text(), QStringLiteral("text"));
+    QVariantMap size = call(f.canvas, "canvasImageSizeAtCursor").toMap();
+    QCOMPARE(size.value("width").toDouble(), 200.0);
+    QCOMPARE(size.value("height").toDouble(), 100.0);
+    QVERIFY(call(f.canvas, "canvasResetImageSizeAtCursor").toBool());
+    size = call(f.canvas, "canvasImageSizeAtCursor").toMap();
+    QCOMPARE(size.value("width").toDouble(), 150.0);
+    QCOMPARE(size.value("height").toDouble(), 75.0);
+    QVERIFY(!call(f.canvas, "canvasResizeImageAtCursor", 0.0, 10.0).toBool());
+    QVERIFY(call(f.canvas, "canvasResizeImageAtCursor", 30.0, 60.0).toBool());
+    size = call(f.canvas, "canvasImageSizeAtCursor").toMap();
+    QCOMPARE(size.value("width").toDouble(), 30.0);
+    QCOMPARE(size.value("height").toDouble(), 60.0);
+    QVERIFY(!call(f.canvas, "canvasInsertImage", QImage(), QString(), 0.0, 0.0).toBool());
+}
+
+void TestCanvasObjects::insertPictureFile()
+{
+    Fixture f({QStringLiteral("text")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.png"));
+    QVERIFY(picture(8, 4).save(path));
+    QVERIFY(!call(f.canvas, "canvasInsertImageFile", QString(), 0.0, 0.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasInsertImageFile", dir.filePath(QStringLiteral("none.png")), 0.0,
+                  0.0).toBool());
+    QVERIFY(call(f.canvas, "canvasInsertImageFile", path, 0.0, 0.0).toBool());
+    QTextCursor at(f.canvas->textDocument());
+    at.setPosition(f.canvas->textDocument()->lastBlock().position() + 1);
+    QCOMPARE(at.charFormat().property(QTextFormat::ImageAltText).toString(),
+             QStringLiteral("chart.png"));
+}
+
+void TestCanvasObjects::cropKeepsTheVisibleScale_data()
+{
+    QTest::addColumn<bool>("asFloat");
+    QTest::newRow("inline") << false;
+    QTest::newRow("float") << true;
+}
+
+void TestCanvasObjects::cropKeepsTheVisibleScale()
+{
+    QFETCH(bool, asFloat);
+    Fixture f({QStringLiteral("text")});
+    QVERIFY(insertPicture(f.canvas, 100, 50));
+    if (asFloat)
+        QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("left")).toBool());
+    auto width = [&] {
+        if (asFloat)
+            return f.canvas->textDocument()->floats.at(0).width;
+        return call(f.canvas, "canvasImageSizeAtCursor").toMap().value("width").toDouble();
+    };
+    QCOMPARE(call(f.canvas, "canvasImageCropAtCursor").toList(),
+             QVariantList({0.0, 0.0, 0.0, 0.0}));
+    QVERIFY(!call(f.canvas, "canvasCropImageAtCursor", 0.5, 0.0, 0.5, 0.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasCropImageAtCursor", -0.1, 0.0, 0.0, 0.0).toBool());
+    QVERIFY(call(f.canvas, "canvasCropImageAtCursor", 0.2, 0.0, 0.0, 0.0).toBool());
+    QCOMPARE(width(), 80.0);
+    QVERIFY(call(f.canvas, "canvasCropImageAtCursor", 0.1, 0.0, 0.0, 0.0).toBool());
+    QCOMPARE(width(), 90.0);
+    QVERIFY(call(f.canvas, "canvasCropImageAtCursor", 0.45, 0.0, 0.5, 0.0).toBool());
+    const QVariantList crop = call(f.canvas, "canvasImageCropAtCursor").toList();
+    QCOMPARE(crop.size(), 4);
+    QCOMPARE(crop.at(0).toDouble(), 0.45);
+    QCOMPARE(crop.at(2).toDouble(), 0.5);
+}
+
+void TestCanvasObjects::wrapTurnsPicturesIntoFloatsAndBack()
+{
+    Fixture f({QStringLiteral("first"), QStringLiteral("second")});
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    QCOMPARE(call(f.canvas, "canvasImageWrap").toString(), QString());
+    QVERIFY(!call(f.canvas, "canvasSetImageWrap", QStringLiteral("right")).toBool());
+    const int older = insertFloat(f.canvas);
+    QCOMPARE(older, 0);
+    doc->floats[0].zOrder = 7;
+    QVERIFY(insertPicture(f.canvas));
+    QCOMPARE(call(f.canvas, "canvasImageWrap").toString(), QStringLiteral("inline"));
+    QVERIFY(!call(f.canvas, "canvasSetImageWrap", QStringLiteral("inline")).toBool());
+    const int anchor = f.canvas->textDocument()->findBlock(f.canvas->cursorOffset()).blockNumber();
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("right")).toBool());
+    QCOMPARE(doc->floats.size(), 2);
+    const BxFloatingObject &made = doc->floats.at(1);
+    QCOMPARE(made.zOrder, 8);
+    QCOMPARE(made.floatRight, 1);
+    QCOMPARE(made.anchorBlock, anchor);
+    QCOMPARE(made.width, 100.0);
+    QCOMPARE(call(f.canvas, "canvasImageWrap").toString(), QStringLiteral("right"));
+    // Any mode it does not know is the left side.
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("center")).toBool());
+    QCOMPARE(call(f.canvas, "canvasImageWrap").toString(), QStringLiteral("left"));
+    // Back inline: at the start of the anchor paragraph, and the float is gone.
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("inline")).toBool());
+    QCOMPARE(doc->floats.size(), 1);
+    const QTextBlock block = doc->findBlockByNumber(anchor);
+    QTextCursor at(doc);
+    at.setPosition(block.position() + 1);
+    QVERIFY(at.charFormat().isImageFormat());
+    QCOMPARE(at.charFormat().toImageFormat().width(), 100.0);
+    // A float without a picture cannot come back inline.
+    doc->floats[0].image = QImage();
+    f.canvas->textDocument()->floats[0].anchorBlock = anchor;
+    QVERIFY(!call(f.canvas, "canvasSetImageWrap", QStringLiteral("inline")).toBool());
+    QCOMPARE(doc->floats.size(), 1);
+}
+
+void TestCanvasObjects::wrapPageAnchorsAtTheDrawnPlace()
+{
+    Fixture f({QStringLiteral("first"), QStringLiteral("second")});
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    QVERIFY(insertPicture(f.canvas));
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("page")).toBool());
+    QCOMPARE(doc->floats.size(), 1);
+    const BxFloatingObject &page = doc->floats.at(0);
+    QVERIFY(page.pageAnchored);
+    QVERIFY(page.x > 0);
+    QVERIFY(page.y > 0);
+    QCOMPARE(call(f.canvas, "canvasImageWrap").toString(), QStringLiteral("page"));
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("page")).toBool());
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("left")).toBool());
+    QVERIFY(!doc->floats.at(0).pageAnchored);
+    QCOMPARE(doc->floats.at(0).x, 0.0);
+    // A paragraph float made page-anchored stays where it was drawn.
+    const QRectF drawn = call(f.canvas, "canvasFloatRect", 0).toRectF();
+    QVERIFY(!drawn.isEmpty());
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("page")).toBool());
+    QVERIFY(doc->floats.at(0).pageAnchored);
+    QCOMPARE(call(f.canvas, "canvasFloatRect", 0).toRectF().topLeft(), drawn.topLeft());
+    QCOMPARE(call(f.canvas, "canvasFloatRect", 5).toRectF(), QRectF());
+}
+
+void TestCanvasObjects::floatEditsUndoAndRedo()
+{
+    Fixture f({QStringLiteral("text")});
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    const int index = insertFloat(f.canvas);
+    QVERIFY(index >= 0);
+    QVERIFY(call(f.canvas, "canvasResizeFloat", index, 30.0, 40.0).toBool());
+    QCOMPARE(doc->floats.at(index).width, 30.0);
+    call(f.canvas, "canvasUndo");
+    QCOMPARE(doc->floats.size(), 1);
+    QCOMPARE(doc->floats.at(index).width, 100.0);
+    call(f.canvas, "canvasRedo");
+    QCOMPARE(doc->floats.at(index).width, 30.0);
+    // Undoing the conversion brings the inline picture back and no float.
+    call(f.canvas, "canvasUndo");
+    call(f.canvas, "canvasUndo");
+    QCOMPARE(doc->floats.size(), 0);
+    QCOMPARE(call(f.canvas, "canvasImageWrap").toString(), QStringLiteral("inline"));
+    call(f.canvas, "canvasRedo");
+    QCOMPARE(doc->floats.size(), 1);
+    QCOMPARE(doc->floats.at(index).width, 100.0);
+    // The model written back carries the float edit too.
+    QVERIFY(call(f.canvas, "canvasResizeFloat", index, 25.0, 25.0).toBool());
+    emit f.vm.aboutToSave();
+    f.canvas->rebuildFromModelAuthoritative();
+    QCOMPARE(f.canvas->textDocument()->floats.size(), 1);
+    QCOMPARE(f.canvas->textDocument()->floats.at(0).width, 25.0);
+}
+
+void TestCanvasObjects::twoFloatEditsInOneGroupUndoTogether()
+{
+    Fixture f({QStringLiteral("text")});
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    const int index = insertFloat(f.canvas);
+    call(f.canvas, "canvasBeginEditGroup");
+    QVERIFY(call(f.canvas, "canvasResizeFloat", index, 30.0, 40.0).toBool());
+    QVERIFY(call(f.canvas, "canvasResizeFloat", index, 60.0, 70.0).toBool());
+    call(f.canvas, "canvasEndEditGroup");
+    call(f.canvas, "canvasUndo");
+    QCOMPARE(doc->floats.at(index).width, 100.0);
+    call(f.canvas, "canvasRedo");
+    QCOMPARE(doc->floats.at(index).width, 60.0);
+}
+
+void TestCanvasObjects::arrangeRestacksFloats()
+{
+    Fixture f({QStringLiteral("text")});
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(insertFloat(f.canvas), i);
+    QCOMPARE(zOrders(f.canvas), QList<int>({1, 2, 3}));
+    QVERIFY(!call(f.canvas, "canvasArrangeFloatAtCursor", 0).toBool());
+    // The caret's paragraph anchors the topmost float: it cannot go higher.
+    QVERIFY(!call(f.canvas, "canvasArrangeFloatAtCursor", 1).toBool());
+    // Bring the bottom one up a layer: the values rise along the new order.
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    const int caretBlock = doc->findBlock(f.canvas->cursorOffset()).blockNumber();
+    doc->floats[0].anchorBlock = caretBlock;
+    QVERIFY(call(f.canvas, "canvasArrangeFloatAtCursor", 1).toBool());
+    QCOMPARE(zOrders(f.canvas), QList<int>({3, 2, 4}));
+    QVERIFY(call(f.canvas, "canvasArrangeFloatAtCursor", -10).toBool());
+    QCOMPARE(zOrders(f.canvas), QList<int>({3, 4, 5}));
+    call(f.canvas, "canvasUndo");
+    QCOMPARE(zOrders(f.canvas), QList<int>({3, 2, 4}));
+}
+
+void TestCanvasObjects::resizeAndMoveFloats()
+{
+    Fixture f(manyParagraphs(6));
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    const int index = insertFloat(f.canvas);
+    QVERIFY(!call(f.canvas, "canvasResizeFloat", index, 0.5, 10.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasResizeFloat", index + 1, 10.0, 10.0).toBool());
+    // A paragraph float ignores the shift.
+    QVERIFY(call(f.canvas, "canvasResizeFloat", index, 10.0, 12.0, 5.0, 6.0).toBool());
+    QCOMPARE(doc->floats.at(index).x, 0.0);
+    QCOMPARE(doc->floats.at(index).height, 12.0);
+    // Moved over the second paragraph's right half: anchored there, right side.
+    const QRectF second = doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(1));
+    auto *l = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+    const double y = second.center().y() + l->topMargin();
+    QVERIFY(call(f.canvas, "canvasMoveFloatTo", index, l->pageWidth() - l->rightMargin() - 20, y)
+                .toBool());
+    QCOMPARE(doc->floats.at(index).anchorBlock, 1);
+    QCOMPARE(doc->floats.at(index).floatRight, 1);
+    QVERIFY(call(f.canvas, "canvasMoveFloatTo", index, l->leftMargin(), y).toBool());
+    QCOMPARE(doc->floats.at(index).floatRight, 0);
+    QVERIFY(!call(f.canvas, "canvasMoveFloatTo", 9, 0.0, 0.0).toBool());
+}
+
+void TestCanvasObjects::pageAnchoredMoveFindsItsPage()
+{
+    Fixture f(manyParagraphs(200));
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    QVERIFY(f.canvas->pageCount() >= 4);
+    const int index = insertFloat(f.canvas, QStringLiteral("page"));
+    QVERIFY(doc->floats.at(index).pageAnchored);
+    auto *l = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+    const double h = l->pageHeight();
+    QVERIFY(call(f.canvas, "canvasMoveFloatTo", index, 70.0, 2.5 * h).toBool());
+    const BxFloatingObject &moved = doc->floats.at(index);
+    QCOMPARE(moved.x, 70.0);
+    QVERIFY(qAbs(moved.y - 0.5 * h) < 1e-6);
+    const QTextBlock anchor = doc->findBlockByNumber(moved.anchorBlock);
+    QCOMPARE(int(l->blockBoundingRect(anchor).y() / h), 2);
+    const QRectF rect = call(f.canvas, "canvasFloatRect", index).toRectF();
+    QVERIFY(qAbs(rect.top() - 2.5 * h) < 1e-6);
+}
+
+void TestCanvasObjects::shapesInsertMoveResizeDelete()
+{
+    Fixture f({QStringLiteral("before")});
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    QVERIFY(!call(f.canvas, "canvasDeleteSelectedShape").toBool());
+    QVERIFY(call(f.canvas, "canvasInsertShape", 1, 0.0, 30.0).toBool());
+    const QTextBlock shape = doc->findBlock(f.canvas->cursorOffset()).previous();
+    QCOMPARE(shape.previous().text(), QStringLiteral("before"));
+    const QTextBlockFormat fmt = shape.blockFormat();
+    QCOMPARE(fmt.intProperty(BxProperty::BxBlockKind), 7);
+    QCOMPARE(fmt.intProperty(BxProperty::BxShapeKind), 1);
+    QCOMPARE(fmt.doubleProperty(BxProperty::BxShapeWidth), 1.0);
+    QCOMPARE(fmt.doubleProperty(BxProperty::BxShapeHeight), 30.0);
+    QCOMPARE(fmt.colorProperty(BxProperty::BxShapeStroke), QColor(Qt::black));
+    QVERIFY(!fmt.hasProperty(BxProperty::BxShapeFill));
+    const int n = shape.blockNumber();
+    QVERIFY(call(f.canvas, "canvasMoveShapeAtBlock", n, -5.0, 12.0).toBool());
+    QVERIFY(call(f.canvas, "canvasResizeShapeAtBlock", n, 50.0, 60.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasResizeShapeAtBlock", n, 0.0, 60.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasMoveShapeAtBlock", 0, 1.0, 1.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasMoveShapeAtBlock", -1, 1.0, 1.0).toBool());
+    const QTextBlockFormat changed = doc->findBlockByNumber(n).blockFormat();
+    QCOMPARE(changed.doubleProperty(BxProperty::BxShapeX), -5.0);
+    QCOMPARE(changed.doubleProperty(BxProperty::BxShapeY), 12.0);
+    QCOMPARE(changed.doubleProperty(BxProperty::BxShapeWidth), 50.0);
+    QCOMPARE(changed.doubleProperty(BxProperty::BxShapeHeight), 60.0);
+}
+
+void TestCanvasObjects::objectEditsRefusedWhenLocked_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("read-only") << true;
+    QTest::newRow("form mode") << false;
+}
+
+void TestCanvasObjects::objectEditsRefusedWhenLocked()
+{
+    QFETCH(bool, readOnly);
+    Fixture f({QStringLiteral("text")});
+    const int index = insertFloat(f.canvas);
+    QVERIFY(insertPicture(f.canvas));
+    QVERIFY(call(f.canvas, "canvasInsertShape", 0, 10.0, 10.0).toBool());
+    const int shapeBlock = f.canvas->textDocument()->blockCount() - 2;
+    (readOnly ? f.vm.readOnly : f.vm.formModeEnabled) = true;
+    const QString before = f.canvas->currentPlainText();
+    QSignalSpy refused(f.canvas, &BxExtendedCanvas::editRefused);
+    QVERIFY(!insertPicture(f.canvas));
+    QVERIFY(!call(f.canvas, "canvasSetImageWrap", QStringLiteral("right")).toBool());
+    QVERIFY(!call(f.canvas, "canvasCropImageAtCursor", 0.1, 0.0, 0.0, 0.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasResizeImageAtCursor", 10.0, 10.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasResizeFloat", index, 10.0, 10.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasMoveFloatTo", index, 10.0, 10.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasInsertShape", 0, 10.0, 10.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasMoveShapeAtBlock", shapeBlock, 3.0, 3.0).toBool());
+    QCOMPARE(f.canvas->currentPlainText(), before);
+    QCOMPARE(f.canvas->textDocument()->floats.at(index).width, 100.0);
+    QCOMPARE(refused.size(), 0);
+}
+
+QTEST_MAIN(TestCanvasObjects)
+#include "tst_canvasobjects.moc"
