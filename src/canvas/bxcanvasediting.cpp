@@ -490,35 +490,6 @@ void BxExtendedCanvas::applyVmEdit(const QString &op, const QVariant &value)
     }
 }
 
-void BxExtendedCanvas::applyVmCharFormat(const QString &op, const QVariant &value)
-{
-    if (!d->document || d->cursor.isNull() || d->isViewModelReadOnly() || d->isFormModeEnabled())
-        return;
-    QTextCharFormat f;
-    const QTextCharFormat current = d->cursor.charFormat();
-    if (op == QLatin1String("bold"))
-        f.setFontWeight(value.isValid() ? (value.toBool() ? QFont::Bold : QFont::Normal)
-                                        : (current.fontWeight() >= QFont::Bold ? QFont::Normal
-                                                                               : QFont::Bold));
-    else if (op == QLatin1String("italic"))
-        f.setFontItalic(value.isValid() ? value.toBool() : !current.fontItalic());
-    else if (op == QLatin1String("underline"))
-        f.setFontUnderline(value.isValid() ? value.toBool() : !current.fontUnderline());
-    else if (op == QLatin1String("strikethrough"))
-        f.setFontStrikeOut(value.isValid() ? value.toBool() : !current.fontStrikeOut());
-    else if (op == QLatin1String("color"))
-        f.setForeground(QColor(value.toString()));
-    else if (op == QLatin1String("fontFamily"))
-        f.setFontFamilies({value.toString()});
-    else if (op == QLatin1String("fontSize") && value.toDouble() > 0)
-        f.setFontPointSize(value.toDouble());
-    else
-        return;
-    d->skipNextRebuild = true;
-    d->cursor.mergeCharFormat(f);
-    d->editsFinished(false);
-}
-
 // ---- find and replace ----------------------------------------------------------------
 
 static QRegularExpression searchPattern(const QString &text, bool matchCase, bool useRegex,

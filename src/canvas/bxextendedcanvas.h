@@ -171,6 +171,36 @@ public:
     Q_INVOKABLE bool canvasResizeShapeAtBlock(int blockNum, double w, double h);
     Q_INVOKABLE bool canvasDeleteSelectedShape();
 
+    // Character and paragraph formatting
+    Q_INVOKABLE double canvasStepFontSize(int dir);
+    Q_INVOKABLE bool canvasToggleCaseSelection();
+    Q_INVOKABLE bool canvasClearStyleName(const QString &name);
+
+    // Format queries
+    Q_INVOKABLE QString charForegroundColorAt(int position) const;
+    Q_INVOKABLE double charLetterSpacingAt(int position) const;
+    Q_INVOKABLE int charStretchAt(int position) const;
+    Q_INVOKABLE QColor charBackgroundAt(int position) const;
+    Q_INVOKABLE int charVerticalAlignAt(int position) const;
+    Q_INVOKABLE double blockLeftMarginAt(int position) const;
+    Q_INVOKABLE double caretFontPointSize() const;
+    Q_INVOKABLE double blockRightMarginAt(int position) const;
+    Q_INVOKABLE int caretOutlineLevel() const;
+
+public slots:
+    // Character and paragraph formatting
+    void canvasApplyList(const QString &type);
+    bool canvasApplyDropCap(const QString &mode, int lines);
+    bool canvasApplyPictureBullet(const QByteArray &data, const QString &mimeType);
+
+    // Format queries
+    QString canvasCurrentDropCap() const;
+    int canvasCurrentBulletType() const;
+    QVariantMap canvasCurrentCharFormat() const;
+    QVariantMap charFormatSummaryAt(int position) const;
+    QVariantMap canvasCurrentBlockFormat() const;
+    int canvasCurrentNumberingType() const;
+
 public slots:
     QString currentPageNumberFormat() const;
     void updateCurrentPageFromScroll();

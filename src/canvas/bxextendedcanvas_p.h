@@ -88,6 +88,17 @@ public:
     void beginDragEdit();
     void resolveAllTrackedChanges(bool accept);
 
+    // Character and paragraph formatting
+    void recordTrackedFormatChange(const QString &op, const QVariant &value);
+    void mergeCharChange(const QTextCharFormat &change);
+    void applyParagraphStyle(const QString &name);
+    bool applyFormatOp(const QString &op, const QVariant &value);
+    bool formatRefused() const;
+    void writeCaretBlockFormat(const QTextBlockFormat &format);
+
+    // Format queries
+    bool charFormatAt(int position, QTextCharFormat *format) const;
+
     BxExtendedCanvas *q;
 
     // The bound view model; a QPointer so a view model destroyed while bound

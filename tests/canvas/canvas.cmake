@@ -13,3 +13,8 @@ bx_add_test(tst_canvasobjects
                     ${BX_TEST_DIR}/bxcanvastestsupport.h
             LIBS bx_canvas Qt6::Quick)
 set_target_properties(tst_canvasobjects PROPERTIES AUTOMOC ON)
+bx_add_test(tst_canvasformatting
+            SOURCES ${BX_TEST_DIR}/tst_canvasformatting.cpp ${BX_TEST_DIR}/bxcanvasfixture.h ${BX_TEST_DIR}/bxcanvastestsupport.h
+                    ${BX_TEST_DIR}/bxstubviewmodel.h
+            LIBS bx_canvas Qt6::Quick)
+set_target_properties(tst_canvasformatting PROPERTIES AUTOMOC ON)

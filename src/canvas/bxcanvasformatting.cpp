@@ -1,0 +1,540 @@
+#include "canvas/bxextendedcanvas_p.h"
+
+#include "doc/bxtrackchangesmanager.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QTextBlock>
+
+namespace brixo::Pennix {
+
+using Doc::BxProperty;
+
+namespace {
+
+// Sizes that the font-size step walks through; beyond them it goes by 1 pt.
+constexpr double kFontSizeSteps[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+// A list paragraph is indented at least this far so that its mark fits.
+constexpr double kListMinIndent = 24.0;
+constexpr int kMaxCharStretch = 4000;
+
+// Ops whose value is a paragraph property: no tracked format change.
+bool isParagraphOnlyOp(const QString &op)
+{
+    static const QStringList ops{QStringLiteral("align"),       QStringLiteral("lineSpacing"),
+                                 QStringLiteral("spaceBefore"), QStringLiteral("spaceAfter"),
+                                 QStringLiteral("firstLineIndent"), QStringLiteral("style")};
+    return ops.contains(op);
+}
+
+int fontWeightOf(const QTextCharFormat &f)
+{
+    return f.hasProperty(QTextFormat::FontWeight) ? f.intProperty(QTextFormat::FontWeight)
+                                                  : int(QFont::Normal);
+}
+
+QColor colourFromValue(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QColor)
+        return value.value<QColor>();
+    return QColor(value.toString());
+}
+
+// Walks the lower-case text and capitalises the first letter after the start,
+// a blank or a hyphen.
+QString titleCased(const QString &text)
+{
+    QString out = text.toLower();
+    bool capitalise = true;
+    for (QChar &c : out) {
+        if (c.isSpace() || c == QLatin1Char('-')) {
+            capitalise = true;
+        } else if (capitalise && c.isLetter()) {
+            c = c.toUpper();
+            capitalise = false;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- tracked format changes -------------------------------------------------
+
+void BxExtendedCanvasPrivate::recordTrackedFormatChange(const QString &op, const QVariant &value)
+{
+    if (!document || cursor.isNull() || !cursor.hasSelection() || !isTracking()
+        || isParagraphOnlyOp(op))
+        return;
+    const QTextCharFormat f = effectiveCharFormat();
+    const QString author = currentAuthorName();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    auto positionOf = [this](int p) {
+        const QTextBlock b = document->findBlock(p);
+        Doc::BxPosition pos;
+        pos.block = b.isValid() ? b.blockNumber() : 0;
+        pos.offset = b.isValid() ? p - b.position() : 0;
+        return pos;
+    };
+    if (auto *manager = qobject_cast<Doc::BxTrackChangesManager *>(trackChangesManager.data())) {
+        Doc::BxTrackedChange change;
+        change.type = Doc::TrackedFormatChange;
+        change.author = author;
+        change.timestamp = QDateTime::currentDateTime();
+        change.start = positionOf(start);
+        change.end = positionOf(end);
+        change.oldText = cursor.selectedText();
+        change.newText = change.oldText;
+        Doc::BxCharFormat previous;
+        previous.bold = fontWeightOf(f) > QFont::Normal;
+        previous.italic = f.fontItalic();
+        previous.underline = f.underlineStyle() == QTextCharFormat::SingleUnderline
+            ? Doc::UnderlineSingle : Doc::UnderlineNone;
+        const QStringList families = f.fontFamilies().toStringList();
+        previous.fontFamily = families.value(0);
+        previous.fontSize = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : 0.0;
+        Doc::BxCharFormat next = previous;
+        if (op == QLatin1String("bold"))
+            next.bold = !next.bold;
+        else if (op == QLatin1String("italic"))
+            next.italic = !next.italic;
+        else if (op == QLatin1String("underline"))
+            next.underline = next.underline == Doc::UnderlineSingle ? Doc::UnderlineNone
+                                                                    : Doc::UnderlineSingle;
+        else if (op == QLatin1String("fontFamily"))
+            next.fontFamily = value.toString();
+        else if (op == QLatin1String("fontSize"))
+            next.fontSize = value.toDouble();
+        change.previousFormat = previous;
+        change.newFormat = next;
+        manager->addChange(change);
+    }
+    // The previous format also travels in the text, for a later rejection.
+    Doc::BxCharFormat prior;
+    prior.bold = fontWeightOf(f) > QFont::Normal;
+    prior.italic = f.fontItalic();
+    prior.underline = f.underlineStyle() == QTextCharFormat::SingleUnderline
+        ? Doc::UnderlineSingle : Doc::UnderlineNone;
+    prior.strikethrough = f.fontStrikeOut();
+    const QStringList families = f.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        prior.fontFamily = families.first();
+    if (f.fontPointSize() > 0)
+        prior.fontSize = f.fontPointSize();
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        prior.color = f.foreground().color();
+    QTextCharFormat mark;
+    mark.setProperty(BxProperty::HwpxTrackChangeType, 3);
+    mark.setProperty(BxProperty::HwpxTrackChangeAuthor, author);
+    mark.setProperty(BxProperty::BxTrackPrevFormat,
+                     QString::fromUtf8(QJsonDocument(prior.toJson()).toJson(QJsonDocument::Compact)));
+    QTextCursor c(document);
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(mark);
+    hasTrackedChangeMarks = true;
+}
+
+// ---- character and paragraph requests ------------------------------------------
+
+void BxExtendedCanvasPrivate::mergeCharChange(const QTextCharFormat &change)
+{
+    if (cursor.hasSelection()) {
+        cursor.mergeCharFormat(change);
+        return;
+    }
+    cursor.mergeBlockCharFormat(change);
+    cursor.mergeCharFormat(change);
+}
+
+void BxExtendedCanvasPrivate::applyParagraphStyle(const QString &name)
+{
+    QTextBlockFormat block;
+    block.setProperty(BxProperty::BxStyleName, name);
+    int level = 0;
+    Doc::BxStyle style;
+    if (modelDocument) {
+        style = modelDocument->resolvedStyle(name);
+        if (style.paraFormat.outlineLevel >= 1 && style.paraFormat.outlineLevel <= 6)
+            level = style.paraFormat.outlineLevel;
+    }
+    if (level == 0 && name.startsWith(QLatin1String("Heading "))) {
+        bool ok = false;
+        const int n = name.mid(8).trimmed().toInt(&ok, 10);
+        if (ok && n >= 1 && n <= 6)
+            level = n;
+    }
+    block.setHeadingLevel(level);
+    if (modelDocument) {
+        const Doc::BxCharFormat &sf = style.charFormat;
+        QTextCharFormat change;
+        change.setFontWeight(sf.bold ? QFont::Bold : QFont::Normal);
+        change.setFontItalic(sf.italic);
+        if (sf.fontSize > 0)
+            change.setFontPointSize(sf.fontSize);
+        if (!sf.fontFamily.isEmpty())
+            change.setFontFamilies(QStringList{sf.fontFamily});
+        if (sf.color.isValid())
+            change.setForeground(QBrush(sf.color));
+        if (cursor.hasSelection()) {
+            cursor.mergeCharFormat(change);
+        } else {
+            const QTextBlock b = cursor.block();
+            QTextCursor whole(document);
+            whole.setPosition(b.position());
+            whole.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+            whole.mergeCharFormat(change);
+            cursor.mergeBlockCharFormat(change);
+            cursor.mergeCharFormat(change);
+        }
+        switch (style.paraFormat.alignment) {
+        case 1: block.setAlignment(Qt::AlignHCenter); break;
+        case 2: block.setAlignment(Qt::AlignRight); break;
+        case 3: block.setAlignment(Qt::AlignJustify); break;
+        default: break;
+        }
+    }
+    cursor.mergeBlockFormat(block);
+}
+
+// Applies one request of the table; false when the value is refused.
+bool BxExtendedCanvasPrivate::applyFormatOp(const QString &op, const QVariant &value)
+{
+    const QTextCharFormat current = effectiveCharFormat();
+    QTextCharFormat c;
+    QTextBlockFormat b;
+    if (op == QLatin1String("bold")) {
+        c.setFontWeight(fontWeightOf(current) == QFont::Bold ? QFont::Normal : QFont::Bold);
+    } else if (op == QLatin1String("italic")) {
+        c.setFontItalic(!current.fontItalic());
+    } else if (op == QLatin1String("underline")) {
+        c.setUnderlineStyle(current.underlineStyle() == QTextCharFormat::SingleUnderline
+                                ? QTextCharFormat::NoUnderline
+                                : QTextCharFormat::SingleUnderline);
+    } else if (op == QLatin1String("strikethrough")) {
+        c.setFontStrikeOut(!current.fontStrikeOut());
+    } else if (op == QLatin1String("charBorder")) {
+        c.setProperty(BxProperty::BxCharBorder,
+                      current.intProperty(BxProperty::BxCharBorder) == 0 ? 1 : 0);
+    } else if (op == QLatin1String("subscript") || op == QLatin1String("superscript")) {
+        const int want = op == QLatin1String("subscript") ? QTextCharFormat::AlignSubScript
+                                                          : QTextCharFormat::AlignSuperScript;
+        c.setVerticalAlignment(current.verticalAlignment() == want
+                                   ? QTextCharFormat::AlignNormal
+                                   : QTextCharFormat::VerticalAlignment(want));
+    } else if (op == QLatin1String("color")) {
+        const QColor colour = colourFromValue(value);
+        if (!colour.isValid())
+            return false;
+        c.setForeground(QBrush(colour));
+    } else if (op == QLatin1String("highlight")) {
+        const QColor colour = colourFromValue(value);
+        c.setBackground(QBrush(colour.isValid() ? colour : QColor(Qt::transparent)));
+    } else if (op == QLatin1String("fontFamily")) {
+        const QString family = value.toString();
+        if (family.isEmpty())
+            return false;
+        c.setFontFamilies(QStringList{family});
+    } else if (op == QLatin1String("fontSize")) {
+        const double size = value.toDouble();
+        if (size <= 0)
+            return false;
+        c.setFontPointSize(size);
+    } else if (op == QLatin1String("letterSpacing")) {
+        c.setFontLetterSpacingType(QFont::PercentageSpacing);
+        c.setFontLetterSpacing(value.toDouble() + 100.0);
+    } else if (op == QLatin1String("charWidth")) {
+        const double width = value.toDouble();
+        if (width <= 0)
+            return false;
+        c.setFontStretch(qBound(1, int(width), kMaxCharStretch));
+    } else if (op == QLatin1String("clearFormat")) {
+        QTextCharFormat plain;
+        plain.setFont(document->defaultFont(), QTextCharFormat::FontPropertiesAll);
+        cursor.setCharFormat(plain);
+        return true;
+    } else if (op == QLatin1String("align")) {
+        switch (value.toInt()) {
+        case 1: b.setAlignment(Qt::AlignHCenter); break;
+        case 2: b.setAlignment(Qt::AlignRight); break;
+        case 3: b.setAlignment(Qt::AlignJustify); break;
+        default: b.setAlignment(Qt::AlignLeft); break;
+        }
+    } else if (op == QLatin1String("leftIndent")) {
+        b.setLeftMargin(qMax(value.toDouble(), 0.0));
+    } else if (op == QLatin1String("rightIndent")) {
+        b.setRightMargin(qMax(value.toDouble(), 0.0));
+    } else if (op == QLatin1String("indentDelta")) {
+        b.setLeftMargin(qMax(cursor.blockFormat().leftMargin() + value.toDouble(), 0.0));
+    } else if (op == QLatin1String("firstLineIndent")) {
+        b.setTextIndent(value.toDouble());
+    } else if (op == QLatin1String("spaceBefore")) {
+        b.setTopMargin(value.toDouble());
+    } else if (op == QLatin1String("spaceAfter")) {
+        b.setBottomMargin(value.toDouble());
+    } else if (op == QLatin1String("lineSpacing")) {
+        const double factor = value.toDouble();
+        b.setLineHeight(factor * 100.0, QTextBlockFormat::ProportionalHeight);
+        b.setProperty(BxProperty::HwpxLineSpacingMode, 4);
+        b.setProperty(BxProperty::HwpxLineSpacingValue, factor);
+        b.setProperty(BxProperty::BxAuthoredLinePitch, 0.0);
+    } else if (op == QLatin1String("style")) {
+        const QString name = value.toString();
+        if (name.isEmpty())
+            return false;
+        applyParagraphStyle(name);
+        return true;
+    } else {
+        return false;
+    }
+    if (!c.isEmpty())
+        mergeCharChange(c);
+    if (!b.isEmpty())
+        cursor.mergeBlockFormat(b);
+    return true;
+}
+
+void BxExtendedCanvas::applyVmCharFormat(const QString &op, const QVariant &value)
+{
+    if (d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return;
+    d->scheduleCaretStateRefresh();
+    // The view model changes its own model for the same request: the rebuild
+    // it announces next only needs a repaint.
+    d->skipNextRebuild = true;
+    if (!d->document || d->cursor.isNull())
+        return;
+    if (op == QLatin1String("fontSizeStep")) {
+        canvasStepFontSize(value.toInt());
+        return;
+    }
+    d->cursor.beginEditBlock();
+    d->recordTrackedFormatChange(op, value);
+    const bool applied = d->applyFormatOp(op, value);
+    d->cursor.endEditBlock();
+    if (!applied)
+        return;
+    update();
+    emit contentModified();
+}
+
+// ---- size steps, case, style names -------------------------------------------------
+
+double BxExtendedCanvas::canvasStepFontSize(int dir)
+{
+    if (!d->document || d->cursor.isNull() || dir == 0 || d->isViewModelReadOnly()
+        || d->isFormModeEnabled())
+        return 0.0;
+    double size = d->cursor.charFormat().fontPointSize();
+    if (size <= 0)
+        size = d->document->defaultFont().pointSizeF();
+    if (size <= 0)
+        size = 10.0;
+    double next = 0.0;
+    if (dir > 0) {
+        next = size + 1;
+        for (double step : kFontSizeSteps) {
+            if (step > size + 0.01) {
+                next = step;
+                break;
+            }
+        }
+    } else {
+        next = qMax(size - 1, 1.0);
+        for (double step : kFontSizeSteps) {
+            if (step < size - 0.01)
+                next = step;
+        }
+    }
+    QTextCharFormat change;
+    change.setFontPointSize(next);
+    if (d->cursor.hasSelection()) {
+        d->cursor.beginEditBlock();
+        d->cursor.mergeCharFormat(change);
+        d->cursor.endEditBlock();
+    } else {
+        d->cursor.mergeCharFormat(change);
+    }
+    update();
+    emit contentModified();
+    return next;
+}
+
+bool BxExtendedCanvas::canvasToggleCaseSelection()
+{
+    if (!d->document || d->cursor.isNull() || d->isViewModelReadOnly() || d->isFormModeEnabled()
+        || !d->cursor.hasSelection())
+        return false;
+    const QString text = d->cursor.selectedText();
+    if (text.isEmpty())
+        return false;
+    QString next;
+    if (text == text.toUpper())
+        next = text.toLower();
+    else if (text == text.toLower())
+        next = titleCased(text);
+    else
+        next = text.toUpper();
+    const int start = d->cursor.selectionStart();
+    QTextCursor edit(d->document);
+    edit.beginEditBlock();
+    if (next.size() != text.size()) {
+        edit.setPosition(start);
+        edit.setPosition(d->cursor.selectionEnd(), QTextCursor::KeepAnchor);
+        edit.insertText(next);
+    } else {
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i) == next.at(i))
+                continue;
+            edit.setPosition(start + i);
+            edit.setPosition(start + i + 1, QTextCursor::KeepAnchor);
+            const QTextCharFormat format = edit.charFormat();
+            edit.insertText(QString(next.at(i)), format);
+        }
+    }
+    edit.endEditBlock();
+    d->cursor.setPosition(start);
+    d->cursor.setPosition(start + next.size(), QTextCursor::KeepAnchor);
+    update();
+    emit contentModified();
+    return true;
+}
+
+bool BxExtendedCanvas::canvasClearStyleName(const QString &name)
+{
+    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled() || name.isEmpty())
+        return false;
+    bool changed = false;
+    QTextCursor edit(d->document);
+    edit.beginEditBlock();
+    for (QTextBlock b = d->document->begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        if (!f.hasProperty(BxProperty::BxStyleName)
+            || f.stringProperty(BxProperty::BxStyleName) != name)
+            continue;
+        f.clearProperty(BxProperty::BxStyleName);
+        edit.setPosition(b.position());
+        edit.setBlockFormat(f);
+        changed = true;
+    }
+    edit.endEditBlock();
+    if (changed) {
+        update();
+        emit contentModified();
+    }
+    return changed;
+}
+
+// ---- lists, picture bullets, drop caps ------------------------------------------------
+
+bool BxExtendedCanvasPrivate::formatRefused() const
+{
+    return !document || cursor.isNull() || isViewModelReadOnly() || isFormModeEnabled();
+}
+
+void BxExtendedCanvasPrivate::writeCaretBlockFormat(const QTextBlockFormat &format)
+{
+    QTextCursor at(document);
+    at.setPosition(cursor.block().position());
+    at.setBlockFormat(format);
+    q->update();
+    emit q->contentChanged();
+    emit q->contentModified();
+}
+
+void BxExtendedCanvas::canvasApplyList(const QString &type)
+{
+    d->scheduleCaretStateRefresh();
+    if (d->formatRefused())
+        return;
+    int bullet = 0;
+    int numbering = 0;
+    QString custom;
+    if (type == QLatin1String("disc"))
+        bullet = 1;
+    else if (type == QLatin1String("circle"))
+        bullet = 2;
+    else if (type == QLatin1String("square"))
+        bullet = 3;
+    else if (type == QLatin1String("dash"))
+        bullet = 4;
+    else if (type == QLatin1String("diamond"))
+        bullet = 5, custom = QString(QChar(0x25C6));
+    else if (type.startsWith(QLatin1String("triangle")))
+        bullet = 5, custom = QString(QChar(0x25B8));
+    else if (type == QLatin1String("num_dot"))
+        numbering = 1;
+    else if (type == QLatin1String("num_kor"))
+        numbering = 6;
+    else if (type == QLatin1String("num_paren"))
+        numbering = 9;
+    else if (type == QLatin1String("num_circle"))
+        numbering = 8;
+    QTextBlockFormat f = d->cursor.block().blockFormat();
+    const int currentBullet = f.intProperty(BxProperty::HwpxBulletType);
+    const int currentNumbering = f.intProperty(BxProperty::HwpxNumberingType);
+    bool remove = true;
+    if (bullet > 0)
+        remove = bullet == currentBullet && currentNumbering == 0;
+    else if (numbering > 0)
+        remove = numbering == currentNumbering && currentBullet == 0;
+    f.clearProperty(BxProperty::BxBulletImage);
+    f.clearProperty(BxProperty::BxBulletImageMime);
+    if (remove) {
+        f.clearProperty(BxProperty::HwpxBulletType);
+        f.clearProperty(BxProperty::HwpxNumberingType);
+        f.clearProperty(BxProperty::HwpxBulletCustomChar);
+        f.setLeftMargin(0);
+    } else {
+        f.setProperty(BxProperty::HwpxBulletType, bullet);
+        f.setProperty(BxProperty::HwpxNumberingType, numbering);
+        if (custom.isEmpty())
+            f.clearProperty(BxProperty::HwpxBulletCustomChar);
+        else
+            f.setProperty(BxProperty::HwpxBulletCustomChar, custom);
+        if (f.leftMargin() < kListMinIndent)
+            f.setLeftMargin(kListMinIndent);
+    }
+    d->writeCaretBlockFormat(f);
+}
+
+bool BxExtendedCanvas::canvasApplyPictureBullet(const QByteArray &data, const QString &mimeType)
+{
+    d->scheduleCaretStateRefresh();
+    if (d->formatRefused())
+        return false;
+    if (data.isEmpty() || QImage::fromData(data).isNull())
+        return false;
+    QTextBlockFormat f = d->cursor.block().blockFormat();
+    f.setProperty(BxProperty::HwpxBulletType, 6);
+    f.setProperty(BxProperty::HwpxNumberingType, 0);
+    f.clearProperty(BxProperty::HwpxBulletCustomChar);
+    f.setProperty(BxProperty::BxBulletImage, data);
+    f.setProperty(BxProperty::BxBulletImageMime,
+                  mimeType.isEmpty() ? QStringLiteral("image/png") : mimeType);
+    if (f.leftMargin() < kListMinIndent)
+        f.setLeftMargin(kListMinIndent);
+    d->writeCaretBlockFormat(f);
+    return true;
+}
+
+bool BxExtendedCanvas::canvasApplyDropCap(const QString &mode, int lines)
+{
+    d->scheduleCaretStateRefresh();
+    if (d->formatRefused())
+        return false;
+    const int kind = mode == QLatin1String("dropped") ? 1 : mode == QLatin1String("margin") ? 2 : 0;
+    QTextBlockFormat f = d->cursor.block().blockFormat();
+    if (kind == 0) {
+        f.clearProperty(BxProperty::BxDropCap);
+        f.clearProperty(BxProperty::BxDropCapLines);
+    } else {
+        f.setProperty(BxProperty::BxDropCap, kind);
+        f.setProperty(BxProperty::BxDropCapLines, lines >= 2 && lines <= 5 ? lines : 3);
+    }
+    d->writeCaretBlockFormat(f);
+    return true;
+}
+
+} // namespace brixo::Pennix
