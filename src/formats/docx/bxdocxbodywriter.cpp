@@ -96,6 +96,7 @@ void BxDocxWriterPrivate::collectCommentAnchors(const BxDocument &doc)
     commentRangeStarts.clear();
     commentRangeEnds.clear();
     unanchoredCommentIds.clear();
+    commentIds.clear();
     const BxCommentManager *manager = doc.commentManager();
     if (!manager)
         return;
@@ -104,16 +105,35 @@ void BxDocxWriterPrivate::collectCommentAnchors(const BxDocument &doc)
         return s && p.block >= 0 && p.block < s->blockCount();
     };
     const QList<BxComment> &comments = manager->comments();
+    // A comment keeps the number it was read with, so that the file stays
+    // comparable with its source; others take numbers after the largest.
+    commentIds = QList<int>(comments.size(), -1);
+    QSet<int> used;
+    int next = 0;
+    for (int i = 0; i < comments.size(); ++i) {
+        bool ok = false;
+        const int id = comments.at(i).id.toInt(&ok, 10);
+        if (ok && id >= 0 && id < kMaxKeptCommentId && !used.contains(id)) {
+            commentIds[i] = id;
+            used.insert(id);
+            next = qMax(next, id + 1);
+        }
+    }
+    for (int &id : commentIds) {
+        if (id < 0)
+            id = next++;
+    }
     for (int i = 0; i < comments.size(); ++i) {
         const BxComment &c = comments.at(i);
+        const int id = commentIds.at(i);
         if (!valid(c.start)) {
-            unanchoredCommentIds.append(i);
+            unanchoredCommentIds.append(id);
             continue;
         }
         const BxBlockKey start(c.start.section, c.start.block);
-        commentRangeStarts[start].append(i);
+        commentRangeStarts[start].append(id);
         const BxBlockKey end(c.end.section, c.end.block);
-        commentRangeEnds[valid(c.end) && !(end < start) ? end : start].append(i);
+        commentRangeEnds[valid(c.end) && !(end < start) ? end : start].append(id);
     }
 }
 

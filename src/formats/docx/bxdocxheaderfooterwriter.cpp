@@ -88,58 +88,48 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
 
 void BxDocxWriterPrivate::writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph)
 {
-    xml.writeStartElement(W, QStringLiteral("p"));
-    std::optional<BxParaFormat> base;
-    if (document && int(document->sourceFormat()) == 1)
-        base = document->resolvedStyle(paragraphStyleId(paragraph.styleName)).paraFormat;
-    writeParagraphProperties(xml, paragraph.paraFormat, paragraph.styleName, base ? &*base : nullptr,
-                             paragraph.markFormat ? &*paragraph.markFormat : nullptr);
-    const BxCharFormat *savedBase = baseRunFormat;
-    const BxCharFormat styleRunFormat = resolvedStyleRunFormat(paragraph.styleName);
-    baseRunFormat = &styleRunFormat;
-    auto textRun = [&](const BxRun &run, const QString &text) {
-        xml.writeStartElement(W, QStringLiteral("r"));
-        writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
-        xml.writeStartElement(W, QStringLiteral("t"));
-        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        xml.writeCharacters(xmlSafeText(text));
-        xml.writeEndElement();
-        xml.writeEndElement();
-    };
-    for (const BxRun &run : paragraph.runs) {
-        const QString &text = run.text;
-        qsizetype pos = 0;
-        while (pos < text.size()) {
-            const qsizetype page = text.indexOf(QLatin1String("{page}"), pos);
-            const qsizetype pages = text.indexOf(QLatin1String("{pages}"), pos);
-            if (page < 0 && pages < 0)
-                break;
-            const bool isPages = page < 0 || (pages >= 0 && pages < page);
-            const qsizetype at = isPages ? pages : page;
-            if (at > pos)
-                textRun(run, text.mid(pos, at - pos));
-            for (int step = 0; step < 3; ++step) {
-                xml.writeStartElement(W, QStringLiteral("r"));
-                writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
-                if (step == 1) {
-                    xml.writeStartElement(W, QStringLiteral("instrText"));
-                    xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-                    xml.writeCharacters(isPages ? QStringLiteral(" NUMPAGES ") : QStringLiteral(" PAGE "));
-                    xml.writeEndElement();
-                } else {
-                    xml.writeEmptyElement(W, QStringLiteral("fldChar"));
-                    xml.writeAttribute(W, QStringLiteral("fldCharType"), step == 0 ? QStringLiteral("begin")
-                                                                                   : QStringLiteral("end"));
-                }
-                xml.writeEndElement();
-            }
-            pos = at + (isPages ? 7 : 6);
-        }
-        if (pos < text.size())
-            textRun(run, text.mid(pos));
+    // Written like a body paragraph, without comment ranges.
+    writeParagraph(xml, paragraph, -1, -1);
+}
+
+// The relationships of a header, footer or notes part: its pictures and its
+// links. No file when there are none.
+bool BxDocxWriterPrivate::writePartRelationships(const QString &dir, const QString &partName,
+                                                 const QList<BxDocxMedia> &media,
+                                                 const QList<QPair<QString, QString>> &links)
+{
+    if (media.isEmpty() && links.isEmpty())
+        return true;
+    const QString relsPath = dir + QStringLiteral("/word/_rels/") + partName + QStringLiteral(".rels");
+    QFile rels(relsPath);
+    if (!openPart(rels, QString())) {
+        lastError = QStringLiteral("Failed to create word/_rels/%1.rels").arg(partName);
+        return false;
     }
-    xml.writeEndElement();
-    baseRunFormat = savedBase;
+    QXmlStreamWriter rx(&rels);
+    rx.setAutoFormatting(true);
+    rx.setAutoFormattingIndent(2);
+    rx.writeStartDocument();
+    rx.writeStartElement(QStringLiteral("Relationships"));
+    rx.writeDefaultNamespace(kNsPackageRels);
+    for (const BxDocxMedia &m : media) {
+        rx.writeEmptyElement(QStringLiteral("Relationship"));
+        rx.writeAttribute(QStringLiteral("Id"), m.relId);
+        rx.writeAttribute(QStringLiteral("Type"),
+                          QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"));
+        rx.writeAttribute(QStringLiteral("Target"), m.target);
+    }
+    for (const auto &[id, url] : links) {
+        rx.writeEmptyElement(QStringLiteral("Relationship"));
+        rx.writeAttribute(QStringLiteral("Id"), id);
+        rx.writeAttribute(QStringLiteral("Type"),
+                          QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink"));
+        rx.writeAttribute(QStringLiteral("Target"), url);
+        rx.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
+    }
+    rx.writeEndElement();
+    rx.writeEndDocument();
+    return !rx.hasError();
 }
 
 bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
@@ -155,6 +145,8 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     xml.writeStartDocument();
     const bool savedInDocument = inDocumentPart;
     inDocumentPart = false;
+    QList<QPair<QString, QString>> links;
+    QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
     declareNamespaces(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("v")});
     xml.writeStartElement(W, partName.startsWith(QLatin1String("header")) ? QStringLiteral("hdr") : QStringLiteral("ftr"));
     if (!watermarkText.isEmpty()) {
@@ -211,32 +203,12 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     xml.writeEndElement();
     xml.writeEndDocument();
     inDocumentPart = savedInDocument;
+    partHyperlinks = savedLinks;
     file.close();
     const bool ok = !xml.hasError();
-    if (!media.isEmpty()) {
-        headerFooterMedia.append(media);
-        const QString relsPath = dir + QStringLiteral("/word/_rels/") + partName + QStringLiteral(".rels");
-        QFile rels(relsPath);
-        if (!openPart(rels, QString())) {
-            lastError = QStringLiteral("Failed to create %1").arg(relsPath);
-            return false;
-        }
-        QXmlStreamWriter rx(&rels);
-        rx.setAutoFormatting(true);
-        rx.setAutoFormattingIndent(2);
-        rx.writeStartDocument();
-        rx.writeStartElement(QStringLiteral("Relationships"));
-        rx.writeDefaultNamespace(kNsPackageRels);
-        for (const BxDocxMedia &m : media) {
-            rx.writeEmptyElement(QStringLiteral("Relationship"));
-            rx.writeAttribute(QStringLiteral("Id"), m.relId);
-            rx.writeAttribute(QStringLiteral("Type"),
-                              QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"));
-            rx.writeAttribute(QStringLiteral("Target"), m.target);
-        }
-        rx.writeEndElement();
-        rx.writeEndDocument();
-    }
+    headerFooterMedia.append(media);
+    if (!writePartRelationships(dir, partName, media, links))
+        return false;
     return ok;
 }
 

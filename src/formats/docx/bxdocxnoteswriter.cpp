@@ -135,6 +135,8 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
     }
     const BxCharFormat *savedBase = baseRunFormat;
     baseRunFormat = nullptr;
+    QList<QPair<QString, QString>> links;
+    QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
@@ -167,15 +169,18 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
         writeRunProperties(xml, p.runs.first().charFormat, nullptr, QString(), 0);
         xml.writeEmptyElement(W, kind + QStringLiteral("Ref"));
         xml.writeEndElement();
-        for (int i = 1; i < p.runs.size(); ++i)
-            writeRun(xml, p.runs.at(i));
+        writeParagraphRuns(xml, p.runs, 1);
         xml.writeEndElement();
         xml.writeEndElement();
     }
     xml.writeEndElement();
     xml.writeEndDocument();
     baseRunFormat = savedBase;
-    return !xml.hasError();
+    partHyperlinks = savedLinks;
+    file.close();
+    if (xml.hasError())
+        return false;
+    return writePartRelationships(dir, partName.mid(5), {}, links);
 }
 
 bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument &doc)
@@ -198,7 +203,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     for (int i = 0; i < comments.size(); ++i) {
         const BxComment &c = comments.at(i);
         xml.writeStartElement(W, QStringLiteral("comment"));
-        xml.writeAttribute(W, QStringLiteral("id"), QString::number(i));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(i < commentIds.size() ? commentIds.at(i) : i));
         xml.writeAttribute(W, QStringLiteral("author"), c.author.isEmpty() ? QStringLiteral("User") : xmlSafeText(c.author));
         if (c.created.isValid())
             xml.writeAttribute(W, QStringLiteral("date"), c.created.toString(Qt::ISODate));

@@ -212,7 +212,16 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             run.formFieldName = pendingFormFieldName;
             run.formFieldKind = 1;
         }
-        appendRun(paragraph, run, context);
+        if (runHeldReferenceMark && run.text.isEmpty() && run.extraXml.isEmpty() && run.formFieldKind == 0) {
+            // The run only carried a field's begin, instruction or separator,
+            // or the mark of a note or a comment: structure, not text, which
+            // the fields, notes and comments bring back on writing.
+            BxDocxInlineContext mark = context;
+            mark.dropEmptyRuns = true;
+            appendRun(paragraph, run, mark);
+        } else {
+            appendRun(paragraph, run, context);
+        }
     } else if (name == u"fldSimple") {
         readSimpleField(reader, paragraph, inner);
     } else if (name == u"hyperlink") {
@@ -316,10 +325,17 @@ void BxDocxParserPrivate::readHyperlink(QXmlStreamReader &reader, BxParagraph &p
     const QString id = rAttr(reader, "id");
     if (!id.isEmpty() && relationships.contains(id))
         url = relationships.value(id);
-    const QString anchor = wAttr(reader, "anchor");
+    QString anchor = wAttr(reader, "anchor");
     context.hasLink = true;
     context.linkTooltip = wAttr(reader, "tooltip");
     context.linkTarget = wAttr(reader, "target");
+    if (!anchor.isEmpty() && !url.isEmpty()) {
+        // An anchor beside an outside target is a place in that target, not
+        // a bookmark of this document.
+        if (!url.contains(QLatin1Char('#')))
+            url += QLatin1Char('#') + anchor;
+        anchor.clear();
+    }
     if (!anchor.isEmpty() && url.isEmpty())
         url = QLatin1Char('#') + anchor;
     if (!anchor.isEmpty()) {
@@ -407,6 +423,7 @@ void BxDocxParserPrivate::readSimpleField(QXmlStreamReader &reader, BxParagraph 
 
 bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
 {
+    runHeldReferenceMark = false;
     if (paragraphStyleFontSize > 0)
         run.charFormat.fontSize = paragraphStyleFontSize;
     run.charFormat.bold = inheritedRunFormat.bold;
@@ -468,9 +485,15 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
                 run.linkUrl = (foot ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1")).arg(id);
             }
             skipElement(reader);
+        } else if (name == u"footnoteRef" || name == u"endnoteRef" || name == u"annotationRef"
+                   || name == u"commentReference") {
+            runHeldReferenceMark = true;
+            skipElement(reader);
         } else if (name == u"fldChar") {
+            runHeldReferenceMark = true;
             readFieldChar(reader, run);
         } else if (name == u"instrText") {
+            runHeldReferenceMark = true;
             fieldInstruction += reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
         } else if (name == u"sym") {
             // A symbol-font character: kept as the character it names, in its

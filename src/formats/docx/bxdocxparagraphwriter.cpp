@@ -507,10 +507,37 @@ void BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &
 
 // ---------------------------------------------------------------- paragraphs and runs
 
-void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run)
+// An empty run is written too: it holds the format typed text takes there,
+// and a bookmark may sit on it. The page placeholders the model keeps for page
+// fields become those fields again.
+void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields)
 {
-    if (run.text.isEmpty() && run.extraXml.isEmpty())
+    const qsizetype placeholder = pageFields ? run.text.indexOf(QLatin1String("{page")) : -1;
+    if (placeholder >= 0) {
+        const QString &text = run.text;
+        qsizetype pos = 0;
+        BxRun piece = run;
+        piece.extraXml.clear();
+        while (pos < text.size()) {
+            const qsizetype page = text.indexOf(QLatin1String("{page}"), pos);
+            const qsizetype pages = text.indexOf(QLatin1String("{pages}"), pos);
+            if (page < 0 && pages < 0)
+                break;
+            const bool isPages = page < 0 || (pages >= 0 && pages < page);
+            const qsizetype at = isPages ? pages : page;
+            if (at > pos) {
+                piece.text = text.mid(pos, at - pos);
+                writeRun(xml, piece, false);
+            }
+            writePageField(xml, run.charFormat, isPages ? QStringLiteral(" NUMPAGES ") : QStringLiteral(" PAGE "));
+            pos = at + (isPages ? 7 : 6);
+        }
+        piece.text = text.mid(pos);
+        piece.extraXml = run.extraXml;
+        if (!piece.text.isEmpty() || !piece.extraXml.isEmpty())
+            writeRun(xml, piece, false);
         return;
+    }
     xml.writeStartElement(W, QStringLiteral("r"));
     const BxCharFormat *previous = run.changeType == 3 && run.previousCharFormat ? &*run.previousCharFormat : nullptr;
     writeRunProperties(xml, run.charFormat, previous, run.changeAuthor, 0);
@@ -535,6 +562,25 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run)
         writeText(xml, text.mid(start));
     writeKeptXml(xml, run.extraXml);
     xml.writeEndElement();
+}
+
+// A field computed by the reading program: begin, instruction, end.
+void BxDocxWriterPrivate::writePageField(QXmlStreamWriter &xml, const BxCharFormat &format, const QString &instruction)
+{
+    for (int step = 0; step < 3; ++step) {
+        xml.writeStartElement(W, QStringLiteral("r"));
+        writeRunProperties(xml, format, nullptr, QString(), 0);
+        if (step == 1) {
+            xml.writeStartElement(W, QStringLiteral("instrText"));
+            xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            xml.writeCharacters(instruction);
+            xml.writeEndElement();
+        } else {
+            xml.writeEmptyElement(W, QStringLiteral("fldChar"));
+            xml.writeAttribute(W, QStringLiteral("fldCharType"), step == 0 ? QStringLiteral("begin") : QStringLiteral("end"));
+        }
+        xml.writeEndElement();
+    }
 }
 
 void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run)
@@ -647,9 +693,27 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         xml.writeEndElement();
     }
 
-    const QList<BxRun> &runs = paragraph.runs;
+    writeParagraphRuns(xml, paragraph.runs, 0);
+
+    for (int id : ends) {
+        xml.writeEmptyElement(W, QStringLiteral("commentRangeEnd"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+        xml.writeStartElement(W, QStringLiteral("r"));
+        xml.writeEmptyElement(W, QStringLiteral("commentReference"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+        xml.writeEndElement();
+    }
+    writeKeptXml(xml, paragraph.extraXml);
+    xml.writeEndElement();
+    baseRunFormat = savedBase;
+}
+
+// The runs of a paragraph from `from` on, with the links, fields, notes,
+// bookmarks and tracked changes they carry.
+void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from)
+{
     static const QRegularExpression noteRe(QStringLiteral("^#(fn|en)-(\\d+)$"));
-    int i = 0;
+    int i = from;
     while (i < runs.size()) {
         const BxRun &run = runs.at(i);
         int bookmarkId = -1;
@@ -722,21 +786,34 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
             xml.writeAttribute(W, QStringLiteral("fldCharType"), QStringLiteral("end"));
             xml.writeEndElement();
         } else if (!run.crossRefTarget.isEmpty()) {
+            // A page placeholder with a target is a page reference.
+            const bool pageRef = run.text == QLatin1String("{page}");
             xml.writeStartElement(W, QStringLiteral("fldSimple"));
-            xml.writeAttribute(W, QStringLiteral("instr"), QStringLiteral(" REF %1 \\h ").arg(xmlSafeText(run.crossRefTarget)));
-            while (next < runs.size() && runs.at(next).crossRefTarget == run.crossRefTarget)
-                ++next;
-            for (int k = i; k < next; ++k)
-                writeRun(xml, runs.at(k));
+            xml.writeAttribute(W, QStringLiteral("instr"), QStringLiteral(" %1 %2 \\h ")
+                                                               .arg(pageRef ? QStringLiteral("PAGEREF") : QStringLiteral("REF"),
+                                                                    xmlSafeText(run.crossRefTarget)));
+            if (pageRef) {
+                // The page is the reading program's to find: the result keeps
+                // only the format.
+                BxRun result = run;
+                result.text.clear();
+                writeRun(xml, result, false);
+            } else {
+                while (next < runs.size() && runs.at(next).crossRefTarget == run.crossRefTarget)
+                    ++next;
+                for (int k = i; k < next; ++k)
+                    writeRun(xml, runs.at(k), false);
+            }
             xml.writeEndElement();
         } else if (!run.linkUrl.isEmpty()) {
             xml.writeStartElement(W, QStringLiteral("hyperlink"));
             if (run.linkTargetType == 4 && !run.linkBookmarkName.isEmpty()) {
                 xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(run.linkBookmarkName));
             } else {
-                const QString id = QStringLiteral("rId%1").arg(nextRelId++);
+                // A part's own pictures are numbered from rId1: its links take another series.
+                const QString id = (partHyperlinks ? QStringLiteral("rIdL%1") : QStringLiteral("rId%1")).arg(nextRelId++);
                 xml.writeAttribute(QString(kNsR), QStringLiteral("id"), id);
-                hyperlinkRels.append({id, xmlSafeText(run.linkUrl)});
+                (partHyperlinks ? *partHyperlinks : hyperlinkRels).append({id, xmlSafeText(run.linkUrl)});
             }
             if (!run.linkTooltip.isEmpty())
                 xml.writeAttribute(W, QStringLiteral("tooltip"), xmlSafeText(run.linkTooltip));
@@ -760,18 +837,6 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         }
         i = next;
     }
-
-    for (int id : ends) {
-        xml.writeEmptyElement(W, QStringLiteral("commentRangeEnd"));
-        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
-        xml.writeStartElement(W, QStringLiteral("r"));
-        xml.writeEmptyElement(W, QStringLiteral("commentReference"));
-        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
-        xml.writeEndElement();
-    }
-    writeKeptXml(xml, paragraph.extraXml);
-    xml.writeEndElement();
-    baseRunFormat = savedBase;
 }
 
 void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures)

@@ -321,6 +321,7 @@ public:
     int fieldState = 0;
     QString fieldInstruction;
     bool fieldResultReplaced = false;
+    bool runHeldReferenceMark = false; // the last run read held field structure or a note or comment mark
     QString pendingFormFieldName;
     int pendingFormFieldKind = 0;
     bool pendingFormFieldChecked = false;

@@ -71,6 +71,8 @@ inline constexpr int kMaxTableDepth = 64;
 inline constexpr int kMaxPictureBullets = 400;   // 100 + n stays below 500
 inline constexpr int kMaxCustomBullets = 500;    // 500 + i stays below 1000
 inline constexpr int kListLevels = 9;            // levels 0..8 of every list definition
+// Comment numbers read from a file are kept up to this; larger ones are renumbered.
+inline constexpr int kMaxKeptCommentId = 1 << 30;
 
 // One picture part of the package.
 struct BxDocxMedia
@@ -164,7 +166,9 @@ public:
     void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph, int sectionIndex,
                         int blockIndex);
     void writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures);
-    void writeRun(QXmlStreamWriter &xml, const BxRun &run);
+    void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from);
+    void writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields = true);
+    void writePageField(QXmlStreamWriter &xml, const BxCharFormat &format, const QString &instruction);
     void writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run);
     void writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to);
     void writeDropCapParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
@@ -213,6 +217,8 @@ public:
     bool writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
                                const QString &watermarkText);
     void writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
+    bool writePartRelationships(const QString &dir, const QString &partName, const QList<BxDocxMedia> &media,
+                                const QList<QPair<QString, QString>> &links);
 
     // State of one write
     const BxDocument *document = nullptr;
@@ -241,11 +247,13 @@ public:
     int nextHeaderFooterNumber = 1;
     QString outputDir;
     QList<QPair<QString, QString>> hyperlinkRels;
+    QList<QPair<QString, QString>> *partHyperlinks = nullptr; // links of the note or header part being written
     int nextRelId = 100;
     int nextAnnotationId = 0;
     QMap<BxBlockKey, QList<int>> commentRangeStarts;
     QMap<BxBlockKey, QList<int>> commentRangeEnds;
     QList<int> unanchoredCommentIds;
+    QList<int> commentIds;                   // w:id of each comment, by its index
     bool hasComments = false;
     QMap<int, const BxParagraph *> footnotes;
     QMap<int, const BxParagraph *> endnotes;
