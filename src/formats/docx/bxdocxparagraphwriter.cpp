@@ -84,7 +84,9 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     // Levels 7 to 9 and body text (10) have no heading style, but their
     // outline level is written all the same.
     const bool outline = f.outlineLevel >= 1 && f.outlineLevel <= 10 && f.outlineLevel != b.outlineLevel;
-    const bool heading = outline && f.outlineLevel <= 6;
+    // A style definition states its outline level itself: only a paragraph
+    // takes the heading style of its level.
+    const bool heading = outline && f.outlineLevel <= 6 && !writingStyleDefinition;
     const bool style = !styleName.isEmpty() || heading;
     const bool alignment = f.alignment != b.alignment;
     const bool indent = f.leftIndent != b.leftIndent || f.rightIndent != b.rightIndent

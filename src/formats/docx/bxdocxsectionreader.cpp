@@ -317,7 +317,9 @@ bool BxDocxParserPrivate::parseNotes(const QString &path, QMap<int, QString> &te
             continue;
         bool ok = false;
         const int id = wAttr(reader, "id").toInt(&ok, 10);
-        if (!ok || id < 1)
+        // Separators and continuation notices are the page's furniture, not notes.
+        const QString type = wAttr(reader, "type");
+        if (!ok || id < 1 || (!type.isEmpty() && type != u"normal"))
             continue;
         QString text;
         std::shared_ptr<BxParagraph> note;
@@ -403,6 +405,9 @@ std::unique_ptr<BxParagraph> BxDocxParserPrivate::buildNoteParagraph(const BxPar
     if (!copy->styleName.isEmpty() && document && document->findStyle(copy->styleName)) {
         const brixo::Doc::BxStyle style = document->resolvedStyle(copy->styleName);
         copy->paraFormat = style.paraFormat;
+        // Like every paragraph under a style: wrapping by word unless stated.
+        if (copy->paraFormat.wordWrap < 0)
+            copy->paraFormat.wordWrap = 1;
         for (BxRun &run : copy->runs) {
             if (run.charFormat.fontSize <= 0 && style.charFormat.fontSize > 0)
                 run.charFormat.fontSize = style.charFormat.fontSize;

@@ -121,6 +121,7 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     const int kerning = wordFaces ? 2 : 0;
     const BxCharFormat *savedBase = baseRunFormat;
     baseRunFormat = nullptr;
+    writingStyleDefinition = true;
 
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
@@ -227,6 +228,7 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     xml.writeEndElement();
     xml.writeEndDocument();
     baseRunFormat = savedBase;
+    writingStyleDefinition = false;
     return !xml.hasError();
 }
 

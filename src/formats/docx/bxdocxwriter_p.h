@@ -268,6 +268,7 @@ public:
     QSet<QString> replacedKeptParts;         // kept parts the generated ones replace
     bool inDocumentPart = false;             // kept XML may refer to the document part's relationships
     QSet<QString> referencedStyleIds;
+    bool writingStyleDefinition = false;     // no pStyle inside the styles part
     bool writeSettings = false;
     bool evenAndOddHeaders = false;
     double defaultTabStop = 0.0;
