@@ -206,7 +206,9 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(i < commentIds.size() ? commentIds.at(i) : i));
         xml.writeAttribute(W, QStringLiteral("author"), c.author.isEmpty() ? QStringLiteral("User") : xmlSafeText(c.author));
         if (c.created.isValid())
-            xml.writeAttribute(W, QStringLiteral("date"), c.created.toString(Qt::ISODate));
+            // Milliseconds only when there are any, as a date typed in Word has none.
+            xml.writeAttribute(W, QStringLiteral("date"),
+                               c.created.toString(c.created.time().msec() != 0 ? Qt::ISODateWithMs : Qt::ISODate));
         if (c.resolved)
             xml.writeAttribute(QString(kNsBx), QStringLiteral("resolved"), QStringLiteral("1"));
         xml.writeStartElement(W, QStringLiteral("p"));

@@ -5,6 +5,7 @@
 // files: the first difference of each is printed, not failed (see the notes
 // of the writer's round trip).
 
+#include "docxtestutil.h"
 #include "docxwritercheck.h"
 
 #include "formats/docx/bxdocxreader.h"
@@ -94,6 +95,8 @@ class TestDocxWriterRoundTrip : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void fixtureRoundTrip_data();
+    void fixtureRoundTrip();
 };
 
 void TestDocxWriterRoundTrip::roundTrip_data()
@@ -141,6 +144,125 @@ void TestDocxWriterRoundTrip::roundTrip()
     const QJsonValue b = normalised(second->toJson());
     if (a != b)
         qInfo("model differs after the round trip: %s", qPrintable(firstDifference(a, b)));
+}
+
+// Small packages, each for a fault the round trip showed: read, mark
+// modified, write and read again gives the same model, the package is valid,
+// and the written parts hold what the fault lost or doubled.
+void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("files");  // name, content, name, content...
+    QTest::addColumn<QStringList>("checks"); // "part|text|count"
+    using DocxTest::part;
+    using DocxTest::rels;
+    const QString body = QStringLiteral("word/document.xml");
+    const QString docRels = QStringLiteral("word/_rels/document.xml.rels");
+
+    QTest::newRow("noteAndCommentMarksWrittenOnce")
+        << QStringList{
+               body,
+               QString::fromUtf8(DocxTest::document(
+                   "<w:p><w:commentRangeStart w:id=\"4\"/><w:r><w:t>text</w:t></w:r><w:commentRangeEnd w:id=\"4\"/>"
+                   "<w:r><w:commentReference w:id=\"4\"/></w:r><w:r><w:footnoteReference w:id=\"2\"/></w:r></w:p>")),
+               QStringLiteral("word/footnotes.xml"),
+               QString::fromUtf8(part("footnotes",
+                                      "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+                                      "<w:footnote w:type=\"continuationNotice\" w:id=\"1\"><w:p/></w:footnote>"
+                                      "<w:footnote w:id=\"2\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+                                      "<w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> see </w:t></w:r>"
+                                      "<w:hyperlink r:id=\"rId9\"><w:r><w:t>site</w:t></w:r></w:hyperlink></w:p></w:footnote>")),
+               QStringLiteral("word/_rels/footnotes.xml.rels"),
+               QString::fromUtf8(rels({"<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                       "2006/relationships/hyperlink\" Target=\"https://n.example/\" TargetMode=\"External\"/>"})),
+               QStringLiteral("word/comments.xml"),
+               QString::fromUtf8(part("comments", "<w:comment w:id=\"4\" w:author=\"K\"><w:p><w:r><w:annotationRef/></w:r>"
+                                                  "<w:r><w:t>remark</w:t></w:r></w:p></w:comment>"))}
+        << QStringList{QStringLiteral("word/footnotes.xml|<w:footnoteRef|1"),
+                       QStringLiteral("word/footnotes.xml|<w:hyperlink|1"),
+                       QStringLiteral("word/_rels/footnotes.xml.rels|https://n.example/|1"),
+                       QStringLiteral("word/document.xml|<w:commentReference w:id=\"4\"|1"),
+                       QStringLiteral("word/comments.xml|w:id=\"4\"|1")};
+
+    QTest::newRow("pageFieldsStayFields")
+        << QStringList{body, QString::fromUtf8(DocxTest::document(
+                                 "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"mark\"/><w:r><w:t>here</w:t></w:r>"
+                                 "<w:bookmarkEnd w:id=\"0\"/></w:p>"
+                                 "<w:p><w:r><w:t xml:space=\"preserve\">Page </w:t></w:r>"
+                                 "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
+                                 "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>3</w:t></w:r>"
+                                 "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:t xml:space=\"preserve\"> see </w:t></w:r>"
+                                 "<w:fldSimple w:instr=\" PAGEREF mark \\h \"><w:r><w:t>9</w:t></w:r></w:fldSimple></w:p>"))}
+        << QStringList{QStringLiteral("word/document.xml| PAGE <|1"), QStringLiteral("word/document.xml|PAGEREF mark|1"),
+                       QStringLiteral("word/document.xml|{page}|0")};
+
+    QTest::newRow("emptyRunsKeepTheirFormat")
+        << QStringList{body, QString::fromUtf8(DocxTest::document(
+                                 "<w:p><w:r><w:rPr><w:b/></w:rPr></w:r></w:p>"
+                                 "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:rPr><w:i/></w:rPr></w:r></w:p>"))}
+        << QStringList{QStringLiteral("word/document.xml|<w:b/>|1"), QStringLiteral("word/document.xml|<w:i/>|1")};
+
+    QTest::newRow("anchorBesideOutsideLinkIsItsFragment")
+        << QStringList{body,
+                       QString::fromUtf8(DocxTest::document("<w:p><w:hyperlink r:id=\"rId5\" w:anchor=\"part\">"
+                                                            "<w:r><w:t>go</w:t></w:r></w:hyperlink></w:p>")),
+                       docRels,
+                       QString::fromUtf8(rels({"<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                               "2006/relationships/hyperlink\" Target=\"http://x.example/doc.html\" "
+                                               "TargetMode=\"External\"/>"}))}
+        << QStringList{QStringLiteral("word/_rels/document.xml.rels|http://x.example/doc.html#part|1"),
+                       QStringLiteral("word/document.xml|w:anchor|0")};
+
+    QTest::newRow("styleOutlineLevelNamesNoStyle")
+        << QStringList{body, QString::fromUtf8(DocxTest::document("<w:p><w:pPr><w:pStyle w:val=\"Big\"/></w:pPr>"
+                                                                  "<w:r><w:t>title</w:t></w:r></w:p>")),
+                       QStringLiteral("word/styles.xml"),
+                       QString::fromUtf8(part("styles",
+                                              "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
+                                              "w:hAnsi=\"Arial\" w:eastAsia=\"Arial\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+                                              "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+                                              "<w:name w:val=\"Normal\"/></w:style>"
+                                              "<w:style w:type=\"paragraph\" w:styleId=\"Big\"><w:name w:val=\"Big\"/>"
+                                              "<w:basedOn w:val=\"Normal\"/><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr></w:style>"))}
+        << QStringList{QStringLiteral("word/styles.xml|<w:pStyle|0"), QStringLiteral("word/styles.xml|<w:outlineLvl|1")};
+}
+
+void TestDocxWriterRoundTrip::fixtureRoundTrip()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, checks);
+    DocxTest::Package package;
+    for (int i = 0; i + 1 < files.size(); i += 2)
+        package.write(files.at(i), files.at(i + 1).toUtf8());
+    // The faces stated, so that the writer need not state Word's own.
+    if (!files.contains(QStringLiteral("word/styles.xml")))
+        package.write(QStringLiteral("word/styles.xml"),
+                      DocxTest::part("styles", "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
+                                               "w:hAnsi=\"Arial\" w:eastAsia=\"Arial\"/></w:rPr></w:rPrDefault></w:docDefaults>"));
+    brixo::Docx::BxDocxParser reader;
+    std::optional<BxDocument> first = reader.open(package.zip());
+    QVERIFY2(first, qPrintable(reader.lastError()));
+    first->setModified(true);
+
+    QTemporaryDir dir;
+    const QString written = dir.filePath(QStringLiteral("out.docx"));
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(*first, written), qPrintable(writer.lastError()));
+    Parts parts;
+    QVERIFY(extractZipToMemory(written, &parts));
+    const QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    for (const QString &check : checks) {
+        const QStringList fields = check.split(QLatin1Char('|'));
+        const QString text = QString::fromUtf8(parts.value(fields.at(0)));
+        QVERIFY2(text.count(fields.at(1)) == fields.at(2).toInt(), qPrintable(check + QLatin1Char('\n') + text));
+    }
+
+    brixo::Docx::BxDocxParser again;
+    std::optional<BxDocument> second = again.open(written);
+    QVERIFY2(second, qPrintable(again.lastError()));
+    const QJsonValue a = normalised(first->toJson());
+    const QJsonValue b = normalised(second->toJson());
+    QVERIFY2(a == b, qPrintable(firstDifference(a, b)));
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriterRoundTrip)

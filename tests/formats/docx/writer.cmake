@@ -5,4 +5,5 @@ bx_add_test(tst_docxwriter SOURCES ${BX_TEST_DIR}/tst_docxwriter.cpp ${BX_TEST_D
 bx_add_test(tst_docxwritercorpus SOURCES ${BX_TEST_DIR}/tst_docxwritercorpus.cpp ${BX_TEST_DIR}/docxwritercheck.h
             LIBS bx_docx bx_hwpx bx_package bx_doc Qt6::Gui)
 bx_add_test(tst_docxwriterroundtrip SOURCES ${BX_TEST_DIR}/tst_docxwriterroundtrip.cpp ${BX_TEST_DIR}/docxwritercheck.h
+            ${BX_TEST_DIR}/docxtestutil.h
             LIBS bx_docx bx_package bx_doc Qt6::Gui)
