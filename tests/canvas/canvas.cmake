@@ -18,3 +18,10 @@ bx_add_test(tst_canvasformatting
                     ${BX_TEST_DIR}/bxstubviewmodel.h
             LIBS bx_canvas Qt6::Quick)
 set_target_properties(tst_canvasformatting PROPERTIES AUTOMOC ON)
+bx_add_test(tst_canvasqml SOURCES ${BX_TEST_DIR}/tst_canvasqml.cpp LIBS bx_pennix Qt6::Quick)
+set_target_properties(tst_canvasqml PROPERTIES AUTOMOC ON)
+bx_add_test(tst_canvassave
+            SOURCES ${BX_TEST_DIR}/tst_canvassave.cpp ${BX_TEST_DIR}/bxstubviewmodel.h
+                    ${BX_TEST_DIR}/bxcanvastestsupport.h
+            LIBS bx_canvas bx_hwpx Qt6::Quick)
+set_target_properties(tst_canvassave PROPERTIES AUTOMOC ON)

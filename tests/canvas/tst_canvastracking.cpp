@@ -9,7 +9,9 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextTable>
 
 namespace {
 
@@ -54,6 +56,7 @@ private slots:
     void floatEditsUndoAndRedo();
     void floatHistoryIsCapped();
     void editGroupsNestAndIgnoreStrayEnds();
+    void statisticsCountNestedTablesBreaksAndKinds();
 };
 
 void TestCanvasTracking::changeListJoinsRunsInDocumentOrder()
@@ -288,6 +291,48 @@ void TestCanvasTracking::editGroupsNestAndIgnoreStrayEnds()
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("base one two three"));
     call(f.canvas, "canvasUndo");
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("base"));
+}
+
+void TestCanvasTracking::statisticsCountNestedTablesBreaksAndKinds()
+{
+    Fixture f({QStringLiteral("one")});
+    QTextDocument *doc = f.canvas->textDocument();
+    QTextCursor c(doc);
+    c.movePosition(QTextCursor::End);
+    QTextTable *outer = c.insertTable(1, 2);
+    QTextCursor inCell = outer->cellAt(0, 0).firstCursorPosition();
+    inCell.insertTable(2, 1); // a table inside a cell
+    c.movePosition(QTextCursor::End);
+    QTextBlockFormat column;
+    column.setProperty(BxProperty::BxColumnBreak, true);
+    column.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.insertBlock(column);
+    QTextBlockFormat page;
+    page.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.insertBlock(page);
+    for (int kind : {3, 4, 5, 6, 7}) {
+        QTextBlockFormat f;
+        f.setProperty(BxProperty::BxBlockKind, kind);
+        c.insertBlock(f);
+    }
+    QTextImageFormat image;
+    image.setName(QStringLiteral("a"));
+    c.insertImage(image);
+    image.setName(QStringLiteral("b"));
+    c.insertImage(image);
+    const QVariantMap stats = call(f.canvas, "canvasDocumentStats").toMap();
+    QCOMPARE(stats.value("tables").toInt(), 2);
+    QCOMPARE(stats.value("columnBreaks").toInt(), 1);
+    QCOMPARE(stats.value("pageBreaks").toInt(), 1);
+    QCOMPARE(stats.value("codeBlocks").toInt(), 1);
+    QCOMPARE(stats.value("mathBlocks").toInt(), 1);
+    QCOMPARE(stats.value("horizontalRules").toInt(), 1);
+    QCOMPARE(stats.value("shapes").toInt(), 1);
+    QCOMPARE(stats.value("images").toInt(), 2);
+    int blocks = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        ++blocks;
+    QCOMPARE(stats.value("blocks").toInt(), blocks);
 }
 
 QTEST_MAIN(TestCanvasTracking)

@@ -1,0 +1,139 @@
+// The save path through the canvas: each HWPX document of the corpus is
+// opened in the canvas, edited and undone, written back, saved as HWPX and
+// opened again; what comes back is what was written back.
+
+#include "bxcanvastestsupport.h"
+
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
+#include "package/bxzip.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Opened
+{
+    std::optional<BxDocument> model;
+    std::unique_ptr<BxStubViewModel> vm;
+    std::unique_ptr<QQuickWindow> window;
+    BxExtendedCanvas *canvas = nullptr;
+};
+
+void openInCanvas(Opened &o)
+{
+    o.vm = std::make_unique<BxStubViewModel>(&*o.model);
+    o.window = std::make_unique<QQuickWindow>();
+    o.canvas = new BxExtendedCanvas(o.window->contentItem());
+    o.canvas->setSize(QSizeF(800, 600));
+    o.canvas->setViewModel(o.vm.get());
+}
+
+// Types a character at the start of the middle page and undoes it, then lets
+// the view model's save write the canvas back into the model.
+void editUndoAndWriteBack(Opened &o)
+{
+    const int page = o.canvas->pageCount() / 2;
+    o.canvas->setScrollY(page * (o.canvas->pageHeightPt() + 20));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 80), QPointF(400, 80), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QCoreApplication::sendEvent(o.canvas, &press);
+    call(o.canvas, "canvasInsertText", QStringLiteral("가"));
+    call(o.canvas, "canvasUndo");
+    emit o.vm->aboutToSave();
+}
+
+// The generated parts of a saved package: sections, head and pictures.
+QHash<QString, QByteArray> generatedParts(const QString &path)
+{
+    QHash<QString, QByteArray> parts;
+    brixo::Doc::extractZipToMemory(path, &parts);
+    for (auto it = parts.begin(); it != parts.end();) {
+        if (it.key().startsWith(u"Contents/") || it.key().startsWith(u"BinData/"))
+            ++it;
+        else
+            it = parts.erase(it);
+    }
+    return parts;
+}
+
+} // namespace
+
+class TestCanvasSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void corpusSavesAsWrittenBack_data();
+    void corpusSavesAsWrittenBack();
+};
+
+void TestCanvasSave::corpusSavesAsWrittenBack_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP("no HWPX corpus");
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+}
+
+void TestCanvasSave::corpusSavesAsWrittenBack()
+{
+    QFETCH(QString, path);
+    Opened first;
+    brixo::Hwpx::BxHwpxParser parser;
+    first.model = parser.open(path);
+    if (!first.model)
+        QSKIP("unreadable; the reader's own tests cover it");
+    openInCanvas(first);
+    editUndoAndWriteBack(first);
+    const QString text = first.canvas->currentPlainText();
+    first.model->setModified(true);
+    QTemporaryDir temp;
+    const QString saved = temp.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(*first.model, saved), qPrintable(writer.lastError()));
+
+    // Opened again, the saved document shows the same text, and going through
+    // the canvas once more saves the very same package parts.
+    Opened second;
+    second.model = parser.open(saved);
+    QVERIFY2(second.model, qPrintable(parser.lastError()));
+    openInCanvas(second);
+    QStringList differences;
+    if (second.canvas->currentPlainText() != text)
+        differences << QStringLiteral("text");
+    editUndoAndWriteBack(second);
+    second.model->setModified(true);
+    const QString again = temp.filePath(QStringLiteral("again.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer2;
+    QVERIFY2(writer2.write(*second.model, again), qPrintable(writer2.lastError()));
+    const QHash<QString, QByteArray> before = generatedParts(saved);
+    const QHash<QString, QByteArray> after = generatedParts(again);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key()) != it.value())
+            differences << it.key();
+    }
+    if (after.size() != before.size())
+        differences << QStringLiteral("part count");
+    // Known losses outside the canvas, in the model built back from the text
+    // document and in how the HWPX writer takes it: table cells gain empty
+    // paragraphs when rebuilt, a check box is written twice, and picture and
+    // table sections are not yet a fixed point.
+    static const QStringList known{
+        QStringLiteral("testFile_reader_writer_SimpleButtons.hwpx"),
+        QStringLiteral("testFile_reader_writer_SimplePicture.hwpx"),
+        QStringLiteral("testFile_reader_writer_SimpleTable.hwpx"),
+        QStringLiteral("testFile_tool_textextractor_Table.hwpx")};
+    if (known.contains(QFileInfo(path).fileName()))
+        QEXPECT_FAIL("", "model rebuilt from the text document is not yet stable", Continue);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(TestCanvasSave)
+#include "tst_canvassave.moc"
