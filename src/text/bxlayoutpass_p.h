@@ -21,6 +21,7 @@ struct Placed
     qreal x = 0;
     qreal y = 0;
     qreal width = 0;
+    qreal height = 0; // the room the block takes in its cell
 };
 
 // What laying out a cell's content produced, relative to the content's
@@ -30,6 +31,7 @@ struct CellContent
     qreal height = 0;
     QList<Placed> blocks;
     QList<QPair<QTextTable *, BxTableLayout>> tables;
+    QList<int> tableFirstBlocks; // per nested table: index of its first entry in blocks
 };
 
 class BxLayoutPass
@@ -66,7 +68,8 @@ private:
 
     // tables
     QList<qreal> columnWidthsOf(QTextTable *table, qreal available) const;
-    CellContent layoutCellContent(const QTextTableCell &cell, qreal width, int depth);
+    CellContent layoutCellContent(const QTextTableCell &cell, qreal width, int depth, bool tight);
+    qreal tightTextHeight(const QTextBlock &block) const;
     BxTableLayout layoutTable(QTextTable *table, qreal x, qreal available, qreal top,
                               bool paginate, int depth, qreal *heightOut,
                               QList<Placed> *placedOut,

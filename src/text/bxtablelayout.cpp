@@ -9,10 +9,15 @@
 #include "text/bxtableautofit_p.h"
 #include "text/bxtextlayouter_p.h"
 
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextLayout>
 #include <QTextTable>
+
+#include <cstdio>
+#include <limits>
 
 namespace brixo::Doc {
 
@@ -91,7 +96,8 @@ QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available) co
     return widths;
 }
 
-CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal width, int depth)
+CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal width, int depth,
+                                            bool tight)
 {
     CellContent content;
     const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
@@ -107,9 +113,13 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
             QList<QPair<QTextTable *, BxTableLayout>> deeper;
             BxTableLayout t = layoutTable(nested, 0, width, content.height, false, depth + 1, &h,
                                           &placed, &deeper);
+            const int first = content.blocks.size();
             content.blocks += placed;
+            for (int k = 0; k < deeper.size(); ++k)
+                content.tableFirstBlocks.append(first);
             content.tables += deeper;
             content.tables.append({nested, t});
+            content.tableFirstBlocks.append(first);
             content.height += h;
             continue;
         }
@@ -133,12 +143,91 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
         if (fitCellParagraph(block, layout, cellFormat, fit))
             d->blockLayoutCache.remove(layout);
         content.height += qMax(format.topMargin(), 0.0);
-        const qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
-        content.blocks.append({n, left, content.height, lineWidth});
+        qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
+        if (tight && layout->lineCount() == 1 && !block.text().isEmpty())
+            h = qMin(h, tightTextHeight(block));
+        content.blocks.append({n, left, content.height, lineWidth, h});
         content.height += h + qMax(format.bottomMargin(), 0.0);
     }
     return content;
 }
+
+// The ink height of a one-line cell: the tallest tight glyph box of its text
+// in any of its fonts, with a point of air above and below. A lone short
+// label then sits in a row no taller than its letters need.
+qreal BxLayoutPass::tightTextHeight(const QTextBlock &block) const
+{
+    const QString text = block.text();
+    qreal m = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.charFormat().isImageFormat())
+            continue;
+        const QFontMetricsF metrics(pointFont(fragment.charFormat().font()));
+        m = qMax(m, metrics.tightBoundingRect(text).height());
+    }
+    return m > 0 ? m + 2 : std::numeric_limits<qreal>::max();
+}
+
+namespace {
+
+struct CellWork
+{
+    QTextTableCell cell;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    CellContent content;
+    BxCellPaddings pad; // the top one with the rule above the row
+    QTextCharFormat::VerticalAlignment align = QTextCharFormat::AlignTop;
+    qreal contentTop = 0;
+    qreal splitOffset = 0; // centring of a middle-aligned cell's continuation
+    QList<qreal> startY;   // block offsets before any moved past a page bottom
+    bool placed = false;
+};
+
+// A row with nothing in it still takes this much room.
+constexpr qreal MinEmptyRowHeight = 10.0;
+
+bool tableDebug()
+{
+    return qEnvironmentVariableIsSet("BX_TBL_DEBUG");
+}
+
+// The width of a border that is really drawn.
+qreal styledBorderWidth(QTextFrameFormat::BorderStyle style, qreal width)
+{
+    return width > 0 && style != QTextFrameFormat::BorderStyle_None ? width : 0;
+}
+
+// The space a caption below the table asks for, or -1 without one.
+qreal bottomCaptionGap(const QTextTable *table)
+{
+    QTextBlock block = table->document()->findBlock(table->lastPosition() + 1);
+    while (block.isValid() && block.text().isEmpty()
+           && block.blockFormat().intProperty(BxExtendedDocument::BxStructuralSpacer) == 1)
+        block = block.next();
+    if (!block.isValid())
+        return -1;
+    const QStringList parts = block.blockFormat()
+                                  .stringProperty(BxExtendedDocument::BxCaptionRaw)
+                                  .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    if (!parts.contains(QStringLiteral("side=BOTTOM")))
+        return -1;
+    qreal gap = -1;
+    for (const QString &part : parts) {
+        if (!part.startsWith(QLatin1String("gap=")))
+            continue;
+        bool ok = false;
+        const double v = part.mid(4).toDouble(&ok);
+        if (ok && v >= 0)
+            gap = v / 100.0;
+    }
+    return gap;
+}
+
+} // namespace
 
 BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal available, qreal top,
                                         bool paginate, int depth, qreal *heightOut,
@@ -150,12 +239,23 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
     const int rows = table->rows();
     const int cols = table->columns();
     const QTextTableFormat format = table->format();
+    const bool debug = depth == 0 && tableDebug();
+    const bool topLevel = depth == 0;
     if (rows < 1 || cols < 1) {
-        *heightOut = 0;
+        *heightOut = paginate ? qMax(format.topMargin(), 0.0) + qMax(format.bottomMargin(), 0.0)
+                              : 0;
         return result;
     }
     QList<qreal> widths;
-    if (depth == 0 && format.boolProperty(P::BxTableAutofit)) {
+    if (debug) {
+        qreal totalFixed = 0;
+        for (const QTextLength &l : format.columnWidthConstraints())
+            if (l.type() == QTextLength::FixedLength && l.rawValue() > 0)
+                totalFixed += l.rawValue();
+        std::fprintf(stderr, "[tbl] cols=%d totalFixed=%.2f contentW=%.2f\n", cols, totalFixed,
+                     d->contentWidth);
+    }
+    if (topLevel && format.boolProperty(P::BxTableAutofit)) {
         widths = autofitColumnWidths(table, qMax(format.cellPadding(), 0.0), available,
                                      d->defaultTabStop);
         qreal sum = 0;
@@ -180,14 +280,36 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
     for (int c = 0; c < cols; ++c)
         columnX[c + 1] = columnX[c] + widths.at(c);
 
-    const qreal defaultPadding = format.cellPadding();
-    struct CellWork
-    {
-        QTextTableCell cell;
-        CellContent content;
-        qreal padTop, padBottom;
-    };
+    const qreal tablePadding = qMax(format.cellPadding(), 0.0);
+
+    // Word draws the rules between rows in the row's own height: the widest
+    // border above a row pushes its content down.
+    QList<qreal> rowRules(rows + 1, 0.0);
+    if (topLevel && d->docxMode) {
+        for (int r = 0; r <= rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                if (r < rows) {
+                    const QTextTableCell cell = table->cellAt(r, c);
+                    if (cell.isValid() && cell.row() == r) {
+                        const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                        rowRules[r] = qMax(rowRules.at(r),
+                                           styledBorderWidth(f.topBorderStyle(), f.topBorder()));
+                    }
+                }
+                if (r > 0) {
+                    const QTextTableCell cell = table->cellAt(r - 1, c);
+                    if (cell.isValid() && cell.row() + qMax(cell.rowSpan(), 1) == r) {
+                        const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                        rowRules[r] = qMax(rowRules.at(r), styledBorderWidth(f.bottomBorderStyle(),
+                                                                             f.bottomBorder()));
+                    }
+                }
+            }
+        }
+    }
+
     QList<CellWork> work;
+    QHash<QPair<int, int>, int> workAt; // (row, column) of every grid position -> its cell
     QList<qreal> rowHeights(rows, 0.0);
     const QList<qreal> userHeights = d->q->tableRowHeights(table);
     for (int r = 0; r < rows; ++r) {
@@ -198,41 +320,68 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             if (!cell.isValid() || cell.row() != r || cell.column() != c)
                 continue;
             const QTextTableCellFormat cf = cell.format().toTableCellFormat();
-            const qreal padLeft = cf.hasProperty(QTextFormat::TableCellLeftPadding) ? cf.leftPadding() : defaultPadding;
-            const qreal padRight = cf.hasProperty(QTextFormat::TableCellRightPadding) ? cf.rightPadding() : defaultPadding;
-            const qreal padTop = cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : defaultPadding;
-            const qreal padBottom = cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding() : defaultPadding;
-            const int lastColumn = qMin(c + cell.columnSpan(), cols);
+            CellWork w;
+            w.cell = cell;
+            w.row = r;
+            w.column = c;
+            w.rowSpan = qMax(cell.rowSpan(), 1);
+            w.columnSpan = qMax(cell.columnSpan(), 1);
+            w.pad = cellPaddings(cell, tablePadding);
+            w.pad.top += rowRules.at(r);
+            if (cf.verticalAlignment() == QTextCharFormat::AlignMiddle
+                || cf.verticalAlignment() == QTextCharFormat::AlignBottom)
+                w.align = cf.verticalAlignment();
+            const int lastColumn = qMin(c + w.columnSpan, cols);
             const qreal cellWidth = columnX[lastColumn] - columnX[c];
-            CellWork w{cell, layoutCellContent(cell, qMax(cellWidth - padLeft - padRight, 1.0), depth),
-                       padTop, padBottom};
+            // Only a cell that holds nothing but one paragraph shrinks to
+            // its ink.
+            const bool tight = topLevel && !d->docxMode
+                               && cell.firstCursorPosition().blockNumber()
+                                      == cell.lastCursorPosition().blockNumber();
+            w.content = layoutCellContent(cell, qMax(cellWidth - w.pad.left - w.pad.right, 1.0),
+                                          depth, tight);
             for (Placed &p : w.content.blocks) {
-                p.x += columnX[c] + padLeft;
+                p.x += columnX[c] + w.pad.left;
                 d->blockTable.insert(p.block, table);
+                w.startY.append(p.y);
             }
             for (auto &t : w.content.tables)
-                translateLayout(t.second, columnX[c] + padLeft, 0);
-            if (cell.rowSpan() <= 1)
-                rowHeights[r] = qMax(rowHeights[r], w.content.height + padTop + padBottom);
+                translateLayout(t.second, columnX[c] + w.pad.left, 0);
+            if (w.rowSpan <= 1)
+                rowHeights[r] = qMax(rowHeights[r], w.content.height + w.pad.top + w.pad.bottom);
+            for (int rr = r; rr < qMin(r + w.rowSpan, rows); ++rr)
+                for (int cc = c; cc < lastColumn; ++cc)
+                    workAt.insert({rr, cc}, work.size());
             work.append(std::move(w));
         }
     }
-    // Cells spanning rows stretch the last row they cover when they need more.
+    // A cell spanning rows shares what it needs beyond them among its rows.
     for (const CellWork &w : std::as_const(work)) {
-        if (w.cell.rowSpan() <= 1)
+        if (w.rowSpan <= 1)
             continue;
-        const int first = w.cell.row();
-        const int last = qMin(first + w.cell.rowSpan(), rows) - 1;
+        const int last = qMin(w.row + w.rowSpan, rows);
         qreal sum = 0;
-        for (int r = first; r <= last; ++r)
+        for (int r = w.row; r < last; ++r)
             sum += rowHeights.at(r);
-        const qreal need = w.content.height + w.padTop + w.padBottom;
+        const qreal need = w.content.height + w.pad.top + w.pad.bottom;
         if (need > sum)
-            rowHeights[last] += need - sum;
+            for (int r = w.row; r < last; ++r)
+                rowHeights[r] += (need - sum) / (last - w.row);
+    }
+    if (!topLevel) {
+        const QVariantList stated = format.property(P::BxNestedRowHeights).toList();
+        for (int r = 0; r < qMin(rows, int(stated.size())); ++r)
+            rowHeights[r] = qMax(rowHeights.at(r), stated.at(r).toDouble());
+    }
+    if (topLevel) {
+        // An empty row keeps a usable height unless the user sized it.
+        for (int r = 0; r < rows; ++r)
+            if (!(r < userHeights.size() && userHeights.at(r) > 0))
+                rowHeights[r] = qMax(rowHeights.at(r), MinEmptyRowHeight);
     }
 
     // Word documents state a floor per row: one line of a given font.
-    if (d->docxMode && depth == 0) {
+    if (d->docxMode && topLevel) {
         const QVariantList floors = format.property(P::BxTableRowFloorFonts).toList();
         for (const QVariant &entry : floors) {
             const QVariantMap floor = entry.toMap();
@@ -244,8 +393,43 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             if (h > 0)
                 rowHeights[row] = qMax(rowHeights.at(row),
                                        floor.value(QStringLiteral("top")).toDouble() + h
-                                           + floor.value(QStringLiteral("bottom")).toDouble());
+                                           + floor.value(QStringLiteral("bottom")).toDouble()
+                                           + rowRules.at(row));
         }
+    }
+    qreal tableHeight = rowRules.at(rows);
+    for (qreal h : std::as_const(rowHeights))
+        tableHeight += h;
+
+    // Where the table starts, and the page-break mode it asks for.
+    const QString breakMode = format.stringProperty(P::BxTablePageBreakRaw);
+    bool noneOverflow = false;
+    qreal tableTop = top;
+    qreal trailingSpace = 0;
+    qreal continueTop = 0;
+    qreal continueBottom = 0;
+    bool rowMaySplit = false;
+    const qreal lineGap = format.doubleProperty(P::BxTableLineGap);
+    const qreal captionGap = paginate ? bottomCaptionGap(table) : -1;
+    if (paginate) {
+        const bool noneMode = breakMode == QLatin1String("NONE");
+        noneOverflow = noneMode && tableHeight > body
+                       && tableHeight <= body + d->bottomMargin;
+        const bool cellMode = tableHeight <= body && breakMode == QLatin1String("CELL");
+        const qreal offset = d->cursorY - pageTop;
+        const qreal remaining = body - offset;
+        if (d->pageHeight > 1 && offset > 0 && offset + tableHeight > body
+            && (tableHeight <= body || noneOverflow) && (noneMode || cellMode || remaining < 0))
+            newPage();
+        tableTop = d->cursorY + qMax(format.topMargin(), 0.0)
+                   + qMax(format.doubleProperty(P::BxTableOuterTop), 0.0);
+        const qreal gapAfter = captionGap >= 0 ? captionGap : qMax(lineGap, 0.0);
+        trailingSpace = qMax(format.bottomMargin(), 0.0) + gapAfter
+                        + qMax(format.doubleProperty(P::BxTableOuterBottom), 0.0);
+        continueTop = qMax(format.doubleProperty(P::BxTableContinueTop), 0.0);
+        continueBottom = qMax(format.doubleProperty(P::BxTableContinueBottom), 0.0);
+        rowMaySplit = format.boolProperty(P::BxTableAllowRowBreak)
+                      || breakMode == QLatin1String("CELL");
     }
 
     // Rows joined by a vertically merged cell form a group that moves to the
@@ -258,7 +442,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         for (int r = 0; r < rows; ++r)
             reach[r] = r;
         for (const CellWork &w : std::as_const(work))
-            reach[w.cell.row()] = qMax(reach.at(w.cell.row()), w.cell.row() + w.cell.rowSpan() - 1);
+            reach[w.row] = qMax(reach.at(w.row), w.row + w.rowSpan - 1);
         for (int s = 0; s < rows;) {
             int e = reach.at(s);
             for (int r = s + 1; r <= e && r < rows; ++r)
@@ -273,87 +457,247 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                 groupKept[r] = keep;
                 groupHeight[r] = h;
             }
+            if (debug && e > s)
+                std::fprintf(stderr, "[tbl] group rows %d..%d h=%.1f keep=%d\n", s, e, h,
+                             keep ? 1 : 0);
             s = e + 1;
         }
     }
 
+    auto contentSlack = [](const CellWork &w, qreal extent) {
+        const qreal slack = extent - w.pad.top - w.pad.bottom - w.content.height;
+        if (w.align == QTextCharFormat::AlignMiddle)
+            return qMax(slack / 2, 0.0);
+        if (w.align == QTextCharFormat::AlignBottom)
+            return qMax(slack, 0.0);
+        return 0.0;
+    };
+
     // Rows on pages.
-    QList<qreal> rowTops(rows + 1, top);
-    qreal y = top;
-    QHash<int, qreal> cellShift; // per work index: extra height from split lines
+    const bool pages = paginate && d->pageHeight > 1;
+    QList<qreal> rowTops(rows + 1, tableTop);
+    qreal rowTop = tableTop;
+    int tablePage = pageIndex;
     for (int r = 0; r < rows; ++r) {
-        const bool inKeptGroup = r > 0 && groupEnd.at(r - 1) >= r && groupKept.at(r);
-        const qreal need = !inKeptGroup && groupKept.at(r) ? groupHeight.at(r) : rowHeights.at(r);
-        if (paginate && !inKeptGroup) {
-            const int page = pageOf(y);
-            const qreal pageStart = page * d->pageHeight;
-            if (y + need > bodyBottomOf(page) + 0.01 && y - pageStart > 0.01) {
-                if (need <= body) {
-                    y = (page + 1) * d->pageHeight;
-                } else if (bodyBottomOf(page) - y < 0.2 * body) {
-                    y = (page + 1) * d->pageHeight;
+        const qreal rowH = rowHeights.at(r);
+        bool atTop = false;
+        if (pages) {
+            tablePage = qMax(tablePage, pageOf(rowTop));
+            d->numPages = qMax(d->numPages, tablePage + 1);
+            atTop = rowTop <= tablePage * d->pageHeight + 0.5;
+            const bool inGroup = r > 0 && groupEnd.at(r - 1) >= r && groupKept.at(r);
+            const qreal need = !inGroup && groupKept.at(r) ? groupHeight.at(r) : rowH;
+            bool maySplit = rowMaySplit;
+            if (d->docxMode) {
+                maySplit = true;
+                for (int c = 0; c < cols; ++c) {
+                    const int i = workAt.value({r, c}, -1);
+                    if (i >= 0 && work.at(i).row == r
+                        && work.at(i).cell.format().boolProperty(P::BxCellCantSplit))
+                        maySplit = false;
                 }
             }
+            const qreal bottom = bodyBottomOf(tablePage);
+            bool move = false;
+            if (inGroup || noneOverflow || (r == 0 && atTop)) {
+                move = false;
+            } else if (maySplit) {
+                if (rowH > 0 && body >= rowH && rowTop + rowH > bottom + 0.01) {
+                    // A row that may split stays when some of its text fits.
+                    int fitting = 0;
+                    for (const CellWork &w : std::as_const(work)) {
+                        if (w.row != r || w.rowSpan != 1)
+                            continue;
+                        const qreal origin = rowTop + w.pad.top + contentSlack(w, rowH);
+                        for (const Placed &p : w.content.blocks)
+                            if (p.height > 0 && origin + p.y + p.height <= bottom + 0.01)
+                                ++fitting;
+                    }
+                    move = fitting == 0;
+                }
+            } else {
+                move = rowH > 0 && body >= need && rowTop + need > bottom;
+            }
+            if (move) {
+                ++tablePage;
+                d->numPages = qMax(d->numPages, tablePage + 1);
+                rowTop = tablePage * d->pageHeight + continueTop;
+            }
         }
-        rowTops[r] = y;
-        if (paginate && rowHeights.at(r) > 0) {
-            // A row running over the page bottom continues on the next page:
-            // lines that would cross the bottom move below it.
-            qreal grow = 0;
-            for (int i = 0; i < work.size(); ++i) {
-                const CellWork &w = work.at(i);
-                if (w.cell.row() != r)
-                    continue;
-                qreal shift = 0;
-                for (Placed &p : work[i].content.blocks) {
-                    p.y += shift;
-                    QTextLayout *layout = d->doc->findBlockByNumber(p.block).layout();
-                    if (!layout)
+        rowTops[r] = rowTop;
+        qreal rowBottom = rowTop + rowH;
+
+        // The cells that start in this row.
+        const qreal room = bodyBottomOf(tablePage) - rowTop;
+        for (int i = 0; i < work.size(); ++i) {
+            CellWork &w = work[i];
+            if (w.row != r)
+                continue;
+            qreal extent = rowH;
+            if (w.rowSpan > 1) {
+                qreal sum = 0;
+                for (int rr = r; rr < qMin(r + w.rowSpan, rows); ++rr)
+                    sum += rowHeights.at(rr);
+                extent = pages ? qMax(qMin(sum, room), rowH) : sum;
+            }
+            if (pages && d->docxMode && rowTop < bodyBottomOf(tablePage)
+                && rowTop + extent > bodyBottomOf(tablePage) + 0.01)
+                extent = room;
+            w.contentTop = rowTop + w.pad.top + contentSlack(w, extent);
+        }
+
+        // A row crossing the page bottom continues on the next page.
+        if (pages) {
+            const int p = pageOf(rowTop);
+            const qreal fullBottom = rowTop + qMax(rowH, 0.0);
+            if (rowH > body || p != int(fullBottom / d->pageHeight)
+                || fullBottom > bodyBottomOf(p) + 0.01) {
+                const qreal nextTop = (p + 1) * d->pageHeight + continueTop;
+                const qreal firstPart = p * d->pageHeight + body - continueBottom - rowTop;
+                const qreal remainder = rowH - firstPart;
+                if (!noneOverflow && !d->docxMode && firstPart > 0 && remainder > 0
+                    && body - continueTop >= remainder)
+                    rowBottom = qMax(rowBottom, nextTop + remainder);
+                for (int i = 0; i < work.size(); ++i) {
+                    CellWork &w = work[i];
+                    if (w.row != r || w.rowSpan != 1 || w.content.blocks.isEmpty())
                         continue;
-                    const qreal blockTop = y + w.padTop + p.y;
-                    const qreal s = splitLinesAcrossPages(layout, blockTop, blockTop);
-                    shift += s;
+                    if (noneOverflow)
+                        continue;
+                    if (d->docxMode) {
+                        // Word splits the lines of a paragraph between pages.
+                        qreal shift = 0;
+                        for (Placed &p : w.content.blocks) {
+                            p.y += shift;
+                            QTextLayout *layout = d->doc->findBlockByNumber(p.block).layout();
+                            if (!layout)
+                                continue;
+                            const qreal blockTop = w.contentTop + p.y;
+                            shift += splitLinesAcrossPages(layout, blockTop, blockTop);
+                        }
+                        w.content.height += shift;
+                        rowBottom = qMax(rowBottom, w.contentTop + w.content.height + tablePadding);
+                        w.placed = true;
+                        continue;
+                    }
+                    // The first block that does not end above the page bottom.
+                    auto crosses = [&](qreal blockTop, const Placed &b) {
+                        return blockTop + b.height > bodyBottomOf(pageOf(blockTop)) + 0.01;
+                    };
+                    int split = -1;
+                    if (firstPart > 0 && w.align == QTextCharFormat::AlignMiddle) {
+                        // Each part of the split row centres its own share.
+                        const qreal origin = rowTop + w.pad.top;
+                        qreal shift = 0;
+                        qreal firstBottom = origin;
+                        qreal secondBottom = nextTop + w.pad.top;
+                        for (int k = 0; k < w.content.blocks.size(); ++k) {
+                            const Placed &b = w.content.blocks.at(k);
+                            if (b.height <= 0)
+                                continue;
+                            if (b.height > body)
+                                break;
+                            qreal blockTop = origin + b.y + shift;
+                            if (split < 0 && blockTop + b.height > bodyBottomOf(p) + 0.01) {
+                                split = k;
+                                shift += nextTop + w.pad.top - blockTop;
+                                blockTop = nextTop + w.pad.top;
+                            }
+                            if (split < 0)
+                                firstBottom = qMax(firstBottom, blockTop + b.height);
+                            else
+                                secondBottom = qMax(secondBottom, blockTop + b.height);
+                        }
+                        w.contentTop = origin + qMax((firstPart - w.pad.top - w.pad.bottom
+                                                      - (firstBottom - origin)) / 2, 0.0);
+                        if (split >= 0 && remainder > 0 && secondBottom > nextTop + w.pad.top)
+                            w.splitOffset = qMax((remainder - w.pad.top - w.pad.bottom
+                                                          - (secondBottom - (nextTop + w.pad.top)))
+                                                             / 2, 0.0);
+                    }
+                    // Blocks that cross the page bottom move whole to the
+                    // next page and take the rest of the cell with them.
+                    qreal shift = 0;
+                    qreal bottom = w.contentTop;
+                    for (int k = 0; k < w.content.blocks.size(); ++k) {
+                        Placed &b = w.content.blocks[k];
+                        b.y += shift;
+                        const qreal blockTop = w.contentTop + b.y;
+                        if (b.height > 0 && b.height <= body) {
+                            const bool move = split >= 0 ? k == split : crosses(blockTop, b);
+                            if (move) {
+                                const qreal target = (pageOf(blockTop) + 1) * d->pageHeight
+                                                     + continueTop
+                                                     + cellPaddings(w.cell, tablePadding).top
+                                                     + (k == split ? w.splitOffset : 0);
+                                shift += target - blockTop;
+                                b.y += target - blockTop;
+                            }
+                        }
+                        bottom = qMax(bottom, w.contentTop + b.y + b.height);
+                    }
+                    w.content.height += shift;
+                    bottom = w.contentTop + w.content.height;
+                    rowBottom = qMax(rowBottom, bottom + tablePadding);
+                    w.placed = true;
                 }
-                work[i].content.height += shift;
-                cellShift[i] = shift;
-                grow = qMax(grow, work.at(i).content.height + w.padTop + w.padBottom - rowHeights.at(r));
             }
-            if (grow > 0)
-                rowHeights[r] += grow;
         }
-        y += rowHeights.at(r);
-        if (paginate) {
-            const int pages = pageOf(qMax(y - 0.01, 0.0)) + 1;
-            d->numPages = qMax(d->numPages, pages);
+        rowTop = rowBottom;
+        rowTops[r + 1] = rowBottom;
+        if (pages)
+            d->numPages = qMax(d->numPages, pageOf(qMax(rowBottom - 0.01, 0.0)) + 1);
+    }
+
+    // Blocks of cells the row split did not walk still move past a page
+    // bottom they would cross; so do blocks of cells spanning rows.
+    if (pages && !noneOverflow && !d->docxMode) {
+        for (CellWork &w : work) {
+            if (w.placed)
+                continue;
+            qreal shift = 0;
+            for (Placed &b : w.content.blocks) {
+                b.y += shift;
+                const qreal blockTop = w.contentTop + b.y;
+                if (b.height > 0 && b.height <= body
+                    && blockTop + b.height > bodyBottomOf(pageOf(blockTop)) + 0.01) {
+                    const qreal target = (pageOf(blockTop) + 1) * d->pageHeight + continueTop
+                                         + cellPaddings(w.cell, tablePadding).top;
+                    shift += target - blockTop;
+                    b.y += target - blockTop;
+                }
+            }
+            w.content.height += shift;
         }
     }
-    rowTops[rows] = y;
 
     // Place the cell blocks and build the decoration records.
     for (const CellWork &w : std::as_const(work)) {
-        const int r = w.cell.row();
-        const int c = w.cell.column();
-        const int lastRow = qMin(r + w.cell.rowSpan(), rows);
-        const int lastColumn = qMin(c + w.cell.columnSpan(), cols);
+        const int r = w.row;
+        const int c = w.column;
+        const int lastRow = qMin(r + w.rowSpan, rows);
+        const int lastColumn = qMin(c + w.columnSpan, cols);
         const QRectF rect(columnX[c], rowTops[r], columnX[lastColumn] - columnX[c],
                           rowTops[lastRow] - rowTops[r]);
         const QTextTableCellFormat cf = w.cell.format().toTableCellFormat();
-        qreal shift = 0;
-        const qreal room = rect.height() - w.padTop - w.padBottom - w.content.height;
-        if (room > 0) {
-            if (cf.verticalAlignment() == QTextCharFormat::AlignMiddle)
-                shift = room / 2;
-            else if (cf.verticalAlignment() == QTextCharFormat::AlignBottom)
-                shift = room;
+        qreal contentTop = w.contentTop;
+        if (!paginate) {
+            // Stacked rows: the cell's extent is known only now.
+            contentTop = rect.top() + w.pad.top + contentSlack(w, rect.height());
         }
-        const qreal contentTop = rect.top() + w.padTop + shift;
         for (const Placed &p : w.content.blocks) {
             Placed placed = p;
             placed.y += contentTop - top;
             placedOut->append(placed);
         }
-        for (auto t : w.content.tables) {
-            translateLayout(t.second, 0, contentTop);
+        for (int k = 0; k < w.content.tables.size(); ++k) {
+            auto t = w.content.tables.at(k);
+            // A nested table moves with its first block.
+            const int first = w.content.tableFirstBlocks.value(k, -1);
+            qreal moved = 0;
+            if (first >= 0 && first < w.content.blocks.size())
+                moved = w.content.blocks.at(first).y - w.startY.value(first);
+            translateLayout(t.second, 0, contentTop + moved);
             nestedOut->append(t);
         }
         const QRectF docRect = rect.translated(0, d->topMargin);
@@ -389,30 +733,46 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             result.cellBorders.append(border);
         }
     }
+    const qreal lastBottom = rowTops[rows];
     result.bounds = QRectF(columnX[0], rowTops[0] + d->topMargin, columnX[cols] - columnX[0],
-                           rowTops[rows] - rowTops[0]);
+                           lastBottom - rowTops[0]);
     result.left = columnX[0];
     result.right = columnX[cols];
     for (int c = 1; c < cols; ++c)
         result.columnLines.append(columnX[c]);
     for (qreal t : std::as_const(rowTops))
         result.rowLines.append(t + d->topMargin);
+    if (!paginate) {
+        result.outlinePieces.append(result.bounds);
+        *heightOut = lastBottom - top;
+        return result;
+    }
     // One outline piece per page the table touches.
-    if (paginate) {
+    {
         qreal pieceTop = rowTops[0];
-        const qreal bottom = rowTops[rows];
-        while (pieceTop < bottom - 0.01) {
+        while (pages && pieceTop < lastBottom - 0.01) {
             const int page = pageOf(pieceTop);
-            const qreal pieceBottom = qMin(bottom, bodyBottomOf(page));
+            const qreal pieceBottom = qMin(lastBottom, bodyBottomOf(page));
             if (pieceBottom > pieceTop)
                 result.outlinePieces.append(QRectF(result.left, pieceTop + d->topMargin,
                                                    result.right - result.left, pieceBottom - pieceTop));
-            pieceTop = (page + 1) * d->pageHeight;
+            pieceTop = (page + 1) * d->pageHeight + continueTop;
         }
-    } else {
-        result.outlinePieces.append(result.bounds);
+        if (!pages)
+            result.outlinePieces.append(result.bounds);
     }
-    *heightOut = rowTops[rows] - top;
+    if (debug) {
+        const int first = table->firstCursorPosition().blockNumber();
+        const int last = table->lastCursorPosition().blockNumber();
+        std::fprintf(stderr, "[tbl] exit blocks=[%d..%d] rows=%d tableTop=%.1f tableH=%.1f rowTop=%.1f\n",
+                     first, last, rows, tableTop, tableHeight, lastBottom);
+    }
+    qreal cursor = qMax(tableTop + tableHeight, lastBottom + rowRules.at(rows)) + trailingSpace;
+    // A negative gap after a table on one page pulls the following text up.
+    if (lineGap < 0 && captionGap < 0 && pages
+        && pageOf(tableTop) == int((cursor - 0.01) / d->pageHeight))
+        cursor = qMax(cursor + lineGap, tableTop);
+    *heightOut = cursor - top;
     return result;
 }
 
@@ -423,7 +783,6 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
         balanceColumns();
         newPage();
     }
-    d->cursorY += qMax(format.topMargin(), 0.0);
     const qreal available = columns > 1 ? columnWidth : d->contentWidth;
     const qreal x = columnLeft(columnIndex);
     qreal height = 0;
@@ -432,17 +791,18 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
     // A table that would start in the bottom margin starts on the next page.
     if (d->cursorY - pageTop > body - 1)
         newPage();
-    BxTableLayout layout = layoutTable(table, x, available, d->cursorY, true, 0, &height, &placed,
+    const qreal top = d->cursorY;
+    BxTableLayout layout = layoutTable(table, x, available, top, true, 0, &height, &placed,
                                        &nested);
     for (const Placed &p : std::as_const(placed)) {
-        d->blockTops[p.block] = d->cursorY + p.y;
+        d->blockTops[p.block] = top + p.y;
         d->blockLefts[p.block] = p.x;
         d->blockWidths[p.block] = p.width;
     }
     for (const auto &t : std::as_const(nested))
         d->tableLayouts.insert(t.first, t.second);
     d->tableLayouts.insert(table, layout);
-    d->cursorY += height + qMax(format.bottomMargin(), 0.0);
+    d->cursorY = top + height;
     pageIndex = qMax(pageIndex, pageOf(qMax(d->cursorY - 0.01, 0.0)));
     d->numPages = qMax(d->numPages, pageIndex + 1);
     pageTop = pageIndex * d->pageHeight;
