@@ -59,6 +59,94 @@ private:
     int m_imageNumber = 0;
 };
 
+// The four "outMargin=" numbers of a frame text (left, right, top, bottom in
+// HWPUNIT), the last well-formed item winning; empty when there is none.
+QList<double> outerMarginItems(const QString &frameRaw)
+{
+    QList<double> result;
+    for (const QString &item : frameRaw.split(QLatin1Char('|'))) {
+        if (!item.startsWith(QLatin1String("outMargin=")))
+            continue;
+        const QStringList parts = item.mid(10).split(QLatin1Char(','));
+        if (parts.size() != 4)
+            continue;
+        result.clear();
+        for (const QString &part : parts)
+            result.append(part.toDouble());
+    }
+    return result;
+}
+
+// A floating table placed in the flow below its anchor paragraph keeps the
+// distance the paragraph gives it.
+void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &table)
+{
+    const BxTableProperties &p = table.properties;
+    bool fromParagraph = false;
+    for (const QString &item : p.floatPosRaw.split(QLatin1Char('|')))
+        if (item == QLatin1String("vertRelTo=PARA"))
+            fromParagraph = true;
+    if (!fromParagraph || !p.frameRaw.split(QLatin1Char('|')).contains(QLatin1String("textWrap=TOP_AND_BOTTOM")))
+        return;
+    const QList<double> margins = outerMarginItems(p.frameRaw);
+    const double v = p.floatVertOffset;
+    const auto &anchor = table.anchorParaFormat;
+    if (v > 15 && anchor && table.anchorGroup != 0 && !anchor->authoredLineHeights.isEmpty()) {
+        if (!margins.isEmpty()) {
+            format.setProperty(P::BxTableOuterTop,
+                               qMax(margins.at(2) / 100.0 + v - anchor->authoredLineHeights.first(), 0.0));
+            format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
+        }
+        return;
+    }
+    if (v >= 0 && v <= 15 && anchor && table.anchorGroup == 0) {
+        if (!margins.isEmpty()) {
+            format.setProperty(P::BxTableOuterTop, qMax(margins.at(2) / 100.0, 0.0) + v);
+            format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
+        }
+        bool textAfter = false;
+        for (const BxRun &run : table.anchorRunsAfter)
+            textAfter = textAfter || !run.text.isEmpty();
+        if ((!table.anchorRunsBefore.isEmpty() || textAfter) && anchor->authoredLinePitch > 0)
+            format.setProperty(P::BxTableLineGap, anchor->authoredLinePitch);
+    }
+}
+
+// The space a top-level table keeps around itself: its outer margins when it
+// flows as a character, the continuation spaces when it floats.
+void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table)
+{
+    const BxTableProperties &p = table.properties;
+    const QList<double> margins = outerMarginItems(p.frameRaw);
+    if (!p.treatAsChar) {
+        if (!margins.isEmpty()) {
+            format.setProperty(P::BxTableContinueTop, qMax(margins.at(2) / 100.0, 0.0));
+            format.setProperty(P::BxTableContinueBottom, qMax(margins.at(3) / 100.0, 0.0));
+        }
+        applyParaAnchoredTableOffsets(format, table);
+        return;
+    }
+    if (!margins.isEmpty()) {
+        format.setProperty(P::BxTableOuterTop, qMax(margins.at(2) / 100.0, 0.0));
+        format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
+    }
+    const auto &anchor = table.anchorParaFormat;
+    if (!anchor || table.anchorGroup != 0)
+        return;
+    // A table that sits on the second line of its paragraph starts below
+    // the first one.
+    if (anchor->authoredLineStarts.size() >= 2 && anchor->authoredLineStarts.at(1) > 0
+        && anchor->authoredLineHeights.size() >= 2
+        && anchor->authoredLineHeights.at(1) > 3 * anchor->authoredLineHeights.at(0)) {
+        const double top = format.hasProperty(P::BxTableOuterTop)
+                               ? format.doubleProperty(P::BxTableOuterTop) : 0.0;
+        format.setProperty(P::BxTableOuterTop,
+                           top + qMax(anchor->authoredLineHeights.at(0) + anchor->authoredLineGap, 0.0));
+    }
+    if (anchor->authoredLineGap != 0)
+        format.setProperty(P::BxTableLineGap, anchor->authoredLineGap);
+}
+
 } // namespace
 
 std::unique_ptr<BxExtendedDocument> buildExtendedDocument(const BxDocument &model)
@@ -397,6 +485,8 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
     QTextTableFormat format;
     format.setTopMargin(qMax(p.spaceBefore, 0.0));
     format.setBottomMargin(qMax(p.spaceAfter, 0.0));
+    if (topLevel)
+        applyTableOuterMargins(format, table);
     int largest = 0;
     double borderWidth = 0;
     QColor borderColour;

@@ -1,0 +1,544 @@
+// Tables on pages: row heights, page-break modes, continuation spaces, split
+// rows, Word's rules and the outer margins the bridge gives a table.
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace brixo::Doc;
+using P = BxExtendedDocument;
+
+namespace {
+
+// A4 with 72 pt margins: the body is 698 pt, page i starts at i x 842 in
+// layout y; table records are in document y (layout y + the top margin).
+constexpr qreal PageHeight = 842;
+constexpr qreal Margin = 72;
+
+BxTextLayouter *layouterOf(QTextDocument &doc)
+{
+    return qobject_cast<BxTextLayouter *>(doc.documentLayout());
+}
+
+// Paragraphs of fixed 20 pt lines filling `lines` x 20 pt of the first page.
+void fillLines(QTextDocument &doc, int lines)
+{
+    QTextCursor cursor(&doc);
+    QTextBlockFormat f;
+    f.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(f);
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0)
+            cursor.insertBlock(f);
+        cursor.insertText(QStringLiteral("line"));
+    }
+}
+
+QTextTable *appendTable(QTextDocument &doc, int rows, int cols, const QTextTableFormat &extra = {})
+{
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    QTextTableFormat format = extra;
+    QList<QTextLength> widths;
+    for (int c = 0; c < cols; ++c)
+        widths.append(QTextLength(QTextLength::FixedLength, 200));
+    format.setColumnWidthConstraints(widths);
+    return cursor.insertTable(rows, cols, format);
+}
+
+// Fixed-height lines in a cell, one paragraph per height.
+void fillCell(QTextTable *table, int row, int col, const QList<qreal> &heights)
+{
+    QTextCursor cursor = table->cellAt(row, col).firstCursorPosition();
+    for (int i = 0; i < heights.size(); ++i) {
+        QTextBlockFormat f;
+        f.setLineHeight(heights.at(i), QTextBlockFormat::FixedHeight);
+        if (i > 0)
+            cursor.insertBlock(f);
+        else
+            cursor.setBlockFormat(f);
+        cursor.insertText(QStringLiteral("x"));
+    }
+}
+
+qreal rowHeight(const BxTableLayout &t, int row)
+{
+    return t.rowLines.at(row + 1) - t.rowLines.at(row);
+}
+
+BxTable *addModelTable(BxSection *section)
+{
+    auto table = std::make_unique<BxTable>(1, 1);
+    table->cellAt(0, 0)->blocks.push_back(std::make_unique<BxParagraph>());
+    BxTable *raw = table.get();
+    section->addBlock(std::move(table));
+    return raw;
+}
+
+QTextTable *firstTable(QTextDocument &doc)
+{
+    for (QTextFrame *frame : doc.rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            return table;
+    return nullptr;
+}
+
+} // namespace
+
+class TestTableLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyRowsKeepAFloor_data();
+    void emptyRowsKeepAFloor();
+    void pageBreakModes_data();
+    void pageBreakModes();
+    void continuationSpaces_data();
+    void continuationSpaces();
+    void rowsThatMayNotSplitMove_data();
+    void rowsThatMayNotSplitMove();
+    void wordRowRulesPushContentDown();
+    void splitRowCentresEachPart_data();
+    void splitRowCentresEachPart();
+    void oneLineCellsAreTight_data();
+    void oneLineCellsAreTight();
+    void negativeLineGapPullsTextUp();
+    void debugLinesGoToStderr();
+    void bridgeWritesOuterMargins_data();
+    void bridgeWritesOuterMargins();
+};
+
+void TestTableLayout::emptyRowsKeepAFloor_data()
+{
+    QTest::addColumn<qreal>("line");       // fixed line height of the cell's paragraph
+    QTest::addColumn<qreal>("userHeight"); // 0: none
+    QTest::addColumn<qreal>("expected");
+
+    QTest::newRow("a nearly empty row rises to 10 pt") << 2.0 << 0.0 << 10.0;
+    QTest::newRow("a user height below the floor is kept") << 2.0 << 4.0 << 4.0;
+    QTest::newRow("a user height below the content is ignored") << 30.0 << 4.0 << 30.0;
+    QTest::newRow("a user height above the content sets the row") << 30.0 << 50.0 << 50.0;
+    QTest::newRow("content above the floor keeps its height") << 14.0 << 0.0 << 14.0;
+}
+
+void TestTableLayout::emptyRowsKeepAFloor()
+{
+    QFETCH(qreal, line);
+    QFETCH(qreal, userHeight);
+    QFETCH(qreal, expected);
+
+    BxExtendedDocument doc;
+    QTextTableFormat format;
+    format.setCellPadding(0);
+    QTextTable *table = appendTable(doc, 2, 1, format);
+    QTextBlockFormat f;
+    f.setLineHeight(line, QTextBlockFormat::FixedHeight);
+    table->cellAt(0, 0).firstCursorPosition().setBlockFormat(f); // empty: never tight
+    auto *layouter = layouterOf(doc);
+    if (userHeight > 0)
+        layouter->setTableRowHeights(table, {userHeight});
+    const BxTableLayout t = layouter->tableLayout(table);
+    QCOMPARE(rowHeight(t, 0), expected);
+}
+
+void TestTableLayout::pageBreakModes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<qreal>("rowHeightEach"); // three rows of this height
+    QTest::addColumn<bool>("tableMoves");     // starts on page 2
+    QTest::addColumn<int>("rowsOnPage1");
+
+    // The table starts at 600 pt of a 698 pt body.
+    QTest::newRow("default: rows placed one by one") << QString() << 40.0 << false << 2;
+    QTest::newRow("NONE: the whole table moves") << QStringLiteral("NONE") << 40.0 << true << 0;
+    QTest::newRow("CELL: the whole table moves") << QStringLiteral("CELL") << 40.0 << true << 0;
+    QTest::newRow("CELL taller than a page: rows split") << QStringLiteral("CELL") << 250.0 << false << 1;
+    QTest::newRow("NONE into the bottom margin: one piece") << QStringLiteral("NONE") << 240.0 << true << 0;
+}
+
+void TestTableLayout::pageBreakModes()
+{
+    QFETCH(QString, mode);
+    QFETCH(qreal, rowHeightEach);
+    QFETCH(bool, tableMoves);
+    QFETCH(int, rowsOnPage1);
+
+    BxExtendedDocument doc;
+    fillLines(doc, 30);
+    QTextTableFormat format;
+    if (!mode.isEmpty())
+        format.setProperty(P::BxTablePageBreakRaw, mode);
+    QTextTable *table = appendTable(doc, 3, 2, format);
+    auto *layouter = layouterOf(doc);
+    layouter->setTableRowHeights(table, {rowHeightEach, rowHeightEach, rowHeightEach});
+    const BxTableLayout t = layouter->tableLayout(table);
+    QCOMPARE(t.rowLines.at(0) >= PageHeight, tableMoves);
+    int onFirst = 0;
+    for (int r = 0; r < 3; ++r)
+        onFirst += t.rowLines.at(r) < PageHeight ? 1 : 0;
+    QCOMPARE(onFirst, rowsOnPage1);
+    if (mode == QLatin1String("NONE") && rowHeightEach * 3 > 698) {
+        // Placed whole, running into the bottom margin: no row moved.
+        QCOMPARE(t.rowLines.at(3) - t.rowLines.at(0), 3 * rowHeightEach);
+        QCOMPARE(t.rowLines.at(0), PageHeight + Margin);
+    }
+}
+
+void TestTableLayout::continuationSpaces_data()
+{
+    QTest::addColumn<bool>("mayBreak");
+    QTest::addColumn<qreal>("continueTop");
+    QTest::addColumn<qreal>("continueBottom");
+    QTest::addColumn<qreal>("row1Top");    // document y
+    QTest::addColumn<qreal>("row1Bottom"); // document y
+
+    // Row 0 (40 pt) ends at 640; row 1 is 200 pt.
+    const qreal nextBody = PageHeight + Margin;
+    QTest::newRow("moved row") << false << 0.0 << 0.0 << nextBody << nextBody + 200;
+    QTest::newRow("moved row below the continuation top")
+        << false << 20.0 << 10.0 << nextBody + 20 << nextBody + 220;
+    // Split: first part = 698 - bottom - 640, the rest continues below the top.
+    QTest::newRow("split row") << true << 0.0 << 0.0 << 640 + Margin << nextBody + 200 - 58;
+    QTest::newRow("split row with continuation spaces")
+        << true << 20.0 << 10.0 << 640 + Margin << nextBody + 20 + 200 - 48;
+}
+
+void TestTableLayout::continuationSpaces()
+{
+    QFETCH(bool, mayBreak);
+    QFETCH(qreal, continueTop);
+    QFETCH(qreal, continueBottom);
+    QFETCH(qreal, row1Top);
+    QFETCH(qreal, row1Bottom);
+
+    BxExtendedDocument doc;
+    fillLines(doc, 30);
+    QTextTableFormat format;
+    if (mayBreak)
+        format.setProperty(P::BxTableAllowRowBreak, true);
+    if (continueTop > 0)
+        format.setProperty(P::BxTableContinueTop, continueTop);
+    if (continueBottom > 0)
+        format.setProperty(P::BxTableContinueBottom, continueBottom);
+    QTextTable *table = appendTable(doc, 2, 1, format);
+    fillCell(table, 1, 0, {14});
+    auto *layouter = layouterOf(doc);
+    layouter->setTableRowHeights(table, {40, 200});
+    const BxTableLayout t = layouter->tableLayout(table);
+    QCOMPARE(t.rowLines.at(1), row1Top);
+    QCOMPARE(t.rowLines.at(2), row1Bottom);
+    // The text after the table follows the row on its page.
+    const QTextBlock after = doc.lastBlock();
+    QCOMPARE(layouter->blockBoundingRect(after).top(), row1Bottom - Margin);
+}
+
+void TestTableLayout::rowsThatMayNotSplitMove_data()
+{
+    QTest::addColumn<bool>("docx");
+    QTest::addColumn<bool>("cantSplit");
+    QTest::addColumn<bool>("allowBreak");
+    QTest::addColumn<bool>("moves");
+
+    QTest::newRow("word row may split") << true << false << false << false;
+    QTest::newRow("word row that can't split moves") << true << true << false << true;
+    QTest::newRow("word ignores the table's break flag") << true << true << true << true;
+    QTest::newRow("other documents: rows move by default") << false << false << false << true;
+    QTest::newRow("other documents: allowed rows split") << false << false << true << false;
+    QTest::newRow("other documents ignore can't-split") << false << true << true << false;
+}
+
+void TestTableLayout::rowsThatMayNotSplitMove()
+{
+    QFETCH(bool, docx);
+    QFETCH(bool, cantSplit);
+    QFETCH(bool, allowBreak);
+    QFETCH(bool, moves);
+
+    BxExtendedDocument doc;
+    auto *layouter = layouterOf(doc);
+    layouter->setDocxMode(docx);
+    fillLines(doc, 30);
+    QTextTableFormat format;
+    if (allowBreak)
+        format.setProperty(P::BxTableAllowRowBreak, true);
+    QTextTable *table = appendTable(doc, 2, 2, format);
+    fillCell(table, 1, 0, {14, 14, 14, 14, 14, 14, 14, 14, 14, 14});
+    if (cantSplit) {
+        QTextTableCellFormat cf = table->cellAt(1, 1).format().toTableCellFormat();
+        cf.setProperty(P::BxCellCantSplit, true);
+        table->cellAt(1, 1).setFormat(cf);
+    }
+    layouter->setTableRowHeights(table, {40});
+    const BxTableLayout t = layouter->tableLayout(table);
+    QCOMPARE(t.rowLines.at(1) >= PageHeight, moves);
+    // Whatever happens to the row, none of its lines sits in a page margin.
+    for (QTextBlock b = table->cellAt(1, 0).firstCursorPosition().block();
+         b.isValid() && b.position() < table->cellAt(1, 0).lastPosition(); b = b.next()) {
+        const qreal top = layouter->blockBoundingRect(b).top() + b.layout()->lineAt(0).y();
+        const qreal inPage = std::fmod(top, PageHeight);
+        QVERIFY2(inPage >= -0.01 && inPage + 14 <= PageHeight - 2 * Margin + 0.01,
+                 qPrintable(QString::number(top)));
+    }
+}
+
+void TestTableLayout::wordRowRulesPushContentDown()
+{
+    qreal tops[2];
+    for (int withRule = 0; withRule < 2; ++withRule) {
+        BxExtendedDocument doc;
+        auto *layouter = layouterOf(doc);
+        layouter->setDocxMode(true);
+        QTextTableFormat format;
+        format.setCellPadding(0);
+        QTextTable *table = appendTable(doc, 1, 1, format);
+        fillCell(table, 0, 0, {14});
+        if (withRule) {
+            QTextTableCellFormat cf = table->cellAt(0, 0).format().toTableCellFormat();
+            cf.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            cf.setTopBorder(3);
+            table->cellAt(0, 0).setFormat(cf);
+        }
+        const BxTableLayout t = layouter->tableLayout(table);
+        tops[withRule] = layouter->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block()).top()
+                         - t.rowLines.at(0);
+    }
+    QCOMPARE(tops[1] - tops[0], 3.0);
+}
+
+void TestTableLayout::splitRowCentresEachPart_data()
+{
+    QTest::addColumn<bool>("middle");
+    QTest::addColumn<qreal>("firstTop");  // layout y of the cell's blocks
+    QTest::addColumn<qreal>("secondTop");
+
+    // The row runs from 500 to 1000: 198 pt on page 1, 302 pt continue on
+    // page 2. Its cell holds a 20 pt paragraph that fits and a 190 pt one
+    // that does not.
+    QTest::newRow("top aligned: the second block moves to the next body top")
+        << false << 500.0 << 842.0;
+    // Middle: the first part centres 20 pt in 198 pt, the second 190 pt in 302.
+    QTest::newRow("middle aligned: each part centred") << true << 589.0 << 842.0 + 56;
+}
+
+void TestTableLayout::splitRowCentresEachPart()
+{
+    QFETCH(bool, middle);
+    QFETCH(qreal, firstTop);
+    QFETCH(qreal, secondTop);
+
+    BxExtendedDocument doc;
+    fillLines(doc, 25);
+    QTextTableFormat format;
+    format.setCellPadding(0);
+    format.setProperty(P::BxTableAllowRowBreak, true);
+    QTextTable *table = appendTable(doc, 1, 1, format);
+    fillCell(table, 0, 0, {20, 190});
+    if (middle) {
+        QTextTableCellFormat cf = table->cellAt(0, 0).format().toTableCellFormat();
+        cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        table->cellAt(0, 0).setFormat(cf);
+    }
+    auto *layouter = layouterOf(doc);
+    layouter->setTableRowHeights(table, {500});
+    const QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
+    QCOMPARE(layouter->blockBoundingRect(first).top(), firstTop);
+    QCOMPARE(layouter->blockBoundingRect(first.next()).top(), secondTop);
+    const BxTableLayout t = layouter->tableLayout(table);
+    // The row ends where its continuation ends.
+    QCOMPARE(t.rowLines.at(1), PageHeight + 302 + Margin);
+}
+
+void TestTableLayout::oneLineCellsAreTight_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<bool>("docx");
+    QTest::addColumn<bool>("tight");
+
+    QTest::newRow("one line alone in its cell") << QStringLiteral("가나다") << 1 << false << true;
+    QTest::newRow("empty text keeps its line") << QString() << 1 << false << false;
+    QTest::newRow("two paragraphs") << QStringLiteral("가나다") << 2 << false << false;
+    QTest::newRow("word documents keep the line") << QStringLiteral("가나다") << 1 << true << false;
+}
+
+void TestTableLayout::oneLineCellsAreTight()
+{
+    QFETCH(QString, text);
+    QFETCH(int, paragraphs);
+    QFETCH(bool, docx);
+    QFETCH(bool, tight);
+
+    BxExtendedDocument doc;
+    auto *layouter = layouterOf(doc);
+    layouter->setDocxMode(docx);
+    QTextTableFormat format;
+    format.setCellPadding(0);
+    QTextTable *table = appendTable(doc, 1, 1, format);
+    QTextCursor cursor = table->cellAt(0, 0).firstCursorPosition();
+    QTextCharFormat big;
+    big.setFontPointSize(40);
+    for (int i = 0; i < paragraphs; ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.setBlockCharFormat(big);
+        cursor.insertText(text, big);
+    }
+    const BxTableLayout t = layouter->tableLayout(table);
+    qreal natural = 0;
+    for (QTextBlock b = table->cellAt(0, 0).firstCursorPosition().block();
+         b.isValid() && b.position() <= table->cellAt(0, 0).lastPosition(); b = b.next())
+        natural += layouter->blockBoundingRect(b).height();
+    const qreal h = rowHeight(t, 0);
+    if (tight) {
+        QVERIFY2(h < natural - 2, qPrintable(QStringLiteral("%1 of %2").arg(h).arg(natural)));
+        QVERIFY(h > 20); // still the glyphs' height
+    } else {
+        QVERIFY2(h >= natural - 0.01, qPrintable(QStringLiteral("%1 of %2").arg(h).arg(natural)));
+    }
+}
+
+void TestTableLayout::negativeLineGapPullsTextUp()
+{
+    qreal afterTops[2];
+    for (int i = 0; i < 2; ++i) {
+        BxExtendedDocument doc;
+        QTextTableFormat format;
+        format.setCellPadding(0);
+        if (i == 1)
+            format.setProperty(P::BxTableLineGap, -6.0);
+        format.setProperty(P::BxTableOuterTop, 5.0);
+        format.setProperty(P::BxTableOuterBottom, 3.0);
+        QTextTable *table = appendTable(doc, 1, 1, format);
+        QTextCursor cursor(&doc);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("after"));
+        auto *layouter = layouterOf(doc);
+        layouter->setTableRowHeights(table, {30});
+        const BxTableLayout t = layouter->tableLayout(table);
+        // The outer top margin lies above the first row.
+        const qreal above = layouter->blockBoundingRect(doc.begin()).bottom();
+        QCOMPARE(t.rowLines.at(0), Margin + above + 5);
+        afterTops[i] = layouter->blockBoundingRect(doc.lastBlock()).top();
+        QCOMPARE(afterTops[0], above + 5 + 30 + 3);
+    }
+    QCOMPARE(afterTops[1], afterTops[0] - 6);
+}
+
+void TestTableLayout::debugLinesGoToStderr()
+{
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stderr);
+    const int saved = dup(fileno(stderr));
+    QVERIFY(saved >= 0);
+    QVERIFY(dup2(capture.handle(), fileno(stderr)) >= 0);
+    {
+        BxExtendedDocument doc;
+        QTextTable *table = appendTable(doc, 3, 2);
+        table->mergeCells(0, 0, 2, 1);
+        auto *layouter = layouterOf(doc);
+        layouter->pageCount();
+        qputenv("BX_TBL_DEBUG", "1");
+        layouter->setPageGeometry(595, 842, 80, 72, 72, 72);
+        layouter->pageCount();
+    }
+    qunsetenv("BX_TBL_DEBUG");
+    {
+        BxExtendedDocument quiet;
+        appendTable(quiet, 1, 1);
+        layouterOf(quiet)->pageCount();
+    }
+    std::fflush(stderr);
+    dup2(saved, fileno(stderr));
+    close(saved);
+    QFile read(capture.fileName());
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = read.readAll().split('\n');
+    QList<QByteArray> ours;
+    for (const QByteArray &line : lines)
+        if (line.startsWith("[tbl] "))
+            ours.append(line);
+    // The table announced, its merged group, its exit; the quiet table says
+    // nothing.
+    QVERIFY(!ours.isEmpty());
+    QCOMPARE(ours.size() % 3, 0); // the same three lines for every pass
+    QCOMPARE(ours.at(0), QByteArray("[tbl] cols=2 totalFixed=400.00 contentW=443.00"));
+    QVERIFY2(ours.at(1).startsWith("[tbl] group rows 0..1 h="), ours.at(1).constData());
+    QVERIFY(ours.at(1).endsWith(" keep=1"));
+    QVERIFY2(ours.at(2).startsWith("[tbl] exit blocks=[1..5] rows=3 tableTop="), ours.at(2).constData());
+}
+
+void TestTableLayout::bridgeWritesOuterMargins_data()
+{
+    QTest::addColumn<bool>("treatAsChar");
+    QTest::addColumn<QString>("frameRaw");
+    QTest::addColumn<QString>("floatPosRaw");
+    QTest::addColumn<double>("vertOffset");
+    QTest::addColumn<int>("anchorGroup");
+    QTest::addColumn<QList<double>>("expected"); // outer top, outer bottom, continue top, continue bottom; -1 absent
+
+    const QString margins = QStringLiteral("outMargin=283,283,850,567");
+    QTest::newRow("inline table: outer margins")
+        << true << margins << QString() << 0.0 << 0 << QList<double>{8.5, 5.67, -1, -1};
+    QTest::newRow("the last well-formed item wins")
+        << true << margins + QStringLiteral("|outMargin=1,2|outMargin=0,0,100,200") << QString() << 0.0
+        << 0 << QList<double>{1, 2, -1, -1};
+    QTest::newRow("floating table: continuation spaces")
+        << false << margins << QStringLiteral("vertRelTo=PAPER") << 10.0 << 0
+        << QList<double>{-1, -1, 8.5, 5.67};
+    QTest::newRow("floating below its paragraph")
+        << false << margins + QStringLiteral("|textWrap=TOP_AND_BOTTOM")
+        << QStringLiteral("vertRelTo=PARA") << 10.0 << 0 << QList<double>{18.5, 5.67, 8.5, 5.67};
+    QTest::newRow("floating in a group far below its first line")
+        << false << margins + QStringLiteral("|textWrap=TOP_AND_BOTTOM")
+        << QStringLiteral("vertRelTo=PARA") << 20.0 << 3 << QList<double>{12.5, 5.67, 8.5, 5.67};
+}
+
+void TestTableLayout::bridgeWritesOuterMargins()
+{
+    QFETCH(bool, treatAsChar);
+    QFETCH(QString, frameRaw);
+    QFETCH(QString, floatPosRaw);
+    QFETCH(double, vertOffset);
+    QFETCH(int, anchorGroup);
+    QFETCH(QList<double>, expected);
+
+    BxDocument model;
+    BxTable *table = addModelTable(model.addSection());
+    table->properties.treatAsChar = treatAsChar;
+    table->properties.frameRaw = frameRaw;
+    table->properties.floatPosRaw = floatPosRaw;
+    table->properties.floatVertOffset = vertOffset;
+    table->anchorGroup = anchorGroup;
+    BxParaFormat anchor;
+    anchor.authoredLineHeights = {16};
+    table->anchorParaFormat = anchor;
+    auto doc = buildExtendedDocument(model);
+    QTextTable *built = firstTable(*doc);
+    QVERIFY(built);
+    const QTextTableFormat f = built->format();
+    const int keys[] = {P::BxTableOuterTop, P::BxTableOuterBottom, P::BxTableContinueTop,
+                        P::BxTableContinueBottom};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(f.hasProperty(keys[i]), expected.at(i) >= 0);
+        if (expected.at(i) >= 0)
+            QCOMPARE(f.doubleProperty(keys[i]), expected.at(i));
+    }
+}
+
+QTEST_MAIN(TestTableLayout)
+#include "tst_bxtablelayout.moc"
