@@ -421,15 +421,6 @@ bool BxExtendedCanvas::canvasCanRedo() const
     return d->document && d->document->isRedoAvailable();
 }
 
-QString BxExtendedCanvas::canvasSelectedText() const
-{
-    if (d->cursor.isNull())
-        return {};
-    QString text = d->cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
-
 void BxExtendedCanvas::applyVmEdit(const QString &op, const QVariant &value)
 {
     Q_UNUSED(value)
@@ -488,103 +479,6 @@ void BxExtendedCanvas::applyVmEdit(const QString &op, const QVariant &value)
         d->cursor.endEditBlock();
         d->editsFinished(true);
     }
-}
-
-// ---- find and replace ----------------------------------------------------------------
-
-static QRegularExpression searchPattern(const QString &text, bool matchCase, bool useRegex,
-                                        bool wholeWord)
-{
-    QString pattern = useRegex ? text : QRegularExpression::escape(text);
-    if (wholeWord)
-        pattern = QStringLiteral("\\b(?:%1)\\b").arg(pattern);
-    return QRegularExpression(pattern, matchCase ? QRegularExpression::NoPatternOption
-                                                 : QRegularExpression::CaseInsensitiveOption);
-}
-
-int BxExtendedCanvas::canvasFindAll(const QString &text, bool matchCase, bool useRegex,
-                                    bool wholeWord)
-{
-    if (!d->document || text.isEmpty())
-        return 0;
-    const QRegularExpression re = searchPattern(text, matchCase, useRegex, wholeWord);
-    if (!re.isValid())
-        return 0;
-    int count = 0;
-    for (QTextBlock b = d->document->begin(); b.isValid(); b = b.next()) {
-        for (auto it = re.globalMatch(b.text()); it.hasNext();) {
-            if (it.next().capturedLength() > 0)
-                ++count;
-        }
-    }
-    setSearchTerm(text);
-    return count;
-}
-
-bool BxExtendedCanvas::canvasFindNext(const QString &text, bool matchCase, bool backward,
-                                      bool useRegex, bool wholeWord, bool boldOnly,
-                                      bool italicOnly)
-{
-    if (!d->document || d->cursor.isNull() || text.isEmpty())
-        return false;
-    const QRegularExpression re = searchPattern(text, matchCase, useRegex, wholeWord);
-    if (!re.isValid())
-        return false;
-    QTextDocument::FindFlags flags;
-    if (backward)
-        flags |= QTextDocument::FindBackward;
-    if (matchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    QTextCursor from = d->cursor;
-    for (int pass = 0; pass < 2; ++pass) {
-        QTextCursor found = d->document->find(re, from, flags);
-        while (!found.isNull()) {
-            const QTextCharFormat f = found.charFormat();
-            if ((!boldOnly || f.fontWeight() >= QFont::Bold) && (!italicOnly || f.fontItalic())) {
-                d->cursor = found;
-                d->ensureCaretVisible();
-                d->scheduleCaretStateRefresh();
-                update();
-                return true;
-            }
-            found = d->document->find(re, found, flags);
-        }
-        from = QTextCursor(d->document);
-        if (backward)
-            from.movePosition(QTextCursor::End);
-    }
-    return false;
-}
-
-int BxExtendedCanvas::canvasReplaceAll(const QString &find, const QString &repl, bool matchCase,
-                                       bool useRegex, bool wholeWord, bool boldOnly,
-                                       bool italicOnly)
-{
-    if (!d->document || d->cursor.isNull() || find.isEmpty() || d->isViewModelReadOnly()
-        || d->isFormModeEnabled())
-        return 0;
-    const QRegularExpression re = searchPattern(find, matchCase, useRegex, wholeWord);
-    if (!re.isValid())
-        return 0;
-    int count = 0;
-    QTextCursor edit(d->document);
-    edit.beginEditBlock();
-    const QTextDocument::FindFlags flags =
-        matchCase ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
-    QTextCursor found = d->document->find(re, 0, flags);
-    while (!found.isNull()) {
-        const QTextCharFormat f = found.charFormat();
-        if (found.hasSelection() && (!boldOnly || f.fontWeight() >= QFont::Bold)
-            && (!italicOnly || f.fontItalic())) {
-            found.insertText(repl);
-            ++count;
-        }
-        found = d->document->find(re, found, flags);
-    }
-    edit.endEditBlock();
-    if (count > 0)
-        d->editsFinished(true);
-    return count;
 }
 
 // ---- tracked changes -------------------------------------------------------------------

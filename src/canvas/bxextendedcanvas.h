@@ -171,6 +171,17 @@ public:
     Q_INVOKABLE bool canvasResizeShapeAtBlock(int blockNum, double w, double h);
     Q_INVOKABLE bool canvasDeleteSelectedShape();
 
+    // Find and replace
+    Q_INVOKABLE int canvasFindFormatted(const QString &text, bool boldOnly, bool italicOnly);
+    Q_INVOKABLE bool canvasReplaceNext(const QString &find, const QString &repl,
+                                       bool matchCase = false, bool useRegex = false,
+                                       bool wholeWord = false, bool boldOnly = false,
+                                       bool italicOnly = false);
+    Q_INVOKABLE int canvasReplaceManyValues(const QStringList &finds, const QStringList &repls);
+    Q_INVOKABLE QString canvasWordAtCursor() const;
+    Q_INVOKABLE bool canvasReplaceWordAtCursor(const QString &replacement);
+    Q_INVOKABLE QString canvasHanjaSource();
+
     // Character and paragraph formatting
     Q_INVOKABLE double canvasStepFontSize(int dir);
     Q_INVOKABLE bool canvasToggleCaseSelection();

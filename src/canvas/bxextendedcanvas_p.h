@@ -99,6 +99,12 @@ public:
     // Format queries
     bool charFormatAt(int position, QTextCharFormat *format) const;
 
+    // Find and replace
+    bool rangeTouchesNoteMark(int start, int end) const;
+    QTextCursor findNextAccepted(const QString &text, bool matchCase, bool backward,
+                                 bool useRegex, bool wholeWord, bool boldOnly,
+                                 bool italicOnly) const;
+
     BxExtendedCanvas *q;
 
     // The bound view model; a QPointer so a view model destroyed while bound

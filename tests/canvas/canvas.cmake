@@ -25,3 +25,8 @@ bx_add_test(tst_canvassave
                     ${BX_TEST_DIR}/bxcanvastestsupport.h
             LIBS bx_canvas bx_hwpx Qt6::Quick)
 set_target_properties(tst_canvassave PROPERTIES AUTOMOC ON)
+bx_add_test(tst_canvasfind
+            SOURCES ${BX_TEST_DIR}/tst_canvasfind.cpp ${BX_TEST_DIR}/bxcanvasfixture.h
+                    ${BX_TEST_DIR}/bxcanvastestsupport.h ${BX_TEST_DIR}/bxstubviewmodel.h
+            LIBS bx_canvas Qt6::Quick)
+set_target_properties(tst_canvasfind PROPERTIES AUTOMOC ON)
