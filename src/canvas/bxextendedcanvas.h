@@ -58,6 +58,13 @@ class BxExtendedCanvas : public QQuickPaintedItem
     Q_PROPERTY(QStringList misspelledWords READ misspelledWords WRITE setMisspelledWords NOTIFY misspelledWordsChanged)
     Q_PROPERTY(QString searchTerm READ searchTerm WRITE setSearchTerm NOTIFY searchTermChanged)
     Q_PROPERTY(QObject *trackChangesManager READ trackChangesManager WRITE setTrackChangesManager NOTIFY trackChangesManagerChanged)
+    // Pointer hit resolution, hover and links.
+    Q_PROPERTY(int hoveredLinkKind READ hoveredLinkKind NOTIFY hoveredLinkChanged)
+    Q_PROPERTY(QString hoveredLinkTarget READ hoveredLinkTarget NOTIFY hoveredLinkChanged)
+    Q_PROPERTY(QPointF hoveredLinkPoint READ hoveredLinkPoint NOTIFY hoveredLinkChanged)
+    Q_PROPERTY(QString hoveredLinkHint READ hoveredLinkHint NOTIFY hoveredLinkChanged)
+    // Mouse gestures and selection.
+    Q_PROPERTY(QRectF selectionToolbarAnchor READ selectionToolbarAnchor NOTIFY selectionToolbarAnchorChanged)
 
 public:
     explicit BxExtendedCanvas(QQuickItem *parent = nullptr);
@@ -154,6 +161,28 @@ public:
                                      bool wholeWord = false, bool boldOnly = false,
                                      bool italicOnly = false);
 
+    // Caret navigation and scrolling.
+    Q_INVOKABLE bool canvasGoToPage(int page);
+    Q_INVOKABLE QRectF canvasCaretScreenRect() const;
+
+    // Pointer hit resolution, hover and links.
+    int hoveredLinkKind() const;
+    QString hoveredLinkTarget() const;
+    QPointF hoveredLinkPoint() const;
+    QString hoveredLinkHint() const;
+
+    // Mouse gestures and selection.
+    QRectF selectionToolbarAnchor() const;
+    Q_INVOKABLE int selectionLength() const;
+    Q_INVOKABLE int selectionStart() const;
+    Q_INVOKABLE QVariantList selectionBlockRange() const;
+    Q_INVOKABLE bool selectImageAtCursor();
+    Q_INVOKABLE QRectF selectedImageScreenRect() const;
+    Q_INVOKABLE bool selectShapeAtCursor();
+    Q_INVOKABLE QRectF selectedShapeScreenRect() const;
+    Q_INVOKABLE QPointF selectedShapeOffset() const;
+    Q_INVOKABLE void canvasCaptureFormatPainter();
+    Q_INVOKABLE void canvasDisarmFormatPainter();
     // Pictures, floating objects and shapes
     Q_INVOKABLE bool canvasInsertImageFile(const QString &path, double w, double h);
     Q_INVOKABLE QVariantMap canvasImageSizeAtCursor() const;
@@ -235,6 +264,8 @@ public slots:
     void canvasRejectAllChanges();
     int charChangeTypeAt(int position) const;
     QVariantMap canvasDocumentStats() const;
+    // Keyboard and text input.
+    void spellCheckWordBeforeCursor();
 
     // Tracked changes
     QVariantList trackedChangeList() const;
@@ -270,9 +301,14 @@ signals:
     void contentModified();
     void editRefused(const QString &why);
     void selectingChanged(bool active);
+    // Pointer hit resolution, hover and links.
+    void hoveredLinkChanged();
+    // Mouse gestures and selection.
+    void selectionToolbarAnchorChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -280,6 +316,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void hoverMoveEvent(QHoverEvent *event) override;
+    void hoverLeaveEvent(QHoverEvent *event) override;
 
 private:
     friend class BxExtendedCanvasPrivate;

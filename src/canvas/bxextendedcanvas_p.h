@@ -13,6 +13,10 @@
 
 #include <functional>
 
+class QKeyEvent;
+class QTextBlock;
+class QTextTable;
+
 namespace brixo::Pennix {
 
 // Refused edits are announced at most this often.
@@ -34,6 +38,34 @@ struct TrackedChangeRun
     QString text;
     QString author;
     QString previousFormat;
+};
+
+// What lies under a pointer position (bxcanvashit.cpp).
+enum CanvasHitKind {
+    HitNone = 0,
+    HitText = 1,
+    HitSelection = 2,
+    HitColumnDivider = 3,
+    HitRowBorder = 4,
+    HitImageHandle = 5,
+    HitShapeHandle = 6,
+    HitFloatHandle = 7,
+    HitFloat = 8,
+    HitInlineImage = 9,
+    HitShape = 10,
+    HitCheckboxMark = 11,
+    HitLink = 12,
+};
+
+struct CanvasHit
+{
+    CanvasHitKind kind = HitText;
+    QTextTable *table = nullptr;
+    // Divider or border index, handle corner, float index, image position,
+    // shape block number or check-box text position; -1 when none applies.
+    int index = -1;
+    double line = 0.0; // x of a divider or y of a border, layout space
+    int position = -1;
 };
 
 struct OverlayRange
@@ -198,6 +230,99 @@ public:
     void floatsChanged(); // repaint, contentChanged, contentModified
     static void moveCursorOutOfTables(QTextCursor &cursor, QTextDocument *document);
 
+    // ---- keyboard and text input (bxcanvasinput.cpp) ----
+    QTextCharFormat fieldFormatForTyping() const;
+    QVariant formFieldNameAt(int position) const;
+    bool goToAdjacentFormField(bool backward);
+    void autoCorrectBeforeCaret();
+    void spellCheckWordBeforeCaret();
+    void clearCellSelection();
+    void selectCellsByKeyboard();
+    void handleKeyAfterGate(QKeyEvent *event);
+    void editTail();
+    void formatTail();
+    bool keyboardCellSelection = false;
+    int cellSelectionFirstRow = 0;
+    int cellSelectionRowCount = 0;
+    int cellSelectionFirstColumn = 0;
+    int cellSelectionColumnCount = 0;
+
+    // ---- caret navigation and scrolling (bxcanvasnavigation.cpp) ----
+    double horizontalOffset() const;
+    double layoutToViewY(double y) const;
+    QPointF itemToDocumentPoint(QPointF itemPoint) const;
+    QRectF documentRectToItem(const QRectF &rect) const;
+    QRectF caretViewRect() const;
+    void ensureCaretVisibleDeferred();
+    QString navigationActionFor(int key, Qt::KeyboardModifiers modifiers) const;
+    void runNavigationAction(const QString &action, bool extend);
+    bool goToPage(int page, bool extend);
+    int pageStartPosition(int page) const;
+    void scrollByPage(bool down, bool extend);
+    void moveCaretToScreenEdge(bool bottom, bool extend);
+    void restartCaretBlink();
+    bool caretRevealPending = false;
+
+    // ---- pointer hit resolution, hover and links (bxcanvashit.cpp) ----
+    CanvasHit resolveHit(QPointF itemPoint, Qt::KeyboardModifiers modifiers) const;
+    QCursor cursorShapeForHit(const CanvasHit &hit) const;
+    void updateHover(Qt::KeyboardModifiers modifiers);
+    void clearHoveredLink();
+    bool followLink(const QTextCharFormat &format);
+    static int linkKindOf(const QTextCharFormat &format, QString *target);
+    QTextCharFormat linkFormatAt(int position) const;
+    QTextCharFormat linkFormatAtCaret() const;
+    int inlineImageAt(QPointF layoutPoint, int position) const;
+    QRectF shapeRect(int blockNumber) const;
+    bool isEditable() const;
+    QPointF lastHoverPoint{-1, -1};
+    int hoveredLinkKind = 0;
+    QString hoveredLinkTarget;
+    QPointF hoveredLinkPoint;
+
+    // ---- mouse gestures and selection (bxcanvasmouse.cpp) ----
+    void clearSelectionToolbarAnchor();
+    void applyFormatPainterToSelection();
+    int firstImagePositionInBlock(const QTextBlock &block) const;
+    QRectF selectionToolbarAnchor;
+    int anchorSelectionStart = -1;
+    int anchorSelectionEnd = -1;
+    bool floatDragPressed = false;
+    bool floatDragMoved = false;
+    QPointF floatDragGrab;
+    QRectF floatDragStartRect;
+    QPointF floatDragDelta;
+    int floatResizeHandle = -1;
+    QRectF floatResizeStartRect;
+    QPointF floatResizePressPoint;
+    QPointF floatResizeDelta;
+    int imageResizeHandle = -1;
+    QPointF imageResizePressPoint;
+    double imageResizeStartWidth = 0.0;
+    double imageResizeStartHeight = 0.0;
+    int shapeResizeHandle = -1;
+    QPointF shapeResizePressPoint;
+    double shapeResizeStartWidth = 0.0;
+    double shapeResizeStartHeight = 0.0;
+    bool shapeDragPressed = false;
+    bool shapeDragMoved = false;
+    QPointF shapeDragGrab;
+    QPointF shapeDragStartOffset;
+    bool textDragPressed = false;
+    QPointF textDragPressPoint;
+    QTextTable *columnDragTable = nullptr;
+    int columnDragDivider = -1;
+    double columnDragStartX = 0.0;
+    QList<double> columnDragStartWidths;
+    QTextTable *rowDragTable = nullptr;
+    int rowDragRow = -1;
+    double rowDragStartY = 0.0;
+    QList<double> rowDragStartHeights;
+    QElapsedTimer doubleClickTimer;
+    QPointF doubleClickPoint;
+    bool tripleClickArmed = false;
+    QTextCharFormat formatPainterFormat;
+    bool formatPainterArmed = false;
 };
 
 // The smallest floating object, in points.

@@ -1,0 +1,306 @@
+// Caret navigation over pages and screens, keeping the caret in view, its
+// blink, and the conversions between item, view and layout coordinates.
+//
+// Layout space stacks pages without gaps; view space puts a 20 pt gap after
+// every page; item space is view space zoomed, scrolled by scrollY and
+// centred horizontally.
+
+#include "canvas/bxextendedcanvas_p.h"
+
+#include <QKeySequence>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace brixo::Pennix {
+
+// The caret is kept this many screen pixels inside the viewport.
+constexpr double kRevealMarginPx = 8.0;
+// Below the last page row the scroll range has this much room.
+constexpr double kScrollTailPx = 40.0;
+// Bound on the line-by-line correction of a screen-edge move.
+constexpr int kMaxScreenEdgeSteps = 256;
+
+// The navigation ids the canvas answers, in the order a shared key resolves.
+static const char *const kNavigationIds[] = {
+    "navigate.pageNext", "navigate.pagePrev",  "navigate.pageBack",    "navigate.docStart",
+    "navigate.docEnd",   "navigate.screenTop", "navigate.screenBottom",
+};
+
+// ---- coordinates ---------------------------------------------------------------
+
+double BxExtendedCanvasPrivate::horizontalOffset() const
+{
+    if (!document)
+        return 0.0;
+    const double itemWidth = zoom > 0 ? q->width() / zoom : 0.0;
+    return qMax(0.0, (itemWidth - document->size().width()) / 2);
+}
+
+double BxExtendedCanvasPrivate::layoutToViewY(double y) const
+{
+    const double h = q->pageHeightPt();
+    if (h <= 0)
+        return y;
+    return y + kPageGap * std::floor(y / h);
+}
+
+QPointF BxExtendedCanvasPrivate::itemToDocumentPoint(QPointF itemPoint) const
+{
+    if (!document || zoom <= 0)
+        return {};
+    return QPointF(itemPoint.x() / zoom - horizontalOffset(),
+                   viewToLayoutY(scrollY / zoom + itemPoint.y() / zoom));
+}
+
+QRectF BxExtendedCanvasPrivate::documentRectToItem(const QRectF &rect) const
+{
+    if (!rect.isValid())
+        return {};
+    const double z = zoom;
+    return QRectF((rect.x() + horizontalOffset()) * z, z * layoutToViewY(rect.y()) - scrollY,
+                  rect.width() * z, rect.height() * z);
+}
+
+QRectF BxExtendedCanvasPrivate::caretViewRect() const
+{
+    if (!document || cursor.isNull())
+        return {};
+    QRectF r = caretRect(cursor.position());
+    if (r.isNull())
+        return {};
+    r.moveTop(layoutToViewY(r.top()));
+    return r;
+}
+
+QRectF BxExtendedCanvas::canvasCaretScreenRect() const
+{
+    const QRectF r = d->caretViewRect();
+    if (r.isNull())
+        return {};
+    const double z = d->zoom;
+    return QRectF((r.x() + d->horizontalOffset()) * z, r.y() * z - d->scrollY, r.width() * z,
+                  r.height() * z);
+}
+
+// ---- keeping the caret in view -----------------------------------------------------
+
+void BxExtendedCanvasPrivate::ensureCaretVisible()
+{
+    scheduleCaretStateRefresh();
+    Doc::BxTextLayouter *l = layouter();
+    if (!l || cursor.isNull())
+        return;
+    const QTextBlock block = cursor.block();
+    if (!block.isValid())
+        return;
+    // Only the caret's own block and line are looked at, never the document.
+    const QRectF r = l->blockBoundingRect(block);
+    double top = layoutToViewY(r.top() + l->topMargin());
+    double height = r.height();
+    if (QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(cursor.position() - block.position());
+        if (line.isValid()) {
+            top = layoutToViewY(r.top() + l->topMargin() + line.y());
+            height = line.height();
+        }
+    }
+    const double z = zoom;
+    if (scrollY > z * top)
+        q->setScrollY(qMax(0.0, z * top - kRevealMarginPx));
+    else if ((top + height) * z > q->height() + scrollY)
+        q->setScrollY((top + height) * z - q->height() + kRevealMarginPx);
+}
+
+void BxExtendedCanvasPrivate::ensureCaretVisibleDeferred()
+{
+    ensureCaretVisible();
+    if (caretRevealPending)
+        return;
+    caretRevealPending = true;
+    // Once more after the current event, when pending layout has settled.
+    QTimer::singleShot(0, q, [this] {
+        caretRevealPending = false;
+        ensureCaretVisible();
+    });
+}
+
+void BxExtendedCanvasPrivate::restartCaretBlink()
+{
+    caretVisible = true;
+    if (caretBlinkTimer)
+        caretBlinkTimer->start();
+}
+
+// ---- the navigation map ----------------------------------------------------------------
+
+QString BxExtendedCanvasPrivate::navigationActionFor(int key, Qt::KeyboardModifiers modifiers) const
+{
+    if (navigationKeys.isEmpty())
+        return {};
+    // Shift is not part of the binding: it extends the selection instead.
+    const Qt::KeyboardModifiers kept =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QKeySequence pressed(QKeyCombination(kept, Qt::Key(key)));
+    for (const char *id : kNavigationIds) {
+        const QString text = navigationKeys.value(QLatin1String(id)).toString();
+        if (text.isEmpty())
+            continue;
+        if (QKeySequence::fromString(text, QKeySequence::PortableText) == pressed)
+            return QLatin1String(id);
+    }
+    return {};
+}
+
+void BxExtendedCanvasPrivate::runNavigationAction(const QString &action, bool extend)
+{
+    Doc::BxTextLayouter *l = layouter();
+    const int pages = l ? qMax(1, l->pageCount()) : 1;
+    const double h = q->pageHeightPt();
+    int current = 1;
+    const QRectF caret = caretViewRect();
+    if (h > 0 && !caret.isNull())
+        current = qBound(1, int(std::floor(viewToLayoutY(caret.center().y()) / h)) + 1,
+                         qMax(1, q->pageCount()));
+    const QTextCursor::MoveMode mode = extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    if (action == QLatin1String("navigate.docStart") && !cursor.isNull()) {
+        cursor.movePosition(QTextCursor::Start, mode);
+        ensureCaretVisible();
+    } else if (action == QLatin1String("navigate.docEnd") && !cursor.isNull()) {
+        cursor.movePosition(QTextCursor::End, mode);
+        ensureCaretVisible();
+    } else if (action == QLatin1String("navigate.pageNext")) {
+        goToPage(qMin(pages, current + 1), extend);
+    } else if (action == QLatin1String("navigate.pagePrev")) {
+        goToPage(qMax(1, current - 1), extend);
+    } else if (action == QLatin1String("navigate.pageBack")) {
+        if (!cursor.isNull() && cursor.position() == pageStartPosition(current))
+            goToPage(qMax(1, current - 1), extend);
+        else
+            goToPage(current, extend);
+    } else if (action == QLatin1String("navigate.screenTop")) {
+        moveCaretToScreenEdge(false, extend);
+    } else if (action == QLatin1String("navigate.screenBottom")) {
+        moveCaretToScreenEdge(true, extend);
+    }
+    scheduleCaretStateRefresh();
+}
+
+// ---- pages and screens ----------------------------------------------------------------
+
+int BxExtendedCanvasPrivate::pageStartPosition(int page) const
+{
+    Doc::BxTextLayouter *l = layouter();
+    if (!l)
+        return -1;
+    const double h = q->pageHeightPt();
+    const int hit = l->hitTest(QPointF(l->leftMargin() + 1, h * (page - 1) + l->topMargin() + 1),
+                               Qt::FuzzyHit);
+    if (hit < 0)
+        return -1;
+    return qBound(0, hit, document->characterCount() - 1);
+}
+
+bool BxExtendedCanvasPrivate::goToPage(int page, bool extend)
+{
+    Doc::BxTextLayouter *l = layouter();
+    if (!l || page < 1 || page > qMax(1, l->pageCount()))
+        return false;
+    const int p = pageStartPosition(page);
+    if (p >= 0 && !cursor.isNull())
+        cursor.setPosition(p, extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    // The page's row goes to the top of the viewport.
+    const double h = q->pageHeightPt();
+    q->setScrollY((h + kPageGap) * ((page - 1) / qMax(1, gridColumns)) * zoom);
+    return true;
+}
+
+bool BxExtendedCanvas::canvasGoToPage(int page)
+{
+    if (!d->goToPage(page, false))
+        return false;
+    d->scheduleCaretStateRefresh();
+    update();
+    return true;
+}
+
+void BxExtendedCanvasPrivate::scrollByPage(bool down, bool extend)
+{
+    Doc::BxTextLayouter *l = layouter();
+    const double height = q->height();
+    if (!l || zoom <= 0 || height <= 0)
+        return;
+    const double h = q->pageHeightPt();
+    const double row = (h + kPageGap) * zoom;
+    // Whole page rows when at least one fits, so the pages keep their place.
+    double step = height;
+    if (row > 0 && row <= height)
+        step = std::floor(height / row) * row;
+    const int pages = q->pageCount();
+    const int columns = qMax(1, gridColumns);
+    const int rows = (pages + columns - 1) / columns;
+    const double maxScroll = qMax(0.0, rows * (h + kPageGap) * zoom + kScrollTailPx - height);
+    const double target = qBound(0.0, scrollY + (down ? step : -step), maxScroll);
+
+    if (gridColumns <= 1 && !cursor.isNull()) {
+        const QTextCursor::MoveMode mode =
+            extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+        const QRectF r = caretViewRect();
+        const double y = r.isNull() ? -1 : r.center().y() + (down ? step : -step) / zoom;
+        if (r.isNull() || y < 0) {
+            cursor.movePosition(QTextCursor::Start, mode);
+        } else if (y > pages * (h + kPageGap) - kPageGap) {
+            cursor.movePosition(QTextCursor::End, mode);
+        } else {
+            int hit = l->hitTest(QPointF(r.center().x(), viewToLayoutY(y)), Qt::FuzzyHit);
+            if (!down && hit >= 0) {
+                // A fuzzy hit below the target line belongs to the paragraph
+                // above it.
+                const QTextBlock block = document->findBlock(hit);
+                const QTextBlock previous = block.previous();
+                if (block.isValid() && previous.isValid()
+                    && y < layoutToViewY(l->blockBoundingRect(block).top() + l->topMargin()))
+                    hit = previous.position() + previous.length() - 1;
+            }
+            if (hit >= 0)
+                cursor.setPosition(qBound(0, hit, document->characterCount() - 1), mode);
+        }
+    }
+    q->setScrollY(target);
+    ensureCaretVisible();
+}
+
+void BxExtendedCanvasPrivate::moveCaretToScreenEdge(bool bottom, bool extend)
+{
+    Doc::BxTextLayouter *l = layouter();
+    const double height = q->height();
+    if (!l || cursor.isNull() || zoom <= 0 || height <= 0 || gridColumns > 1)
+        return;
+    const double viewTop = scrollY / zoom;
+    const double viewBottom = (height + scrollY) / zoom;
+    const QRectF caret = caretViewRect();
+    const double x = caret.isNull() ? l->leftMargin() + 1 : caret.center().x();
+    const double y = viewToLayoutY(bottom ? viewBottom - 1 : viewTop + 1);
+    const int hit = l->hitTest(QPointF(x, y), Qt::FuzzyHit);
+    if (hit < 0)
+        return;
+    const QTextCursor::MoveMode mode = extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    cursor.setPosition(qBound(0, hit, document->characterCount() - 1), mode);
+    // Step back onto the last (or first) line that is wholly on the screen.
+    for (int i = 0; i < kMaxScreenEdgeSteps; ++i) {
+        const QRectF r = caretViewRect();
+        if (r.isNull())
+            break;
+        const bool outside = bottom ? r.bottom() > viewBottom + 0.01 : r.top() < viewTop - 0.01;
+        if (!outside)
+            break;
+        const int before = cursor.position();
+        cursor.movePosition(bottom ? QTextCursor::Up : QTextCursor::Down, mode);
+        if (cursor.position() == before)
+            break;
+    }
+    ensureCaretVisible();
+}
+
+} // namespace brixo::Pennix
