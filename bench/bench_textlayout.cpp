@@ -1,5 +1,7 @@
 // Pagination speed of generated Korean documents: the full pass, the pass
-// after a one-character edit in the middle, and the peak memory.
+// after a one-character edit in the middle, the pass after an edit that
+// changes a paragraph's height, and the peak memory. BX_BENCH_EDITS sets the
+// number of timed edits (median), BX_BENCH_PAGES one document size.
 
 #include "bxbenchdocument.h"
 #include "bxbenchtools.h"
@@ -24,7 +26,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     std::printf("%-8s %8s %8s %14s %16s %16s %12s %14s\n", "target", "blocks", "pages",
                 "full pass ms", "edit pass ms", "new-line ms", "fresh lines", "peak MiB");
-    for (int target : {100, 300, 1000}) {
+    QList<int> targets{100, 300, 1000};
+    if (qEnvironmentVariableIntValue("BX_BENCH_PAGES") > 0)
+        targets = {qEnvironmentVariableIntValue("BX_BENCH_PAGES")};
+    for (int target : std::as_const(targets)) {
         const BxDocument model = brixo::Bench::makeKoreanDocument(target);
         QElapsedTimer timer;
         timer.start();
@@ -56,12 +61,25 @@ int main(int argc, char **argv)
         std::sort(editTimes.begin(), editTimes.end());
         const double editMs = editTimes.at(editTimes.size() / 2); // the median
         const int fresh = (layouter->freshLayoutCount() - freshBefore) / edits;
-        // An edit that adds lines moves every later block: a whole pass that
-        // reuses the line layouts of all unchanged blocks.
-        timer.restart();
-        cursor.insertText(QString(200, QChar(u'\uAC00')));
-        layouter->pageCount();
-        const double growMs = timer.nsecsElapsed() / 1e6;
+        // An edit that adds lines moves every later block: a pass that
+        // reuses the line layouts of all unchanged blocks. Lines are added and
+        // taken away again in turn; the median counts.
+        QList<double> growTimes;
+        for (int i = 0; i < edits; ++i) {
+            timer.restart();
+            if (i % 2 == 0) {
+                cursor.insertText(QString(200, QChar(u'\uAC00')));
+            } else {
+                cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 200);
+                cursor.removeSelectedText();
+            }
+            const int f0 = layouter->freshLayoutCount();
+            layouter->pageCount();
+            if (qEnvironmentVariableIsSet("BX_BENCH_FRESH")) std::printf("fresh %d\n", layouter->freshLayoutCount() - f0);
+            growTimes.append(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(growTimes.begin(), growTimes.end());
+        const double growMs = growTimes.at(growTimes.size() / 2);
         std::printf("%-8d %8d %8d %14.1f %16.2f %16.1f %12d %14.1f\n", target, doc->blockCount(),
                     pages, fullMs, editMs, growMs, fresh, peakMemoryMiB());
         std::fflush(stdout);

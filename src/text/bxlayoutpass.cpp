@@ -409,7 +409,6 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                                 const QTextBlockFormat &format, qreal lineWidth, qreal bandLeft,
                                 qreal bandRight, qreal bandHeight, bool cacheable, qreal markShift)
 {
-    const QString text = block.text();
     BxBlockLayoutKey key;
     key.revision = block.revision();
     key.lineWidth = lineWidth;
@@ -432,7 +431,7 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                 && old.alignment == key.alignment && old.lineHeightType == key.lineHeightType
                 && old.kind == key.kind && old.styleName == key.styleName
                 && qFuzzyCompare(old.firstIndent + 1, key.firstIndent + 1)
-                && (layout->lineCount() > 0 || text.isEmpty())
+                && (layout->lineCount() > 0 || block.length() <= 1)
                 && (old.lineTops.isEmpty() || old.lineTops.size() == layout->lineCount())) {
                 for (int i = 0; i < old.lineTops.size(); ++i) {
                     QTextLine line = layout->lineAt(i);
@@ -445,6 +444,7 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     }
     ++d->freshLayouts;
 
+    const QString text = block.text();
     QTextOption option = layout->textOption();
     const Qt::Alignment align = format.alignment();
     Qt::Alignment h = Qt::AlignLeft;
@@ -718,6 +718,8 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
 
     const qreal markShift = markShiftFor(block, format);
     d->listMarkShift[n] = markShift;
+    if (format.intProperty(P::HwpxKeepFlags) & 1)
+        sawKeepWithNext = true;
     d->cursorY += before;
     const bool cacheable = bandHeight <= 0;
     qreal height = layoutLines(block, layout, format, lineWidth, bandLeft, bandRight, bandHeight,
@@ -912,7 +914,7 @@ void BxLayoutPass::placeFootnotes()
 
 bool BxLayoutPass::findKeepWithNextMoves()
 {
-    if (d->columnCount > 1 || d->pageHeight <= 0)
+    if (!sawKeepWithNext || d->columnCount > 1 || d->pageHeight <= 0)
         return false;
     struct Entry
     {
@@ -952,7 +954,7 @@ bool BxLayoutPass::findKeepWithNextMoves()
             return false;
         if (f.stringProperty(P::BxStyleName) == QLatin1String("Footnote"))
             continue;
-        if (b.text().isEmpty() && f.hasProperty(P::BxStructuralSpacer))
+        if (b.length() <= 1 && f.hasProperty(P::BxStructuralSpacer))
             continue;
         const int firstPage = linePage(b, false);
         if (firstPage < 0)

@@ -121,6 +121,7 @@ private:
 
     QSet<QTextTable *> tablesSeen;
     bool quickAllowed = true;
+    bool sawKeepWithNext = false; // a paragraph asked to stay with the next one
 };
 
 } // namespace brixo::Doc

@@ -100,9 +100,11 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
                                             bool tight)
 {
     CellContent content;
+    int children = 0;
     const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
     for (auto it = cell.begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
+            ++children;
             auto *nested = qobject_cast<QTextTable *>(child);
             if (!nested)
                 continue;
@@ -143,11 +145,32 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
         if (fitCellParagraph(block, layout, cellFormat, fit))
             d->blockLayoutCache.remove(layout);
         content.height += qMax(format.topMargin(), 0.0);
-        qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
-        if (tight && layout->lineCount() == 1 && !block.text().isEmpty())
-            h = qMin(h, tightTextHeight(block));
+        const qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
         content.blocks.append({n, left, content.height, lineWidth, h});
         content.height += h + qMax(format.bottomMargin(), 0.0);
+        ++children;
+    }
+    // Only a cell that holds nothing but one line of text shrinks to its ink.
+    if (tight && children == 1 && content.blocks.size() == 1) {
+        Placed &only = content.blocks.first();
+        const QTextBlock block = d->doc->findBlockByNumber(only.block);
+        QTextLayout *layout = block.layout();
+        if (layout->lineCount() == 1 && block.length() > 1) {
+            // The measure shapes the text: it is kept with the block's lines.
+            auto cached = d->blockLayoutCache.find(layout);
+            qreal ink = 0;
+            if (cached != d->blockLayoutCache.end() && cached->tightHeight >= 0) {
+                ink = cached->tightHeight;
+            } else {
+                ink = tightTextHeight(block);
+                if (cached != d->blockLayoutCache.end())
+                    cached->tightHeight = ink;
+            }
+            if (ink < only.height) {
+                content.height -= only.height - ink;
+                only.height = ink;
+            }
+        }
     }
     return content;
 }
@@ -333,13 +356,8 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                 w.align = cf.verticalAlignment();
             const int lastColumn = qMin(c + w.columnSpan, cols);
             const qreal cellWidth = columnX[lastColumn] - columnX[c];
-            // Only a cell that holds nothing but one paragraph shrinks to
-            // its ink.
-            const bool tight = topLevel && !d->docxMode
-                               && cell.firstCursorPosition().blockNumber()
-                                      == cell.lastCursorPosition().blockNumber();
             w.content = layoutCellContent(cell, qMax(cellWidth - w.pad.left - w.pad.right, 1.0),
-                                          depth, tight);
+                                          depth, topLevel && !d->docxMode);
             for (Placed &p : w.content.blocks) {
                 p.x += columnX[c] + w.pad.left;
                 d->blockTable.insert(p.block, table);

@@ -73,6 +73,7 @@ struct BxBlockLayoutKey
     // a reuse puts them back before the page flow moves them again.
     QList<qreal> lineTops;
     int pass = 0; // the last pass that used the entry
+    qreal tightHeight = -1; // ink height of a one-line cell paragraph, once measured
 };
 
 struct BxFloatExclusion

@@ -77,6 +77,8 @@ private slots:
     void clickAboveFirstLineLandsOnFirstLine();
     void floatNarrowsLines();
     void editReusesUnchangedBlocks();
+    void editPassEqualsFullPass_data();
+    void editPassEqualsFullPass();
     void paintsTextBordersAndSelections();
     void tabStopsAndLeaders();
     void dropCapIndentsItsLines();
@@ -632,24 +634,91 @@ void TestTextLayout::editReusesUnchangedBlocks()
     layouter->pageCount();
     const int fresh = layouter->freshLayoutCount() - before;
     QVERIFY2(fresh <= 3, qPrintable(QString::number(fresh)));
+}
 
-    // Whatever path the pass after an edit took, its geometry equals that of
-    // a full pass: once for an edit that keeps the height, once for one that
-    // adds lines and moves everything after it.
-    for (const QString &typed : {QStringLiteral("나"), QString(300, QChar(u'다'))}) {
-        QTextCursor edit(doc.findBlockByNumber(250));
-        edit.movePosition(QTextCursor::EndOfBlock);
-        edit.insertText(typed);
-        QList<QRectF> quick;
-        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-            quick.append(layouter->blockBoundingRect(b));
-        const int pages = layouter->pageCount();
-        layouter->setPageGeometry(595, 842, 72, 72, 72, 72);
-        QCOMPARE(layouter->pageCount(), pages);
-        int i = 0;
-        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i)
-            QCOMPARE(layouter->blockBoundingRect(b), quick.at(i));
+void TestTextLayout::editPassEqualsFullPass_data()
+{
+    QTest::addColumn<QString>("where"); // "middle", "split" (across a page bottom), "cell"
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("typing that keeps the height") << QStringLiteral("middle") << QStringLiteral("나");
+    QTest::newRow("added lines move every later block")
+        << QStringLiteral("middle") << QString(300, QChar(u'다'));
+    QTest::newRow("added lines in a paragraph split across pages")
+        << QStringLiteral("split") << QString(300, QChar(u'라'));
+    QTest::newRow("typing in a paragraph split across pages")
+        << QStringLiteral("split") << QStringLiteral("마");
+    QTest::newRow("a cell that grows its row") << QStringLiteral("cell") << QString(300, QChar(u'바'));
+    QTest::newRow("typing in a cell") << QStringLiteral("cell") << QStringLiteral("사");
+}
+
+// Whatever path the pass after an edit takes (the edited paragraph alone, or
+// a pass that reuses the lines of every unchanged block), its geometry equals
+// that of a pass with no cached lines at all.
+void TestTextLayout::editPassEqualsFullPass()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, typed);
+
+    BxExtendedDocument doc;
+    QList<QTextTable *> tables;
+    for (int part = 0; part < 8; ++part) {
+        addParagraphs(doc, 40, QStringLiteral("문단의 글자들이 여기에 있습니다. Korean text with words and more words."));
+        QTextCursor cursor(&doc);
+        cursor.movePosition(QTextCursor::End);
+        QTextTable *table = cursor.insertTable(3, 2);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                table->cellAt(r, c).firstCursorPosition().insertText(QStringLiteral("셀 %1 %2").arg(r).arg(c));
+        tables.append(table);
     }
+    addParagraphs(doc, 40, QStringLiteral("끝 문단"));
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+
+    QTextBlock target;
+    if (where == QLatin1String("middle")) {
+        target = doc.findBlockByNumber(doc.blockCount() / 2);
+    } else if (where == QLatin1String("cell")) {
+        target = tables.at(3)->cellAt(1, 0).firstCursorPosition().block();
+    } else {
+        for (QTextBlock b = doc.begin(); b.isValid() && !target.isValid(); b = b.next()) {
+            const QRectF r = layouter->blockBoundingRect(b);
+            if (b.blockNumber() > 100 && int(r.top() / 842) != int((r.bottom() - 0.01) / 842))
+                target = b;
+        }
+        if (!target.isValid()) {
+            // No paragraph straddles a page bottom here: make one that does.
+            target = doc.findBlockByNumber(doc.blockCount() / 2);
+            QTextCursor(target).insertText(QString(2000, QChar(u'가')));
+        }
+    }
+    QVERIFY(target.isValid());
+    layouter->pageCount();
+
+    QTextCursor edit(target);
+    edit.movePosition(QTextCursor::EndOfBlock);
+    edit.insertText(typed);
+    QList<QRectF> quick;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        quick.append(layouter->blockBoundingRect(b));
+    QList<QList<qreal>> quickRows;
+    for (QTextTable *t : std::as_const(tables))
+        quickRows.append(layouter->tableLayout(t).rowLines);
+    const int pages = layouter->pageCount();
+
+    // A changed tab stop empties the line cache; setting it back lays every
+    // block out afresh.
+    const qreal tab = layouter->defaultTabStop();
+    layouter->setDefaultTabStop(tab + 1);
+    layouter->pageCount();
+    layouter->setDefaultTabStop(tab);
+    QCOMPARE(layouter->pageCount(), pages);
+    int i = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i)
+        QCOMPARE(layouter->blockBoundingRect(b), quick.at(i));
+    for (int k = 0; k < tables.size(); ++k)
+        QCOMPARE(layouter->tableLayout(tables.at(k)).rowLines, quickRows.at(k));
 }
 
 void TestTextLayout::paintsTextBordersAndSelections()
