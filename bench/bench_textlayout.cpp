@@ -73,9 +73,7 @@ int main(int argc, char **argv)
                 cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 200);
                 cursor.removeSelectedText();
             }
-            const int f0 = layouter->freshLayoutCount();
             layouter->pageCount();
-            if (qEnvironmentVariableIsSet("BX_BENCH_FRESH")) std::printf("fresh %d\n", layouter->freshLayoutCount() - f0);
             growTimes.append(timer.nsecsElapsed() / 1e6);
         }
         std::sort(growTimes.begin(), growTimes.end());
