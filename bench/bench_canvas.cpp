@@ -39,6 +39,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int pages = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
+    // More key presses make a steadier profile of the typing path.
+    const int keys = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 30;
     BxDocument doc = brixo::Bench::makeKoreanDocument(pages);
     BenchViewModel vm(&doc);
     QQuickWindow window;
@@ -62,7 +64,7 @@ int main(int argc, char **argv)
 
     QImage frame(900, 1000, QImage::Format_ARGB32_Premultiplied);
     QList<double> keyMs;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < keys; ++i) {
         t.restart();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("가"));
         QCoreApplication::sendEvent(canvas, &key);

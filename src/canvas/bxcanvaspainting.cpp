@@ -43,6 +43,61 @@ static void appendTrackedChangeSelections(Doc::BxExtendedDocument *document, qin
     }
 }
 
+// Fills a translucent rectangle in bands of whole device rows. One tall
+// translucent fill is blended scanline by scanline and handed out to Qt's
+// thread pool in dozens of small pieces, which on a busy machine costs more
+// than the blending itself; bands split at whole rows cover every pixel
+// exactly as the one fill does.
+static void fillTranslucentInBands(QPainter *painter, const QRectF &rect, const QColor &color)
+{
+    const QTransform t = painter->transform();
+    if (!t.isAffine() || t.type() > QTransform::TxScale) {
+        painter->fillRect(rect, color);
+        return;
+    }
+    constexpr int kBandRows = 64;
+    const QRectF device = t.mapRect(rect);
+    const int firstRow = int(std::floor(device.top()));
+    const int lastRow = int(std::ceil(device.bottom()));
+    if (lastRow - firstRow <= kBandRows) {
+        painter->fillRect(rect, color);
+        return;
+    }
+    painter->save();
+    painter->resetTransform();
+    for (int row = firstRow; row < lastRow; row += kBandRows) {
+        const double top = qMax(device.top(), double(row));
+        const double bottom = qMin(device.bottom(), double(row + kBandRows));
+        painter->fillRect(QRectF(device.left(), top, device.width(), bottom - top), color);
+    }
+    painter->restore();
+}
+
+// The page's drop shadow: four translucent copies of the page rectangle,
+// shifted by 1 to 4 points. Under an opaque page only the strips along the
+// right and bottom edges show, so only they are filled, reaching at least one
+// device pixel under the page so that its edge pixels blend as the whole
+// rectangles did; a translucent page gets the whole rectangles.
+static void paintPageShadow(QPainter *painter, const QRectF &r, const QColor &pageColor, double zoom)
+{
+    const QColor shadow(0, 0, 0, 14);
+    if (pageColor.alpha() < 255 || zoom <= 0) {
+        for (int k = 4; k >= 1; --k)
+            painter->fillRect(r.translated(k, k), shadow);
+        return;
+    }
+    const double inset = qMax(1.0, 1.0 / zoom);
+    for (int k = 4; k >= 1; --k) {
+        const QRectF shifted = r.translated(k, k);
+        const double split = r.right() - inset;
+        fillTranslucentInBands(painter, QRectF(QPointF(split, shifted.top()), shifted.bottomRight()),
+                               shadow);
+        painter->fillRect(QRectF(QPointF(shifted.left(), r.bottom() - inset),
+                                 QPointF(split, shifted.bottom())),
+                          shadow);
+    }
+}
+
 void BxExtendedCanvas::paint(QPainter *painter)
 {
     ScopedSlowTimer timer("paint");
@@ -77,10 +132,14 @@ void BxExtendedCanvas::paint(QPainter *painter)
         return QRectF((pageWidth + kPageGap) * (i % columns), (pageHeight + kPageGap) * (i / columns),
                       pageWidth, pageHeight);
     };
+    // Only the pages in view are painted: a long document has hundreds.
+    const double visibleTop = z > 0 ? d->scrollY / z : 0.0;
+    const double visibleBottom = visibleTop + (z > 0 ? height() / z : 0.0);
     for (int i = 0; i < pages; ++i) {
         const QRectF r = pageRect(i);
-        for (int k = 4; k >= 1; --k)
-            painter->fillRect(r.translated(k, k), QColor(0, 0, 0, 14));
+        if (r.bottom() + 5 < visibleTop || r.top() > visibleBottom)
+            continue;
+        paintPageShadow(painter, r, d->pageColor, z);
         painter->fillRect(r, d->pageColor);
         painter->setPen(QPen(QColor(212, 212, 216), 0.5));
         painter->setBrush(Qt::NoBrush);
