@@ -77,7 +77,9 @@ QRectF BxExtendedCanvasPrivate::caretRect(int position) const
 
 void BxExtendedCanvas::canvasInsertText(const QString &text)
 {
-    if (!d->document || d->cursor.isNull() || d->isViewModelReadOnly() || d->isFormModeEnabled())
+    // In form mode text still goes into a form field, as typing does.
+    if (!d->document || d->cursor.isNull() || text.isEmpty() || d->isViewModelReadOnly()
+        || canvasFormModeLockedHere())
         return;
     d->insertTypedText(text);
     d->editsFinished(text.contains(QLatin1Char('\n')));

@@ -335,6 +335,11 @@ void BxExtendedCanvasPrivate::refreshCaretState()
 {
     if (viewModel)
         QMetaObject::invokeMethod(viewModel, "refreshFormatStateFromCanvas", Qt::DirectConnection);
+    const QVariantMap geometry = computeCaretCellGeometry();
+    if (geometry != caretCellGeometry) {
+        caretCellGeometry = geometry;
+        emit q->caretCellGeometryChanged();
+    }
     const bool s = !cursor.isNull() && cursor.hasSelection();
     if (s != selecting) {
         selecting = s;

@@ -55,6 +55,7 @@ class BxExtendedCanvas : public QQuickPaintedItem
     Q_PROPERTY(bool isInTable READ isInTable NOTIFY isInTableChanged)
     Q_PROPERTY(int activeTableRow READ activeTableRow NOTIFY isInTableChanged)
     Q_PROPERTY(int activeTableCol READ activeTableCol NOTIFY isInTableChanged)
+    Q_PROPERTY(QVariantMap caretCellGeometry READ caretCellGeometry NOTIFY caretCellGeometryChanged)
     Q_PROPERTY(QStringList misspelledWords READ misspelledWords WRITE setMisspelledWords NOTIFY misspelledWordsChanged)
     Q_PROPERTY(QString searchTerm READ searchTerm WRITE setSearchTerm NOTIFY searchTermChanged)
     Q_PROPERTY(QObject *trackChangesManager READ trackChangesManager WRITE setTrackChangesManager NOTIFY trackChangesManagerChanged)
@@ -227,6 +228,49 @@ public:
     Q_INVOKABLE double blockRightMarginAt(int position) const;
     Q_INVOKABLE int caretOutlineLevel() const;
 
+    // Table structure
+    Q_INVOKABLE int tableRowCount() const;
+    Q_INVOKABLE int tableColumnCount() const;
+    Q_INVOKABLE void canvasInsertTable(int rows, int cols);
+    Q_INVOKABLE bool cellSelectionActive() const;
+    Q_INVOKABLE void tableInsertRowAbove();
+    Q_INVOKABLE void tableInsertRowBelow();
+    Q_INVOKABLE void tableDeleteRow();
+    Q_INVOKABLE void tableInsertColumnBefore();
+    Q_INVOKABLE void tableInsertColumnAfter();
+    Q_INVOKABLE void tableDeleteColumn();
+    Q_INVOKABLE void tableMergeCell(int rowSpan, int colSpan);
+    Q_INVOKABLE bool tableSplitCell();
+
+    // Table properties, borders, column dividers and row heights
+    Q_INVOKABLE bool canvasSetTableBorder(const QString &style, double width, const QColor &color);
+    Q_INVOKABLE bool canvasSetCellBorder(const QVariantMap &props);
+    Q_INVOKABLE QVariantMap canvasCellBorderProperties() const;
+    Q_INVOKABLE bool canvasSetTableProperties(const QVariantMap &props);
+    Q_INVOKABLE bool canvasEqualizeColumnWidths();
+    Q_INVOKABLE bool canvasEqualizeRowHeights();
+    Q_INVOKABLE bool canvasSetColumnDivider(int divider, double x);
+    QVariantMap caretCellGeometry() const;
+
+    // Table restructuring and table data
+    Q_INVOKABLE QVariantMap currentTableChartData() const;
+    Q_INVOKABLE void canvasTextToTable(const QString &delimiter);
+    Q_INVOKABLE void canvasTableToText(const QString &delimiter);
+    Q_INVOKABLE void canvasSplitTable();
+    Q_INVOKABLE void canvasMergeTable();
+    Q_INVOKABLE bool canvasSortTableRows(int column, bool ascending, bool hasHeader);
+
+    // Block insertions
+    Q_INVOKABLE bool canvasInsertBlocksAfterCaret(const QByteArray &json,
+                                                  const QVariantList &bookmarks);
+    Q_INVOKABLE bool canvasReplaceBlocksInRange(int section, int firstBlock, int lastBlock,
+                                                const QByteArray &json,
+                                                const QVariantList &bookmarks);
+    Q_INVOKABLE bool canvasInsertPageBreak(bool columnBreak);
+    Q_INVOKABLE bool canvasInsertHorizontalRule();
+    Q_INVOKABLE bool canvasInsertCodeBlock(const QString &language);
+    Q_INVOKABLE bool canvasInsertMath(const QString &latex);
+
 public slots:
     // Character and paragraph formatting
     void canvasApplyList(const QString &type);
@@ -241,7 +285,6 @@ public slots:
     QVariantMap canvasCurrentBlockFormat() const;
     int canvasCurrentNumberingType() const;
 
-public slots:
     QString currentPageNumberFormat() const;
     void updateCurrentPageFromScroll();
     void pushLiveCountsToViewModel();
@@ -266,6 +309,14 @@ public slots:
     QVariantMap canvasDocumentStats() const;
     // Keyboard and text input.
     void spellCheckWordBeforeCursor();
+    // Table structure
+    QString canvasTableGridProblem() const;
+    void tableDeleteRowAt(int row);
+    void tableDeleteColumnAt(int col);
+    QString canvasTableCellMap() const;
+    bool canvasMergeSelectedCells();
+    int canvasCellRowSpanAt(int row, int col) const;
+    int canvasCellColSpanAt(int row, int col) const;
 
     // Tracked changes
     QVariantList trackedChangeList() const;
@@ -294,6 +345,7 @@ signals:
     void navigationKeysChanged();
     void imageSelectedChanged();
     void isInTableChanged();
+    void caretCellGeometryChanged();
     void misspelledWordsChanged();
     void searchTermChanged();
     void trackChangesManagerChanged();

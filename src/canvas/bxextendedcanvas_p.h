@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTextTable>
 #include <QTimer>
 
 #include <functional>
@@ -241,6 +242,15 @@ public:
     void handleKeyAfterGate(QKeyEvent *event);
     void editTail();
     void formatTail();
+    // ---- table structure
+    QTextTable *caretTable() const; // the table at the canvas cursor, if any
+    void tableEdited(); // repaint, contentChanged, contentModified, isInTableChanged
+    void emitTableRefusal(const char *text);
+    bool isTableGridConsistent(QTextTable *table, const char *name) const;
+    int caretCellRow(QTextTable *table) const;
+    int caretCellColumn(QTextTable *table) const;
+    void insertTableLine(bool column, int offset, const char *name);
+    QTextTable *removeTableRowOrColumn(QTextTable *table, int index, bool column);
     bool keyboardCellSelection = false;
     int cellSelectionFirstRow = 0;
     int cellSelectionRowCount = 0;
@@ -310,6 +320,17 @@ public:
     QPointF shapeDragStartOffset;
     bool textDragPressed = false;
     QPointF textDragPressPoint;
+    // ---- table properties, dividers and row heights
+    QRectF laidOutTableRect(QTextTable *table) const;
+    QList<double> tableColumnDividers(QTextTable *table) const;
+    QList<double> laidOutColumnWidths(QTextTable *table) const;
+    QList<double> laidOutRowHeights(QTextTable *table) const;
+    static void storeTableRowHeights(QTextTable *table, const QList<double> &heights);
+    bool tableBottomEdgeAt(const QPointF &point, double tolerance, QTextTable **table,
+                           int *rowCount, double *bottom) const;
+    QVariantMap computeCaretCellGeometry() const;
+    void applyColumnDividerMove(double delta);
+    QVariantMap caretCellGeometry;
     QTextTable *columnDragTable = nullptr;
     int columnDragDivider = -1;
     double columnDragStartX = 0.0;
@@ -323,10 +344,23 @@ public:
     bool tripleClickArmed = false;
     QTextCharFormat formatPainterFormat;
     bool formatPainterArmed = false;
+
+    // ---- block insertions
+    std::unique_ptr<Doc::BxExtendedDocument> fragmentFromJson(const QByteArray &json) const;
+    void applyFragmentBookmarks(const QVariantList &bookmarks);
+    bool insertSpecialParagraph(const QTextBlockFormat &block, const QTextCharFormat &chars,
+                                const QString &text, bool paragraphAfter);
 };
 
 // The smallest floating object, in points.
 constexpr double kMinFloatSize = 1.0;
+// The table refusals, said every time.
+inline constexpr char kRefusePutCaretInTable[] =
+    QT_TRANSLATE_NOOP("BxExtendedCanvas", "표 안에 커서를 두고 눌러 주세요");
+// The narrowest column a divider move leaves, in points.
+constexpr double kMinColumnWidth = 12.0;
+// Row height given when no row has a stated height, in points.
+constexpr double kDefaultRowHeight = 20.0;
 
 // Logs "SLOW <label>: <ms> ms" when a handler takes longer than BX_SLOW_MS.
 class ScopedSlowTimer

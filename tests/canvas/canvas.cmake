@@ -30,3 +30,13 @@ bx_add_test(tst_canvasfind
                     ${BX_TEST_DIR}/bxcanvastestsupport.h ${BX_TEST_DIR}/bxstubviewmodel.h
             LIBS bx_canvas Qt6::Quick)
 set_target_properties(tst_canvasfind PROPERTIES AUTOMOC ON)
+bx_add_test(tst_canvastables
+            SOURCES ${BX_TEST_DIR}/tst_canvastables.cpp ${BX_TEST_DIR}/bxstubviewmodel.h
+                    ${BX_TEST_DIR}/bxcanvastestsupport.h
+            LIBS bx_canvas Qt6::Quick)
+set_target_properties(tst_canvastables PROPERTIES AUTOMOC ON)
+bx_add_test(tst_canvasblocks
+            SOURCES ${BX_TEST_DIR}/tst_canvasblocks.cpp ${BX_TEST_DIR}/bxstubviewmodel.h
+                    ${BX_TEST_DIR}/bxcanvastestsupport.h
+            LIBS bx_canvas Qt6::Quick)
+set_target_properties(tst_canvasblocks PROPERTIES AUTOMOC ON)

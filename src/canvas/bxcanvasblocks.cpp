@@ -1,0 +1,216 @@
+#include "canvas/bxextendedcanvas_p.h"
+
+#include "text/bxdocumentbuilder.h"
+
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+
+namespace brixo::Pennix {
+
+using Doc::BxProperty;
+
+// ---- blocks given as document JSON ------------------------------------------------
+
+std::unique_ptr<Doc::BxExtendedDocument>
+BxExtendedCanvasPrivate::fragmentFromJson(const QByteArray &json) const
+{
+    const std::optional<Doc::BxDocument> model = Doc::BxDocument::fromJsonBytes(json);
+    if (!model)
+        return nullptr;
+    std::unique_ptr<Doc::BxExtendedDocument> built = Doc::buildExtendedDocument(*model);
+    if (!built)
+        return nullptr;
+    // Inserted blocks never start a section of their own.
+    for (QTextBlock b = built->begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        if (!f.hasProperty(BxProperty::HwpxSectionId) && !f.hasProperty(BxProperty::HwpxSectionMeta))
+            continue;
+        f.clearProperty(BxProperty::HwpxSectionId);
+        f.clearProperty(BxProperty::HwpxSectionMeta);
+        QTextCursor(b).setBlockFormat(f);
+    }
+    return built;
+}
+
+// The pictures of the fragment go along with it, so that no inserted picture
+// is left without its image.
+static void copyImageResources(QTextDocument *from, QTextDocument *to)
+{
+    for (QTextBlock b = from->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            if (!cf.isImageFormat())
+                continue;
+            const QUrl name(cf.toImageFormat().name());
+            const QVariant image = from->resource(QTextDocument::ImageResource, name);
+            if (image.isValid() && !to->resource(QTextDocument::ImageResource, name).isValid())
+                to->addResource(QTextDocument::ImageResource, name, image);
+        }
+    }
+}
+
+// Inserting a fragment keeps the receiving paragraph's format for the
+// fragment's first paragraph; this gives it the fragment's own.
+static void copyFirstBlockFormat(QTextDocument *document, int position, QTextDocument *fragment)
+{
+    const QTextBlock target = document->findBlock(position);
+    if (!target.isValid())
+        return;
+    QTextCursor(target).setBlockFormat(fragment->firstBlock().blockFormat());
+}
+
+void BxExtendedCanvasPrivate::applyFragmentBookmarks(const QVariantList &list)
+{
+    for (const QVariant &entry : list) {
+        const QVariantMap m = entry.toMap();
+        const int section = m.value(QStringLiteral("section")).toInt();
+        const int block = m.value(QStringLiteral("block")).toInt();
+        const QString name = m.value(QStringLiteral("name")).toString();
+        if (name.isEmpty() || section < 0 || section >= modelBlockStarts.size() || block < 0
+            || block >= modelBlockStarts.at(section).size())
+            continue;
+        const QTextBlock b = document->findBlock(modelBlockStarts.at(section).at(block));
+        if (!b.isValid() || b.length() <= 1)
+            continue;
+        QTextCursor first(document);
+        first.setPosition(b.position());
+        first.setPosition(b.position() + 1, QTextCursor::KeepAnchor);
+        if (!first.charFormat().stringProperty(BxProperty::BxBookmarkName).isEmpty())
+            continue;
+        QTextCharFormat mark;
+        mark.setProperty(BxProperty::BxBookmarkName, name);
+        first.mergeCharFormat(mark);
+        QTextCursor at(document);
+        at.setPosition(b.position());
+        at.setKeepPositionOnInsert(true);
+        bookmarks.insert(name, at);
+    }
+}
+
+bool BxExtendedCanvas::canvasInsertBlocksAfterCaret(const QByteArray &json,
+                                                    const QVariantList &bookmarks)
+{
+    if (d->objectEditsBlocked() || json.isEmpty())
+        return false;
+    const std::unique_ptr<Doc::BxExtendedDocument> source = d->fragmentFromJson(json);
+    if (!source)
+        return false;
+    const QTextDocumentFragment fragment(source.get());
+    d->cursor.beginEditBlock();
+    d->applyFragmentBookmarks(bookmarks);
+    d->cursor.clearSelection();
+    BxExtendedCanvasPrivate::moveCursorOutOfTables(d->cursor, d->document);
+    d->cursor.movePosition(QTextCursor::EndOfBlock);
+    d->cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    const int at = d->cursor.block().position();
+    copyImageResources(source.get(), d->document);
+    d->cursor.insertFragment(fragment);
+    copyFirstBlockFormat(d->document, at, source.get());
+    d->editsFinished(false);
+    d->cursor.endEditBlock();
+    return true;
+}
+
+bool BxExtendedCanvas::canvasReplaceBlocksInRange(int section, int firstBlock, int lastBlock,
+                                                  const QByteArray &json,
+                                                  const QVariantList &bookmarks)
+{
+    if (d->objectEditsBlocked() || json.isEmpty() || section < 0
+        || section >= d->modelBlockStarts.size() || firstBlock < 0 || lastBlock < firstBlock
+        || lastBlock >= d->modelBlockStarts.at(section).size())
+        return false;
+    const std::unique_ptr<Doc::BxExtendedDocument> source = d->fragmentFromJson(json);
+    if (!source)
+        return false;
+    const QTextBlock first = d->document->findBlock(d->modelBlockStarts.at(section).at(firstBlock));
+    const QTextBlock last = d->document->findBlock(d->modelBlockStarts.at(section).at(lastBlock));
+    if (!first.isValid() || !last.isValid() || last.position() < first.position())
+        return false;
+    const QTextDocumentFragment fragment(source.get());
+    d->cursor.beginEditBlock();
+    d->applyFragmentBookmarks(bookmarks);
+    d->cursor.setPosition(first.position());
+    d->cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    d->cursor.removeSelectedText();
+    const int at = d->cursor.block().position();
+    copyImageResources(source.get(), d->document);
+    d->cursor.insertFragment(fragment);
+    copyFirstBlockFormat(d->document, at, source.get());
+    d->editsFinished(false);
+    d->cursor.endEditBlock();
+    return true;
+}
+
+// ---- special paragraphs -------------------------------------------------------------
+
+bool BxExtendedCanvasPrivate::insertSpecialParagraph(const QTextBlockFormat &block,
+                                                     const QTextCharFormat &chars,
+                                                     const QString &text, bool paragraphAfter)
+{
+    if (objectEditsBlocked())
+        return false;
+    cursor.beginEditBlock();
+    cursor.clearSelection();
+    moveCursorOutOfTables(cursor, document);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertBlock(block, chars);
+    if (!text.isEmpty())
+        cursor.insertText(text);
+    if (paragraphAfter)
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    editsFinished(false);
+    cursor.endEditBlock();
+    return true;
+}
+
+bool BxExtendedCanvas::canvasInsertCodeBlock(const QString &language)
+{
+    QTextBlockFormat f;
+    f.setProperty(BxProperty::BxBlockKind, 3);
+    f.setProperty(BxProperty::BxCodeLanguage, language);
+    f.setProperty(BxProperty::BxCodeShowLineNumbers, 0);
+    f.setBackground(QColor(245, 245, 245));
+    f.setLeftMargin(12);
+    f.setRightMargin(12);
+    f.setTopMargin(6);
+    f.setBottomMargin(6);
+    QTextCharFormat chars;
+    chars.setFontFamilies(
+        {QStringLiteral("JetBrains Mono"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
+    return d->insertSpecialParagraph(f, chars, {}, false);
+}
+
+bool BxExtendedCanvas::canvasInsertMath(const QString &latex)
+{
+    if (latex.isEmpty())
+        return false;
+    QTextBlockFormat f;
+    f.setProperty(BxProperty::BxBlockKind, 4);
+    f.setProperty(BxProperty::BxMathLatex, latex);
+    f.setProperty(BxProperty::BxMathIsInline, 0);
+    QString text = latex;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return d->insertSpecialParagraph(f, QTextCharFormat(), text, false);
+}
+
+bool BxExtendedCanvas::canvasInsertHorizontalRule()
+{
+    QTextBlockFormat f;
+    f.setProperty(BxProperty::BxBlockKind, 5);
+    f.setProperty(BxProperty::BxHRuleThickness, 1.0);
+    return d->insertSpecialParagraph(f, QTextCharFormat(), {}, true);
+}
+
+bool BxExtendedCanvas::canvasInsertPageBreak(bool columnBreak)
+{
+    QTextBlockFormat f;
+    if (columnBreak) {
+        f.setProperty(BxProperty::BxColumnBreak, true);
+    } else {
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        f.setProperty(BxProperty::BxBlockKind, 6);
+    }
+    return d->insertSpecialParagraph(f, QTextCharFormat(), {}, true);
+}
+
+} // namespace brixo::Pennix

@@ -1,0 +1,452 @@
+#include "canvas/bxextendedcanvas_p.h"
+
+#include <QCoreApplication>
+#include <QTextDocumentFragment>
+#include <QTextTable>
+
+namespace brixo::Pennix {
+
+static const char kGridBroken[] = QT_TRANSLATE_NOOP(
+    "BxExtendedCanvas", "이 표는 병합 구조가 어긋나 있어 행·열을 고칠 수 없습니다");
+static const char kLastRow[] = QT_TRANSLATE_NOOP("BxExtendedCanvas", "마지막 행은 지울 수 없습니다");
+static const char kLastColumn[] =
+    QT_TRANSLATE_NOOP("BxExtendedCanvas", "마지막 열은 지울 수 없습니다");
+
+// ---- shared table steps -------------------------------------------------------------
+
+void BxExtendedCanvasPrivate::tableEdited()
+{
+    caretVisible = true;
+    overlayRevision = -1;
+    scheduleCaretStateRefresh();
+    q->update();
+    emit q->contentChanged();
+    emit q->contentModified();
+    emit q->isInTableChanged();
+}
+
+void BxExtendedCanvasPrivate::emitTableRefusal(const char *text)
+{
+    emit q->editRefused(QCoreApplication::translate("BxExtendedCanvas", text));
+}
+
+int BxExtendedCanvasPrivate::caretCellRow(QTextTable *table) const
+{
+    if (!table || cursor.isNull())
+        return -1;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid() || cell.row() < 0 || cell.row() >= table->rows())
+        return -1;
+    return cell.row();
+}
+
+int BxExtendedCanvasPrivate::caretCellColumn(QTextTable *table) const
+{
+    if (!table || cursor.isNull())
+        return -1;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid() || cell.column() < 0 || cell.column() >= table->columns())
+        return -1;
+    return cell.column();
+}
+
+bool BxExtendedCanvasPrivate::isTableGridConsistent(QTextTable *table, const char *name) const
+{
+    const int rows = table->rows();
+    const int columns = table->columns();
+    bool ok = rows > 0 && columns > 0;
+    for (int r = 0; ok && r < rows; ++r) {
+        for (int c = 0; ok && c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            ok = cell.isValid() && cell.row() >= 0 && cell.row() < rows && cell.column() >= 0
+                && cell.column() < columns && cell.rowSpan() > 0 && cell.columnSpan() > 0
+                && cell.row() + cell.rowSpan() <= rows
+                && cell.column() + cell.columnSpan() <= columns
+                && cell.lastPosition() >= cell.firstPosition();
+        }
+    }
+    if (!ok)
+        qWarning("table %s refused: the grid is inconsistent (rows=%d cols=%d)", name, rows,
+                 columns);
+    return ok;
+}
+
+static QTextDocumentFragment cellContent(const QTextTableCell &cell)
+{
+    QTextCursor range = cell.firstCursorPosition();
+    range.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return QTextDocumentFragment(range);
+}
+
+// ---- queries ------------------------------------------------------------------------------
+
+int BxExtendedCanvas::tableRowCount() const
+{
+    QTextTable *table = d->cursor.isNull() ? nullptr : d->cursor.currentTable();
+    return table ? table->rows() : 0;
+}
+
+int BxExtendedCanvas::tableColumnCount() const
+{
+    QTextTable *table = d->cursor.isNull() ? nullptr : d->cursor.currentTable();
+    return table ? table->columns() : 0;
+}
+
+static int spanAt(const BxExtendedCanvasPrivate *d, int row, int col, bool rows)
+{
+    QTextTable *table = d->document && !d->cursor.isNull() ? d->cursor.currentTable() : nullptr;
+    if (!table || row < 0 || col < 0 || row >= table->rows() || col >= table->columns())
+        return 0;
+    const QTextTableCell cell = table->cellAt(row, col);
+    if (!cell.isValid())
+        return 0;
+    return rows ? cell.rowSpan() : cell.columnSpan();
+}
+
+int BxExtendedCanvas::canvasCellRowSpanAt(int row, int col) const
+{
+    return spanAt(d.get(), row, col, true);
+}
+
+int BxExtendedCanvas::canvasCellColSpanAt(int row, int col) const
+{
+    return spanAt(d.get(), row, col, false);
+}
+
+bool BxExtendedCanvas::cellSelectionActive() const
+{
+    if (!d->document || d->cursor.isNull())
+        return false;
+    if (d->keyboardCellSelection || d->cursor.hasComplexSelection())
+        return true;
+    QTextTable *table = d->cursor.currentTable();
+    if (!table || !d->cursor.hasSelection())
+        return false;
+    const QTextTableCell cell = table->cellAt(d->cursor.selectionStart());
+    return cell.isValid() && d->cursor.selectionStart() == cell.firstCursorPosition().position()
+        && d->cursor.selectionEnd() == cell.lastCursorPosition().position();
+}
+
+QString BxExtendedCanvas::canvasTableCellMap() const
+{
+    if (d->cursor.isNull())
+        return {};
+    QTextTable *table = d->cursor.currentTable();
+    if (!table)
+        return QStringLiteral("(caret not in a table)");
+    QString out = QStringLiteral("%1x%2:").arg(table->rows()).arg(table->columns());
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid())
+                out += QStringLiteral(" (%1,%2)INVALID").arg(r).arg(c);
+            else if (cell.row() == r && cell.column() == c
+                     && (cell.rowSpan() > 1 || cell.columnSpan() > 1))
+                out += QStringLiteral(" (%1,%2)+%3+%4")
+                           .arg(r)
+                           .arg(c)
+                           .arg(cell.rowSpan())
+                           .arg(cell.columnSpan());
+        }
+    }
+    return out;
+}
+
+QString BxExtendedCanvas::canvasTableGridProblem() const
+{
+    if (!d->document)
+        return {};
+    int counter = 0;
+    QString problem;
+    std::function<void(QTextFrame *)> walk = [&](QTextFrame *frame) {
+        for (QTextFrame *child : frame->childFrames()) {
+            if (!problem.isEmpty())
+                return;
+            if (auto *table = qobject_cast<QTextTable *>(child)) {
+                const int number = counter++;
+                const int rows = table->rows();
+                const int columns = table->columns();
+                for (int r = 0; r < rows && problem.isEmpty(); ++r) {
+                    for (int c = 0; c < columns && problem.isEmpty(); ++c) {
+                        const QTextTableCell cell = table->cellAt(r, c);
+                        if (!cell.isValid())
+                            continue;
+                        if (cell.row() < 0 || cell.column() < 0)
+                            problem = QStringLiteral("table %1 cell (%2,%3): valid but row=%4 "
+                                                     "column=%5")
+                                          .arg(number)
+                                          .arg(r)
+                                          .arg(c)
+                                          .arg(cell.row())
+                                          .arg(cell.column());
+                        else if (cell.row() >= rows || cell.column() >= columns)
+                            problem = QStringLiteral("table %1 cell (%2,%3): reports (%4,%5) "
+                                                     "outside %6x%7")
+                                          .arg(number)
+                                          .arg(r)
+                                          .arg(c)
+                                          .arg(cell.row())
+                                          .arg(cell.column())
+                                          .arg(rows)
+                                          .arg(columns);
+                    }
+                }
+            }
+            if (problem.isEmpty())
+                walk(child);
+        }
+    };
+    walk(d->document->rootFrame());
+    return problem;
+}
+
+// ---- insertion ------------------------------------------------------------------------------
+
+void BxExtendedCanvas::canvasInsertTable(int rows, int cols)
+{
+    if (d->objectEditsBlocked() || rows <= 0 || cols <= 0)
+        return;
+    QTextTable *table = d->cursor.insertTable(rows, cols);
+    if (!table)
+        return;
+    d->cursor = table->cellAt(0, 0).firstCursorPosition();
+    d->ensureCaretVisible();
+    d->tableEdited();
+}
+
+void BxExtendedCanvasPrivate::insertTableLine(bool column, int offset, const char *name)
+{
+    if (isViewModelReadOnly() || isFormModeEnabled()) {
+        reportEditRefused();
+        return;
+    }
+    if (!document || cursor.isNull())
+        return;
+    QTextTable *table = cursor.currentTable();
+    if (!table) {
+        emitTableRefusal(kRefusePutCaretInTable);
+        return;
+    }
+    const int at = column ? caretCellColumn(table) : caretCellRow(table);
+    if (at < 0)
+        return;
+    if (!isTableGridConsistent(table, name)) {
+        emitTableRefusal(kGridBroken);
+        return;
+    }
+    if (column)
+        table->insertColumns(at + offset, 1);
+    else
+        table->insertRows(at + offset, 1);
+    tableEdited();
+}
+
+void BxExtendedCanvas::tableInsertRowAbove() { d->insertTableLine(false, 0, "tableInsertRowAbove"); }
+void BxExtendedCanvas::tableInsertRowBelow() { d->insertTableLine(false, 1, "tableInsertRowBelow"); }
+void BxExtendedCanvas::tableInsertColumnBefore()
+{
+    d->insertTableLine(true, 0, "tableInsertColumnBefore");
+}
+void BxExtendedCanvas::tableInsertColumnAfter()
+{
+    d->insertTableLine(true, 1, "tableInsertColumnAfter");
+}
+
+// ---- deletion ---------------------------------------------------------------------------------
+
+void BxExtendedCanvas::tableDeleteRow()
+{
+    if (!d->document || d->cursor.isNull())
+        return;
+    QTextTable *table = d->cursor.currentTable();
+    if (!table)
+        return;
+    tableDeleteRowAt(d->caretCellRow(table));
+}
+
+void BxExtendedCanvas::tableDeleteColumn()
+{
+    if (!d->document || d->cursor.isNull())
+        return;
+    QTextTable *table = d->cursor.currentTable();
+    if (!table)
+        return;
+    tableDeleteColumnAt(d->caretCellColumn(table));
+}
+
+struct CellSnapshot
+{
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    QTextCharFormat format;
+    QTextDocumentFragment content;
+};
+
+QTextTable *BxExtendedCanvasPrivate::removeTableRowOrColumn(QTextTable *table, int index,
+                                                            bool column)
+{
+    const int rows = table->rows();
+    const int columns = table->columns();
+    bool spanned = false;
+    for (int i = 0; i < (column ? rows : columns) && !spanned; ++i) {
+        const QTextTableCell cell = column ? table->cellAt(i, index) : table->cellAt(index, i);
+        spanned = column ? cell.columnSpan() > 1 : cell.rowSpan() > 1;
+    }
+    if (!spanned) {
+        if (column)
+            table->removeColumns(index, 1);
+        else
+            table->removeRows(index, 1);
+        return table;
+    }
+    // A merged cell crosses the line: rebuild the table without it, keeping
+    // every other cell's spans, format and content.
+    QTextDocument *doc = table->document();
+    if (!doc)
+        return table;
+    QList<CellSnapshot> cells;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                continue;
+            cells.append({r, c, cell.rowSpan(), cell.columnSpan(), cell.format(),
+                          cellContent(cell)});
+        }
+    }
+    const QTextTableFormat format = table->format();
+    const int start = table->firstPosition() - 1;
+    QTextCursor range(doc);
+    range.setPosition(start);
+    range.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
+    range.removeSelectedText();
+    range.setPosition(start);
+    QTextTable *rebuilt =
+        range.insertTable(column ? rows : rows - 1, column ? columns - 1 : columns, format);
+    if (!rebuilt)
+        return nullptr;
+    for (auto it = cells.begin(); it != cells.end();) {
+        int &anchor = column ? it->column : it->row;
+        int &span = column ? it->columnSpan : it->rowSpan;
+        if (index < anchor)
+            --anchor;
+        else if (index < anchor + span)
+            --span;
+        if (span <= 0)
+            it = cells.erase(it);
+        else
+            ++it;
+    }
+    for (const CellSnapshot &s : std::as_const(cells)) {
+        if (s.rowSpan > 1 || s.columnSpan > 1)
+            rebuilt->mergeCells(s.row, s.column, s.rowSpan, s.columnSpan);
+    }
+    for (const CellSnapshot &s : std::as_const(cells)) {
+        QTextTableCell cell = rebuilt->cellAt(s.row, s.column);
+        if (!cell.isValid())
+            continue;
+        cell.setFormat(s.format);
+        if (!s.content.isEmpty()) {
+            QTextCursor into = cell.firstCursorPosition();
+            into.insertFragment(s.content);
+        }
+    }
+    return rebuilt;
+}
+
+static void deleteTableLine(BxExtendedCanvasPrivate *d, int index, bool column)
+{
+    if (d->isViewModelReadOnly() || d->isFormModeEnabled()) {
+        d->reportEditRefused();
+        return;
+    }
+    if (!d->document || d->cursor.isNull())
+        return;
+    QTextTable *table = d->cursor.currentTable();
+    if (!table || (column ? table->columns() : table->rows()) < 2) {
+        d->emitTableRefusal(column ? kLastColumn : kLastRow);
+        return;
+    }
+    if (index < 0 || index >= (column ? table->columns() : table->rows()))
+        return;
+    if (!d->isTableGridConsistent(table, column ? "tableDeleteColumnAt" : "tableDeleteRowAt")) {
+        d->emitTableRefusal(kGridBroken);
+        return;
+    }
+    const int keptLine = column ? d->caretCellRow(table) : d->caretCellColumn(table);
+    const int tableStart = table->firstPosition();
+    d->cursor.beginEditBlock();
+    QTextTable *after = d->removeTableRowOrColumn(table, index, column);
+    d->cursor.endEditBlock();
+    if (!d->cursor.currentTable()) {
+        if (!after) {
+            QTextCursor probe(d->document);
+            probe.setPosition(qMin(tableStart, d->document->characterCount() - 1));
+            after = probe.currentTable();
+        }
+        if (after && after->rows() > 0 && after->columns() > 0) {
+            const int rows = after->rows();
+            const int columns = after->columns();
+            const int r = column ? qMin(keptLine, rows - 1) : qMin(index, rows - 1);
+            const int c = column ? qMin(index, columns - 1) : qMin(keptLine, columns - 1);
+            d->cursor = after->cellAt(qMax(r, 0), qMax(c, 0)).firstCursorPosition();
+        }
+    }
+    d->tableEdited();
+}
+
+void BxExtendedCanvas::tableDeleteRowAt(int row) { deleteTableLine(d.get(), row, false); }
+void BxExtendedCanvas::tableDeleteColumnAt(int col) { deleteTableLine(d.get(), col, true); }
+
+// ---- merging and splitting ------------------------------------------------------------------
+
+void BxExtendedCanvas::tableMergeCell(int rowSpan, int colSpan)
+{
+    if (d->objectEditsBlocked() || rowSpan <= 0 || colSpan <= 0)
+        return;
+    QTextTable *table = d->cursor.currentTable();
+    if (!table)
+        return;
+    const int row = d->caretCellRow(table);
+    const int column = d->caretCellColumn(table);
+    if (row < 0 || column < 0 || row + rowSpan > table->rows()
+        || column + colSpan > table->columns())
+        return;
+    table->mergeCells(row, column, rowSpan, colSpan);
+    d->tableEdited();
+}
+
+bool BxExtendedCanvas::canvasMergeSelectedCells()
+{
+    if (d->objectEditsBlocked())
+        return false;
+    QTextTable *table = d->cursor.currentTable();
+    if (!table)
+        return false;
+    int firstRow = -1, rowCount = 0, firstColumn = -1, columnCount = 0;
+    d->cursor.selectedTableCells(&firstRow, &rowCount, &firstColumn, &columnCount);
+    if (firstRow < 0 || rowCount <= 0 || columnCount <= 0 || (rowCount == 1 && columnCount == 1))
+        return false;
+    table->mergeCells(firstRow, firstColumn, rowCount, columnCount);
+    d->tableEdited();
+    return true;
+}
+
+bool BxExtendedCanvas::tableSplitCell()
+{
+    if (d->objectEditsBlocked())
+        return false;
+    QTextTable *table = d->cursor.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(d->cursor);
+    if (!cell.isValid() || (cell.rowSpan() == 1 && cell.columnSpan() == 1))
+        return false;
+    table->splitCell(cell.row(), cell.column(), 1, 1);
+    d->tableEdited();
+    return true;
+}
+
+} // namespace brixo::Pennix
