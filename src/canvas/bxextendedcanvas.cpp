@@ -1,5 +1,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 
+#include "canvas/bxcanvasaccessible.h"
+
 #include "doc/bxcommentmanager.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxmodelfromtext.h"
@@ -47,6 +49,7 @@ static BxDocument *documentFromVariant(const QVariant &value)
 BxExtendedCanvas::BxExtendedCanvas(QQuickItem *parent)
     : QQuickPaintedItem(parent), d(std::make_unique<BxExtendedCanvasPrivate>(this))
 {
+    installCanvasAccessibleFactory();
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
     setFlag(ItemHasContents, true);
     setAcceptHoverEvents(true);
@@ -178,6 +181,7 @@ void BxExtendedCanvas::setZoom(double zoom)
     if (qFuzzyCompare(d->zoom, zoom))
         return;
     d->zoom = zoom;
+    d->clearSelectionToolbarAnchor();
     emit zoomChanged();
     updateCurrentPageFromScroll();
     update();
@@ -190,6 +194,7 @@ void BxExtendedCanvas::setScrollY(double y)
     if (d->scrollY == y)
         return;
     d->scrollY = y;
+    d->clearSelectionToolbarAnchor();
     emit scrollYChanged();
     updateCurrentPageFromScroll();
     update();
@@ -345,6 +350,11 @@ void BxExtendedCanvasPrivate::refreshCaretState()
         selecting = s;
         emit q->selectingChanged(s);
     }
+    // The selection toolbar stays only over the selection it was placed for.
+    if (selectionToolbarAnchor.height() > 0
+        && !(s && cursor.selectionStart() == anchorSelectionStart
+             && cursor.selectionEnd() == anchorSelectionEnd))
+        clearSelectionToolbarAnchor();
     QTextTable *table = cursor.isNull() ? nullptr : cursor.currentTable();
     const bool t = table != nullptr;
     int r = -1, c = -1;
