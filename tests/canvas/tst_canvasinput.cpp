@@ -9,6 +9,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -222,6 +223,10 @@ private slots:
     void selectionToolbarAnchorAndRightClick();
     void tableDividersDragAsOneStep();
     void objectsSelectAndShapesMove();
+    // accessibility
+    void accessibleBoundaries_data();
+    void accessibleBoundaries();
+    void accessibleTextField();
 };
 
 // ---- keyboard and text input ----------------------------------------------------------
@@ -1041,13 +1046,16 @@ void TestCanvasInput::selectionToolbarAnchorAndRightClick()
     const QRectF a = f.canvas->selectionToolbarAnchor();
     const QRectF caret = f.canvas->canvasCaretScreenRect();
     QCOMPARE(a, QRectF(to.x(), caret.top(), 0, caret.height()));
-    // A right click keeps the selection and is left for the context menu.
+    // The caret-state refresh keeps it over the same selection.
+    QCoreApplication::processEvents();
+    QVERIFY(!f.canvas->selectionToolbarAnchor().isNull());
+    // A right click keeps the selection and is left for the context menu;
+    // like every press it hides the toolbar.
     QVERIFY(!mouse(f.canvas, QEvent::MouseButtonPress, f.itemPointOf(20), Qt::RightButton));
     QCOMPARE(call(f.canvas, "canvasSelectedText").toString(), QStringLiteral("words to"));
-    // A key clears the anchor; scrolling too.
-    key(f.canvas, Qt::Key_Right);
     QVERIFY(f.canvas->selectionToolbarAnchor().isNull());
     QCOMPARE(anchor.count(), 2);
+    key(f.canvas, Qt::Key_Right);
     // Without a selection a right click moves the caret.
     mouse(f.canvas, QEvent::MouseButtonPress, f.itemPointOf(20), Qt::RightButton);
     QCOMPARE(f.canvas->cursorOffset(), 20);
@@ -1057,6 +1065,15 @@ void TestCanvasInput::selectionToolbarAnchorAndRightClick()
     QCoreApplication::sendEvent(f.canvas, &move);
     mouse(f.canvas, QEvent::MouseButtonRelease, to);
     QVERIFY(f.canvas->selectionLength() > 0);
+    QVERIFY(f.canvas->selectionToolbarAnchor().isNull());
+    // Scrolling clears it too.
+    f.vm.readOnly = false;
+    key(f.canvas, Qt::Key_Right);
+    mouse(f.canvas, QEvent::MouseButtonPress, from);
+    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseButtonRelease, to);
+    QVERIFY(!f.canvas->selectionToolbarAnchor().isNull());
+    f.canvas->setScrollY(3);
     QVERIFY(f.canvas->selectionToolbarAnchor().isNull());
     // In the page grid presses do nothing.
     f.vm.readOnly = false;
@@ -1152,6 +1169,120 @@ void TestCanvasInput::objectsSelectAndShapesMove()
     key(f.canvas, Qt::Key_Delete);
     QCOMPARE(f.doc()->blockCount(), 2);
     QVERIFY(!f.canvas->hasSelectedShape());
+}
+
+// ---- accessibility ----------------------------------------------------------------------------
+
+void TestCanvasInput::accessibleBoundaries_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kind"); // at, before or after
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    const int word = QAccessible::WordBoundary;
+    const int line = QAccessible::LineBoundary;
+    const int chr = QAccessible::CharBoundary;
+    const QString abcd = QStringLiteral("ab cd");
+    QTest::newRow("word inside") << abcd << "at" << word << 1 << 0 << 2;
+    QTest::newRow("word on the space after it") << abcd << "at" << word << 2 << 0 << 2;
+    QTest::newRow("second of two spaces") << QStringLiteral("ab  cd") << "at" << word << 3 << 3 << 4;
+    QTest::newRow("word before") << abcd << "before" << word << 4 << 0 << 2;
+    QTest::newRow("nothing before the start") << abcd << "before" << word << 0 << 0 << 0;
+    QTest::newRow("word after") << abcd << "after" << word << 1 << 3 << 5;
+    QTest::newRow("nothing after the end") << abcd << "after" << word << 4 << 5 << 5;
+    QTest::newRow("char at") << abcd << "at" << chr << 4 << 4 << 5;
+    QTest::newRow("char at the end") << abcd << "at" << chr << 5 << 5 << 5;
+    QTest::newRow("char after") << abcd << "after" << chr << 1 << 2 << 3;
+    QTest::newRow("offset clamped") << abcd << "at" << chr << 99 << 5 << 5;
+    const QString twoParagraphs = QStringLiteral("first line\nsecond");
+    QTest::newRow("line is the paragraph") << twoParagraphs << "at" << line << 3 << 0 << 10;
+    QTest::newRow("line after") << twoParagraphs << "after" << line << 3 << 11 << 17;
+    QTest::newRow("line before") << twoParagraphs << "before" << line << 12 << 0 << 10;
+    QTest::newRow("no boundary") << abcd << "at" << int(QAccessible::NoBoundary) << 2 << 0 << 5;
+}
+
+void TestCanvasInput::accessibleBoundaries()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
+    QFETCH(int, boundary);
+    QFETCH(int, offset);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    Fixture f(text.split(QLatin1Char('\n')));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f.canvas);
+    QVERIFY(iface);
+    QAccessibleTextInterface *t = iface->textInterface();
+    QVERIFY(t);
+    int s = -7, e = -7;
+    const auto type = QAccessible::TextBoundaryType(boundary);
+    const QString got = kind == "at"       ? t->textAtOffset(offset, type, &s, &e)
+                        : kind == "before" ? t->textBeforeOffset(offset, type, &s, &e)
+                                           : t->textAfterOffset(offset, type, &s, &e);
+    QCOMPARE(s, start);
+    QCOMPARE(e, end);
+    QCOMPARE(got, text.mid(start, end - start));
+}
+
+void TestCanvasInput::accessibleTextField()
+{
+    Fixture f({QStringLiteral("hello world"), QStringLiteral("two")});
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f.canvas);
+    QVERIFY(iface && iface->isValid());
+    // One interface kind per process, however many canvases exist.
+    Fixture other({QStringLiteral("x")});
+    QCOMPARE(QAccessible::queryAccessibleInterface(other.canvas)->role(), QAccessible::EditableText);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(int(iface->role()), 42);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("문서 본문"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("hello world\ntwo"));
+    QCOMPARE(iface->text(QAccessible::Description), QString());
+    QCOMPARE(iface->childCount(), 0);
+    QCOMPARE(iface->child(0), nullptr);
+    QCOMPARE(iface->window(), &f.window);
+    QCOMPARE(iface->parent(), QAccessible::queryAccessibleInterface(f.canvas->parentItem()));
+    QCOMPARE(iface->rect().size(), QSize(800, 600));
+    const QAccessible::State state = iface->state();
+    QVERIFY(state.editable && state.multiLine && state.selectableText && state.focusable);
+    QVERIFY(iface->interface_cast(QAccessible::ValueInterface) == nullptr);
+    QAccessibleTextInterface *t = iface->textInterface();
+    QCOMPARE(t->characterCount(), 15);
+    QCOMPARE(t->text(-3, 5), QStringLiteral("hello"));
+    QCOMPARE(t->text(5, 2), QString());
+    QCOMPARE(t->selectionCount(), 0);
+    int s = -1, e = -1;
+    t->selection(0, &s, &e);
+    QCOMPARE(s, 0);
+    QCOMPARE(e, 0);
+    key(f.canvas, Qt::Key_Right);
+    key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(t->cursorPosition(), 3);
+    QCOMPARE(t->selectionCount(), 1);
+    t->selection(0, &s, &e);
+    QCOMPARE(s, 1);
+    QCOMPARE(e, 3);
+    // Changes through accessibility are ignored.
+    t->setCursorPosition(0);
+    t->setSelection(0, 0, 5);
+    iface->setText(QAccessible::Value, QStringLiteral("gone"));
+    QCOMPARE(t->cursorPosition(), 3);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("hello world\ntwo"));
+    QCOMPARE(t->characterRect(0), QRect());
+    QCOMPARE(t->offsetAtPoint(QPoint(1, 1)), -1);
+    QCOMPARE(t->attributes(99, &s, &e), QString());
+    QCOMPARE(s, 15);
+    QCOMPARE(e, 15);
+    // A canvas without a window answers as far as it can.
+    BxExtendedCanvas loose;
+    QAccessibleInterface *bare = QAccessible::queryAccessibleInterface(&loose);
+    QVERIFY(bare);
+    QCOMPARE(bare->window(), nullptr);
+    QCOMPARE(bare->rect(), QRect());
+    QCOMPARE(bare->textInterface()->characterCount(), 0);
+    QVERIFY(!bare->state().focused);
 }
 
 QTEST_MAIN(TestCanvasInput)
