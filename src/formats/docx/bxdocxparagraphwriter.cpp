@@ -86,7 +86,9 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     const bool outline = f.outlineLevel >= 1 && f.outlineLevel <= 10 && f.outlineLevel != b.outlineLevel;
     // A style definition states its outline level itself: only a paragraph
     // takes the heading style of its level.
-    const bool heading = outline && f.outlineLevel <= 6 && !writingStyleDefinition;
+    // A paragraph of a DOCX source (one written against its style's format)
+    // keeps its own outline level without taking on a heading style.
+    const bool heading = outline && f.outlineLevel <= 6 && !writingStyleDefinition && !base;
     const bool style = !styleName.isEmpty() || heading;
     const bool alignment = f.alignment != b.alignment;
     const bool indent = f.leftIndent != b.leftIndent || f.rightIndent != b.rightIndent
@@ -296,7 +298,8 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
     const bool fonts = !f.fontFamily.isEmpty() || !f.latinFontFamily.isEmpty() || !f.otherFontFamily.isEmpty();
     const bool size = f.fontSize != b.fontSize && f.fontSize > 0;
     const bool underline = f.underline != b.underline;
-    const bool color = f.color.isValid() && f.color != b.color;
+    // No colour over a coloured base is the automatic colour, stated.
+    const bool color = (f.color.isValid() || (b.color.isValid() && baseRunFormat)) && f.color != b.color;
     const bool background = f.bgColor.isValid();
     const bool spacing = f.letterSpacing != 0;
     const bool width = f.charWidth > 0 && f.charWidth != 100;
@@ -345,7 +348,7 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
     }
     if (color) {
         xml.writeEmptyElement(W, QStringLiteral("color"));
-        xml.writeAttribute(W, QStringLiteral("val"), hexColor(f.color));
+        xml.writeAttribute(W, QStringLiteral("val"), f.color.isValid() ? hexColor(f.color) : QStringLiteral("auto"));
     }
     if (background) {
         xml.writeEmptyElement(W, QStringLiteral("shd"));

@@ -228,9 +228,12 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
             if (halfPoints >= 1)
                 format.fontSize = halfPoints / 2.0;
         } else if (name == u"color") {
-            const QColor color = resolveColor(val, wAttr(reader, "themeColor"));
+            const QString themeColor = wAttr(reader, "themeColor");
+            const QColor color = resolveColor(val, themeColor);
             if (color.isValid())
                 format.color = color;
+            else if (val == u"auto" && themeColor.isEmpty())
+                format.color = QColor(); // automatic, over any inherited colour
         } else if (name == u"highlight") {
             if (!val.isEmpty() && val != u"none") {
                 const auto found = highlightColors().constFind(val);

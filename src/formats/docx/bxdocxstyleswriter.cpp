@@ -189,9 +189,17 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
         // size on reading; a 10 pt style over a 12 pt default keeps its size.
         BxCharFormat inherited;
         inherited.fontSize = explicitDefault ? defaultRunFormat.fontSize : BxCharFormat().fontSize;
-        if (!style.basedOn.isEmpty() && style.basedOn != defaultStyleId) {
-            if (const BxStyle *parent = doc.findStyle(style.basedOn))
-                inherited.fontSize = parent->charFormat.fontSize;
+        const BxStyle *parent = style.basedOn.isEmpty() || style.basedOn == defaultStyleId
+                                        ? nullptr
+                                        : doc.findStyle(style.basedOn);
+        if (sourceIsDocx) {
+            // Styles read from DOCX hold their effective formats: the style
+            // states whatever differs from what it inherits on reading (the
+            // document defaults, or its parent), cleared colours and toggles
+            // included.
+            inherited = parent ? parent->charFormat : explicitDefault ? defaultRunFormat : BxCharFormat();
+        } else if (parent) {
+            inherited.fontSize = parent->charFormat.fontSize;
         }
         baseRunFormat = &inherited;
         writeRunProperties(xml, style.charFormat, nullptr, QString(), 0);

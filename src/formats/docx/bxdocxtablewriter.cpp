@@ -96,9 +96,9 @@ void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTa
         xml.writeEmptyElement(W, QStringLiteral("tblLayout"));
         xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("fixed"));
     }
-    if (p.defaultCellMarginStated
-        && (p.defaultCellMarginTop != 0 || p.defaultCellMarginBottom != 0 || p.defaultCellMarginLeft != 0
-            || p.defaultCellMarginRight != 0)) {
+    // Stated margins are written even when all are zero: that is not the
+    // margin a table gets without them.
+    if (p.defaultCellMarginStated) {
         xml.writeStartElement(W, QStringLiteral("tblCellMar"));
         writeTwipsWidth(xml, QStringLiteral("top"), p.defaultCellMarginTop);
         writeTwipsWidth(xml, QStringLiteral("left"), p.defaultCellMarginLeft);
@@ -309,13 +309,15 @@ void BxDocxWriterPrivate::writeCellProperties(QXmlStreamWriter &xml, const BxTab
         xml.writeAttribute(W, QStringLiteral("color"), QStringLiteral("auto"));
         xml.writeAttribute(W, QStringLiteral("fill"), hexColor(cell.bgColor));
     }
-    const bool anyPadding = cell.paddingTop != 0 || cell.paddingBottom != 0 || cell.paddingLeft != 0
-                            || cell.paddingRight != 0;
-    if (anyPadding && (cell.paddingStated & 0x1F) != 0x10) {
-        const bool statedOnly = cell.paddingStated & 0x10;
+    // A cell read from DOCX writes the sides it stated, zero ones included;
+    // any other cell the sides that are not zero.
+    const bool statedOnly = cell.paddingStated & 0x10;
+    auto wanted = [&](double value, int bit) { return statedOnly ? (cell.paddingStated & bit) != 0 : value != 0; };
+    if (wanted(cell.paddingTop, 1) || wanted(cell.paddingBottom, 2) || wanted(cell.paddingLeft, 4)
+        || wanted(cell.paddingRight, 8)) {
         xml.writeStartElement(W, QStringLiteral("tcMar"));
         auto side = [&](const char *name, double value, int bit) {
-            if (value != 0 && (!statedOnly || (cell.paddingStated & bit)))
+            if (wanted(value, bit))
                 writeTwipsWidth(xml, QLatin1String(name), value);
         };
         side("top", cell.paddingTop, 1);

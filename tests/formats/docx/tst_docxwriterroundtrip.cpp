@@ -224,6 +224,38 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
                                               "<w:style w:type=\"paragraph\" w:styleId=\"Big\"><w:name w:val=\"Big\"/>"
                                               "<w:basedOn w:val=\"Normal\"/><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr></w:style>"))}
         << QStringList{QStringLiteral("word/styles.xml|<w:pStyle|0"), QStringLiteral("word/styles.xml|<w:outlineLvl|1")};
+
+    QTest::newRow("stylesInheritOnlyWhatTheyDid")
+        << QStringList{body, QString::fromUtf8(DocxTest::document("<w:p><w:pPr><w:pStyle w:val=\"Free\"/></w:pPr>"
+                                                                  "<w:r><w:t>free</w:t></w:r></w:p>"
+                                                                  "<w:p><w:r><w:t>normal</w:t></w:r></w:p>")),
+                       QStringLiteral("word/styles.xml"),
+                       QString::fromUtf8(part("styles",
+                                              "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
+                                              "w:hAnsi=\"Arial\" w:eastAsia=\"Arial\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+                                              "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+                                              "<w:name w:val=\"Normal\"/><w:rPr><w:b/><w:color w:val=\"C00000\"/></w:rPr></w:style>"
+                                              "<w:style w:type=\"paragraph\" w:styleId=\"Free\"><w:name w:val=\"Free\"/></w:style>"
+                                              "<w:style w:type=\"character\" w:styleId=\"Mark\"><w:name w:val=\"Mark\"/>"
+                                              "<w:rPr><w:i/></w:rPr></w:style>"))}
+        << QStringList{QStringLiteral("word/styles.xml|<w:color w:val=\"auto\"/>|2"),
+                       QStringLiteral("word/styles.xml|<w:b w:val=\"0\"/>|2")};
+
+    QTest::newRow("zeroCellMarginsStayStated")
+        << QStringList{body, QString::fromUtf8(DocxTest::document(
+                                 "<w:tbl><w:tblPr><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/><w:left w:w=\"0\" "
+                                 "w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/>"
+                                 "</w:tblCellMar></w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/>"
+                                 "</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcMar><w:left w:w=\"0\" w:type=\"dxa\"/></w:tcMar>"
+                                 "</w:tcPr><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>b</w:t></w:r>"
+                                 "</w:p></w:tc></w:tr></w:tbl><w:p/>"))}
+        << QStringList{QStringLiteral("word/document.xml|<w:tblCellMar>|1"), QStringLiteral("word/document.xml|<w:tcMar>|1")};
+
+    QTest::newRow("outlineLevelWithoutStyleTakesNoHeadingStyle")
+        << QStringList{body, QString::fromUtf8(DocxTest::document("<w:p><w:pPr><w:outlineLvl w:val=\"2\"/></w:pPr>"
+                                                                  "<w:r><w:t>level three</w:t></w:r></w:p>"))}
+        << QStringList{QStringLiteral("word/document.xml|<w:pStyle|0"),
+                       QStringLiteral("word/document.xml|<w:outlineLvl w:val=\"2\"/>|1")};
 }
 
 void TestDocxWriterRoundTrip::fixtureRoundTrip()
