@@ -65,7 +65,7 @@ void BxDocxWriterPrivate::declareNamespaces(QXmlStreamWriter &xml, const QString
         declare(kDocxNamespaces[i].prefix, kDocxNamespaces[i].uri);
     if (!sourceIsDocx || !document)
         return;
-    QXmlStreamReader reader(document->originalPart(QStringLiteral("word/document.xml")));
+    QXmlStreamReader reader(document->originalPart(sourceMainPart(*document)));
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;

@@ -164,7 +164,9 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
         xml.writeStartElement(W, kind);
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(it.key()));
         xml.writeStartElement(W, QStringLiteral("p"));
-        writeParagraphProperties(xml, p.paraFormat, QString(), nullptr, nullptr);
+        // A note paragraph has no style: read from DOCX, it is stated against
+        // the default style it is read against again.
+        writeParagraphProperties(xml, p.paraFormat, QString(), sourceIsDocx ? &defaultParaFormat : nullptr, nullptr);
         xml.writeStartElement(W, QStringLiteral("r"));
         writeRunProperties(xml, p.runs.first().charFormat, nullptr, QString(), 0);
         xml.writeEmptyElement(W, kind + QStringLiteral("Ref"));

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 using namespace brixo::Doc;
 
 namespace brixo::Docx {
@@ -100,18 +102,16 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     const bool keep = f.keepWithNext != b.keepWithNext || f.keepLinesTogether != b.keepLinesTogether
                       || f.pageBreakBefore != b.pageBreakBefore || widow;
     const bool sameList = f.numberingType == b.numberingType && f.bulletType == b.bulletType
-                          && f.numberingLevel == b.numberingLevel;
+                          && f.numberingLevel == b.numberingLevel && f.bulletCustomChar == b.bulletCustomChar
+                          && f.listSuffix == b.listSuffix;
     const bool numbered = f.numberingType != 0 && !sameList;
     const bool bulleted = f.bulletType != 0 && !sameList;
     const bool listRemoved = !sameList && f.numberingType == 0 && f.bulletType == 0;
-    bool tabs = false;
-    if (!f.tabStops.isEmpty()) {
-        tabs = f.tabStops.size() != b.tabStops.size();
-        for (int i = 0; !tabs && i < f.tabStops.size(); ++i) {
-            const auto &x = f.tabStops.at(i);
-            const auto &y = b.tabStops.at(i);
-            tabs = x.position != y.position || x.alignment != y.alignment || x.leader != y.leader;
-        }
+    bool tabs = f.tabStops.size() != b.tabStops.size();
+    for (int i = 0; !tabs && i < f.tabStops.size(); ++i) {
+        const auto &x = f.tabStops.at(i);
+        const auto &y = b.tabStops.at(i);
+        tabs = x.position != y.position || x.alignment != y.alignment || x.leader != y.leader;
     }
     const bool shading = !f.shadingColor.isEmpty() && f.shadingColor != b.shadingColor;
     const bool anyBorder = f.borderTop.isPresent() || f.borderBottom.isPresent() || f.borderLeft.isPresent()
@@ -212,6 +212,18 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     }
     if (tabs) {
         xml.writeStartElement(W, QStringLiteral("tabs"));
+        // Inherited stops the paragraph lacks are cleared; a stop written at
+        // an inherited one's place replaces it.
+        for (const auto &inherited : b.tabStops) {
+            const bool kept = std::any_of(f.tabStops.cbegin(), f.tabStops.cend(), [&](const BxTabStop &t) {
+                return twipsFromPoints(t.position) == twipsFromPoints(inherited.position);
+            });
+            if (kept)
+                continue;
+            xml.writeEmptyElement(W, QStringLiteral("tab"));
+            xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("clear"));
+            xml.writeAttribute(W, QStringLiteral("pos"), QString::number(twipsFromPoints(inherited.position)));
+        }
         for (const auto &tab : f.tabStops) {
             xml.writeEmptyElement(W, QStringLiteral("tab"));
             const char *val = tab.alignment == 1 ? "center" : tab.alignment == 2 ? "right" : tab.alignment == 3 ? "decimal" : "left";
@@ -310,7 +322,9 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
         return;
     xml.writeStartElement(W, QStringLiteral("rPr"));
     if (fonts) {
-        const QString eastAsia = f.fontFamily.isEmpty() ? f.latinFontFamily : f.fontFamily;
+        // A DOCX source without an East Asian face (a theme that names none)
+        // keeps it unstated rather than taking the Latin one.
+        const QString eastAsia = !f.fontFamily.isEmpty() ? f.fontFamily : sourceIsDocx ? QString() : f.latinFontFamily;
         const QString latin = f.latinFontFamily.isEmpty() ? f.fontFamily : f.latinFontFamily;
         const QString hAnsi = !f.otherFontFamily.isEmpty() ? f.otherFontFamily : sourceIsDocx ? QString() : latin;
         xml.writeEmptyElement(W, QStringLiteral("rFonts"));
@@ -848,7 +862,8 @@ void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QLi
 {
     xml.writeStartElement(W, QStringLiteral("p"));
     if (!pictures.isEmpty() && pictures.first()->anchorParaFormat)
-        writeParagraphProperties(xml, *pictures.first()->anchorParaFormat, QString(), nullptr, nullptr);
+        writeParagraphProperties(xml, *pictures.first()->anchorParaFormat, QString(),
+                                 sourceIsDocx ? &defaultParaFormat : nullptr, nullptr);
     for (const BxImage *image : pictures) {
         xml.writeStartElement(W, QStringLiteral("r"));
         writeDrawing(xml, *image, addImageMedia(*image));

@@ -464,6 +464,11 @@ bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxP
                         stop.leader = QLatin1Char('_');
                     else if (leader == u"middleDot")
                         stop.leader = QChar(0x00B7);
+                    // A stop at an inherited stop's place replaces it.
+                    for (int i = int(format.tabStops.size()) - 1; i >= 0; --i) {
+                        if (std::abs(format.tabStops.at(i).position - stop.position) < 0.01)
+                            format.tabStops.removeAt(i);
+                    }
                     format.tabStops.append(stop);
                 }
                 skipElement(reader);

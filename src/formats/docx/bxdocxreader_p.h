@@ -113,6 +113,7 @@ struct BxDocxTableRow
     double height = 0.0;
     bool isHeader = false;
     bool cantSplit = false;
+    int gridBefore = 0; // grid columns the row leaves empty before its first cell
 };
 
 // The state of one table walk.

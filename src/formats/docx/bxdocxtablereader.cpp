@@ -401,6 +401,8 @@ void BxDocxParserPrivate::readTableRow(QXmlStreamReader &reader, BxDocxTableWalk
                     row.isHeader = docxOnOff(wAttr(reader, "val"));
                 } else if (child == u"cantSplit") {
                     row.cantSplit = docxOnOff(wAttr(reader, "val"));
+                } else if (child == u"gridBefore") {
+                    row.gridBefore = std::clamp(decimalInt(wAttr(reader, "val")), 0, MaxTableColumns);
                 } else if (child == u"trHeight") {
                     const int height = decimalInt(wAttr(reader, "val"));
                     if (height > 0)
@@ -441,8 +443,9 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         kept.height = row.height;
         kept.isHeader = row.isHeader;
         kept.cantSplit = row.cantSplit;
+        kept.gridBefore = row.gridBefore;
         kept.cells.reserve(row.cells.size());
-        int position = 0;
+        int position = row.gridBefore;
         int phantomCount = 0;
         bool firstPhantom = true;
         for (size_t i = 0; i < row.cells.size(); ++i) {
@@ -471,7 +474,7 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             kept.plain.append(row.plain.value(int(i)));
             kept.cells.push_back(std::move(cell));
         }
-        int sum = 0;
+        int sum = kept.gridBefore;
         for (const BxTableCell &cell : kept.cells)
             sum += cell.colSpan;
         walk.maxColumnSum = std::max(walk.maxColumnSum, sum);
@@ -566,7 +569,8 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
     QSet<qint64> plainCells;
     for (int r = 0; r < rows; ++r) {
         BxDocxTableRow &row = walk.rows[size_t(r)];
-        int position = 0;
+        // Grid columns skipped before the first cell stay blank cells.
+        int position = row.gridBefore;
         for (size_t i = 0; i < row.cells.size() && position < columns; ++i) {
             BxTableCell &cell = row.cells[i];
             const int span = cell.colSpan;

@@ -126,8 +126,32 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
         if (cell && cell->cantSplit)
             keep = true;
     }
-    if (height || header || keep) {
+    // Blank cells at either end of a DOCX row stand for grid columns the row
+    // leaves empty (the reader's cells for gridBefore and short rows).
+    auto blank = [&](int c) {
+        const BxTableCell *cell = table.cellAt(r, c);
+        return cell && cell->colSpan == 1 && cell->rowSpan <= 1 && cell->blocks.empty();
+    };
+    int before = 0;
+    int after = 0;
+    if (sourceIsDocx) {
+        while (before < cols && blank(before))
+            ++before;
+        while (after < cols - before && blank(cols - 1 - after))
+            ++after;
+        if (before == cols)
+            before = 0;
+    }
+    if (height || header || keep || before > 0 || after > 0) {
         xml.writeStartElement(W, QStringLiteral("trPr"));
+        if (before > 0) {
+            xml.writeEmptyElement(W, QStringLiteral("gridBefore"));
+            xml.writeAttribute(W, QStringLiteral("val"), QString::number(before));
+        }
+        if (after > 0) {
+            xml.writeEmptyElement(W, QStringLiteral("gridAfter"));
+            xml.writeAttribute(W, QStringLiteral("val"), QString::number(after));
+        }
         if (keep)
             xml.writeEmptyElement(W, QStringLiteral("cantSplit"));
         if (header)
@@ -140,9 +164,9 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
         xml.writeEndElement();
     }
     const BxTableProperties &p = table.properties;
-    int c = 0;
-    int written = 0;
-    while (c < cols) {
+    int c = before;
+    int written = before + after;
+    while (c < cols - after) {
         const BxTableCell *cell = table.cellAt(r, c);
         ++written;
         if (cell && cell->colSpan >= 1) {

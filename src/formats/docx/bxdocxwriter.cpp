@@ -144,12 +144,40 @@ bool openPart(QFile &file, const QString &)
     return file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate);
 }
 
+// The package relationships name the document part; Word calls it
+// word/document.xml, other programs may not.
+QString sourceMainPart(const BxDocument &doc)
+{
+    QString mainPart = QStringLiteral("word/document.xml");
+    QXmlStreamReader packageRels(doc.originalPart(QStringLiteral("_rels/.rels")));
+    while (!packageRels.atEnd() && !packageRels.hasError()) {
+        if (packageRels.readNext() == QXmlStreamReader::StartElement
+            && packageRels.attributes().value(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument"))) {
+            const QString resolved =
+                resolvePartPath(QStringLiteral("."), packageRels.attributes().value(QLatin1String("Target")).toString());
+            if (!resolved.isEmpty())
+                mainPart = resolved;
+            break;
+        }
+    }
+    return mainPart;
+}
+
+QString sourceMainRelsPart(const BxDocument &doc)
+{
+    const QFileInfo info(sourceMainPart(doc));
+    const QString folder = info.path();
+    return (folder == QLatin1String(".") ? QString() : folder + QLatin1Char('/')) + QStringLiteral("_rels/")
+           + info.fileName() + QStringLiteral(".rels");
+}
+
 QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
                                                      const QStringList &excludedNoteTypes)
 {
     QList<QPair<QString, QString>> result;
     const QStringList names = doc.originalPartNames();
-    QXmlStreamReader reader(doc.originalPart(QStringLiteral("word/_rels/document.xml.rels")));
+    const QString mainFolder = QFileInfo(sourceMainPart(doc)).path();
+    QXmlStreamReader reader(doc.originalPart(sourceMainRelsPart(doc)));
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Relationship"))
             continue;
@@ -168,8 +196,13 @@ QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
         if (generated.contains(last) || excludedNoteTypes.contains(last)
             || last.startsWith(QLatin1String("comments")))
             continue;
-        if (names.contains(resolvePartPath(QStringLiteral("word"), target)))
-            result.append({type, target});
+        // Written from word/document.xml: a relative target is made to point
+        // at the same part from there.
+        const QString part = resolvePartPath(mainFolder, target);
+        if (names.contains(part))
+            result.append({type, target.startsWith(QLatin1Char('/')) || mainFolder == QLatin1String("word")
+                                     ? target
+                                     : QLatin1Char('/') + part});
     }
     return result;
 }
@@ -186,7 +219,7 @@ QStringList docxPassthroughPartNames(const BxDocument &document)
             result.append(name);
     };
     take(QStringLiteral("[Content_Types].xml"));
-    take(QStringLiteral("word/_rels/document.xml.rels"));
+    take(sourceMainRelsPart(document));
     for (const auto &rel : carried) {
         const QString part = resolvePartPath(QStringLiteral("word"), rel.second);
         take(part);
@@ -379,7 +412,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         // Relationships of the source document part, so that kept XML that
         // refers to them can be pointed at the relationships written here.
         if (sourceIsDocx) {
-            QXmlStreamReader reader(doc.originalPart(QStringLiteral("word/_rels/document.xml.rels")));
+            QXmlStreamReader reader(doc.originalPart(sourceMainRelsPart(doc)));
             while (!reader.atEnd() && !reader.hasError()) {
                 if (reader.readNext() != QXmlStreamReader::StartElement
                     || reader.name() != QLatin1String("Relationship"))
@@ -418,16 +451,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         // only sit in the package unrelated, with references that no longer hold.
         replacedKeptParts.clear();
         if (writeDocument && sourceIsDocx) {
-            QString mainPart = QStringLiteral("word/document.xml");
-            QXmlStreamReader packageRels(doc.originalPart(QStringLiteral("_rels/.rels")));
-            while (!packageRels.atEnd() && !packageRels.hasError()) {
-                if (packageRels.readNext() == QXmlStreamReader::StartElement
-                    && packageRels.attributes().value(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument")))
-                    mainPart = resolvePartPath(QStringLiteral("."), packageRels.attributes().value(QLatin1String("Target")).toString());
-            }
-            const QFileInfo mainInfo(mainPart);
-            replacedKeptParts << mainPart
-                              << mainInfo.path() + QStringLiteral("/_rels/") + mainInfo.fileName() + QStringLiteral(".rels");
+            replacedKeptParts << sourceMainPart(doc) << sourceMainRelsPart(doc);
             const QStringList notes = generatedNoteTypes();
             for (auto it = keptDocumentRels.cbegin(); it != keptDocumentRels.cend(); ++it) {
                 const QString type = it.value().first;

@@ -114,6 +114,8 @@ QString pictureExtension(const QString &mimeType);
 QString pictureContentType(const QString &extension);
 bool isStandardPackagePart(const QString &name);
 QString resolvePartPath(const QString &baseFolder, const QString &target);
+QString sourceMainPart(const BxDocument &doc);      // the DOCX source's document part
+QString sourceMainRelsPart(const BxDocument &doc);  // and its relationships part
 QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
                                                      const QStringList &excludedNoteTypes);
 QByteArray patchKeptSettings(const QByteArray &bytes, bool evenAndOdd);

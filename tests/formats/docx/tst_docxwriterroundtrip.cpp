@@ -1,9 +1,8 @@
 // Every DOCX of the corpus that the reader opens, marked modified and written
 // again: the package passes the validity checker, the reader opens it again,
-// and the parts carried over from the source package are byte-identical.
-// Model equality (JSON, normalised as below) does not hold yet for most
-// files: the first difference of each is printed, not failed (see the notes
-// of the writer's round trip).
+// the parts carried over from the source package are byte-identical, and the
+// document read back equals the first (model JSON, less the losses named
+// below). Small packages then pin the faults the corpus showed.
 
 #include "docxtestutil.h"
 #include "docxwritercheck.h"
@@ -19,28 +18,75 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cmath>
+
 using namespace brixo::Doc;
 using namespace DocxWriterCheck;
 
 namespace {
 
-// Keys that do not survive by design:
-// - "format": the second read is a DOCX read like the first, but the source
-//   format of a document can differ from what it was read as;
+// Keys that do not survive by design, left out everywhere:
+// - "format": the source format of a document can differ from what it was
+//   read as;
 // - "extraXml" and "extraXmlAt": kept XML is written again with the
-//   relationship ids and drawing ids of the new package, so its bytes differ;
-// - "displayName": not part of the model's JSON anyway.
+//   relationship and drawing ids of the new package, so its bytes differ;
+// - "sourcePath": pictures become media parts of their own, named by the
+//   writer (media/image1.png...), not by the source package.
 const QStringList kIgnoredKeys = {QStringLiteral("format"), QStringLiteral("extraXml"),
-                                  QStringLiteral("extraXmlAt")};
+                                  QStringLiteral("extraXmlAt"), QStringLiteral("sourcePath")};
+
+// A drawing shape is written as a VML outline with its box, fill and stroke
+// only: its text, text-box link and stacking order are not written.
+const QStringList kShapeLosses = {QStringLiteral("textBlocks"), QStringLiteral("boxId"), QStringLiteral("zOrder")};
+
+const QStringList kHeaderLists = {QStringLiteral("header"),          QStringLiteral("footer"),
+                                  QStringLiteral("firstPageHeader"), QStringLiteral("firstPageFooter"),
+                                  QStringLiteral("evenPageHeader"),  QStringLiteral("evenPageFooter")};
+
+// Header and footer parts hold paragraphs and pictures only (shapes and
+// tables there are not written), and a first-page or even-page header that
+// is set but empty is written as a part with one empty paragraph.
+QJsonArray headerBlocks(const QJsonArray &blocks)
+{
+    QJsonArray kept;
+    for (const QJsonValue &block : blocks) {
+        const QString type = block.toObject().value(QStringLiteral("type")).toString();
+        if (type == QLatin1String("paragraph") || type == QLatin1String("image"))
+            kept.append(block);
+    }
+    if (kept.size() == 1 && !kept.at(0).toObject().contains(QStringLiteral("runs")))
+        return QJsonArray();
+    return kept;
+}
 
 QJsonValue normalised(const QJsonValue &value)
 {
     if (value.isObject()) {
         QJsonObject out;
         const QJsonObject in = value.toObject();
+        const bool shape = in.value(QStringLiteral("type")) == QLatin1String("shape");
+        const bool numbered = in.contains(QStringLiteral("numberingType")) && !in.contains(QStringLiteral("bulletType"));
         for (auto it = in.begin(); it != in.end(); ++it) {
-            if (!kIgnoredKeys.contains(it.key()))
-                out.insert(it.key(), normalised(it.value()));
+            const QString &key = it.key();
+            if (kIgnoredKeys.contains(key) || (shape && kShapeLosses.contains(key)))
+                continue;
+            // Numbered lists share one definition per kind of number, so the
+            // suffix after a number is not written; bullets keep theirs.
+            if (numbered && key == QLatin1String("listSuffix"))
+                continue;
+            if (kHeaderLists.contains(key)) {
+                const QJsonArray blocks = headerBlocks(it.value().toArray());
+                if (!blocks.isEmpty())
+                    out.insert(key, normalised(blocks));
+                continue;
+            }
+            // Letter spacing is held in percent of the size and written in
+            // whole twentieths of a point.
+            if (key == QLatin1String("letterSpacing")) {
+                out.insert(key, std::round(it.value().toDouble() * 10.0) / 10.0);
+                continue;
+            }
+            out.insert(key, normalised(it.value()));
         }
         return out;
     }
@@ -142,8 +188,7 @@ void TestDocxWriterRoundTrip::roundTrip()
     QVERIFY2(second, qPrintable(again.lastError()));
     const QJsonValue a = normalised(first->toJson());
     const QJsonValue b = normalised(second->toJson());
-    if (a != b)
-        qInfo("model differs after the round trip: %s", qPrintable(firstDifference(a, b)));
+    QCOMPARE(firstDifference(a, b), QString());
 }
 
 // Small packages, each for a fault the round trip showed: read, mark
@@ -256,6 +301,55 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
                                                                   "<w:r><w:t>level three</w:t></w:r></w:p>"))}
         << QStringList{QStringLiteral("word/document.xml|<w:pStyle|0"),
                        QStringLiteral("word/document.xml|<w:outlineLvl w:val=\"2\"/>|1")};
+
+    QTest::newRow("documentPartUnderAnotherNameKeepsItsRelatedParts")
+        << QStringList{QStringLiteral("_rels/.rels"),
+                       QString::fromUtf8(rels({"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                                               "officeDocument/2006/relationships/officeDocument\" Target=\"/word/main.xml\"/>"})),
+                       QStringLiteral("word/main.xml"), QString::fromUtf8(DocxTest::document(DocxTest::p("text"))),
+                       QStringLiteral("word/_rels/main.xml.rels"),
+                       QString::fromUtf8(rels({DocxTest::rel("rId4", "fontTable", "/word/fontTable.xml")})),
+                       QStringLiteral("word/fontTable.xml"),
+                       QString::fromUtf8(part("fonts", "<w:font w:name=\"Arial\"><w:altName w:val=\"Helvetica\"/></w:font>"))}
+        << QStringList{QStringLiteral("word/_rels/document.xml.rels|fontTable.xml|1"),
+                       QStringLiteral("word/document.xml|text|1")};
+
+    const QByteArray defaults = "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
+                                "w:eastAsia=\"Arial\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
+                                "<w:spacing w:after=\"200\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+                                "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>";
+    QTest::newRow("tabStopsClearedAgainstTheirParent")
+        << QStringList{body, QString::fromUtf8(DocxTest::document("<w:p><w:pPr><w:pStyle w:val=\"Child\"/></w:pPr>"
+                                                                  "<w:r><w:t>x</w:t></w:r></w:p>")),
+                       QStringLiteral("word/styles.xml"),
+                       QString::fromUtf8(part("styles", defaults
+                                                            + "<w:style w:type=\"paragraph\" w:styleId=\"Base\"><w:name w:val=\"Base\"/>"
+                                                              "<w:pPr><w:tabs><w:tab w:val=\"center\" w:pos=\"4680\"/></w:tabs></w:pPr></w:style>"
+                                                              "<w:style w:type=\"paragraph\" w:styleId=\"Child\"><w:name w:val=\"Child\"/>"
+                                                              "<w:basedOn w:val=\"Base\"/><w:pPr><w:tabs><w:tab w:val=\"clear\" "
+                                                              "w:pos=\"4680\"/><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr></w:style>"))}
+        << QStringList{QStringLiteral("word/styles.xml|w:val=\"clear\"|1")};
+
+    QTest::newRow("rowsKeepTheirGridBefore")
+        << QStringList{body, QString::fromUtf8(DocxTest::document(
+                                 "<w:tbl><w:tblGrid><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/>"
+                                 "</w:tblGrid><w:tr><w:trPr><w:gridBefore w:val=\"1\"/></w:trPr>" + DocxTest::p("b").prepend("<w:tc>")
+                                 + "</w:tc><w:tc>" + DocxTest::p("c") + "</w:tc></w:tr><w:tr><w:tc>" + DocxTest::p("1")
+                                 + "</w:tc><w:tc>" + DocxTest::p("2") + "</w:tc><w:tc>" + DocxTest::p("3")
+                                 + "</w:tc></w:tr></w:tbl><w:p/>"))}
+        << QStringList{QStringLiteral("word/document.xml|<w:gridBefore w:val=\"1\"/>|1")};
+
+    QTest::newRow("noteParagraphKeepsItsOwnSpacing")
+        << QStringList{body, QString::fromUtf8(DocxTest::document("<w:p><w:r><w:t>x</w:t></w:r>"
+                                                                  "<w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>")),
+                       QStringLiteral("word/footnotes.xml"),
+                       QString::fromUtf8(part("footnotes", "<w:footnote w:id=\"1\"><w:p><w:pPr><w:pStyle w:val=\"Note\"/></w:pPr>"
+                                                           "<w:r><w:footnoteRef/></w:r><w:r><w:t>note</w:t></w:r></w:p></w:footnote>")),
+                       QStringLiteral("word/styles.xml"),
+                       QString::fromUtf8(part("styles", defaults
+                                                            + "<w:style w:type=\"paragraph\" w:styleId=\"Note\"><w:name w:val=\"Note\"/>"
+                                                              "<w:pPr><w:spacing w:after=\"0\"/></w:pPr></w:style>"))}
+        << QStringList{QStringLiteral("word/footnotes.xml|w:after=\"0\"|3")};
 }
 
 void TestDocxWriterRoundTrip::fixtureRoundTrip()
