@@ -1,7 +1,13 @@
 #include "text/bxfontmetrics_p.h"
 
 #include "text/bxconversioncontext.h"
+#include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter_p.h"
+
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextFragment>
+#include <QTextLine>
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -61,6 +67,8 @@ qreal tableHeight(const QFont &font, bool hhea)
     return tableRatio(font, hhea) * raw.pixelSize();
 }
 
+} // namespace
+
 bool supportsCjkWritingSystem(const QString &family)
 {
     static QHash<QString, bool> cache;
@@ -77,31 +85,33 @@ bool supportsCjkWritingSystem(const QString &family)
     return cjk;
 }
 
-} // namespace
+namespace {
 
-qreal winLineHeight(const QFont &font) { return tableHeight(font, false); }
-qreal hheaLineHeight(const QFont &font) { return tableHeight(font, true); }
-
-qreal naturalLineHeight(QFont font)
+// Fonts without a pixel size measure at their point size rounded, so the
+// results come out in points.
+QFont measuringFont(QFont font)
 {
     if (font.pixelSize() <= 0 && font.pointSizeF() > 0)
         font.setPixelSize(qMax(qRound(font.pointSizeF()), 1));
-    bool cjk = false;
+    return font;
+}
+
+QStringList familiesOf(const QFont &font)
+{
     QStringList families = font.families();
     if (families.isEmpty())
         families = {font.family()};
-    for (const QString &family : std::as_const(families)) {
-        if (QFontDatabase::hasFamily(family)) {
-            cjk = supportsCjkWritingSystem(family);
-            break;
-        }
-    }
+    return families;
+}
+
+// The height rule shared by whole fonts and single glyphs.
+qreal metricHeight(const QFont &font, bool cjk, qreal f)
+{
     const QFontMetricsF metrics(font, pointPaintDevice());
     const qreal n = metrics.ascent() + metrics.descent();
     if (n <= 0)
         return 0;
     const qreal h = hheaLineHeight(font);
-    const qreal f = BxConversionContext::current().lineGapFactor;
     if (f > 0) {
         qreal w = winLineHeight(font);
         if (w <= 0)
@@ -111,6 +121,228 @@ qreal naturalLineHeight(QFont font)
     if (cjk)
         return n * 1.3;
     return h > 0 ? h : n;
+}
+
+} // namespace
+
+qreal winLineHeight(const QFont &font) { return tableHeight(font, false); }
+qreal hheaLineHeight(const QFont &font) { return tableHeight(font, true); }
+
+qreal naturalLineHeight(QFont font)
+{
+    font = measuringFont(font);
+    bool cjk = false;
+    for (const QString &family : familiesOf(font)) {
+        if (QFontDatabase::hasFamily(family)) {
+            cjk = supportsCjkWritingSystem(family);
+            break;
+        }
+    }
+    return metricHeight(font, cjk, BxConversionContext::current().lineGapFactor);
+}
+
+qreal glyphLineHeight(const QFont &original, char32_t codePoint)
+{
+    static QHash<QString, QHash<char32_t, qreal>> cache;
+    const QFont font = measuringFont(original);
+    const qreal f = BxConversionContext::current().lineGapFactor;
+    const QStringList candidates = familiesOf(font);
+    const QString key = candidates.join(QLatin1Char(',')) + QLatin1Char('|') + font.key()
+                        + QLatin1Char('|') + QString::number(f, 'g', 6);
+    auto perFont = cache.find(key);
+    if (perFont != cache.end()) {
+        const auto hit = perFont->constFind(codePoint);
+        if (hit != perFont->constEnd())
+            return *hit;
+    } else if (cache.size() < MaxCachedFontRatios) {
+        perFont = cache.insert(key, {});
+    }
+    QFont chosen = font;
+    bool found = false;
+    QString firstInstalled;
+    for (const QString &family : candidates) {
+        if (!QFontDatabase::hasFamily(family))
+            continue;
+        if (firstInstalled.isEmpty())
+            firstInstalled = family;
+        QFont candidate = font;
+        candidate.setFamilies({family});
+        // The raw font is the family's own face, without Qt's fallbacks.
+        if (QRawFont::fromFont(candidate).supportsCharacter(uint(codePoint))) {
+            chosen = candidate;
+            found = true;
+            break;
+        }
+    }
+    if (!found && !firstInstalled.isEmpty())
+        chosen.setFamilies({firstInstalled});
+    const bool cjk = supportsCjkWritingSystem(familiesOf(chosen).value(0));
+    const qreal result = metricHeight(chosen, cjk, f);
+    if (perFont != cache.end() && perFont->size() < 0x10000)
+        perFont->insert(codePoint, result);
+    return result;
+}
+
+QFont fontWithLatinFamilies(const QTextCharFormat &format)
+{
+    QFont font = format.font();
+    const QStringList latin = format.property(BxExtendedDocument::BxLatinFamilies).toStringList();
+    if (!latin.isEmpty())
+        font.setFamilies(latin);
+    return font;
+}
+
+bool isOtherScriptChar(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x80 || c.isSurrogate())
+        return false;
+    if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xA960 && u <= 0xA97F)
+        || (u >= 0xAC00 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFAFF)
+        || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF))
+        return false;
+    return true;
+}
+
+qreal lineGlyphHeight(const QTextBlock &block, const QTextLine &line)
+{
+    using P = BxExtendedDocument;
+    if (block.text().isEmpty()) {
+        const qreal h = naturalLineHeight(fontWithLatinFamilies(block.charFormat()));
+        if (h > 0)
+            return h;
+    }
+    const int lineStart = line.textStart();
+    const int lineEnd = lineStart + line.textLength();
+    const QString text = block.text();
+    qreal result = 0;
+    bool image = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const int start = fragment.position() - block.position();
+        const int end = start + fragment.length();
+        if (end <= lineStart || start >= lineEnd)
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat()) {
+            image = true;
+            continue;
+        }
+        const QFont base = cf.font();
+        QFont latin = base;
+        QFont other = base;
+        const QStringList latinFamilies = cf.property(P::BxLatinFamilies).toStringList();
+        const QStringList otherFamilies = cf.property(P::BxOtherFamilies).toStringList();
+        if (!latinFamilies.isEmpty())
+            latin.setFamilies(latinFamilies);
+        if (!otherFamilies.isEmpty())
+            other.setFamilies(otherFamilies);
+        for (int i = qMax(start, lineStart); i < qMin(end, lineEnd) && i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            char32_t cp = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                cp = QChar::surrogateToUcs4(c, text.at(i + 1));
+                ++i;
+            } else if (c.isSurrogate()) {
+                continue;
+            }
+            const QFont &font = cp >= 0x20 && cp <= 0x7E ? latin : isOtherScriptChar(c) ? other : base;
+            result = qMax(result, glyphLineHeight(font, cp));
+        }
+    }
+    if (image || result <= 0)
+        result = qMax(line.ascent() + line.descent(), result);
+    return result;
+}
+
+QPair<qreal, qreal> hangulAdvance(const QFont &original)
+{
+    static QHash<QString, QPair<qreal, qreal>> cache;
+    const QString key = original.key() + QLatin1Char('|') + QString::number(original.stretch())
+                        + QLatin1Char('|') + QString::number(original.letterSpacing())
+                        + QLatin1Char('|') + QString::number(int(original.letterSpacingType()));
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QPair<qreal, qreal> result(0, 0);
+    QFont plain = original;
+    plain.setWordSpacing(0);
+    plain.setLetterSpacing(QFont::PercentageSpacing, 100);
+    const QFontMetricsF metrics(plain, pointPaintDevice());
+    if (metrics.inFontUcs4(0xAC00)) {
+        const QString syllable(QChar(0xAC00));
+        result.first = metrics.horizontalAdvance(syllable);
+        QFont spaced = original;
+        spaced.setWordSpacing(0);
+        result.second = QFontMetricsF(spaced, pointPaintDevice()).horizontalAdvance(syllable)
+                        - result.first;
+    }
+    if (cache.size() < MaxCachedFontRatios)
+        cache.insert(key, result);
+    return result;
+}
+
+qreal wordSpacingAt(const QTextLayout *layout, const QTextBlock &block, int position)
+{
+    if (layout) {
+        const QList<QTextLayout::FormatRange> ranges = layout->formats();
+        for (int i = ranges.size() - 1; i >= 0; --i) {
+            const QTextLayout::FormatRange &range = ranges.at(i);
+            if (position >= range.start && position < range.start + range.length
+                && range.format.hasProperty(QTextFormat::FontWordSpacing))
+                return range.format.doubleProperty(QTextFormat::FontWordSpacing);
+        }
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = fragment.position() - block.position();
+        if (position >= start && position < start + fragment.length())
+            return fragment.charFormat().doubleProperty(QTextFormat::FontWordSpacing);
+    }
+    return 0;
+}
+
+bool isObjectOnlyText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c != QChar::ObjectReplacementCharacter)
+            return false;
+    }
+    return true;
+}
+
+qreal pictureGroupLineHeight(const QTextBlock &block, qreal advance, qreal percentage)
+{
+    using P = BxExtendedDocument;
+    const QTextBlockFormat format = block.blockFormat();
+    if (!format.hasProperty(P::BxWordPictureGroup) || !isObjectOnlyText(block.text()))
+        return -1;
+    const int group = format.intProperty(P::BxWordPictureGroup);
+    const QTextBlock next = block.next();
+    if (group != 0 && next.isValid() && next.blockFormat().hasProperty(P::BxWordPictureGroup)
+        && next.blockFormat().intProperty(P::BxWordPictureGroup) == group)
+        return advance;
+    return advance
+           + naturalLineHeight(fontWithLatinFamilies(block.charFormat())) * (percentage / 100.0 - 1);
+}
+
+qreal trailingProportionalSpace(const QTextBlock &block, const QTextLayout *layout, qreal height)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal percentage = format.lineHeight();
+    if (!layout || format.lineHeightType() != QTextBlockFormat::ProportionalHeight
+        || percentage <= 100 || layout->lineCount() < 1)
+        return 0;
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const QString text = block.text();
+    const qreal b = text.isEmpty() || isObjectOnlyText(text)
+                        ? naturalLineHeight(fontWithLatinFamilies(block.charFormat()))
+                        : lineGlyphHeight(block, last);
+    return qMax(0.0, qMin(height - last.y() - 1, (percentage / 100 - 1) * b));
 }
 
 } // namespace brixo::Doc

@@ -11,6 +11,8 @@
 #include "text/bxlayoutpass_p.h"
 #include "text/bxlinebreaking.h"
 #include "text/bxlistmarkers.h"
+#include "text/bxparagraphlines_p.h"
+#include "text/bxscriptruns_p.h"
 #include "text/bxtableautofit_p.h"
 #include "text/bxtextlayouter_p.h"
 
@@ -34,24 +36,6 @@ namespace {
 
 using P = BxExtendedDocument;
 
-// Qt scales tab positions by the ratio of the layout device's resolution to
-// the screen's; the layout measures in points, so positions are scaled back.
-qreal tabScale()
-{
-    static const qreal scale = [] {
-        QTextLayout probe(QStringLiteral("\tX"), QFont(), pointPaintDevice());
-        QTextOption option;
-        option.setTabs({QTextOption::Tab(100, QTextOption::LeftTab)});
-        probe.setTextOption(option);
-        probe.beginLayout();
-        QTextLine line = probe.createLine();
-        line.setLineWidth(1000);
-        probe.endLayout();
-        const qreal x = line.cursorToX(1);
-        return x > 1 ? 100.0 / x : 1.0;
-    }();
-    return scale;
-}
 
 // The paragraph's own tab stops, measured from its left indent as the
 // layout's lines are.
@@ -71,7 +55,7 @@ QList<QTextOption::Tab> paragraphTabs(const QTextBlockFormat &format)
     std::sort(sorted.begin(), sorted.end(),
               [](const BxTabStop &a, const BxTabStop &b) { return a.position < b.position; });
     for (const BxTabStop &stop : std::as_const(sorted)) {
-        const qreal x = (stop.position - indent) * tabScale();
+        const qreal x = (stop.position - indent) * tabPositionScale();
         if (x <= 0)
             continue;
         switch (stop.alignment) {
@@ -162,6 +146,13 @@ void BxLayoutPass::run()
         }
     }
 
+    d->hasAuthoredLineStarts = false;
+    for (QTextBlock b = d->doc->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().hasProperty(P::HwpxAuthoredLineStarts)) {
+            d->hasAuthoredLineStarts = true;
+            break;
+        }
+    }
     walkRoot();
     quickAllowed = quickAllowed && columns == 1 && d->columnCount == 1 && footnotes.isEmpty()
                    && (!xdoc || xdoc->floats.isEmpty());
@@ -444,126 +435,18 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     }
     ++d->freshLayouts;
 
-    const QString text = block.text();
-    QTextOption option = layout->textOption();
-    const Qt::Alignment align = format.alignment();
-    Qt::Alignment h = Qt::AlignLeft;
-    if (align & Qt::AlignHCenter)
-        h = Qt::AlignHCenter;
-    else if (align & Qt::AlignRight)
-        h = Qt::AlignRight;
-    else if (align & Qt::AlignJustify)
-        h = Qt::AlignJustify;
-    if (isObjectOnly(text))
-        h = Qt::AlignLeft;
-    option.setAlignment(h);
-    const bool keepWord = format.stringProperty(P::BxParaShapeRaw)
-                              .split(QLatin1Char('|'))
-                              .contains(QLatin1String("breakNonLatinWord=KEEP_WORD"));
-    option.setWrapMode(keepWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(d->defaultTabStop * tabScale());
-    option.setTabs(paragraphTabs(format));
-    removeFormatRangesWithProperty(layout, CondenseSpacingProperty);
-    removeFormatRangesWithProperty(layout, DropCapRangeProperty);
-    layout->setTextOption(option);
-    applyCodeHighlighting(format, text, layout);
-    const BxDropCapInfo dropCap = dropCapInfo(block);
-    if (dropCap.present) {
-        // The letter itself is drawn by the painter; in the line it takes no room.
-        QTextLayout::FormatRange range;
-        range.start = 0;
-        range.length = 1;
-        range.format.setForeground(Qt::transparent);
-        range.format.setFontPointSize(0.5);
-        range.format.setProperty(DropCapRangeProperty, true);
-        QList<QTextLayout::FormatRange> ranges = layout->formats();
-        ranges.append(range);
-        layout->setFormats(ranges);
-    }
-
-    // The tallest run and the largest size of the paragraph.
-    qreal tallest = 0;
-    qreal largestSize = 0;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid())
-            continue;
-        const QTextCharFormat cf = fragment.charFormat();
-        if (cf.isImageFormat()) {
-            tallest = qMax(tallest, cf.toImageFormat().height());
-            continue;
-        }
-        const QFont font = pointFont(cf.font());
-        largestSize = qMax(largestSize, font.pointSizeF());
-        tallest = qMax(tallest, QFontMetricsF(font).height());
-    }
-    if (tallest <= 0)
-        tallest = QFontMetricsF(pointFont(block.charFormat().font())).height();
-    const qreal allowance = qMax(0.25 * largestSize, 3.0);
-    const int heightType = format.lineHeightType();
-    const qreal lineHeightValue = format.lineHeight();
-    const bool hasObjects = text.contains(QChar::ObjectReplacementCharacter);
-    const bool trailingSeparator = text.endsWith(QChar::LineSeparator);
-
-    qreal height = 0;
-    int index = 0;
-    layout->beginLayout();
-    for (;;) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        qreal width = lineWidth;
-        qreal offset = 0;
-        if (height < bandHeight) {
-            width = lineWidth - bandLeft - bandRight;
-            offset = bandLeft;
-        }
-        if (index == 0) {
-            const qreal indent = format.textIndent();
-            if (indent < 0 || (indent > 0 && indent < width - 10)) {
-                offset += indent;
-                width -= indent;
-            }
-            if (markShift > 0 && markShift < width - 10) {
-                offset += markShift;
-                width -= markShift;
-            }
-        }
-        if (dropCap.present && dropCap.kind == 1 && index < dropCap.lines) {
-            const qreal w = dropCap.width + dropCap.gap;
-            if (width - 10 > w) {
-                offset += w;
-                width -= w;
-            }
-        }
-        width = qMax(width, 1.0);
-        line.setLineWidth(width);
-        if (keepWord)
-            adjustBreakKeepWord(line, text, width);
-        applyLineStartRule(line, text, width, allowance);
-        applyLineEndRule(line, text);
-
-        const qreal natural = qMax(tallest, line.height());
-        const qreal content = qMax(tallest, line.ascent() + line.descent());
-        qreal advance = natural;
-        if (heightType == QTextBlockFormat::FixedHeight && lineHeightValue > 0) {
-            advance = text.isEmpty() || lineHeightValue > content ? lineHeightValue : content;
-        } else if (heightType == QTextBlockFormat::ProportionalHeight && lineHeightValue > 0) {
-            const qreal base = natural;
-            const qreal p = lineHeightValue / 100.0 * base;
-            advance = p > content ? p : content;
-        } else if (heightType == QTextBlockFormat::MinimumHeight && lineHeightValue > 0) {
-            advance = qMax(lineHeightValue, natural);
-        }
-        if ((largestSize <= 0 || largestSize >= 14) && !text.isEmpty() && !hasObjects)
-            advance = qMax(advance, 1.1 * content);
-        const bool emptyLastLine = trailingSeparator && line.textStart() >= text.size();
-        line.setPosition(QPointF(offset, height));
-        if (!(emptyLastLine && index > 0))
-            height += advance;
-        ++index;
-    }
-    layout->endLayout();
+    BxParagraphLineInput input;
+    input.lineWidth = lineWidth;
+    input.bandLeft = bandLeft;
+    input.bandRight = bandRight;
+    input.bandHeight = bandHeight;
+    input.markIndent = markShift;
+    input.tabs = paragraphTabs(format);
+    input.defaultTabStop = d->defaultTabStop;
+    input.docxMode = d->docxMode;
+    input.odtLineGapFactor = d->odtLineGapFactor;
+    input.hasAuthoredLineStarts = d->hasAuthoredLineStarts;
+    const qreal height = layoutParagraphLines(block, layout, input);
     key.height = height;
     key.pass = d->passNumber;
     d->blockLayoutCache.insert(layout, key);
@@ -1023,6 +906,8 @@ bool BxTextLayouterPrivate::relayoutChangedBlocksOnly()
             return false;
         blocks.append(block);
     }
+    BxConversionScope scope;
+    BxConversionContext::current().lineGapFactor = odtLineGapFactor;
     BxLayoutPass pass(this);
     for (const QTextBlock &block : std::as_const(blocks)) {
         if (!pass.relayoutInPlace(block))

@@ -477,6 +477,7 @@ qreal BxTextLayouter::defaultTabStop() const { return d->defaultTabStop; }
 QString BxTextLayouter::pageNumberFormat() const { return d->pageNumberFormat; }
 bool BxTextLayouter::docxMode() const { return d->docxMode; }
 bool BxTextLayouter::odtMode() const { return d->odtMode; }
+qreal BxTextLayouter::odtLineGapFactor() const { return d->odtLineGapFactor; }
 int BxTextLayouter::freshLayoutCount() const { return d->freshLayouts; }
 
 QRectF BxTextLayouter::floatRect(int index) const

@@ -66,6 +66,7 @@ public:
     QString pageNumberFormat() const;
     bool docxMode() const;
     bool odtMode() const;
+    qreal odtLineGapFactor() const;
 
     // Document rectangle of floats[index]; null outside the list.
     QRectF floatRect(int index) const;

@@ -158,6 +158,9 @@ public:
     qreal defaultTabStop = 36;
     bool docxMode = false;
     bool odtMode = false;
+    // Some paragraph carries authored line starts: lines break and space
+    // the way the authoring program did (found by every full pass).
+    bool hasAuthoredLineStarts = false;
     qreal odtLineGapFactor = 0;
     bool dirty = true;
     int numPages = 1;

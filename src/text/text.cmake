@@ -27,6 +27,10 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxcodehighlighter.h
     ${CMAKE_CURRENT_LIST_DIR}/bxfontmetrics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxfontmetrics_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxscriptruns.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxscriptruns_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxparagraphlines.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxparagraphlines_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxfontfamilies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxfontfamilies.h
     ${CMAKE_CURRENT_LIST_DIR}/bxformatconversion.cpp

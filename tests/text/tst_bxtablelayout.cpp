@@ -407,7 +407,9 @@ void TestTableLayout::oneLineCellsAreTight()
         QVERIFY2(h < natural - 2, qPrintable(QStringLiteral("%1 of %2").arg(h).arg(natural)));
         QVERIFY(h > 20); // still the glyphs' height
     } else {
-        QVERIFY2(h >= natural - 0.01, qPrintable(QStringLiteral("%1 of %2").arg(h).arg(natural)));
+        // Word lines advance by their glyphs' height, which may stay below
+        // the layout's whole-point line box.
+        QVERIFY2(h >= natural - 1, qPrintable(QStringLiteral("%1 of %2").arg(h).arg(natural)));
     }
 }
 

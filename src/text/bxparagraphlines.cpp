@@ -1,0 +1,450 @@
+#include "text/bxparagraphlines_p.h"
+
+#include "text/bxcodehighlighter.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxfontmetrics_p.h"
+#include "text/bxlinebreaking.h"
+#include "text/bxscriptruns_p.h"
+#include "text/bxtextlayouter_p.h"
+
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+// A widened condensed line is tried this many times before it gives up.
+constexpr int MaxCondenseTries = 4;
+// Width Qt uses for a line that must never wrap.
+constexpr qreal UnboundedLineWidth = 1000000;
+
+bool isLineBreakSpace(QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000) || c == QChar(0x00A0); }
+qreal lineX(const QTextLine &line, int p) { return line.cursorToX(p) - line.x(); }
+int lineEndOf(const QTextLine &line) { return line.textStart() + line.textLength(); }
+
+// For a right-aligned or centred line of pictures only: where the pictures
+// start, since Qt leaves object-only lines at their left.
+qreal objectLineOffset(const QTextBlock &block, const QTextLine &line, qreal width)
+{
+    const QString text = block.text();
+    if (!isObjectOnlyText(text))
+        return 0;
+    const Qt::Alignment align = block.blockFormat().alignment();
+    if (!(align & (Qt::AlignRight | Qt::AlignHCenter)))
+        return 0;
+    const int a = line.textStart();
+    const int b = lineEndOf(line);
+    qreal pictures = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int s = fragment.position() - block.position();
+        if (!fragment.isValid() || s + fragment.length() <= a || s >= b)
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (!cf.isImageFormat())
+            return 0;
+        const int overlap = qMin(b, s + fragment.length()) - qMax(a, s);
+        pictures += cf.toImageFormat().width() * overlap;
+    }
+    const qreal rest = width - pictures;
+    if (rest <= 0)
+        return 0;
+    return align & Qt::AlignHCenter ? rest / 2 : rest;
+}
+
+qreal pictureLineHeight(const QTextBlock &block, const QTextLine &line)
+{
+    const qreal h = block.blockFormat().doubleProperty(P::BxImageLineHeight);
+    const QString trimmed = block.text().trimmed();
+    if (trimmed.size() == 1 && trimmed.at(0) == QChar::ObjectReplacementCharacter
+        && h > line.height() + 0.01)
+        return h;
+    return 0;
+}
+
+qreal imageHolderGap(const QTextBlock &block)
+{
+    const qreal gap = block.blockFormat().doubleProperty(P::BxImageLineGap);
+    const QString trimmed = block.text().trimmed();
+    if (gap > 0 && trimmed.size() == 1 && trimmed.at(0) == QChar::ObjectReplacementCharacter)
+        return gap;
+    return 0;
+}
+
+// Largest point size the layout's own ranges state; 10 when none does.
+qreal largestRangePointSize(const QTextLayout *layout)
+{
+    qreal size = 0;
+    for (const QTextLayout::FormatRange &range : layout->formats()) {
+        if (range.format.hasProperty(QTextFormat::FontPointSize))
+            size = qMax(size, range.format.fontPointSize());
+    }
+    return size > 0 ? size : 10.0;
+}
+
+} // namespace
+
+void extendUnspacedLine(QTextLine &line, const QString &text, qreal width)
+{
+    const int a = line.textStart();
+    const int b = lineEndOf(line);
+    if (!(a < b && b < text.size()) || isLineBreakSpace(text.at(b - 1)) || isLineBreakSpace(text.at(b)))
+        return;
+    for (int i = a; i < b; ++i) {
+        if (isLineBreakSpace(text.at(i)) || text.at(i) == QChar::LineSeparator)
+            return;
+    }
+    int reached = b;
+    while (reached < text.size() && !isLineBreakSpace(text.at(reached))) {
+        line.setNumColumns(reached + 1 - a, width);
+        if (lineEndOf(line) != reached + 1 || line.naturalTextWidth() > width + 0.01)
+            break;
+        ++reached;
+    }
+    int p = reached;
+    while (p > a + 1 && !(p < text.size() && isLineBreakSpace(text.at(p))) && !canBreakBetween(text, p))
+        --p;
+    line.setNumColumns(qMax(p - a, 1), width);
+}
+
+void applyCondense(QTextLine &line, const QString &text, qreal width, int percentage, bool keepWord)
+{
+    if (percentage <= 0 || lineEndOf(line) >= text.size())
+        return;
+    const int a = line.textStart();
+    const int before = lineEndOf(line);
+    auto plain = [&] {
+        line.setLineWidth(width);
+        if (keepWord)
+            adjustBreakKeepWord(line, text, width);
+    };
+    const qreal spaces = lineSpaceWidth(line, text, nullptr);
+    qreal wider = (line.height() * 0.6 + spaces) * percentage / 100.0 + width;
+    for (int attempt = 0; attempt < MaxCondenseTries; ++attempt) {
+        line.setLineWidth(wider);
+        if (keepWord)
+            adjustBreakKeepWord(line, text, wider);
+        const int end = lineEndOf(line);
+        if (end <= before)
+            break;
+        const qreal squeezed = lineSpaceWidth(line, text, nullptr);
+        if (width + 0.01 >= line.naturalTextWidth() - squeezed * percentage / 100.0)
+            return;
+        // Cut back past the last word and try again.
+        int cut = end;
+        while (cut > a && isLineBreakSpace(text.at(cut - 1)))
+            --cut;
+        while (cut > a && !isLineBreakSpace(text.at(cut - 1)))
+            --cut;
+        if (cut <= before)
+            break;
+        wider = lineX(line, cut) - 0.01;
+    }
+    plain();
+}
+
+void pullHangingWord(QTextLine &line, const QString &text, qreal width)
+{
+    const int a = line.textStart();
+    const int b = lineEndOf(line);
+    if (!(a < b && b < text.size()) || !isLineBreakSpace(text.at(b - 1)))
+        return;
+    int i = b;
+    while (i < text.size() && !isLineBreakSpace(text.at(i)) && text.at(i) != QChar::LineSeparator)
+        ++i;
+    if (i - b <= 1 || !isHangingPunctuationAt(text, i - 1))
+        return;
+    const qreal oldWidth = line.width();
+    line.setNumColumns(i - a, width);
+    if (lineEndOf(line) == i && lineX(line, i - 1) - lineX(line, a) <= width) {
+        int e = i;
+        while (e < text.size() && isLineBreakSpace(text.at(e)))
+            ++e;
+        line.setNumColumns(e - a, qMax(width, lineX(line, i) - lineX(line, a)));
+        return;
+    }
+    line.setNumColumns(b - a, oldWidth);
+}
+
+void protectFormFields(QTextLine &line, const QList<QPair<int, int>> &fields, qreal width)
+{
+    const int a = line.textStart();
+    const int b = lineEndOf(line);
+    for (const QPair<int, int> &field : fields) {
+        if (!(field.first < b && field.second > b))
+            continue;
+        if (field.first > a)
+            line.setNumColumns(field.first - a, width);
+        else
+            line.setNumColumns(field.second - a, width);
+        return;
+    }
+}
+
+qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
+                           const BxParagraphLineInput &input)
+{
+    const QString text = block.text();
+    const QTextBlockFormat format = block.blockFormat();
+
+    // Preparation.
+    QTextOption option = layout->textOption();
+    const Qt::Alignment align = format.alignment();
+    Qt::Alignment h = Qt::AlignLeft;
+    if (align & Qt::AlignHCenter)
+        h = Qt::AlignHCenter;
+    else if (align & Qt::AlignRight)
+        h = Qt::AlignRight;
+    else if (align & Qt::AlignJustify)
+        h = Qt::AlignJustify;
+    if (isObjectOnlyText(text))
+        h = Qt::AlignLeft;
+    option.setAlignment(h);
+    const bool keepWord = keepsNonLatinWords(format, input.docxMode, text);
+    option.setWrapMode(keepWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    removeFormatRangesWithProperty(layout, CondenseSpacingProperty);
+    if (input.docxMode)
+        applyScriptFamilyRuns(layout, block);
+    else
+        removeFormatRangesWithProperty(layout, WordScriptRangeProperty);
+    applySpaceWidthRuns(layout, block, input.hasAuthoredLineStarts);
+    option.setTabStopDistance(input.defaultTabStop * tabPositionScale());
+    option.setTabs(input.tabs);
+    layout->setTextOption(option);
+    const QVariantList authoredTabs = format.property(P::BxAuthoredTabWidths).toList();
+    if (!authoredTabs.isEmpty() && text.count(QLatin1Char('\t')) == authoredTabs.size())
+        applyAuthoredTabWidths(layout, text, format, option, input.lineWidth);
+    applyCodeHighlighting(format, text, layout);
+    const QList<QPair<int, int>> fields = formFieldRanges(block);
+    const BxDropCapInfo dropCap = dropCapInfo(block);
+    removeFormatRangesWithProperty(layout, DropCapRangeProperty);
+    if (dropCap.present) {
+        // The letter itself is drawn by the painter; in the line it takes no room.
+        QTextLayout::FormatRange range;
+        range.start = 0;
+        range.length = 1;
+        range.format.setForeground(Qt::transparent);
+        range.format.setFontPointSize(0.5);
+        range.format.setProperty(DropCapRangeProperty, true);
+        QList<QTextLayout::FormatRange> ranges = layout->formats();
+        ranges.append(range);
+        layout->setFormats(ranges);
+    }
+    const QList<int> authoredStarts = authoredLineBreaksEnabled()
+                                          ? validAuthoredLineStarts(format, int(text.size()))
+                                          : QList<int>();
+    const int condense = input.hasAuthoredLineStarts && authoredStarts.isEmpty()
+                             ? condensePercent(format) : 0;
+
+    const int heightType = format.lineHeightType();
+    const qreal lineHeightValue = format.lineHeight();
+    const bool hasObjects = text.contains(QChar::ObjectReplacementCharacter);
+    const bool trailingSeparator = text.endsWith(QChar::LineSeparator);
+    const bool fixedPitch = usesAuthoredFixedPitch(block);
+    const qreal authoredGap = format.doubleProperty(P::BxAuthoredLineGap);
+    const qreal baselineRatio = format.doubleProperty(P::BxAuthoredBaseline) > 0
+                                    ? format.doubleProperty(P::BxAuthoredBaseline) : 0.85;
+    const bool glyphMetrics = (input.docxMode || input.odtLineGapFactor > 0) && !fixedPitch;
+
+    QList<int> starts = authoredStarts;
+    QList<qreal> startWidths;
+    QList<int> recordedStarts;
+    QList<qreal> recordedWidths;
+    QList<QTextLayout::FormatRange> condenseRanges;
+    qreal height = 0;
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        // The tallest run and the largest size of the paragraph.
+        qreal tallest = 0;
+        qreal largestSize = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat cf = fragment.charFormat();
+            if (cf.isImageFormat()) {
+                tallest = qMax(tallest, cf.toImageFormat().height());
+                continue;
+            }
+            const QFont font = pointFont(cf.font());
+            largestSize = qMax(largestSize, font.pointSizeF());
+            tallest = qMax(tallest, QFontMetricsF(font).height());
+            if (input.docxMode) {
+                // Runs shown in their Latin or other-script families count
+                // with those fonts.
+                for (const int key : {int(P::BxLatinFamilies), int(P::BxOtherFamilies)}) {
+                    const QStringList families = cf.property(key).toStringList();
+                    if (families.isEmpty())
+                        continue;
+                    QFont f = font;
+                    f.setFamilies(families);
+                    tallest = qMax(tallest, QFontMetricsF(f).height());
+                }
+            }
+        }
+        if (tallest <= 0)
+            tallest = QFontMetricsF(pointFont(block.charFormat().font())).height();
+        const qreal allowance = qMax(0.25 * largestSize, 3.0);
+        const qreal rangeSize = largestRangePointSize(layout);
+
+        height = 0;
+        int index = 0;
+        layout->beginLayout();
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            qreal width = input.lineWidth;
+            qreal offset = 0;
+            if (height < input.bandHeight) {
+                width = input.lineWidth - input.bandLeft - input.bandRight;
+                offset = input.bandLeft;
+            }
+            if (index == 0) {
+                const qreal indent = format.textIndent();
+                if (indent < 0 || (indent > 0 && indent < width - 10)) {
+                    offset += indent;
+                    width -= indent;
+                }
+            }
+            if (dropCap.present && dropCap.kind == 1 && index < dropCap.lines) {
+                const qreal w = dropCap.width + dropCap.gap;
+                if (width - 10 > w) {
+                    offset += w;
+                    width -= w;
+                }
+            }
+            if ((index == 0 || input.markEveryLine) && input.markIndent > 0
+                && input.markIndent < width - 10) {
+                offset += input.markIndent;
+                width -= input.markIndent;
+            }
+            width = qMax(width, 1.0);
+
+            qreal w = width; // the width the line broke at
+            if (index < starts.size()) {
+                // Exact authored breaks: the line holds its recorded span.
+                const int from = starts.at(index);
+                const int to = index + 1 < starts.size() ? starts.at(index + 1) : int(text.size());
+                w = index < startWidths.size() ? startWidths.at(index) : width;
+                if (to > from)
+                    line.setNumColumns(to - from, w);
+                else
+                    line.setLineWidth(w);
+            } else {
+                line.setLineWidth(width);
+                w = width;
+                if (input.hasAuthoredLineStarts) {
+                    w = width + 0.01 * (line.textLength() + 2);
+                    line.setLineWidth(w);
+                }
+                if (keepWord)
+                    adjustBreakKeepWord(line, text, w);
+                else if (input.hasAuthoredLineStarts)
+                    extendUnspacedLine(line, text, w);
+                if (condense > 0 && sweep == 0)
+                    applyCondense(line, text, w, condense, keepWord);
+                if (input.hasAuthoredLineStarts && !keepWord)
+                    pullHangingWord(line, text, w);
+                if (starts.isEmpty()) {
+                    applyLineStartRule(line, text, w, allowance);
+                    applyLineEndRule(line, text);
+                    if (!fields.isEmpty())
+                        protectFormFields(line, fields, w);
+                }
+            }
+
+            const qreal natural = qMax(tallest, line.height());
+            const qreal content = qMax(tallest, line.ascent() + line.descent());
+            const qreal glyph = glyphMetrics ? lineGlyphHeight(block, line) : 0;
+            const qreal fontScale = fixedPitch ? lineFontScale(block, layout, index) : 1.0;
+            const qreal pictureHeight = pictureLineHeight(block, line);
+
+            qreal y = height;
+            if (fixedPitch)
+                y = (lineHeightValue - authoredGap) * baselineRatio * fontScale + height - line.ascent();
+            else if (pictureHeight > 0)
+                y = (pictureHeight - tallest) * 0.85 - qMax(line.ascent() - tallest, 0.0) + height;
+            line.setPosition(QPointF(objectLineOffset(block, line, w) + offset, y));
+
+            qreal advance = glyph > 0 ? (text.isEmpty() || glyph > content ? glyph : content) : natural;
+            if (heightType == QTextBlockFormat::FixedHeight && lineHeightValue > 0) {
+                advance = text.isEmpty() || glyph > 0 || lineHeightValue > content ? lineHeightValue
+                                                                                    : content;
+            } else if (heightType == QTextBlockFormat::ProportionalHeight && lineHeightValue > 0) {
+                const qreal base = glyph > 0 ? glyph : qMax(tallest, rangeSize * 4 / 3);
+                const qreal p = lineHeightValue / 100.0 * base;
+                advance = glyph > 0 || p > content ? p : content;
+                if (input.docxMode && glyph > 0) {
+                    const qreal group = pictureGroupLineHeight(block, advance, lineHeightValue);
+                    if (group >= 0)
+                        advance = group;
+                }
+            } else if (heightType == QTextBlockFormat::MinimumHeight && lineHeightValue > 0) {
+                advance = qMax(lineHeightValue, glyph > 0 ? glyph : natural);
+            }
+            if ((largestSize <= 0 || largestSize >= 14) && !text.isEmpty() && !hasObjects && glyph <= 0)
+                advance = qMax(advance, 1.1 * content);
+            if (fixedPitch)
+                advance = lineHeightValue * fontScale;
+            if (pictureHeight > 0)
+                advance = pictureHeight;
+            const bool emptyLastLine = trailingSeparator && line.textStart() >= text.size();
+
+            // Condense bookkeeping: spaces shrink evenly so the line holds
+            // what the widening let in.
+            if (sweep == 0 && condense > 0) {
+                recordedStarts.append(line.textStart());
+                int count = 0;
+                const qreal spaces = lineSpaceWidth(line, text, &count);
+                const qreal overflow =
+                    line.naturalTextWidth() - (width + 0.01 * (line.textLength() + 2));
+                if (overflow > 0.01 && count > 0) {
+                    const qreal s = qMin(overflow, condense * spaces / 100.0) / count;
+                    int last = lineEndOf(line);
+                    while (last > line.textStart() && isLineBreakSpace(text.at(last - 1)))
+                        --last;
+                    for (int i = line.textStart(); i < last; ++i) {
+                        if (text.at(i) != QLatin1Char(' '))
+                            continue;
+                        QTextLayout::FormatRange range;
+                        range.start = i;
+                        range.length = 1;
+                        range.format.setFontWordSpacing(wordSpacingAt(layout, block, i) - s);
+                        range.format.setProperty(CondenseSpacingProperty, true);
+                        condenseRanges.append(range);
+                    }
+                    recordedWidths.append(qMax(line.naturalTextWidth() - s * count, width) + 0.01);
+                } else {
+                    recordedWidths.append(qMax(line.naturalTextWidth(), width) + 0.01);
+                }
+            }
+
+            if (!(emptyLastLine && index > 0))
+                height += advance;
+            ++index;
+        }
+        layout->endLayout();
+        if (sweep > 0 || condenseRanges.isEmpty())
+            break;
+        // Second sweep: the narrowed spaces, at the starts the first found.
+        QList<QTextLayout::FormatRange> ranges = layout->formats();
+        ranges.append(condenseRanges);
+        layout->setFormats(ranges);
+        starts = recordedStarts;
+        startWidths = recordedWidths;
+    }
+    if (dropCap.present)
+        height = qMax(height, QFontMetricsF(dropCap.font).ascent() + dropCap.gap);
+    if (height <= 0)
+        height = layout->boundingRect().height();
+    return height + imageHolderGap(block);
+}
+
+} // namespace brixo::Doc

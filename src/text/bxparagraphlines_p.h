@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QTextOption>
+
+class QTextBlock;
+class QTextLayout;
+class QTextLine;
+
+namespace brixo::Doc {
+
+// What the page flow hands to the line layout of one paragraph.
+struct BxParagraphLineInput
+{
+    qreal lineWidth = 1;
+    // Floats beside the paragraph narrow its lines until the band's height.
+    qreal bandLeft = 0;
+    qreal bandRight = 0;
+    qreal bandHeight = 0;
+    // Indent of the list mark: the first line's, or every line's.
+    qreal markIndent = 0;
+    bool markEveryLine = false;
+    QList<QTextOption::Tab> tabs;
+    qreal defaultTabStop = 36;
+    bool docxMode = false;
+    qreal odtLineGapFactor = 0;
+    bool hasAuthoredLineStarts = false;
+};
+
+// Prepares the block's layout (alignment, wrap, the ranges of script runs,
+// space widths, condense and drop cap, tab stops, code colours), breaks its
+// text into lines with the Korean line-breaking rules, positions the lines
+// and returns the paragraph's height.
+qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
+                           const BxParagraphLineInput &input);
+
+// Line corrections for documents with authored line starts.
+// A line cut inside one unspaced run takes what still fits of it.
+void extendUnspacedLine(QTextLine &line, const QString &text, qreal width);
+// Widens a line so that condensed spaces let one more word in; percentage
+// is how much of their advance the spaces may give up.
+void applyCondense(QTextLine &line, const QString &text, qreal width, int percentage,
+                   bool keepWord);
+// A short word ending in a closing mark joins the line before it.
+void pullHangingWord(QTextLine &line, const QString &text, qreal width);
+// A text form field is never split over two lines.
+void protectFormFields(QTextLine &line, const QList<QPair<int, int>> &fields, qreal width);
+
+} // namespace brixo::Doc

@@ -1,0 +1,508 @@
+#include "text/bxscriptruns_p.h"
+
+#include "text/bxextendeddocument.h"
+#include "text/bxfontmetrics_p.h"
+#include "text/bxtextlayouter_p.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <QTextOption>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+// Fonts have a few hundred variants at most; a cap keeps a hostile document
+// from growing the cache without bound.
+constexpr int MaxCachedSpaceAdvances = 4096;
+// Authored condense percentages above this squeeze words into each other.
+constexpr int MaxCondensePercent = 75;
+
+QTextLayout::FormatRange markedRange(int start, int length, int marker)
+{
+    QTextLayout::FormatRange range;
+    range.start = start;
+    range.length = length;
+    range.format.setProperty(marker, true);
+    return range;
+}
+
+void replaceMarkedRanges(QTextLayout *layout, int marker,
+                         const QList<QTextLayout::FormatRange> &added)
+{
+    QList<QTextLayout::FormatRange> ranges = layout->formats();
+    const qsizetype before = ranges.size();
+    ranges.removeIf([marker](const QTextLayout::FormatRange &r) {
+        return r.format.hasProperty(marker);
+    });
+    if (ranges.size() == before && added.isEmpty())
+        return;
+    ranges.append(added);
+    layout->setFormats(ranges);
+}
+
+bool isWideEastAsian(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x3000 && u <= 0x30FF)
+           || (u >= 0x3130 && u <= 0x318F) || (u >= 0x4E00 && u <= 0x9FFF)
+           || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF)
+           || (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+qreal fontPixelSize(const QFont &font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return font.pointSizeF() > 0 ? font.pointSizeF() : 0;
+}
+
+} // namespace
+
+qreal tabPositionScale()
+{
+    static const qreal scale = [] {
+        QTextLayout probe(QStringLiteral("\tX"), QFont(), pointPaintDevice());
+        QTextOption option;
+        option.setTabs({QTextOption::Tab(100, QTextOption::LeftTab)});
+        probe.setTextOption(option);
+        probe.beginLayout();
+        QTextLine line = probe.createLine();
+        line.setLineWidth(1000);
+        probe.endLayout();
+        const qreal x = line.cursorToX(1);
+        return x > 1 ? 100.0 / x : 1.0;
+    }();
+    return scale;
+}
+
+int autoSpaceClass(QChar c)
+{
+    const ushort u = c.unicode();
+    if ((u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x3131 && u <= 0x318E) || (u >= 0x4E00 && u <= 0x9FFF))
+        return 1;
+    if (u >= '0' && u <= '9')
+        return 2;
+    if (c.script() == QChar::Script_Latin && !(u >= 0xFF00 && u <= 0xFFEF) && c.isLetter())
+        return 3;
+    return 0;
+}
+
+QList<QTextLayout::FormatRange> autoSpaceRuns(const QTextBlock &block)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    const QTextBlockFormat format = block.blockFormat();
+    const bool english = format.boolProperty(P::BxParaAutoSpaceEng);
+    const bool digits = format.boolProperty(P::BxParaAutoSpaceNum);
+    if (!english && !digits)
+        return ranges;
+    const QString text = block.text();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat())
+            continue;
+        qreal s = 0;
+        if (cf.fontLetterSpacingType() == QFont::AbsoluteSpacing) {
+            s = cf.fontLetterSpacing();
+        } else {
+            const qreal percent = cf.fontLetterSpacing();
+            if (percent != 0 && percent != 100)
+                continue;
+        }
+        QFont font = pointFont(cf.font());
+        font.setWordSpacing(0);
+        font.setLetterSpacing(QFont::PercentageSpacing, 100);
+        const qreal c = 0.25 * hangulAdvance(font).first;
+        if (c <= 0)
+            continue;
+        const int start = fragment.position() - block.position();
+        const int end = start + fragment.length();
+        for (int i = start; i < end && i + 1 < text.size(); ++i) {
+            const int a = autoSpaceClass(text.at(i));
+            const int b = autoSpaceClass(text.at(i + 1));
+            if (a == b || (a != 1 && b != 1))
+                continue;
+            const int other = a == 1 ? b : a;
+            if ((other == 3 && english) || (other == 2 && digits)) {
+                QTextLayout::FormatRange range = markedRange(i, 1, WordScriptRangeProperty);
+                range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                range.format.setFontLetterSpacing(c + s);
+                ranges.append(range);
+            }
+        }
+    }
+    return ranges;
+}
+
+QList<QTextLayout::FormatRange> scriptFamilyRuns(const QTextBlock &block)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    const QString text = block.text();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat())
+            continue;
+        const QStringList latin = cf.property(P::BxLatinFamilies).toStringList();
+        const QStringList other = cf.property(P::BxOtherFamilies).toStringList();
+        if (latin.isEmpty() && other.isEmpty())
+            continue;
+        const int start = fragment.position() - block.position();
+        const int end = qMin(start + fragment.length(), int(text.size()));
+        int runStart = -1;
+        int runClass = 0;
+        auto close = [&](int at) {
+            if (runStart >= 0 && at > runStart) {
+                QTextLayout::FormatRange range =
+                    markedRange(runStart, at - runStart, WordScriptRangeProperty);
+                range.format.setProperty(QTextFormat::FontFamilies,
+                                         QVariant::fromValue(runClass == 1 ? latin : other));
+                ranges.append(range);
+            }
+            runStart = -1;
+            runClass = 0;
+        };
+        for (int i = start; i < end; ++i) {
+            const QChar c = text.at(i);
+            int cls = 0;
+            if (!latin.isEmpty() && c.unicode() >= 0x20 && c.unicode() <= 0x7E)
+                cls = 1;
+            else if (!other.isEmpty() && isOtherScriptChar(c))
+                cls = 2;
+            if (cls != runClass)
+                close(i);
+            if (cls != 0 && runStart < 0) {
+                runStart = i;
+                runClass = cls;
+            }
+        }
+        close(end);
+    }
+    ranges.append(autoSpaceRuns(block));
+    return ranges;
+}
+
+void applyScriptFamilyRuns(QTextLayout *layout, const QTextBlock &block)
+{
+    replaceMarkedRanges(layout, WordScriptRangeProperty, scriptFamilyRuns(block));
+}
+
+const BxSpaceAdvance &spaceAdvance(const QFont &font)
+{
+    static QHash<QString, BxSpaceAdvance> cache;
+    static BxSpaceAdvance overflow;
+    const QString key = font.key() + QLatin1Char('|') + QString::number(font.letterSpacing())
+                        + QLatin1Char('|') + QString::number(int(font.letterSpacingType()));
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QFont plain = font;
+    plain.setWordSpacing(0);
+    QTextLayout probe(QStringLiteral(" "), plain, pointPaintDevice());
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLineWidth(1000000);
+    probe.endLayout();
+    BxSpaceAdvance entry;
+    entry.advance = line.horizontalAdvance();
+    const QStringList families = font.families();
+    entry.familyAvailable =
+        QFontDatabase::hasFamily(families.isEmpty() ? font.family() : families.first());
+    if (cache.size() >= MaxCachedSpaceAdvances) {
+        overflow = entry;
+        return overflow;
+    }
+    return *cache.insert(key, entry);
+}
+
+QList<QTextLayout::FormatRange> authoredSpaceWidthRuns(const QTextBlock &block)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    const QString text = block.text();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || !fragment.text().contains(QLatin1Char(' ')))
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat())
+            continue;
+        const QFont font = cf.font();
+        const BxSpaceAdvance &space = spaceAdvance(pointFont(font));
+        if (!space.familyAvailable)
+            continue;
+        // One layout unit is one point, so the em in layout units is the
+        // point size.
+        const qreal pixels = fontPixelSize(font);
+        const qreal stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
+        qreal half = 0.5 * pixels * stretch;
+        if (font.letterSpacingType() == QFont::AbsoluteSpacing)
+            half += font.letterSpacing();
+        else if (font.letterSpacing() > 0)
+            half *= font.letterSpacing() / 100.0;
+        const qreal difference = half - space.advance;
+        if (std::abs(difference) < 0.01)
+            continue;
+        const qreal own = cf.doubleProperty(QTextFormat::FontWordSpacing);
+        const int start = fragment.position() - block.position();
+        const int end = qMin(start + fragment.length(), int(text.size()));
+        for (int i = start; i < end;) {
+            if (text.at(i) != QLatin1Char(' ')) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < end && text.at(j) == QLatin1Char(' '))
+                ++j;
+            QTextLayout::FormatRange range = markedRange(i, j - i, SpaceWidthAdjustProperty);
+            range.format.setFontWordSpacing(own + difference);
+            ranges.append(range);
+            i = j;
+        }
+    }
+    return ranges;
+}
+
+QList<QTextLayout::FormatRange> balancedSpaceWidthRuns(const QTextBlock &block)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    const auto *xdoc = qobject_cast<const BxExtendedDocument *>(block.document());
+    if (!xdoc || !xdoc->balanceSingleByteDoubleByteWidth)
+        return ranges;
+    const QString text = block.text();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || !fragment.text().contains(QLatin1Char(' ')))
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat())
+            continue;
+        const QPair<qreal, qreal> hangul = hangulAdvance(pointFont(cf.font()));
+        if (hangul.first <= 0)
+            continue;
+        QFont f = pointFont(cf.font());
+        const QStringList latin = cf.property(P::BxLatinFamilies).toStringList();
+        if (!latin.isEmpty())
+            f.setFamilies(latin);
+        const BxSpaceAdvance &space = spaceAdvance(f);
+        if (!space.familyAvailable)
+            continue;
+        const qreal c = 2 * hangul.second + 0.5 * hangul.first - space.advance;
+        if (std::abs(c) < 0.01)
+            continue;
+        const qreal own = cf.doubleProperty(QTextFormat::FontWordSpacing);
+        const int start = fragment.position() - block.position();
+        const int end = qMin(start + fragment.length(), int(text.size()));
+        for (int p = start; p < end; ++p) {
+            if (text.at(p) != QLatin1Char(' '))
+                continue;
+            if ((p > 0 && isWideEastAsian(text.at(p - 1)))
+                || (p + 1 < text.size() && isWideEastAsian(text.at(p + 1)))) {
+                QTextLayout::FormatRange range = markedRange(p, 1, SpaceWidthAdjustProperty);
+                range.format.setFontWordSpacing(own + c);
+                ranges.append(range);
+            }
+        }
+    }
+    return ranges;
+}
+
+void applySpaceWidthRuns(QTextLayout *layout, const QTextBlock &block, bool authored)
+{
+    replaceMarkedRanges(layout, SpaceWidthAdjustProperty,
+                        authored ? authoredSpaceWidthRuns(block) : balancedSpaceWidthRuns(block));
+}
+
+void applyAuthoredTabWidths(QTextLayout *layout, const QString &text,
+                            const QTextBlockFormat &format, QTextOption &option, qreal width)
+{
+    option.setTabs({});
+    layout->setTextOption(option);
+    const QVariantList widths = format.property(P::BxAuthoredTabWidths).toList();
+    if (widths.isEmpty() || text.count(QLatin1Char('\t')) != widths.size())
+        return;
+    const QVariantList types = format.property(P::BxAuthoredTabTypes).toList();
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (!line.isValid()) {
+        layout->endLayout();
+        return;
+    }
+    line.setLineWidth(1000000);
+    layout->endLayout();
+    const qreal scale = tabPositionScale();
+    QList<QTextOption::Tab> tabs;
+    qreal k = 0;
+    int j = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('\t'))
+            continue;
+        const qreal x1 = line.cursorToX(i);
+        const qreal x2 = line.cursorToX(i + 1);
+        const qreal w = widths.at(j).toDouble();
+        if (w < 0) {
+            tabs.clear();
+            break;
+        }
+        qreal position = x1 - k + w;
+        if (types.value(j).toInt() == 2) {
+            int e = i + 1;
+            while (e < text.size() && text.at(e) != QLatin1Char('\t') && text.at(e) != QChar::LineSeparator)
+                ++e;
+            position = qMin(position + (line.cursorToX(e) - x2), width - format.textIndent());
+            tabs.append(QTextOption::Tab(position * scale, QTextOption::RightTab));
+        } else {
+            tabs.append(QTextOption::Tab(position * scale, QTextOption::LeftTab));
+        }
+        k += x2 - x1 - w;
+        ++j;
+    }
+    option.setTabs(tabs);
+    layout->setTextOption(option);
+}
+
+QList<QPair<int, int>> formFieldRanges(const QTextBlock &block)
+{
+    QList<QPair<int, int>> ranges;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.charFormat().intProperty(P::BxFormFieldKind) != 2)
+            continue;
+        const int start = fragment.position() - block.position();
+        const int end = start + fragment.length();
+        if (!ranges.isEmpty() && ranges.last().second == start)
+            ranges.last().second = end;
+        else
+            ranges.append({start, end});
+    }
+    return ranges;
+}
+
+int condensePercent(const QTextBlockFormat &format)
+{
+    const QStringList items = format.stringProperty(P::BxParaShapeRaw).split(QLatin1Char('|'));
+    for (const QString &item : items) {
+        if (!item.startsWith(QLatin1String("condense=")))
+            continue;
+        const int n = item.mid(9).toInt();
+        return n <= 0 ? 0 : qMin(n, MaxCondensePercent);
+    }
+    return 0;
+}
+
+bool keepsNonLatinWords(const QTextBlockFormat &format, bool docxMode, const QString &text)
+{
+    if (docxMode) {
+        if (!format.hasProperty(P::BxWordWrap) || format.intProperty(P::BxWordWrap) != 0)
+            return false;
+        for (QChar c : text) {
+            if (c.script() == QChar::Script_Hangul)
+                return true;
+        }
+        return false;
+    }
+    return format.stringProperty(P::BxParaShapeRaw)
+        .split(QLatin1Char('|'))
+        .contains(QLatin1String("breakNonLatinWord=KEEP_WORD"));
+}
+
+QList<int> validAuthoredLineStarts(const QTextBlockFormat &format, int textLength)
+{
+    QList<int> starts;
+    const QVariantList list = format.property(P::HwpxAuthoredLineStarts).toList();
+    if (list.size() < 2)
+        return {};
+    int previous = 0;
+    for (const QVariant &v : list) {
+        bool ok = false;
+        const int s = v.toInt(&ok);
+        if (!ok || s < 0 || s > textLength || s < previous || (starts.isEmpty() && s != 0))
+            return {};
+        starts.append(s);
+        previous = s;
+    }
+    return starts;
+}
+
+bool authoredLineBreaksEnabled()
+{
+    static const bool enabled = qEnvironmentVariableIsSet("BX_AUTHORED_LINESEG");
+    return enabled;
+}
+
+bool usesAuthoredFixedPitch(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal lineHeight = format.lineHeight();
+    const qreal gap = format.doubleProperty(P::BxAuthoredLineGap);
+    if (format.doubleProperty(P::BxAuthoredLinePitch) <= 0
+        || format.lineHeightType() != QTextBlockFormat::FixedHeight || gap >= lineHeight
+        || block.text().contains(QChar::ObjectReplacementCharacter))
+        return false;
+    qreal limit = lineHeight - gap;
+    for (const QVariant &v : format.property(P::HwpxAuthoredLineHeights).toList())
+        limit = qMax(limit, v.toDouble());
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fontPixelSize(fragment.charFormat().font()) > limit + 0.75)
+            return false;
+    }
+    return true;
+}
+
+qreal lineFontScale(const QTextBlock &block, const QTextLayout *layout, int lineIndex)
+{
+    if (!layout || block.blockFormat().intProperty(P::HwpxLineSpacingMode) != 4
+        || lineIndex < 0 || lineIndex >= layout->lineCount())
+        return 1.0;
+    auto largest = [&](int index) {
+        const QTextLine line = layout->lineAt(index);
+        const int a = line.textStart();
+        const int b = a + line.textLength();
+        qreal size = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int s = fragment.position() - block.position();
+            if (!fragment.isValid() || s + fragment.length() <= a || s >= b)
+                continue;
+            size = qMax(size, fragment.charFormat().font().pointSizeF());
+        }
+        if (index == layout->lineCount() - 1)
+            size = qMax(size, block.charFormat().font().pointSizeF());
+        return size;
+    };
+    const qreal first = largest(0);
+    const qreal here = largest(lineIndex);
+    if (first <= 0 || here <= 0 || std::abs(first - here) < 0.01)
+        return 1.0;
+    return here / first;
+}
+
+qreal lineSpaceWidth(const QTextLine &line, const QString &text, int *count)
+{
+    int end = qMin(line.textStart() + line.textLength(), int(text.size()));
+    while (end > line.textStart() && text.at(end - 1).isSpace())
+        --end;
+    qreal sum = 0;
+    int n = 0;
+    for (int i = line.textStart(); i < end; ++i) {
+        if (text.at(i) != QLatin1Char(' '))
+            continue;
+        sum += line.cursorToX(i + 1) - line.cursorToX(i);
+        ++n;
+    }
+    if (count)
+        *count = n;
+    return sum;
+}
+
+} // namespace brixo::Doc

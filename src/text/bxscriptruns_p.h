@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QTextLayout>
+
+class QFont;
+class QTextBlock;
+class QTextBlockFormat;
+class QTextOption;
+
+namespace brixo::Doc {
+
+// Classes of characters between which automatic spacing applies:
+// 1 Hangul and Han, 2 ASCII digits, 3 Latin letters, 0 anything else.
+int autoSpaceClass(QChar c);
+
+// Word documents name separate families for ASCII text and for other
+// scripts; these ranges put them on the runs of those characters, followed
+// by the automatic Korean/Latin and Korean/digit spacing.
+QList<QTextLayout::FormatRange> scriptFamilyRuns(const QTextBlock &block);
+QList<QTextLayout::FormatRange> autoSpaceRuns(const QTextBlock &block);
+void applyScriptFamilyRuns(QTextLayout *layout, const QTextBlock &block);
+
+struct BxSpaceAdvance
+{
+    qreal advance = 0;
+    bool familyAvailable = false;
+};
+// Width of one space in the font without word spacing; cached per font.
+const BxSpaceAdvance &spaceAdvance(const QFont &font);
+// Documents with authored line starts give a space half the font size.
+QList<QTextLayout::FormatRange> authoredSpaceWidthRuns(const QTextBlock &block);
+// A space beside an East Asian character takes half a Hangul syllable when
+// the document balances single-byte and double-byte widths.
+QList<QTextLayout::FormatRange> balancedSpaceWidthRuns(const QTextBlock &block);
+void applySpaceWidthRuns(QTextLayout *layout, const QTextBlock &block, bool authored);
+
+// Turns the authored widths of a paragraph's tabs into explicit tab stops
+// of the option, which is then set on the layout. A count that does not
+// match the tabs leaves the option without explicit stops.
+void applyAuthoredTabWidths(QTextLayout *layout, const QString &text,
+                            const QTextBlockFormat &format, QTextOption &option, qreal width);
+
+// Block-relative (start, end) of the text form fields; adjacent runs join.
+QList<QPair<int, int>> formFieldRanges(const QTextBlock &block);
+
+// The "condense=" percentage of the paragraph shape, clamped to 0..75.
+int condensePercent(const QTextBlockFormat &format);
+bool keepsNonLatinWords(const QTextBlockFormat &format, bool docxMode, const QString &text);
+// The authored line starts of a block, empty when the list is not valid.
+QList<int> validAuthoredLineStarts(const QTextBlockFormat &format, int textLength);
+// Whether exact authored line breaks are asked for (read once per process).
+bool authoredLineBreaksEnabled();
+bool usesAuthoredFixedPitch(const QTextBlock &block);
+qreal lineFontScale(const QTextBlock &block, const QTextLayout *layout, int lineIndex);
+// Qt scales tab positions by the ratio of the layout device's resolution to
+// the screen's; the layout measures in points, so positions are scaled back
+// by this factor.
+qreal tabPositionScale();
+
+// Summed advance and number of a line's spaces, trailing spaces excluded.
+qreal lineSpaceWidth(const QTextLine &line, const QString &text, int *count);
+
+} // namespace brixo::Doc

@@ -1,0 +1,632 @@
+// Paragraph line layout: font metrics, script runs, Word and ODT line
+// metrics, authored line starts, condense and authored tabs.
+#include "doc/bxdocument.h"
+#include "doc/bxdocumentmetadata.h"
+#include "doc/bxparagraph.h"
+#include "text/bxconversioncontext.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxfontmetrics_p.h"
+#include "text/bxscriptruns_p.h"
+#include "text/bxtextlayouter.h"
+#include "text/bxtextlayouter_p.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+using namespace brixo::Doc;
+using P = BxExtendedDocument;
+
+namespace {
+
+const QString KoreanFamily = QStringLiteral("Noto Sans CJK KR");
+const QString LatinFamily = QStringLiteral("DejaVu Sans");
+
+BxTextLayouter *layouterOf(QTextDocument &doc)
+{
+    return qobject_cast<BxTextLayouter *>(doc.documentLayout());
+}
+
+QFont fontOf(const QString &family, qreal points)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    return font;
+}
+
+// One paragraph in one font; the caller sets the block format.
+void fillDocument(QTextDocument &doc, const QString &text, const QFont &font,
+                  const QTextBlockFormat &format = QTextBlockFormat())
+{
+    QTextCursor cursor(&doc);
+    cursor.setBlockFormat(format);
+    QTextCharFormat cf;
+    cf.setFont(font);
+    cursor.setBlockCharFormat(cf);
+    cursor.insertText(text, cf);
+}
+
+// The height line 0 adds: where line 1 starts.
+qreal firstAdvance(QTextDocument &doc)
+{
+    layouterOf(doc)->pageCount();
+    const QTextLayout *layout = doc.begin().layout();
+    if (layout->lineCount() < 2)
+        return -1;
+    return layout->lineAt(1).y() - layout->lineAt(0).y();
+}
+
+QList<int> lineStarts(const QTextLayout *layout)
+{
+    QList<int> starts;
+    for (int i = 0; i < layout->lineCount(); ++i)
+        starts.append(layout->lineAt(i).textStart());
+    return starts;
+}
+
+bool haveFonts()
+{
+    return QFontDatabase::hasFamily(KoreanFamily) && QFontDatabase::hasFamily(LatinFamily);
+}
+
+} // namespace
+
+class TestLineLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void characterClasses_data();
+    void characterClasses();
+    void autoSpaceRuns_data();
+    void autoSpaceRuns();
+    void scriptFamilyRunsSplitByScript();
+    void fontLineHeights_data();
+    void fontLineHeights();
+    void glyphHeightFallsBackToAFamilyWithTheGlyph();
+    void wordAndOdtLineMetrics_data();
+    void wordAndOdtLineMetrics();
+    void modeSettersRelayOnlyOnChange();
+    void bridgeSetsModesFromSource_data();
+    void bridgeSetsModesFromSource();
+    void lineAdvanceRules_data();
+    void lineAdvanceRules();
+    void authoredLineStarts_data();
+    void authoredLineStarts();
+    void condenseLetsOneMoreWordIn();
+    void authoredSpacesAreHalfAnEm();
+    void authoredTabWidths();
+    void fixedPitchPlacesBaselines();
+    void centredPictureLine();
+};
+
+void TestLineLayout::initTestCase()
+{
+    // Exact authored breaks are switched on once per process.
+    qputenv("BX_AUTHORED_LINESEG", "1");
+    QVERIFY(authoredLineBreaksEnabled());
+}
+
+void TestLineLayout::characterClasses_data()
+{
+    QTest::addColumn<QChar>("c");
+    QTest::addColumn<bool>("otherScript");
+    QTest::addColumn<int>("spacingClass");
+    QTest::newRow("ASCII letter") << QChar('A') << false << 3;
+    QTest::newRow("digit") << QChar('7') << false << 2;
+    QTest::newRow("space") << QChar(' ') << false << 0;
+    QTest::newRow("accented Latin") << QChar(0x00E9) << true << 3;
+    QTest::newRow("Greek") << QChar(0x03A9) << true << 0;
+    QTest::newRow("Cyrillic") << QChar(0x0416) << true << 0;
+    QTest::newRow("em dash") << QChar(0x2014) << true << 0;
+    QTest::newRow("Hangul syllable") << QChar(0xAC00) << false << 1;
+    QTest::newRow("compatibility jamo") << QChar(0x3131) << false << 1;
+    QTest::newRow("conjoining jamo") << QChar(0x1100) << false << 0;
+    QTest::newRow("ideograph") << QChar(0x4E00) << false << 1;
+    QTest::newRow("ideographic space") << QChar(0x3000) << false << 0;
+    QTest::newRow("full-width A") << QChar(0xFF21) << false << 0;
+    QTest::newRow("private use") << QChar(0xE000) << false << 0;
+}
+
+void TestLineLayout::characterClasses()
+{
+    QFETCH(QChar, c);
+    QFETCH(bool, otherScript);
+    QFETCH(int, spacingClass);
+    QCOMPARE(isOtherScriptChar(c), otherScript);
+    QCOMPARE(autoSpaceClass(c), spacingClass);
+}
+
+void TestLineLayout::autoSpaceRuns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("digits");
+    QTest::addColumn<qreal>("letterSpacingPercent");
+    QTest::addColumn<QList<int>>("positions");
+    const QString ga(QChar(0xAC00));
+    QTest::newRow("Hangul then Latin") << ga + "A" << true << false << 0.0 << QList<int>{0};
+    QTest::newRow("Latin needs the English switch") << ga + "A" << false << true << 0.0 << QList<int>{};
+    QTest::newRow("Hangul then digit") << ga + "1" << false << true << 0.0 << QList<int>{0};
+    QTest::newRow("digit needs the number switch") << ga + "1" << true << false << 0.0 << QList<int>{};
+    QTest::newRow("Latin then Hangul") << "A" + ga << true << false << 0.0 << QList<int>{0};
+    QTest::newRow("both sides of a word") << "ab" + ga + "cd" << true << false << 0.0
+                                          << QList<int>{1, 2};
+    QTest::newRow("a space between") << ga + " A" << true << true << 0.0 << QList<int>{};
+    QTest::newRow("Latin beside Latin") << QStringLiteral("ab12") << true << true << 0.0
+                                        << QList<int>{};
+    QTest::newRow("100 percent spacing counts as none") << ga + "A" << true << false << 100.0
+                                                        << QList<int>{0};
+    QTest::newRow("other percentages skip the run") << ga + "A" << true << false << 50.0
+                                                    << QList<int>{};
+    QTest::newRow("switches off") << ga + "A1" << false << false << 0.0 << QList<int>{};
+}
+
+void TestLineLayout::autoSpaceRuns()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    QFETCH(QString, text);
+    QFETCH(bool, english);
+    QFETCH(bool, digits);
+    QFETCH(qreal, letterSpacingPercent);
+    QFETCH(QList<int>, positions);
+    BxExtendedDocument doc;
+    QTextBlockFormat format;
+    if (english)
+        format.setProperty(P::BxParaAutoSpaceEng, true);
+    if (digits)
+        format.setProperty(P::BxParaAutoSpaceNum, true);
+    QFont font = fontOf(KoreanFamily, 10);
+    if (letterSpacingPercent > 0)
+        font.setLetterSpacing(QFont::PercentageSpacing, letterSpacingPercent);
+    fillDocument(doc, text, font, format);
+    const QList<QTextLayout::FormatRange> ranges = brixo::Doc::autoSpaceRuns(doc.begin());
+    QList<int> found;
+    const qreal quarter = 0.25 * hangulAdvance(pointFont(fontOf(KoreanFamily, 10))).first;
+    QVERIFY(quarter > 0);
+    for (const QTextLayout::FormatRange &range : ranges) {
+        found.append(range.start);
+        QCOMPARE(range.length, 1);
+        QVERIFY(range.format.boolProperty(WordScriptRangeProperty));
+        QCOMPARE(range.format.fontLetterSpacingType(), QFont::AbsoluteSpacing);
+        QVERIFY(qAbs(range.format.fontLetterSpacing() - quarter) < 0.01);
+    }
+    QCOMPARE(found, positions);
+}
+
+void TestLineLayout::scriptFamilyRunsSplitByScript()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat cf;
+    cf.setFont(fontOf(KoreanFamily, 10));
+    const QStringList latin{QStringLiteral("DejaVu Serif")};
+    const QStringList other{QStringLiteral("DejaVu Sans")};
+    cf.setProperty(P::BxLatinFamilies, latin);
+    cf.setProperty(P::BxOtherFamilies, other);
+    cursor.insertText(QStringLiteral("abc") + QChar(0xAC00) + QChar(0xAC01) + QChar(0x03A9) + "d", cf);
+    QTextCharFormat plain;
+    cursor.insertText(QStringLiteral("xyz"), plain); // no families of its own: no runs
+    const QList<QTextLayout::FormatRange> ranges = scriptFamilyRuns(doc.begin());
+    QCOMPARE(ranges.size(), 3);
+    const QList<QPair<int, int>> spans{{0, 3}, {5, 1}, {6, 1}};
+    const QList<QStringList> families{latin, other, latin};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(qMakePair(ranges.at(i).start, ranges.at(i).length), spans.at(i));
+        QCOMPARE(ranges.at(i).format.property(QTextFormat::FontFamilies).toStringList(),
+                 families.at(i));
+        QVERIFY(ranges.at(i).format.boolProperty(WordScriptRangeProperty));
+    }
+}
+
+void TestLineLayout::fontLineHeights_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("factor");
+    QTest::addColumn<bool>("cjk");
+    QTest::newRow("Korean font") << KoreanFamily << 0.0 << true;
+    QTest::newRow("Latin font") << LatinFamily << 0.0 << false;
+    QTest::newRow("Korean font, roomy ODT") << KoreanFamily << 1.268 << true;
+    QTest::newRow("Korean font, plain ODT") << KoreanFamily << 1.0 << true;
+    QTest::newRow("Latin font, roomy ODT") << LatinFamily << 1.268 << false;
+}
+
+void TestLineLayout::fontLineHeights()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    QFETCH(QString, family);
+    QFETCH(qreal, factor);
+    QFETCH(bool, cjk);
+    BxConversionScope scope;
+    BxConversionContext::current().lineGapFactor = factor;
+    QFont font = fontOf(family, 10);
+    font.setPixelSize(10);
+    const QFontMetricsF metrics(font, pointPaintDevice());
+    const qreal n = metrics.ascent() + metrics.descent();
+    const qreal win = winLineHeight(font);
+    const qreal hhea = hheaLineHeight(font);
+    QVERIFY(win > 0);
+    QVERIFY(hhea > 0);
+    qreal expected = 0;
+    if (factor > 0)
+        expected = (cjk ? factor : 1.0) * win + qMax(hhea - win, 0.0);
+    else
+        expected = cjk ? 1.3 * n : hhea;
+    QVERIFY2(qAbs(naturalLineHeight(font) - expected) < 1e-6,
+             qPrintable(QStringLiteral("%1 vs %2").arg(naturalLineHeight(font)).arg(expected)));
+    const char32_t probe = cjk ? 0xAC00 : U'A';
+    QVERIFY(qAbs(glyphLineHeight(font, probe) - expected) < 1e-6);
+    // A point size alone measures like the same pixel size.
+    QVERIFY(qAbs(naturalLineHeight(fontOf(family, 10)) - expected) < 1e-6);
+}
+
+void TestLineLayout::glyphHeightFallsBackToAFamilyWithTheGlyph()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    QFont both = fontOf(LatinFamily, 10);
+    both.setFamilies({LatinFamily, KoreanFamily});
+    // DejaVu has no Hangul: the syllable is measured in the Korean family.
+    QVERIFY(qAbs(glyphLineHeight(both, 0xAC00) - naturalLineHeight(fontOf(KoreanFamily, 10))) < 1e-6);
+    QVERIFY(qAbs(glyphLineHeight(both, U'A') - naturalLineHeight(fontOf(LatinFamily, 10))) < 1e-6);
+    // No installed family: the font itself.
+    QFont missing = fontOf(QStringLiteral("No Such Family Here"), 10);
+    missing.setFamilies({QStringLiteral("No Such Family Here")});
+    QVERIFY(glyphLineHeight(missing, U'A') > 0);
+}
+
+void TestLineLayout::wordAndOdtLineMetrics_data()
+{
+    QTest::addColumn<int>("source"); // 0 HWPX, 1 Word, 2 ODT, 3 ODT with roomy lines
+    QTest::addColumn<QString>("family");
+    QTest::newRow("HWPX, Korean") << 0 << KoreanFamily;
+    QTest::newRow("Word, Korean") << 1 << KoreanFamily;
+    QTest::newRow("Word, Latin") << 1 << LatinFamily;
+    QTest::newRow("ODT, Korean") << 2 << KoreanFamily;
+    QTest::newRow("ODT roomy, Korean") << 3 << KoreanFamily;
+    QTest::newRow("ODT roomy, Latin") << 3 << LatinFamily;
+}
+
+void TestLineLayout::wordAndOdtLineMetrics()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    QFETCH(int, source);
+    QFETCH(QString, family);
+    BxExtendedDocument doc;
+    const QFont font = fontOf(family, 10);
+    const QString text = family == KoreanFamily ? QStringLiteral("가나다라") : QStringLiteral("Abcd");
+    fillDocument(doc, text + QChar::LineSeparator + text, font);
+    auto *layouter = layouterOf(doc);
+    layouter->setDocxMode(source == 1);
+    layouter->setOdtMode(source >= 2);
+    layouter->setOdtLineMetrics(source >= 2, source == 3);
+    const qreal factor = source == 3 ? 1.268 : source == 2 ? 1.0 : 0.0;
+    QCOMPARE(layouter->odtLineGapFactor(), factor);
+
+    const QFontMetricsF metrics(pointFont(font));
+    const qreal content = metrics.ascent() + metrics.descent();
+    layouter->pageCount();
+    // Outside Word and ODT the line's own height.
+    qreal expected = qMax(content, doc.begin().layout()->lineAt(0).height());
+    if (source > 0) {
+        BxConversionScope scope;
+        BxConversionContext::current().lineGapFactor = factor;
+        const qreal glyph = naturalLineHeight(font);
+        expected = glyph > content ? glyph : content;
+    }
+    const qreal advance = firstAdvance(doc);
+    QVERIFY2(qAbs(advance - expected) < 0.05,
+             qPrintable(QStringLiteral("%1 vs %2").arg(advance).arg(expected)));
+}
+
+void TestLineLayout::modeSettersRelayOnlyOnChange()
+{
+    BxExtendedDocument doc;
+    fillDocument(doc, QStringLiteral("가나다") + QChar::LineSeparator + QStringLiteral("라마바"),
+                 fontOf(KoreanFamily, 10));
+    auto *layouter = layouterOf(doc);
+    const qreal plain = firstAdvance(doc);
+    int fresh = layouter->freshLayoutCount();
+    layouter->setDocxMode(false);
+    layouter->setOdtMode(false);
+    layouter->setOdtLineMetrics(false, true); // no ODT source: no factor
+    layouter->pageCount();
+    QCOMPARE(layouter->odtLineGapFactor(), 0.0);
+    QCOMPARE(layouter->freshLayoutCount(), fresh);
+    // Word mode throws the line layouts away: the same text gets Word's pitch.
+    layouter->setDocxMode(true);
+    QVERIFY(layouter->docxMode());
+    const qreal word = firstAdvance(doc);
+    QVERIFY(layouter->freshLayoutCount() > fresh);
+    QVERIFY(word > plain + 1);
+    layouter->setDocxMode(false);
+    QCOMPARE(firstAdvance(doc), plain);
+    fresh = layouter->freshLayoutCount();
+    layouter->setOdtLineMetrics(true, true);
+    QCOMPARE(layouter->odtLineGapFactor(), 1.268);
+    QVERIFY(firstAdvance(doc) > plain + 1);
+    QVERIFY(layouter->freshLayoutCount() > fresh);
+    fresh = layouter->freshLayoutCount();
+    layouter->setOdtLineMetrics(true, true);
+    layouter->pageCount();
+    QCOMPARE(layouter->freshLayoutCount(), fresh);
+}
+
+void TestLineLayout::bridgeSetsModesFromSource_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("gridMetrics");
+    QTest::addColumn<bool>("docx");
+    QTest::addColumn<bool>("odt");
+    QTest::addColumn<qreal>("factor");
+    QTest::newRow("HWPX") << int(BxFileFormat::Hwpx) << true << false << false << 0.0;
+    QTest::newRow("DOCX") << int(BxFileFormat::Docx) << false << true << false << 0.0;
+    QTest::newRow("ODT") << int(BxFileFormat::Odt) << false << false << true << 1.0;
+    QTest::newRow("ODT with grid metrics") << int(BxFileFormat::Odt) << true << false << true << 1.268;
+}
+
+void TestLineLayout::bridgeSetsModesFromSource()
+{
+    QFETCH(int, format);
+    QFETCH(bool, gridMetrics);
+    QFETCH(bool, docx);
+    QFETCH(bool, odt);
+    QFETCH(qreal, factor);
+    BxDocument model;
+    BxSection *section = model.addSection();
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("text");
+    paragraph->runs.append(run);
+    section->addBlock(std::move(paragraph));
+    model.setSourceFormat(format);
+    BxDocumentMetadata metadata = model.metadata();
+    metadata.wordCompGridMetrics = gridMetrics;
+    model.setMetadata(metadata);
+    auto doc = buildExtendedDocument(model);
+    auto *layouter = layouterOf(*doc);
+    QCOMPARE(layouter->docxMode(), docx);
+    QCOMPARE(layouter->odtMode(), odt);
+    QCOMPARE(layouter->odtLineGapFactor(), factor);
+}
+
+void TestLineLayout::lineAdvanceRules_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<int>("heightType");
+    QTest::addColumn<qreal>("value");
+    QTest::addColumn<bool>("empty");
+    // natural (the line's own height), content (ascent + descent), roomy
+    // (1.1 x content), fixed
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("10 pt keeps its height") << 10.0 << 0 << 0.0 << false << "natural";
+    QTest::newRow("14 pt gets 1.1 times") << 14.0 << 0 << 0.0 << false << "roomy";
+    QTest::newRow("fixed 20 above the content") << 10.0 << int(QTextBlockFormat::FixedHeight)
+                                                 << 20.0 << false << "fixed";
+    QTest::newRow("fixed 5 below the content") << 10.0 << int(QTextBlockFormat::FixedHeight)
+                                                << 5.0 << false << "content";
+    QTest::newRow("fixed 20, empty") << 10.0 << int(QTextBlockFormat::FixedHeight) << 20.0 << true
+                                     << "fixed";
+}
+
+void TestLineLayout::lineAdvanceRules()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    QFETCH(qreal, points);
+    QFETCH(int, heightType);
+    QFETCH(qreal, value);
+    QFETCH(bool, empty);
+    QFETCH(QString, rule);
+    BxExtendedDocument doc;
+    QTextBlockFormat format;
+    if (heightType != 0)
+        format.setLineHeight(value, heightType);
+    const QFont font = fontOf(LatinFamily, points);
+    fillDocument(doc, empty ? QString() : QStringLiteral("Line") + QChar::LineSeparator + "line",
+                 font, format);
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    end.insertBlock(); // a second paragraph shows the first one's height
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    const QFontMetricsF metrics(pointFont(font));
+    const qreal content = metrics.ascent() + metrics.descent();
+    const qreal natural = qMax(content, doc.begin().layout()->lineAt(0).height());
+    const qreal expected = rule == QLatin1String("fixed")     ? value
+                           : rule == QLatin1String("roomy")   ? 1.1 * content
+                           : rule == QLatin1String("natural") ? natural
+                                                              : content;
+    const qreal advance = empty ? layouter->blockBoundingRect(doc.lastBlock()).y()
+                                      - layouter->blockBoundingRect(doc.begin()).y()
+                                : firstAdvance(doc);
+    QVERIFY2(qAbs(advance - expected) < 0.01,
+             qPrintable(QStringLiteral("%1 vs %2").arg(advance).arg(expected)));
+}
+
+void TestLineLayout::authoredLineStarts_data()
+{
+    QTest::addColumn<QVariantList>("starts");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::newRow("valid") << QVariantList{0, 12, 30} << QList<int>{0, 12, 30};
+    QTest::newRow("one entry") << QVariantList{0} << QList<int>{0};
+    QTest::newRow("not from 0") << QVariantList{5, 12} << QList<int>{0};
+    QTest::newRow("past the text") << QVariantList{0, 12, 99} << QList<int>{0};
+    QTest::newRow("going back") << QVariantList{0, 20, 12} << QList<int>{0};
+    QTest::newRow("negative") << QVariantList{0, -3} << QList<int>{0};
+}
+
+void TestLineLayout::authoredLineStarts()
+{
+    QFETCH(QVariantList, starts);
+    QFETCH(QList<int>, lines);
+    BxExtendedDocument doc;
+    QTextBlockFormat format;
+    format.setProperty(P::HwpxAuthoredLineStarts, starts);
+    // 35 characters: one line of the page width unless the authored starts
+    // break it.
+    fillDocument(doc, QStringLiteral("abcdefghij klmnopqrst uvwxyz 012345"), fontOf(LatinFamily, 10),
+                 format);
+    layouterOf(doc)->pageCount();
+    QCOMPARE(lineStarts(doc.begin().layout()), lines);
+}
+
+void TestLineLayout::condenseLetsOneMoreWordIn()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    const QString text = QStringLiteral("alpha beta gamma delta epsilon zeta");
+    const QFont font = fontOf(LatinFamily, 10);
+    // In documents with authored line starts a space is half an em (5 pt).
+    const QFontMetricsF metrics(pointFont(font));
+    qreal words = 0;
+    for (const char *w : {"alpha", "beta", "gamma", "delta"})
+        words += metrics.horizontalAdvance(w);
+    const qreal fourWords = words + 3 * 5.0;
+    // The fourth word overflows by 2 pt: less than 30 % of its 15 pt of spaces.
+    const qreal width = fourWords - 2 - 0.01 * (23 + 2);
+
+    for (const int percent : {0, 30}) {
+        BxExtendedDocument doc;
+        auto *layouter = layouterOf(doc);
+        layouter->setPageGeometry(width + 144, 842, 72, 72, 72, 72);
+        QTextBlockFormat format;
+        format.setProperty(P::HwpxAuthoredLineStarts, QVariantList{7}); // not used: invalid
+        format.setProperty(P::BxParaShapeRaw, QStringLiteral("align=LEFT|condense=%1").arg(percent));
+        fillDocument(doc, text, font, format);
+        layouter->pageCount();
+        const QTextLayout *layout = doc.begin().layout();
+        int condensed = 0;
+        // The spaces were widened to half an em first; condensing takes
+        // 2 pt over three spaces back off that.
+        const qreal widened = 5.0 - spaceAdvance(pointFont(font)).advance;
+        for (const QTextLayout::FormatRange &range : layout->formats()) {
+            if (!range.format.boolProperty(CondenseSpacingProperty))
+                continue;
+            ++condensed;
+            QVERIFY(range.format.fontWordSpacing() < widened - 0.5);
+            QVERIFY(range.format.fontWordSpacing() > widened - 1.0);
+        }
+        if (percent == 0) {
+            QCOMPARE(layout->lineAt(0).textLength(), 17); // "alpha beta gamma "
+            QCOMPARE(condensed, 0);
+        } else {
+            QCOMPARE(layout->lineAt(0).textLength(), 23); // "... delta "
+            QCOMPARE(condensed, 3);
+            QVERIFY(layout->lineAt(0).naturalTextWidth() <= width + 0.5);
+        }
+        // A second pass over the same text reproduces the same lines.
+        const QList<int> before = lineStarts(layout);
+        layouter->setDocxMode(true);
+        layouter->setDocxMode(false);
+        QCOMPARE(lineStarts(doc.begin().layout()), before);
+    }
+}
+
+void TestLineLayout::authoredSpacesAreHalfAnEm()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    for (const bool authored : {false, true}) {
+        BxExtendedDocument doc;
+        QTextBlockFormat format;
+        if (authored)
+            format.setProperty(P::HwpxAuthoredLineStarts, QVariantList{0});
+        fillDocument(doc, QStringLiteral("a b c"), fontOf(LatinFamily, 12), format);
+        layouterOf(doc)->pageCount();
+        const QTextLine line = doc.begin().layout()->lineAt(0);
+        const qreal natural = QFontMetricsF(pointFont(fontOf(LatinFamily, 12))).horizontalAdvance(' ');
+        for (const int at : {1, 3}) {
+            const qreal space = line.cursorToX(at + 1) - line.cursorToX(at);
+            QVERIFY2(qAbs(space - (authored ? 6.0 : natural)) < 0.05, qPrintable(QString::number(space)));
+        }
+    }
+}
+
+void TestLineLayout::authoredTabWidths()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    struct Case
+    {
+        QString text;
+        QVariantList widths;
+        bool used;
+    };
+    const QList<Case> cases{{QStringLiteral("a\tb\tc"), {50.0, 30.0}, true},
+                            {QStringLiteral("a\tb\tc\td"), {50.0, 30.0}, false}};
+    for (const Case &c : cases) {
+        BxExtendedDocument doc;
+        QTextBlockFormat format;
+        format.setProperty(P::BxAuthoredTabWidths, c.widths);
+        fillDocument(doc, c.text, fontOf(LatinFamily, 10), format);
+        layouterOf(doc)->pageCount();
+        const QTextLayout *layout = doc.begin().layout();
+        const QTextLine line = layout->lineAt(0);
+        if (!c.used) {
+            QVERIFY(layout->textOption().tabs().isEmpty());
+            continue;
+        }
+        QCOMPARE(layout->textOption().tabs().size(), 2);
+        // Each tab is as wide as the author made it.
+        QVERIFY(qAbs(line.cursorToX(2) - line.cursorToX(1) - 50) < 0.1);
+        QVERIFY(qAbs(line.cursorToX(4) - line.cursorToX(3) - 30) < 0.1);
+    }
+}
+
+void TestLineLayout::fixedPitchPlacesBaselines()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    BxExtendedDocument doc;
+    QTextBlockFormat format;
+    format.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    format.setProperty(P::BxAuthoredLinePitch, 20.0);
+    format.setProperty(P::BxAuthoredLineGap, 4.0);
+    fillDocument(doc, QStringLiteral("first") + QChar::LineSeparator + "second",
+                 fontOf(LatinFamily, 10), format);
+    layouterOf(doc)->pageCount();
+    QVERIFY(usesAuthoredFixedPitch(doc.begin()));
+    const QTextLayout *layout = doc.begin().layout();
+    QCOMPARE(layout->lineCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QTextLine line = layout->lineAt(i);
+        // The baseline sits 85 % down the line's text height.
+        QVERIFY(qAbs(line.y() + line.ascent() - (i * 20 + 16 * 0.85)) < 0.01);
+    }
+    // A run taller than the pitch leaves the fixed pitch.
+    QTextCursor cursor(&doc);
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat big;
+    big.setFontPointSize(30);
+    cursor.mergeCharFormat(big);
+    QVERIFY(!usesAuthoredFixedPitch(doc.begin()));
+}
+
+void TestLineLayout::centredPictureLine()
+{
+    BxExtendedDocument doc;
+    auto *layouter = layouterOf(doc);
+    layouter->setPageGeometry(544, 842, 72, 72, 72, 72); // a 400 pt line
+    QTextCursor cursor(&doc);
+    QTextBlockFormat format;
+    format.setAlignment(Qt::AlignHCenter);
+    cursor.setBlockFormat(format);
+    QTextImageFormat image;
+    image.setName(QStringLiteral("nothing"));
+    image.setWidth(100);
+    image.setHeight(50);
+    cursor.insertImage(image);
+    layouter->pageCount();
+    QCOMPARE(doc.begin().layout()->lineAt(0).x(), 150.0);
+}
+
+QTEST_MAIN(TestLineLayout)
+#include "tst_bxlinelayout.moc"
