@@ -10,7 +10,9 @@
 #include "text/bxfontmetrics_p.h"
 #include "text/bxlayoutpass_p.h"
 #include "text/bxlinebreaking.h"
+#include "text/bxlistmarkbox_p.h"
 #include "text/bxlistmarkers.h"
+#include "text/bxparaborder_p.h"
 #include "text/bxparagraphlines_p.h"
 #include "text/bxscriptruns_p.h"
 #include "text/bxtableautofit_p.h"
@@ -36,37 +38,6 @@ namespace {
 
 using P = BxExtendedDocument;
 
-
-// The paragraph's own tab stops, measured from its left indent as the
-// layout's lines are.
-QList<QTextOption::Tab> paragraphTabs(const QTextBlockFormat &format)
-{
-    QList<QTextOption::Tab> tabs;
-    if (!format.hasProperty(P::BxParaTabStops))
-        return tabs;
-    const QJsonArray stops = QJsonDocument::fromJson(format.stringProperty(P::BxParaTabStops).toUtf8()).array();
-    const qreal indent = qMax(format.leftMargin(), 0.0);
-    QList<BxTabStop> sorted;
-    for (const QJsonValue &v : stops) {
-        const BxTabStop stop = BxTabStop::fromJson(v.toObject());
-        if (stop.position > 0)
-            sorted.append(stop);
-    }
-    std::sort(sorted.begin(), sorted.end(),
-              [](const BxTabStop &a, const BxTabStop &b) { return a.position < b.position; });
-    for (const BxTabStop &stop : std::as_const(sorted)) {
-        const qreal x = (stop.position - indent) * tabPositionScale();
-        if (x <= 0)
-            continue;
-        switch (stop.alignment) {
-        case 1: tabs.append(QTextOption::Tab(x, QTextOption::CenterTab)); break;
-        case 2: tabs.append(QTextOption::Tab(x, QTextOption::RightTab)); break;
-        case 3: tabs.append(QTextOption::Tab(x, QTextOption::DelimiterTab, QLatin1Char('.'))); break;
-        default: tabs.append(QTextOption::Tab(x, QTextOption::LeftTab)); break;
-        }
-    }
-    return tabs;
-}
 
 
 bool isObjectOnly(const QString &text)
@@ -240,8 +211,9 @@ bool BxLayoutPass::relayoutInPlace(const QTextBlock &block)
     const qreal lineWidth = d->blockWidths.at(n);
     const qreal before = d->blockHeights.at(n);
     d->listMarks = d->listMarks.size() == d->blockTops.size() ? d->listMarks : listMarkTexts(d->doc);
-    const qreal markShift = markShiftFor(block, format);
-    qreal height = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
+    bool everyLine = false;
+    const qreal markShift = markShiftFor(block, format, &everyLine);
+    qreal height = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift, everyLine);
     // A paragraph running over a page bottom splits there again.
     const qreal top = d->blockTops.at(n);
     const qreal offset = top - pageOf(top) * d->pageHeight;
@@ -364,8 +336,13 @@ void BxLayoutPass::balanceColumns()
     balanceList.clear();
 }
 
-qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat &format)
+qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat &format,
+                                 bool *everyLine)
 {
+    bool ignored = false;
+    if (!everyLine)
+        everyLine = &ignored;
+    *everyLine = false;
     const int n = block.blockNumber();
     if (n < 0 || n >= d->listMarks.size() || d->listMarks.at(n).isEmpty())
         return 0;
@@ -374,8 +351,19 @@ qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat
     if (layout && !d->changedLayouts.contains(layout)) {
         const auto known = d->markShifts.constFind(layout);
         if (known != d->markShifts.constEnd() && known->revision == block.revision()
-            && known->mark == mark)
+            && known->mark == mark) {
+            *everyLine = known->everyLine;
             return known->width;
+        }
+    }
+    // A mark with its own box moves the text by the box and its offset.
+    const BxListMarkBox box = listMarkBox(block);
+    if (box.valid) {
+        const qreal indent = listMarkIndent(box);
+        *everyLine = box.autoIndent;
+        if (layout)
+            d->markShifts.insert(layout, {block.revision(), mark, indent, box.autoIndent});
+        return indent;
     }
     const QFont font = listMarkFont(block, mark);
     // Measuring is costly and the same few marks repeat in every list.
@@ -392,13 +380,14 @@ qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat
     const qreal hang = -format.textIndent();
     const qreal shift = hang >= width ? 0.0 : width;
     if (layout)
-        d->markShifts.insert(layout, {block.revision(), mark, shift});
+        d->markShifts.insert(layout, {block.revision(), mark, shift, false});
     return shift;
 }
 
 qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                                 const QTextBlockFormat &format, qreal lineWidth, qreal bandLeft,
-                                qreal bandRight, qreal bandHeight, bool cacheable, qreal markShift)
+                                qreal bandRight, qreal bandHeight, bool cacheable, qreal markShift,
+                                bool markEveryLine)
 {
     BxBlockLayoutKey key;
     key.revision = block.revision();
@@ -409,7 +398,7 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     key.kind = format.intProperty(P::BxBlockKind);
     key.styleName = format.stringProperty(P::BxStyleName);
     key.firstIndent = markShift;
-    key.otherIndent = 0;
+    key.otherIndent = markEveryLine ? markShift : 0;
     key.reusable = cacheable;
 
     if (cacheable && !d->changedLayouts.contains(layout)) {
@@ -422,6 +411,7 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                 && old.alignment == key.alignment && old.lineHeightType == key.lineHeightType
                 && old.kind == key.kind && old.styleName == key.styleName
                 && qFuzzyCompare(old.firstIndent + 1, key.firstIndent + 1)
+                && qFuzzyCompare(old.otherIndent + 1, key.otherIndent + 1)
                 && (layout->lineCount() > 0 || block.length() <= 1)
                 && (old.lineTops.isEmpty() || old.lineTops.size() == layout->lineCount())) {
                 for (int i = 0; i < old.lineTops.size(); ++i) {
@@ -441,7 +431,7 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     input.bandRight = bandRight;
     input.bandHeight = bandHeight;
     input.markIndent = markShift;
-    input.tabs = paragraphTabs(format);
+    input.markEveryLine = markEveryLine;
     input.defaultTabStop = d->defaultTabStop;
     input.docxMode = d->docxMode;
     input.odtLineGapFactor = d->odtLineGapFactor;
@@ -525,13 +515,9 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     const qreal rightIndent = qMax(format.rightMargin(), 0.0);
     qreal before = qMax(format.topMargin(), 0.0);
     qreal after = qMax(format.bottomMargin(), 0.0);
-    const QVariantList border = format.property(P::BxParaBorder).toList();
-    if (border.size() == 16) {
-        if (border.at(0).toInt() != 0 && border.at(1).toDouble() > 0)
-            before += border.at(1).toDouble() + border.at(3).toDouble();
-        if (border.at(4).toInt() != 0 && border.at(5).toDouble() > 0)
-            after += border.at(5).toDouble() + border.at(7).toDouble();
-    }
+    const BxParaBorderBox border = paragraphBorders(format);
+    before += borderSideRoom(border.top);
+    after += borderSideRoom(border.bottom);
     const qreal colWidth = columns > 1 ? columnWidth : d->contentWidth;
     const qreal lineWidth = qMax(colWidth - leftIndent - rightIndent, 1.0);
 
@@ -599,14 +585,15 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         }
     }
 
-    const qreal markShift = markShiftFor(block, format);
+    bool everyLine = false;
+    const qreal markShift = markShiftFor(block, format, &everyLine);
     d->listMarkShift[n] = markShift;
     if (format.intProperty(P::HwpxKeepFlags) & 1)
         sawKeepWithNext = true;
     d->cursorY += before;
     const bool cacheable = bandHeight <= 0;
     qreal height = layoutLines(block, layout, format, lineWidth, bandLeft, bandRight, bandHeight,
-                               cacheable, markShift);
+                               cacheable, markShift, everyLine);
     qreal blockX = columnLeft(columnIndex) + leftIndent;
 
     if (format.stringProperty(P::BxStyleName) == QLatin1String("Footnote")) {
@@ -725,8 +712,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         balanceTop = columnTop;
         balanceList.append({n, before, height, after, blockX - columnLeft(columnIndex)});
     }
-    if (border.size() == 16
-        && (border.at(0).toInt() || border.at(4).toInt() || border.at(8).toInt() || border.at(12).toInt()))
+    if (hasVisibleSide(border))
         d->paraBorderHeights.insert(n, height);
     if (format.intProperty(P::BxDropCap) > 0)
         d->dropCapBlocks.insert(n);

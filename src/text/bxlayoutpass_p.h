@@ -62,8 +62,11 @@ private:
     // lines
     qreal layoutLines(const QTextBlock &block, QTextLayout *layout, const QTextBlockFormat &format,
                       qreal lineWidth, qreal bandLeft, qreal bandRight, qreal bandHeight,
-                      bool cacheable, qreal markShift);
-    qreal markShiftFor(const QTextBlock &block, const QTextBlockFormat &format);
+                      bool cacheable, qreal markShift, bool markEveryLine = false);
+    // Indent of the list mark; everyLine tells whether it indents every
+    // line or the first only.
+    qreal markShiftFor(const QTextBlock &block, const QTextBlockFormat &format,
+                       bool *everyLine = nullptr);
     qreal splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal firstShiftTop);
 
     // tables

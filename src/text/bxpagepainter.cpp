@@ -4,7 +4,9 @@
 #include "doc/bxtabstop.h"
 #include "text/bxequationrenderer.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxlistmarkbox_p.h"
 #include "text/bxlistmarkers.h"
+#include "text/bxparaborder_p.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontMetricsF>
@@ -179,6 +181,7 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
 
     // Text without a colour of its own is drawn in the context's text colour,
     // never in whatever pen an earlier border left behind.
+    drawCharacterShadows(painter, block, layout, origin);
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, origin, selections);
 
@@ -251,40 +254,26 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         const QFontMetricsF metrics(font);
         const QTextLine line = layout->lineAt(0);
         const qreal width = metrics.horizontalAdvance(mark);
-        const qreal x = origin.x() + line.x() - width - metrics.height() * 0.3;
+        // A mark with a box of its own sits in that box before the text;
+        // others stand just left of the first line.
+        const bool boxed = listMarkBox(block).valid;
+        const qreal x = boxed ? listMarkX(block, origin.x(), width, blockWidth(n))
+                              : origin.x() + line.x() - width - metrics.height() * 0.3;
+        const qreal baseline = boxed ? listMarkTop(block, origin.y(), metrics.ascent()) + metrics.ascent()
+                                     : origin.y() + line.y() + line.ascent();
         painter->setFont(font);
         QTextCharFormat cf = block.charFormat();
         if (block.begin() != block.end())
             cf = block.begin().fragment().charFormat();
         const QBrush fg = cf.foreground();
         painter->setPen(fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color());
-        painter->drawText(QPointF(x, origin.y() + line.y() + line.ascent()), mark);
+        painter->drawText(QPointF(x, baseline), mark);
     }
 
     // Paragraph border.
-    const QVariantList border = format.property(P::BxParaBorder).toList();
-    if (border.size() == 16 && paraBorderHeights.contains(n)) {
-        const qreal h = paraBorderHeights.value(n);
-        auto side = [&](int i) {
-            BxCellEdge edge;
-            edge.present = border.at(i).toInt() != 0;
-            edge.style = border.at(i).toInt() == 2 ? QTextFrameFormat::BorderStyle_Dotted
-                         : border.at(i).toInt() == 3 ? QTextFrameFormat::BorderStyle_Dashed
-                         : border.at(i).toInt() == 4 ? QTextFrameFormat::BorderStyle_Double
-                                                     : QTextFrameFormat::BorderStyle_Solid;
-            edge.width = border.at(i + 1).toDouble();
-            const QString colour = border.at(i + 2).toString();
-            edge.color = colour.isEmpty() ? QColor(Qt::black) : QColor::fromString(colour);
-            return edge;
-        };
-        const BxCellEdge top = side(0), bottom = side(4), left = side(8), right = side(12);
-        const QRectF r(origin.x() - border.at(11).toDouble(), origin.y() - border.at(3).toDouble(),
-                       blockWidth(n) + border.at(11).toDouble() + border.at(15).toDouble(),
-                       h + border.at(3).toDouble() + border.at(7).toDouble());
-        drawEdge(painter, top, r.topLeft(), r.topRight());
-        drawEdge(painter, bottom, r.bottomLeft(), r.bottomRight());
-        drawEdge(painter, left, r.topLeft(), r.bottomLeft());
-        drawEdge(painter, right, r.topRight(), r.bottomRight());
+    if (paraBorderHeights.contains(n)) {
+        drawParagraphBorder(painter, QRectF(origin.x(), origin.y(), blockWidth(n), paraBorderHeights.value(n)),
+                            paragraphBorders(format));
     }
 }
 
@@ -359,8 +348,18 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
         const QTextCharFormat cf = fragment.charFormat();
         const bool border = cf.intProperty(P::BxCharBorder) != 0;
         const int underline = cf.intProperty(P::HwpxUnderlineStyle);
-        if (!border && underline != 2 && underline != 6)
+        const QString emphasis = cf.stringProperty(P::HwpxEmphasisMark);
+        if (!border && underline != 2 && underline != 6 && emphasis.isEmpty())
             continue;
+        // The mark above each character: half the text's size, upright.
+        QFont markFont = pointFont(cf.font());
+        const qreal size = markFont.pointSizeF() > 0 ? markFont.pointSizeF() : 10.0;
+        markFont.setPointSizeF(qMax(size * 0.5, 6.0));
+        markFont.setWeight(QFont::Normal);
+        markFont.setItalic(false);
+        markFont = pointFont(markFont);
+        const qreal markAdvance = emphasis.isEmpty() ? 0 : QFontMetricsF(markFont).horizontalAdvance(emphasis);
+        const qreal textAscent = QFontMetricsF(pointFont(cf.font())).ascent();
         const int start = fragment.position() - block.position();
         const int end = start + fragment.length();
         // One box or line per line the run touches.
@@ -382,6 +381,15 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
                 painter->setBrush(Qt::NoBrush);
                 painter->drawRect(QRectF(x1, top, x2 - x1, line.ascent() + line.descent()));
             }
+            if (!emphasis.isEmpty()) {
+                painter->setFont(markFont);
+                painter->setPen(fg.style() == Qt::NoBrush ? painter->pen().color() : ink);
+                const qreal baseline = top + line.ascent() - textAscent - 1;
+                for (int i = a; i < b; ++i) {
+                    const qreal centre = (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+                    painter->drawText(QPointF(origin.x() + centre - markAdvance / 2, baseline), emphasis);
+                }
+            }
             if (underline == 2 || underline == 6) {
                 const QColor colour = cf.underlineColor().isValid() ? cf.underlineColor() : ink;
                 const qreal y = top + line.ascent() + qMax(line.descent() * 0.5, 1.0);
@@ -394,6 +402,49 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
                 }
             }
         }
+    }
+}
+
+void BxTextLayouterPrivate::drawCharacterShadows(QPainter *painter, const QTextBlock &block,
+                                                 const QTextLayout *layout, const QPointF &origin)
+{
+    const QString text = block.text();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.charFormat().isImageFormat())
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        // A run's own shadow colour and offset, else the kept HWPX offset
+        // in a translucent black.
+        QPointF offset;
+        QColor colour;
+        if (cf.hasProperty(P::BxCharShadowColor)) {
+            colour = cf.colorProperty(P::BxCharShadowColor);
+            offset = QPointF(cf.doubleProperty(P::BxCharShadowOffsetX),
+                             cf.doubleProperty(P::BxCharShadowOffsetY));
+        } else if (cf.hasProperty(P::HwpxShadowOffset)) {
+            colour = QColor(0, 0, 0, 160);
+            offset = cf.property(P::HwpxShadowOffset).toPointF();
+        }
+        if (!colour.isValid() || offset.isNull())
+            continue;
+        const int start = fragment.position() - block.position();
+        const int end = start + fragment.length();
+        painter->save();
+        painter->setFont(pointFont(cf.font()));
+        painter->setPen(colour);
+        // The shadow follows the run over every line it covers.
+        for (int l = 0; l < layout->lineCount(); ++l) {
+            const QTextLine line = layout->lineAt(l);
+            const int a = qMax(start, line.textStart());
+            const int b = qMin(end, line.textStart() + line.textLength());
+            if (a >= b)
+                continue;
+            painter->drawText(QPointF(origin.x() + line.cursorToX(a) + offset.x(),
+                                      origin.y() + line.y() + line.ascent() + offset.y()),
+                              text.mid(a, b - a));
+        }
+        painter->restore();
     }
 }
 

@@ -4,14 +4,21 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxfontmetrics_p.h"
 #include "text/bxlinebreaking.h"
+#include "text/bxlistmarkbox_p.h"
 #include "text/bxscriptruns_p.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextFragment>
 #include <QTextLayout>
+#include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brixo::Doc {
@@ -90,6 +97,58 @@ qreal largestRangePointSize(const QTextLayout *layout)
 }
 
 } // namespace
+
+QList<BxTabStop> paragraphTabStops(const QTextBlock &block, bool *present)
+{
+    *present = false;
+    const QTextBlockFormat format = block.blockFormat();
+    if (!format.hasProperty(P::BxParaTabStops))
+        return {};
+    const QString text = block.text();
+    const QVariantList authored = format.property(P::BxAuthoredTabWidths).toList();
+    const int tabCount = int(text.count(QLatin1Char('\t')));
+    if (tabCount > 0 && authored.size() == tabCount
+        && std::all_of(authored.cbegin(), authored.cend(),
+                       [](const QVariant &v) { return v.toDouble() >= 0; }))
+        return {}; // the authored tab widths win
+    const QJsonArray array =
+        QJsonDocument::fromJson(format.stringProperty(P::BxParaTabStops).toUtf8()).array();
+    QList<BxTabStop> stops;
+    for (const QJsonValue &v : array) {
+        const BxTabStop stop = BxTabStop::fromJson(v.toObject());
+        if (stop.position > 0)
+            stops.append(stop);
+    }
+    std::sort(stops.begin(), stops.end(),
+              [](const BxTabStop &a, const BxTabStop &b) { return a.position < b.position; });
+    const int firstTab = text.indexOf(QLatin1Char('\t'));
+    const int point = firstTab < 0 ? -1 : text.indexOf(QLatin1Char('.'), firstTab);
+    qreal decimalShift = 0;
+    if (point >= 0) {
+        QTextCharFormat cf = block.charFormat();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int s = fragment.position() - block.position();
+            if (fragment.isValid() && point >= s && point < s + fragment.length()) {
+                cf = fragment.charFormat();
+                break;
+            }
+        }
+        const QFontMetricsF metrics(pointFont(cf.font()));
+        const qreal next = point + 1 < text.size() ? metrics.horizontalAdvance(text.at(point + 1)) : 0;
+        decimalShift = metrics.horizontalAdvance(QLatin1Char('.')) - next / 2;
+    }
+    for (BxTabStop &stop : stops) {
+        if (stop.alignment != 3)
+            continue;
+        if (point >= 0)
+            stop.position += decimalShift;
+        else
+            stop.alignment = 2;
+    }
+    *present = true;
+    return stops;
+}
 
 void extendUnspacedLine(QTextLine &line, const QString &text, qreal width)
 {
@@ -216,8 +275,11 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
         removeFormatRangesWithProperty(layout, WordScriptRangeProperty);
     applySpaceWidthRuns(layout, block, input.hasAuthoredLineStarts);
     option.setTabStopDistance(input.defaultTabStop * tabPositionScale());
-    option.setTabs(input.tabs);
+    option.setTabs({});
     layout->setTextOption(option);
+    bool hasTabInfo = false;
+    const QList<BxTabStop> tabStops = paragraphTabStops(block, &hasTabInfo);
+    const qreal leftIndent = input.hasAuthoredLineStarts ? 0.0 : qMax(format.leftMargin(), 0.0);
     const QVariantList authoredTabs = format.property(P::BxAuthoredTabWidths).toList();
     if (!authoredTabs.isEmpty() && text.count(QLatin1Char('\t')) == authoredTabs.size())
         applyAuthoredTabWidths(layout, text, format, option, input.lineWidth);
@@ -237,9 +299,12 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
         ranges.append(range);
         layout->setFormats(ranges);
     }
-    const QList<int> authoredStarts = authoredLineBreaksEnabled()
-                                          ? validAuthoredLineStarts(format, int(text.size()))
-                                          : QList<int>();
+    QList<int> authoredStarts = authoredLineBreaksEnabled()
+                                    ? validAuthoredLineStarts(format, int(text.size()))
+                                    : QList<int>();
+    // Table cells break their own lines: their widths come from the table.
+    if (!authoredStarts.isEmpty() && QTextCursor(block).currentTable())
+        authoredStarts.clear();
     const int condense = input.hasAuthoredLineStarts && authoredStarts.isEmpty()
                              ? condensePercent(format) : 0;
 
@@ -295,6 +360,8 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
 
         height = 0;
         int index = 0;
+        QList<QTextOption::Tab> drawTabs;
+        bool drawTabsChosen = false;
         layout->beginLayout();
         for (;;) {
             QTextLine line = layout->createLine();
@@ -326,6 +393,15 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 width -= input.markIndent;
             }
             width = qMax(width, 1.0);
+            if (hasTabInfo) {
+                // Stops are measured from the line's own start.
+                const qreal hanging = !input.hasAuthoredLineStarts && index == 0
+                                              && format.textIndent() < 0
+                                          ? leftIndent : 0.0;
+                applyLineTabStops(layout, tabStops, leftIndent + offset, hanging, width,
+                                  input.defaultTabStop);
+            }
+            const int lineStart = line.textStart();
 
             qreal w = width; // the width the line broke at
             if (index < starts.size()) {
@@ -428,9 +504,21 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
 
             if (!(emptyLastLine && index > 0))
                 height += advance;
+            if (hasTabInfo && !drawTabsChosen
+                && text.mid(lineStart, line.textLength()).contains(QLatin1Char('\t'))) {
+                drawTabs = layout->textOption().tabs();
+                drawTabsChosen = true;
+            }
             ++index;
         }
         layout->endLayout();
+        if (drawTabsChosen) {
+            // Qt measures tabs again when it draws, with the one stop list
+            // of the layout: the first line with a tab keeps its own stops.
+            QTextOption drawn = layout->textOption();
+            drawn.setTabs(drawTabs);
+            layout->setTextOption(drawn);
+        }
         if (sweep > 0 || condenseRanges.isEmpty())
             break;
         // Second sweep: the narrowed spaces, at the starts the first found.

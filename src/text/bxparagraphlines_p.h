@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc/bxtabstop.h"
+
 #include <QList>
 #include <QPair>
 #include <QTextOption>
@@ -21,12 +23,16 @@ struct BxParagraphLineInput
     // Indent of the list mark: the first line's, or every line's.
     qreal markIndent = 0;
     bool markEveryLine = false;
-    QList<QTextOption::Tab> tabs;
     qreal defaultTabStop = 36;
     bool docxMode = false;
     qreal odtLineGapFactor = 0;
     bool hasAuthoredLineStarts = false;
 };
+
+// The paragraph's own tab stops, with positive positions, sorted; none
+// when its tabs have authored widths. Decimal stops shift by the decimal
+// point's advance, or become right stops when no point follows a tab.
+QList<BxTabStop> paragraphTabStops(const QTextBlock &block, bool *present);
 
 // Prepares the block's layout (alignment, wrap, the ranges of script runs,
 // space widths, condense and drop cap, tab stops, code colours), breaks its

@@ -124,6 +124,8 @@ public:
                         const QPointF &origin);
     void drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
                                   const QTextLayout *layout, const QPointF &origin);
+    void drawCharacterShadows(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
+                              const QPointF &origin);
     void drawFormattingMarks(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
                              const QPointF &origin);
     void paintFloats(QPainter *painter, const QRectF &clip);
@@ -191,6 +193,7 @@ public:
         int revision = -1;
         QString mark;
         qreal width = 0;
+        bool everyLine = false;
     };
     QHash<QTextLayout *, MarkShift> markShifts;
     bool inPass = false;

@@ -31,6 +31,10 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxscriptruns_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxparagraphlines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxparagraphlines_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxlistmarkbox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxlistmarkbox_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxparaborder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxparaborder_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxfontfamilies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxfontfamilies.h
     ${CMAKE_CURRENT_LIST_DIR}/bxformatconversion.cpp

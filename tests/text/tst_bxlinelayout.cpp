@@ -6,17 +6,26 @@
 #include "text/bxconversioncontext.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
+#include "doc/bxparaformat.h"
 #include "text/bxfontmetrics_p.h"
+#include "text/bxlistmarkbox_p.h"
+#include "text/bxlistmarkers.h"
+#include "text/bxparaborder_p.h"
+#include "text/bxparagraphlines_p.h"
 #include "text/bxscriptruns_p.h"
 #include "text/bxtextlayouter.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+
+#include <functional>
 
 using namespace brixo::Doc;
 using P = BxExtendedDocument;
@@ -68,6 +77,53 @@ QList<int> lineStarts(const QTextLayout *layout)
     return starts;
 }
 
+// A bullet paragraph whose kept list head has the given attributes.
+void fillListParagraph(QTextDocument &doc, const QString &headAttributes, const QString &custom,
+                       bool matchingKey = true, const QString &text = QStringLiteral("item"))
+{
+    QTextBlockFormat format;
+    format.setProperty(P::HwpxBulletType, custom.isEmpty() ? 1 : 5);
+    if (!custom.isEmpty())
+        format.setProperty(P::HwpxBulletCustomChar, custom);
+    BxParaFormat pf;
+    pf.bulletType = custom.isEmpty() ? 1 : 5;
+    pf.bulletCustomChar = custom;
+    const QString key = matchingKey ? pf.listKey() : QStringLiteral("another list");
+    format.setProperty(P::BxParaListRaw, QStringLiteral("B|0|%1|<hh:bullet id=\"1\"><hh:paraHead %2/>"
+                                                        "</hh:bullet>")
+                                             .arg(key, headAttributes));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    fillDocument(doc, text, font, format);
+}
+
+int inkIn(const QImage &image, const QRect &area, const std::function<bool(const QColor &)> &ink)
+{
+    int count = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (ink(image.pixelColor(x, y)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+bool isDark(const QColor &c) { return c.value() < 128; }
+bool isRed(const QColor &c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; }
+
+QImage paintedPage(QTextDocument &doc, int page = 0)
+{
+    auto *layouter = layouterOf(doc);
+    QImage image(int(layouter->pageWidth()), int(layouter->pageHeight()), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layouter->drawPage(&painter, page);
+    painter.end();
+    return image;
+}
+
 bool haveFonts()
 {
     return QFontDatabase::hasFamily(KoreanFamily) && QFontDatabase::hasFamily(LatinFamily);
@@ -102,6 +158,18 @@ private slots:
     void authoredTabWidths();
     void fixedPitchPlacesBaselines();
     void centredPictureLine();
+    void listMarkBoxes_data();
+    void listMarkBoxes();
+    void wordListMarkBoxes();
+    void lineTabStops_data();
+    void lineTabStops();
+    void paragraphTabStopsPerLine();
+    void listMarkIndentsLinesAndPaints();
+    void paragraphBorderBoxes();
+    void paragraphBorderTakesRoomAndPaints();
+    void doubleBorderLineDrawsTwoLines();
+    void shadowsAndEmphasisMarksPaint();
+    void shadowFollowsAWrappedRun();
 };
 
 void TestLineLayout::initTestCase()
@@ -626,6 +694,390 @@ void TestLineLayout::centredPictureLine()
     cursor.insertImage(image);
     layouter->pageCount();
     QCOMPARE(doc.begin().layout()->lineAt(0).x(), 150.0);
+}
+
+void TestLineLayout::listMarkBoxes_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("custom");
+    QTest::addColumn<bool>("matchingKey");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qreal>("width");      // -1: the mark's advance
+    QTest::addColumn<qreal>("textOffset");
+    QTest::addColumn<qreal>("alignOffset"); // -1: centred in the box
+    QTest::addColumn<bool>("autoIndent");
+    const QString base = QStringLiteral("textOffsetType=\"HWPUNIT\" textOffset=\"500\" ");
+    QTest::newRow("instant width, exact offset")
+        << base + "useInstWidth=\"1\"" << QString() << true << true << -1.0 << 5.0 << 0.0 << false;
+    QTest::newRow("TRUE in capitals") << base + "useInstWidth=\"TRUE\"" << QString() << true << true
+                                      << -1.0 << 5.0 << 0.0 << false;
+    QTest::newRow("estimated width of 가.") << base + "useInstWidth=\"yes\"" << QStringLiteral("가.")
+                                            << true << true << 15.0 << 5.0 << 0.0 << false;
+    QTest::newRow("width adjusted below zero")
+        << base + "useInstWidth=\"0\" widthAdjust=\"-5000\"" << QStringLiteral("가.") << true << true
+        << 0.0 << 5.0 << 0.0 << false;
+    QTest::newRow("width adjusted up") << base + "useInstWidth=\"0\" widthAdjust=\"500\""
+                                       << QStringLiteral("가.") << true << true << 20.0 << 5.0 << 0.0
+                                       << false;
+    QTest::newRow("offset in percent of the em")
+        << "useInstWidth=\"1\" textOffsetType=\"PERCENT\" textOffset=\"50\"" << QString() << true
+        << true << -1.0 << 5.0 << 0.0 << false;
+    QTest::newRow("centred mark") << base + "useInstWidth=\"0\" align=\"CENTER\"" << QString() << true
+                                  << true << 10.0 << 5.0 << -1.0 << false;
+    QTest::newRow("lower-case centre stays left")
+        << base + "useInstWidth=\"0\" align=\"center\"" << QString() << true << true << 10.0 << 5.0
+        << 0.0 << false;
+    QTest::newRow("auto indent") << base + "useInstWidth=\"1\" autoIndent=\"true\"" << QString()
+                                 << true << true << -1.0 << 5.0 << 0.0 << true;
+    QTest::newRow("no text offset") << "useInstWidth=\"1\" textOffsetType=\"HWPUNIT\"" << QString()
+                                    << true << false << 0.0 << 0.0 << 0.0 << false;
+    QTest::newRow("list changed since reading") << base + "useInstWidth=\"1\"" << QString() << false
+                                                << false << 0.0 << 0.0 << 0.0 << false;
+}
+
+void TestLineLayout::listMarkBoxes()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    QFETCH(QString, head);
+    QFETCH(QString, custom);
+    QFETCH(bool, matchingKey);
+    QFETCH(bool, valid);
+    QFETCH(qreal, width);
+    QFETCH(qreal, textOffset);
+    QFETCH(qreal, alignOffset);
+    QFETCH(bool, autoIndent);
+    BxExtendedDocument doc;
+    fillListParagraph(doc, head, custom, matchingKey);
+    const QTextBlock block = doc.begin();
+    const BxListMarkBox box = listMarkBox(block);
+    QCOMPARE(box.valid, valid);
+    if (!valid) {
+        QCOMPARE(listMarkIndent(box), 0.0);
+        return;
+    }
+    const QString mark = listMarkText(block);
+    const qreal advance = QFontMetricsF(pointFont(listMarkFont(block, mark))).horizontalAdvance(mark);
+    const qreal expectedWidth = width < 0 ? advance : width;
+    QVERIFY2(qAbs(box.width - expectedWidth) < 0.01, qPrintable(QString::number(box.width)));
+    QVERIFY(qAbs(box.textOffset - textOffset) < 0.01);
+    const qreal expectedAlign = alignOffset < 0 ? (expectedWidth - advance) / 2 : alignOffset;
+    QVERIFY(qAbs(box.alignOffset - expectedAlign) < 0.01);
+    QCOMPARE(box.autoIndent, autoIndent);
+    QVERIFY(qAbs(listMarkIndent(box) - (box.width + box.textOffset)) < 1e-9);
+}
+
+void TestLineLayout::wordListMarkBoxes()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    for (const QString &suffix : {QStringLiteral("space"), QStringLiteral("tab")}) {
+        BxExtendedDocument doc;
+        QTextBlockFormat format;
+        format.setProperty(P::HwpxBulletType, 1);
+        format.setProperty(P::BxWordListSuffix, suffix);
+        fillDocument(doc, QStringLiteral("item"), fontOf(LatinFamily, 10), format);
+        const QTextBlock block = doc.begin();
+        const BxListMarkBox box = listMarkBox(block);
+        QVERIFY(box.valid);
+        const QString mark = listMarkText(block);
+        QFont font = pointFont(listMarkFont(block, mark));
+        qreal expected = QFontMetricsF(font).horizontalAdvance(mark);
+        if (suffix == QLatin1String("space")) {
+            if (QFontDatabase::hasFamily(QStringLiteral("Arial")))
+                font.setFamilies({QStringLiteral("Arial")});
+            expected += QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+        }
+        QVERIFY(qAbs(box.width - expected) < 0.01);
+        QCOMPARE(box.textOffset, 0.0);
+        QCOMPARE(box.autoIndent, false);
+    }
+}
+
+void TestLineLayout::lineTabStops_data()
+{
+    QTest::addColumn<QList<int>>("alignments");
+    QTest::addColumn<QList<qreal>>("positions");
+    QTest::addColumn<qreal>("origin");
+    QTest::addColumn<qreal>("hanging");
+    QTest::addColumn<qreal>("lineWidth");
+    QTest::addColumn<qreal>("interval");
+    QTest::addColumn<QList<qreal>>("expected");
+    QTest::newRow("stops, hanging stop and default grid")
+        << QList<int>{0, 0} << QList<qreal>{50, 100} << 20.0 << 30.0 << 200.0 << 36.0
+        << QList<qreal>{10, 30, 80, 88, 124, 160, 196, 232};
+    QTest::newRow("no interval gives 36") << QList<int>{} << QList<qreal>{} << 0.0 << 0.0 << 100.0
+                                          << 0.0 << QList<qreal>{36, 72, 108};
+    QTest::newRow("a stop at the origin still moves the grid")
+        << QList<int>{0} << QList<qreal>{20} << 20.0 << 0.0 << 60.0 << 36.0 << QList<qreal>{16, 52, 88};
+    QTest::newRow("an unknown alignment still moves the grid")
+        << QList<int>{4} << QList<qreal>{50} << 0.0 << 0.0 << 60.0 << 36.0 << QList<qreal>{72};
+    QTest::newRow("hanging stop after every stop")
+        << QList<int>{2} << QList<qreal>{10} << 0.0 << 40.0 << 30.0 << 36.0 << QList<qreal>{10, 40};
+}
+
+void TestLineLayout::lineTabStops()
+{
+    QFETCH(QList<int>, alignments);
+    QFETCH(QList<qreal>, positions);
+    QFETCH(qreal, origin);
+    QFETCH(qreal, hanging);
+    QFETCH(qreal, lineWidth);
+    QFETCH(qreal, interval);
+    QFETCH(QList<qreal>, expected);
+    QList<BxTabStop> stops;
+    for (int i = 0; i < positions.size(); ++i) {
+        BxTabStop stop;
+        stop.position = positions.at(i);
+        stop.alignment = alignments.at(i);
+        stops.append(stop);
+    }
+    QTextLayout layout(QStringLiteral("x"));
+    applyLineTabStops(&layout, stops, origin, hanging, lineWidth, interval);
+    const QList<QTextOption::Tab> tabs = layout.textOption().tabs();
+    QList<qreal> found;
+    for (const QTextOption::Tab &tab : tabs)
+        found.append(std::round(tab.position / tabPositionScale() * 1000) / 1000);
+    QCOMPARE(found, expected);
+    if (!alignments.isEmpty() && alignments.first() == 2)
+        QCOMPARE(tabs.first().type, QTextOption::RightTab);
+}
+
+void TestLineLayout::paragraphTabStopsPerLine()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    BxExtendedDocument doc;
+    QTextBlockFormat format;
+    format.setLeftMargin(20);
+    format.setTextIndent(-20);
+    format.setProperty(P::BxParaTabStops, QStringLiteral("[{\"position\": 100, \"alignment\": \"left\"}]"));
+    fillDocument(doc, QStringLiteral("a\tb\tc") + QChar::LineSeparator + QStringLiteral("d\te"),
+                 fontOf(LatinFamily, 10), format);
+    layouterOf(doc)->pageCount();
+    const QTextLayout *layout = doc.begin().layout();
+    QCOMPARE(layout->lineCount(), 2);
+    // The first line hangs 20 pt left of the paragraph: its first tab goes
+    // to the hanging position, the second to the stop at 100.
+    const QTextLine first = layout->lineAt(0);
+    QVERIFY2(qAbs(first.cursorToX(2) - 0) < 0.1, qPrintable(QString::number(first.cursorToX(2))));
+    QVERIFY(qAbs(first.cursorToX(4) - 80) < 0.1);
+    // A paragraph without a hanging first line: the stop is 80 pt into
+    // every line.
+    BxExtendedDocument flush;
+    format.setTextIndent(0);
+    fillDocument(flush, QStringLiteral("a\tb") + QChar::LineSeparator + QStringLiteral("d\te"),
+                 fontOf(LatinFamily, 10), format);
+    layouterOf(flush)->pageCount();
+    const QTextLayout *flushLayout = flush.begin().layout();
+    for (int i = 0; i < 2; ++i) {
+        const QTextLine line = flushLayout->lineAt(i);
+        QVERIFY(qAbs(line.cursorToX(line.textStart() + 2) - 80) < 0.1);
+    }
+
+    // Decimal stops line up the decimal point; without one they are right stops.
+    bool present = false;
+    QTextBlockFormat decimal;
+    decimal.setProperty(P::BxParaTabStops,
+                        QStringLiteral("[{\"position\": 200, \"alignment\": \"decimal\"}, {\"position\": -5}]"));
+    BxExtendedDocument numbers;
+    fillDocument(numbers, QStringLiteral("x\t12"), fontOf(LatinFamily, 10), decimal);
+    QList<BxTabStop> stops = paragraphTabStops(numbers.begin(), &present);
+    QVERIFY(present);
+    QCOMPARE(stops.size(), 1);
+    QCOMPARE(stops.first().alignment, 2);
+    QCOMPARE(stops.first().position, 200.0);
+    BxExtendedDocument points;
+    fillDocument(points, QStringLiteral("x\t1.5"), fontOf(LatinFamily, 10), decimal);
+    stops = paragraphTabStops(points.begin(), &present);
+    QCOMPARE(stops.first().alignment, 3);
+    const QFontMetricsF metrics(pointFont(fontOf(LatinFamily, 10)));
+    QVERIFY(qAbs(stops.first().position - (200 + metrics.horizontalAdvance('.') - metrics.horizontalAdvance('5') / 2)) < 1e-6);
+    // Authored tab widths win over the paragraph's stops.
+    decimal.setProperty(P::BxAuthoredTabWidths, QVariantList{40.0});
+    BxExtendedDocument authored;
+    fillDocument(authored, QStringLiteral("x\t1.5"), fontOf(LatinFamily, 10), decimal);
+    QVERIFY(paragraphTabStops(authored.begin(), &present).isEmpty());
+    QVERIFY(!present);
+}
+
+void TestLineLayout::listMarkIndentsLinesAndPaints()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    for (const bool autoIndent : {false, true}) {
+        BxExtendedDocument doc;
+        const QString head = QStringLiteral("useInstWidth=\"1\" textOffsetType=\"HWPUNIT\" "
+                                            "textOffset=\"1000\" autoIndent=\"%1\"")
+                                 .arg(autoIndent ? 1 : 0);
+        fillListParagraph(doc, head, QString(), true,
+                          QString(60, QLatin1Char('w')) + QChar::LineSeparator + "second line");
+        const QTextBlock block = doc.begin();
+        const qreal indent = listMarkIndent(listMarkBox(block));
+        QVERIFY(indent > 10);
+        auto *layouter = layouterOf(doc);
+        layouter->pageCount();
+        const QTextLayout *layout = block.layout();
+        QVERIFY(layout->lineCount() >= 2);
+        QVERIFY(qAbs(layout->lineAt(0).x() - indent) < 0.01);
+        QVERIFY(qAbs(layout->lineAt(layout->lineCount() - 1).x() - (autoIndent ? indent : 0)) < 0.01);
+        // The mark sits in its box at the paragraph's left edge, on the
+        // first line's baseline.
+        const QRectF r = layouter->blockBoundingRect(block).translated(0, layouter->topMargin());
+        const QString mark = listMarkText(block);
+        const qreal advance = QFontMetricsF(pointFont(listMarkFont(block, mark))).horizontalAdvance(mark);
+        QCOMPARE(listMarkX(block, r.x(), advance, r.width()), r.x());
+        const QImage page = paintedPage(doc);
+        const QTextLine first = layout->lineAt(0);
+        const QRect markArea(int(r.x()), int(r.y() + first.y()), int(advance) + 1, int(first.height()));
+        QVERIFY(inkIn(page, markArea, isDark) > 0);
+        // Nothing is painted left of the box.
+        QCOMPARE(inkIn(page, QRect(int(r.x()) - 30, int(r.y()), 28, int(first.height())), isDark), 0);
+    }
+}
+
+void TestLineLayout::paragraphBorderBoxes()
+{
+    QTextBlockFormat format;
+    QCOMPARE(hasVisibleSide(paragraphBorders(format)), false);
+    format.setProperty(P::BxParaBorder, QVariantList{1, 2.0, QString(), 3.0, 0, 1.0, "#ff0000", 0.0,
+                                                     4, 1.5, "#00ff00", 2.0, 2, 0.0, "#0000ff", 1.0});
+    const BxParaBorderBox box = paragraphBorders(format);
+    QCOMPARE(box.top.style, 1);
+    QCOMPARE(box.top.width, 2.0);
+    QCOMPARE(box.top.color, QColor(Qt::black)); // empty colour text
+    QCOMPARE(box.top.gap, 3.0);
+    QCOMPARE(box.left.color, QColor(0, 255, 0));
+    QCOMPARE(borderSideRoom(box.top), 5.0);
+    QCOMPARE(borderSideRoom(box.bottom), 0.0); // no style
+    QCOMPARE(borderSideRoom(box.right), 0.0);  // no width
+    QVERIFY(hasVisibleSide(box));
+    format.setProperty(P::BxParaBorder, QVariantList{1, 2.0, QString(), 3.0}); // not 16 values
+    QCOMPARE(paragraphBorders(format).top.style, 0);
+}
+
+void TestLineLayout::paragraphBorderTakesRoomAndPaints()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("before"));
+    QTextBlockFormat bordered;
+    bordered.setProperty(P::BxParaBorder, QVariantList{1, 2.0, "#ff0000", 3.0, 1, 2.0, "#ff0000", 3.0,
+                                                       1, 2.0, "#ff0000", 3.0, 1, 2.0, "#ff0000", 3.0});
+    cursor.insertBlock(bordered);
+    cursor.insertText(QStringLiteral("framed"));
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("after"));
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    const QRectF first = layouter->blockBoundingRect(doc.begin());
+    const QRectF framed = layouter->blockBoundingRect(doc.begin().next());
+    const QRectF last = layouter->blockBoundingRect(doc.lastBlock());
+    // Width + gap above and below the framed paragraph: the three lines of
+    // one font stand 5 pt further apart than without the frame.
+    BxExtendedDocument plain;
+    QTextCursor plainCursor(&plain);
+    plainCursor.insertText(QStringLiteral("before"));
+    plainCursor.insertBlock();
+    plainCursor.insertText(QStringLiteral("framed"));
+    layouterOf(plain)->pageCount();
+    const qreal pitch = layouterOf(plain)->blockBoundingRect(plain.lastBlock()).top();
+    QVERIFY(qAbs(framed.top() - first.top() - (pitch + 5)) < 0.01);
+    QVERIFY(qAbs(last.top() - framed.top() - (pitch + 5)) < 0.01);
+    const QImage page = paintedPage(doc);
+    const qreal top = framed.top() + layouter->topMargin();
+    // The top line runs 4 pt above the text (gap 3, then half its width).
+    QVERIFY(inkIn(page, QRect(int(framed.left()) + 20, int(top - 4), 40, 1), isRed) > 30);
+    // The left line stands 4 pt left of the text.
+    QVERIFY(inkIn(page, QRect(int(framed.left() - 4), int(top) + 2, 1, 5), isRed) >= 4);
+    // Inside the frame, between gap and text, nothing red.
+    QCOMPARE(inkIn(page, QRect(int(framed.left()) + 20, int(top - 2), 40, 1), isRed), 0);
+}
+
+void TestLineLayout::doubleBorderLineDrawsTwoLines()
+{
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawBorderLine(&painter, QPointF(10, 50), QPointF(90, 50), 4, 6, Qt::red);
+    drawBorderLine(&painter, QPointF(10, 20), QPointF(90, 20), 0, 6, Qt::red); // no style
+    drawBorderLine(&painter, QPointF(10, 80), QPointF(90, 80), 1, 0, Qt::red); // no width
+    painter.end();
+    QVERIFY(isRed(image.pixelColor(50, 48)));
+    QVERIFY(isRed(image.pixelColor(50, 52)));
+    QVERIFY(!isRed(image.pixelColor(50, 50)));
+    QCOMPARE(inkIn(image, QRect(0, 10, 100, 20), isRed), 0);
+    QCOMPARE(inkIn(image, QRect(0, 70, 100, 20), isRed), 0);
+}
+
+void TestLineLayout::shadowsAndEmphasisMarksPaint()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    struct Case
+    {
+        const char *name;
+        int property;
+        QVariant value;
+        bool red;   // the shadow's own colour
+        bool above; // ink above the line
+    };
+    const QList<Case> cases{
+        {"plain", 0, {}, false, false},
+        {"shadow of the run", int(P::BxCharShadowColor), QColor(Qt::red), true, false},
+        {"kept HWPX shadow", int(P::HwpxShadowOffset), QPointF(2, 2), false, false},
+        {"emphasis mark", int(P::HwpxEmphasisMark), QStringLiteral("\u2022"), false, true},
+        {"empty emphasis mark", int(P::HwpxEmphasisMark), QString(), false, false},
+    };
+    for (const Case &c : cases) {
+        BxExtendedDocument doc;
+        QTextCursor cursor(&doc);
+        QTextCharFormat cf;
+        cf.setFont(fontOf(LatinFamily, 20));
+        cf.setForeground(QColor(0, 0, 0));
+        if (c.property != 0) {
+            cf.setProperty(c.property, c.value);
+            cf.setProperty(P::BxCharShadowOffsetX, 3.0);
+            cf.setProperty(P::BxCharShadowOffsetY, 3.0);
+        }
+        cursor.insertText(QStringLiteral("HHHH"), cf);
+        auto *layouter = layouterOf(doc);
+        layouter->pageCount();
+        const QRectF r = layouter->blockBoundingRect(doc.begin()).translated(0, layouter->topMargin());
+        const QImage page = paintedPage(doc);
+        const QTextLine line = doc.begin().layout()->lineAt(0);
+        const int right = int(r.x() + line.naturalTextWidth()) + 6;
+        QCOMPARE(inkIn(page, QRect(int(r.x()), int(r.y()), right - int(r.x()), int(line.height()) + 4), isRed) > 20,
+                 c.red);
+        QCOMPARE(inkIn(page, QRect(int(r.x()), int(r.y()) - 10, right - int(r.x()), 9), isDark) > 5, c.above);
+        if (c.property == int(P::HwpxShadowOffset)) {
+            // A translucent black copy, 2 pt right and down: grey beside the text.
+            const auto grey = [](const QColor &k) { return k.value() > 60 && k.value() < 200; };
+            QVERIFY(inkIn(page, QRect(int(r.x()), int(r.y()), right - int(r.x()), int(line.height()) + 4), grey) > 10);
+        }
+    }
+}
+
+void TestLineLayout::shadowFollowsAWrappedRun()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat cf;
+    cf.setFont(fontOf(LatinFamily, 20));
+    cf.setProperty(P::BxCharShadowColor, QColor(Qt::red));
+    cf.setProperty(P::BxCharShadowOffsetX, 2.0);
+    cf.setProperty(P::BxCharShadowOffsetY, 2.0);
+    cursor.insertText(QStringLiteral("HHHH ").repeated(20), cf);
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    const QTextLayout *layout = doc.begin().layout();
+    QVERIFY(layout->lineCount() >= 2);
+    const QRectF r = layouter->blockBoundingRect(doc.begin()).translated(0, layouter->topMargin());
+    const QTextLine second = layout->lineAt(1);
+    const QImage page = paintedPage(doc);
+    QVERIFY(inkIn(page, QRect(int(r.x()), int(r.y() + second.y()), 200, int(second.height())), isRed) > 20);
 }
 
 QTEST_MAIN(TestLineLayout)
