@@ -631,13 +631,7 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
 
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (ctrl) {
-            // Page and column breaks belong to the block insertions; reached
-            // by name so that the keyboard needs nothing more of them.
-            bool ok = false;
-            if (q->metaObject()->indexOfMethod("canvasInsertPageBreak(bool)") >= 0)
-                QMetaObject::invokeMethod(q, "canvasInsertPageBreak", Qt::DirectConnection,
-                                          Q_RETURN_ARG(bool, ok), Q_ARG(bool, shift));
-            if (ok)
+            if (q->canvasInsertPageBreak(shift))
                 ensureCaretVisible();
             return;
         }

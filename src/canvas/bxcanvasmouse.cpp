@@ -22,8 +22,6 @@ using Doc::BxProperty;
 
 // Objects and rows are never dragged smaller than this, in points.
 constexpr double kMinDragSizePt = 8.0;
-// Table columns are never dragged narrower than this, in points.
-constexpr double kMinColumnWidthPt = 12.0;
 // A float or a shape starts moving after this much pointer travel, in points.
 constexpr double kMoveThresholdPt = 3.0;
 // Selected text starts moving, and a third click counts, within this many
@@ -47,84 +45,6 @@ static QPointF cornerSigns(int corner)
 static bool hasOwnMethod(const QObject *object, const char *signature)
 {
     return object->metaObject()->indexOfMethod(signature) >= 0;
-}
-
-// ---- table drags ---------------------------------------------------------------
-// The table-properties part of the canvas owns the width rules; the pointer
-// needs only these readers and the move of one divider against the widths
-// recorded at the press, so that a drag depends only on where it ends.
-
-static QList<double> laidOutColumnWidthsOf(Doc::BxTextLayouter *l, QTextTable *table)
-{
-    const Doc::BxTableLayout t = l->tableLayout(table);
-    if (!t.bounds.isValid() || t.columnLines.isEmpty())
-        return {};
-    QList<double> widths;
-    double left = t.bounds.left();
-    for (qreal x : t.columnLines) {
-        widths.append(x - left);
-        left = x;
-    }
-    widths.append(t.bounds.right() - left);
-    return widths;
-}
-
-static QList<double> laidOutRowHeightsOf(Doc::BxTextLayouter *l, QTextTable *table)
-{
-    const Doc::BxTableLayout t = l->tableLayout(table);
-    if (!t.bounds.isValid() || t.rowLines.size() < 2)
-        return {};
-    QList<double> heights;
-    for (int i = 1; i < t.rowLines.size(); ++i)
-        heights.append(t.rowLines[i] - t.rowLines[i - 1]);
-    return heights;
-}
-
-static void moveDraggedDivider(BxExtendedCanvasPrivate *d, double delta)
-{
-    if (!d->columnDragTable || d->columnDragDivider < 0 || !d->isEditable())
-        return;
-    QList<double> w = d->columnDragStartWidths;
-    const int i = d->columnDragDivider;
-    if (i >= w.size())
-        return;
-    if (i + 1 < w.size()) {
-        if (w[i] + delta < kMinColumnWidthPt)
-            delta = kMinColumnWidthPt - w[i];
-        if (w[i + 1] - delta < kMinColumnWidthPt)
-            delta = w[i + 1] - kMinColumnWidthPt;
-        w[i] += delta;
-        w[i + 1] -= delta;
-    } else {
-        double before = 0;
-        for (int k = 0; k < i; ++k)
-            before += w[k];
-        Doc::BxTextLayouter *l = d->layouter();
-        const double limit = l ? qMax(l->contentWidth(), before + w[i]) : before + w[i];
-        const double upper = limit - before > kMinColumnWidthPt ? limit - before : kMinColumnWidthPt;
-        const double n = w[i] + delta;
-        w[i] = n > upper ? upper : (n < kMinColumnWidthPt ? kMinColumnWidthPt : n);
-    }
-    QTextTableFormat format = d->columnDragTable->format();
-    QList<QTextLength> constraints;
-    for (double width : std::as_const(w))
-        constraints.append(QTextLength(QTextLength::FixedLength, width));
-    format.setColumnWidthConstraints(constraints);
-    d->columnDragTable->setFormat(format);
-    d->dragEditModified = true;
-    d->q->update();
-}
-
-static void storeRowHeights(QTextTable *table, const QList<double> &heights)
-{
-    if (!table)
-        return;
-    QVariantList list;
-    for (double h : heights)
-        list.append(h);
-    QTextTableFormat format = table->format();
-    format.setProperty(BxProperty::BxTableRowHeights, list);
-    table->setFormat(format);
 }
 
 static void endDragEditOf(BxExtendedCanvasPrivate *d)
@@ -181,6 +101,7 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
     } else {
         hit.position = position;
     }
+    // Check boxes belong to the forms part of the canvas; reached by name.
     if (hit.kind == HitCheckboxMark && hasOwnMethod(this, "canvasToggleCheckboxAt(int)")) {
         bool toggled = false;
         QMetaObject::invokeMethod(this, "canvasToggleCheckboxAt", Qt::DirectConnection,
@@ -202,7 +123,7 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
         d->beginDragEdit();
         d->columnDragDivider = hit.index;
         d->columnDragStartX = hit.line;
-        d->columnDragStartWidths = laidOutColumnWidthsOf(l, hit.table);
+        d->columnDragStartWidths = d->laidOutColumnWidths(hit.table);
         emit selectingChanged(true);
         event->accept();
         return;
@@ -212,7 +133,7 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
         d->beginDragEdit();
         d->rowDragRow = hit.index;
         d->rowDragStartY = hit.line;
-        d->rowDragStartHeights = laidOutRowHeightsOf(l, hit.table);
+        d->rowDragStartHeights = d->laidOutRowHeights(hit.table);
         emit selectingChanged(true);
         event->accept();
         return;
@@ -408,7 +329,7 @@ void BxExtendedCanvas::mouseMoveEvent(QMouseEvent *event)
     const bool editable = d->isEditable();
 
     if (d->columnDragTable) {
-        moveDraggedDivider(d.get(), dp.x() - d->columnDragStartX);
+        d->applyColumnDividerMove(dp.x() - d->columnDragStartX);
         return;
     }
     if (d->rowDragTable) {
@@ -416,7 +337,7 @@ void BxExtendedCanvas::mouseMoveEvent(QMouseEvent *event)
             QList<double> heights = d->rowDragStartHeights;
             heights[d->rowDragRow] =
                 qMax(kMinDragSizePt, dp.y() - d->rowDragStartY + heights[d->rowDragRow]);
-            storeRowHeights(d->rowDragTable, heights);
+            BxExtendedCanvasPrivate::storeTableRowHeights(d->rowDragTable, heights);
             d->dragEditModified = true;
             update();
         }
@@ -434,13 +355,7 @@ void BxExtendedCanvas::mouseMoveEvent(QMouseEvent *event)
             else
                 h = qMax(kMinDragSizePt, w / ratio);
         }
-        // The picture operations do the resize itself.
-        bool resized = false;
-        if (hasOwnMethod(this, "canvasResizeImageAtCursor(double,double)"))
-            QMetaObject::invokeMethod(this, "canvasResizeImageAtCursor", Qt::DirectConnection,
-                                      Q_RETURN_ARG(bool, resized), Q_ARG(double, w),
-                                      Q_ARG(double, h));
-        if (resized)
+        if (canvasResizeImageAtCursor(w, h))
             d->dragEditModified = true;
         return;
     }
@@ -615,15 +530,9 @@ void BxExtendedCanvas::mouseReleaseEvent(QMouseEvent *event)
         if (next.isValid()
             && (std::abs(next.width() - start.width()) > kFloatResizeEpsilonPt
                 || std::abs(next.height() - start.height()) > kFloatResizeEpsilonPt)
-            && editable && valid && w >= 1 && h >= 1
-            && hasOwnMethod(this, "canvasResizeFloat(int,double,double,double,double)")) {
-            // The float operations resize it as one undoable float edit.
-            bool resized = false;
-            QMetaObject::invokeMethod(this, "canvasResizeFloat", Qt::DirectConnection,
-                                      Q_RETURN_ARG(bool, resized), Q_ARG(int, index),
-                                      Q_ARG(double, w), Q_ARG(double, h),
-                                      Q_ARG(double, next.left() - start.left()),
-                                      Q_ARG(double, next.top() - start.top()));
+            && editable && valid && w >= 1 && h >= 1) {
+            // One undoable float edit, made by the float operations.
+            canvasResizeFloat(index, w, h, next.left() - start.left(), next.top() - start.top());
             update();
             emit contentChanged();
             emit contentModified();
@@ -635,15 +544,9 @@ void BxExtendedCanvas::mouseReleaseEvent(QMouseEvent *event)
         const bool moved = d->floatDragMoved;
         d->floatDragPressed = false;
         d->floatDragMoved = false;
-        if (moved && d->selectedFloat >= 0
-            && hasOwnMethod(this, "canvasMoveFloatTo(int,double,double)")) {
-            bool ok = false;
-            QMetaObject::invokeMethod(
-                this, "canvasMoveFloatTo", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
-                Q_ARG(int, d->selectedFloat),
-                Q_ARG(double, d->floatDragStartRect.left() + d->floatDragDelta.x()),
-                Q_ARG(double, d->floatDragStartRect.top() + d->floatDragDelta.y()));
-        }
+        if (moved && d->selectedFloat >= 0)
+            canvasMoveFloatTo(d->selectedFloat, d->floatDragStartRect.left() + d->floatDragDelta.x(),
+                              d->floatDragStartRect.top() + d->floatDragDelta.y());
         d->floatDragDelta = QPointF(0, 0);
         update();
         emit selectingChanged(false);

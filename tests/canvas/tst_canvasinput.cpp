@@ -223,6 +223,7 @@ private slots:
     void selectionToolbarAnchorAndRightClick();
     void tableDividersDragAsOneStep();
     void objectsSelectAndShapesMove();
+    void picturesResizeAndFloatsMoveOnRelease();
     // accessibility
     void accessibleBoundaries_data();
     void accessibleBoundaries();
@@ -1169,6 +1170,72 @@ void TestCanvasInput::objectsSelectAndShapesMove()
     key(f.canvas, Qt::Key_Delete);
     QCOMPARE(f.doc()->blockCount(), 2);
     QVERIFY(!f.canvas->hasSelectedShape());
+}
+
+void TestCanvasInput::picturesResizeAndFloatsMoveOnRelease()
+{
+    Fixture f({QStringLiteral("text")});
+    QImage picture(80, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    QVERIFY(f.canvas->canvasInsertImage(picture, {}, 80, 40));
+    QVERIFY(f.canvas->selectImageAtCursor());
+    f.canvas->setImageAspectLocked(true);
+    const QRectF r = f.canvas->selectedImageScreenRect();
+    QCOMPARE(r.size(), QSizeF(80, 40));
+    // Dragged at its bottom-right corner 40 pt right and 10 pt down, it grows
+    // by 40 pt and keeps its ratio; the drag is one undo step.
+    QSignalSpy modified(f.canvas, &BxExtendedCanvas::contentModified);
+    mouse(f.canvas, QEvent::MouseButtonPress, r.bottomRight());
+    for (const QPointF step : {QPointF(20, 5), QPointF(40, 10)}) {
+        const QPointF p = r.bottomRight() + step;
+        QMouseEvent move(QEvent::MouseMove, p, p, Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.canvas, &move);
+    }
+    mouse(f.canvas, QEvent::MouseButtonRelease, r.bottomRight() + QPointF(40, 10));
+    QCOMPARE(f.canvas->selectedImageScreenRect().size(), QSizeF(120, 60));
+    QVERIFY(modified.count() >= 1);
+    key(f.canvas, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f.canvas->selectImageAtCursor());
+    QCOMPARE(f.canvas->selectedImageScreenRect().size(), QSizeF(80, 40));
+
+    // A floating picture moves once, on release, and only past 3 pt.
+    BxFloatingObject fl;
+    fl.image = picture;
+    fl.width = 60;
+    fl.height = 30;
+    fl.pageAnchored = true;
+    fl.hasPosition = true;
+    fl.x = 150;
+    fl.y = 300;
+    fl.anchorBlock = 0;
+    f.doc()->floats.append(fl);
+    const int index = int(f.doc()->floats.size()) - 1;
+    const QRectF start = f.layouter()->floatRect(index);
+    QVERIFY(start.isValid());
+    const QPointF grab = f.itemPoint(start.center());
+    auto drag = [&](QPointF by) {
+        mouse(f.canvas, QEvent::MouseButtonPress, grab);
+        const QPointF p = grab + by;
+        QMouseEvent move(QEvent::MouseMove, p, p, Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.canvas, &move);
+        QCOMPARE(f.layouter()->floatRect(index), start); // nothing changes while moving
+        mouse(f.canvas, QEvent::MouseButtonRelease, p);
+    };
+    drag(QPointF(2, 0));
+    QCOMPARE(f.canvas->selectedFloat(), index);
+    QCOMPARE(f.layouter()->floatRect(index), start);
+    drag(QPointF(4, 0));
+    QVERIFY(qAbs(f.layouter()->floatRect(index).left() - (start.left() + 4)) < 0.01);
+    // Resized from its bottom-right handle on release.
+    const QRectF now = f.layouter()->floatRect(index);
+    const QPointF corner = f.itemPoint(now.bottomRight());
+    mouse(f.canvas, QEvent::MouseButtonPress, corner);
+    const QPointF bigger = corner + QPointF(30, 0);
+    QMouseEvent grow(QEvent::MouseMove, bigger, bigger, Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(f.canvas, &grow);
+    QCOMPARE(f.layouter()->floatRect(index).size(), now.size());
+    mouse(f.canvas, QEvent::MouseButtonRelease, bigger);
+    QCOMPARE(f.layouter()->floatRect(index).size(), QSizeF(90, 45));
 }
 
 // ---- accessibility ----------------------------------------------------------------------------
