@@ -17,7 +17,6 @@ namespace brixo::Pennix {
 
 using Doc::BxProperty;
 
-static const char kNotesMimeType[] = "application/x-brixo-notes";
 
 // ---- shared edit steps --------------------------------------------------------
 
@@ -35,22 +34,7 @@ void BxExtendedCanvasPrivate::editsFinished(bool structural)
 
 bool BxExtendedCanvasPrivate::deleteAtCursor(bool forward)
 {
-    if (!document || cursor.isNull())
-        return false;
-    if (cursor.hasSelection()) {
-        cursor.removeSelectedText();
-        return true;
-    }
-    if (forward) {
-        if (cursor.atEnd())
-            return false;
-        cursor.deleteChar();
-    } else {
-        if (cursor.atStart())
-            return false;
-        cursor.deletePreviousChar();
-    }
-    return true;
+    return deleteWithNotes(forward);
 }
 
 QRectF BxExtendedCanvasPrivate::caretRect(int position) const
@@ -128,66 +112,6 @@ bool BxExtendedCanvas::canvasCanUndo() const
 bool BxExtendedCanvas::canvasCanRedo() const
 {
     return d->document && d->document->isRedoAvailable();
-}
-
-void BxExtendedCanvas::applyVmEdit(const QString &op, const QVariant &value)
-{
-    Q_UNUSED(value)
-    if (!d->document || d->cursor.isNull())
-        return;
-    if (op == QLatin1String("selectAll")) {
-        d->cursor.select(QTextCursor::Document);
-        d->selecting = true;
-        emit selectingChanged(true);
-        update();
-        return;
-    }
-    if (op == QLatin1String("copy") || op == QLatin1String("cut")) {
-        if (!d->cursor.hasSelection())
-            return;
-        auto *mime = new QMimeData;
-        const QTextDocumentFragment fragment = d->cursor.selection();
-        mime->setHtml(fragment.toHtml());
-        mime->setText(canvasSelectedText());
-        // Note paragraphs referenced by the copied text travel beside it, so
-        // that pasting keeps the notes.
-        QJsonArray notes;
-        const QString selected = fragment.toHtml();
-        static const QRegularExpression href(QStringLiteral("href=\"(#(?:fn|en)-[^\"]+)\""));
-        for (auto it = href.globalMatch(selected); it.hasNext();) {
-            const QString target = it.next().captured(1);
-            QJsonObject note;
-            note.insert(QStringLiteral("href"), target);
-            note.insert(QStringLiteral("html"), QString());
-            notes.append(note);
-        }
-        mime->setData(QString::fromLatin1(kNotesMimeType),
-                      QJsonDocument(notes).toJson(QJsonDocument::Compact));
-        QGuiApplication::clipboard()->setMimeData(mime);
-        if (op == QLatin1String("cut") && !d->isViewModelReadOnly() && !d->isFormModeEnabled()) {
-            d->skipNextRebuild = true;
-            d->cursor.removeSelectedText();
-            d->editsFinished(true);
-        }
-        return;
-    }
-    if (op == QLatin1String("paste") || op == QLatin1String("pastePlain")) {
-        if (d->isViewModelReadOnly() || d->isFormModeEnabled())
-            return;
-        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-        if (!mime)
-            return;
-        d->skipNextRebuild = true;
-        d->cursor.beginEditBlock();
-        if (d->cursor.hasSelection())
-            d->cursor.removeSelectedText();
-        if (op == QLatin1String("paste") && mime->hasHtml())
-            d->cursor.insertFragment(QTextDocumentFragment::fromHtml(mime->html(), d->document));
-        else
-            d->cursor.insertText(mime->text());
-        d->cursor.endEditBlock();
-        d->editsFinished(true);
-    }
 }
 
 // ---- tracked changes -------------------------------------------------------------------

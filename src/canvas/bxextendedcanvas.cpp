@@ -287,7 +287,7 @@ bool BxExtendedCanvas::canvasFormModeLockedHere() const
         return false;
     if (d->cursor.isNull())
         return true;
-    return !d->cursor.charFormat().hasProperty(Doc::BxProperty::BxFormFieldKind);
+    return !formFieldFormatForTyping().hasProperty(Doc::BxProperty::BxFormFieldKind);
 }
 
 bool BxExtendedCanvas::isInList() const

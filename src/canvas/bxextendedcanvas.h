@@ -201,6 +201,30 @@ public:
     Q_INVOKABLE bool canvasResizeShapeAtBlock(int blockNum, double w, double h);
     Q_INVOKABLE bool canvasDeleteSelectedShape();
 
+    // References, fields and forms
+    Q_INVOKABLE int bookmarkPosition(const QString &name) const;
+    Q_INVOKABLE bool canvasFollowLinkAtCursor();
+    Q_INVOKABLE QString canvasLinkAtCursor() const;
+    Q_INVOKABLE bool canvasToggleCheckboxAt(int pos);
+    Q_INVOKABLE bool canvasToggleCheckboxAtCursor();
+    Q_INVOKABLE int checkedCheckboxCount() const;
+    Q_INVOKABLE bool canvasInsertLink(const QString &displayText, const QString &url);
+    Q_INVOKABLE bool canvasToggleCheckbox();
+    Q_INVOKABLE void canvasSetBookmark(const QString &name);
+    Q_INVOKABLE bool canvasGoToBookmark(const QString &name);
+    Q_INVOKABLE bool canvasGoToModelBlock(int section, int block);
+    Q_INVOKABLE bool canvasInsertCrossRef(const QString &bookmarkName);
+    Q_INVOKABLE int canvasUpdateCrossReferences();
+    Q_INVOKABLE void canvasInsertIndex(const QStringList &terms);
+    Q_INVOKABLE void canvasInsertCaption(const QString &label, const QString &text);
+    Q_INVOKABLE void canvasInsertBibliography(const QStringList &entries);
+
+    // Footnotes and endnotes
+    Q_INVOKABLE void canvasInsertNote(const QString &refLabel, const QString &noteText,
+                                      const QString &styleName,
+                                      const QString &numberFormat = QString(),
+                                      int numberStart = 0);
+
     // Find and replace
     Q_INVOKABLE int canvasFindFormatted(const QString &text, bool boldOnly, bool italicOnly);
     Q_INVOKABLE bool canvasReplaceNext(const QString &find, const QString &repl,
@@ -272,6 +296,13 @@ public:
     Q_INVOKABLE bool canvasInsertMath(const QString &latex);
 
 public slots:
+    // References, fields and forms
+    QTextCharFormat formFieldFormatForTyping() const;
+    bool canvasInsertFormField(const QString &text, const QString &name, int kind);
+
+    // Footnotes and endnotes
+    bool canvasGoToNextNote(const QString &styleName);
+
     // Character and paragraph formatting
     void canvasApplyList(const QString &type);
     bool canvasApplyDropCap(const QString &mode, int lines);

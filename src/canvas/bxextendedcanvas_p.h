@@ -12,6 +12,8 @@
 #include <QTextTable>
 #include <QTimer>
 
+class QMimeData;
+
 #include <functional>
 
 class QKeyEvent;
@@ -131,6 +133,34 @@ public:
 
     // Format queries
     bool charFormatAt(int position, QTextCharFormat *format) const;
+
+    // Footnotes and endnotes
+    static bool isNoteBlock(const QTextBlock &block, const QString &styleName);
+    QPair<QString, int> noteNumbering(const QString &styleName) const;
+    int distinctNoteIdsBefore(const QString &styleName, int position) const;
+    int largestNoteId(const QString &styleName, bool bodyOnly) const;
+    bool renumberNotes(const QString &styleName, const QString &numberFormat, int numberStart,
+                       int skipBlockNumber, int newId, bool removeOrphans, int *caretPos);
+    void renumberNoteStyles(const QStringList &styleNames);
+    QStringList noteStylesInRange(int from, int to) const;
+    QStringList noteStylesAtSelection(bool forward) const;
+    QByteArray notesClipboardPayload() const;
+    void pasteNotes(int from, int to, const QByteArray &payload, bool tracked);
+    void cleanUpTrackedNoteBlocks(const QStringList &styleNames);
+
+    // Clipboard and deletion
+    static QString notesMimeType();
+    void copySelectionToClipboard();
+    bool trimSelectionAgainstTables();
+    bool deleteSelectionOrCharacter(bool forward);
+    bool deleteWithNotes(bool forward);
+    void pasteHtml(const QMimeData *mime);
+
+    // References, fields and forms
+    bool referenceEditRefused() const;
+    void referenceEditDone();
+    bool followLinkFormat(const QTextCharFormat &format);
+    QTextCharFormat formFieldFormatAt(int position) const;
 
     // Find and replace
     bool rangeTouchesNoteMark(int start, int end) const;

@@ -40,3 +40,8 @@ bx_add_test(tst_canvasblocks
                     ${BX_TEST_DIR}/bxcanvastestsupport.h
             LIBS bx_canvas Qt6::Quick)
 set_target_properties(tst_canvasblocks PROPERTIES AUTOMOC ON)
+bx_add_test(tst_canvasnotes
+            SOURCES ${BX_TEST_DIR}/tst_canvasnotes.cpp ${BX_TEST_DIR}/bxcanvasfixture.h
+                    ${BX_TEST_DIR}/bxcanvastestsupport.h ${BX_TEST_DIR}/bxstubviewmodel.h
+            LIBS bx_canvas Qt6::Quick)
+set_target_properties(tst_canvasnotes PROPERTIES AUTOMOC ON)

@@ -1,0 +1,243 @@
+#include "canvas/bxextendedcanvas_p.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
+
+namespace brixo::Pennix {
+
+using Doc::BxProperty;
+
+QString BxExtendedCanvasPrivate::notesMimeType()
+{
+    return QStringLiteral("application/x-brixo-notes");
+}
+
+void BxExtendedCanvasPrivate::copySelectionToClipboard()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard || cursor.isNull() || !cursor.hasSelection())
+        return;
+    auto *mime = new QMimeData;
+    mime->setHtml(cursor.selection().toHtml());
+    const QByteArray notes = notesClipboardPayload();
+    if (!notes.isEmpty())
+        mime->setData(notesMimeType(), notes);
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    mime->setText(text);
+    clipboard->setMimeData(mime, QClipboard::Clipboard);
+}
+
+// A deletion that starts outside tables never reaches into one, and one that
+// starts in a table stops at its edge.
+bool BxExtendedCanvasPrivate::trimSelectionAgainstTables()
+{
+    int s = cursor.selectionStart();
+    int e = cursor.selectionEnd();
+    auto tableAt = [this](int position) {
+        QTextCursor c(document);
+        c.setPosition(position);
+        return c.currentTable();
+    };
+    QTextTable *ts = tableAt(s);
+    QTextTable *te = tableAt(e);
+    const int s0 = s;
+    const int e0 = e;
+    if (ts && te && ts != te) {
+        e = te->firstCursorPosition().position() - 1;
+    } else if (ts && !te) {
+        s = ts->lastCursorPosition().position() + 1;
+    } else if (!ts && te) {
+        e = te->firstCursorPosition().position() - 1;
+    } else if (!ts && !te) {
+        for (QTextFrame *frame : document->rootFrame()->childFrames()) {
+            auto *table = qobject_cast<QTextTable *>(frame);
+            if (!table)
+                continue;
+            const int first = table->firstCursorPosition().position();
+            const int last = table->lastCursorPosition().position();
+            if (first - 1 < e && s < last + 1) {
+                if (s < first - 1)
+                    e = first - 1;
+                else
+                    s = last + 1;
+                break;
+            }
+        }
+    }
+    if (s == s0 && e == e0)
+        return true;
+    if (e <= s)
+        return false;
+    cursor.setPosition(s);
+    cursor.setPosition(e, QTextCursor::KeepAnchor);
+    return true;
+}
+
+bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
+{
+    if (!document || cursor.isNull())
+        return false;
+    const bool tracking = isTracking();
+    if (tracking)
+        hasTrackedChangeMarks = true;
+    if (cursor.hasSelection() && !trimSelectionAgainstTables())
+        return false;
+    if (tracking) {
+        if (!cursor.hasSelection())
+            cursor.movePosition(forward ? QTextCursor::NextCharacter
+                                        : QTextCursor::PreviousCharacter,
+                                QTextCursor::KeepAnchor);
+        if (!cursor.hasSelection())
+            return false;
+        const int start = cursor.selectionStart();
+        const int end = cursor.selectionEnd();
+        bool allInserted = true;
+        for (int p = start; p < end && allInserted; ++p)
+            allInserted = q->charChangeTypeAt(p) == 1;
+        if (allInserted) {
+            cursor.removeSelectedText();
+            return true;
+        }
+        QTextCharFormat mark;
+        mark.setProperty(BxProperty::HwpxTrackChangeType, 2);
+        mark.setProperty(BxProperty::HwpxTrackChangeAuthor, currentAuthorName());
+        cursor.mergeCharFormat(mark);
+        cursor.setPosition(forward ? end : start);
+        return true;
+    }
+    if (cursor.hasSelection()) {
+        cursor.removeSelectedText();
+        return true;
+    }
+    const int before = document->characterCount();
+    if (forward)
+        cursor.deleteChar();
+    else
+        cursor.deletePreviousChar();
+    return document->characterCount() != before;
+}
+
+bool BxExtendedCanvasPrivate::deleteWithNotes(bool forward)
+{
+    const QStringList kinds = isTracking() ? QStringList() : noteStylesAtSelection(forward);
+    if (kinds.isEmpty())
+        return deleteSelectionOrCharacter(forward);
+    cursor.beginEditBlock();
+    const bool deleted = deleteSelectionOrCharacter(forward);
+    if (deleted) {
+        int p = cursor.position();
+        for (const QString &kind : kinds) {
+            const QPair<QString, int> numbering = noteNumbering(kind);
+            renumberNotes(kind, numbering.first, numbering.second, -1, -1, true, &p);
+        }
+        cursor.setPosition(qBound(0, p, document->characterCount() - 1));
+    }
+    cursor.endEditBlock();
+    return deleted;
+}
+
+void BxExtendedCanvasPrivate::pasteHtml(const QMimeData *mime)
+{
+    cursor.beginEditBlock();
+    const QTextCharFormat field = q->formFieldFormatForTyping();
+    const bool tracking = isTracking();
+    const QStringList kinds =
+        cursor.hasSelection() && !tracking ? noteStylesAtSelection(true) : QStringList();
+    if (cursor.hasSelection()) {
+        if (tracking)
+            deleteSelectionTracked();
+        else
+            cursor.removeSelectedText();
+    }
+    renumberNoteStyles(kinds);
+    const int start = cursor.position();
+    cursor.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
+    const int end = cursor.position();
+    if (field.hasProperty(BxProperty::BxFormFieldKind)) {
+        QTextCharFormat keep;
+        keep.setProperty(BxProperty::BxFormFieldName,
+                         field.property(BxProperty::BxFormFieldName));
+        keep.setProperty(BxProperty::BxFormFieldKind,
+                         field.property(BxProperty::BxFormFieldKind));
+        QTextCursor c(document);
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(keep);
+    }
+    if (tracking)
+        markTrackedInsertion(start, end);
+    pasteNotes(start, cursor.position(), mime->data(notesMimeType()), tracking);
+    ensureCaretVisible();
+    overlayRevision = -1;
+    q->update();
+    emit q->contentModified();
+    cursor.endEditBlock();
+}
+
+void BxExtendedCanvas::applyVmEdit(const QString &op, const QVariant &value)
+{
+    Q_UNUSED(value)
+    d->skipNextRebuild = true;
+    d->scheduleCaretStateRefresh();
+    if (!d->document || d->cursor.isNull())
+        return;
+    d->commitPreedit();
+    const bool changes = op == QLatin1String("cut") || op == QLatin1String("paste")
+        || op == QLatin1String("pastePlain");
+    if (changes && (d->isViewModelReadOnly() || canvasFormModeLockedHere()))
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (op == QLatin1String("selectAll")) {
+        d->cursor.select(QTextCursor::Document);
+        d->selecting = d->cursor.hasSelection();
+        update();
+        emit selectingChanged(d->selecting);
+    } else if (op == QLatin1String("copy")) {
+        if (clipboard && d->cursor.hasSelection())
+            d->copySelectionToClipboard();
+    } else if (op == QLatin1String("cut")) {
+        if (!clipboard || !d->cursor.hasSelection())
+            return;
+        d->copySelectionToClipboard();
+        d->cursor.beginEditBlock();
+        d->deleteWithNotes(true);
+        d->overlayRevision = -1;
+        update();
+        emit contentModified();
+        d->cursor.endEditBlock();
+    } else if (op == QLatin1String("paste") || op == QLatin1String("pastePlain")) {
+        if (!clipboard)
+            return;
+        const QMimeData *mime = clipboard->mimeData(QClipboard::Clipboard);
+        const bool rich = op == QLatin1String("paste") && mime;
+        if (rich && mime->hasImage()) {
+            const bool wordsInHtml = mime->hasHtml()
+                && !QTextDocumentFragment::fromHtml(mime->html()).toPlainText().trimmed().isEmpty();
+            if (!wordsInHtml) {
+                const QImage image = qvariant_cast<QImage>(mime->imageData());
+                if (!image.isNull() && canvasInsertImage(image, QString(), 0, 0))
+                    return;
+            }
+        }
+        if (rich && mime->hasHtml()) {
+            d->pasteHtml(mime);
+            return;
+        }
+        const QString text = clipboard->text(QClipboard::Clipboard);
+        if (text.isEmpty())
+            return;
+        d->insertTypedText(text);
+        d->ensureCaretVisible();
+        d->overlayRevision = -1;
+        update();
+        emit contentModified();
+    }
+}
+
+} // namespace brixo::Pennix
