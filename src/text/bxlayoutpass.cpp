@@ -30,6 +30,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brixo::Doc {
@@ -59,8 +60,16 @@ void BxTextLayouterPrivate::relayoutIfDirty()
         return;
     inPass = true;
     if (fullPassNeeded || !relayoutChangedBlocksOnly()) {
-        BxLayoutPass pass(this);
-        pass.run();
+        bool resumed = false;
+        if (!fullPassNeeded && !changedBlocks.isEmpty()) {
+            BxLayoutPass pass(this);
+            const auto [first, last] = std::minmax_element(changedBlocks.cbegin(), changedBlocks.cend());
+            resumed = pass.resume(*first, *last);
+        }
+        if (!resumed) {
+            BxLayoutPass pass(this);
+            pass.run();
+        }
         fullPassNeeded = dirty; // a pass that asks for another asks for a full one
     }
     changedBlocks.clear();
@@ -90,6 +99,8 @@ void BxLayoutPass::run()
     d->dropCapBlocks.clear();
     d->paraBorderHeights.clear();
     d->blockTable.clear();
+    d->flowSnapshots.clear();
+    d->flowResumable = false;
     xdoc = d->extendedDocument();
 
     body = d->bodyHeight();
@@ -163,6 +174,8 @@ void BxLayoutPass::run()
     d->changedLayouts.clear();
 
     d->quickPassAllowed = quickAllowed;
+    d->flowResumable = quickAllowed && !sawKeepWithNext && d->keepBreakBlocks.isEmpty()
+                       && d->relayoutDepth == 0;
     if (d->relayoutDepth < MaxKeepWithNextReruns && findKeepWithNextMoves()) {
         ++d->relayoutDepth;
         d->dirty = true;
@@ -170,6 +183,156 @@ void BxLayoutPass::run()
         again.run();
         --d->relayoutDepth;
     }
+}
+
+bool BxLayoutPass::resume(int firstChangedBlock, int lastChangedBlock)
+{
+    if (!d->doc || !d->flowResumable || !d->quickPassAllowed || d->relayoutDepth != 0
+        || !d->keepBreakBlocks.isEmpty() || d->doc->blockCount() != d->blockTops.size()
+        || d->blockHeights.size() != d->blockTops.size()
+        || d->listMarkShift.size() != d->blockTops.size()
+        || d->listMarks.size() != d->blockTops.size())
+        return false;
+    xdoc = d->extendedDocument();
+    if (xdoc && !xdoc->floats.isEmpty())
+        return false;
+    // The item holding the first changed block, and one more before it: a
+    // table looks at the paragraph after it.
+    previous = d->flowSnapshots;
+    auto after = std::upper_bound(previous.cbegin(), previous.cend(), firstChangedBlock,
+                                  [](int block, const BxFlowSnapshot &s) { return block < s.firstBlock; });
+    const int index = int(after - previous.cbegin()) - 2;
+    if (index < 1)
+        return false;
+    const BxFlowSnapshot s = previous.at(index);
+    if (!s.plain || s.columns != 1)
+        return false;
+
+    d->dirty = false;
+    ++d->passNumber;
+    BxConversionScope scope;
+    BxConversionContext::current().lineGapFactor = d->odtLineGapFactor;
+    body = d->bodyHeight();
+    const qreal oldCursorY = d->cursorY;
+    const int oldPages = d->numPages;
+    d->cursorY = s.cursorY;
+    d->numPages = s.numPages;
+    pageIndex = s.pageIndex;
+    pageTop = s.pageTop;
+    columns = s.columns;
+    gap = s.gap;
+    columnWidth = s.columnWidth;
+    columnIndex = s.columnIndex;
+    columnTop = s.columnTop;
+    columnsBottom = s.columnsBottom;
+    anythingPlaced = s.anythingPlaced;
+    rowFirstWidth = s.rowFirstWidth;
+    rowTop = s.rowTop;
+    rowUsed = s.rowUsed;
+    rowHeight = s.rowHeight;
+    rowGroup = s.rowGroup;
+
+    // What the pass wrote from that item on is written again. The text
+    // changed, the structure did not: the same blocks, tables and formats,
+    // so the list marks and the per-block sets stay as they are.
+    const int from = s.firstBlock;
+    const int blockCount = d->blockTops.size();
+    const QList<qreal> oldTops = d->blockTops;
+    const QList<qreal> oldLefts = d->blockLefts;
+    const QList<qreal> oldWidths = d->blockWidths;
+    const QList<qreal> oldHeights = d->blockHeights;
+    const QList<qreal> oldShifts = d->listMarkShift;
+    for (int n = from; n < blockCount; ++n) {
+        d->blockTops[n] = 0;
+        d->blockHeights[n] = -1;
+        d->blockLefts[n] = d->leftMargin;
+        d->blockWidths[n] = d->contentWidth;
+        d->listMarkShift[n] = 0;
+    }
+    d->lowestTopFrom.clear();
+    d->flowSnapshots.resize(index);
+
+    resyncAfterBlock = lastChangedBlock;
+    walkRoot(s.item);
+    if (!footnotes.isEmpty() || sawKeepWithNext || !exclusions.isEmpty() || columns != 1
+        || d->columnCount != 1)
+        return false; // the full pass that follows sorts it out
+
+    if (resyncItem >= 0) {
+        // The flow met the last pass's state again, whole pages later or
+        // earlier: everything from there on is the last pass's, moved.
+        const BxFlowSnapshot &met = previous.at(resyncItem);
+        const qreal dy = resyncPages * d->pageHeight;
+        for (int n = met.firstBlock; n < blockCount; ++n) {
+            d->blockTops[n] = oldTops.at(n) + dy;
+            d->blockLefts[n] = oldLefts.at(n);
+            d->blockWidths[n] = oldWidths.at(n);
+            d->blockHeights[n] = oldHeights.at(n);
+            d->listMarkShift[n] = oldShifts.at(n);
+        }
+        if (resyncPages != 0) {
+            const int firstPosition = d->doc->findBlockByNumber(met.firstBlock).position();
+            for (auto it = d->tableLayouts.begin(); it != d->tableLayouts.end(); ++it) {
+                if (it.key()->firstPosition() >= firstPosition)
+                    translateTableLayout(it.value(), 0, dy);
+            }
+        }
+        for (int i = resyncItem; i < previous.size(); ++i) {
+            BxFlowSnapshot moved = previous.at(i);
+            moved.cursorY += dy;
+            moved.numPages += resyncPages;
+            moved.pageIndex += resyncPages;
+            moved.pageTop += dy;
+            moved.columnTop += dy;
+            moved.columnsBottom += dy;
+            moved.rowTop += dy;
+            d->flowSnapshots.append(moved);
+        }
+        d->cursorY = oldCursorY + dy;
+        d->numPages = oldPages + resyncPages;
+    }
+
+    d->tableObjectIndex.clear();
+    for (auto it = d->tableLayouts.constBegin(); it != d->tableLayouts.constEnd(); ++it)
+        d->tableObjectIndex.insert(it.key(), it.key()->objectIndex());
+    for (auto it = d->markShifts.begin(); it != d->markShifts.end();) {
+        if (d->changedLayouts.contains(it.key()))
+            it = d->markShifts.erase(it);
+        else
+            ++it;
+    }
+    d->changedLayouts.clear();
+    d->quickPassAllowed = true;
+    d->flowResumable = true;
+    return true;
+}
+
+// Whether the flow at this root item is the last pass's flow moved by whole
+// pages; then nothing after it can differ but for that move.
+bool BxLayoutPass::meetsPrevious(const BxFlowSnapshot &now, int &pages) const
+{
+    if (now.item >= previous.size() || now.firstBlock <= resyncAfterBlock || d->pageHeight <= 1)
+        return false;
+    const BxFlowSnapshot &old = previous.at(now.item);
+    if (old.item != now.item || old.firstBlock != now.firstBlock || !old.plain || !now.plain)
+        return false;
+    const int k = now.pageIndex - old.pageIndex;
+    const qreal dy = k * d->pageHeight;
+    auto same = [](qreal a, qreal b) { return std::abs(a - b) < 1e-6; };
+    if (!same(now.cursorY, old.cursorY + dy) || !same(now.pageTop, old.pageTop + dy)
+        || !same(now.columnTop, old.columnTop + dy)
+        || !same(now.columnsBottom, old.columnsBottom + dy) || now.numPages != old.numPages + k
+        || now.columns != old.columns || !same(now.gap, old.gap)
+        || !same(now.columnWidth, old.columnWidth) || now.columnIndex != old.columnIndex
+        || now.anythingPlaced != old.anythingPlaced || !same(now.rowFirstWidth, old.rowFirstWidth)
+        || now.rowGroup != old.rowGroup)
+        return false;
+    if (now.rowFirstWidth >= 0
+        && (!same(now.rowTop, old.rowTop + dy) || !same(now.rowUsed, old.rowUsed)
+            || !same(now.rowHeight, old.rowHeight)))
+        return false;
+    pages = k;
+    return true;
 }
 
 BxDropCapInfo dropCapInfo(const QTextBlock &block)
@@ -222,11 +385,42 @@ bool BxLayoutPass::relayoutInPlace(const QTextBlock &block)
     return std::abs(height - before) <= 0.001;
 }
 
-void BxLayoutPass::walkRoot()
+void BxLayoutPass::walkRoot(int fromItem)
 {
     QTextFrame *root = d->doc->rootFrame();
-    for (auto it = root->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *child = it.currentFrame()) {
+    int item = 0;
+    for (auto it = root->begin(); !it.atEnd(); ++it, ++item) {
+        if (item < fromItem)
+            continue;
+        QTextFrame *frame = it.currentFrame();
+        BxFlowSnapshot snapshot;
+        snapshot.firstBlock = frame ? frame->firstCursorPosition().blockNumber()
+                                    : it.currentBlock().blockNumber();
+        snapshot.item = item;
+        snapshot.cursorY = d->cursorY;
+        snapshot.numPages = d->numPages;
+        snapshot.pageIndex = pageIndex;
+        snapshot.pageTop = pageTop;
+        snapshot.columns = columns;
+        snapshot.gap = gap;
+        snapshot.columnWidth = columnWidth;
+        snapshot.columnIndex = columnIndex;
+        snapshot.columnTop = columnTop;
+        snapshot.columnsBottom = columnsBottom;
+        snapshot.anythingPlaced = anythingPlaced;
+        snapshot.rowFirstWidth = rowFirstWidth;
+        snapshot.rowTop = rowTop;
+        snapshot.rowUsed = rowUsed;
+        snapshot.rowHeight = rowHeight;
+        snapshot.rowGroup = rowGroup;
+        snapshot.plain = columns == 1 && balanceList.isEmpty() && exclusions.isEmpty()
+                         && footnotes.isEmpty();
+        if (resyncAfterBlock >= 0 && meetsPrevious(snapshot, resyncPages)) {
+            resyncItem = item;
+            return;
+        }
+        d->flowSnapshots.append(snapshot);
+        if (QTextFrame *child = frame) {
             if (auto *table = qobject_cast<QTextTable *>(child)) {
                 closePictureRow();
                 topLevelTable(table);

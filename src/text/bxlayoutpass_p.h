@@ -26,6 +26,9 @@ struct Placed
 
 // What laying out a cell's content produced, relative to the content's
 // top-left corner.
+// Moves a table's laid-out geometry.
+void translateTableLayout(BxTableLayout &t, qreal dx, qreal dy);
+
 struct CellContent
 {
     qreal height = 0;
@@ -39,13 +42,18 @@ class BxLayoutPass
 public:
     explicit BxLayoutPass(BxTextLayouterPrivate *layouter) : d(layouter) {}
     void run();
+    // After a text edit that changed a height: the pass again from the root
+    // item before the first changed block, the items before it kept as they
+    // stand. False when the last pass cannot be resumed; then nothing useful
+    // was done and a full pass must follow.
+    bool resume(int firstChangedBlock, int lastChangedBlock);
     // Lays one paragraph out again where it stands; false when its height
     // changed, so the pages after it must move.
     bool relayoutInPlace(const QTextBlock &block);
 
 private:
     // flow
-    void walkRoot();
+    void walkRoot(int fromItem = 0);
     void paragraph(const QTextBlock &block);
     void topLevelTable(QTextTable *table);
     void newPage();
@@ -125,6 +133,13 @@ private:
     QSet<QTextTable *> tablesSeen;
     bool quickAllowed = true;
     bool sawKeepWithNext = false; // a paragraph asked to stay with the next one
+
+    // resuming after an edit
+    bool meetsPrevious(const BxFlowSnapshot &now, int &pages) const;
+    QList<BxFlowSnapshot> previous; // the last pass's items
+    int resyncAfterBlock = -1;      // the flow may meet the last pass's only past this block
+    int resyncItem = -1;            // where it did
+    int resyncPages = 0;            // and how many pages later
 };
 
 } // namespace brixo::Doc

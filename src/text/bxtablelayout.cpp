@@ -25,7 +25,18 @@ namespace {
 
 using P = BxExtendedDocument;
 
-void translateLayout(BxTableLayout &t, qreal dx, qreal dy)
+BxCellEdge edgeFrom(QTextFrameFormat::BorderStyle style, qreal width, const QBrush &brush)
+{
+    BxCellEdge edge;
+    edge.present = style != QTextFrameFormat::BorderStyle_None && width > 0;
+    edge.style = int(style);
+    edge.width = width;
+    edge.color = brush.style() == Qt::NoBrush ? QColor(Qt::black) : brush.color();
+    return edge;
+}
+} // namespace
+
+void translateTableLayout(BxTableLayout &t, qreal dx, qreal dy)
 {
     t.bounds.translate(dx, dy);
     for (qreal &v : t.rowLines)
@@ -43,16 +54,6 @@ void translateLayout(BxTableLayout &t, qreal dx, qreal dy)
     for (auto it = t.cellRects.begin(); it != t.cellRects.end(); ++it)
         it.value().translate(dx, dy);
 }
-BxCellEdge edgeFrom(QTextFrameFormat::BorderStyle style, qreal width, const QBrush &brush)
-{
-    BxCellEdge edge;
-    edge.present = style != QTextFrameFormat::BorderStyle_None && width > 0;
-    edge.style = int(style);
-    edge.width = width;
-    edge.color = brush.style() == Qt::NoBrush ? QColor(Qt::black) : brush.color();
-    return edge;
-}
-} // namespace
 
 // ---------------------------------------------------------------- tables
 
@@ -364,7 +365,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                 w.startY.append(p.y);
             }
             for (auto &t : w.content.tables)
-                translateLayout(t.second, columnX[c] + w.pad.left, 0);
+                translateTableLayout(t.second, columnX[c] + w.pad.left, 0);
             if (w.rowSpan <= 1)
                 rowHeights[r] = qMax(rowHeights[r], w.content.height + w.pad.top + w.pad.bottom);
             for (int rr = r; rr < qMin(r + w.rowSpan, rows); ++rr)
@@ -715,7 +716,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             qreal moved = 0;
             if (first >= 0 && first < w.content.blocks.size())
                 moved = w.content.blocks.at(first).y - w.startY.value(first);
-            translateLayout(t.second, 0, contentTop + moved);
+            translateTableLayout(t.second, 0, contentTop + moved);
             nestedOut->append(t);
         }
         const QRectF docRect = rect.translated(0, d->topMargin);

@@ -76,6 +76,32 @@ struct BxBlockLayoutKey
     qreal tightHeight = -1; // ink height of a one-line cell paragraph, once measured
 };
 
+// The flow state of the pass where one item of the root frame (a paragraph,
+// a table, a plain frame) begins. A pass after a text edit starts again at
+// the item before the first changed block instead of at the top.
+struct BxFlowSnapshot
+{
+    int firstBlock = 0; // the item's first block
+    int item = 0;       // the item's index among the root frame's children
+    qreal cursorY = 0;
+    int numPages = 1;
+    int pageIndex = 0;
+    qreal pageTop = 0;
+    int columns = 1;
+    qreal gap = 0;
+    qreal columnWidth = 0;
+    int columnIndex = 0;
+    qreal columnTop = 0;
+    qreal columnsBottom = 0;
+    bool anythingPlaced = false;
+    qreal rowFirstWidth = -1;
+    qreal rowTop = 0;
+    qreal rowUsed = 0;
+    qreal rowHeight = 0;
+    int rowGroup = 0;
+    bool plain = true; // no pending columns, floats or notes at this point
+};
+
 struct BxFloatExclusion
 {
     qreal top = 0;
@@ -201,6 +227,8 @@ public:
     QList<int> changedBlocks;  // block numbers touched since the last pass
     bool quickPassAllowed = false; // the last full pass saw no columns, floats or notes
     QList<qreal> blockHeights;   // per block: the height the flow gave it
+    QList<BxFlowSnapshot> flowSnapshots; // per root item of the last pass
+    bool flowResumable = false;  // the last pass may be resumed after a text edit
 };
 
 } // namespace brixo::Doc

@@ -640,16 +640,27 @@ void TestTextLayout::editPassEqualsFullPass_data()
 {
     QTest::addColumn<QString>("where"); // "middle", "split" (across a page bottom), "cell"
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pageBreaks"); // every part starts a page
 
-    QTest::newRow("typing that keeps the height") << QStringLiteral("middle") << QStringLiteral("나");
+    QTest::newRow("typing that keeps the height")
+        << QStringLiteral("middle") << QStringLiteral("나") << false;
     QTest::newRow("added lines move every later block")
-        << QStringLiteral("middle") << QString(300, QChar(u'다'));
+        << QStringLiteral("middle") << QString(300, QChar(u'다')) << false;
     QTest::newRow("added lines in a paragraph split across pages")
-        << QStringLiteral("split") << QString(300, QChar(u'라'));
+        << QStringLiteral("split") << QString(300, QChar(u'라')) << false;
     QTest::newRow("typing in a paragraph split across pages")
-        << QStringLiteral("split") << QStringLiteral("마");
-    QTest::newRow("a cell that grows its row") << QStringLiteral("cell") << QString(300, QChar(u'바'));
-    QTest::newRow("typing in a cell") << QStringLiteral("cell") << QStringLiteral("사");
+        << QStringLiteral("split") << QStringLiteral("마") << false;
+    QTest::newRow("a cell that grows its row")
+        << QStringLiteral("cell") << QString(300, QChar(u'바')) << false;
+    QTest::newRow("typing in a cell") << QStringLiteral("cell") << QStringLiteral("사") << false;
+    // After the next page break the flow is the last pass's again, whole
+    // pages later.
+    QTest::newRow("added pages before a page break")
+        << QStringLiteral("middle") << QString(3000, QChar(u'아')) << true;
+    QTest::newRow("added lines before a page break")
+        << QStringLiteral("middle") << QString(300, QChar(u'자')) << true;
+    QTest::newRow("a cell grown by pages before a page break")
+        << QStringLiteral("cell") << QString(3000, QChar(u'차')) << true;
 }
 
 // Whatever path the pass after an edit takes (the edited paragraph alone, or
@@ -659,11 +670,18 @@ void TestTextLayout::editPassEqualsFullPass()
 {
     QFETCH(QString, where);
     QFETCH(QString, typed);
+    QFETCH(bool, pageBreaks);
 
     BxExtendedDocument doc;
     QList<QTextTable *> tables;
     for (int part = 0; part < 8; ++part) {
+        const int first = doc.blockCount();
         addParagraphs(doc, 40, QStringLiteral("문단의 글자들이 여기에 있습니다. Korean text with words and more words."));
+        if (pageBreaks && part > 0) {
+            QTextBlockFormat f = doc.findBlockByNumber(first).blockFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(doc.findBlockByNumber(first)).setBlockFormat(f);
+        }
         QTextCursor cursor(&doc);
         cursor.movePosition(QTextCursor::End);
         QTextTable *table = cursor.insertTable(3, 2);
