@@ -462,6 +462,10 @@ void BxLayoutPass::startColumnSet(int count, qreal newGap)
     quickAllowed = false;
     balanceColumns();
     d->cursorY = qMax(d->cursorY, columnsBottom);
+    // The authoring program leaves 4 mm before a column set that does not
+    // open its page.
+    if (d->hasAuthoredLineStarts && d->cursorY > pageTop + 0.01)
+        d->cursorY += AuthoredColumnSetGap;
     columns = qBound(1, count, MaxFlowColumns);
     gap = newGap > 0 ? newGap : d->columnGap;
     columnWidth = columns > 1 ? qMax((d->contentWidth - (columns - 1) * gap) / columns, 1.0)
@@ -685,7 +689,11 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         return;
     }
     const QString text = block.text();
-    if (text.isEmpty() && format.hasProperty(P::BxStructuralSpacer)) {
+    // In documents with authored line starts, an empty paragraph the author
+    // never had (one without starts) takes no room either.
+    if (text.isEmpty()
+        && (format.hasProperty(P::BxStructuralSpacer)
+            || (d->hasAuthoredLineStarts && !format.hasProperty(P::HwpxAuthoredLineStarts)))) {
         if (format.hasProperty(P::HwpxSectionId)
             && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && anythingPlaced) {
             balanceColumns();
@@ -893,6 +901,9 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         height += splitLinesAcrossPages(layout, d->cursorY, d->cursorY);
     } else if (!fits && fit <= body) {
         newPage();
+        // The authoring program keeps the space before at a page top.
+        if (d->hasAuthoredLineStarts)
+            d->cursorY += before;
         blockX = columnLeft(0) + leftIndent;
     }
 

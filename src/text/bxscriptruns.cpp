@@ -421,6 +421,12 @@ QList<int> validAuthoredLineStarts(const QTextBlockFormat &format, int textLengt
     const QVariantList list = format.property(P::HwpxAuthoredLineStarts).toList();
     if (list.size() < 2)
         return {};
+    // Starts recorded for another text (the paragraph was edited since it
+    // was read) would break the new text at random places.
+    if (format.hasProperty(P::HwpxAuthoredTextLength)
+        && format.intProperty(P::HwpxAuthoredTextLength) >= 0
+        && format.intProperty(P::HwpxAuthoredTextLength) != textLength)
+        return {};
     int previous = 0;
     for (const QVariant &v : list) {
         bool ok = false;

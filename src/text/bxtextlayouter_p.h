@@ -49,6 +49,8 @@ constexpr qreal MinPageSide = 36.0;
 constexpr qreal MinBodyHeight = 12.0;
 constexpr qreal MinContentWidth = 12.0;
 constexpr int MaxFlowColumns = 64;
+// Space before a column set in documents with authored line starts: 4 mm.
+constexpr qreal AuthoredColumnSetGap = 11.338582677165356;
 constexpr int MaxKeepWithNextReruns = 3;
 constexpr int MaxTableNesting = 16;
 // Phantom columns of an automatic table: real tables have a handful.

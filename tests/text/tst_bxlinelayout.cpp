@@ -153,6 +153,8 @@ private slots:
     void lineAdvanceRules();
     void authoredLineStarts_data();
     void authoredLineStarts();
+    void authoredDocumentFlow_data();
+    void authoredDocumentFlow();
     void condenseLetsOneMoreWordIn();
     void authoredSpacesAreHalfAnEm();
     void authoredTabWidths();
@@ -522,28 +524,95 @@ void TestLineLayout::lineAdvanceRules()
 void TestLineLayout::authoredLineStarts_data()
 {
     QTest::addColumn<QVariantList>("starts");
+    QTest::addColumn<int>("authoredLength"); // -1: not recorded
     QTest::addColumn<QList<int>>("lines");
-    QTest::newRow("valid") << QVariantList{0, 12, 30} << QList<int>{0, 12, 30};
-    QTest::newRow("one entry") << QVariantList{0} << QList<int>{0};
-    QTest::newRow("not from 0") << QVariantList{5, 12} << QList<int>{0};
-    QTest::newRow("past the text") << QVariantList{0, 12, 99} << QList<int>{0};
-    QTest::newRow("going back") << QVariantList{0, 20, 12} << QList<int>{0};
-    QTest::newRow("negative") << QVariantList{0, -3} << QList<int>{0};
+    QTest::newRow("valid") << QVariantList{0, 12, 30} << -1 << QList<int>{0, 12, 30};
+    QTest::newRow("valid for its text") << QVariantList{0, 12, 30} << 35 << QList<int>{0, 12, 30};
+    QTest::newRow("text edited since") << QVariantList{0, 12, 30} << 40 << QList<int>{0};
+    QTest::newRow("one entry") << QVariantList{0} << -1 << QList<int>{0};
+    QTest::newRow("not from 0") << QVariantList{5, 12} << -1 << QList<int>{0};
+    QTest::newRow("past the text") << QVariantList{0, 12, 99} << -1 << QList<int>{0};
+    QTest::newRow("going back") << QVariantList{0, 20, 12} << -1 << QList<int>{0};
+    QTest::newRow("negative") << QVariantList{0, -3} << -1 << QList<int>{0};
 }
 
 void TestLineLayout::authoredLineStarts()
 {
     QFETCH(QVariantList, starts);
+    QFETCH(int, authoredLength);
     QFETCH(QList<int>, lines);
     BxExtendedDocument doc;
     QTextBlockFormat format;
     format.setProperty(P::HwpxAuthoredLineStarts, starts);
+    if (authoredLength >= 0)
+        format.setProperty(P::HwpxAuthoredTextLength, authoredLength);
     // 35 characters: one line of the page width unless the authored starts
     // break it.
     fillDocument(doc, QStringLiteral("abcdefghij klmnopqrst uvwxyz 012345"), fontOf(LatinFamily, 10),
                  format);
     layouterOf(doc)->pageCount();
     QCOMPARE(lineStarts(doc.begin().layout()), lines);
+}
+
+void TestLineLayout::authoredDocumentFlow_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("empty paragraph the author never had") << "empty";
+    QTest::newRow("column set below the page top") << "columns";
+    QTest::newRow("space before at a page top") << "pagetop";
+}
+
+void TestLineLayout::authoredDocumentFlow()
+{
+    QFETCH(QString, situation);
+    // The same paragraphs with and without authored line starts; only the
+    // marked paragraph differs in its flow.
+    qreal tops[2] = {0, 0};
+    for (const bool authored : {false, true}) {
+        BxExtendedDocument doc;
+        QTextCursor cursor(&doc);
+        QTextBlockFormat line;
+        line.setLineHeight(20, QTextBlockFormat::FixedHeight);
+        if (authored)
+            line.setProperty(P::HwpxAuthoredLineStarts, QVariantList{0});
+        const int count = situation == QLatin1String("pagetop") ? 34 : 3;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                cursor.insertBlock(line);
+            else
+                cursor.setBlockFormat(line);
+            cursor.insertText(QStringLiteral("line"));
+        }
+        QTextBlockFormat marked = line;
+        if (situation == QLatin1String("empty")) {
+            marked.clearProperty(P::HwpxAuthoredLineStarts);
+            cursor.insertBlock(marked); // empty
+        } else if (situation == QLatin1String("columns")) {
+            marked.setProperty(P::BxColumnsFromHere, 2);
+            cursor.insertBlock(marked);
+            cursor.insertText(QStringLiteral("columns"));
+        } else {
+            marked.setTopMargin(30);
+            cursor.insertBlock(marked);
+            cursor.insertText(QStringLiteral("next page"));
+        }
+        cursor.insertBlock(line);
+        cursor.insertText(QStringLiteral("last"));
+        auto *layouter = layouterOf(doc);
+        layouter->pageCount();
+        const QTextBlock probe = situation == QLatin1String("empty") ? doc.lastBlock()
+                                                                     : doc.lastBlock().previous();
+        tops[authored ? 1 : 0] = layouter->blockBoundingRect(probe).top();
+    }
+    const qreal difference = tops[1] - tops[0];
+    if (situation == QLatin1String("empty"))
+        QCOMPARE(difference, -20.0);
+    else if (situation == QLatin1String("columns"))
+        QVERIFY(qAbs(difference - AuthoredColumnSetGap) < 1e-6);
+    else
+        QCOMPARE(difference, 30.0);
+    if (situation == QLatin1String("pagetop"))
+        QCOMPARE(tops[0], 842.0);
 }
 
 void TestLineLayout::condenseLetsOneMoreWordIn()
