@@ -45,3 +45,8 @@ bx_add_test(tst_canvasnotes
                     ${BX_TEST_DIR}/bxcanvastestsupport.h ${BX_TEST_DIR}/bxstubviewmodel.h
             LIBS bx_canvas Qt6::Quick)
 set_target_properties(tst_canvasnotes PROPERTIES AUTOMOC ON)
+bx_add_test(tst_canvasfields
+            SOURCES ${BX_TEST_DIR}/tst_canvasfields.cpp ${BX_TEST_DIR}/bxcanvasfixture.h
+                    ${BX_TEST_DIR}/bxcanvastestsupport.h ${BX_TEST_DIR}/bxstubviewmodel.h
+            LIBS bx_canvas Qt6::Quick)
+set_target_properties(tst_canvasfields PROPERTIES AUTOMOC ON)
