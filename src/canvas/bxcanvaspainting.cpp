@@ -144,6 +144,7 @@ void BxExtendedCanvas::paint(QPainter *painter)
         painter->setPen(QPen(QColor(212, 212, 216), 0.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(r);
+        d->paintPageBorder(painter, r, i);
         const QRectF content(r.left() + l->leftMargin(), r.top() + l->topMargin(),
                              pageWidth - l->leftMargin() - l->rightMargin(),
                              pageHeight - l->topMargin() - l->bottomMargin());
@@ -162,6 +163,7 @@ void BxExtendedCanvas::paint(QPainter *painter)
             painter->setPen(QPen(QColor(176, 176, 186), 1, Qt::DashLine));
             painter->drawRect(content);
         }
+        d->paintPageDecorations(painter, r, i, pages);
     }
 
     QAbstractTextDocumentLayout::PaintContext context;
@@ -249,6 +251,8 @@ void BxExtendedCanvas::paint(QPainter *painter)
             painter->restore();
         }
     }
+    if (d->lineNumbersVisible && columns == 1)
+        d->paintLineNumbers(painter, true);
     auto toView = [&](QRectF r) {
         const double page = pageHeight > 0 ? std::floor(r.top() / pageHeight) : 0;
         r.translate(0, page * kPageGap);
@@ -281,6 +285,11 @@ void BxExtendedCanvas::paint(QPainter *painter)
             }
             painter->restore();
         }
+    }
+    for (int i = 0; i < pages; ++i) {
+        const QRectF r = pageRect(i);
+        if (r.bottom() >= visibleTop && r.top() <= visibleBottom)
+            d->paintWatermark(painter, r);
     }
     painter->restore();
 }
@@ -334,7 +343,6 @@ QVariantMap BxExtendedCanvas::layoutPageSize() const
 void BxExtendedCanvasPrivate::paintPageForExport(QPainter *painter, int pageIndex,
                                                  double pageWidth, double pageHeight, int pageCount)
 {
-    Q_UNUSED(pageCount)
     Doc::BxTextLayouter *l = layouter();
     if (!l)
         return;
@@ -349,8 +357,14 @@ void BxExtendedCanvasPrivate::paintPageForExport(QPainter *painter, int pageInde
         appendTrackedChangeSelections(document, &trackScanCount, &context.selections);
     painter->setClipRect(context.clip);
     l->draw(painter, context);
+    if (lineNumbersVisible)
+        paintLineNumbers(painter, false);
     painter->restore();
     l->showFormattingMarks = marks;
+    const QRectF page(0, 0, pageWidth, pageHeight);
+    paintPageBorder(painter, page, pageIndex);
+    paintPageDecorations(painter, page, pageIndex, pageCount);
+    paintWatermark(painter, page);
 }
 
 QImage BxExtendedCanvasPrivate::renderPageImageAt(int page, int widthPx, double dpi)

@@ -295,6 +295,12 @@ public:
     Q_INVOKABLE bool canvasInsertCodeBlock(const QString &language);
     Q_INVOKABLE bool canvasInsertMath(const QString &latex);
 
+    // Page decorations
+    Q_INVOKABLE bool canvasSetHeaderText(const QString &text);
+    Q_INVOKABLE bool canvasSetFooterText(const QString &text);
+    Q_INVOKABLE QString pageNumberLabel(int page) const;
+    Q_INVOKABLE QImage renderWatermarkToImage(int w, int h);
+
 public slots:
     // References, fields and forms
     QTextCharFormat formFieldFormatForTyping() const;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QTimer>
@@ -167,6 +168,25 @@ public:
     QTextCursor findNextAccepted(const QString &text, bool matchCase, bool backward,
                                  bool useRegex, bool wholeWord, bool boldOnly,
                                  bool italicOnly) const;
+
+    // Page decorations
+    struct PageHidingMark
+    {
+        int position = 0;
+        QString value;
+    };
+    static QString formatPageNumber(int n, const QString &format);
+    static QString expandPagePlaceholders(const QString &format, QString text, int page, int pages);
+    double decorationScale() const;
+    QFont decorationFont(const QString &family, double size, bool bold, bool italic) const;
+    QSet<QString> pageHidingFlags(int pageIndex);
+    void paintPageDecorations(QPainter *painter, const QRectF &pageRect, int pageIndex,
+                              int pageCount);
+    void paintPageBorder(QPainter *painter, const QRectF &pageRect, int pageIndex);
+    void paintLineNumbers(QPainter *painter, bool mapGaps);
+    void paintWatermark(QPainter *painter, const QRectF &pageRect);
+    QList<PageHidingMark> pageHidingMarks;
+    int pageHidingMarksRevision = -1;
 
     BxExtendedCanvas *q;
 

@@ -1,0 +1,520 @@
+#include "canvas/bxextendedcanvas_p.h"
+
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace brixo::Pennix {
+
+using Doc::BxProperty;
+
+namespace {
+
+// One run of a header or footer paragraph, as the decorations draw it.
+struct HeaderFooterRun
+{
+    QString text;
+    bool bold = false;
+    bool italic = false;
+    QColor color = Qt::black;
+    QString fontFamily;
+    double fontSize = 9.0;
+    int alignment = 0;
+};
+
+bool isHwpFamily(const Doc::BxDocument *doc)
+{
+    const int format = doc ? int(doc->sourceFormat()) : -1;
+    return format == 0 || format == 10;
+}
+
+QList<HeaderFooterRun> headerFooterRuns(const std::vector<std::unique_ptr<Doc::BxBlock>> &blocks)
+{
+    QList<HeaderFooterRun> runs;
+    for (const auto &block : blocks) {
+        if (!block || block->type() != Doc::BxBlockType::Paragraph)
+            continue;
+        const auto *paragraph = static_cast<const Doc::BxParagraph *>(block.get());
+        for (const Doc::BxRun &run : paragraph->runs) {
+            if (run.text.isEmpty())
+                continue;
+            HeaderFooterRun out;
+            out.text = run.text;
+            out.bold = run.charFormat.bold;
+            out.italic = run.charFormat.italic;
+            if (run.charFormat.color.isValid())
+                out.color = run.charFormat.color;
+            out.fontFamily = run.charFormat.fontFamily;
+            out.fontSize = run.charFormat.fontSize > 0 ? run.charFormat.fontSize : 9.0;
+            out.alignment = paragraph->paraFormat.alignment;
+            runs.append(out);
+        }
+    }
+    return runs;
+}
+
+// Draws one line of a border: solid, dotted, dashed or double.
+void drawBorderLine(QPainter *painter, const QPointF &from, const QPointF &to, int style,
+                    double width, const QColor &color)
+{
+    if (style == Doc::BorderNone || width <= 0)
+        return;
+    QPen pen(color.isValid() ? color : QColor(Qt::black), width);
+    pen.setCapStyle(Qt::FlatCap);
+    if (style == Doc::BorderDotted)
+        pen.setStyle(Qt::DotLine);
+    else if (style == Doc::BorderDashed)
+        pen.setStyle(Qt::DashLine);
+    if (style == Doc::BorderDouble) {
+        // Two lines of a third of the width each, a third apart.
+        const QLineF line(from, to);
+        QLineF normal = line.normalVector();
+        normal.setLength(width / 3.0);
+        const QPointF shift = normal.p2() - normal.p1();
+        pen.setWidthF(width / 3.0);
+        painter->setPen(pen);
+        painter->drawLine(QLineF(from - shift, to - shift));
+        painter->drawLine(QLineF(from + shift, to + shift));
+        return;
+    }
+    painter->setPen(pen);
+    painter->drawLine(QLineF(from, to));
+}
+
+} // namespace
+
+// ---- numbers and texts ---------------------------------------------------------------
+
+QString BxExtendedCanvasPrivate::formatPageNumber(int n, const QString &format)
+{
+    if (format == QLatin1String("roman")) {
+        if (n <= 0)
+            return QString::number(n);
+        static const struct
+        {
+            int value;
+            const char *text;
+        } table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                     {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
+                     {5, "v"},    {4, "iv"},   {1, "i"}};
+        QString out;
+        for (const auto &entry : table) {
+            while (n >= entry.value) {
+                out += QLatin1String(entry.text);
+                n -= entry.value;
+            }
+        }
+        return out;
+    }
+    if (format == QLatin1String("alpha")) {
+        if (n <= 0)
+            return QString::number(n);
+        QString out;
+        while (n > 0) {
+            out.prepend(QChar(char16_t(u'a' + (n - 1) % 26)));
+            n = (n - 1) / 26;
+        }
+        return out;
+    }
+    if (format == QLatin1String("none"))
+        return QString();
+    return QString::number(n);
+}
+
+QString BxExtendedCanvasPrivate::expandPagePlaceholders(const QString &format, QString text,
+                                                        int page, int pages)
+{
+    text.replace(QLatin1String("{page}"), formatPageNumber(page, format));
+    text.replace(QLatin1String("{pages}"), QString::number(pages));
+    return text;
+}
+
+QString BxExtendedCanvas::pageNumberLabel(int page) const
+{
+    return BxExtendedCanvasPrivate::formatPageNumber(page, currentPageNumberFormat());
+}
+
+bool BxExtendedCanvas::canvasSetHeaderText(const QString &text)
+{
+    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return false;
+    d->document->headerText = text;
+    update();
+    return true;
+}
+
+bool BxExtendedCanvas::canvasSetFooterText(const QString &text)
+{
+    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return false;
+    d->document->footerText = text;
+    update();
+    return true;
+}
+
+double BxExtendedCanvasPrivate::decorationScale() const
+{
+    return modelDocument && int(modelDocument->sourceFormat()) == 0 ? 1.0 : 4.0 / 3.0;
+}
+
+QFont BxExtendedCanvasPrivate::decorationFont(const QString &family, double size, bool bold,
+                                              bool italic) const
+{
+    QFont font(family.isEmpty() ? QStringLiteral("Noto Sans KR") : family);
+    font.setPixelSize(qMax(1, int(std::lround(size * decorationScale()))));
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(italic);
+    return font;
+}
+
+// ---- page hiding ------------------------------------------------------------------------
+
+QSet<QString> BxExtendedCanvasPrivate::pageHidingFlags(int pageIndex)
+{
+    QSet<QString> flags;
+    Doc::BxTextLayouter *l = layouter();
+    if (!l || l->pageHeight() <= 0)
+        return flags;
+    if (document->revision() != pageHidingMarksRevision) {
+        pageHidingMarks.clear();
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+            const QString raw = b.blockFormat().stringProperty(BxProperty::BxPageHidingRaw);
+            if (!raw.isEmpty())
+                pageHidingMarks.append({b.position(), raw});
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat cf = it.fragment().charFormat();
+                const QString extra = cf.property(BxProperty::HwpxExtraXml).toString();
+                if (extra.contains(QLatin1String("pageHiding")))
+                    pageHidingMarks.append(
+                        {it.fragment().position() + cf.intProperty(BxProperty::BxRunExtraXmlAt),
+                         extra});
+            }
+        }
+        pageHidingMarksRevision = document->revision();
+    }
+    static const QRegularExpression hide(QStringLiteral("(hide\\w+)=\"?1(?!\\d)"));
+    for (const PageHidingMark &mark : std::as_const(pageHidingMarks)) {
+        const QTextBlock block = document->findBlock(mark.position);
+        if (!block.isValid())
+            continue;
+        double y = l->blockBoundingRect(block).top();
+        if (QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0) {
+            const QTextLine line = layout->lineForTextPosition(mark.position - block.position());
+            if (line.isValid())
+                y += line.y();
+        }
+        if (int(y / l->pageHeight()) != pageIndex)
+            continue;
+        for (auto it = hide.globalMatch(mark.value); it.hasNext();)
+            flags.insert(it.next().captured(1));
+    }
+    return flags;
+}
+
+// ---- painting -------------------------------------------------------------------------------
+
+void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRectF &pageRect,
+                                                   int pageIndex, int pageCount)
+{
+    const QString format = q->currentPageNumberFormat();
+    painter->save();
+    painter->setPen(QColor(113, 113, 122));
+    painter->setFont(decorationFont(QString(), 9, false, false));
+    double left = pageRect.left() + 4;
+    double right = pageRect.right() - 4;
+    double top = pageRect.top() + 2;
+    double bottom = pageRect.bottom() - 2;
+    QList<HeaderFooterRun> headerRuns;
+    QList<HeaderFooterRun> footerRuns;
+    QString control;
+    Doc::BxCharFormat numberStyle;
+    const Doc::BxDocument *model = viewModel ? modelDocument : nullptr;
+    if (model && model->sectionCount() > 0) {
+        const Doc::BxSection *section = model->section(0);
+        const Doc::BxPageSetup &setup = section->pageSetup;
+        const Doc::BxPageMargins &m = setup.margins;
+        if (pageRect.width() > m.left + m.right) {
+            left = pageRect.left() + m.left;
+            right = pageRect.right() - m.right;
+        }
+        if (isHwpFamily(model)) {
+            top = pageRect.top() + qMax(0.0, m.top);
+            bottom = pageRect.bottom() - qMax(0.0, m.bottom);
+        } else {
+            top = pageRect.top() + qMax(0.0, m.header);
+            bottom = pageRect.bottom() - qMax(0.0, m.footer);
+        }
+        control = setup.pageNumberControlRaw;
+        numberStyle = model->defaultStyle().charFormat;
+        for (const Doc::BxStyle &style : model->styles()) {
+            if (style.name == QLatin1String("Page Number")
+                || style.displayName == QStringLiteral("쪽 번호")) {
+                numberStyle = model->resolvedStyle(style.name).charFormat;
+                break;
+            }
+        }
+        const bool even = (pageIndex + 1) % 2 == 0;
+        if (pageIndex == 0 && setup.firstPageHeaderDifferent)
+            headerRuns = headerFooterRuns(section->firstPageHeader);
+        else if (even && setup.evenPageHeaderDifferent)
+            headerRuns = headerFooterRuns(section->evenPageHeader);
+        else
+            headerRuns = headerFooterRuns(section->header);
+        if (pageIndex == 0 && setup.firstPageFooterDifferent)
+            footerRuns = headerFooterRuns(section->firstPageFooter);
+        else if (even && setup.evenPageFooterDifferent)
+            footerRuns = headerFooterRuns(section->evenPageFooter);
+        else
+            footerRuns = headerFooterRuns(section->footer);
+    }
+    const double h = QFontMetricsF(painter->font()).height();
+    const QRectF headerRect(left, top, right - left, h);
+    const QRectF footerRect(left, bottom - h, right - left, h);
+    const QSet<QString> hidden = pageHidingFlags(pageIndex);
+
+    // Runs of a header or footer paragraph on one line, placed by the first
+    // run's alignment.
+    auto drawRuns = [&](const QList<HeaderFooterRun> &runs, bool header) {
+        QList<QFont> fonts;
+        QStringList texts;
+        QList<double> advances;
+        double total = 0, extent = 0;
+        for (const HeaderFooterRun &run : runs) {
+            const QFont font = decorationFont(run.fontFamily, run.fontSize, run.bold, run.italic);
+            QString text = run.text;
+            text.replace(QLatin1String("{page}"), formatPageNumber(pageIndex + 1, format));
+            text.replace(QLatin1String("{pages}"), QString::number(pageCount));
+            const QFontMetricsF fm(font);
+            const double advance = fm.horizontalAdvance(text);
+            fonts << font;
+            texts << text;
+            advances << advance;
+            total += advance;
+            extent = qMax(extent, header ? fm.ascent() : fm.descent());
+        }
+        const int alignment = runs.first().alignment;
+        double x = alignment == 1 ? left + (right - left - total) / 2
+                 : alignment == 2 ? right - total
+                                  : left;
+        x = qMax(left, x);
+        const double baseline = header ? top + extent : bottom - extent;
+        for (int i = 0; i < runs.size(); ++i) {
+            painter->save();
+            painter->setFont(fonts.at(i));
+            painter->setPen(runs.at(i).color);
+            painter->drawText(QPointF(x, baseline), texts.at(i));
+            x += advances.at(i);
+            painter->restore();
+        }
+    };
+
+    if (!hidden.contains(QStringLiteral("hideHeader"))) {
+        if (!headerRuns.isEmpty())
+            drawRuns(headerRuns, true);
+        else if (document && !document->headerText.isEmpty())
+            painter->drawText(headerRect, Qt::AlignCenter,
+                              expandPagePlaceholders(format, document->headerText, pageIndex + 1,
+                                                     pageCount));
+    }
+    if (!hidden.contains(QStringLiteral("hideFooter"))) {
+        if (!footerRuns.isEmpty())
+            drawRuns(footerRuns, false);
+        else if (document && !document->footerText.isEmpty())
+            painter->drawText(footerRect, Qt::AlignCenter,
+                              expandPagePlaceholders(format, document->footerText, pageIndex + 1,
+                                                     pageCount));
+    }
+    if (!control.isEmpty() && !hidden.contains(QStringLiteral("hidePageNum"))) {
+        QHash<QString, QString> values;
+        for (const QString &piece : control.split(QLatin1Char('|'))) {
+            const int eq = piece.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                values.insert(piece.left(eq), piece.mid(eq + 1));
+        }
+        const QString pos = values.value(QStringLiteral("pos"), QStringLiteral("BOTTOM_CENTER"));
+        if (pos != QLatin1String("NONE")) {
+            QString number = QString::number(pageIndex + 1);
+            const QString formatType = values.value(QStringLiteral("formatType"));
+            if (formatType.startsWith(QLatin1String("ROMAN")))
+                number = formatPageNumber(pageIndex + 1, QStringLiteral("roman"));
+            else if (formatType.startsWith(QLatin1String("LATIN")))
+                number = formatPageNumber(pageIndex + 1, QStringLiteral("alpha"));
+            if (formatType.endsWith(QLatin1String("CAPITAL")))
+                number = number.toUpper();
+            const QString side = values.value(QStringLiteral("sideChar"));
+            const QString text = side.isEmpty() ? number : side + u' ' + number + u' ' + side;
+            const QFont font = decorationFont(
+                numberStyle.latinFontFamily.isEmpty() ? numberStyle.fontFamily
+                                                      : numberStyle.latinFontFamily,
+                numberStyle.fontSize > 0 ? numberStyle.fontSize : 10.0, numberStyle.bold,
+                numberStyle.italic);
+            const QFontMetricsF fm(font);
+            const double w = fm.horizontalAdvance(text);
+            const bool odd = pageIndex % 2 == 1;
+            double x = (left + right - w) / 2;
+            if (pos.endsWith(QLatin1String("LEFT")) || (pos.startsWith(QLatin1String("OUTSIDE")) && odd)
+                || (pos.startsWith(QLatin1String("INSIDE")) && !odd))
+                x = left;
+            else if (pos.endsWith(QLatin1String("RIGHT"))
+                     || (pos.startsWith(QLatin1String("OUTSIDE")) && !odd)
+                     || (pos.startsWith(QLatin1String("INSIDE")) && odd))
+                x = right - w;
+            const double baseline =
+                pos.startsWith(QLatin1String("TOP")) || pos.endsWith(QLatin1String("_TOP"))
+                ? top + fm.ascent()
+                : bottom - fm.descent();
+            painter->save();
+            painter->setFont(font);
+            painter->setPen(numberStyle.color.isValid() ? numberStyle.color : QColor(Qt::black));
+            painter->drawText(QPointF(x, baseline), text);
+            painter->restore();
+        }
+    }
+    painter->restore();
+}
+
+void BxExtendedCanvasPrivate::paintPageBorder(QPainter *painter, const QRectF &pageRect,
+                                              int pageIndex)
+{
+    if (pageIndex >= 0 && pageHidingFlags(pageIndex).contains(QStringLiteral("hideBorder")))
+        return;
+    if (!viewModel || !modelDocument || modelDocument->sectionCount() == 0)
+        return;
+    const Doc::BxPageSetup &setup = modelDocument->section(0)->pageSetup;
+    const Doc::BxBorderLine &topLine = setup.pageBorderTop;
+    const Doc::BxBorderLine &bottomLine = setup.pageBorderBottom;
+    const Doc::BxBorderLine &leftLine = setup.pageBorderLeft;
+    const Doc::BxBorderLine &rightLine = setup.pageBorderRight;
+    if (!topLine.isPresent() && !bottomLine.isPresent() && !leftLine.isPresent()
+        && !rightLine.isPresent())
+        return;
+    const bool hwp = isHwpFamily(modelDocument);
+    const QMarginsF gap(setup.pageBorderGapLeft, setup.pageBorderGapTop, setup.pageBorderGapRight,
+                        setup.pageBorderGapBottom);
+    QRectF rect;
+    if (setup.pageBorderFromPaper) {
+        rect = pageRect.marginsRemoved(gap);
+    } else {
+        Doc::BxTextLayouter *l = layouter();
+        double ml = l ? l->leftMargin() : setup.margins.left;
+        double mr = l ? l->rightMargin() : setup.margins.right;
+        double mt = l ? l->topMargin() : setup.margins.top;
+        double mb = l ? l->bottomMargin() : setup.margins.bottom;
+        if (setup.pageBorderAroundHeader)
+            mt = hwp ? setup.margins.top : setup.margins.header;
+        if (setup.pageBorderAroundFooter)
+            mb = hwp ? setup.margins.bottom : setup.margins.footer;
+        rect = QRectF(pageRect.left() + ml - gap.left(), pageRect.top() + mt - gap.top(),
+                      pageRect.width() - ml - mr + gap.left() + gap.right(),
+                      pageRect.height() - mt - mb + gap.top() + gap.bottom());
+    }
+    double left = rect.left(), top = rect.top(), right = rect.right(), bottom = rect.bottom();
+    if (!hwp) {
+        // Outside the HWP family the line's middle sits half its width away,
+        // inwards from the paper, outwards around the text.
+        const double sign = setup.pageBorderFromPaper ? 1.0 : -1.0;
+        if (leftLine.isPresent())
+            left += sign * leftLine.width / 2;
+        if (topLine.isPresent())
+            top += sign * topLine.width / 2;
+        if (rightLine.isPresent())
+            right -= sign * rightLine.width / 2;
+        if (bottomLine.isPresent())
+            bottom -= sign * bottomLine.width / 2;
+    }
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    drawBorderLine(painter, {left, top}, {right, top}, topLine.style, topLine.width, topLine.color);
+    drawBorderLine(painter, {left, bottom}, {right, bottom}, bottomLine.style, bottomLine.width,
+                   bottomLine.color);
+    drawBorderLine(painter, {left, top}, {left, bottom}, leftLine.style, leftLine.width,
+                   leftLine.color);
+    drawBorderLine(painter, {right, top}, {right, bottom}, rightLine.style, rightLine.width,
+                   rightLine.color);
+    painter->restore();
+}
+
+void BxExtendedCanvasPrivate::paintLineNumbers(QPainter *painter, bool mapGaps)
+{
+    Doc::BxTextLayouter *l = layouter();
+    if (!l)
+        return;
+    painter->save();
+    QFont font(QStringLiteral("Noto Sans KR"));
+    font.setPixelSize(qMax(1, int(std::lround(7.5 * decorationScale()))));
+    painter->setFont(font);
+    painter->setPen(QColor(154, 154, 164));
+    const double pageHeight = q->pageHeightPt();
+    int n = 0;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        if (!b.isVisible())
+            continue;
+        QTextLayout *layout = b.layout();
+        if (!layout || layout->lineCount() == 0)
+            continue;
+        if (QTextCursor(b).currentTable())
+            continue;
+        const QRectF r = l->blockBoundingRect(b);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (!line.isValid())
+                continue;
+            ++n;
+            double y = r.y() + l->topMargin() + line.y();
+            if (mapGaps && pageHeight > 0)
+                y += std::trunc(y / pageHeight) * kPageGap;
+            const QRectF box(l->leftMargin() - 30, y, 24, qMax(8.0, line.height()));
+            if (box.left() >= 0)
+                painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(n));
+        }
+    }
+    painter->restore();
+}
+
+void BxExtendedCanvasPrivate::paintWatermark(QPainter *painter, const QRectF &pageRect)
+{
+    if (!watermarkImage.isNull()) {
+        painter->save();
+        painter->setOpacity(0.15);
+        const double s = pageRect.width() * 0.6 / qMax(1, watermarkImage.width());
+        const QSizeF size = QSizeF(watermarkImage.size()) * s;
+        painter->translate(pageRect.center());
+        painter->rotate(-30);
+        painter->drawImage(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()),
+                           watermarkImage);
+        painter->restore();
+    } else if (!watermarkText.isEmpty()) {
+        painter->save();
+        painter->setOpacity(0.15);
+        QFont font(QStringLiteral("Noto Sans KR"));
+        font.setWeight(QFont::Bold);
+        font.setPixelSize(qMax(1, int(std::lround(60 * decorationScale()))));
+        painter->setFont(font);
+        painter->setPen(QColor(136, 0, 0));
+        painter->translate(pageRect.center());
+        painter->rotate(-30);
+        painter->drawText(QRectF(-pageRect.width(), -50, 2 * pageRect.width(), 100),
+                          Qt::AlignCenter, watermarkText);
+        painter->restore();
+    }
+}
+
+QImage BxExtendedCanvas::renderWatermarkToImage(int w, int h)
+{
+    QImage image(qMax(1, w), qMax(1, h), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    d->paintWatermark(&painter, QRectF(0, 0, image.width(), image.height()));
+    return image;
+}
+
+} // namespace brixo::Pennix

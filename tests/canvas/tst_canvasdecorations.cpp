@@ -1,0 +1,263 @@
+// What the canvas draws around the text of a page: page numbers, headers
+// and footers, page-hiding marks, the page border, line numbers and the
+// watermark, checked on rendered pages.
+
+#include "bxcanvastestsupport.h"
+
+#include "canvas/bxextendedcanvas_p.h"
+#include "doc/bxsection.h"
+#include "text/bxextendeddocument.h"
+
+#include <QPainter>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using brixo::Pennix::BxExtendedCanvasPrivate;
+using brixo::Pennix::BxExtendedCanvasTestAccess;
+
+namespace {
+
+// A model whose first section's page setup the test shapes before binding.
+struct Bound
+{
+    Bound(const QStringList &paragraphs, int format,
+          const std::function<void(BxPageSetup &)> &setup = {})
+        : model(makeDocument(paragraphs, format)), vm(&model)
+    {
+        if (setup)
+            setup(model.section(0)->pageSetup);
+        canvas = new BxExtendedCanvas(window.contentItem());
+        canvas->setSize(QSizeF(800, 600));
+        canvas->setViewModel(&vm);
+    }
+    BxExtendedCanvasPrivate *d() { return BxExtendedCanvasTestAccess::d(canvas); }
+    QQuickWindow window;
+    BxDocument model;
+    BxStubViewModel vm;
+    BxExtendedCanvas *canvas = nullptr;
+};
+
+bool isInk(QRgb pixel)
+{
+    return qGray(pixel) < 200;
+}
+
+// The horizontal extent of the ink in rows [top, bottom) of an image.
+std::pair<int, int> inkColumns(const QImage &image, int top, int bottom)
+{
+    int first = image.width(), last = -1;
+    for (int y = qMax(0, top); y < qMin(bottom, image.height()); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (isInk(image.pixel(x, y))) {
+                first = qMin(first, x);
+                last = qMax(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+int firstInkRow(const QImage &image, int column)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        if (isInk(image.pixel(column, y)))
+            return y;
+    }
+    return -1;
+}
+
+// Empty paragraphs: pages without ink of their own.
+QStringList manyParagraphs(int count)
+{
+    return QStringList(count, QString());
+}
+
+} // namespace
+
+class TestCanvasDecorations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageNumbersFormat_data();
+    void pageNumbersFormat();
+    void placeholdersAndLabel();
+    void headerAndFooterTexts();
+    void pageNumberControlPlacesTheNumber();
+    void pageHidingMarksHideOnTheirPage_data();
+    void pageHidingMarksHideOnTheirPage();
+    void pageBorderFromPaper_data();
+    void pageBorderFromPaper();
+    void lineNumbersAndWatermark();
+};
+
+void TestCanvasDecorations::pageNumbersFormat_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("roman 4") << 4 << "roman" << "iv";
+    QTest::newRow("roman 1994") << 1994 << "roman" << "mcmxciv";
+    QTest::newRow("roman 0") << 0 << "roman" << "0";
+    QTest::newRow("alpha 1") << 1 << "alpha" << "a";
+    QTest::newRow("alpha 26") << 26 << "alpha" << "z";
+    QTest::newRow("alpha 28") << 28 << "alpha" << "ab";
+    QTest::newRow("alpha -2") << -2 << "alpha" << "-2";
+    QTest::newRow("none") << 7 << "none" << "";
+    QTest::newRow("arabic") << 12 << "arabic" << "12";
+    QTest::newRow("unknown") << 12 << "Roman" << "12";
+}
+
+void TestCanvasDecorations::pageNumbersFormat()
+{
+    QFETCH(int, n);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(BxExtendedCanvasPrivate::formatPageNumber(n, format), expected);
+}
+
+void TestCanvasDecorations::placeholdersAndLabel()
+{
+    const QString text = QStringLiteral("{page} / {pages} {Page}");
+    QCOMPARE(BxExtendedCanvasPrivate::expandPagePlaceholders(QStringLiteral("roman"), text, 4, 9),
+             QStringLiteral("iv / 9 {Page}"));
+    QCOMPARE(BxExtendedCanvasPrivate::expandPagePlaceholders(QStringLiteral("none"), text, 4, 9),
+             QStringLiteral(" / 9 {Page}"));
+    BxExtendedCanvas unbound;
+    QCOMPARE(call(&unbound, "pageNumberLabel", 2).toString(), QStringLiteral("2"));
+}
+
+void TestCanvasDecorations::headerAndFooterTexts()
+{
+    Bound b({QStringLiteral("body")}, 1);
+    const QImage plain = b.canvas->renderPageImage(0, 595);
+    // Refused while the document may not be edited.
+    b.vm.readOnly = true;
+    QVERIFY(!call(b.canvas, "canvasSetHeaderText", QStringLiteral("HEAD {page}")).toBool());
+    b.vm.readOnly = false;
+    QVERIFY(call(b.canvas, "canvasSetHeaderText", QStringLiteral("HEAD {page}")).toBool());
+    QVERIFY(call(b.canvas, "canvasSetFooterText", QStringLiteral("FOOT {pages}")).toBool());
+    QCOMPARE(b.canvas->headerTextForTest(), QStringLiteral("HEAD {page}"));
+    const QImage decorated = b.canvas->renderPageImage(0, 595);
+    // Ink appears in the header band (between the paper edge and the body)
+    // and in the footer band, centred.
+    const int h = decorated.height();
+    const auto header = inkColumns(decorated, 0, 60);
+    const auto footer = inkColumns(decorated, h - 60, h);
+    QVERIFY(header.second > header.first);
+    QVERIFY(footer.second > footer.first);
+    QVERIFY(qAbs((header.first + header.second) / 2 - decorated.width() / 2) < 20);
+    QCOMPARE(inkColumns(plain, 0, 60).second, -1);
+    // Neither is an edit of the text.
+    QVERIFY(!call(b.canvas, "canvasCanUndo").toBool());
+}
+
+void TestCanvasDecorations::pageNumberControlPlacesTheNumber()
+{
+    // OUTSIDE_TOP: the odd (first) page's number at the right, the even
+    // page's at the left, both at the top.
+    Bound b(manyParagraphs(160), 0, [](BxPageSetup &setup) {
+        setup.pageNumberControlRaw = QStringLiteral("pos=OUTSIDE_TOP|formatType=DIGIT|sideChar=");
+    });
+    QVERIFY(b.canvas->pageCount() >= 2);
+    const QImage first = b.canvas->renderPageImage(0, 595);
+    const QImage second = b.canvas->renderPageImage(1, 595);
+    const int top = int(b.model.section(0)->pageSetup.margins.top * first.width() / 595.0);
+    const auto one = inkColumns(first, top - 2, top + 16);
+    const auto two = inkColumns(second, top - 2, top + 16);
+    QVERIFY(one.first > first.width() / 2);
+    QVERIFY(two.second >= 0 && two.second < second.width() / 2);
+    // NONE draws no number.
+    b.model.section(0)->pageSetup.pageNumberControlRaw = QStringLiteral("pos=NONE");
+    QCOMPARE(inkColumns(b.canvas->renderPageImage(0, 595), top - 2, top + 16).second, -1);
+}
+
+void TestCanvasDecorations::pageHidingMarksHideOnTheirPage_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("set to 1") << QStringLiteral("hideHeader=\"1\" hideFooter=\"0\"") << true;
+    QTest::newRow("unquoted 1") << QStringLiteral("hideHeader=1") << true;
+    QTest::newRow("set to 10") << QStringLiteral("hideHeader=\"10\"") << false;
+}
+
+void TestCanvasDecorations::pageHidingMarksHideOnTheirPage()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, hidden);
+    Bound b(manyParagraphs(160), 1);
+    QVERIFY(b.canvas->pageCount() >= 3);
+    // The first paragraph of the second page carries the mark.
+    BxExtendedDocument *doc = b.canvas->textDocument();
+    const int position = b.canvas->documentPositionAtView(
+        QPointF(400, (b.canvas->pageHeightPt() + 20) + b.canvas->layoutMarginTop() + 5));
+    QTextCursor c(doc->findBlock(position));
+    QTextBlockFormat mark;
+    mark.setProperty(BxProperty::BxPageHidingRaw, value);
+    c.mergeBlockFormat(mark);
+    QCOMPARE(b.d()->pageHidingFlags(1).contains(QStringLiteral("hideHeader")), hidden);
+    QVERIFY(!b.d()->pageHidingFlags(1).contains(QStringLiteral("hideFooter")));
+    QVERIFY(b.d()->pageHidingFlags(0).isEmpty());
+    QVERIFY(b.d()->pageHidingFlags(2).isEmpty());
+    // The header text is left out on that page only.
+    call(b.canvas, "canvasSetHeaderText", QStringLiteral("HEADER"));
+    const int band = 60;
+    QCOMPARE(inkColumns(b.canvas->renderPageImage(1, 595), 0, band).second == -1, hidden);
+    QVERIFY(inkColumns(b.canvas->renderPageImage(2, 595), 0, band).second >= 0);
+}
+
+void TestCanvasDecorations::pageBorderFromPaper_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("centre");
+    // A 1-point line 10 points in from the paper: its middle half a line
+    // further in outside the HWP family.
+    QTest::newRow("docx") << 1 << 10.5;
+    QTest::newRow("hwpx") << 0 << 10.0;
+}
+
+void TestCanvasDecorations::pageBorderFromPaper()
+{
+    QFETCH(int, format);
+    QFETCH(double, centre);
+    Bound b({QStringLiteral("body")}, format, [](BxPageSetup &setup) {
+        setup.pageBorderTop = {BorderSolid, 1.0, QColor(Qt::black)};
+        setup.pageBorderFromPaper = true;
+        setup.pageBorderGapTop = setup.pageBorderGapLeft = 10;
+        setup.pageBorderGapRight = setup.pageBorderGapBottom = 10;
+    });
+    const double width = b.canvas->pageWidthPt();
+    const int px = int(std::lround(width * 4)); // four pixels a point
+    const QImage page = b.canvas->renderPageImage(0, px);
+    const int row = firstInkRow(page, px / 2);
+    QVERIFY(row >= 0);
+    QVERIFY2(qAbs(row - (centre - 0.5) * 4) <= 1, qPrintable(QString::number(row)));
+}
+
+void TestCanvasDecorations::lineNumbersAndWatermark()
+{
+    Bound b({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, 1);
+    const QImage before = b.canvas->renderPageImage(0, 595);
+    const int left = int(b.canvas->textDocument() ? 60 : 0);
+    QCOMPARE(inkColumns(before, 0, before.height()).first > left, true);
+    b.canvas->setLineNumbersVisible(true);
+    const QImage numbered = b.canvas->renderPageImage(0, 595);
+    // Numbers stand right-aligned in the left margin.
+    const auto ink = inkColumns(numbered, 0, numbered.height());
+    QVERIFY(ink.first < 72 - 6);
+
+    QCOMPARE(b.canvas->renderWatermarkToImage(0, 0).size(), QSize(1, 1));
+    QCOMPARE(b.canvas->renderWatermarkToImage(0, 0).pixel(0, 0), qRgb(255, 255, 255));
+    b.canvas->setWatermarkText(QStringLiteral("DRAFT"));
+    const QImage mark = b.canvas->renderWatermarkToImage(400, 400);
+    QCOMPARE(mark.format(), QImage::Format_ARGB32);
+    bool tinted = false;
+    for (int y = 0; y < mark.height() && !tinted; y += 2)
+        for (int x = 0; x < mark.width() && !tinted; x += 2)
+            tinted = mark.pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY(tinted);
+}
+
+QTEST_MAIN(TestCanvasDecorations)
+#include "tst_canvasdecorations.moc"
