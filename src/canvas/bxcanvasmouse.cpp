@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -497,33 +498,11 @@ void BxExtendedCanvas::mouseReleaseEvent(QMouseEvent *event)
     }
     if (d->floatResizeHandle >= 0) {
         const QRectF start = d->floatResizeStartRect;
-        const QPointF delta = d->floatResizeDelta;
-        const QPointF s = cornerSigns(d->floatResizeHandle);
         const int index = d->selectedFloat;
         const bool valid = d->document && index >= 0 && index < d->document->floats.size();
-        QRectF next;
-        double w = 0, h = 0;
-        if (valid) {
-            w = qMax(kMinDragSizePt, start.width() + s.x() * delta.x());
-            h = qMax(kMinDragSizePt, start.height() + s.y() * delta.y());
-            if (d->imageAspectLocked && start.height() > 0) {
-                const double ratio = start.width() / start.height();
-                if (std::abs(delta.x()) < std::abs(delta.y()))
-                    w = qMax(kMinDragSizePt, ratio * h);
-                else
-                    h = qMax(kMinDragSizePt, w / ratio);
-            }
-            const Doc::BxFloatingObject &f = d->document->floats.at(index);
-            double left = start.left();
-            double top = start.top();
-            if (f.pageAnchored) {
-                left = s.x() < 0 ? start.right() - w : start.left();
-                top = s.y() < 0 ? start.bottom() - h : start.top();
-            } else if (f.floatRight == 1) {
-                left = start.right() - w;
-            }
-            next = QRectF(left, top, w, h);
-        }
+        const QRectF next = d->floatResizePreviewRect();
+        const double w = next.width();
+        const double h = next.height();
         d->floatResizeHandle = -1;
         d->floatResizeDelta = QPointF(0, 0);
         emit selectingChanged(false);
@@ -620,6 +599,97 @@ void BxExtendedCanvas::mouseReleaseEvent(QMouseEvent *event)
             d->clearSelectionToolbarAnchor();
         }
     }
+}
+
+// ---- what a selected object looks like -----------------------------------------
+
+QRectF BxExtendedCanvasPrivate::floatResizePreviewRect() const
+{
+    if (floatResizeHandle < 0 || !document || selectedFloat < 0
+        || selectedFloat >= document->floats.size())
+        return {};
+    const QRectF start = floatResizeStartRect;
+    const QPointF delta = floatResizeDelta;
+    const QPointF s = cornerSigns(floatResizeHandle);
+    double w = qMax(kMinDragSizePt, start.width() + s.x() * delta.x());
+    double h = qMax(kMinDragSizePt, start.height() + s.y() * delta.y());
+    if (imageAspectLocked && start.height() > 0) {
+        const double ratio = start.width() / start.height();
+        if (std::abs(delta.x()) >= std::abs(delta.y()))
+            h = qMax(kMinDragSizePt, w / ratio);
+        else
+            w = qMax(kMinDragSizePt, ratio * h);
+    }
+    const Doc::BxFloatingObject &f = document->floats.at(selectedFloat);
+    double left = start.left();
+    double top = start.top();
+    if (f.pageAnchored) {
+        left = s.x() < 0 ? start.right() - w : start.left();
+        top = s.y() < 0 ? start.bottom() - h : start.top();
+    } else if (f.floatRight == 1) {
+        left = start.right() - w;
+    }
+    return QRectF(left, top, w, h);
+}
+
+void BxExtendedCanvasPrivate::paintObjectSelection(QPainter *painter) const
+{
+    // Called by paint in view space: layout x, view y (pages with their gaps).
+    Doc::BxTextLayouter *l = layouter();
+    if (!painter || !l)
+        return;
+    const QColor red(216, 36, 47);
+    const double penWidth = zoom > 0 ? 1.0 / zoom : 1.0;
+    const double handle = zoom > 0 ? 6.0 / zoom : 6.0;
+    auto toView = [this](QRectF r) {
+        r.moveTop(layoutToViewY(r.top()));
+        return r;
+    };
+    auto handles = [&](const QRectF &r) {
+        for (const QPointF &c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
+            painter->fillRect(QRectF(c.x() - handle / 2, c.y() - handle / 2, handle, handle), red);
+    };
+    auto outline = [&](const QRectF &r, Qt::PenStyle style) {
+        painter->setPen(QPen(red, penWidth, style));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r);
+    };
+    painter->save();
+    if (selectedImagePosition >= 0) {
+        const QRectF r = inlineImageRect(selectedImagePosition);
+        if (r.isValid()) {
+            outline(toView(r), Qt::SolidLine);
+            handles(toView(r));
+        }
+    }
+    if (textDragActive && textDropPosition >= 0) {
+        const QRectF r = caretRect(textDropPosition);
+        if (!r.isNull()) {
+            const QRectF v = toView(r);
+            painter->setPen(QPen(QColor(24, 24, 27), 1.5, Qt::DotLine));
+            painter->drawLine(QPointF(v.x(), v.top()), QPointF(v.x(), v.bottom()));
+        }
+    }
+    if (selectedFloat >= 0) {
+        const QRectF r = l->floatRect(selectedFloat);
+        if (r.isValid()) {
+            outline(toView(r), Qt::SolidLine);
+            if (floatDragMoved)
+                outline(toView(floatDragStartRect.translated(floatDragDelta)), Qt::DashLine);
+            const QRectF preview = floatResizePreviewRect();
+            if (preview.isValid())
+                outline(toView(preview), Qt::DashLine);
+            handles(toView(r));
+        }
+    }
+    if (selectedShapeBlock >= 0) {
+        const QRectF r = shapeRect(selectedShapeBlock);
+        if (r.isValid()) {
+            outline(toView(r), Qt::SolidLine);
+            handles(toView(r));
+        }
+    }
+    painter->restore();
 }
 
 // ---- selection toolbar -------------------------------------------------------------------------

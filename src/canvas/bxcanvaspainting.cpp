@@ -263,6 +263,7 @@ void BxExtendedCanvas::paint(QPainter *painter)
         if (!r.isNull())
             painter->fillRect(toView(r), Qt::black);
     }
+    d->paintObjectSelection(painter);
     if (!d->preeditText.isEmpty() && hasActiveFocus() && !d->cursor.isNull()) {
         const QRectF r = toView(d->caretRect(d->cursor.position()));
         if (!r.isNull()) {

@@ -18,6 +18,7 @@ class QMimeData;
 #include <functional>
 
 class QKeyEvent;
+class QPainter;
 class QTextBlock;
 class QTextTable;
 
@@ -344,6 +345,8 @@ public:
     void clearSelectionToolbarAnchor();
     void applyFormatPainterToSelection();
     int firstImagePositionInBlock(const QTextBlock &block) const;
+    QRectF floatResizePreviewRect() const;
+    void paintObjectSelection(QPainter *painter) const;
     QRectF selectionToolbarAnchor;
     int anchorSelectionStart = -1;
     int anchorSelectionEnd = -1;

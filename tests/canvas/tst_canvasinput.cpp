@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -1178,7 +1179,25 @@ void TestCanvasInput::picturesResizeAndFloatsMoveOnRelease()
     QImage picture(80, 40, QImage::Format_ARGB32);
     picture.fill(Qt::green);
     QVERIFY(f.canvas->canvasInsertImage(picture, {}, 80, 40));
+    auto redPixels = [&] {
+        QImage image(800, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        f.canvas->paint(&painter);
+        painter.end();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qRed(image.pixel(x, y)) > 180 && qGreen(image.pixel(x, y)) < 90
+                         && qBlue(image.pixel(x, y)) < 100
+                     ? 1
+                     : 0;
+        return n;
+    };
+    QCOMPARE(redPixels(), 0);
     QVERIFY(f.canvas->selectImageAtCursor());
+    // The selected picture shows its outline and four handles.
+    QVERIFY(redPixels() > 4 * 16);
     f.canvas->setImageAspectLocked(true);
     const QRectF r = f.canvas->selectedImageScreenRect();
     QCOMPARE(r.size(), QSizeF(80, 40));
