@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLatin1StringView>
+#include <QStringView>
+#include <QXmlStreamAttributes>
 
 // The namespace URIs and fixed part names of word-processing packages, shared
 // by the DOCX reader and writer so that both speak exactly the same names.
@@ -21,8 +23,12 @@ inline constexpr QLatin1StringView kNsV("urn:schemas-microsoft-com:vml");
 inline constexpr QLatin1StringView kNsO("urn:schemas-microsoft-com:office:office");
 // The program's own namespace: attributes that the writer adds to standard
 // elements (a comment's resolved mark, list-level details) and the reader
-// reads back.
-inline constexpr QLatin1StringView kNsBx("urn:brixo:pennix:docx:2026");
+// reads back. The same text as brixo::Doc::extensionNamespaceUri, which every
+// format shares (a test holds the two together).
+inline constexpr QLatin1StringView kNsBx("https://brixo.kr/ns/doc/1.0");
+// The namespace earlier DOCX files of the program were written with: read,
+// never written.
+inline constexpr QLatin1StringView kNsBxEarlier("urn:brixo:pennix:docx:2026");
 inline constexpr QLatin1StringView kNsPackageRels("http://schemas.openxmlformats.org/package/2006/relationships");
 inline constexpr QLatin1StringView kNsContentTypes("http://schemas.openxmlformats.org/package/2006/content-types");
 inline constexpr QLatin1StringView kNsCoreProperties("http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
@@ -38,5 +44,13 @@ struct BxDocxNamespace
 };
 extern const BxDocxNamespace kDocxNamespaces[];
 extern const int kDocxNamespaceCount;
+
+// An attribute of the program's own namespace, under its current or its
+// earlier URI.
+inline QStringView ownAttribute(const QXmlStreamAttributes &attributes, QLatin1StringView name)
+{
+    const QStringView value = attributes.value(kNsBx, name);
+    return attributes.hasAttribute(kNsBx, name) ? value : attributes.value(kNsBxEarlier, name);
+}
 
 } // namespace brixo::Docx

@@ -506,7 +506,7 @@ bool BxDocxParserPrivate::parseComments(const QString &path)
         const int id = brixo::Doc::decimalInt(wAttr(reader, "id"));
         BxDocxPendingComment comment;
         comment.author = wAttr(reader, "author");
-        comment.done = reader.attributes().value(kNsBx, QLatin1String("resolved")) == u"1";
+        comment.done = ownAttribute(reader.attributes(), QLatin1String("resolved")) == u"1";
         comment.date = QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate);
         // Paragraphs keep their breaks: one line feed between them.
         bool firstParagraph = true;

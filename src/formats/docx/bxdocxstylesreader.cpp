@@ -455,14 +455,14 @@ bool BxDocxParserPrivate::parseNumbering(const QString &path)
                 const int ilvl = decimalInt(wAttr(reader, "ilvl"));
                 BxDocxListLevel level;
                 const QXmlStreamAttributes attrs = reader.attributes();
-                const QString stated = attrs.value(kNsBx, QLatin1String("bulletType")).toString();
+                const QString stated = ownAttribute(attrs, QLatin1String("bulletType")).toString();
                 if (!stated.isEmpty()) {
                     level.bulletType = decimalInt(stated);
                     level.bulletTypeStated = true;
                 }
-                level.customChar = attrs.value(kNsBx, QLatin1String("customChar")).toString();
-                level.checkedChar = attrs.value(kNsBx, QLatin1String("checkedChar")).toString();
-                level.checked = attrs.value(kNsBx, QLatin1String("checked")) == u"1";
+                level.customChar = ownAttribute(attrs, QLatin1String("customChar")).toString();
+                level.checkedChar = ownAttribute(attrs, QLatin1String("checkedChar")).toString();
+                level.checked = ownAttribute(attrs, QLatin1String("checked")) == u"1";
                 while (!reader.atEnd()) {
                     const QXmlStreamReader::TokenType inner = reader.readNext();
                     if (inner == QXmlStreamReader::EndElement && reader.name() == u"lvl")

@@ -30,7 +30,7 @@ inline const QByteArray DocOpen =
     "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
     "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
     "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-    "xmlns:bx=\"urn:brixo:pennix:docx:2026\">";
+    "xmlns:bx=\"https://brixo.kr/ns/doc/1.0\">";
 
 inline const QByteArray WNs = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
                               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
@@ -38,7 +38,7 @@ inline const QByteArray WNs = "xmlns:w=\"http://schemas.openxmlformats.org/wordp
                               "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
                               "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
                               "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
-                              "xmlns:bx=\"urn:brixo:pennix:docx:2026\"";
+                              "xmlns:bx=\"https://brixo.kr/ns/doc/1.0\"";
 
 inline QByteArray document(const QByteArray &bodyContent)
 {

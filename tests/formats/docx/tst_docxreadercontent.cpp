@@ -43,6 +43,7 @@ private slots:
     void formatChangeKeepsTheFormerFormat();
     void runPropertiesNestingIsBounded();
     void commentsKeepParagraphsAndDates();
+    void earlierOwnNamespaceStillRead();
     void notes();
     void styleResolutionOrder();
     void numbering_data();
@@ -203,6 +204,22 @@ void TestDocxReaderContent::runPropertiesNestingIsBounded()
     QCOMPARE(parser.lastError(), QStringLiteral("Run properties nesting exceeded depth limit 8"));
     QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("deep"));
     QCOMPARE(paragraphAt(*doc, 1)->plainText(), QStringLiteral("after"));
+}
+
+// Files written before the program shared one namespace across formats carry
+// its own attributes under the earlier URI.
+void TestDocxReaderContent::earlierOwnNamespaceStillRead()
+{
+    Package package;
+    package.write(QStringLiteral("word/comments.xml"),
+                  "<w:comments xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                  "xmlns:old=\"urn:brixo:pennix:docx:2026\"><w:comment w:id=\"1\" w:author=\"K\" old:resolved=\"1\">"
+                  "<w:p><w:r><w:t>done</w:t></w:r></w:p></w:comment></w:comments>");
+    package.body("<w:p><w:commentRangeStart w:id=\"1\"/><w:r><w:t>a</w:t></w:r><w:commentRangeEnd w:id=\"1\"/></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->commentManager()->comments().size(), 1);
+    QVERIFY(doc->commentManager()->comments().first().resolved);
 }
 
 void TestDocxReaderContent::commentsKeepParagraphsAndDates()

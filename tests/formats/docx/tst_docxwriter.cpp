@@ -3,6 +3,8 @@
 
 #include "formats/docx/bxdocxwriter_p.h"
 
+#include "doc/bxtextconstants.h"
+
 
 #include <QBuffer>
 #include <QDir>
@@ -207,6 +209,8 @@ void TestDocxWriter::writeErrors()
 
 void TestDocxWriter::ownNamespaceSharedWithReader()
 {
+    // One namespace for the program's own markup in every format it writes.
+    QCOMPARE(QString(kNsBx), brixo::Doc::extensionNamespaceUri);
     // The reader reads the resolved mark and bullet details in this namespace.
     const Parts parts = writeParts(richDocument());
     QVERIFY(parts.value(QStringLiteral("word/comments.xml")).contains(QStringLiteral("xmlns:bx=\"%1\"").arg(QString(kNsBx)).toUtf8()));
