@@ -78,7 +78,8 @@ private:
     qreal splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal firstShiftTop);
 
     // tables
-    QList<qreal> columnWidthsOf(QTextTable *table, qreal available) const;
+    QList<qreal> columnWidthsOf(QTextTable *table, qreal available, bool topLevel) const;
+    qreal naturalAdvance(const QTextBlock &block) const;
     CellContent layoutCellContent(const QTextTableCell &cell, qreal width, int depth, bool tight);
     qreal tightTextHeight(const QTextBlock &block) const;
     BxTableLayout layoutTable(QTextTable *table, qreal x, qreal available, qreal top,

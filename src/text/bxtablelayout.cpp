@@ -6,6 +6,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxfontmetrics_p.h"
 #include "text/bxlayoutpass_p.h"
+#include "text/bxscriptruns_p.h"
 #include "text/bxtableautofit_p.h"
 #include "text/bxtextlayouter_p.h"
 
@@ -57,42 +58,122 @@ void translateTableLayout(BxTableLayout &t, qreal dx, qreal dy)
 
 // ---------------------------------------------------------------- tables
 
-QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available) const
+// The widest one-line advance of a block's text, in the font of its first
+// fragment; kept with the block's cached lines.
+qreal BxLayoutPass::naturalAdvance(const QTextBlock &block) const
 {
-    const int count = table->columns();
+    QTextLayout *layout = block.layout();
+    auto cached = layout ? d->blockLayoutCache.find(layout) : d->blockLayoutCache.end();
+    if (cached != d->blockLayoutCache.end() && cached->naturalAdvance >= 0
+        && cached->revision == block.revision())
+        return cached->naturalAdvance;
+    QFont font = block.charFormat().font();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().isValid()) {
+            font = it.fragment().charFormat().font();
+            break;
+        }
+    }
+    const qreal advance = QFontMetricsF(pointFont(font)).horizontalAdvance(block.text());
+    if (cached != d->blockLayoutCache.end() && cached->revision == block.revision())
+        cached->naturalAdvance = advance;
+    return advance;
+}
+
+QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available, bool topLevel) const
+{
+    const int n = qMax(table->columns(), 1);
     const QTextTableFormat format = table->format();
     const QList<QTextLength> constraints = format.columnWidthConstraints();
-    QTextLength tableWidth = format.width();
-    qreal total = available;
-    if (tableWidth.type() == QTextLength::FixedLength && tableWidth.rawValue() > 0)
-        total = tableWidth.rawValue();
-    else if (tableWidth.type() == QTextLength::PercentageLength && tableWidth.rawValue() > 0)
-        total = available * tableWidth.rawValue() / 100.0;
-    QList<qreal> widths(count, -1);
-    qreal fixed = 0;
-    int variable = 0;
-    for (int c = 0; c < count; ++c) {
-        if (c < constraints.size()) {
-            const QTextLength &l = constraints.at(c);
-            if (l.type() == QTextLength::FixedLength && l.rawValue() > 0) {
-                widths[c] = l.rawValue();
-                fixed += widths[c];
-                continue;
-            }
-            if (l.type() == QTextLength::PercentageLength && l.rawValue() > 0) {
-                widths[c] = total * l.rawValue() / 100.0;
-                fixed += widths[c];
-                continue;
-            }
+    const qreal pad = qMax(format.cellPadding(), 0.0);
+    QList<qreal> widths(n, 0.0);
+    int fixedCount = 0;
+    qreal totalFixed = 0;
+    for (int j = 0; j < n && j < constraints.size(); ++j) {
+        const QTextLength &l = constraints.at(j);
+        if (l.type() == QTextLength::FixedLength && l.rawValue() > 0) {
+            widths[j] = l.rawValue();
+            ++fixedCount;
+            totalFixed += widths.at(j);
         }
-        ++variable;
     }
-    if (variable > 0) {
-        const qreal share = qMax((total - fixed) / variable, 12.0);
-        for (qreal &w : widths) {
-            if (w < 0)
-                w = share;
+    auto scaleTo = [&widths](qreal limit) {
+        qreal sum = 0;
+        for (qreal w : std::as_const(widths))
+            sum += w;
+        if (sum > 0)
+            for (qreal &w : widths)
+                w *= limit / sum;
+    };
+
+    if (!topLevel) {
+        // A nested table takes the widths stored for it, or shares its cell.
+        qreal sum = totalFixed;
+        if (fixedCount < n) {
+            const QVariantList stated = format.property(P::BxNestedColumnWidths).toList();
+            bool usable = stated.size() == n;
+            for (const QVariant &v : stated)
+                usable = usable && v.toDouble() > 0;
+            if (usable) {
+                sum = 0;
+                for (int j = 0; j < n; ++j) {
+                    widths[j] = stated.at(j).toDouble();
+                    sum += widths.at(j);
+                }
+            } else {
+                sum = 0;
+                for (qreal &w : widths) {
+                    if (w <= 0)
+                        w = available / n;
+                    sum += w;
+                }
+            }
         }
+        if (sum > available + 0.5)
+            scaleTo(available);
+        return widths;
+    }
+
+    if (fixedCount < n || totalFixed <= 0) {
+        // Columns without a width share the room by the width of their text,
+        // none wider than 60 percent of it nor narrower than 24 pt.
+        const qreal cap = n > 1 ? available * 0.6 : available;
+        QList<qreal> natural(n, 0.0);
+        qreal naturalSum = 0;
+        for (int l = 0; l < n; ++l) {
+            if (widths.at(l) > 0)
+                continue;
+            qreal g = 0;
+            for (int r = 0; r < table->rows(); ++r) {
+                const QTextTableCell cell = table->cellAt(r, l);
+                if (!cell.isValid() || cell.column() != l || cell.columnSpan() != 1)
+                    continue;
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    const QTextBlock block = it.currentBlock();
+                    if (block.isValid())
+                        g = qMax(g, naturalAdvance(block));
+                }
+            }
+            natural[l] = qMax(qMin(2 * pad + g, cap), 2 * pad + 24);
+            naturalSum += natural.at(l);
+        }
+        const qreal free = qMax(available - totalFixed, 0.0);
+        for (int l = 0; l < n; ++l) {
+            if (widths.at(l) > 0)
+                continue;
+            widths[l] = naturalSum > 0 && free > 0 ? free * natural.at(l) / naturalSum
+                                                   : available / n;
+        }
+        qreal sum = 0;
+        for (qreal w : std::as_const(widths))
+            sum += w;
+        if (sum > available + 1)
+            scaleTo(available);
+    } else if (totalFixed > available + 1
+               && !(d->hasAuthoredLineStarts && totalFixed <= available + d->rightMargin)) {
+        // Stated widths wider than the page shrink to it, unless the file's
+        // own line breaks let the table run into the right margin.
+        scaleTo(available);
     }
     return widths;
 }
@@ -156,7 +237,7 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
         Placed &only = content.blocks.first();
         const QTextBlock block = d->doc->findBlockByNumber(only.block);
         QTextLayout *layout = block.layout();
-        if (layout->lineCount() == 1 && block.length() > 1) {
+        if (layout->lineCount() == 1 && block.length() > 1 && !usesAuthoredFixedPitch(block)) {
             // The measure shapes the text: it is kept with the block's lines.
             auto cached = d->blockLayoutCache.find(layout);
             qreal ink = 0;
@@ -292,14 +373,17 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                 w *= available / sum;
     }
     if (widths.isEmpty())
-        widths = columnWidthsOf(table, available);
+        widths = columnWidthsOf(table, available, topLevel);
     qreal tableWidth = 0;
     for (qreal w : widths)
         tableWidth += w;
-    if (format.alignment() & Qt::AlignHCenter)
-        x += qMax((available - tableWidth) / 2, 0.0);
-    else if (format.alignment() & Qt::AlignRight)
-        x += qMax(available - tableWidth, 0.0);
+    const qreal slack = available - tableWidth;
+    if (topLevel && slack > 0.5) {
+        if (format.alignment() & Qt::AlignHCenter)
+            x += slack / 2;
+        else if (format.alignment() & Qt::AlignRight)
+            x += slack;
+    }
     QList<qreal> columnX(cols + 1, x);
     for (int c = 0; c < cols; ++c)
         columnX[c + 1] = columnX[c] + widths.at(c);
@@ -393,10 +477,26 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             rowHeights[r] = qMax(rowHeights.at(r), stated.at(r).toDouble());
     }
     if (topLevel) {
-        // An empty row keeps a usable height unless the user sized it.
-        for (int r = 0; r < rows; ++r)
-            if (!(r < userHeights.size() && userHeights.at(r) > 0))
-                rowHeights[r] = qMax(rowHeights.at(r), MinEmptyRowHeight);
+        // An empty row keeps a usable height unless the user sized it or its
+        // text keeps the file's own line pitch.
+        for (int r = 0; r < rows; ++r) {
+            if ((r < userHeights.size() && userHeights.at(r) > 0)
+                || rowHeights.at(r) >= MinEmptyRowHeight)
+                continue;
+            bool fixedPitch = false;
+            for (const CellWork &w : std::as_const(work)) {
+                if (w.row != r || fixedPitch)
+                    continue;
+                for (const Placed &p : w.content.blocks) {
+                    if (usesAuthoredFixedPitch(d->doc->findBlockByNumber(p.block))) {
+                        fixedPitch = true;
+                        break;
+                    }
+                }
+            }
+            if (!fixedPitch)
+                rowHeights[r] = MinEmptyRowHeight;
+        }
     }
 
     // Word documents state a floor per row: one line of a given font.
@@ -802,8 +902,28 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
         balanceColumns();
         newPage();
     }
+    // A table spans the page from the left margin, below every column of a
+    // column set, and below floats that leave no room beside it.
     const qreal available = columns > 1 ? columnWidth : d->contentWidth;
-    const qreal x = columnLeft(columnIndex);
+    const qreal x = d->leftMargin;
+    if (columns > 1)
+        d->cursorY = qMax(d->cursorY, columnsBottom);
+    {
+        qreal lowest = -1;
+        qreal leftWidth = 0;
+        qreal rightWidth = 0;
+        for (const BxFloatExclusion &e : std::as_const(exclusions)) {
+            if (e.bottom <= d->cursorY)
+                continue;
+            lowest = qMax(lowest, e.bottom);
+            if (e.side == 1)
+                rightWidth = qMax(rightWidth, e.width);
+            else
+                leftWidth = qMax(leftWidth, e.width);
+        }
+        if (lowest >= 0 && available <= leftWidth + rightWidth)
+            d->cursorY = lowest;
+    }
     qreal height = 0;
     QList<Placed> placed;
     QList<QPair<QTextTable *, BxTableLayout>> nested;

@@ -75,7 +75,8 @@ struct BxBlockLayoutKey
     // a reuse puts them back before the page flow moves them again.
     QList<qreal> lineTops;
     int pass = 0; // the last pass that used the entry
-    qreal tightHeight = -1; // ink height of a one-line cell paragraph, once measured
+    qreal tightHeight = -1;    // ink height of a one-line cell paragraph, once measured
+    qreal naturalAdvance = -1; // one-line advance of the text, once measured
 };
 
 // The flow state of the pass where one item of the root frame (a paragraph,

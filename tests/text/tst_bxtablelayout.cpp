@@ -9,6 +9,7 @@
 #include "text/bxtextlayouter.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
@@ -103,6 +104,10 @@ class TestTableLayout : public QObject
 {
     Q_OBJECT
 private slots:
+    void columnWidths_data();
+    void columnWidths();
+    void nestedColumnWidths_data();
+    void nestedColumnWidths();
     void emptyRowsKeepAFloor_data();
     void emptyRowsKeepAFloor();
     void pageBreakModes_data();
@@ -117,10 +122,127 @@ private slots:
     void oneLineCellsAreTight_data();
     void oneLineCellsAreTight();
     void negativeLineGapPullsTextUp();
+    void tablesPassFloatsWithoutRoom_data();
+    void tablesPassFloatsWithoutRoom();
     void debugLinesGoToStderr();
     void bridgeWritesOuterMargins_data();
     void bridgeWritesOuterMargins();
 };
+
+void TestTableLayout::columnWidths_data()
+{
+    QTest::addColumn<QList<qreal>>("stated");  // fixed widths; 0: none
+    QTest::addColumn<QStringList>("texts");     // one cell text per column
+    QTest::addColumn<int>("alignment");         // Qt::Alignment
+    QTest::addColumn<qreal>("left");            // x of the table's left edge
+    QTest::addColumn<QList<qreal>>("expected"); // column widths
+
+    // The body is 451 pt wide from x = 72; cells have 2 pt padding.
+    const qreal avail = 451;
+    QTest::newRow("fixed widths that fit stay")
+        << QList<qreal>{100, 150} << QStringList{QString(), QString()} << int(Qt::AlignLeft)
+        << 72.0 << QList<qreal>{100, 150};
+    QTest::newRow("fixed widths wider than the body shrink to it")
+        << QList<qreal>{300, 300} << QStringList{QString(), QString()} << int(Qt::AlignLeft)
+        << 72.0 << QList<qreal>{avail / 2, avail / 2};
+    QTest::newRow("one pt too wide is tolerated")
+        << QList<qreal>{226, 226} << QStringList{QString(), QString()} << int(Qt::AlignLeft)
+        << 72.0 << QList<qreal>{226, 226};
+    QTest::newRow("a centred table shifts by half the slack")
+        << QList<qreal>{100, 100} << QStringList{QString(), QString()} << int(Qt::AlignHCenter)
+        << 72 + 125.5 << QList<qreal>{100, 100};
+    QTest::newRow("a right-aligned table shifts by all of it")
+        << QList<qreal>{100, 100} << QStringList{QString(), QString()} << int(Qt::AlignRight)
+        << 72 + 251.0 << QList<qreal>{100, 100};
+    QTest::newRow("a slack of half a point is ignored")
+        << QList<qreal>{225.3, 225.3} << QStringList{QString(), QString()} << int(Qt::AlignRight)
+        << 72.0 << QList<qreal>{225.3, 225.3};
+    QTest::newRow("a lone column without width takes the body")
+        << QList<qreal>{0} << QStringList{QStringLiteral("가")} << int(Qt::AlignLeft) << 72.0
+        << QList<qreal>{avail};
+    QTest::newRow("empty columns share equally")
+        << QList<qreal>{0, 0} << QStringList{QString(), QString()} << int(Qt::AlignLeft) << 72.0
+        << QList<qreal>{avail / 2, avail / 2};
+    // A long text is capped at 60 percent, an empty column counts 24 pt plus
+    // its padding: the body is shared 270.6 : 28.
+    QTest::newRow("columns share by their text, capped")
+        << QList<qreal>{0, 0} << QStringList{QString(), QString(400, QChar(u'가'))}
+        << int(Qt::AlignLeft) << 72.0
+        << QList<qreal>{avail * 28 / 298.6, avail * 270.6 / 298.6};
+    QTest::newRow("a fixed column keeps its width, the others share the rest")
+        << QList<qreal>{100, 0} << QStringList{QString(), QStringLiteral("가")}
+        << int(Qt::AlignLeft) << 72.0 << QList<qreal>{100, avail - 100};
+}
+
+void TestTableLayout::columnWidths()
+{
+    QFETCH(QList<qreal>, stated);
+    QFETCH(QStringList, texts);
+    QFETCH(int, alignment);
+    QFETCH(qreal, left);
+    QFETCH(QList<qreal>, expected);
+
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextTableFormat format;
+    format.setCellPadding(2);
+    format.setAlignment(Qt::Alignment(alignment));
+    QList<QTextLength> constraints;
+    for (qreal w : std::as_const(stated))
+        constraints.append(w > 0 ? QTextLength(QTextLength::FixedLength, w)
+                                 : QTextLength(QTextLength::VariableLength, 0));
+    format.setColumnWidthConstraints(constraints);
+    QTextTable *table = cursor.insertTable(1, int(stated.size()), format);
+    for (int c = 0; c < texts.size(); ++c)
+        table->cellAt(0, c).firstCursorPosition().insertText(texts.at(c));
+    const BxTableLayout t = layouterOf(doc)->tableLayout(table);
+    QCOMPARE(t.left, left);
+    QList<qreal> edges{t.left};
+    edges += t.columnLines;
+    edges.append(t.right);
+    QCOMPARE(edges.size(), expected.size() + 1);
+    for (int c = 0; c < expected.size(); ++c)
+        QVERIFY2(qAbs(edges.at(c + 1) - edges.at(c) - expected.at(c)) < 0.01,
+                 qPrintable(QStringLiteral("column %1: %2").arg(c).arg(edges.at(c + 1) - edges.at(c))));
+}
+
+void TestTableLayout::nestedColumnWidths_data()
+{
+    QTest::addColumn<QVariantList>("stored"); // BxNestedColumnWidths
+    QTest::addColumn<QList<qreal>>("expected");
+
+    // The outer cell's content box is 200 - 2 x 2 = 196 pt wide.
+    QTest::newRow("no stored widths: equal shares") << QVariantList() << QList<qreal>{98, 98};
+    QTest::newRow("stored widths are taken") << QVariantList{50, 80} << QList<qreal>{50, 80};
+    QTest::newRow("a wrong count is ignored") << QVariantList{50} << QList<qreal>{98, 98};
+    QTest::newRow("a non-positive width is ignored") << QVariantList{50, 0} << QList<qreal>{98, 98};
+    QTest::newRow("too wide for the cell: scaled into it")
+        << QVariantList{150, 250} << QList<qreal>{196 * 150 / 400.0, 196 * 250 / 400.0};
+}
+
+void TestTableLayout::nestedColumnWidths()
+{
+    QFETCH(QVariantList, stored);
+    QFETCH(QList<qreal>, expected);
+
+    BxExtendedDocument doc;
+    QTextTableFormat outerFormat;
+    outerFormat.setCellPadding(2);
+    QTextTable *outer = appendTable(doc, 1, 1, outerFormat);
+    QTextTableFormat innerFormat;
+    innerFormat.setCellPadding(2);
+    if (!stored.isEmpty())
+        innerFormat.setProperty(P::BxNestedColumnWidths, stored);
+    QTextTable *inner = outer->cellAt(0, 0).firstCursorPosition().insertTable(1, 2, innerFormat);
+    const BxTableLayout t = layouterOf(doc)->tableLayout(inner);
+    QList<qreal> edges{t.left};
+    edges += t.columnLines;
+    edges.append(t.right);
+    QCOMPARE(edges.size(), 3);
+    for (int c = 0; c < 2; ++c)
+        QVERIFY2(qAbs(edges.at(c + 1) - edges.at(c) - expected.at(c)) < 0.01,
+                 qPrintable(QStringLiteral("column %1: %2").arg(c).arg(edges.at(c + 1) - edges.at(c))));
+}
 
 void TestTableLayout::emptyRowsKeepAFloor_data()
 {
@@ -438,6 +560,38 @@ void TestTableLayout::negativeLineGapPullsTextUp()
         QCOMPARE(afterTops[0], above + 5 + 30 + 3);
     }
     QCOMPARE(afterTops[1], afterTops[0] - 6);
+}
+
+void TestTableLayout::tablesPassFloatsWithoutRoom_data()
+{
+    QTest::addColumn<qreal>("floatWidth");
+    QTest::addColumn<bool>("below");
+
+    QTest::newRow("room beside the float: the table stays") << 100.0 << false;
+    QTest::newRow("no room beside it: the table goes below") << 460.0 << true;
+}
+
+void TestTableLayout::tablesPassFloatsWithoutRoom()
+{
+    QFETCH(qreal, floatWidth);
+    QFETCH(bool, below);
+
+    BxExtendedDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("anchor"));
+    BxFloatingObject f;
+    f.image = QImage(10, 10, QImage::Format_RGB32);
+    f.width = floatWidth;
+    f.height = 200;
+    f.anchorBlock = 0;
+    doc.floats.append(f);
+    QTextTable *table = appendTable(doc, 1, 1);
+    auto *layouter = layouterOf(doc);
+    layouter->setPageGeometry(595, 842, 72, 72, 72, 72);
+    const BxTableLayout t = layouter->tableLayout(table);
+    if (below)
+        QCOMPARE(t.rowLines.at(0), Margin + 200);
+    else
+        QVERIFY(t.rowLines.at(0) < Margin + 100);
 }
 
 void TestTableLayout::debugLinesGoToStderr()
