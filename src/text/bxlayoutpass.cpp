@@ -890,7 +890,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
 
     // Flow placement.
     const qreal offset = d->cursorY - pageTop;
-    const qreal fit = qMax(layout->boundingRect().height(), height);
+    const qreal fit = paragraphFitHeight(block, layout, height, d->docxMode);
     const bool fits = !(body < fit + offset && offset > 0.01);
     if (columns > 1) {
         if (!fits && fit <= body) {

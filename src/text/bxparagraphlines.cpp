@@ -98,6 +98,43 @@ qreal largestRangePointSize(const QTextLayout *layout)
 
 } // namespace
 
+qreal paragraphFitHeight(const QTextBlock &block, const QTextLayout *layout, qreal height,
+                         bool docxMode)
+{
+    const qreal pictureGap = imageHolderGap(block);
+    if (pictureGap > 0)
+        return height - pictureGap;
+    if (usesAuthoredFixedPitch(block) && layout->lineCount() > 0)
+        return height
+               - lineFontScale(block, layout, layout->lineCount() - 1)
+                     * block.blockFormat().doubleProperty(P::BxAuthoredLineGap);
+    qreal fit = qMax(layout->boundingRect().height(), height);
+    if (docxMode)
+        fit -= trailingProportionalSpace(block, layout, height);
+    return fit;
+}
+
+bool textAnchorContinues(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const int anchor = format.intProperty(P::BxTextAnchor);
+    const QString text = block.text();
+    if (anchor == 0 || text.isEmpty() || text.back() != QChar::LineSeparator)
+        return false;
+    QTextBlock next = block.next();
+    while (next.isValid() && next.text().isEmpty()
+           && next.blockFormat().intProperty(P::BxStructuralSpacer) == 1)
+        next = next.next();
+    if (!next.isValid())
+        return false;
+    if (QTextTable *table = QTextCursor(next).currentTable()) {
+        const QTextTableFormat tf = table->format();
+        return tf.intProperty(P::BxTextAnchor) == anchor && !tf.boolProperty(P::BxBeforeText);
+    }
+    const QTextBlockFormat nf = next.blockFormat();
+    return nf.intProperty(P::BxTextAnchor) == anchor && !nf.boolProperty(P::BxBeforeText);
+}
+
 QList<BxTabStop> paragraphTabStops(const QTextBlock &block, bool *present)
 {
     *present = false;
@@ -311,7 +348,9 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     const int heightType = format.lineHeightType();
     const qreal lineHeightValue = format.lineHeight();
     const bool hasObjects = text.contains(QChar::ObjectReplacementCharacter);
-    const bool trailingSeparator = text.endsWith(QChar::LineSeparator);
+    // An empty line after a final line separator takes no height while the
+    // paragraph's anchor group goes on below it.
+    const bool trailingSeparator = text.endsWith(QChar::LineSeparator) && textAnchorContinues(block);
     const bool fixedPitch = usesAuthoredFixedPitch(block);
     const qreal authoredGap = format.doubleProperty(P::BxAuthoredLineGap);
     const qreal baselineRatio = format.doubleProperty(P::BxAuthoredBaseline) > 0

@@ -41,6 +41,16 @@ QList<BxTabStop> paragraphTabStops(const QTextBlock &block, bool *present);
 qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                            const BxParagraphLineInput &input);
 
+// The height a paragraph needs on its page: without its picture gap, the
+// extra room of a roomy last line in Word documents, or the authored gap
+// below its last line.
+qreal paragraphFitHeight(const QTextBlock &block, const QTextLayout *layout, qreal height,
+                         bool docxMode);
+// Whether the paragraph's text-anchor group goes on into the next
+// paragraph or table, so an empty line after its final line separator
+// takes no height.
+bool textAnchorContinues(const QTextBlock &block);
+
 // Line corrections for documents with authored line starts.
 // A line cut inside one unspaced run takes what still fits of it.
 void extendUnspacedLine(QTextLine &line, const QString &text, qreal width);

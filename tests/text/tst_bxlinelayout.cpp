@@ -155,6 +155,9 @@ private slots:
     void authoredLineStarts();
     void authoredDocumentFlow_data();
     void authoredDocumentFlow();
+    void textAnchorGroups_data();
+    void textAnchorGroups();
+    void fitHeightLeavesTrailingRoom();
     void condenseLetsOneMoreWordIn();
     void authoredSpacesAreHalfAnEm();
     void authoredTabWidths();
@@ -613,6 +616,106 @@ void TestLineLayout::authoredDocumentFlow()
         QCOMPARE(difference, 30.0);
     if (situation == QLatin1String("pagetop"))
         QCOMPARE(tops[0], 842.0);
+}
+
+void TestLineLayout::textAnchorGroups_data()
+{
+    QTest::addColumn<QString>("next"); // what follows the anchored paragraph
+    QTest::addColumn<bool>("finalSeparator");
+    QTest::addColumn<bool>("continues");
+    QTest::newRow("same anchor") << "same" << true << true;
+    QTest::newRow("no final line separator") << "same" << false << false;
+    QTest::newRow("other anchor") << "other" << true << false;
+    QTest::newRow("before the text") << "before" << true << false;
+    QTest::newRow("spacer, then the same anchor") << "spacer" << true << true;
+    QTest::newRow("a table of the same anchor") << "table" << true << true;
+    QTest::newRow("nothing after") << "none" << true << false;
+}
+
+void TestLineLayout::textAnchorGroups()
+{
+    QFETCH(QString, next);
+    QFETCH(bool, finalSeparator);
+    QFETCH(bool, continues);
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextBlockFormat anchored;
+    anchored.setProperty(P::BxTextAnchor, 3);
+    cursor.setBlockFormat(anchored);
+    cursor.insertText(finalSeparator ? QStringLiteral("text") + QChar::LineSeparator
+                                     : QStringLiteral("text"));
+    if (next == QLatin1String("spacer")) {
+        QTextBlockFormat spacer;
+        spacer.setProperty(P::BxStructuralSpacer, 1);
+        cursor.insertBlock(spacer);
+    }
+    if (next == QLatin1String("table")) {
+        QTextTableFormat tf;
+        tf.setProperty(P::BxTextAnchor, 3);
+        cursor.insertTable(1, 1, tf);
+    } else if (next != QLatin1String("none")) {
+        QTextBlockFormat after = anchored;
+        if (next == QLatin1String("other"))
+            after.setProperty(P::BxTextAnchor, 4);
+        if (next == QLatin1String("before"))
+            after.setProperty(P::BxBeforeText, true);
+        cursor.insertBlock(after);
+        cursor.insertText(QStringLiteral("after"));
+    }
+    const QTextBlock first = doc.begin();
+    QCOMPARE(textAnchorContinues(first), continues);
+    // The empty line after the separator takes no height when the group
+    // goes on.
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    const QTextLayout *layout = first.layout();
+    if (finalSeparator) {
+        QCOMPARE(layout->lineCount(), 2);
+        const qreal nextTop = layouter->blockBoundingRect(first.next()).top();
+        const qreal oneLine = layout->lineAt(1).y();
+        if (continues)
+            QVERIFY(nextTop < oneLine + 1);
+        else if (next != QLatin1String("none"))
+            QVERIFY(nextTop > oneLine + 5);
+    }
+}
+
+void TestLineLayout::fitHeightLeavesTrailingRoom()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    // Word: a 200 % last line needs only its glyphs on the page.
+    BxExtendedDocument doc;
+    QTextBlockFormat roomy;
+    roomy.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+    fillDocument(doc, QStringLiteral("가나다"), fontOf(KoreanFamily, 10), roomy);
+    auto *layouter = layouterOf(doc);
+    layouter->setDocxMode(true);
+    layouter->pageCount();
+    const QTextBlock block = doc.begin();
+    const QTextLayout *layout = block.layout();
+    const qreal height = 2 * lineGlyphHeight(block, layout->lineAt(0));
+    const qreal trailing = trailingProportionalSpace(block, layout, height);
+    QVERIFY(trailing > 5);
+    QVERIFY(qAbs(paragraphFitHeight(block, layout, height, true)
+                 - (qMax(layout->boundingRect().height(), height) - trailing)) < 1e-9);
+    QCOMPARE(paragraphFitHeight(block, layout, height, false),
+             qMax(layout->boundingRect().height(), height));
+
+    // A picture paragraph's gap below the picture does not need the page.
+    BxExtendedDocument pictures;
+    QTextCursor cursor(&pictures);
+    QTextBlockFormat gap;
+    gap.setProperty(P::BxImageLineGap, 7.0);
+    cursor.setBlockFormat(gap);
+    QTextImageFormat image;
+    image.setName(QStringLiteral("nothing"));
+    image.setWidth(40);
+    image.setHeight(40);
+    cursor.insertImage(image);
+    layouterOf(pictures)->pageCount();
+    const QTextBlock picture = pictures.begin();
+    QCOMPARE(paragraphFitHeight(picture, picture.layout(), 60, false), 53.0);
 }
 
 void TestLineLayout::condenseLetsOneMoreWordIn()
