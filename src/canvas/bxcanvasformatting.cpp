@@ -305,12 +305,14 @@ void BxExtendedCanvas::applyVmCharFormat(const QString &op, const QVariant &valu
     d->skipNextRebuild = true;
     if (!d->document || d->cursor.isNull())
         return;
-    if (op == QLatin1String("fontSizeStep")) {
-        canvasStepFontSize(value.toInt());
-        return;
-    }
     d->cursor.beginEditBlock();
     d->recordTrackedFormatChange(op, value);
+    if (op == QLatin1String("fontSizeStep")) {
+        // The step repaints and announces the change itself.
+        canvasStepFontSize(value.toInt());
+        d->cursor.endEditBlock();
+        return;
+    }
     const bool applied = d->applyFormatOp(op, value);
     d->cursor.endEditBlock();
     if (!applied)

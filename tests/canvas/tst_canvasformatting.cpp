@@ -420,6 +420,8 @@ void TestCanvasFormatting::trackedFormatChangeIsRecorded()
     QCOMPARE(manager.changeCount(), 2);
     f.vm.canvasFormatRequested(QStringLiteral("align"), 1);
     QCOMPARE(manager.changeCount(), 2);
+    f.vm.canvasFormatRequested(QStringLiteral("fontSizeStep"), 1);
+    QCOMPARE(manager.changeCount(), 3);
     // Rejecting takes the old format back.
     call(f.canvas, "canvasRejectAllChanges");
     QCOMPARE(call(f.canvas, "charChangeTypeAt", 3).toInt(), 0);

@@ -63,6 +63,8 @@ private slots:
     void deletingAReferenceRemovesItsNote_data();
     void deletingAReferenceRemovesItsNote();
     void ruleParagraphIsNoNote();
+    void referencesToOneNoteShareTheLabel();
+    void orphanThatStartsTheDocumentStays();
     void goToNextNoteWraps();
     void copyAndPasteCarryNotes();
     void copyWithTheNoteParagraphCarriesNoNotes();
@@ -166,6 +168,53 @@ void TestCanvasNotes::ruleParagraphIsNoNote()
     insertNote(f.canvas, QStringLiteral("note"));
     QCOMPARE(noteParagraphs(f.canvas->textDocument()),
              (QStringList{QString(4, QChar(0x2550)), "1 note"}));
+}
+
+void TestCanvasNotes::referencesToOneNoteShareTheLabel()
+{
+    Fixture f({QString()});
+    QTextCursor c(f.canvas->textDocument());
+    QTextCharFormat ref;
+    ref.setAnchor(true);
+    ref.setAnchorHref(QStringLiteral("#fn-5"));
+    ref.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("a"), QTextCharFormat());
+    c.insertText(QStringLiteral("9"), ref);
+    c.insertText(QStringLiteral("b"), QTextCharFormat());
+    c.insertText(QStringLiteral("7"), ref);
+    c.insertText(QStringLiteral("c"), QTextCharFormat());
+    QTextBlockFormat note;
+    note.setProperty(BxProperty::BxStyleName, QStringLiteral("Footnote"));
+    QTextCharFormat head;
+    head.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertBlock(note, QTextCharFormat());
+    c.insertText(QStringLiteral("9"), head);
+    c.insertText(QStringLiteral(" x"), QTextCharFormat());
+    selectRange(f.canvas, 5);
+    insertNote(f.canvas, QStringLiteral("new"));
+    QCOMPARE(references(f.canvas->textDocument()), (QStringList{"1:5", "1:5", "2:6"}));
+    QCOMPARE(noteParagraphs(f.canvas->textDocument()), (QStringList{"1 x", "2 new"}));
+}
+
+void TestCanvasNotes::orphanThatStartsTheDocumentStays()
+{
+    Fixture f({QStringLiteral("n"), QStringLiteral("xy")});
+    QTextCursor c(f.canvas->textDocument());
+    QTextBlockFormat note;
+    note.setProperty(BxProperty::BxStyleName, QStringLiteral("Footnote"));
+    c.setBlockFormat(note);
+    QTextCharFormat head;
+    head.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("1 "), head);
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat ref;
+    ref.setAnchor(true);
+    ref.setAnchorHref(QStringLiteral("#fn-1"));
+    c.insertText(QStringLiteral("1"), ref);
+    selectRange(f.canvas, 7);
+    typeKey(f.canvas, Qt::Key_Backspace);
+    QVERIFY(references(f.canvas->textDocument()).isEmpty());
+    QCOMPARE(noteParagraphs(f.canvas->textDocument()), QStringList{"1 n"});
 }
 
 void TestCanvasNotes::goToNextNoteWraps()
