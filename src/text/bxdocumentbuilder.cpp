@@ -265,7 +265,15 @@ void Builder::newBlock(QTextCursor &cursor, bool &first, const QTextBlockFormat 
 {
     if (first) {
         cursor.setBlockFormat(format);
-        cursor.setBlockCharFormat(QTextCharFormat());
+        // The first block of a table cell carries the cell's format, spans
+        // included: clearing it must leave a merged cell merged.
+        const QTextCharFormat old = cursor.blockCharFormat();
+        QTextCharFormat chars;
+        for (int span : {int(QTextFormat::TableCellRowSpan), int(QTextFormat::TableCellColumnSpan)}) {
+            if (old.hasProperty(span))
+                chars.setProperty(span, old.property(span));
+        }
+        cursor.setBlockCharFormat(chars);
         first = false;
     } else {
         cursor.insertBlock(format, QTextCharFormat());

@@ -313,6 +313,88 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     out.push_back(std::move(paragraph));
 }
 
+// Edits made in the editor live in the text table's formats, while the table
+// record (its JSON) holds what was read. Where a format no longer says what
+// the builder writes for the record, the edit wins; an untouched table keeps
+// its record exactly.
+static int modelBorderStyle(QTextFrameFormat::BorderStyle style)
+{
+    switch (style) {
+    case QTextFrameFormat::BorderStyle_Solid: return BorderSolid;
+    case QTextFrameFormat::BorderStyle_Dotted: return BorderDotted;
+    case QTextFrameFormat::BorderStyle_Dashed: return BorderDashed;
+    case QTextFrameFormat::BorderStyle_Double: return BorderDouble;
+    default: return BorderNone;
+    }
+}
+
+static void takeEditedBorder(BxBorderLine &line, const QTextTableCellFormat &cf, int styleProperty,
+                      QTextFrameFormat::BorderStyle style, qreal width, const QBrush &brush)
+{
+    if (!cf.hasProperty(styleProperty))
+        return;
+    const int recorded = line.style >= BorderSolid && line.style <= BorderDouble ? line.style : 0;
+    const double recordedWidth = recorded ? line.width : 0.0;
+    const QColor recordedColor = line.color.isValid() ? line.color : QColor(Qt::black);
+    const int now = modelBorderStyle(style);
+    const double nowWidth = now ? width : 0.0;
+    if (now == recorded && qFuzzyCompare(nowWidth + 1.0, recordedWidth + 1.0)
+        && (!now || brush.color() == recordedColor))
+        return;
+    line.style = now;
+    line.width = now ? width : line.width;
+    if (now)
+        line.color = brush.color();
+}
+
+static void takeEditedTableFormat(BxTable &table, const QTextTableFormat &format)
+{
+    BxTableProperties &p = table.properties;
+    const Qt::Alignment recordedAlign = p.alignment == 1   ? Qt::AlignHCenter
+                                        : p.alignment == 2 ? Qt::AlignRight
+                                        : p.alignment == 3 ? Qt::AlignJustify
+                                                           : Qt::AlignLeft;
+    const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
+    if (align != recordedAlign)
+        p.alignment = align == Qt::AlignHCenter ? 1 : align == Qt::AlignRight ? 2
+                      : align == Qt::AlignJustify ? 3 : 0;
+    const QTextLength width = format.width();
+    const QTextLength recordedWidth =
+        p.preferredWidth > 0 ? QTextLength(p.preferredWidthPercent ? QTextLength::PercentageLength
+                                                                   : QTextLength::FixedLength,
+                                           p.preferredWidth)
+                             : QTextLength();
+    if (width != recordedWidth) {
+        p.preferredWidth = width.type() == QTextLength::VariableLength ? 0.0 : width.rawValue();
+        p.preferredWidthPercent = width.type() == QTextLength::PercentageLength;
+    }
+    if ((format.headerRowCount() > 0) != p.repeatHeaderRows)
+        p.repeatHeaderRows = format.headerRowCount() > 0;
+    if (format.boolProperty(P::BxTableAllowRowBreak) != p.allowRowBreak)
+        p.allowRowBreak = format.boolProperty(P::BxTableAllowRowBreak);
+    const QList<QTextLength> constraints = format.columnWidthConstraints();
+    if (constraints.size() == table.cols) {
+        QList<double> widths;
+        bool differs = table.columnWidths.isEmpty();
+        for (int c = 0; c < table.cols; ++c) {
+            const QTextLength &l = constraints.at(c);
+            const double w = l.type() == QTextLength::FixedLength ? l.rawValue() : 0.0;
+            const double recorded = c < table.columnWidths.size() ? table.columnWidths.at(c) : 0.0;
+            differs = differs || !qFuzzyCompare(w + 1.0, qMax(recorded, 0.0) + 1.0);
+            widths.append(w);
+        }
+        if (differs)
+            table.columnWidths = widths;
+    }
+    if (format.hasProperty(P::BxTableRowHeights)) {
+        QList<double> heights;
+        for (const QVariant &h : format.property(P::BxTableRowHeights).toList())
+            heights.append(h.toDouble());
+        if (heights.size() == table.rows)
+            table.rowHeights = heights;
+    }
+}
+
 std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
 {
     const QTextTableFormat format = text->format();
@@ -328,6 +410,7 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
             fresh->properties = table->properties;
         table = std::move(fresh);
     }
+    takeEditedTableFormat(*table, format);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             BxTableCell *cell = table->cellAt(r, c);
@@ -355,6 +438,14 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
                 cell->paddingLeft = cf.leftPadding();
             if (cf.hasProperty(QTextFormat::TableCellRightPadding))
                 cell->paddingRight = cf.rightPadding();
+            takeEditedBorder(cell->borderTop, cf, QTextFormat::TableCellTopBorderStyle,
+                             cf.topBorderStyle(), cf.topBorder(), cf.topBorderBrush());
+            takeEditedBorder(cell->borderBottom, cf, QTextFormat::TableCellBottomBorderStyle,
+                             cf.bottomBorderStyle(), cf.bottomBorder(), cf.bottomBorderBrush());
+            takeEditedBorder(cell->borderLeft, cf, QTextFormat::TableCellLeftBorderStyle,
+                             cf.leftBorderStyle(), cf.leftBorder(), cf.leftBorderBrush());
+            takeEditedBorder(cell->borderRight, cf, QTextFormat::TableCellRightBorderStyle,
+                             cf.rightBorderStyle(), cf.rightBorder(), cf.rightBorderBrush());
             bool afterTable = false;
             for (auto it = textCell.begin(); !it.atEnd(); ++it) {
                 if (QTextTable *nested = qobject_cast<QTextTable *>(it.currentFrame())) {
