@@ -366,17 +366,11 @@ void BxExtendedCanvas::mouseMoveEvent(QMouseEvent *event)
         const double w = qMax(kMinDragSizePt, d->shapeResizeStartWidth + s.x() * delta.x());
         const double h = qMax(kMinDragSizePt, d->shapeResizeStartHeight + s.y() * delta.y());
         const QTextBlock shape = d->document->findBlockByNumber(d->selectedShapeBlock);
-        if (editable && shape.isValid() && shape.blockFormat().intProperty(BxProperty::BxBlockKind) == 7) {
-            QTextBlockFormat f = shape.blockFormat();
-            f.setProperty(BxProperty::BxShapeWidth, w);
-            f.setProperty(BxProperty::BxShapeHeight, h);
-            QTextCursor c(d->document);
-            c.setPosition(shape.position());
-            c.setBlockFormat(f);
-            update();
-            emit contentModified();
+        // The shape operations keep the shape's JSON (what the write-back
+        // reads) in step with its geometry.
+        if (editable && shape.isValid()
+            && canvasResizeShapeAtBlock(d->selectedShapeBlock, w, h))
             d->dragEditModified = true;
-        }
         return;
     }
     if (d->floatResizeHandle >= 0 && d->selectedFloat >= 0) {
@@ -400,16 +394,9 @@ void BxExtendedCanvas::mouseMoveEvent(QMouseEvent *event)
             d->shapeDragMoved = true;
         }
         const QTextBlock shape = d->document->findBlockByNumber(d->selectedShapeBlock);
-        if (editable && shape.isValid() && shape.blockFormat().intProperty(BxProperty::BxBlockKind) == 7) {
-            QTextBlockFormat f = shape.blockFormat();
-            f.setProperty(BxProperty::BxShapeX, d->shapeDragStartOffset.x() + delta.x());
-            f.setProperty(BxProperty::BxShapeY, d->shapeDragStartOffset.y() + delta.y());
-            QTextCursor c(d->document);
-            c.setPosition(shape.position());
-            c.setBlockFormat(f);
-            update();
-            emit contentModified();
-        }
+        if (editable && shape.isValid())
+            canvasMoveShapeAtBlock(d->selectedShapeBlock, d->shapeDragStartOffset.x() + delta.x(),
+                                   d->shapeDragStartOffset.y() + delta.y());
         return;
     }
     if (d->textDragPressed) {

@@ -1,5 +1,9 @@
 #include "canvas/bxextendedcanvas_p.h"
 
+#include "doc/bxshape.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextBlock>
 #include <QTextTable>
 
@@ -166,12 +170,9 @@ bool BxExtendedCanvas::canvasInsertShape(int kind, double w, double h)
     QTextBlockFormat shape;
     shape.setProperty(BxProperty::BxBlockKind, 7);
     shape.setProperty(BxProperty::BxShapeKind, kind);
-    shape.setProperty(BxProperty::BxShapeX, 0.0);
-    shape.setProperty(BxProperty::BxShapeY, 0.0);
-    shape.setProperty(BxProperty::BxShapeWidth, qMax(w, 1.0));
-    shape.setProperty(BxProperty::BxShapeHeight, qMax(h, 1.0));
     shape.setProperty(BxProperty::BxShapeStroke, QColor(Qt::black));
     shape.setProperty(BxProperty::BxShapeStrokeWidth, 1.0);
+    BxExtendedCanvasPrivate::setShapeGeometry(shape, 0.0, 0.0, qMax(w, 1.0), qMax(h, 1.0));
     d->cursor.insertBlock(shape, QTextCharFormat());
     d->cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     d->cursor.endEditBlock();
@@ -179,8 +180,52 @@ bool BxExtendedCanvas::canvasInsertShape(int kind, double w, double h)
     return true;
 }
 
-static bool setShapeProperties(BxExtendedCanvasPrivate *d, int blockNum, int first, double a,
-                               int second, double b)
+// The write-back reads a shape from its JSON, the canvas edits its geometry
+// properties: the geometry goes into the JSON too, everything else in the
+// JSON stays as it was. A shape read from a file has only its JSON, so its
+// geometry comes from there until the canvas sets it.
+static QJsonObject shapeJson(const QTextBlockFormat &f)
+{
+    return QJsonDocument::fromJson(f.stringProperty(BxProperty::BxShapeGroupJson).toUtf8()).object();
+}
+
+static double shapeValue(const QTextBlockFormat &f, int property, const QJsonObject &json,
+                         const char *key, double fallback)
+{
+    if (f.hasProperty(property))
+        return f.doubleProperty(property);
+    return json.value(QLatin1String(key)).toDouble(fallback);
+}
+
+void BxExtendedCanvasPrivate::setShapeGeometry(QTextBlockFormat &f, double x, double y, double w,
+                                               double h)
+{
+    QJsonObject json = shapeJson(f);
+    if (json.isEmpty()) {
+        const int kind = f.intProperty(BxProperty::BxShapeKind);
+        Doc::BxShape shape(static_cast<Doc::BxShapeKind>(kind >= 0 && kind <= 9 ? kind : 0));
+        shape.strokeColor = f.colorProperty(BxProperty::BxShapeStroke);
+        shape.strokeWidth = f.hasProperty(BxProperty::BxShapeStrokeWidth)
+            ? f.doubleProperty(BxProperty::BxShapeStrokeWidth)
+            : 1.0;
+        if (f.hasProperty(BxProperty::BxShapeFill))
+            shape.fillColor = f.colorProperty(BxProperty::BxShapeFill);
+        json = shape.toJson();
+    }
+    json.insert(QStringLiteral("x"), x);
+    json.insert(QStringLiteral("y"), y);
+    json.insert(QStringLiteral("width"), w);
+    json.insert(QStringLiteral("height"), h);
+    f.setProperty(BxProperty::BxShapeX, x);
+    f.setProperty(BxProperty::BxShapeY, y);
+    f.setProperty(BxProperty::BxShapeWidth, w);
+    f.setProperty(BxProperty::BxShapeHeight, h);
+    f.setProperty(BxProperty::BxShapeGroupJson,
+                  QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+}
+
+static bool setShapeProperties(BxExtendedCanvasPrivate *d, int blockNum, bool size, double a,
+                               double b)
 {
     if (d->objectEditsBlocked() || blockNum < 0)
         return false;
@@ -188,8 +233,12 @@ static bool setShapeProperties(BxExtendedCanvasPrivate *d, int blockNum, int fir
     if (!isShapeBlock(block))
         return false;
     QTextBlockFormat f = block.blockFormat();
-    f.setProperty(first, a);
-    f.setProperty(second, b);
+    const QJsonObject json = shapeJson(f);
+    const double x = size ? shapeValue(f, BxProperty::BxShapeX, json, "x", 0) : a;
+    const double y = size ? shapeValue(f, BxProperty::BxShapeY, json, "y", 0) : b;
+    const double w = size ? a : shapeValue(f, BxProperty::BxShapeWidth, json, "width", 100);
+    const double h = size ? b : shapeValue(f, BxProperty::BxShapeHeight, json, "height", 50);
+    BxExtendedCanvasPrivate::setShapeGeometry(f, x, y, w, h);
     QTextCursor(block).setBlockFormat(f);
     d->q->update();
     emit d->q->contentModified();
@@ -198,15 +247,14 @@ static bool setShapeProperties(BxExtendedCanvasPrivate *d, int blockNum, int fir
 
 bool BxExtendedCanvas::canvasMoveShapeAtBlock(int blockNum, double x, double y)
 {
-    return setShapeProperties(d.get(), blockNum, BxProperty::BxShapeX, x, BxProperty::BxShapeY, y);
+    return setShapeProperties(d.get(), blockNum, false, x, y);
 }
 
 bool BxExtendedCanvas::canvasResizeShapeAtBlock(int blockNum, double w, double h)
 {
     if (w <= 0 || h <= 0)
         return false;
-    return setShapeProperties(d.get(), blockNum, BxProperty::BxShapeWidth, w,
-                              BxProperty::BxShapeHeight, h);
+    return setShapeProperties(d.get(), blockNum, true, w, h);
 }
 
 bool BxExtendedCanvas::canvasDeleteSelectedShape()

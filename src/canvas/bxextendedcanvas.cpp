@@ -608,6 +608,7 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
     emit q->imageSelectedChanged();
     selectedShapeBlock = -1;
     selectedFloat = -1;
+    clearCellSelection();
     if (!modelDocument) {
         delete document;
         document = nullptr;

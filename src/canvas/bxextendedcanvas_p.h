@@ -281,6 +281,10 @@ public:
     int anchorBlockForPage(int page, int block) const;
     void floatsChanged(); // repaint, contentChanged, contentModified
     static void moveCursorOutOfTables(QTextCursor &cursor, QTextDocument *document);
+    // Sets a shape paragraph's offsets and size, in its geometry properties
+    // and in the JSON that the write-back reads. Shape moves and resizes go
+    // through here.
+    static void setShapeGeometry(QTextBlockFormat &format, double x, double y, double w, double h);
 
     // ---- keyboard and text input (bxcanvasinput.cpp) ----
     QTextCharFormat fieldFormatForTyping() const;

@@ -6,6 +6,8 @@
 #include "canvas/bxextendedcanvas_p.h"
 #include "text/bxextendeddocument.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -68,6 +70,7 @@ private slots:
     void insertBlocksLeaveTables();
     void replaceBlocksInRange();
     void bookmarksOnModelBlocks();
+    void insertionsSurviveTheWriteBack();
 };
 
 void TestCanvasBlocks::codeBlockAfterTheCaretParagraph()
@@ -263,6 +266,51 @@ void TestCanvasBlocks::bookmarksOnModelBlocks()
     QCOMPARE(BxExtendedCanvasTestAccess::d(f.canvas)->bookmarks.size(), 2);
     QCOMPARE(BxExtendedCanvasTestAccess::d(f.canvas)->bookmarks.value("B2").position(),
              doc->findBlockByNumber(twoBlock).position());
+}
+
+void TestCanvasBlocks::insertionsSurviveTheWriteBack()
+{
+    Fixture f({QStringLiteral("start")});
+    caret(f.canvas).movePosition(QTextCursor::End);
+    QVERIFY(call(f.canvas, "canvasInsertHorizontalRule").toBool());
+    QVERIFY(call(f.canvas, "canvasInsertMath", QStringLiteral("x^2")).toBool());
+    QVERIFY(call(f.canvas, "canvasInsertCodeBlock", QStringLiteral("python")).toBool());
+    call(f.canvas, "canvasInsertText", QStringLiteral("print(1)"));
+    QVERIFY(call(f.canvas, "canvasInsertPageBreak", false).toBool());
+    QVERIFY(call(f.canvas, "canvasInsertShape", 1, 40.0, 20.0).toBool());
+    call(f.canvas, "canvasInsertTable", 2, 2);
+    call(f.canvas, "canvasInsertText", QStringLiteral("cell"));
+    const QVariantMap before = call(f.canvas, "canvasDocumentStats").toMap();
+    emit f.vm.aboutToSave();
+    f.canvas->rebuildFromModelAuthoritative();
+    const QVariantMap after = call(f.canvas, "canvasDocumentStats").toMap();
+    for (const char *key : {"tables", "codeBlocks", "mathBlocks", "horizontalRules", "shapes",
+                            "pageBreaks"})
+        QVERIFY2(after.value(key).toInt() == before.value(key).toInt(), key);
+    QCOMPARE(after.value("tables").toInt(), 1);
+    QVERIFY(f.canvas->currentPlainText().contains(QStringLiteral("print(1)")));
+    QVERIFY(f.canvas->currentPlainText().contains(QStringLiteral("cell")));
+    // A moved and resized shape keeps its place and size through the write-back.
+    int shapeBlock = -1;
+    for (QTextBlock b = f.canvas->textDocument()->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().intProperty(BxProperty::BxBlockKind) == 7)
+            shapeBlock = b.blockNumber();
+    }
+    QVERIFY(shapeBlock >= 0);
+    QVERIFY(call(f.canvas, "canvasMoveShapeAtBlock", shapeBlock, 15.0, 25.0).toBool());
+    QVERIFY(call(f.canvas, "canvasResizeShapeAtBlock", shapeBlock, 70.0, 35.0).toBool());
+    emit f.vm.aboutToSave();
+    f.canvas->rebuildFromModelAuthoritative();
+    const QTextBlockFormat shape =
+        f.canvas->textDocument()->findBlockByNumber(shapeBlock).blockFormat();
+    QCOMPARE(shape.intProperty(BxProperty::BxBlockKind), 7);
+    const QJsonObject json =
+        QJsonDocument::fromJson(shape.stringProperty(BxProperty::BxShapeGroupJson).toUtf8()).object();
+    QCOMPARE(json.value("kind").toString(), QStringLiteral("ellipse"));
+    QCOMPARE(json.value("x").toDouble(), 15.0);
+    QCOMPARE(json.value("y").toDouble(), 25.0);
+    QCOMPARE(json.value("width").toDouble(), 70.0);
+    QCOMPARE(json.value("height").toDouble(), 35.0);
 }
 
 QTEST_MAIN(TestCanvasBlocks)

@@ -343,12 +343,25 @@ void TestCanvasObjects::shapesInsertMoveResizeDelete()
     QVERIFY(call(f.canvas, "canvasResizeShapeAtBlock", n, 50.0, 60.0).toBool());
     QVERIFY(!call(f.canvas, "canvasResizeShapeAtBlock", n, 0.0, 60.0).toBool());
     QVERIFY(!call(f.canvas, "canvasMoveShapeAtBlock", 0, 1.0, 1.0).toBool());
+    QVERIFY(!call(f.canvas, "canvasMoveShapeAtBlock", 99, 1.0, 1.0).toBool());
     QVERIFY(!call(f.canvas, "canvasMoveShapeAtBlock", -1, 1.0, 1.0).toBool());
     const QTextBlockFormat changed = doc->findBlockByNumber(n).blockFormat();
     QCOMPARE(changed.doubleProperty(BxProperty::BxShapeX), -5.0);
     QCOMPARE(changed.doubleProperty(BxProperty::BxShapeY), 12.0);
     QCOMPARE(changed.doubleProperty(BxProperty::BxShapeWidth), 50.0);
     QCOMPARE(changed.doubleProperty(BxProperty::BxShapeHeight), 60.0);
+    // The selected shape goes with its paragraph, as one undo step.
+    QSignalSpy selection(f.canvas, &BxExtendedCanvas::imageSelectedChanged);
+    QVERIFY(call(f.canvas, "selectShapeAtCursor").toBool());
+    QVERIFY(call(f.canvas, "canvasDeleteSelectedShape").toBool());
+    QVERIFY(!f.canvas->hasSelectedShape());
+    QVERIFY(selection.size() >= 1);
+    QCOMPARE(doc->blockCount(), 2);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        QVERIFY(!b.blockFormat().hasProperty(BxProperty::BxBlockKind));
+    QVERIFY(!call(f.canvas, "canvasDeleteSelectedShape").toBool());
+    call(f.canvas, "canvasUndo");
+    QCOMPARE(doc->findBlockByNumber(n).blockFormat().intProperty(BxProperty::BxBlockKind), 7);
 }
 
 void TestCanvasObjects::objectEditsRefusedWhenLocked_data()

@@ -100,6 +100,8 @@ private slots:
     void shapeGoesAfterTheOutermostTable();
 
     void cellBorders();
+    void cellBordersOnTheKeyboardSelection();
+    void bottomEdgeOfATable();
     void tableBorderAndProperties();
     void equalizeWidthsAndHeights();
     void columnDividerMoves_data();
@@ -111,6 +113,7 @@ private slots:
     void splitAndJoinTables();
     void tableToTextAndBack();
     void chartData();
+    void tableEditsSurviveTheWriteBack();
 };
 
 // ---- structure ------------------------------------------------------------------
@@ -391,6 +394,46 @@ void TestCanvasTables::cellBorders()
     QCOMPARE(call(f.canvas, "canvasCellBorderProperties").toMap(), QVariantMap());
 }
 
+void TestCanvasTables::cellBordersOnTheKeyboardSelection()
+{
+    Fixture f({QStringLiteral("text")});
+    QTextTable *table = makeTable(f, {{"a", "b"}, {"c", "d"}});
+    typeKey(f.canvas, Qt::Key_F5);
+    typeKey(f.canvas, Qt::Key_F5); // the whole table
+    QVERIFY(call(f.canvas, "cellSelectionActive").toBool());
+    QVERIFY(call(f.canvas, "canvasSetCellBorder", QVariantMap{{"borderStyle", "dotted"}}).toBool());
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c)
+            QCOMPARE(table->cellAt(r, c).format().toTableCellFormat().bottomBorderStyle(),
+                     QTextFrameFormat::BorderStyle_Dotted);
+    }
+    // A rebuild starts without a cell selection.
+    f.canvas->rebuildFromModelAuthoritative();
+    QVERIFY(!call(f.canvas, "cellSelectionActive").toBool());
+}
+
+void TestCanvasTables::bottomEdgeOfATable()
+{
+    Fixture f({QStringLiteral("text")});
+    QTextTable *table = makeTable(f, {{"a", "b"}, {"c", "d"}, {"e", "f"}});
+    auto *d = BxExtendedCanvasTestAccess::d(f.canvas);
+    const QRectF rect = d->laidOutTableRect(table);
+    QVERIFY(!rect.isNull());
+    QCOMPARE(d->laidOutRowHeights(table).size(), 3);
+    QTextTable *found = nullptr;
+    int rows = 0;
+    double bottom = 0;
+    QVERIFY(d->tableBottomEdgeAt(QPointF(rect.center().x(), rect.bottom() + 3), 4, &found, &rows,
+                                 &bottom));
+    QCOMPARE(found, table);
+    QCOMPARE(rows, 3);
+    QCOMPARE(bottom, rect.bottom());
+    QVERIFY(!d->tableBottomEdgeAt(QPointF(rect.center().x(), rect.bottom() + 6), 4, &found, &rows,
+                                  &bottom));
+    QVERIFY(!d->tableBottomEdgeAt(QPointF(rect.right() + 5, rect.bottom()), 4, &found, &rows,
+                                  &bottom));
+}
+
 void TestCanvasTables::tableBorderAndProperties()
 {
     Fixture f({QStringLiteral("text")});
@@ -665,6 +708,43 @@ void TestCanvasTables::chartData()
     const QVariantMap data = call(f.canvas, "currentTableChartData").toMap();
     QCOMPARE(data.value("labels").toStringList(), QStringList({"x", "y"}));
     QCOMPARE(data.value("values").toList().size(), 2);
+}
+
+void TestCanvasTables::tableEditsSurviveTheWriteBack()
+{
+    Fixture f({QStringLiteral("text")});
+    QTextTable *table = makeTable(f, {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}});
+    table->mergeCells(1, 0, 2, 1);
+    QVERIFY(call(f.canvas, "canvasSetCellBorder",
+                 QVariantMap{{"borderStyle", "dashed"}, {"cellBgColor", "#00ff00"}})
+                .toBool());
+    QVERIFY(call(f.canvas, "canvasSetTableProperties",
+                 QVariantMap{{"alignment", 2}, {"repeatHeaderRows", true}, {"rowHeight", 30.0}})
+                .toBool());
+    QTextTableFormat tf = table->format();
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 50),
+                                  QTextLength(QTextLength::FixedLength, 60),
+                                  QTextLength(QTextLength::FixedLength, 70)});
+    table->setFormat(tf);
+    emit f.vm.aboutToSave();
+    f.canvas->rebuildFromModelAuthoritative();
+    QTextTable *back = tableAt(f.canvas);
+    QVERIFY(back);
+    QCOMPARE(back->rows(), 3);
+    QCOMPARE(back->columns(), 3);
+    QCOMPARE(back->cellAt(1, 0).rowSpan(), 2);
+    QCOMPARE(cellText(back, 2, 2), QStringLiteral("i"));
+    const QTextTableCellFormat cf = back->cellAt(0, 0).format().toTableCellFormat();
+    QCOMPARE(cf.topBorderStyle(), QTextFrameFormat::BorderStyle_Dashed);
+    QCOMPARE(cf.background().color(), QColor(Qt::green));
+    const QTextTableFormat bf = back->format();
+    QCOMPARE(bf.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(bf.headerRowCount(), 1);
+    auto *l = qobject_cast<BxTextLayouter *>(f.canvas->textDocument()->documentLayout());
+    QCOMPARE(l->tableRowHeights(back), QList<qreal>({30.0, 30.0, 30.0}));
+    const QList<QTextLength> widths = bf.columnWidthConstraints();
+    QCOMPARE(widths.size(), 3);
+    QCOMPARE(widths.at(2).rawValue(), 70.0);
 }
 
 QTEST_MAIN(TestCanvasTables)
