@@ -128,7 +128,6 @@ void TestCanvasSave::corpusSavesAsWrittenBack()
     static const QStringList known{
         QStringLiteral("testFile_reader_writer_SimpleButtons.hwpx"),
         QStringLiteral("testFile_reader_writer_SimplePicture.hwpx"),
-        QStringLiteral("testFile_reader_writer_SimpleTable.hwpx"),
         QStringLiteral("testFile_tool_textextractor_Table.hwpx")};
     if (known.contains(QFileInfo(path).fileName()))
         QEXPECT_FAIL("", "model rebuilt from the text document is not yet stable", Continue);
