@@ -339,6 +339,22 @@ QVariantMap BxExtendedCanvas::layoutPageSize() const
     return {{QStringLiteral("width"), 595.28}, {QStringLiteral("height"), 841.89}};
 }
 
+QRectF BxExtendedCanvas::floatScreenRect(int index) const
+{
+    Doc::BxTextLayouter *l = d->layouter();
+    if (!l)
+        return {};
+    const QRectF r = l->floatRect(index);
+    if (!r.isValid())
+        return {};
+    const double z = d->zoom;
+    const double viewWidth = z > 0 ? width() / z : 0.0;
+    const double pageHeight = pageHeightPt();
+    const double x = r.x() + qMax(0.0, (viewWidth - d->document->size().width()) / 2);
+    const double y = r.y() + (pageHeight > 0 ? std::trunc(r.y() / pageHeight) * kPageGap : 0.0);
+    return QRectF(x * z, z * y - d->scrollY, r.width() * z, r.height() * z);
+}
+
 // ---- page images and PDF ---------------------------------------------------------
 
 void BxExtendedCanvasPrivate::paintPageForExport(QPainter *painter, int pageIndex,

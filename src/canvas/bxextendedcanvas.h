@@ -141,6 +141,7 @@ public:
     Q_INVOKABLE int layoutColumnCount() const;
     Q_INVOKABLE double layoutMarginTop() const;
     Q_INVOKABLE QVariantMap layoutPageSize() const;
+    Q_INVOKABLE QRectF floatScreenRect(int index) const;
     Q_INVOKABLE bool exportPagesToPdf(const QString &path);
     Q_INVOKABLE QImage renderPageImage(int page, int widthPx);
     Q_INVOKABLE QString canvasPageImageDataUrl(int page, int widthPx);

@@ -7,6 +7,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 #include "doc/bxsection.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
 
 #include <QPainter>
 #include <QTest>
@@ -90,6 +91,7 @@ private slots:
     void pageBorderFromPaper_data();
     void pageBorderFromPaper();
     void lineNumbersAndWatermark();
+    void floatRectangleInItemCoordinates();
 };
 
 void TestCanvasDecorations::pageNumbersFormat_data()
@@ -257,6 +259,37 @@ void TestCanvasDecorations::lineNumbersAndWatermark()
         for (int x = 0; x < mark.width() && !tinted; x += 2)
             tinted = mark.pixel(x, y) != qRgb(255, 255, 255);
     QVERIFY(tinted);
+}
+
+void TestCanvasDecorations::floatRectangleInItemCoordinates()
+{
+    Bound b(manyParagraphs(160), 1);
+    QVERIFY(b.canvas->floatScreenRect(0).isNull());
+    BxExtendedDocument *doc = b.canvas->textDocument();
+    BxFloatingObject pic;
+    pic.image = QImage(8, 8, QImage::Format_RGB32);
+    pic.width = 50;
+    pic.height = 30;
+    pic.pageAnchored = true;
+    pic.hasPosition = true;
+    pic.x = 100;
+    pic.y = 200;
+    pic.anchorBlock = doc->findBlock(b.canvas->documentPositionAtView(
+        QPointF(400, b.canvas->pageHeightPt() + 60))).blockNumber();
+    doc->floats.append(pic);
+    doc->markContentsDirty(0, doc->characterCount());
+    auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+    const QRectF layout = layouter->floatRect(0);
+    QVERIFY(layout.isValid());
+    b.canvas->setZoom(2.0);
+    b.canvas->setScrollY(100);
+    const QRectF item = b.canvas->floatScreenRect(0);
+    const double page = b.canvas->pageHeightPt();
+    const double xoff = qMax(0.0, (800 / 2.0 - b.canvas->pageWidthPt()) / 2);
+    QCOMPARE(item.width(), layout.width() * 2);
+    QCOMPARE(item.height(), layout.height() * 2);
+    QCOMPARE(item.x(), (layout.x() + xoff) * 2);
+    QCOMPARE(item.y(), 2 * (layout.y() + std::trunc(layout.y() / page) * 20) - 100);
 }
 
 QTEST_MAIN(TestCanvasDecorations)
