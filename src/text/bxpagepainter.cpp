@@ -225,6 +225,7 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         }
     }
     drawTabLeaders(painter, block, layout, origin);
+    repaintMarkedGlyphs(painter, block, layout, origin);
     drawCharacterDecorations(painter, block, layout, origin);
     if (q->showFormattingMarks)
         drawFormattingMarks(painter, block, layout, origin);
@@ -402,6 +403,45 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
                 }
             }
         }
+    }
+}
+
+void BxTextLayouterPrivate::repaintMarkedGlyphs(QPainter *painter, const QTextBlock &block,
+                                                const QTextLayout *layout, const QPointF &origin)
+{
+    const QString text = block.text();
+    for (const QTextLayout::FormatRange &range : layout->formats()) {
+        if (!range.format.boolProperty(GlyphRepaintProperty))
+            continue;
+        QTextCharFormat cf;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().position() - block.position() == range.start) {
+                cf = it.fragment().charFormat();
+                break;
+            }
+        }
+        const QBrush fg = cf.foreground();
+        painter->save();
+        painter->setPen(fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color());
+        QFont bold = pointFont(cf.font());
+        bold.setStrikeOut(false);
+        bold.setUnderline(false);
+        bold.setOverline(false);
+        painter->setFont(bold);
+        // Each glyph of the bold face at the place the regular face gave it.
+        const int end = qMin(range.start + range.length, int(text.size()));
+        for (int i = range.start; i < end; ++i) {
+            const QChar c = text.at(i);
+            if (c.isSpace() || c.isLowSurrogate())
+                continue;
+            const QTextLine line = layout->lineForTextPosition(i);
+            if (!line.isValid())
+                continue;
+            const int length = c.isHighSurrogate() && i + 1 < end ? 2 : 1;
+            painter->drawText(QPointF(origin.x() + line.cursorToX(i), origin.y() + line.y() + line.ascent()),
+                              text.mid(i, length));
+        }
+        painter->restore();
     }
 }
 

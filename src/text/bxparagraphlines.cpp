@@ -311,6 +311,10 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     else
         removeFormatRangesWithProperty(layout, WordScriptRangeProperty);
     applySpaceWidthRuns(layout, block, input.hasAuthoredLineStarts);
+    if (input.docxMode)
+        removeFormatRangesWithProperty(layout, GlyphRepaintProperty);
+    else
+        applyBoldWidthRuns(layout, block);
     option.setTabStopDistance(input.defaultTabStop * tabPositionScale());
     option.setTabs({});
     layout->setTextOption(option);

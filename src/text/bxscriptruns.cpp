@@ -1,5 +1,6 @@
 #include "text/bxscriptruns_p.h"
 
+#include "text/bxcellfit_p.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxfontmetrics_p.h"
 #include "text/bxtextlayouter_p.h"
@@ -320,6 +321,38 @@ void applySpaceWidthRuns(QTextLayout *layout, const QTextBlock &block, bool auth
 {
     replaceMarkedRanges(layout, SpaceWidthAdjustProperty,
                         authored ? authoredSpaceWidthRuns(block) : balancedSpaceWidthRuns(block));
+}
+
+QList<QTextLayout::FormatRange> boldWidthRuns(const QTextBlock &block)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.length() == 0)
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat() || !hasWiderBoldFace(cf.font()) || !isCjkOrLatinText(fragment.text()))
+            continue;
+        QTextLayout::FormatRange range =
+            markedRange(fragment.position() - block.position(), fragment.length(), GlyphRepaintProperty);
+        range.format.setFontWeight(QFont::Normal);
+        range.format.setForeground(QBrush(Qt::transparent));
+        if (cf.fontUnderline() || cf.underlineStyle() != QTextCharFormat::NoUnderline) {
+            // Qt draws the underline in the text colour unless told otherwise.
+            QColor line = cf.underlineColor();
+            if (!line.isValid())
+                line = cf.foreground().style() != Qt::NoBrush ? cf.foreground().color()
+                                                             : QColor(Qt::black);
+            range.format.setUnderlineColor(line);
+        }
+        ranges.append(range);
+    }
+    return ranges;
+}
+
+void applyBoldWidthRuns(QTextLayout *layout, const QTextBlock &block)
+{
+    replaceMarkedRanges(layout, GlyphRepaintProperty, boldWidthRuns(block));
 }
 
 void applyAuthoredTabWidths(QTextLayout *layout, const QString &text,

@@ -36,6 +36,12 @@ QList<QTextLayout::FormatRange> authoredSpaceWidthRuns(const QTextBlock &block);
 QList<QTextLayout::FormatRange> balancedSpaceWidthRuns(const QTextBlock &block);
 void applySpaceWidthRuns(QTextLayout *layout, const QTextBlock &block, bool authored);
 
+// Bold runs whose font has a real, wider bold face are laid out at the
+// regular face's advances (as the authoring program does) and drawn
+// invisibly; the painter repaints their glyphs in bold at those places.
+QList<QTextLayout::FormatRange> boldWidthRuns(const QTextBlock &block);
+void applyBoldWidthRuns(QTextLayout *layout, const QTextBlock &block);
+
 // Turns the authored widths of a paragraph's tabs into explicit tab stops
 // of the option, which is then set on the layout. A count that does not
 // match the tabs leaves the option without explicit stops.

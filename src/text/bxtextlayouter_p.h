@@ -153,6 +153,8 @@ public:
                         const QPointF &origin);
     void drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
                                   const QTextLayout *layout, const QPointF &origin);
+    void repaintMarkedGlyphs(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
+                             const QPointF &origin);
     void drawCharacterShadows(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
                               const QPointF &origin);
     void drawFormattingMarks(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,

@@ -3,6 +3,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bxparagraph.h"
+#include "text/bxcellfit_p.h"
 #include "text/bxconversioncontext.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
@@ -175,6 +176,7 @@ private slots:
     void doubleBorderLineDrawsTwoLines();
     void shadowsAndEmphasisMarksPaint();
     void shadowFollowsAWrappedRun();
+    void boldRunsKeepRegularWidths();
 };
 
 void TestLineLayout::initTestCase()
@@ -1250,6 +1252,46 @@ void TestLineLayout::shadowFollowsAWrappedRun()
     const QTextLine second = layout->lineAt(1);
     const QImage page = paintedPage(doc);
     QVERIFY(inkIn(page, QRect(int(r.x()), int(r.y() + second.y()), 200, int(second.height())), isRed) > 20);
+}
+
+void TestLineLayout::boldRunsKeepRegularWidths()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    QFont bold = fontOf(LatinFamily, 20);
+    bold.setWeight(QFont::Bold);
+    if (!hasWiderBoldFace(bold))
+        QSKIP("no wider bold face");
+    const QString text = QStringLiteral("ABCabc 0123");
+    qreal widths[3] = {0, 0, 0};
+    int ink[3] = {0, 0, 0};
+    int beyond[3] = {0, 0, 0};
+    for (int kind = 0; kind < 3; ++kind) { // regular, bold, bold in a Word document
+        BxExtendedDocument doc;
+        auto *layouter = layouterOf(doc);
+        layouter->setDocxMode(kind == 2);
+        fillDocument(doc, text, kind == 0 ? fontOf(LatinFamily, 20) : bold);
+        layouter->pageCount();
+        const QTextLayout *layout = doc.begin().layout();
+        widths[kind] = layout->lineAt(0).naturalTextWidth();
+        const QRectF r = layouter->blockBoundingRect(doc.begin()).translated(0, layouter->topMargin());
+        const QImage page = paintedPage(doc);
+        const int h = int(layout->lineAt(0).height()) + 2;
+        ink[kind] = inkIn(page, QRect(int(r.x()), int(r.y()), int(widths[kind]) + 4, h), isDark);
+        beyond[kind] = inkIn(page, QRect(int(r.x() + widths[kind]) + 6, int(r.y()), 200, h), isDark);
+        if (kind == 1) {
+            int marked = 0;
+            for (const QTextLayout::FormatRange &range : layout->formats())
+                marked += range.format.boolProperty(GlyphRepaintProperty) ? 1 : 0;
+            QCOMPARE(marked, 1);
+        }
+    }
+    // Laid out at the regular advances, painted in bold.
+    QVERIFY(qAbs(widths[1] - widths[0]) < 0.5);
+    QVERIFY(ink[1] > ink[0] * 1.15);
+    QCOMPARE(beyond[1], 0);
+    // Word documents lay bold out at its own width.
+    QVERIFY(widths[2] > widths[0] + 2);
 }
 
 QTEST_MAIN(TestLineLayout)
