@@ -199,6 +199,7 @@ private slots:
     void editingKeys_data();
     void editingKeys();
     void formatKeys();
+    void breakAndClipboardKeys();
     void lockedDocumentPassesOnlySelectionAndCopy();
     void trackedTypingKeepsTheOldText();
     void typingAfterANoteReferenceDoesNotGrowIt();
@@ -349,6 +350,38 @@ void TestCanvasInput::formatKeys()
     f.canvas->setZoom(0.3);
     key(f.canvas, Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(f.canvas->zoom(), 0.25);
+}
+
+void TestCanvasInput::breakAndClipboardKeys()
+{
+    Fixture f({QStringLiteral("one two")});
+    key(f.canvas, Qt::Key_End);
+    QCOMPARE(f.doc()->blockCount(), 1);
+    // Ctrl+Return breaks the page, Ctrl+Shift+Return the column.
+    key(f.canvas, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(call(f.canvas, "canvasDocumentStats").toMap().value("pageBreaks").toInt(), 1);
+    key(f.canvas, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(call(f.canvas, "canvasDocumentStats").toMap().value("columnBreaks").toInt(), 1);
+    key(f.canvas, Qt::Key_Z, Qt::ControlModifier);
+    key(f.canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.doc()->blockCount(), 1);
+    // Ctrl+Insert copies, Shift+Insert pastes, Ctrl+X cuts the selection.
+    key(f.canvas, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    key(f.canvas, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one"));
+    key(f.canvas, Qt::Key_End);
+    key(f.canvas, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("one twoone"));
+    key(f.canvas, Qt::Key_Home);
+    key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    key(f.canvas, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("ne twoone"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("o"));
+    // Ctrl+X without a selection is no edit; the key travels on.
+    QVERIFY(!key(f.canvas, Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18")));
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("ne twoone"));
 }
 
 void TestCanvasInput::lockedDocumentPassesOnlySelectionAndCopy()
