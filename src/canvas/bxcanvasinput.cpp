@@ -36,7 +36,7 @@ static bool isModifierKey(int key)
 
 // ---- form fields ----------------------------------------------------------------
 
-static QTextCharFormat fieldFormatAt(Doc::BxExtendedDocument *document, int position)
+static QTextCharFormat typedFieldFormatAt(Doc::BxExtendedDocument *document, int position)
 {
     if (!document || position < 0 || position >= document->characterCount() - 1)
         return {};
@@ -47,33 +47,9 @@ static QTextCharFormat fieldFormatAt(Doc::BxExtendedDocument *document, int posi
     return f.hasProperty(BxProperty::BxFormFieldKind) ? f : QTextCharFormat();
 }
 
-QTextCharFormat BxExtendedCanvasPrivate::fieldFormatForTyping() const
-{
-    // The forms part of the canvas owns this rule as the slot
-    // formFieldFormatForTyping; ask it by name and fall back to the same rule
-    // while it is absent.
-    QTextCharFormat format;
-    if (q->metaObject()->indexOfMethod("formFieldFormatForTyping()") >= 0
-        && QMetaObject::invokeMethod(q, "formFieldFormatForTyping", Qt::DirectConnection,
-                                     Q_RETURN_ARG(QTextCharFormat, format)))
-        return format;
-    if (!document || cursor.isNull())
-        return {};
-    if (cursor.hasSelection())
-        return fieldFormatAt(document, cursor.selectionStart());
-    const QTextCharFormat before = fieldFormatAt(document, cursor.position() - 1);
-    const QTextCharFormat after = fieldFormatAt(document, cursor.position());
-    if (before.hasProperty(BxProperty::BxFormFieldKind)
-        && before.stringProperty(BxProperty::BxFormFieldName)
-            == after.stringProperty(BxProperty::BxFormFieldName)
-        && after.hasProperty(BxProperty::BxFormFieldKind))
-        return before;
-    return {};
-}
-
 QVariant BxExtendedCanvasPrivate::formFieldNameAt(int position) const
 {
-    const QTextCharFormat f = fieldFormatAt(document, position);
+    const QTextCharFormat f = typedFieldFormatAt(document, position);
     if (!f.hasProperty(BxProperty::BxFormFieldKind))
         return {};
     return f.stringProperty(BxProperty::BxFormFieldName);
@@ -136,12 +112,14 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
         cursor.beginEditBlock();
 
     // Typing over a selection that holds note references takes the format of
-    // its first ordinary text, never a reference's. Relabelling the remaining
-    // notes belongs to the notes part of the canvas.
+    // its first ordinary text, never a reference's, and the remaining notes
+    // are relabelled.
+    QStringList noteStyles;
     if (cursor.hasSelection() && !cursor.hasComplexSelection() && !isTracking()) {
+        noteStyles = noteStylesAtSelection(false);
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
-        bool holdsReference = isNoteReferenceFormat(cursor.charFormat());
+        bool holdsReference = !noteStyles.isEmpty() || isNoteReferenceFormat(cursor.charFormat());
         QTextCharFormat plain;
         bool plainFound = false;
         for (QTextBlock b = document->findBlock(start); b.isValid() && b.position() < end;
@@ -150,9 +128,7 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
                 const QTextFragment frag = it.fragment();
                 if (frag.position() + frag.length() <= start || frag.position() >= end)
                     continue;
-                if (isNoteReferenceFormat(frag.charFormat())) {
-                    holdsReference = true;
-                } else if (!plainFound) {
+                if (!isNoteReferenceFormat(frag.charFormat()) && !plainFound) {
                     plain = frag.charFormat();
                     plainFound = true;
                 }
@@ -221,7 +197,7 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
         cursor.insertText(text, f);
         hasTrackedChangeMarks = true;
     } else {
-        const QTextCharFormat field = fieldFormatForTyping();
+        const QTextCharFormat field = q->formFieldFormatForTyping();
         if (field.hasProperty(BxProperty::BxFormFieldKind)) {
             QTextCharFormat f = cursor.charFormat();
             f.setProperty(BxProperty::BxFormFieldName, field.property(BxProperty::BxFormFieldName));
@@ -231,6 +207,7 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
             cursor.insertText(text);
         }
     }
+    renumberNoteStyles(noteStyles);
     if (grouped)
         cursor.endEditBlock();
 }
@@ -619,11 +596,8 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
         if (ctrl && !cursor.hasSelection())
             cursor.movePosition(forward ? QTextCursor::NextWord : QTextCursor::PreviousWord,
                                 QTextCursor::KeepAnchor);
-        // Deleting with note relabelling and tracked deletion is the clipboard
-        // part's deleteAtCursor; the keyboard only chooses what to delete.
-        cursor.beginEditBlock();
-        const bool changed = deleteAtCursor(forward);
-        cursor.endEditBlock();
+        // The deletion itself relabels notes and tracks the change.
+        const bool changed = deleteWithNotes(forward);
         if (changed || ctrl)
             editTail();
         return;
@@ -766,7 +740,7 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
                 return;
             }
             if (QGuiApplication::clipboard() && cursor.hasSelection()) {
-                q->applyVmEdit(QStringLiteral("copy"), {});
+                copySelectionToClipboard();
                 return;
             }
             break;

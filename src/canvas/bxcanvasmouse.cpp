@@ -43,10 +43,6 @@ static QPointF cornerSigns(int corner)
     }
 }
 
-static bool hasOwnMethod(const QObject *object, const char *signature)
-{
-    return object->metaObject()->indexOfMethod(signature) >= 0;
-}
 
 static void endDragEditOf(BxExtendedCanvasPrivate *d)
 {
@@ -102,15 +98,9 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
     } else {
         hit.position = position;
     }
-    // Check boxes belong to the forms part of the canvas; reached by name.
-    if (hit.kind == HitCheckboxMark && hasOwnMethod(this, "canvasToggleCheckboxAt(int)")) {
-        bool toggled = false;
-        QMetaObject::invokeMethod(this, "canvasToggleCheckboxAt", Qt::DirectConnection,
-                                  Q_RETURN_ARG(bool, toggled), Q_ARG(int, hit.index));
-        if (toggled) {
-            event->accept();
-            return;
-        }
+    if (hit.kind == HitCheckboxMark && canvasToggleCheckboxAt(hit.index)) {
+        event->accept();
+        return;
     }
     if (button == Qt::LeftButton) {
         endDragEditOf(d.get());
@@ -543,10 +533,13 @@ void BxExtendedCanvas::mouseReleaseEvent(QMouseEvent *event)
             if (!active || !editable) {
                 d->cursor.setPosition(v);
             } else if (v < d->cursor.selectionStart() || v > d->cursor.selectionEnd()) {
-                // Move the selected text to the drop point. The notes part of
-                // the canvas carries note paragraphs along with references.
+                // Move the selected text to the drop point; note paragraphs
+                // travel with their references and the notes are relabelled.
                 const QTextDocumentFragment moving = d->cursor.selection();
                 const bool tracked = d->isTracking();
+                const QByteArray notes = d->notesClipboardPayload();
+                const QStringList noteStyles =
+                    notes.isEmpty() ? QStringList() : d->noteStylesAtSelection(false);
                 QTextCursor drop(d->document);
                 drop.setPosition(v);
                 drop.setKeepPositionOnInsert(true);
@@ -555,11 +548,13 @@ void BxExtendedCanvas::mouseReleaseEvent(QMouseEvent *event)
                     d->deleteSelectionTracked();
                 else
                     d->cursor.removeSelectedText();
+                d->renumberNoteStyles(noteStyles);
                 const int s = drop.position();
                 d->cursor.setPosition(s);
                 d->cursor.insertFragment(moving);
                 if (tracked)
                     d->markTrackedInsertion(s, d->cursor.position());
+                d->pasteNotes(s, d->cursor.position(), notes, tracked);
                 d->cursor.endEditBlock();
                 d->ensureCaretVisible();
                 emit contentModified();

@@ -287,7 +287,6 @@ public:
     static void setShapeGeometry(QTextBlockFormat &format, double x, double y, double w, double h);
 
     // ---- keyboard and text input (bxcanvasinput.cpp) ----
-    QTextCharFormat fieldFormatForTyping() const;
     QVariant formFieldNameAt(int position) const;
     bool goToAdjacentFormField(bool backward);
     void autoCorrectBeforeCaret();

@@ -203,6 +203,7 @@ private slots:
     void lockedDocumentPassesOnlySelectionAndCopy();
     void trackedTypingKeepsTheOldText();
     void typingAfterANoteReferenceDoesNotGrowIt();
+    void typingAndDraggingOverNotesRelabelsThem();
     void tabMovesThroughTableCells();
     void tabMovesThroughFormFields();
     void escapeLetsGoOfObjects();
@@ -478,6 +479,43 @@ void TestCanvasInput::typingAfterANoteReferenceDoesNotGrowIt()
     type(f.canvas, QStringLiteral("Z"));
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("seZb tail"));
     QVERIFY(!formatAt(f.doc(), 2).isAnchor());
+}
+
+void TestCanvasInput::typingAndDraggingOverNotesRelabelsThem()
+{
+    Fixture f({QStringLiteral("first second third")});
+    auto moveTo = [&](int position) {
+        key(f.canvas, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < position; ++i)
+            key(f.canvas, Qt::Key_Right);
+    };
+    moveTo(5);
+    call(f.canvas, "canvasInsertNote", QStringLiteral("*"), QStringLiteral("one"),
+         QStringLiteral("Footnote"), QString(), 1);
+    moveTo(13);
+    call(f.canvas, "canvasInsertNote", QStringLiteral("*"), QStringLiteral("two"),
+         QStringLiteral("Footnote"), QString(), 1);
+    QCOMPARE(f.canvas->currentPlainText(),
+             QStringLiteral("first1 second2 third\n1 one\n2 two"));
+    // Typing over the first reference takes its note away and relabels the
+    // other one.
+    moveTo(4);
+    for (int i = 0; i < 3; ++i)
+        key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    type(f.canvas, QStringLiteral("Z"));
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("firsZsecond1 third\n1 two"));
+    QVERIFY(!formatAt(f.doc(), 4).isAnchor());
+    // Dragging the remaining reference elsewhere keeps its note.
+    moveTo(11);
+    key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    const QPointF grab = f.itemPointOf(11) + QPointF(1, 0);
+    const QPointF drop = f.itemPointOf(18);
+    mouse(f.canvas, QEvent::MouseButtonPress, grab);
+    QMouseEvent move(QEvent::MouseMove, drop, drop, Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseButtonRelease, drop);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("firsZsecond third1\n1 two"));
+    QCOMPARE(formatAt(f.doc(), 17).anchorHref(), QStringLiteral("#fn-1"));
 }
 
 void TestCanvasInput::tabMovesThroughTableCells()
