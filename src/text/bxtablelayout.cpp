@@ -183,6 +183,7 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
 {
     CellContent content;
     int children = 0;
+    qreal trailingAfter = 0;
     const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
     for (auto it = cell.begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
@@ -205,6 +206,7 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
             content.tables.append({nested, t});
             content.tableFirstBlocks.append(first);
             content.height += h;
+            trailingAfter = 0;
             continue;
         }
         const QTextBlock block = it.currentBlock();
@@ -226,12 +228,23 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
         fit.docxMode = d->docxMode;
         if (fitCellParagraph(block, layout, cellFormat, fit))
             d->blockLayoutCache.remove(layout);
-        content.height += qMax(format.topMargin(), 0.0);
+        const qreal before = qMax(format.topMargin(), 0.0);
+        const qreal after = qMax(format.bottomMargin(), 0.0);
         const qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
-        content.blocks.append({n, left, content.height, lineWidth, h});
-        content.height += h + qMax(format.bottomMargin(), 0.0);
         ++children;
+        if (block.length() <= 1 && format.hasProperty(P::BxStructuralSpacer)) {
+            // An empty paragraph that only keeps a nested table apart takes
+            // no room.
+            content.blocks.append({n, left, content.height + before, lineWidth, 0});
+            continue;
+        }
+        content.height += before;
+        content.blocks.append({n, left, content.height, lineWidth, h});
+        content.height += h + after;
+        trailingAfter = after;
     }
+    // The cell ends at its last paragraph's text, not below its spacing.
+    content.height -= trailingAfter;
     // Only a cell that holds nothing but one line of text shrinks to its ink.
     if (tight && children == 1 && content.blocks.size() == 1) {
         Placed &only = content.blocks.first();

@@ -108,6 +108,8 @@ private slots:
     void columnWidths();
     void nestedColumnWidths_data();
     void nestedColumnWidths();
+    void cellContentStacks_data();
+    void cellContentStacks();
     void emptyRowsKeepAFloor_data();
     void emptyRowsKeepAFloor();
     void pageBreakModes_data();
@@ -242,6 +244,46 @@ void TestTableLayout::nestedColumnWidths()
     for (int c = 0; c < 2; ++c)
         QVERIFY2(qAbs(edges.at(c + 1) - edges.at(c) - expected.at(c)) < 0.01,
                  qPrintable(QStringLiteral("column %1: %2").arg(c).arg(edges.at(c + 1) - edges.at(c))));
+}
+
+void TestTableLayout::cellContentStacks_data()
+{
+    QTest::addColumn<bool>("spacer");  // the middle paragraph is an empty structural spacer
+    QTest::addColumn<qreal>("expected"); // row height
+
+    // Three 20 pt paragraphs with 5 pt after each: the last one's spacing
+    // after is not part of the cell.
+    QTest::newRow("paragraphs with spacing after") << false << 3 * 20.0 + 2 * 5;
+    QTest::newRow("a structural spacer takes no room") << true << 2 * 20.0 + 5;
+}
+
+void TestTableLayout::cellContentStacks()
+{
+    QFETCH(bool, spacer);
+    QFETCH(qreal, expected);
+
+    BxExtendedDocument doc;
+    QTextTableFormat format;
+    format.setCellPadding(0);
+    QTextTable *table = appendTable(doc, 1, 1, format);
+    QTextCursor cursor = table->cellAt(0, 0).firstCursorPosition();
+    for (int i = 0; i < 3; ++i) {
+        QTextBlockFormat f;
+        f.setLineHeight(20, QTextBlockFormat::FixedHeight);
+        f.setBottomMargin(5);
+        const bool empty = spacer && i == 1;
+        if (empty)
+            f.setProperty(P::BxStructuralSpacer, 1);
+        if (i > 0)
+            cursor.insertBlock(f);
+        else
+            cursor.setBlockFormat(f);
+        if (!empty)
+            cursor.insertText(QStringLiteral("x\x2028y")); // two lines: never tight
+    }
+    const BxTableLayout t = layouterOf(doc)->tableLayout(table);
+    // Each text paragraph holds two 20 pt lines.
+    QCOMPARE(rowHeight(t, 0), expected + (spacer ? 2 : 3) * 20.0);
 }
 
 void TestTableLayout::emptyRowsKeepAFloor_data()
