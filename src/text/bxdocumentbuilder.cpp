@@ -40,6 +40,7 @@ public:
     void build();
 
 private:
+    void applyAnchorLineGap(QTextTableFormat &format, const BxTable &table) const;
     void emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, bool topLevel,
                    bool moved, const BxPageSetup &setup);
     void newBlock(QTextCursor &cursor, bool &first, const QTextBlockFormat &format);
@@ -53,6 +54,8 @@ private:
     BxExtendedDocument *m_doc;
     const BxDocument &m_model;
     int m_pendingSectionId = -1;
+    const BxSection *m_section = nullptr; // the section and model index being built
+    int m_blockIndex = -1;
     QString m_pendingMeta;
     QList<ColumnChange> m_columnChanges;
     QList<QPair<QTextTable *, QList<qreal>>> m_rowHeights;
@@ -201,6 +204,8 @@ void Builder::build()
             const BxBlock *block = section->blockAt(index);
             if (!block)
                 continue;
+            m_section = section;
+            m_blockIndex = index;
             if (block->columnsFromHere > 0)
                 m_columnChanges.append({first ? 0 : m_doc->blockCount(), block->columnsFromHere,
                                         block->columnGapFromHere,
@@ -226,6 +231,8 @@ void Builder::build()
             emitBlock(cursor, first, *block, true, moved.contains(index), section->pageSetup);
         }
     }
+    m_section = nullptr;
+    m_blockIndex = -1;
     for (const ColumnChange &change : std::as_const(m_columnChanges)) {
         QTextBlock block = m_doc->findBlockByNumber(change.start);
         if (change.isTable) {
@@ -462,6 +469,27 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
     cursor.insertImage(imageFormat);
 }
 
+// A table set in the text of its paragraph keeps that paragraph's line gap
+// below it: the nearest paragraph before it anchored the same way says how
+// much.
+void Builder::applyAnchorLineGap(QTextTableFormat &format, const BxTable &table) const
+{
+    if (!table.properties.treatAsChar || table.textAnchor == 0 || table.beforeText
+        || format.hasProperty(P::BxTableLineGap) || !m_section || m_blockIndex < 0)
+        return;
+    for (int i = m_blockIndex - 1; i >= 0 && i >= m_blockIndex - 8; --i) {
+        const BxBlock *block = m_section->blockAt(i);
+        if (!block || block->textAnchor != table.textAnchor)
+            return;
+        if (block->type() != BxBlockType::Paragraph)
+            continue;
+        const BxParaFormat &pf = static_cast<const BxParagraph *>(block)->paraFormat;
+        if (pf.authoredLinePitch > 0 && pf.authoredLineGap != 0)
+            format.setProperty(P::BxTableLineGap, pf.authoredLineGap);
+        return;
+    }
+}
+
 QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &table,
                                bool topLevel, bool moved, const BxPageSetup &setup, int depth)
 {
@@ -493,8 +521,10 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
     QTextTableFormat format;
     format.setTopMargin(qMax(p.spaceBefore, 0.0));
     format.setBottomMargin(qMax(p.spaceAfter, 0.0));
-    if (topLevel)
+    if (topLevel) {
         applyTableOuterMargins(format, table);
+        applyAnchorLineGap(format, table);
+    }
     int largest = 0;
     double borderWidth = 0;
     QColor borderColour;

@@ -2,6 +2,7 @@
 // rows, Word's rules and the outer margins the bridge gives a table.
 
 #include "doc/bxdocument.h"
+#include "doc/bxhorizontalrule.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
 #include "text/bxdocumentbuilder.h"
@@ -129,6 +130,8 @@ private slots:
     void debugLinesGoToStderr();
     void bridgeWritesOuterMargins_data();
     void bridgeWritesOuterMargins();
+    void anchoredTableTakesItsParagraphsLineGap_data();
+    void anchoredTableTakesItsParagraphsLineGap();
 };
 
 void TestTableLayout::columnWidths_data()
@@ -736,6 +739,53 @@ void TestTableLayout::bridgeWritesOuterMargins()
         if (expected.at(i) >= 0)
             QCOMPARE(f.doubleProperty(keys[i]), expected.at(i));
     }
+}
+
+void TestTableLayout::anchoredTableTakesItsParagraphsLineGap_data()
+{
+    QTest::addColumn<int>("tableAnchor");
+    QTest::addColumn<int>("betweenAnchor"); // the block between paragraph and table
+    QTest::addColumn<bool>("beforeText");
+    QTest::addColumn<double>("expected");   // -1: no line gap
+
+    QTest::newRow("the paragraph's gap, past a rule of the same anchor") << 5 << 5 << false << 4.0;
+    QTest::newRow("another anchor in between stops the search") << 5 << 3 << false << -1.0;
+    QTest::newRow("a table before its text takes none") << 5 << 5 << true << -1.0;
+    QTest::newRow("an unanchored table takes none") << 0 << 0 << false << -1.0;
+}
+
+void TestTableLayout::anchoredTableTakesItsParagraphsLineGap()
+{
+    QFETCH(int, tableAnchor);
+    QFETCH(int, betweenAnchor);
+    QFETCH(bool, beforeText);
+    QFETCH(double, expected);
+
+    BxDocument model;
+    BxSection *section = model.addSection();
+    auto paragraph = std::make_unique<BxParagraph>();
+    paragraph->textAnchor = tableAnchor;
+    paragraph->paraFormat.authoredLinePitch = 16;
+    paragraph->paraFormat.authoredLineGap = 4;
+    section->addBlock(std::move(paragraph));
+    // Between them: a block that is not a paragraph (passed over when it
+    // shares the anchor) or a paragraph of another anchor.
+    std::unique_ptr<BxBlock> between;
+    if (betweenAnchor == tableAnchor)
+        between = std::make_unique<BxHorizontalRule>();
+    else
+        between = std::make_unique<BxParagraph>();
+    between->textAnchor = betweenAnchor;
+    section->addBlock(std::move(between));
+    BxTable *table = addModelTable(section);
+    table->textAnchor = tableAnchor;
+    table->beforeText = beforeText;
+    auto doc = buildExtendedDocument(model);
+    QTextTable *built = firstTable(*doc);
+    QVERIFY(built);
+    QCOMPARE(built->format().hasProperty(P::BxTableLineGap), expected >= 0);
+    if (expected >= 0)
+        QCOMPARE(built->format().doubleProperty(P::BxTableLineGap), expected);
 }
 
 QTEST_MAIN(TestTableLayout)
