@@ -1,9 +1,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 
-#include <QDesktopServices>
 #include <QSet>
 #include <QTextBlock>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -305,68 +303,11 @@ QString BxExtendedCanvas::canvasLinkAtCursor() const
     return earlier.charFormat().isAnchor() ? earlier.charFormat().anchorHref() : QString();
 }
 
-// Follows a link the way a click on it does: a note reference shows its note,
-// a bookmark link moves the caret, a web or mail address opens outside.
-bool BxExtendedCanvasPrivate::followLinkFormat(const QTextCharFormat &format)
-{
-    scheduleCaretStateRefresh();
-    Doc::BxTextLayouter *l = layouter();
-    const QString href = format.anchorHref();
-    if (!l || !format.isAnchor() || href.isEmpty())
-        return false;
-    if (isNoteReferenceFormat(format)) {
-        const int n = href.mid(4).toInt();
-        const QString style = href.startsWith(QLatin1String("#fn-")) ? QStringLiteral("Footnote")
-                                                                      : QStringLiteral("Endnote");
-        if (n > 0) {
-            int count = 0;
-            for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-                if (b.blockFormat().stringProperty(BxProperty::BxStyleName)
-                        .compare(style, Qt::CaseInsensitive) != 0)
-                    continue;
-                if (count++ == n) {
-                    const double top = l->blockBoundingRect(b).top();
-                    const double h = q->pageHeightPt();
-                    const double view = h > 0 ? top + kPageGap * std::floor(top / h) : top;
-                    q->setScrollY(qMax(0.0, zoom * view - 20));
-                    break;
-                }
-            }
-        }
-        return true;
-    }
-    if (href.startsWith(QLatin1Char('#'))) {
-        QString name = format.stringProperty(BxProperty::BxLinkBookmarkName);
-        if (name.isEmpty())
-            name = href.mid(1);
-        const auto it = bookmarks.constFind(name);
-        if (it == bookmarks.constEnd() || it->isNull())
-            return false;
-        cursor = *it;
-        ensureCaretVisible();
-        q->update();
-        return true;
-    }
-    const QUrl url(href);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-            || scheme == QLatin1String("mailto")))
-        QDesktopServices::openUrl(url);
-    else
-        qWarning("BxExtendedCanvas: refused to open hyperlink with disallowed scheme '%s' (href='%s')",
-                 qPrintable(scheme), qPrintable(href));
-    return true;
-}
-
 bool BxExtendedCanvas::canvasFollowLinkAtCursor()
 {
-    if (!d->document || d->cursor.isNull())
+    if (!d->document)
         return false;
-    QTextCharFormat after;
-    if (d->charFormatAt(d->cursor.position(), &after) && after.isAnchor())
-        return d->followLinkFormat(after);
-    return d->followLinkFormat(d->cursor.charFormat());
+    return d->followLink(d->linkFormatAtCaret());
 }
 
 bool BxExtendedCanvas::canvasGoToModelBlock(int section, int block)

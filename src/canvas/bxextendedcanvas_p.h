@@ -161,7 +161,6 @@ public:
     // References, fields and forms
     bool referenceEditRefused() const;
     void referenceEditDone();
-    bool followLinkFormat(const QTextCharFormat &format);
     QTextCharFormat formFieldFormatAt(int position) const;
 
     // Find and replace
