@@ -791,6 +791,20 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         format.setProperty(P::BxBlockKind, kind);
         const QString json = compactJson(block.toJson());
         format.setProperty(kind == 9 ? P::BxConnectorJson : P::BxShapeGroupJson, json);
+        if (block.type() == BxBlockType::Shape) {
+            // The geometry the editor hit-tests, moves and resizes.
+            const auto &shape = static_cast<const BxShape &>(block);
+            format.setProperty(P::BxShapeKind, int(shape.kind));
+            format.setProperty(P::BxShapeX, shape.x);
+            format.setProperty(P::BxShapeY, shape.y);
+            format.setProperty(P::BxShapeWidth, shape.width);
+            format.setProperty(P::BxShapeHeight, shape.height);
+            format.setProperty(P::BxShapeStrokeWidth, shape.strokeWidth);
+            if (shape.strokeColor.isValid())
+                format.setProperty(P::BxShapeStroke, shape.strokeColor);
+            if (shape.fillColor.isValid())
+                format.setProperty(P::BxShapeFill, shape.fillColor);
+        }
         placeholder(format);
         break;
     }

@@ -390,8 +390,13 @@ static void takeEditedTableFormat(BxTable &table, const QTextTableFormat &format
         QList<double> heights;
         for (const QVariant &h : format.property(P::BxTableRowHeights).toList())
             heights.append(h.toDouble());
-        if (heights.size() == table.rows)
+        if (heights.size() == table.rows) {
             table.rowHeights = heights;
+        } else if (heights.isEmpty()) {
+            // The user row heights were cleared in the editor.
+            table.rowHeights.clear();
+            table.rowSpanHeights.clear();
+        }
     }
 }
 
