@@ -354,9 +354,9 @@ bool BxExtendedCanvas::canvasSetTableProperties(const QVariantMap &props)
         if (h > 0) {
             BxExtendedCanvasPrivate::storeTableRowHeights(table, QList<double>(table->rows(), h));
         } else {
-            QTextTableFormat cleared = table->format();
-            cleared.clearProperty(BxProperty::BxTableRowHeights);
-            table->setFormat(cleared);
+            // An empty list rather than none: the heights a table was read
+            // with are then cleared in the model too, at the next write-back.
+            BxExtendedCanvasPrivate::storeTableRowHeights(table, {});
             if (Doc::BxTextLayouter *l = d->layouter())
                 l->setTableRowHeights(table, {});
         }

@@ -3,6 +3,7 @@
 
 #include "bxcanvastestsupport.h"
 
+#include "doc/bxshape.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
 
@@ -72,6 +73,7 @@ private slots:
     void resizeAndMoveFloats();
     void pageAnchoredMoveFindsItsPage();
     void shapesInsertMoveResizeDelete();
+    void shapesFromTheModelMoveAndKeepTheirLook();
     void objectEditsRefusedWhenLocked_data();
     void objectEditsRefusedWhenLocked();
 };
@@ -362,6 +364,39 @@ void TestCanvasObjects::shapesInsertMoveResizeDelete()
     QVERIFY(!call(f.canvas, "canvasDeleteSelectedShape").toBool());
     call(f.canvas, "canvasUndo");
     QCOMPARE(doc->findBlockByNumber(n).blockFormat().intProperty(BxProperty::BxBlockKind), 7);
+}
+
+void TestCanvasObjects::shapesFromTheModelMoveAndKeepTheirLook()
+{
+    BxDocument model = makeDocument({QStringLiteral("text")});
+    auto shape = std::make_unique<BxShape>(BxShapeKind::Ellipse);
+    shape->x = 10;
+    shape->y = 20;
+    shape->width = 30;
+    shape->height = 40;
+    shape->fillColor = QColor(Qt::red);
+    model.section(0)->addBlock(std::move(shape));
+    BxStubViewModel vm(&model);
+    QQuickWindow window;
+    auto *canvas = new BxExtendedCanvas(window.contentItem());
+    canvas->setSize(QSizeF(800, 600));
+    canvas->setViewModel(&vm);
+    const QTextBlock block = canvas->textDocument()->findBlockByNumber(1);
+    const QTextBlockFormat f = block.blockFormat();
+    QCOMPARE(f.intProperty(BxProperty::BxBlockKind), 7);
+    QCOMPARE(f.doubleProperty(BxProperty::BxShapeX), 10.0);
+    QCOMPARE(f.doubleProperty(BxProperty::BxShapeHeight), 40.0);
+    QCOMPARE(f.colorProperty(BxProperty::BxShapeFill), QColor(Qt::red));
+    QVERIFY(call(canvas, "canvasMoveShapeAtBlock", 1, 50.0, 60.0).toBool());
+    emit vm.aboutToSave();
+    const auto *saved = dynamic_cast<BxShape *>(model.section(0)->blocks.at(1).get());
+    QVERIFY(saved);
+    QCOMPARE(saved->kind, BxShapeKind::Ellipse);
+    QCOMPARE(saved->x, 50.0);
+    QCOMPARE(saved->y, 60.0);
+    QCOMPARE(saved->width, 30.0);
+    QCOMPARE(saved->fillColor, QColor(Qt::red));
+    canvas->setViewModel(nullptr);
 }
 
 void TestCanvasObjects::objectEditsRefusedWhenLocked_data()

@@ -471,7 +471,9 @@ void TestCanvasTables::tableBorderAndProperties()
                              {"repeatHeaderRows", false}, {"preferredWidth", 0.0}})
                 .toBool());
     tf = table->format();
-    QVERIFY(!tf.hasProperty(BxProperty::BxTableRowHeights));
+    QCOMPARE(tf.property(BxProperty::BxTableRowHeights).toList(), QVariantList());
+    auto *l = qobject_cast<BxTextLayouter *>(f.canvas->textDocument()->documentLayout());
+    QCOMPARE(l->tableRowHeights(table), QList<qreal>());
     QVERIFY(!tf.hasProperty(BxProperty::BxTableAllowRowBreak));
     QCOMPARE(tf.headerRowCount(), 0);
     QCOMPARE(tf.width().type(), QTextLength::VariableLength);
@@ -742,6 +744,13 @@ void TestCanvasTables::tableEditsSurviveTheWriteBack()
     QCOMPARE(bf.headerRowCount(), 1);
     auto *l = qobject_cast<BxTextLayouter *>(f.canvas->textDocument()->documentLayout());
     QCOMPARE(l->tableRowHeights(back), QList<qreal>({30.0, 30.0, 30.0}));
+    // Cleared heights stay cleared through the next write-back.
+    placeCaret(f.canvas, back, 0, 0);
+    QVERIFY(call(f.canvas, "canvasSetTableProperties", QVariantMap{{"rowHeight", 0.0}}).toBool());
+    emit f.vm.aboutToSave();
+    f.canvas->rebuildFromModelAuthoritative();
+    l = qobject_cast<BxTextLayouter *>(f.canvas->textDocument()->documentLayout());
+    QCOMPARE(l->tableRowHeights(tableAt(f.canvas)), QList<qreal>());
     const QList<QTextLength> widths = bf.columnWidthConstraints();
     QCOMPARE(widths.size(), 3);
     QCOMPARE(widths.at(2).rawValue(), 70.0);
