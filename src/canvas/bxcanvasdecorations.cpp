@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace brixo::Pennix {
 
@@ -184,7 +185,21 @@ QSet<QString> BxExtendedCanvasPrivate::pageHidingFlags(int pageIndex)
         return flags;
     if (document->revision() != pageHidingMarksRevision) {
         pageHidingMarks.clear();
-        for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        pageHidingMarksRevision = document->revision();
+        // The formats in use are few: without one that can carry a mark, the
+        // blocks need no walk (typing changes the revision at every key).
+        bool candidates = false;
+        for (const QTextFormat &format : document->allFormats()) {
+            if ((format.isBlockFormat() && format.hasProperty(BxProperty::BxPageHidingRaw))
+                || (format.isCharFormat()
+                    && format.property(BxProperty::HwpxExtraXml)
+                           .toString()
+                           .contains(QLatin1String("pageHiding")))) {
+                candidates = true;
+                break;
+            }
+        }
+        for (QTextBlock b = candidates ? document->begin() : QTextBlock(); b.isValid(); b = b.next()) {
             const QString raw = b.blockFormat().stringProperty(BxProperty::BxPageHidingRaw);
             if (!raw.isEmpty())
                 pageHidingMarks.append({b.position(), raw});
@@ -197,7 +212,6 @@ QSet<QString> BxExtendedCanvasPrivate::pageHidingFlags(int pageIndex)
                          extra});
             }
         }
-        pageHidingMarksRevision = document->revision();
     }
     static const QRegularExpression hide(QStringLiteral("(hide\\w+)=\"?1(?!\\d)"));
     for (const PageHidingMark &mark : std::as_const(pageHidingMarks)) {
@@ -277,7 +291,13 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
     const double h = QFontMetricsF(painter->font()).height();
     const QRectF headerRect(left, top, right - left, h);
     const QRectF footerRect(left, bottom - h, right - left, h);
-    const QSet<QString> hidden = pageHidingFlags(pageIndex);
+    // Looked up only when there is something that a mark could hide.
+    std::optional<QSet<QString>> hidden;
+    auto hides = [&](const QString &what) {
+        if (!hidden)
+            hidden = pageHidingFlags(pageIndex);
+        return hidden->contains(what);
+    };
 
     // Runs of a header or footer paragraph on one line, placed by the first
     // run's alignment.
@@ -315,23 +335,25 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
         }
     };
 
-    if (!hidden.contains(QStringLiteral("hideHeader"))) {
+    const bool hasHeaderText = document && !document->headerText.isEmpty();
+    const bool hasFooterText = document && !document->footerText.isEmpty();
+    if ((!headerRuns.isEmpty() || hasHeaderText) && !hides(QStringLiteral("hideHeader"))) {
         if (!headerRuns.isEmpty())
             drawRuns(headerRuns, true);
-        else if (document && !document->headerText.isEmpty())
+        else
             painter->drawText(headerRect, Qt::AlignCenter,
                               expandPagePlaceholders(format, document->headerText, pageIndex + 1,
                                                      pageCount));
     }
-    if (!hidden.contains(QStringLiteral("hideFooter"))) {
+    if ((!footerRuns.isEmpty() || hasFooterText) && !hides(QStringLiteral("hideFooter"))) {
         if (!footerRuns.isEmpty())
             drawRuns(footerRuns, false);
-        else if (document && !document->footerText.isEmpty())
+        else
             painter->drawText(footerRect, Qt::AlignCenter,
                               expandPagePlaceholders(format, document->footerText, pageIndex + 1,
                                                      pageCount));
     }
-    if (!control.isEmpty() && !hidden.contains(QStringLiteral("hidePageNum"))) {
+    if (!control.isEmpty() && !hides(QStringLiteral("hidePageNum"))) {
         QHash<QString, QString> values;
         for (const QString &piece : control.split(QLatin1Char('|'))) {
             const int eq = piece.indexOf(QLatin1Char('='));
@@ -383,8 +405,6 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
 void BxExtendedCanvasPrivate::paintPageBorder(QPainter *painter, const QRectF &pageRect,
                                               int pageIndex)
 {
-    if (pageIndex >= 0 && pageHidingFlags(pageIndex).contains(QStringLiteral("hideBorder")))
-        return;
     if (!viewModel || !modelDocument || modelDocument->sectionCount() == 0)
         return;
     const Doc::BxPageSetup &setup = modelDocument->section(0)->pageSetup;
@@ -394,6 +414,8 @@ void BxExtendedCanvasPrivate::paintPageBorder(QPainter *painter, const QRectF &p
     const Doc::BxBorderLine &rightLine = setup.pageBorderRight;
     if (!topLine.isPresent() && !bottomLine.isPresent() && !leftLine.isPresent()
         && !rightLine.isPresent())
+        return;
+    if (pageIndex >= 0 && pageHidingFlags(pageIndex).contains(QStringLiteral("hideBorder")))
         return;
     const bool hwp = isHwpFamily(modelDocument);
     const QMarginsF gap(setup.pageBorderGapLeft, setup.pageBorderGapTop, setup.pageBorderGapRight,

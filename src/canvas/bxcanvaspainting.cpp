@@ -55,7 +55,9 @@ static void fillTranslucentInBands(QPainter *painter, const QRectF &rect, const 
         painter->fillRect(rect, color);
         return;
     }
-    constexpr int kBandRows = 64;
+    // Qt hands a blend of more than about 96 spans to its pool; an
+    // antialiased strip has up to three spans a row.
+    constexpr int kBandRows = 16;
     const QRectF device = t.mapRect(rect);
     const int firstRow = int(std::floor(device.top()));
     const int lastRow = int(std::ceil(device.bottom()));
