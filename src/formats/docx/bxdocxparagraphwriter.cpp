@@ -804,6 +804,17 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             xml.writeEmptyElement(W, QStringLiteral("fldChar"));
             xml.writeAttribute(W, QStringLiteral("fldCharType"), QStringLiteral("end"));
             xml.writeEndElement();
+            if (checkbox) {
+                // The box is the field itself; a caption beside it in the run
+                // follows as plain text.
+                BxRun caption = run;
+                caption.text.remove(QChar(0x2610));
+                caption.text.remove(QChar(0x2611));
+                caption.formFieldKind = 0;
+                caption.formFieldName.clear();
+                if (!caption.text.isEmpty())
+                    writeRun(xml, caption);
+            }
         } else if (!run.crossRefTarget.isEmpty()) {
             // A page placeholder with a target is a page reference.
             const bool pageRef = run.text == QLatin1String("{page}");

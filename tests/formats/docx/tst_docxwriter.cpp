@@ -102,6 +102,7 @@ private slots:
     void headerPartFailureFailsTheSave();
     void drawingIdsUniqueAcrossPackage();
     void outlineLevelsBeyondHeadingsWritten();
+    void checkboxCaptionKept();
 };
 
 void TestDocxWriter::golden_data()
@@ -571,6 +572,20 @@ void TestDocxWriter::outlineLevelsBeyondHeadingsWritten()
     QVERIFY(document.contains("<w:outlineLvl w:val=\"7\"/>"));
     QVERIFY(document.contains("<w:outlineLvl w:val=\"9\"/>"));
     QVERIFY(!document.contains("Heading8"));
+}
+
+void TestDocxWriter::checkboxCaptionKept()
+{
+    BxDocument doc;
+    BxRun box = run(QStringLiteral("\u2611 agreed"));
+    box.formFieldKind = 2;
+    box.formFieldName = QStringLiteral("Check1");
+    doc.addSection()->addBlock(para({box}));
+    const QString document = QString::fromUtf8(writeParts(doc).value(QStringLiteral("word/document.xml")));
+    QVERIFY(document.contains(QStringLiteral("<w:checked w:val=\"1\"/>")));
+    // The caption follows the field; the box glyph is the field's own.
+    QVERIFY2(document.contains(QStringLiteral("<w:t xml:space=\"preserve\"> agreed</w:t>")), qPrintable(document));
+    QVERIFY(!document.contains(QChar(0x2611)));
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriter)

@@ -50,8 +50,13 @@ QString paragraphText(const BxParagraph &p)
 {
     QString text;
     for (const BxRun &run : p.runs) {
-        if (run.formFieldKind == 2 || noteLink().match(run.linkUrl).hasMatch())
+        if (noteLink().match(run.linkUrl).hasMatch())
             continue;
+        if (run.formFieldKind == 2) {
+            // The box glyph is not written; a caption beside it is.
+            text += QString(run.text).remove(QChar(0x2610)).remove(QChar(0x2611));
+            continue;
+        }
         text += run.text;
     }
     return stripped(text);
