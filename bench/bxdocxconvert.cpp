@@ -32,8 +32,10 @@ void collectText(const std::vector<std::unique_ptr<Doc::BxBlock>> &blocks, QStri
         if (block->type() == Doc::BxBlockType::Paragraph) {
             // Note texts go to the notes parts, which a text export leaves out.
             const auto *p = static_cast<const Doc::BxParagraph *>(block.get());
+            // Page placeholders become fields whose value the reading program
+            // finds: they are no words of the text.
             if (p->styleName != QLatin1String("Footnote") && p->styleName != QLatin1String("Endnote"))
-                out << p->plainText();
+                out << p->plainText().remove(QLatin1String("{pages}")).remove(QLatin1String("{page}"));
         } else if (block->type() == Doc::BxBlockType::Table && depth < 64) {
             const auto *table = static_cast<const Doc::BxTable *>(block.get());
             for (int r = 0; r < table->rowCount(); ++r)
