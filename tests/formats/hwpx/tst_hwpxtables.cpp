@@ -187,9 +187,11 @@ void TestHwpxTables::wideInconsistentGridIsBounded()
     QCOMPARE(wide.at(0), 10.0); // the widths of the later cells stay
     QCOMPARE(wide.at(1), 30.0);
 
-    // Thousands of repeated wide merges cannot make the sharing step stall:
-    // they cost no more than as many narrow ones (without the bound on the
-    // sharing, each wide merge would walk its five thousand columns).
+    // Thousands of repeated wide merges cannot make the sharing step stall.
+    // Bounded, they cost a few times as much as as many narrow ones (4-7x on
+    // an idle machine); without the bound each wide merge would walk its five
+    // thousand columns, over a hundred times the narrow cost. The limit sits
+    // between the two, far enough from both for a loaded machine.
     const auto merge = [](int span) {
         BxTable merged(4, 5000);
         BxHwpxTableGrid mergedGrid;
@@ -201,7 +203,7 @@ void TestHwpxTables::wideInconsistentGridIsBounded()
     };
     const qint64 wideMerges = BxGrowth::bestNanoseconds(merge, 5000, 3);
     const qint64 narrowMerges = BxGrowth::bestNanoseconds(merge, 3, 3);
-    QVERIFY2(wideMerges < 10 * narrowMerges,
+    QVERIFY2(wideMerges < 30 * narrowMerges,
              qPrintable(QStringLiteral("%1 ns against %2 ns").arg(wideMerges).arg(narrowMerges)));
     BxTable merged(4, 5000);
     BxHwpxTableGrid mergedGrid;
