@@ -242,7 +242,6 @@ public:
     int editGroupDepth = 0;
     bool editBlockOpen = false;
     bool dragEditModified = false;
-    bool mouseSelecting = false;
 
     int selectedFloat = -1;
     int selectedImagePosition = -1;

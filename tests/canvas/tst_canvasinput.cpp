@@ -1040,7 +1040,31 @@ void TestCanvasInput::selectedTextMovesByDragAndDrop()
     QCOMPARE(selecting.count(), 2);
     key(f.canvas, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("alpha beta gamma"));
+    // With change tracking the old text stays, marked deleted, and the moved
+    // copy is a tracked insertion.
+    QObject manager;
+    manager.setProperty("trackingEnabled", true);
+    manager.setProperty("currentAuthor", QStringLiteral("Lee"));
+    f.canvas->setTrackChangesManager(&manager);
+    key(f.canvas, Qt::Key_Home);
+    for (int i = 0; i < 6; ++i)
+        key(f.canvas, Qt::Key_Right);
+    for (int i = 0; i < 4; ++i)
+        key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    mouse(f.canvas, QEvent::MouseButtonPress, inside);
+    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseButtonRelease, target);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("alpha beta gammabeta"));
+    for (int i = 6; i < 10; ++i)
+        QCOMPARE(call(f.canvas, "charChangeTypeAt", i).toInt(), 2);
+    for (int i = 16; i < 20; ++i)
+        QCOMPARE(call(f.canvas, "charChangeTypeAt", i).toInt(), 1);
+    key(f.canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("alpha beta gamma"));
+    QCOMPARE(call(f.canvas, "charChangeTypeAt", 6).toInt(), 0);
+    f.canvas->setTrackChangesManager(nullptr);
     // In a locked document the drag only places the caret.
+    key(f.canvas, Qt::Key_Home);
     f.vm.readOnly = true;
     for (int i = 0; i < 4; ++i)
         key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
