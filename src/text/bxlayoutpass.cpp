@@ -634,6 +634,13 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     input.docxMode = d->docxMode;
     input.odtLineGapFactor = d->odtLineGapFactor;
     input.hasAuthoredLineStarts = d->hasAuthoredLineStarts;
+    if (bandHeight > 0 && columns == 1) {
+        // The band beside a float may end at a page bottom.
+        input.pageBottomCheck = true;
+        input.top = d->cursorY;
+        input.pageHeight = d->pageHeight;
+        input.bodyHeight = body;
+    }
     const qreal height = layoutParagraphLines(block, layout, input);
     key.height = height;
     key.pass = d->passNumber;

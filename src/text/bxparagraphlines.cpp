@@ -367,6 +367,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     QList<qreal> recordedWidths;
     QList<QTextLayout::FormatRange> condenseRanges;
     qreal height = 0;
+    bool bandEnded = false;
     for (int sweep = 0; sweep < 2; ++sweep) {
         // The tallest run and the largest size of the paragraph.
         qreal tallest = 0;
@@ -402,6 +403,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
         const qreal rangeSize = largestRangePointSize(layout);
 
         height = 0;
+        bandEnded = false;
         int index = 0;
         QList<QTextOption::Tab> drawTabs;
         bool drawTabsChosen = false;
@@ -412,9 +414,22 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 break;
             qreal width = input.lineWidth;
             qreal offset = 0;
-            if (height < input.bandHeight) {
-                width = input.lineWidth - input.bandLeft - input.bandRight;
+            if (height < input.bandHeight && !bandEnded) {
+                width = qMax(input.lineWidth - input.bandLeft - input.bandRight, 1.0);
                 offset = input.bandLeft;
+                if (input.pageBottomCheck && !hasObjects && input.pageHeight > 1) {
+                    line.setLineWidth(width);
+                    const qreal lh = fixedPitch ? lineHeightValue * lineFontScale(block, layout, index)
+                                                : line.height();
+                    const qreal lineTop = input.top + height;
+                    const int page = int(lineTop / input.pageHeight + 1e-9);
+                    if (lh <= input.bodyHeight
+                        && lineTop + lh > page * input.pageHeight + input.bodyHeight + 0.01) {
+                        bandEnded = true;
+                        width = input.lineWidth;
+                        offset = 0;
+                    }
+                }
             }
             if (index == 0) {
                 const qreal indent = format.textIndent();

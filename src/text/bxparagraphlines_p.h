@@ -27,6 +27,13 @@ struct BxParagraphLineInput
     bool docxMode = false;
     qreal odtLineGapFactor = 0;
     bool hasAuthoredLineStarts = false;
+    // Single-column flow beside a float: a line of the band that would
+    // cross its page's bottom ends the band there (the float stays on the
+    // page before). top is the paragraph's layout y.
+    bool pageBottomCheck = false;
+    qreal top = 0;
+    qreal pageHeight = 0;
+    qreal bodyHeight = 0;
 };
 
 // The paragraph's own tab stops, with positive positions, sorted; none

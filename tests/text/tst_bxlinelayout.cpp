@@ -177,6 +177,7 @@ private slots:
     void shadowsAndEmphasisMarksPaint();
     void shadowFollowsAWrappedRun();
     void boldRunsKeepRegularWidths();
+    void floatBandEndsAtPageBottom();
 };
 
 void TestLineLayout::initTestCase()
@@ -1292,6 +1293,49 @@ void TestLineLayout::boldRunsKeepRegularWidths()
     QCOMPARE(beyond[1], 0);
     // Word documents lay bold out at its own width.
     QVERIFY(widths[2] > widths[0] + 2);
+}
+
+void TestLineLayout::floatBandEndsAtPageBottom()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextBlockFormat filler;
+    filler.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    for (int i = 0; i < 33; ++i) { // 660 of the 698 pt body
+        if (i > 0)
+            cursor.insertBlock(filler);
+        else
+            cursor.setBlockFormat(filler);
+        cursor.insertText(QStringLiteral("filler"));
+    }
+    cursor.insertBlock(QTextBlockFormat());
+    for (int i = 0; i < 30; ++i)
+        cursor.insertText(QStringLiteral("words beside a picture "));
+    const int anchor = doc.blockCount() - 1;
+    BxFloatingObject f;
+    f.image = QImage(10, 10, QImage::Format_RGB32);
+    f.width = 100;
+    f.height = 300;
+    f.anchorBlock = anchor;
+    doc.floats.append(f);
+    auto *layouter = layouterOf(doc);
+    layouter->setPageGeometry(595, 842, 72, 72, 72, 72);
+    const QTextBlock block = doc.findBlockByNumber(anchor);
+    const QTextLayout *layout = block.layout();
+    const qreal top = layouter->blockBoundingRect(block).top();
+    QVERIFY(layout->lineCount() > 4);
+    QVERIFY(layout->lineAt(0).x() >= 100); // beside the picture on the first page
+    bool sawNextPage = false;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (top + line.y() < 842)
+            continue;
+        // Lines on the next page no longer share it with the picture.
+        sawNextPage = true;
+        QCOMPARE(line.x(), 0.0);
+        QVERIFY(line.width() > 400);
+    }
+    QVERIFY(sawNextPage);
 }
 
 QTEST_MAIN(TestLineLayout)
