@@ -117,6 +117,9 @@ void BxExtendedCanvas::resolveTrackedChangeAt(int index, bool accept)
     const TrackedChangeRun &run = runs.at(index);
     d->skipNextRebuild = true;
     const bool remove = (accept && run.type == 2) || (!accept && run.type == 1);
+    // Removed text may take note references along; their notes follow.
+    const QStringList noteKinds =
+        remove ? d->noteStylesInRange(run.start, run.end) : QStringList();
     QTextCursor c(d->document);
     c.beginEditBlock();
     c.setPosition(run.start);
@@ -130,6 +133,7 @@ void BxExtendedCanvas::resolveTrackedChangeAt(int index, bool accept)
         change.setProperty(BxProperty::HwpxTrackChangeType, 0);
         c.mergeCharFormat(change);
     }
+    d->cleanUpTrackedNoteBlocks(noteKinds);
     c.endEditBlock();
     d->refreshTrackedChangeMarksFlag();
     d->editsFinished(true);
@@ -178,11 +182,19 @@ void BxExtendedCanvasPrivate::resolveAllTrackedChanges(bool accept)
     }
     std::sort(removals.begin(), removals.end(),
               [](const Range &a, const Range &b) { return a.start > b.start; });
+    QStringList noteKinds;
+    for (const Range &removal : std::as_const(removals)) {
+        for (const QString &kind : noteStylesInRange(removal.start, removal.end)) {
+            if (!noteKinds.contains(kind))
+                noteKinds << kind;
+        }
+    }
     for (const Range &removal : std::as_const(removals)) {
         c.setPosition(removal.start);
         c.setPosition(removal.end, QTextCursor::KeepAnchor);
         c.removeSelectedText();
     }
+    cleanUpTrackedNoteBlocks(noteKinds);
     c.endEditBlock();
 }
 

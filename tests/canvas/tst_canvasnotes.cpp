@@ -68,6 +68,8 @@ private slots:
     void goToNextNoteWraps();
     void copyAndPasteCarryNotes();
     void copyWithTheNoteParagraphCarriesNoNotes();
+    void trackedNotePasteResolves_data();
+    void trackedNotePasteResolves();
     void copyCutAndPasteForms();
     void pastePrefersPictureOnlyWithoutWords();
     void trackedCutAndBackspace();
@@ -257,6 +259,39 @@ void TestCanvasNotes::copyAndPasteCarryNotes()
     QCOMPARE(noteParagraphs(f.canvas->textDocument()), (QStringList{"1 on alpha", "2 on alpha"}));
     call(f.canvas, "canvasUndo");
     QCOMPARE(references(f.canvas->textDocument()), QStringList{"1:1"});
+}
+
+void TestCanvasNotes::trackedNotePasteResolves_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("accept") << true << QStringList{"1 on alpha", "2 on alpha"};
+    QTest::newRow("reject") << false << QStringList{"1 on alpha"};
+}
+
+void TestCanvasNotes::trackedNotePasteResolves()
+{
+    QFETCH(bool, accept);
+    QFETCH(QStringList, notes);
+    Fixture f({QStringLiteral("alpha beta")});
+    selectRange(f.canvas, 5);
+    insertNote(f.canvas, QStringLiteral("on alpha"));
+    selectRange(f.canvas, 0, 6);
+    f.vm.canvasEditRequested(QStringLiteral("copy"), {});
+    BxTrackChangesManager manager;
+    manager.setTrackingEnabled(true);
+    f.canvas->setTrackChangesManager(&manager);
+    selectRange(f.canvas, 0);
+    f.vm.canvasEditRequested(QStringLiteral("paste"), {});
+    QCOMPARE(noteParagraphs(f.canvas->textDocument()).size(), 2);
+    const QTextBlock pastedNote = f.canvas->textDocument()->lastBlock().previous();
+    QVERIFY(pastedNote.blockFormat().boolProperty(BxProperty::BxTrackedNoteBlock));
+    call(f.canvas, accept ? "canvasAcceptAllChanges" : "canvasRejectAllChanges");
+    QCOMPARE(noteParagraphs(f.canvas->textDocument()), notes);
+    for (QTextBlock b = f.canvas->textDocument()->begin(); b.isValid(); b = b.next())
+        QVERIFY(!b.blockFormat().boolProperty(BxProperty::BxTrackedNoteBlock));
+    QCOMPARE(references(f.canvas->textDocument()).size(), notes.size());
+    f.canvas->setTrackChangesManager(nullptr);
 }
 
 void TestCanvasNotes::copyWithTheNoteParagraphCarriesNoNotes()
