@@ -697,15 +697,31 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                     if (noneOverflow)
                         continue;
                     if (d->docxMode) {
-                        // Word splits the lines of a paragraph between pages.
+                        // Word splits the lines of a paragraph between pages; a
+                        // paragraph of one line, or whose first line does not
+                        // fit, moves whole below the continuation space.
                         qreal shift = 0;
                         for (Placed &p : w.content.blocks) {
                             p.y += shift;
                             QTextLayout *layout = d->doc->findBlockByNumber(p.block).layout();
-                            if (!layout)
+                            if (!layout || layout->lineCount() == 0)
                                 continue;
                             const qreal blockTop = w.contentTop + p.y;
-                            shift += splitLinesAcrossPages(layout, blockTop, blockTop);
+                            const int page = pageOf(blockTop);
+                            if (p.height <= 0 || p.height > body
+                                || blockTop + p.height <= bodyBottomOf(page) + 0.01)
+                                continue;
+                            const QTextLine first = layout->lineAt(0);
+                            const qreal firstTop = blockTop + first.y();
+                            if (layout->lineCount() >= 2
+                                && firstTop + first.height() <= bodyBottomOf(pageOf(firstTop)) + 0.01) {
+                                shift += splitLinesAcrossPages(layout, blockTop, blockTop);
+                                continue;
+                            }
+                            const qreal target = (page + 1) * d->pageHeight + continueTop
+                                                 + cellPaddings(w.cell, tablePadding).top;
+                            shift += target - blockTop;
+                            p.y += target - blockTop;
                         }
                         w.content.height += shift;
                         rowBottom = qMax(rowBottom, w.contentTop + w.content.height + tablePadding);

@@ -120,6 +120,7 @@ private slots:
     void rowsThatMayNotSplitMove_data();
     void rowsThatMayNotSplitMove();
     void wordRowRulesPushContentDown();
+    void wordOneLineParagraphsMoveWhole();
     void splitRowCentresEachPart_data();
     void splitRowCentresEachPart();
     void oneLineCellsAreTight_data();
@@ -484,6 +485,29 @@ void TestTableLayout::wordRowRulesPushContentDown()
                          - t.rowLines.at(0);
     }
     QCOMPARE(tops[1] - tops[0], 3.0);
+}
+
+void TestTableLayout::wordOneLineParagraphsMoveWhole()
+{
+    BxExtendedDocument doc;
+    auto *layouter = layouterOf(doc);
+    layouter->setDocxMode(true);
+    fillLines(doc, 30);
+    QTextTableFormat format;
+    format.setCellPadding(3);
+    format.setProperty(P::BxTableContinueTop, 10.0);
+    QTextTable *table = appendTable(doc, 2, 1, format);
+    fillCell(table, 1, 0, {14, 14, 14, 14, 14, 14});
+    layouter->setTableRowHeights(table, {40});
+    // Row 1 starts at 640, its text at 643: the fourth paragraph (685 to
+    // 699) crosses the body bottom at 698 and moves below the next page's
+    // continuation space and the cell's padding, the rest with it.
+    QTextBlock b = table->cellAt(1, 0).firstCursorPosition().block();
+    for (int i = 0; i < 3; ++i, b = b.next())
+        QCOMPARE(layouter->blockBoundingRect(b).top(), 643.0 + 14 * i);
+    QCOMPARE(layouter->blockBoundingRect(b).top(), PageHeight + 10 + 3);
+    QCOMPARE(b.layout()->lineAt(0).y(), 0.0);
+    QCOMPARE(layouter->blockBoundingRect(b.next()).top(), PageHeight + 10 + 3 + 14);
 }
 
 void TestTableLayout::splitRowCentresEachPart_data()
