@@ -238,4 +238,38 @@
         <translation>Gemini API key not set. Enter one in Settings &gt; AI.</translation>
     </message>
 </context>
+<context>
+    <name>BxCanvasAccessible</name>
+    <message>
+        <source>문서 본문</source>
+        <translation>Document body</translation>
+    </message>
+</context>
+<context>
+    <name>BxExtendedCanvas</name>
+    <message>
+        <source>더 이상 갈 양식 칸이 없습니다</source>
+        <translation>There is no further form field</translation>
+    </message>
+    <message>
+        <source>Ctrl+클릭하여 링크 열기</source>
+        <translation>Ctrl+click to open the link</translation>
+    </message>
+    <message>
+        <source>책갈피: %1</source>
+        <translation>Bookmark: %1</translation>
+    </message>
+    <message>
+        <source>Ctrl+클릭하여 이동</source>
+        <translation>Ctrl+click to go there</translation>
+    </message>
+    <message>
+        <source>Ctrl+클릭하여 각주로 이동</source>
+        <translation>Ctrl+click to go to the footnote</translation>
+    </message>
+    <message>
+        <source>Ctrl+클릭하여 미주로 이동</source>
+        <translation>Ctrl+click to go to the endnote</translation>
+    </message>
+</context>
 </TS>

@@ -24,6 +24,7 @@
 #include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -1418,6 +1419,13 @@ void TestCanvasInput::accessibleTextField()
     QCOMPARE(iface->role(), QAccessible::EditableText);
     QCOMPARE(int(iface->role()), 42);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("문서 본문"));
+    {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/translations/brixo_Pennix_en.qm")));
+        QCoreApplication::installTranslator(&english);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Document body"));
+        QCoreApplication::removeTranslator(&english);
+    }
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("hello world\ntwo"));
     QCOMPARE(iface->text(QAccessible::Description), QString());
     QCOMPARE(iface->childCount(), 0);
