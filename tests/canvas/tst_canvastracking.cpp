@@ -57,6 +57,8 @@ private slots:
     void floatHistoryIsCapped();
     void editGroupsNestAndIgnoreStrayEnds();
     void statisticsCountNestedTablesBreaksAndKinds();
+    void rejectedNoteReferenceTakesItsNoteAlong_data();
+    void rejectedNoteReferenceTakesItsNoteAlong();
 };
 
 void TestCanvasTracking::changeListJoinsRunsInDocumentOrder()
@@ -333,6 +335,52 @@ void TestCanvasTracking::statisticsCountNestedTablesBreaksAndKinds()
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         ++blocks;
     QCOMPARE(stats.value("blocks").toInt(), blocks);
+}
+
+void TestCanvasTracking::rejectedNoteReferenceTakesItsNoteAlong_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::newRow("one change") << false;
+    QTest::newRow("reject all") << true;
+}
+
+void TestCanvasTracking::rejectedNoteReferenceTakesItsNoteAlong()
+{
+    QFETCH(bool, all);
+    Fixture f({QStringLiteral("first second")});
+    auto insertNoteAt = [&](int position, const QString &text) {
+        typeKey(f.canvas, Qt::Key_Home, {}, Qt::ControlModifier);
+        for (int i = 0; i < position; ++i)
+            typeKey(f.canvas, Qt::Key_Right);
+        call(f.canvas, "canvasInsertNote", QStringLiteral("*"), text, QStringLiteral("Footnote"),
+             QString(), 1);
+    };
+    insertNoteAt(12, QStringLiteral("later"));
+    insertNoteAt(5, QStringLiteral("pasted"));
+    QCOMPARE(f.canvas->currentPlainText(),
+             QStringLiteral("first1 second2\n1 pasted\n2 later"));
+    // The first note came in as a tracked paste: its reference and its note
+    // paragraph are tracked insertions.
+    QTextDocument *doc = f.canvas->textDocument();
+    QTextCharFormat inserted;
+    inserted.setProperty(BxProperty::HwpxTrackChangeType, 1);
+    QTextCursor c(doc);
+    c.setPosition(5);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(inserted);
+    QTextBlock note = doc->begin().next();
+    c.setPosition(note.position());
+    c.setPosition(note.position() + note.length() - 1, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(inserted);
+    QTextBlockFormat tracked;
+    tracked.setProperty(BxProperty::BxTrackedNoteBlock, true);
+    c.mergeBlockFormat(tracked);
+    if (all)
+        call(f.canvas, "canvasRejectAllChanges");
+    else
+        call(f.canvas, "resolveTrackedChangeAt", 0, false);
+    // The reference and its note are gone and the other note is number 1.
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("first second1\n1 later"));
 }
 
 QTEST_MAIN(TestCanvasTracking)
