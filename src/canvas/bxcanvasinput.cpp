@@ -203,6 +203,13 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
             f.setProperty(BxProperty::BxFormFieldName, field.property(BxProperty::BxFormFieldName));
             f.setProperty(BxProperty::BxFormFieldKind, field.property(BxProperty::BxFormFieldKind));
             cursor.insertText(text, f);
+        } else if (cursor.charFormat().hasProperty(BxProperty::BxFormFieldKind)) {
+            // Right after a field's last character the caret reports the
+            // field's format; typed text there must not join the field.
+            QTextCharFormat f = cursor.charFormat();
+            f.clearProperty(BxProperty::BxFormFieldName);
+            f.clearProperty(BxProperty::BxFormFieldKind);
+            cursor.insertText(text, f);
         } else {
             cursor.insertText(text);
         }

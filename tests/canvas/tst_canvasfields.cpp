@@ -32,6 +32,7 @@ private slots:
     void links();
     void bookmarkLinkIsFollowed();
     void formFieldsTakeTypingOnlyInside();
+    void typingAfterAFieldStaysOutsideIt();
     void checkBoxes();
     void goToModelBlock();
     void guardedInReadOnly();
@@ -202,6 +203,30 @@ void TestCanvasFields::formFieldsTakeTypingOnlyInside()
     QVERIFY(!call(f.canvas, "canvasFormModeLockedHere").toBool());
     QVERIFY(!call(f.canvas, "canvasInsertFormField", QStringLiteral("x"), QStringLiteral("y"), 1)
                  .toBool());
+}
+
+void TestCanvasFields::typingAfterAFieldStaysOutsideIt()
+{
+    Fixture f({QStringLiteral("name: ")});
+    selectRange(f.canvas, 6);
+    QVERIFY(call(f.canvas, "canvasInsertFormField", QStringLiteral("____"), QStringLiteral("who"),
+                 1)
+                .toBool());
+    auto fieldOfChar = [&](int position) {
+        QTextCursor c(f.canvas->textDocument());
+        c.setPosition(position + 1);
+        return c.charFormat().stringProperty(BxProperty::BxFormFieldName);
+    };
+    // Inside, typing extends the field; after its last character, reached
+    // again with the arrow keys, it does not.
+    selectRange(f.canvas, 8);
+    typeKey(f.canvas, Qt::Key_A, QStringLiteral("a"));
+    selectRange(f.canvas, 11);
+    typeKey(f.canvas, Qt::Key_B, QStringLiteral("b"));
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("name: __a__b"));
+    QCOMPARE(fieldOfChar(8), QStringLiteral("who"));
+    QCOMPARE(fieldOfChar(10), QStringLiteral("who"));
+    QCOMPARE(fieldOfChar(11), QString());
 }
 
 void TestCanvasFields::checkBoxes()
