@@ -326,7 +326,10 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
         applyAuthoredTabWidths(layout, text, format, option, input.lineWidth);
     applyCodeHighlighting(format, text, layout);
     const QList<QPair<int, int>> fields = formFieldRanges(block);
-    const BxDropCapInfo dropCap = dropCapInfo(block);
+    // Table cells break their own lines: their widths come from the table,
+    // and they have no drop caps or authored line starts.
+    const bool inCell = QTextCursor(block).currentTable() != nullptr;
+    const BxDropCapInfo dropCap = inCell ? BxDropCapInfo() : dropCapInfo(block);
     removeFormatRangesWithProperty(layout, DropCapRangeProperty);
     if (dropCap.present) {
         // The letter itself is drawn by the painter; in the line it takes no room.
@@ -343,8 +346,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     QList<int> authoredStarts = authoredLineBreaksEnabled()
                                     ? validAuthoredLineStarts(format, int(text.size()))
                                     : QList<int>();
-    // Table cells break their own lines: their widths come from the table.
-    if (!authoredStarts.isEmpty() && QTextCursor(block).currentTable())
+    if (inCell)
         authoredStarts.clear();
     const int condense = input.hasAuthoredLineStarts && authoredStarts.isEmpty()
                              ? condensePercent(format) : 0;
@@ -354,7 +356,8 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     const bool hasObjects = text.contains(QChar::ObjectReplacementCharacter);
     // An empty line after a final line separator takes no height while the
     // paragraph's anchor group goes on below it.
-    const bool trailingSeparator = text.endsWith(QChar::LineSeparator) && textAnchorContinues(block);
+    const bool trailingSeparator =
+        !inCell && text.endsWith(QChar::LineSeparator) && textAnchorContinues(block);
     const bool fixedPitch = usesAuthoredFixedPitch(block);
     const qreal authoredGap = format.doubleProperty(P::BxAuthoredLineGap);
     const qreal baselineRatio = format.doubleProperty(P::BxAuthoredBaseline) > 0
@@ -511,10 +514,19 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
             if (heightType == QTextBlockFormat::FixedHeight && lineHeightValue > 0) {
                 advance = text.isEmpty() || glyph > 0 || lineHeightValue > content ? lineHeightValue
                                                                                     : content;
+                if (inCell && text.isEmpty())
+                    advance = qMax(3.0, lineHeightValue);
             } else if (heightType == QTextBlockFormat::ProportionalHeight && lineHeightValue > 0) {
-                const qreal base = glyph > 0 ? glyph : qMax(tallest, rangeSize * 4 / 3);
+                // Cells scale their lines' own height; body text scales at
+                // least the size its ranges state.
+                const qreal base = glyph > 0 ? glyph
+                                   : inCell  ? natural
+                                             : qMax(tallest, rangeSize * 4 / 3);
                 const qreal p = lineHeightValue / 100.0 * base;
-                advance = glyph > 0 || p > content ? p : content;
+                if (inCell)
+                    advance = glyph > 0 ? p : qMax(p, content);
+                else
+                    advance = glyph > 0 || p > content ? p : content;
                 if (input.docxMode && glyph > 0) {
                     const qreal group = pictureGroupLineHeight(block, advance, lineHeightValue);
                     if (group >= 0)

@@ -25,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <functional>
 
@@ -178,6 +179,7 @@ private slots:
     void shadowFollowsAWrappedRun();
     void boldRunsKeepRegularWidths();
     void floatBandEndsAtPageBottom();
+    void cellLinesScaleTheirOwnHeight();
 };
 
 void TestLineLayout::initTestCase()
@@ -1336,6 +1338,42 @@ void TestLineLayout::floatBandEndsAtPageBottom()
         QVERIFY(line.width() > 400);
     }
     QVERIFY(sawNextPage);
+}
+
+void TestLineLayout::cellLinesScaleTheirOwnHeight()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    const QFont small = fontOf(LatinFamily, 6);
+    QTextCharFormat cf;
+    cf.setFont(small);
+    QTextBlockFormat doubled;
+    doubled.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+    const QString text = QStringLiteral("a") + QChar::LineSeparator + QStringLiteral("b");
+    qreal advance[2] = {0, 0};
+    qreal natural[2] = {0, 0};
+    for (const bool inCell : {false, true}) {
+        BxExtendedDocument doc;
+        QTextCursor cursor(&doc);
+        if (inCell) {
+            QTextTable *table = cursor.insertTable(1, 1);
+            cursor = table->cellAt(0, 0).firstCursorPosition();
+        }
+        cursor.setBlockFormat(doubled);
+        cursor.insertText(text, cf);
+        layouterOf(doc)->pageCount();
+        const QTextBlock block = cursor.block();
+        const QTextLayout *layout = block.layout();
+        QCOMPARE(layout->lineCount(), 2);
+        advance[inCell] = layout->lineAt(1).y() - layout->lineAt(0).y();
+        const QFontMetricsF metrics(pointFont(small));
+        natural[inCell] = qMax(metrics.height(), layout->lineAt(0).height());
+    }
+    // Body text doubles at least the 10 pt default size (4/3 of it); a cell
+    // doubles its line's own height.
+    QVERIFY2(qAbs(advance[0] - 2 * 10 * 4 / 3.0) < 0.05, qPrintable(QStringLiteral("%1 %2 %3").arg(advance[0]).arg(advance[1]).arg(natural[1])));
+    QVERIFY2(qAbs(advance[1] - 2 * natural[1]) < 0.05, qPrintable(QString::number(advance[1])));
+
 }
 
 QTEST_MAIN(TestLineLayout)
