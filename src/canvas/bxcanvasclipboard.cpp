@@ -173,7 +173,7 @@ void BxExtendedCanvasPrivate::pasteHtml(const QMimeData *mime)
     if (tracking)
         markTrackedInsertion(start, end);
     pasteNotes(start, cursor.position(), mime->data(notesMimeType()), tracking);
-    ensureCaretVisible();
+    ensureCaretVisibleDeferred();
     overlayRevision = -1;
     q->update();
     emit q->contentModified();
@@ -233,7 +233,7 @@ void BxExtendedCanvas::applyVmEdit(const QString &op, const QVariant &value)
         if (text.isEmpty())
             return;
         d->insertTypedText(text);
-        d->ensureCaretVisible();
+        d->ensureCaretVisibleDeferred();
         d->overlayRevision = -1;
         update();
         emit contentModified();

@@ -218,7 +218,7 @@ bool BxExtendedCanvas::canvasInsertCrossRef(const QString &bookmarkName)
     QTextCharFormat f = d->cursor.charFormat();
     f.setProperty(BxProperty::BxCrossRefTarget, bookmarkName);
     d->cursor.insertText(text, f);
-    d->ensureCaretVisible();
+    d->ensureCaretVisibleDeferred();
     d->referenceEditDone();
     d->cursor.endEditBlock();
     return true;
