@@ -63,6 +63,12 @@ int main(int argc, char **argv)
     QCoreApplication::sendEvent(canvas, &release);
 
     QImage frame(900, 1000, QImage::Format_ARGB32_Premultiplied);
+    // The page is on screen before anyone types on it: the first paint (font
+    // and glyph caches) is not part of a key press.
+    {
+        QPainter first(&frame);
+        canvas->paint(&first);
+    }
     QList<double> keyMs;
     for (int i = 0; i < keys; ++i) {
         t.restart();
