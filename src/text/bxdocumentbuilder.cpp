@@ -10,6 +10,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "text/bxbridgekeys_p.h"
+#include "text/bxtableframe_p.h"
 #include "text/bxconversioncontext.h"
 #include "text/bxformatconversion.h"
 #include "text/bxtextlayouter.h"
@@ -525,29 +526,7 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
         applyTableOuterMargins(format, table);
         applyAnchorLineGap(format, table);
     }
-    int largest = 0;
-    double borderWidth = 0;
-    QColor borderColour;
-    for (const auto &row : table.cells) {
-        for (const BxTableCell &cell : row) {
-            for (const BxBorderLine *side : {&cell.borderTop, &cell.borderBottom, &cell.borderLeft, &cell.borderRight}) {
-                if (side->style > largest) {
-                    largest = side->style;
-                    borderWidth = side->width > 0 ? side->width : 0.5;
-                    if (side->color.isValid())
-                        borderColour = side->color;
-                }
-            }
-        }
-    }
-    format.setBorderStyle(largest == 1   ? QTextFrameFormat::BorderStyle_Solid
-                          : largest == 2 ? QTextFrameFormat::BorderStyle_Dotted
-                          : largest == 3 ? QTextFrameFormat::BorderStyle_Dashed
-                          : largest == 4 ? QTextFrameFormat::BorderStyle_Double
-                                         : QTextFrameFormat::BorderStyle_None);
-    format.setBorder(largest == 0 ? 0 : borderWidth);
-    if (borderColour.isValid())
-        format.setBorderBrush(borderColour);
+    applyTableFrameBorder(format, tableFrameBorder(table));
     format.setCellPadding(2);
     format.setCellSpacing(0);
     if (!table.columnWidths.isEmpty()) {

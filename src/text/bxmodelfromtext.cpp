@@ -12,6 +12,8 @@
 #include "text/bxbridgekeys_p.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxformatconversion.h"
+#include "text/bxtableframe_p.h"
+#include "text/bxtextlayouter.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -347,7 +349,28 @@ static void takeEditedBorder(BxBorderLine &line, const QTextTableCellFormat &cf,
         line.color = brush.color();
 }
 
-static void takeEditedTableFormat(BxTable &table, const QTextTableFormat &format)
+// Percentage column widths (equal widths set in the editor on a table whose
+// columns have no stated width) are shares of the table's width; the model
+// states column widths in points, so they go there as those shares.
+static double percentBase(const BxExtendedDocument &doc, QTextTable *text,
+                          const QTextTableFormat &format)
+{
+    const QTextLength width = format.width();
+    if (width.type() == QTextLength::FixedLength && width.rawValue() > 0)
+        return width.rawValue();
+    const auto *l = qobject_cast<const BxTextLayouter *>(doc.documentLayout());
+    if (!l)
+        return 0;
+    const double laidOut = l->tableLayout(text).bounds.width();
+    if (laidOut > 0)
+        return laidOut;
+    if (text->parentFrame() != doc.rootFrame())
+        return 0;
+    return width.type() == QTextLength::PercentageLength ? l->contentWidth() * width.rawValue() / 100
+                                                         : l->contentWidth();
+}
+
+static void takeEditedTableFormat(BxTable &table, const QTextTableFormat &format, double percentOf)
 {
     BxTableProperties &p = table.properties;
     const Qt::Alignment recordedAlign = p.alignment == 1   ? Qt::AlignHCenter
@@ -378,7 +401,10 @@ static void takeEditedTableFormat(BxTable &table, const QTextTableFormat &format
         bool differs = table.columnWidths.isEmpty();
         for (int c = 0; c < table.cols; ++c) {
             const QTextLength &l = constraints.at(c);
-            const double w = l.type() == QTextLength::FixedLength ? l.rawValue() : 0.0;
+            const double w = l.type() == QTextLength::FixedLength ? l.rawValue()
+                             : l.type() == QTextLength::PercentageLength && percentOf > 0
+                                 ? percentOf * l.rawValue() / 100.0
+                                 : 0.0;
             const double recorded = c < table.columnWidths.size() ? table.columnWidths.at(c) : 0.0;
             differs = differs || !qFuzzyCompare(w + 1.0, qMax(recorded, 0.0) + 1.0);
             widths.append(w);
@@ -408,6 +434,11 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
         table = BxTable::fromJson(parseJsonObject(format.stringProperty(TableModelJson)));
     const int rows = text->rows();
     const int cols = text->columns();
+    // A frame border other than the one built for the table was set in the
+    // editor (a table made there has none built).
+    const BxTable none;
+    const bool frameEdited = !frameBorderIsBuilt(format, table ? *table : none);
+    const BxBorderLine frame = frameBorderOf(format);
     if (!table || table->rows != rows || table->cols != cols) {
         // The table changed shape in the editor: rebuild its grid.
         auto fresh = std::make_unique<BxTable>(rows, cols);
@@ -415,7 +446,20 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
             fresh->properties = table->properties;
         table = std::move(fresh);
     }
-    takeEditedTableFormat(*table, format);
+    double percentOf = 0;
+    for (const QTextLength &l : format.columnWidthConstraints()) {
+        if (l.type() == QTextLength::PercentageLength) {
+            percentOf = percentBase(m_doc, text, format);
+            break;
+        }
+    }
+    takeEditedTableFormat(*table, format, percentOf);
+    if (frameEdited) {
+        BxTableProperties &p = table->properties;
+        for (BxBorderLine *line : {&p.borderTop, &p.borderBottom, &p.borderLeft, &p.borderRight,
+                                   &p.borderInsideH, &p.borderInsideV})
+            *line = frame;
+    }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             BxTableCell *cell = table->cellAt(r, c);
@@ -443,6 +487,15 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
                 cell->paddingLeft = cf.leftPadding();
             if (cf.hasProperty(QTextFormat::TableCellRightPadding))
                 cell->paddingRight = cf.rightPadding();
+            const bool ownBorders = cf.hasProperty(QTextFormat::TableCellTopBorderStyle)
+                                    || cf.hasProperty(QTextFormat::TableCellBottomBorderStyle)
+                                    || cf.hasProperty(QTextFormat::TableCellLeftBorderStyle)
+                                    || cf.hasProperty(QTextFormat::TableCellRightBorderStyle);
+            if (!ownBorders && !cf.boolProperty(P::BxCellAbsent)) {
+                // The layout draws a cell without borders of its own with the
+                // table's border: it keeps that line.
+                cell->borderTop = cell->borderBottom = cell->borderLeft = cell->borderRight = frame;
+            }
             takeEditedBorder(cell->borderTop, cf, QTextFormat::TableCellTopBorderStyle,
                              cf.topBorderStyle(), cf.topBorder(), cf.topBorderBrush());
             takeEditedBorder(cell->borderBottom, cf, QTextFormat::TableCellBottomBorderStyle,

@@ -7,6 +7,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +55,22 @@ QStringList manyParagraphs(int n)
     return out;
 }
 
+// A layout that places nothing: the canvas finds no rectangle for anything.
+class NoPlaceLayout : public QAbstractTextDocumentLayout
+{
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter *, const PaintContext &) override {}
+    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 0; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame *) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock &) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
 } // namespace
 
 class TestCanvasObjects : public QObject
@@ -67,6 +84,8 @@ private slots:
     void cropKeepsTheVisibleScale();
     void wrapTurnsPicturesIntoFloatsAndBack();
     void wrapPageAnchorsAtTheDrawnPlace();
+    void wrapPageWithoutADrawnPlace_data();
+    void wrapPageWithoutADrawnPlace();
     void floatEditsUndoAndRedo();
     void twoFloatEditsInOneGroupUndoTogether();
     void arrangeRestacksFloats();
@@ -215,6 +234,57 @@ void TestCanvasObjects::wrapPageAnchorsAtTheDrawnPlace()
     QVERIFY(doc->floats.at(0).pageAnchored);
     QCOMPARE(call(f.canvas, "canvasFloatRect", 0).toRectF().topLeft(), drawn.topLeft());
     QCOMPARE(call(f.canvas, "canvasFloatRect", 5).toRectF(), QRectF());
+}
+
+void TestCanvasObjects::wrapPageWithoutADrawnPlace_data()
+{
+    QTest::addColumn<bool>("withLayouter");
+    QTest::addColumn<bool>("pageAnchored");
+    // Without a width the picture has no rectangle before the conversion:
+    // the float is anchored where the layouter then draws it.
+    QTest::newRow("no rectangle before") << true << true;
+    // With no rectangle before or after, it stays a paragraph float.
+    QTest::newRow("no rectangle at all") << false << false;
+}
+
+void TestCanvasObjects::wrapPageWithoutADrawnPlace()
+{
+    QFETCH(bool, withLayouter);
+    QFETCH(bool, pageAnchored);
+    Fixture f({QStringLiteral("first"), QStringLiteral("second")});
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    QVERIFY(insertPicture(f.canvas));
+    QTextCursor at(doc);
+    for (QTextBlock b = doc->begin(); b.isValid() && at.position() == 0; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                at.setPosition(it.fragment().position());
+        }
+    }
+    QVERIFY(at.position() > 0);
+    at.setPosition(at.position() + 1, QTextCursor::KeepAnchor);
+    QTextImageFormat image = at.charFormat().toImageFormat();
+    image.clearProperty(QTextFormat::ImageWidth);
+    at.setCharFormat(image);
+    if (!withLayouter)
+        doc->setDocumentLayout(new NoPlaceLayout(doc));
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("page")).toBool());
+    QCOMPARE(doc->floats.size(), 1);
+    const BxFloatingObject &made = doc->floats.at(0);
+    QCOMPARE(made.pageAnchored, pageAnchored);
+    QCOMPARE(made.floatRight, 0);
+    QCOMPARE(made.width, 40.0);
+    if (!pageAnchored) {
+        QCOMPARE(made.x, 0.0);
+        QCOMPARE(made.y, 0.0);
+        // A float the layouter cannot place cannot be pinned to a page.
+        QVERIFY(!call(f.canvas, "canvasSetImageWrap", QStringLiteral("page")).toBool());
+        QVERIFY(!doc->floats.at(0).pageAnchored);
+        return;
+    }
+    const QRectF drawn = call(f.canvas, "canvasFloatRect", 0).toRectF();
+    QVERIFY(!drawn.isEmpty());
+    QCOMPARE(call(f.canvas, "canvasImageWrap").toString(), QStringLiteral("page"));
 }
 
 void TestCanvasObjects::floatEditsUndoAndRedo()

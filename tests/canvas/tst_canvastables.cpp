@@ -4,9 +4,11 @@
 #include "bxcanvastestsupport.h"
 
 #include "canvas/bxextendedcanvas_p.h"
+#include "doc/bxtable.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -80,6 +82,16 @@ QStringList column(QTextTable *table, int c)
     return out;
 }
 
+// The first table of the model's first section.
+BxTable *modelTable(BxDocument &model)
+{
+    for (const auto &block : model.section(0)->blocks) {
+        if (block && block->type() == BxBlockType::Table)
+            return static_cast<BxTable *>(block.get());
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestCanvasTables : public QObject
@@ -114,6 +126,9 @@ private slots:
     void tableToTextAndBack();
     void chartData();
     void tableEditsSurviveTheWriteBack();
+    void tableBorderSurvivesTheWriteBack_data();
+    void tableBorderSurvivesTheWriteBack();
+    void equalPercentColumnsSurviveTheWriteBack();
 };
 
 // ---- structure ------------------------------------------------------------------
@@ -754,6 +769,89 @@ void TestCanvasTables::tableEditsSurviveTheWriteBack()
     const QList<QTextLength> widths = bf.columnWidthConstraints();
     QCOMPARE(widths.size(), 3);
     QCOMPARE(widths.at(2).rawValue(), 70.0);
+}
+
+void TestCanvasTables::tableBorderSurvivesTheWriteBack_data()
+{
+    QTest::addColumn<bool>("fromModel");
+    QTest::newRow("table made in the editor") << false;
+    QTest::newRow("table read from a file") << true;
+}
+
+void TestCanvasTables::tableBorderSurvivesTheWriteBack()
+{
+    QFETCH(bool, fromModel);
+    Fixture f({QStringLiteral("text")});
+    QTextTable *table = nullptr;
+    if (fromModel) {
+        auto read = std::make_unique<BxTable>(2, 2);
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                BxTableCell *cell = read->cellAt(r, c);
+                cell->borderTop.style = cell->borderBottom.style = BorderSolid;
+                cell->borderLeft.style = cell->borderRight.style = BorderSolid;
+                cell->blocks.push_back(std::make_unique<BxParagraph>());
+            }
+        }
+        f.model.section(0)->addBlock(std::move(read));
+        f.canvas->rebuildFromModelAuthoritative();
+        table = tableAt(f.canvas);
+        QVERIFY(table);
+        QCOMPARE(table->format().borderStyle(), QTextFrameFormat::BorderStyle_Solid);
+        placeCaret(f.canvas, table, 0, 0);
+    } else {
+        table = makeTable(f, {{"a", "b"}, {"c", "d"}});
+    }
+    QVERIFY(call(f.canvas, "canvasSetTableBorder", QStringLiteral("dashed"), 1.5,
+                 QColor(Qt::red))
+                .toBool());
+    emit f.vm.aboutToSave();
+    BxTable *saved = modelTable(f.model);
+    QVERIFY(saved);
+    for (const BxBorderLine &line : {saved->properties.borderTop, saved->properties.borderInsideV}) {
+        QCOMPARE(line.style, int(BorderDashed));
+        QCOMPARE(line.width, 1.5);
+        QCOMPARE(line.color, QColor(Qt::red));
+    }
+    // A cell drawn with the table's border keeps it; one with its own keeps its own.
+    QCOMPARE(saved->cellAt(1, 1)->borderLeft.style, fromModel ? int(BorderSolid) : int(BorderDashed));
+
+    f.canvas->rebuildFromModelAuthoritative();
+    table = tableAt(f.canvas);
+    QVERIFY(table);
+    QCOMPARE(table->format().borderStyle(), QTextFrameFormat::BorderStyle_Dashed);
+    QCOMPARE(table->format().border(), 1.5);
+    QCOMPARE(table->format().borderBrush().color(), QColor(Qt::red));
+    // The rebuilt table is not edited: the next write-back keeps the model.
+    const QJsonObject once = modelTable(f.model)->toJson();
+    emit f.vm.aboutToSave();
+    QCOMPARE(modelTable(f.model)->toJson(), once);
+}
+
+void TestCanvasTables::equalPercentColumnsSurviveTheWriteBack()
+{
+    Fixture f({QStringLiteral("text")});
+    QTextTable *table = makeTable(f, {{"a", "a much longer cell text", "c"}, {"d", "e", "f"}});
+    QVERIFY(call(f.canvas, "canvasEqualizeColumnWidths").toBool());
+    QCOMPARE(table->format().columnWidthConstraints().first().type(),
+             QTextLength::PercentageLength);
+    auto *d = BxExtendedCanvasTestAccess::d(f.canvas);
+    const double width = d->laidOutTableRect(table).width();
+    QVERIFY(width > 0);
+    emit f.vm.aboutToSave();
+    BxTable *saved = modelTable(f.model);
+    QVERIFY(saved);
+    QCOMPARE(saved->columnWidths.size(), 3);
+    for (double w : saved->columnWidths)
+        QCOMPARE(w, width / 3);
+
+    f.canvas->rebuildFromModelAuthoritative();
+    table = tableAt(f.canvas);
+    QVERIFY(table);
+    const QList<double> laidOut = d->laidOutColumnWidths(table);
+    QCOMPARE(laidOut.size(), 3);
+    for (double w : laidOut)
+        QVERIFY2(qAbs(w - width / 3) < 0.01, qPrintable(QString::number(w)));
 }
 
 QTEST_MAIN(TestCanvasTables)
