@@ -745,6 +745,29 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         nextColumnOrPage();
     }
 
+    // A picture of this paragraph that would run below the page body moves
+    // the paragraph to the next page, unless it already opens its page or
+    // the picture would not fit any page. Outside Word documents the bottom
+    // margin counts as room.
+    if (columns == 1 && d->pageHeight > 1 && floatsOfBlock.contains(n)) {
+        const int page = pageOf(d->cursorY);
+        const qreal offset = d->cursorY - page * d->pageHeight;
+        const qreal limit = body + (d->docxMode ? 0.0 : d->bottomMargin);
+        bool move = false;
+        for (int index : floatsOfBlock.value(n)) {
+            const BxFloatingObject &f = xdoc->floats.at(index);
+            const qreal end = before + f.y + f.height;
+            if (limit + 0.01 < end + offset && limit >= end && offset > 0.01)
+                move = true;
+        }
+        if (move) {
+            closePictureRow();
+            balanceColumns();
+            newPage();
+            d->cursorY += (d->hasAuthoredLineStarts ? before : 0.0) - before;
+        }
+    }
+
     // Floats of this paragraph and of earlier ones still beside the text.
     qreal bandLeft = 0;
     qreal bandRight = 0;

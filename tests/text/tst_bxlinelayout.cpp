@@ -180,6 +180,8 @@ private slots:
     void boldRunsKeepRegularWidths();
     void floatBandEndsAtPageBottom();
     void cellLinesScaleTheirOwnHeight();
+    void floatMovesItsParagraph_data();
+    void floatMovesItsParagraph();
 };
 
 void TestLineLayout::initTestCase()
@@ -1317,7 +1319,7 @@ void TestLineLayout::floatBandEndsAtPageBottom()
     BxFloatingObject f;
     f.image = QImage(10, 10, QImage::Format_RGB32);
     f.width = 100;
-    f.height = 300;
+    f.height = 100; // ends in the bottom margin: the paragraph stays
     f.anchorBlock = anchor;
     doc.floats.append(f);
     auto *layouter = layouterOf(doc);
@@ -1374,6 +1376,56 @@ void TestLineLayout::cellLinesScaleTheirOwnHeight()
     QVERIFY2(qAbs(advance[0] - 2 * 10 * 4 / 3.0) < 0.05, qPrintable(QStringLiteral("%1 %2 %3").arg(advance[0]).arg(advance[1]).arg(natural[1])));
     QVERIFY2(qAbs(advance[1] - 2 * natural[1]) < 0.05, qPrintable(QString::number(advance[1])));
 
+}
+
+void TestLineLayout::floatMovesItsParagraph_data()
+{
+    QTest::addColumn<bool>("docx");
+    QTest::addColumn<int>("fillerLines"); // 20 pt each, before the paragraph
+    QTest::addColumn<qreal>("floatHeight");
+    QTest::addColumn<bool>("moves");
+    // The paragraph starts 600 pt into a 698 pt body with a 72 pt bottom margin.
+    QTest::newRow("fits in the body") << false << 30 << 90.0 << false;
+    QTest::newRow("bottom margin counts outside Word") << false << 30 << 150.0 << false;
+    QTest::newRow("Word keeps to the body") << true << 30 << 150.0 << true;
+    QTest::newRow("beyond the margin too") << false << 30 << 200.0 << true;
+    QTest::newRow("fits no page") << true << 30 << 750.0 << false;
+    QTest::newRow("already at the page top") << true << 0 << 600.0 << false;
+}
+
+void TestLineLayout::floatMovesItsParagraph()
+{
+    QFETCH(bool, docx);
+    QFETCH(int, fillerLines);
+    QFETCH(qreal, floatHeight);
+    QFETCH(bool, moves);
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextBlockFormat filler;
+    filler.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    for (int i = 0; i < fillerLines; ++i) {
+        if (i > 0)
+            cursor.insertBlock(filler);
+        else
+            cursor.setBlockFormat(filler);
+        cursor.insertText(QStringLiteral("filler"));
+    }
+    if (fillerLines > 0)
+        cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("anchor"));
+    const int anchor = doc.blockCount() - 1;
+    BxFloatingObject f;
+    f.image = QImage(10, 10, QImage::Format_RGB32);
+    f.width = 100;
+    f.height = floatHeight;
+    f.anchorBlock = anchor;
+    doc.floats.append(f);
+    auto *layouter = layouterOf(doc);
+    layouter->setDocxMode(docx);
+    layouter->setPageGeometry(595, 842, 72, 72, 72, 72);
+    const qreal top = layouter->blockBoundingRect(doc.findBlockByNumber(anchor)).top();
+    QCOMPARE(top, moves ? 842.0 : fillerLines * 20.0);
+    QCOMPARE(layouter->floatRect(0).top() >= 842 + 72, moves);
 }
 
 QTEST_MAIN(TestLineLayout)
