@@ -381,7 +381,7 @@ bool BxLayoutPass::relayoutInPlace(const QTextBlock &block)
     const qreal top = d->blockTops.at(n);
     const qreal offset = top - pageOf(top) * d->pageHeight;
     if (body < height + offset && layout->lineCount() > 1)
-        height += splitLinesAcrossPages(layout, top, top);
+        height += splitLinesAcrossPages(layout, top, top, block);
     return std::abs(height - before) <= 0.001;
 }
 
@@ -648,24 +648,33 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     return height;
 }
 
-qreal BxLayoutPass::splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal)
+qreal BxLayoutPass::splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal,
+                                          const QTextBlock &block, qreal spaceBefore)
 {
     QList<qreal> tops;
     tops.reserve(layout->lineCount());
     for (int i = 0; i < layout->lineCount(); ++i)
         tops.append(layout->lineAt(i).y());
+    const bool fixedPitch = block.isValid() && usesAuthoredFixedPitch(block);
+    const QTextBlockFormat format = block.isValid() ? block.blockFormat() : QTextBlockFormat();
+    const qreal pitchHeight = format.lineHeight() - format.doubleProperty(P::BxAuthoredLineGap);
+    const qreal baselineRatio = format.doubleProperty(P::BxAuthoredBaseline) > 0
+                                    ? format.doubleProperty(P::BxAuthoredBaseline) : 0.85;
     qreal shift = 0;
     for (int i = 0; i < layout->lineCount(); ++i) {
         QTextLine line = layout->lineAt(i);
-        const qreal lh = line.height();
+        // A line of a fixed pitch stands below its box by its baseline.
+        const qreal lh = fixedPitch ? lineFontScale(block, layout, i) * pitchHeight : line.height();
+        const qreal lead = fixedPitch ? baselineRatio * lh - line.ascent() : 0.0;
         if (shift > 0)
             line.setPosition(QPointF(line.x(), line.y() + shift));
-        const qreal boxTop = top + line.y();
+        const qreal boxTop = top + line.y() - lead;
         if (lh > body)
             continue;
         const int page = pageOf(boxTop);
         if (boxTop + lh > bodyBottomOf(page) + 0.01) {
-            const qreal delta = (page + 1) * d->pageHeight - boxTop;
+            const qreal keep = i == 0 && d->hasAuthoredLineStarts ? spaceBefore : 0.0;
+            const qreal delta = (page + 1) * d->pageHeight + keep - boxTop;
             shift += delta;
             line.setPosition(QPointF(line.x(), line.y() + delta));
         }
@@ -928,7 +937,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
             blockX = columnLeft(columnIndex) + leftIndent;
         }
     } else if (body < fit + offset && layout->lineCount() > 1 && !text.contains(QChar::ObjectReplacementCharacter)) {
-        height += splitLinesAcrossPages(layout, d->cursorY, d->cursorY);
+        height += splitLinesAcrossPages(layout, d->cursorY, d->cursorY, block, before);
     } else if (!fits && fit <= body) {
         newPage();
         // The authoring program keeps the space before at a page top.

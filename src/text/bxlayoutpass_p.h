@@ -75,7 +75,12 @@ private:
     // line or the first only.
     qreal markShiftFor(const QTextBlock &block, const QTextBlockFormat &format,
                        bool *everyLine = nullptr);
-    qreal splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal firstShiftTop);
+    // Moves the lines that cross a page bottom to the next page; returns how
+    // much the paragraph grew. With the block, lines of an authored fixed
+    // pitch are measured by their pitch, and in documents with authored
+    // line starts a first line moved keeps the space before.
+    qreal splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal firstShiftTop,
+                                const QTextBlock &block = QTextBlock(), qreal spaceBefore = 0);
 
     // tables
     QList<qreal> columnWidthsOf(QTextTable *table, qreal available, bool topLevel) const;

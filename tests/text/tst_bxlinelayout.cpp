@@ -182,6 +182,7 @@ private slots:
     void cellLinesScaleTheirOwnHeight();
     void floatMovesItsParagraph_data();
     void floatMovesItsParagraph();
+    void fixedPitchLinesSplitByTheirPitch();
 };
 
 void TestLineLayout::initTestCase()
@@ -1426,6 +1427,45 @@ void TestLineLayout::floatMovesItsParagraph()
     const qreal top = layouter->blockBoundingRect(doc.findBlockByNumber(anchor)).top();
     QCOMPARE(top, moves ? 842.0 : fillerLines * 20.0);
     QCOMPARE(layouter->floatRect(0).top() >= 842 + 72, moves);
+}
+
+void TestLineLayout::fixedPitchLinesSplitByTheirPitch()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextBlockFormat filler;
+    filler.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(filler);
+    for (int i = 0; i < 34; ++i) { // 680 pt
+        if (i > 0)
+            cursor.insertBlock(filler);
+        cursor.insertText(QStringLiteral("filler"));
+    }
+    QTextBlockFormat pitch;
+    pitch.setTopMargin(8); // from 688 pt: 10 pt of body are left
+    pitch.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    pitch.setProperty(P::BxAuthoredLinePitch, 20.0);
+    pitch.setProperty(P::BxAuthoredLineGap, 10.0);
+    cursor.insertBlock(pitch);
+    QTextCharFormat cf;
+    cf.setFont(fontOf(LatinFamily, 10));
+    cursor.insertText(QStringLiteral("first") + QChar::LineSeparator + QStringLiteral("second"), cf);
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    const QTextBlock block = doc.lastBlock();
+    QVERIFY(usesAuthoredFixedPitch(block));
+    const qreal top = layouter->blockBoundingRect(block).top();
+    const QTextLayout *layout = block.layout();
+    QCOMPARE(layout->lineCount(), 2);
+    // The first line's 10 pt pitch box fits the last 10 pt of the body,
+    // though its glyph box would not; the second goes to the next page.
+    const QTextLine first = layout->lineAt(0);
+    const QTextLine second = layout->lineAt(1);
+    QVERIFY2(top + first.y() < 698, qPrintable(QStringLiteral("%1 %2 %3 %4").arg(top).arg(first.y()).arg(first.ascent()).arg(second.y())));
+    QVERIFY(top + first.y() + first.height() > 698);
+    QVERIFY(qAbs(top + second.y() - (10 * 0.85 - second.ascent()) - 842) < 0.01);
 }
 
 QTEST_MAIN(TestLineLayout)
