@@ -784,6 +784,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     {
         const qreal t = d->cursorY;
         bool stays = false;
+        qreal anchorLine = 0;
         for (int index : floatsOfBlock.value(n)) {
             const BxFloatingObject &f = xdoc->floats.at(index);
             BxFloatExclusion e;
@@ -796,6 +797,15 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
             d->floatTops.insert(index, e.top);
             if (!f.hasAnchorParaFormat)
                 stays = true;
+            // Word puts the text below a picture after the line of the
+            // paragraph that held its anchor.
+            if (d->docxMode && f.hasAnchorParaFormat && !f.anchorFont.family().isEmpty()) {
+                const qreal a = f.anchorLineHeight > 0
+                                    ? f.anchorLineHeight
+                                    : naturalLineHeight(pointFont(f.anchorFont)) * f.anchorLineFactor;
+                if (a > f.y)
+                    anchorLine = qMax(anchorLine, a);
+            }
         }
         for (int i = exclusions.size() - 1; i >= 0; --i) {
             if (exclusions.at(i).bottom <= t)
@@ -821,7 +831,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
             } else {
                 bandLeft = bandRight = 0;
                 if (!stays && t < lowest)
-                    d->cursorY = lowest;
+                    d->cursorY = lowest + anchorLine;
             }
         }
     }

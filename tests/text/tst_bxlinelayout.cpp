@@ -183,6 +183,8 @@ private slots:
     void floatMovesItsParagraph_data();
     void floatMovesItsParagraph();
     void fixedPitchLinesSplitByTheirPitch();
+    void wordTextBelowAPictureSkipsTheAnchorLine_data();
+    void wordTextBelowAPictureSkipsTheAnchorLine();
 };
 
 void TestLineLayout::initTestCase()
@@ -1466,6 +1468,48 @@ void TestLineLayout::fixedPitchLinesSplitByTheirPitch()
     QVERIFY2(top + first.y() < 698, qPrintable(QStringLiteral("%1 %2 %3 %4").arg(top).arg(first.y()).arg(first.ascent()).arg(second.y())));
     QVERIFY(top + first.y() + first.height() > 698);
     QVERIFY(qAbs(top + second.y() - (10 * 0.85 - second.ascent()) - 842) < 0.01);
+}
+
+void TestLineLayout::wordTextBelowAPictureSkipsTheAnchorLine_data()
+{
+    QTest::addColumn<bool>("docx");
+    QTest::addColumn<qreal>("lineHeight");
+    QTest::addColumn<qreal>("offset");
+    QTest::addColumn<qreal>("skipped");
+    QTest::newRow("Word, stated line height") << true << 30.0 << 0.0 << 30.0;
+    QTest::newRow("Word, line within the picture's offset") << true << 30.0 << 40.0 << 0.0;
+    QTest::newRow("not Word") << false << 30.0 << 0.0 << 0.0;
+}
+
+void TestLineLayout::wordTextBelowAPictureSkipsTheAnchorLine()
+{
+    QFETCH(bool, docx);
+    QFETCH(qreal, lineHeight);
+    QFETCH(qreal, offset);
+    QFETCH(qreal, skipped);
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("anchor"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("below"));
+    BxFloatingObject f;
+    f.image = QImage(10, 10, QImage::Format_RGB32);
+    f.width = 100;
+    f.height = 100;
+    f.y = offset;
+    f.wrapsTopAndBottom = true;
+    f.anchorBlock = 0;
+    f.hasAnchorParaFormat = true; // belongs to the paragraph after block 0
+    f.anchorFont = fontOf(LatinFamily, 10);
+    f.anchorLineHeight = lineHeight;
+    doc.floats.append(f);
+    auto *layouter = layouterOf(doc);
+    layouter->setDocxMode(docx);
+    layouter->setPageGeometry(595, 842, 72, 72, 72, 72);
+    const qreal anchorBottom = layouter->blockBoundingRect(doc.begin().next()).top();
+    const qreal floatBottom = layouter->floatRect(0).bottom() - layouter->topMargin();
+    QVERIFY2(qAbs(anchorBottom - (floatBottom + skipped)) < 0.01,
+             qPrintable(QStringLiteral("%1 vs %2").arg(anchorBottom).arg(floatBottom)));
 }
 
 QTEST_MAIN(TestLineLayout)
