@@ -232,6 +232,13 @@ void Builder::build()
             emitBlock(cursor, first, *block, true, moved.contains(index), section->pageSetup);
         }
     }
+    // A model whose text holds only floats never used the document's first
+    // block: the floats anchor to it, and it is no paragraph of the model.
+    if (first && !m_doc->floats.isEmpty()) {
+        QTextBlockFormat spacer;
+        spacer.setProperty(P::BxStructuralSpacer, 1);
+        QTextCursor(m_doc->firstBlock()).mergeBlockFormat(spacer);
+    }
     m_section = nullptr;
     m_blockIndex = -1;
     for (const ColumnChange &change : std::as_const(m_columnChanges)) {

@@ -315,11 +315,19 @@ void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
 
 void appendRunMerging(QList<BxRun> &runs, const BxRun &run)
 {
-    if (!runs.isEmpty()) {
+    // The build puts a run's kept XML on its first character only, so that
+    // run comes back as two fragments: the first with the XML, the rest
+    // without. Join exactly those; runs without kept XML stay as they are,
+    // or a control such as a check box would be written once per piece.
+    if (!runs.isEmpty() && !runs.last().extraXml.isEmpty() && run.extraXml.isEmpty()) {
         BxRun &last = runs.last();
+        BxRun lastProbe = last;
+        lastProbe.text.clear();
+        lastProbe.extraXml.clear();
+        lastProbe.extraXmlAt = -1;
         BxRun probe = run;
-        probe.text = last.text;
-        if (probe == last && run.extraXml.isEmpty()) {
+        probe.text.clear();
+        if (probe == lastProbe) {
             last.text += run.text;
             return;
         }

@@ -21,8 +21,8 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run);
 BxCharFormat charFormatFromTextFormat(const QTextCharFormat &format);
 BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format);
 void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run);
-// Appends the run, joining it to the last one when everything but the text
-// is equal.
+// Appends the run, joining it to the last one when the last holds kept XML,
+// the run holds none and everything else but the text is equal.
 void appendRunMerging(QList<BxRun> &runs, const BxRun &run);
 
 // "style|width|#rrggbb", the text form of a border line.

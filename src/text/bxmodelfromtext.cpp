@@ -680,6 +680,10 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         current()->addBlock(imageOfFloat(m_doc.floats.at(floatOrder.at(nextFloat))));
         ++nextFloat;
     }
+    // The first block may be a spacer that only carried floats; once those
+    // are gone the text still stands for one empty paragraph.
+    if (model.sectionCount() == 1 && current()->blockCount() == 0)
+        current()->addBlock(std::make_unique<BxParagraph>());
     fillPositions();
     applyColumns();
     return model;

@@ -121,14 +121,6 @@ void TestCanvasSave::corpusSavesAsWrittenBack()
     }
     if (after.size() != before.size())
         differences << QStringLiteral("part count");
-    // Known losses outside the canvas, in the model built back from the text
-    // document and in how the HWPX writer takes it: a check box is written
-    // twice, and picture sections are not yet a fixed point.
-    static const QStringList known{
-        QStringLiteral("testFile_reader_writer_SimpleButtons.hwpx"),
-        QStringLiteral("testFile_reader_writer_SimplePicture.hwpx")};
-    if (known.contains(QFileInfo(path).fileName()))
-        QEXPECT_FAIL("", "model rebuilt from the text document is not yet stable", Continue);
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral(", "))));
 }
 

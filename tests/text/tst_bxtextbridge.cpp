@@ -183,6 +183,8 @@ private slots:
     void sectionsStartPages();
     void formatsIntoTheTextDocument();
     void undecodablePicturesFieldsAndNestedBlocksSurvive();
+    void formFieldRunWithKeptXmlStaysOneRun();
+    void floatOnlyTextGainsNoParagraph();
     void corpusDocumentsPaginate();
 };
 
@@ -326,6 +328,83 @@ void TestTextBridge::undecodablePicturesFieldsAndNestedBlocksSurvive()
     QCOMPARE(static_cast<const BxImage &>(*cell->blocks.at(0)).data, QByteArray("garbage"));
     const auto &nestedBack = static_cast<const BxTable &>(*cell->blocks.at(1));
     QCOMPARE(nestedBack.cellAt(0, 0)->blocks.at(0)->type(), BxBlockType::MathBlock);
+}
+
+// A check box run whose kept XML (a control before it) sits on its first
+// character came back as two runs, and the check box was saved twice.
+void TestTextBridge::formFieldRunWithKeptXmlStaysOneRun()
+{
+    BxDocument model;
+    BxSection *s = model.addSection();
+    BxParagraph *p = addParagraph(s, QString());
+    BxRun box;
+    box.text = QStringLiteral("\u2610 선택 상자1");
+    box.formFieldKind = 2;
+    box.formFieldName = QStringLiteral("CheckBox1");
+    box.formFieldRaw = QByteArray("<hp:checkBtn name=\"CheckBox1\"/>");
+    box.extraXml = QByteArray("<hp:btn name=\"PushButton1\"/>");
+    box.extraXmlAt = 0;
+    p->runs.append(box);
+    BxRun plain;
+    plain.text = QStringLiteral(" 끝");
+    p->runs.append(plain);
+    BxRun red = plain;
+    red.text = QStringLiteral("!");
+    red.charFormat.color = QColor(Qt::red);
+    red.extraXml = QByteArray("<hp:ctrl/>");
+    p->runs.append(red);
+    BxRun after = red;
+    after.text = QStringLiteral("?");
+    after.charFormat.color = QColor(Qt::blue);
+    after.extraXml.clear();
+    after.extraXmlAt = -1;
+    p->runs.append(after);
+
+    auto doc = buildExtendedDocument(model);
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    QCOMPARE(back.section(0)->blockCount(), 1);
+    const auto &para = static_cast<const BxParagraph &>(*back.section(0)->blockAt(0));
+    // The check box is one run again; a run without kept XML is never joined
+    // to, and a different colour keeps its own run.
+    QCOMPARE(para.runs.size(), 4);
+    QVERIFY(para.runs.at(0) == box);
+    QCOMPARE(para.runs.at(1).text, plain.text);
+    QCOMPARE(para.runs.at(2).text, red.text);
+    QCOMPARE(para.runs.at(3).text, after.text);
+}
+
+// A section whose only block is a floating picture: the text document's first
+// block exists only to anchor it and must not come back as a paragraph, or
+// every save adds one before the picture.
+void TestTextBridge::floatOnlyTextGainsNoParagraph()
+{
+    BxDocument model;
+    BxSection *s = model.addSection();
+    auto picture = std::make_unique<BxImage>();
+    picture->data = pngBytes(40, 20, Qt::blue);
+    picture->mimeType = QStringLiteral("image/png");
+    picture->sourcePath = QStringLiteral("image1");
+    picture->placement = 3;
+    picture->width = 80;
+    picture->height = 40;
+    picture->anchorParaFormat = BxParaFormat();
+    s->addBlock(std::move(picture));
+
+    auto doc = buildExtendedDocument(model);
+    QCOMPARE(doc->floats.size(), 1);
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    QCOMPARE(back.sectionCount(), 1);
+    QCOMPARE(back.section(0)->blockCount(), 1);
+    QCOMPARE(back.section(0)->blockAt(0)->type(), BxBlockType::Image);
+    // Twice round stays the same.
+    auto again = buildExtendedDocument(back);
+    QCOMPARE(modelFromExtendedDocument(*again).section(0)->blockCount(), 1);
+
+    // Once the picture is gone the text is one empty paragraph, never nothing.
+    doc->floats.clear();
+    const BxDocument emptied = modelFromExtendedDocument(*doc);
+    QCOMPARE(emptied.section(0)->blockCount(), 1);
+    QCOMPARE(emptied.section(0)->blockAt(0)->type(), BxBlockType::Paragraph);
 }
 
 void TestTextBridge::corpusDocumentsPaginate()
