@@ -269,6 +269,25 @@ void pullHangingWord(QTextLine &line, const QString &text, qreal width)
     line.setNumColumns(b - a, oldWidth);
 }
 
+void applyNumberRule(QTextLine &line, const QString &text, qreal width, qreal largestSize)
+{
+    auto isNumberChar = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',')
+               || c == QLatin1Char('.');
+    };
+    const int a = line.textStart();
+    const int firstEnd = lineEndOf(line);
+    if (!(a < firstEnd && firstEnd < text.size()) || !isNumberChar(text.at(firstEnd - 1))
+        || !isNumberChar(text.at(firstEnd)))
+        return;
+    line.setLineWidth(width + qMax(0.75 * largestSize, 4.0));
+    const int end = lineEndOf(line);
+    if (end > a && end < text.size() && isNumberChar(text.at(end - 1)) && isNumberChar(text.at(end))) {
+        const qreal x = lineX(line, firstEnd);
+        line.setLineWidth(x > 1 ? x - 0.5 : width);
+    }
+}
+
 void protectFormFields(QTextLine &line, const QList<QPair<int, int>> &fields, qreal width)
 {
     const int a = line.textStart();
@@ -491,6 +510,8 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                     pullHangingWord(line, text, w);
                 if (starts.isEmpty()) {
                     applyLineStartRule(line, text, w, allowance);
+                    if (inCell)
+                        applyNumberRule(line, text, w, largestSize);
                     applyLineEndRule(line, text);
                     if (!fields.isEmpty())
                         protectFormFields(line, fields, w);

@@ -67,6 +67,9 @@ void applyCondense(QTextLine &line, const QString &text, qreal width, int percen
                    bool keepWord);
 // A short word ending in a closing mark joins the line before it.
 void pullHangingWord(QTextLine &line, const QString &text, qreal width);
+// In table cells a number split by the line end joins the line when it
+// fits a little over the width, else the line ends before it.
+void applyNumberRule(QTextLine &line, const QString &text, qreal width, qreal largestSize);
 // A text form field is never split over two lines.
 void protectFormFields(QTextLine &line, const QList<QPair<int, int>> &fields, qreal width);
 

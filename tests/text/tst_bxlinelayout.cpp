@@ -185,6 +185,8 @@ private slots:
     void fixedPitchLinesSplitByTheirPitch();
     void wordTextBelowAPictureSkipsTheAnchorLine_data();
     void wordTextBelowAPictureSkipsTheAnchorLine();
+    void numberRule_data();
+    void numberRule();
 };
 
 void TestLineLayout::initTestCase()
@@ -1510,6 +1512,40 @@ void TestLineLayout::wordTextBelowAPictureSkipsTheAnchorLine()
     const qreal floatBottom = layouter->floatRect(0).bottom() - layouter->topMargin();
     QVERIFY2(qAbs(anchorBottom - (floatBottom + skipped)) < 0.01,
              qPrintable(QStringLiteral("%1 vs %2").arg(anchorBottom).arg(floatBottom)));
+}
+
+void TestLineLayout::numberRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cutAfter"); // the plain line ends after this many characters
+    QTest::addColumn<int>("end");      // where the line ends after the rule
+    // Qt cuts inside a run only when the run alone is wider than the line.
+    QTest::newRow("last digit joins the line") << QStringLiteral("12345") << 4 << 5;
+    QTest::newRow("a long number is cut before the widened end")
+        << QStringLiteral("123456789") << 3 << 2;
+    QTest::newRow("not inside a number") << QStringLiteral("abcdefgh") << 4 << 4;
+}
+
+void TestLineLayout::numberRule()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    QFETCH(QString, text);
+    QFETCH(int, cutAfter);
+    QFETCH(int, end);
+    QTextLayout layout(text, pointFont(fontOf(LatinFamily, 10)), pointPaintDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(cutAfter, 1000);
+    const qreal width = line.cursorToX(cutAfter) + 0.1;
+    line.setLineWidth(width);
+    QCOMPARE(line.textStart() + line.textLength(), cutAfter);
+    applyNumberRule(line, text, width, 10);
+    layout.endLayout();
+    QCOMPARE(line.textStart() + line.textLength(), end);
 }
 
 QTEST_MAIN(TestLineLayout)
