@@ -45,7 +45,8 @@ private:
     void emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, bool topLevel,
                    bool moved, const BxPageSetup &setup);
     void newBlock(QTextCursor &cursor, bool &first, const QTextBlockFormat &format);
-    void emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph &paragraph);
+    void emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph &paragraph,
+                       bool inCell);
     void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                    const BxPageSetup &setup);
     QTextTable *emitTable(QTextCursor &cursor, bool &first, const BxTable &table, bool topLevel,
@@ -309,10 +310,21 @@ void Builder::takeSectionStart(QTextBlockFormat &format)
     }
 }
 
-void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph &paragraph)
+void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph &paragraph,
+                            bool inCell)
 {
     QTextBlockFormat format;
-    paraFormatToBlockFormat(format, paragraph.paraFormat);
+    if (inCell) {
+        // Inside a cell the spacing travels in its own key: the table layout
+        // stacks it between paragraphs and drops it at the cell's end.
+        BxParaFormat pf = paragraph.paraFormat;
+        pf.spaceBefore = 0;
+        pf.spaceAfter = 0;
+        paraFormatToBlockFormat(format, pf);
+        applyCellParaSpacing(format, paragraph.paraFormat);
+    } else {
+        paraFormatToBlockFormat(format, paragraph.paraFormat);
+    }
     takeSectionStart(format);
     if (!paragraph.extraXml.isEmpty())
         format.setProperty(P::HwpxExtraXml, paragraph.extraXml);
@@ -749,7 +761,7 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
     };
     switch (block.type()) {
     case BxBlockType::Paragraph:
-        emitParagraph(cursor, first, static_cast<const BxParagraph &>(block));
+        emitParagraph(cursor, first, static_cast<const BxParagraph &>(block), !topLevel);
         break;
     case BxBlockType::PageBreak: {
         QTextBlockFormat format;

@@ -483,6 +483,33 @@ void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)
     format.setProperty(ParaModelJson, compactJson(pf.toJson()));
 }
 
+void applyCellParaSpacing(QTextFormat &format, const BxParaFormat &pf)
+{
+    if (pf.spaceBefore == 0 && pf.spaceAfter == 0) {
+        format.clearProperty(P::BxCellParaSpacing);
+        return;
+    }
+    format.setProperty(P::BxCellParaSpacing,
+                       QStringLiteral("%1,%2")
+                           .arg(QString::number(pf.spaceBefore, 'g', 17),
+                                QString::number(pf.spaceAfter, 'g', 17)));
+}
+
+BxParaFormat cellParaFormatFromBlockFormat(const QTextBlockFormat &format)
+{
+    BxParaFormat pf = paraFormatFromBlockFormat(format);
+    if (!format.hasProperty(P::BxCellParaSpacing))
+        return pf;
+    const QStringList parts = format.stringProperty(P::BxCellParaSpacing).split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return pf;
+    if (format.topMargin() == 0)
+        pf.spaceBefore = parts.at(0).toDouble();
+    if (format.bottomMargin() == 0)
+        pf.spaceAfter = parts.at(1).toDouble();
+    return pf;
+}
+
 BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format)
 {
     BxParaFormat pf;

@@ -21,6 +21,13 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run);
 BxCharFormat charFormatFromTextFormat(const QTextCharFormat &format);
 BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format);
 void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run);
+
+// A cell paragraph's spacing before and after as the text "before,after";
+// no key when both are 0.
+void applyCellParaSpacing(QTextFormat &format, const BxParaFormat &pf);
+// paraFormatFromBlockFormat for a cell paragraph: the spacing comes back
+// from its key, unless the paragraph has margins of its own since.
+BxParaFormat cellParaFormatFromBlockFormat(const QTextBlockFormat &format);
 // Appends the run, joining it to the last one when the last holds kept XML,
 // the run holds none and everything else but the text is equal.
 void appendRunMerging(QList<BxRun> &runs, const BxRun &run);

@@ -22,6 +22,7 @@ struct Placed
     qreal y = 0;
     qreal width = 0;
     qreal height = 0; // the room the block takes in its cell
+    qreal trim = 0;   // the last block's gap below its last line, which may overhang a page
 };
 
 // What laying out a cell's content produced, relative to the content's

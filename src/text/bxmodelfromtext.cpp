@@ -260,7 +260,8 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     auto paragraph = std::make_unique<BxParagraph>();
     if (format.hasProperty(BlockModelJson))
         BxBlock::readCommonJson(parseJsonObject(format.stringProperty(BlockModelJson)), *paragraph);
-    paragraph->paraFormat = paraFormatFromBlockFormat(format);
+    paragraph->paraFormat = topLevel ? paraFormatFromBlockFormat(format)
+                                     : cellParaFormatFromBlockFormat(format);
     if (format.hasProperty(P::BxMarkFormat))
         paragraph->markFormat = BxCharFormat::fromJson(parseJsonObject(format.stringProperty(P::BxMarkFormat)));
     paragraph->captionRaw = format.stringProperty(P::BxCaptionRaw);

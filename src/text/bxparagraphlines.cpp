@@ -114,6 +114,74 @@ qreal paragraphFitHeight(const QTextBlock &block, const QTextLayout *layout, qre
     return fit;
 }
 
+QPair<qreal, qreal> cellParagraphSpacing(const QTextBlockFormat &format)
+{
+    if (format.hasProperty(P::BxStructuralSpacer))
+        return {0, 0};
+    qreal before = qMax(format.topMargin(), 0.0);
+    qreal after = qMax(format.bottomMargin(), 0.0);
+    const QStringList parts = format.stringProperty(P::BxCellParaSpacing).split(QLatin1Char(','));
+    if (parts.size() == 2) {
+        if (before == 0)
+            before = qMax(parts.at(0).toDouble(), 0.0);
+        if (after == 0)
+            after = qMax(parts.at(1).toDouble(), 0.0);
+    }
+    return {before, after};
+}
+
+qreal maxGlyphHeight(const QTextBlock &block, bool docxMode)
+{
+    qreal tallest = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.length() == 0)
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat()) {
+            tallest = qMax(tallest, cf.toImageFormat().height());
+            continue;
+        }
+        const QFont font = pointFont(cf.font());
+        tallest = qMax(tallest, QFontMetricsF(font).height());
+        if (!docxMode)
+            continue;
+        // Runs shown in their Latin or other-script families count with
+        // those fonts too.
+        for (const int key : {int(P::BxLatinFamilies), int(P::BxOtherFamilies)}) {
+            const QStringList families = cf.property(key).toStringList();
+            if (families.isEmpty())
+                continue;
+            QFont f = font;
+            f.setFamilies(families);
+            tallest = qMax(tallest, QFontMetricsF(f).height());
+        }
+    }
+    return tallest;
+}
+
+qreal trailingLineGap(const QTextBlock &block, const QTextLayout *layout, qreal height,
+                      bool docxMode)
+{
+    const qreal pictureGap = imageHolderGap(block);
+    if (pictureGap > 0)
+        return pictureGap;
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal gap = format.doubleProperty(P::BxAuthoredLineGap);
+    if (gap == 0 || !layout || layout->lineCount() == 0)
+        return 0;
+    const int lastIndex = layout->lineCount() - 1;
+    if (usesAuthoredFixedPitch(block))
+        return qMax(gap * lineFontScale(block, layout, lastIndex), 0.0);
+    if (gap < 0)
+        return 0;
+    const QTextLine last = layout->lineAt(lastIndex);
+    const qreal ink = qMax(format.lineHeight() - gap,
+                           qMax(maxGlyphHeight(block, docxMode), last.ascent() + last.descent()));
+    const qreal room = height - last.y() - ink;
+    return qMax(qMin(gap, room), 0.0);
+}
+
 bool textAnchorContinues(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();

@@ -7,6 +7,7 @@
 #include <QTextOption>
 
 class QTextBlock;
+class QTextBlockFormat;
 class QTextLayout;
 class QTextLine;
 
@@ -53,6 +54,17 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
 // below its last line.
 qreal paragraphFitHeight(const QTextBlock &block, const QTextLayout *layout, qreal height,
                          bool docxMode);
+// A cell paragraph's spacing before and after: the paragraph's own margins
+// where it has them (the editor sets those), else its cell spacing key;
+// none for the empty paragraphs that only keep a nested table apart.
+QPair<qreal, qreal> cellParagraphSpacing(const QTextBlockFormat &format);
+// The tallest glyph box of the paragraph's text and pictures.
+qreal maxGlyphHeight(const QTextBlock &block, bool docxMode);
+// How much of a laid-out paragraph's height is the gap below its last line
+// (its picture gap, or its authored line gap as far as the last line has
+// room for it); a cell ends above it.
+qreal trailingLineGap(const QTextBlock &block, const QTextLayout *layout, qreal height,
+                      bool docxMode);
 // Whether the paragraph's text-anchor group goes on into the next
 // paragraph or table, so an empty line after its final line separator
 // takes no height.

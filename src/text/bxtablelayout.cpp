@@ -6,6 +6,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxfontmetrics_p.h"
 #include "text/bxlayoutpass_p.h"
+#include "text/bxparagraphlines_p.h"
 #include "text/bxscriptruns_p.h"
 #include "text/bxtableautofit_p.h"
 #include "text/bxtextlayouter_p.h"
@@ -184,6 +185,7 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
     CellContent content;
     int children = 0;
     qreal trailingAfter = 0;
+    int lastText = -1; // the paragraph that ends the cell, when one does
     const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
     for (auto it = cell.begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
@@ -207,6 +209,7 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
             content.tableFirstBlocks.append(first);
             content.height += h;
             trailingAfter = 0;
+            lastText = -1;
             continue;
         }
         const QTextBlock block = it.currentBlock();
@@ -228,8 +231,7 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
         fit.docxMode = d->docxMode;
         if (fitCellParagraph(block, layout, cellFormat, fit))
             d->blockLayoutCache.remove(layout);
-        const qreal before = qMax(format.topMargin(), 0.0);
-        const qreal after = qMax(format.bottomMargin(), 0.0);
+        const auto [before, after] = cellParagraphSpacing(format);
         const qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
         ++children;
         if (block.length() <= 1 && format.hasProperty(P::BxStructuralSpacer)) {
@@ -239,6 +241,7 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
             continue;
         }
         content.height += before;
+        lastText = int(content.blocks.size());
         content.blocks.append({n, left, content.height, lineWidth, h});
         content.height += h + after;
         trailingAfter = after;
@@ -266,6 +269,14 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
                 only.height = ink;
             }
         }
+    }
+    // Nor below the gap under its last line.
+    if (lastText >= 0) {
+        Placed &last = content.blocks[lastText];
+        const QTextBlock block = d->doc->findBlockByNumber(last.block);
+        last.trim = qMin(trailingLineGap(block, block.layout(), last.height, d->docxMode),
+                         last.height);
+        content.height -= last.trim;
     }
     return content;
 }
@@ -709,7 +720,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                             const qreal blockTop = w.contentTop + p.y;
                             const int page = pageOf(blockTop);
                             if (p.height <= 0 || p.height > body
-                                || blockTop + p.height <= bodyBottomOf(page) + 0.01)
+                                || blockTop + p.height - p.trim <= bodyBottomOf(page) + 0.01)
                                 continue;
                             const QTextLine first = layout->lineAt(0);
                             const qreal firstTop = blockTop + first.y();
@@ -730,7 +741,8 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                     }
                     // The first block that does not end above the page bottom.
                     auto crosses = [&](qreal blockTop, const Placed &b) {
-                        return blockTop + b.height > bodyBottomOf(pageOf(blockTop)) + 0.01;
+                        return blockTop + b.height - b.trim
+                               > bodyBottomOf(pageOf(blockTop)) + 0.01;
                     };
                     int split = -1;
                     if (firstPart > 0 && w.align == QTextCharFormat::AlignMiddle) {
@@ -746,15 +758,16 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                             if (b.height > body)
                                 break;
                             qreal blockTop = origin + b.y + shift;
-                            if (split < 0 && blockTop + b.height > bodyBottomOf(p) + 0.01) {
+                            if (split < 0
+                                && blockTop + b.height - b.trim > bodyBottomOf(p) + 0.01) {
                                 split = k;
                                 shift += nextTop + w.pad.top - blockTop;
                                 blockTop = nextTop + w.pad.top;
                             }
                             if (split < 0)
-                                firstBottom = qMax(firstBottom, blockTop + b.height);
+                                firstBottom = qMax(firstBottom, blockTop + b.height - b.trim);
                             else
-                                secondBottom = qMax(secondBottom, blockTop + b.height);
+                                secondBottom = qMax(secondBottom, blockTop + b.height - b.trim);
                         }
                         w.contentTop = origin + qMax((firstPart - w.pad.top - w.pad.bottom
                                                       - (firstBottom - origin)) / 2, 0.0);
@@ -808,7 +821,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                 b.y += shift;
                 const qreal blockTop = w.contentTop + b.y;
                 if (b.height > 0 && b.height <= body
-                    && blockTop + b.height > bodyBottomOf(pageOf(blockTop)) + 0.01) {
+                    && blockTop + b.height - b.trim > bodyBottomOf(pageOf(blockTop)) + 0.01) {
                     const qreal target = (pageOf(blockTop) + 1) * d->pageHeight + continueTop
                                          + cellPaddings(w.cell, tablePadding).top;
                     shift += target - blockTop;

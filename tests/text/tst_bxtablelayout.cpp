@@ -7,6 +7,7 @@
 #include "doc/bxtable.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxmodelfromtext.h"
 #include "text/bxtextlayouter.h"
 
 #include <QFile>
@@ -111,6 +112,10 @@ private slots:
     void nestedColumnWidths();
     void cellContentStacks_data();
     void cellContentStacks();
+    void cellEndsAboveItsLastLineGap_data();
+    void cellEndsAboveItsLastLineGap();
+    void bridgeWritesCellParagraphSpacing_data();
+    void bridgeWritesCellParagraphSpacing();
     void emptyRowsKeepAFloor_data();
     void emptyRowsKeepAFloor();
     void pageBreakModes_data();
@@ -253,17 +258,21 @@ void TestTableLayout::nestedColumnWidths()
 void TestTableLayout::cellContentStacks_data()
 {
     QTest::addColumn<bool>("spacer");  // the middle paragraph is an empty structural spacer
+    QTest::addColumn<bool>("cellKey"); // the spacing travels in the cell spacing key
     QTest::addColumn<qreal>("expected"); // row height
 
     // Three 20 pt paragraphs with 5 pt after each: the last one's spacing
     // after is not part of the cell.
-    QTest::newRow("paragraphs with spacing after") << false << 3 * 20.0 + 2 * 5;
-    QTest::newRow("a structural spacer takes no room") << true << 2 * 20.0 + 5;
+    QTest::newRow("paragraphs with spacing after") << false << false << 3 * 20.0 + 2 * 5;
+    QTest::newRow("a structural spacer takes no room") << true << false << 2 * 20.0 + 5;
+    QTest::newRow("spacing from the cell key") << false << true << 3 * 20.0 + 2 * 5;
+    QTest::newRow("a spacer ignores its cell key") << true << true << 2 * 20.0 + 5;
 }
 
 void TestTableLayout::cellContentStacks()
 {
     QFETCH(bool, spacer);
+    QFETCH(bool, cellKey);
     QFETCH(qreal, expected);
 
     BxExtendedDocument doc;
@@ -274,7 +283,10 @@ void TestTableLayout::cellContentStacks()
     for (int i = 0; i < 3; ++i) {
         QTextBlockFormat f;
         f.setLineHeight(20, QTextBlockFormat::FixedHeight);
-        f.setBottomMargin(5);
+        if (cellKey)
+            f.setProperty(P::BxCellParaSpacing, QStringLiteral("0,5"));
+        else
+            f.setBottomMargin(5);
         const bool empty = spacer && i == 1;
         if (empty)
             f.setProperty(P::BxStructuralSpacer, 1);
@@ -288,6 +300,99 @@ void TestTableLayout::cellContentStacks()
     const BxTableLayout t = layouterOf(doc)->tableLayout(table);
     // Each text paragraph holds two 20 pt lines.
     QCOMPARE(rowHeight(t, 0), expected + (spacer ? 2 : 3) * 20.0);
+}
+
+void TestTableLayout::cellEndsAboveItsLastLineGap_data()
+{
+    QTest::addColumn<qreal>("gap");  // authored line gap of the cell's paragraphs
+    QTest::addColumn<qreal>("trim"); // how much of the last paragraph's height the cell drops
+
+    QTest::newRow("no gap") << 0.0 << 0.0;
+    QTest::newRow("fixed pitch: the whole gap") << 6.0 << 6.0;
+    QTest::newRow("a negative gap drops nothing") << -3.0 << 0.0;
+}
+
+void TestTableLayout::cellEndsAboveItsLastLineGap()
+{
+    QFETCH(qreal, gap);
+    QFETCH(qreal, trim);
+
+    BxExtendedDocument doc;
+    QTextTableFormat format;
+    format.setCellPadding(0);
+    QTextTable *table = appendTable(doc, 1, 1, format);
+    QTextCursor cursor = table->cellAt(0, 0).firstCursorPosition();
+    QTextBlockFormat f;
+    f.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    f.setProperty(P::BxAuthoredLinePitch, 20);
+    if (gap != 0)
+        f.setProperty(P::BxAuthoredLineGap, gap);
+    cursor.setBlockFormat(f);
+    cursor.insertText(QStringLiteral("x\x2028y")); // two lines: never tight
+    cursor.insertBlock(f);
+    cursor.insertText(QStringLiteral("x\x2028y"));
+    auto *layouter = layouterOf(doc);
+    const BxTableLayout t = layouter->tableLayout(table);
+    const QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
+    // Both paragraphs are alike: the first one's share of the cell, gap
+    // included, is what each of them takes.
+    const qreal each = layouter->blockBoundingRect(first.next()).top()
+                       - layouter->blockBoundingRect(first).top();
+    QVERIFY(each >= 40);
+    QVERIFY2(qAbs(rowHeight(t, 0) - (2 * each - trim)) < 0.01,
+             qPrintable(QStringLiteral("row %1, each paragraph %2").arg(rowHeight(t, 0)).arg(each)));
+}
+
+void TestTableLayout::bridgeWritesCellParagraphSpacing_data()
+{
+    QTest::addColumn<double>("before");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<QString>("key"); // empty: absent
+
+    QTest::newRow("spacing before only") << 6.0 << 0.0 << QStringLiteral("6,0");
+    QTest::newRow("no spacing: no key") << 0.0 << 0.0 << QString();
+    QTest::newRow("fractions keep every digit") << 0.1 << 2.5 << QStringLiteral("0.10000000000000001,2.5");
+}
+
+void TestTableLayout::bridgeWritesCellParagraphSpacing()
+{
+    QFETCH(double, before);
+    QFETCH(double, after);
+    QFETCH(QString, key);
+
+    BxDocument model;
+    BxTable *table = addModelTable(model.addSection());
+    auto &paragraph = static_cast<BxParagraph &>(*table->cellAt(0, 0)->blocks.front());
+    paragraph.paraFormat.spaceBefore = before;
+    paragraph.paraFormat.spaceAfter = after;
+    auto doc = buildExtendedDocument(model);
+    QTextTable *built = firstTable(*doc);
+    QVERIFY(built);
+    const QTextBlock block = built->cellAt(0, 0).firstCursorPosition().block();
+    const QTextBlockFormat f = block.blockFormat();
+    // The spacing lives in the key, not in the margins.
+    QCOMPARE(f.topMargin(), 0.0);
+    QCOMPARE(f.bottomMargin(), 0.0);
+    QCOMPARE(f.hasProperty(P::BxCellParaSpacing), !key.isEmpty());
+    QCOMPARE(f.stringProperty(P::BxCellParaSpacing), key);
+
+    // And comes back from it; a margin the editor gave the paragraph since
+    // wins over the key.
+    BxDocument back = modelFromExtendedDocument(*doc);
+    auto *backTable = static_cast<BxTable *>(back.section(0)->blockAt(0));
+    QVERIFY(backTable);
+    auto *backParagraph = static_cast<BxParagraph *>(backTable->cellAt(0, 0)->blocks.front().get());
+    QCOMPARE(backParagraph->paraFormat.spaceBefore, before);
+    QCOMPARE(backParagraph->paraFormat.spaceAfter, after);
+    QTextCursor cursor(block);
+    QTextBlockFormat edited = f;
+    edited.setTopMargin(9);
+    cursor.setBlockFormat(edited);
+    back = modelFromExtendedDocument(*doc);
+    backTable = static_cast<BxTable *>(back.section(0)->blockAt(0));
+    backParagraph = static_cast<BxParagraph *>(backTable->cellAt(0, 0)->blocks.front().get());
+    QCOMPARE(backParagraph->paraFormat.spaceBefore, 9.0);
+    QCOMPARE(backParagraph->paraFormat.spaceAfter, after);
 }
 
 void TestTableLayout::emptyRowsKeepAFloor_data()

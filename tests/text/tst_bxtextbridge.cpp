@@ -122,6 +122,8 @@ BxDocument sampleModel()
     BxRun r;
     r.text = QStringLiteral("셀");
     cellText->runs.append(r);
+    cellText->paraFormat.spaceBefore = 6;
+    cellText->paraFormat.spaceAfter = 0.1;
     table->cellAt(0, 0)->blocks.push_back(std::move(cellText));
     auto nested = std::make_unique<BxTable>(1, 1);
     nested->cellAt(0, 0)->blocks.push_back(std::make_unique<BxParagraph>());
