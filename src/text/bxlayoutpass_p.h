@@ -84,9 +84,14 @@ private:
                                 const QTextBlock &block = QTextBlock(), qreal spaceBefore = 0);
 
     // tables
-    QList<qreal> columnWidthsOf(QTextTable *table, qreal available, bool topLevel) const;
+    // roomToRight: from the table's left edge to the right edge of the page
+    // content, which a nested table of a Word or ODT document may reach.
+    QList<qreal> columnWidthsOf(QTextTable *table, qreal available, bool topLevel,
+                                qreal roomToRight = 0) const;
     qreal naturalAdvance(const QTextBlock &block) const;
-    CellContent layoutCellContent(const QTextTableCell &cell, qreal width, int depth, bool tight);
+    // x is the document x of the content box's left edge.
+    CellContent layoutCellContent(const QTextTableCell &cell, qreal x, qreal width, int depth,
+                                  bool tight);
     qreal tightTextHeight(const QTextBlock &block) const;
     BxTableLayout layoutTable(QTextTable *table, qreal x, qreal available, qreal top,
                               bool paginate, int depth, qreal *heightOut,
@@ -138,6 +143,9 @@ private:
     int rowGroup = 0;
 
     QSet<QTextTable *> tablesSeen;
+    // Document x of local x 0 of the table being laid out: nested tables
+    // are laid out at 0 and moved into their cell afterwards.
+    qreal tableOriginX = 0;
     bool quickAllowed = true;
     bool sawKeepWithNext = false; // a paragraph asked to stay with the next one
 

@@ -81,7 +81,8 @@ qreal BxLayoutPass::naturalAdvance(const QTextBlock &block) const
     return advance;
 }
 
-QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available, bool topLevel) const
+QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available, bool topLevel,
+                                          qreal roomToRight) const
 {
     const int n = qMax(table->columns(), 1);
     const QTextTableFormat format = table->format();
@@ -130,8 +131,11 @@ QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available, bo
                 }
             }
         }
-        if (sum > available + 0.5)
-            scaleTo(available);
+        // Word and ODT let a nested table run past its cell up to the right
+        // edge of the page content before they shrink it.
+        const qreal limit = d->docxMode || d->odtMode ? qMax(available, roomToRight) : available;
+        if (sum > limit + 0.5)
+            scaleTo(limit);
         return widths;
     }
 
@@ -179,8 +183,8 @@ QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available, bo
     return widths;
 }
 
-CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal width, int depth,
-                                            bool tight)
+CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x, qreal width,
+                                            int depth, bool tight)
 {
     CellContent content;
     int children = 0;
@@ -198,8 +202,11 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal wi
             qreal h = 0;
             QList<Placed> placed;
             QList<QPair<QTextTable *, BxTableLayout>> deeper;
+            const qreal outerOrigin = tableOriginX;
+            tableOriginX = x;
             BxTableLayout t = layoutTable(nested, 0, width, content.height, false, depth + 1, &h,
                                           &placed, &deeper);
+            tableOriginX = outerOrigin;
             const int first = content.blocks.size();
             content.blocks += placed;
             for (int k = 0; k < deeper.size(); ++k)
@@ -397,7 +404,8 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                 w *= available / sum;
     }
     if (widths.isEmpty())
-        widths = columnWidthsOf(table, available, topLevel);
+        widths = columnWidthsOf(table, available, topLevel,
+                                d->leftMargin + d->contentWidth - (tableOriginX + x));
     qreal tableWidth = 0;
     for (qreal w : widths)
         tableWidth += w;
@@ -465,8 +473,9 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                 w.align = cf.verticalAlignment();
             const int lastColumn = qMin(c + w.columnSpan, cols);
             const qreal cellWidth = columnX[lastColumn] - columnX[c];
-            w.content = layoutCellContent(cell, qMax(cellWidth - w.pad.left - w.pad.right, 1.0),
-                                          depth, topLevel && !d->docxMode);
+            w.content = layoutCellContent(cell, tableOriginX + columnX[c] + w.pad.left,
+                                          qMax(cellWidth - w.pad.left - w.pad.right, 1.0), depth,
+                                          topLevel && !d->docxMode);
             for (Placed &p : w.content.blocks) {
                 p.x += columnX[c] + w.pad.left;
                 d->blockTable.insert(p.block, table);

@@ -220,23 +220,40 @@ void TestTableLayout::columnWidths()
 void TestTableLayout::nestedColumnWidths_data()
 {
     QTest::addColumn<QVariantList>("stored"); // BxNestedColumnWidths
+    QTest::addColumn<QString>("mode");        // "docx", "odt" or empty
     QTest::addColumn<QList<qreal>>("expected");
 
-    // The outer cell's content box is 200 - 2 x 2 = 196 pt wide.
-    QTest::newRow("no stored widths: equal shares") << QVariantList() << QList<qreal>{98, 98};
-    QTest::newRow("stored widths are taken") << QVariantList{50, 80} << QList<qreal>{50, 80};
-    QTest::newRow("a wrong count is ignored") << QVariantList{50} << QList<qreal>{98, 98};
-    QTest::newRow("a non-positive width is ignored") << QVariantList{50, 0} << QList<qreal>{98, 98};
+    // The outer cell's content box is 200 - 2 x 2 = 196 pt wide; from its
+    // left edge to the right edge of the page content there are 449 pt.
+    QTest::newRow("no stored widths: equal shares")
+        << QVariantList() << QString() << QList<qreal>{98, 98};
+    QTest::newRow("stored widths are taken")
+        << QVariantList{50, 80} << QString() << QList<qreal>{50, 80};
+    QTest::newRow("a wrong count is ignored")
+        << QVariantList{50} << QString() << QList<qreal>{98, 98};
+    QTest::newRow("a non-positive width is ignored")
+        << QVariantList{50, 0} << QString() << QList<qreal>{98, 98};
     QTest::newRow("too wide for the cell: scaled into it")
-        << QVariantList{150, 250} << QList<qreal>{196 * 150 / 400.0, 196 * 250 / 400.0};
+        << QVariantList{150, 250} << QString()
+        << QList<qreal>{196 * 150 / 400.0, 196 * 250 / 400.0};
+    QTest::newRow("Word: may reach the page content's edge")
+        << QVariantList{150, 250} << QStringLiteral("docx") << QList<qreal>{150, 250};
+    QTest::newRow("ODT: may reach the page content's edge")
+        << QVariantList{150, 250} << QStringLiteral("odt") << QList<qreal>{150, 250};
+    QTest::newRow("Word: wider than that edge, scaled to it")
+        << QVariantList{300, 600} << QStringLiteral("docx")
+        << QList<qreal>{449 * 300 / 900.0, 449 * 600 / 900.0};
 }
 
 void TestTableLayout::nestedColumnWidths()
 {
     QFETCH(QVariantList, stored);
+    QFETCH(QString, mode);
     QFETCH(QList<qreal>, expected);
 
     BxExtendedDocument doc;
+    layouterOf(doc)->setDocxMode(mode == QLatin1String("docx"));
+    layouterOf(doc)->setOdtMode(mode == QLatin1String("odt"));
     QTextTableFormat outerFormat;
     outerFormat.setCellPadding(2);
     QTextTable *outer = appendTable(doc, 1, 1, outerFormat);
@@ -246,6 +263,7 @@ void TestTableLayout::nestedColumnWidths()
         innerFormat.setProperty(P::BxNestedColumnWidths, stored);
     QTextTable *inner = outer->cellAt(0, 0).firstCursorPosition().insertTable(1, 2, innerFormat);
     const BxTableLayout t = layouterOf(doc)->tableLayout(inner);
+    QCOMPARE(layouterOf(doc)->leftMargin() + layouterOf(doc)->contentWidth() - t.left, 449.0);
     QList<qreal> edges{t.left};
     edges += t.columnLines;
     edges.append(t.right);
