@@ -246,6 +246,9 @@ void TestHwpxObjects::manyObjectsInOneParagraphStayLinear()
         BxParagraph paragraph;
         return BxGrowth::nanoseconds([&] { r.d->parseOwpmlParagraph(reader, paragraph); });
     };
+    // Kept small: a run takes about 1.1 kB, and from some 10000 runs on the
+    // growing run list is served by fresh pages from the kernel rather than
+    // reused heap memory, so page faults, not this reader, would set the ratio.
     const double ratio = BxGrowth::fourfoldRatio(parse, 2000);
     QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 
