@@ -187,6 +187,7 @@ private slots:
     void undecodablePicturesFieldsAndNestedBlocksSurvive();
     void formFieldRunWithKeptXmlStaysOneRun();
     void floatOnlyTextGainsNoParagraph();
+    void mergedCellsGainNoParagraphs();
     void corpusDocumentsPaginate();
 };
 
@@ -407,6 +408,54 @@ void TestTextBridge::floatOnlyTextGainsNoParagraph()
     const BxDocument emptied = modelFromExtendedDocument(*doc);
     QCOMPARE(emptied.section(0)->blockCount(), 1);
     QCOMPARE(emptied.section(0)->blockAt(0)->type(), BxBlockType::Paragraph);
+}
+
+// A cell paragraph cleared the spans of the cell's first block, so merged
+// cells came back split and every covered cell gained an empty paragraph.
+void TestTextBridge::mergedCellsGainNoParagraphs()
+{
+    BxDocument model;
+    BxSection *s = model.addSection();
+    auto table = std::make_unique<BxTable>(3, 3);
+    auto fill = [&](int r, int c, const QString &text) {
+        auto p = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = text;
+        p->runs.append(run);
+        table->cellAt(r, c)->blocks.push_back(std::move(p));
+    };
+    // (0,0) spans two rows and two columns; (2,1) spans two columns.
+    table->cellAt(0, 0)->rowSpan = 2;
+    table->cellAt(0, 0)->colSpan = 2;
+    for (const auto &[r, c] : {std::pair(0, 1), std::pair(1, 0), std::pair(1, 1), std::pair(2, 2)}) {
+        table->cellAt(r, c)->rowSpan = 0;
+        table->cellAt(r, c)->colSpan = 0;
+    }
+    table->cellAt(2, 1)->colSpan = 2;
+    fill(0, 0, QStringLiteral("1"));
+    fill(0, 2, QStringLiteral("2"));
+    fill(1, 2, QStringLiteral("3"));
+    fill(2, 0, QStringLiteral("4"));
+    fill(2, 1, QStringLiteral("5"));
+    s->addBlock(std::move(table));
+
+    BxDocument back = modelFromExtendedDocument(*buildExtendedDocument(model));
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(back.section(0)->blockCount(), 1);
+        const auto &t = static_cast<const BxTable &>(*back.section(0)->blockAt(0));
+        const auto &original = static_cast<const BxTable &>(*model.section(0)->blockAt(0));
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const BxTableCell *was = original.cellAt(r, c);
+                const BxTableCell *now = t.cellAt(r, c);
+                QVERIFY2(now->blocks.size() == was->blocks.size(),
+                         qPrintable(QStringLiteral("cell %1,%2 round %3").arg(r).arg(c).arg(round)));
+                QCOMPARE(now->rowSpan, was->rowSpan == 0 ? 0 : qMax(was->rowSpan, 1));
+            }
+        }
+        // The model rebuilt again, as a tab switch does, stays the same.
+        back = modelFromExtendedDocument(*buildExtendedDocument(back));
+    }
 }
 
 void TestTextBridge::corpusDocumentsPaginate()
