@@ -59,6 +59,17 @@ static void copyFirstBlockFormat(QTextDocument *document, int position, QTextDoc
     QTextCursor(target).setBlockFormat(fragment->firstBlock().blockFormat());
 }
 
+// Puts the blocks of a parsed fragment at the caret, which stands at the start
+// of a paragraph, with their pictures and the first paragraph's own format.
+static void insertSourceBlocks(BxExtendedCanvasPrivate *d, QTextDocument *source,
+                               const QTextDocumentFragment &fragment)
+{
+    const int at = d->cursor.block().position();
+    copyImageResources(source, d->document);
+    d->cursor.insertFragment(fragment);
+    copyFirstBlockFormat(d->document, at, source);
+}
+
 void BxExtendedCanvasPrivate::applyFragmentBookmarks(const QVariantList &list)
 {
     for (const QVariant &entry : list) {
@@ -102,10 +113,7 @@ bool BxExtendedCanvas::canvasInsertBlocksAfterCaret(const QByteArray &json,
     BxExtendedCanvasPrivate::moveCursorOutOfTables(d->cursor, d->document);
     d->cursor.movePosition(QTextCursor::EndOfBlock);
     d->cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    const int at = d->cursor.block().position();
-    copyImageResources(source.get(), d->document);
-    d->cursor.insertFragment(fragment);
-    copyFirstBlockFormat(d->document, at, source.get());
+    insertSourceBlocks(d.get(), source.get(), fragment);
     d->editsFinished(false);
     d->cursor.endEditBlock();
     return true;
@@ -132,10 +140,7 @@ bool BxExtendedCanvas::canvasReplaceBlocksInRange(int section, int firstBlock, i
     d->cursor.setPosition(first.position());
     d->cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
     d->cursor.removeSelectedText();
-    const int at = d->cursor.block().position();
-    copyImageResources(source.get(), d->document);
-    d->cursor.insertFragment(fragment);
-    copyFirstBlockFormat(d->document, at, source.get());
+    insertSourceBlocks(d.get(), source.get(), fragment);
     d->editsFinished(false);
     d->cursor.endEditBlock();
     return true;

@@ -95,20 +95,7 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
                                 QTextCursor::KeepAnchor);
         if (!cursor.hasSelection())
             return false;
-        const int start = cursor.selectionStart();
-        const int end = cursor.selectionEnd();
-        bool allInserted = true;
-        for (int p = start; p < end && allInserted; ++p)
-            allInserted = q->charChangeTypeAt(p) == 1;
-        if (allInserted) {
-            cursor.removeSelectedText();
-            return true;
-        }
-        QTextCharFormat mark;
-        mark.setProperty(BxProperty::HwpxTrackChangeType, 2);
-        mark.setProperty(BxProperty::HwpxTrackChangeAuthor, currentAuthorName());
-        cursor.mergeCharFormat(mark);
-        cursor.setPosition(forward ? end : start);
+        deleteSelectionTracked(forward);
         return true;
     }
     if (cursor.hasSelection()) {

@@ -14,6 +14,8 @@
 #include <QTextDocumentFragment>
 #include <QTextTable>
 
+#include <optional>
+
 namespace brixo::Pennix {
 
 using Doc::BxProperty;
@@ -32,6 +34,21 @@ static bool isModifierKey(int key)
 {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta
         || key == Qt::Key_Alt || key == Qt::Key_AltGr;
+}
+
+// The caret move of an arrow, Home or End key; with Ctrl they move by words,
+// paragraphs and to the ends of the document.
+static std::optional<QTextCursor::MoveOperation> caretMoveForKey(int key, bool ctrl)
+{
+    switch (key) {
+    case Qt::Key_Home: return ctrl ? QTextCursor::Start : QTextCursor::StartOfLine;
+    case Qt::Key_End: return ctrl ? QTextCursor::End : QTextCursor::EndOfLine;
+    case Qt::Key_Left: return ctrl ? QTextCursor::PreviousWord : QTextCursor::Left;
+    case Qt::Key_Up: return ctrl ? QTextCursor::StartOfBlock : QTextCursor::Up;
+    case Qt::Key_Right: return ctrl ? QTextCursor::NextWord : QTextCursor::Right;
+    case Qt::Key_Down: return ctrl ? QTextCursor::EndOfBlock : QTextCursor::Down;
+    default: return std::nullopt;
+    }
 }
 
 // ---- form fields ----------------------------------------------------------------
@@ -426,24 +443,20 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
         return;
     }
 
-    if (ctrl
-        && (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Left || key == Qt::Key_Up
-            || key == Qt::Key_Right || key == Qt::Key_Down)) {
-        QTextCursor::MoveOperation op = QTextCursor::Start;
-        switch (key) {
-        case Qt::Key_End: op = QTextCursor::End; break;
-        case Qt::Key_Left: op = QTextCursor::PreviousWord; break;
-        case Qt::Key_Up: op = QTextCursor::StartOfBlock; break;
-        case Qt::Key_Right: op = QTextCursor::NextWord; break;
-        case Qt::Key_Down: op = QTextCursor::EndOfBlock; break;
-        default: break;
-        }
+    const auto moveCaret = [&](QTextCursor::MoveOperation op) {
         d->cursor.movePosition(op, mode);
         d->ensureCaretVisible();
         update();
         emit isInTableChanged();
         event->accept();
-        return;
+    };
+
+    // Ctrl moves keep a keyboard cell selection; plain ones below drop it.
+    if (ctrl) {
+        if (const auto op = caretMoveForKey(key, true)) {
+            moveCaret(*op);
+            return;
+        }
     }
 
     if (key == Qt::Key_Escape) {
@@ -468,24 +481,11 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
     }
 
     d->clearCellSelection();
-    if (!ctrl
-        && (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Left || key == Qt::Key_Up
-            || key == Qt::Key_Right || key == Qt::Key_Down)) {
-        QTextCursor::MoveOperation op = QTextCursor::StartOfLine;
-        switch (key) {
-        case Qt::Key_End: op = QTextCursor::EndOfLine; break;
-        case Qt::Key_Left: op = QTextCursor::Left; break;
-        case Qt::Key_Up: op = QTextCursor::Up; break;
-        case Qt::Key_Right: op = QTextCursor::Right; break;
-        case Qt::Key_Down: op = QTextCursor::Down; break;
-        default: break;
+    if (!ctrl) {
+        if (const auto op = caretMoveForKey(key, false)) {
+            moveCaret(*op);
+            return;
         }
-        d->cursor.movePosition(op, mode);
-        d->ensureCaretVisible();
-        update();
-        emit isInTableChanged();
-        event->accept();
-        return;
     }
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
         d->scrollByPage(key == Qt::Key_PageDown, shift);

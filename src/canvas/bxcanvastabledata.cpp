@@ -135,15 +135,23 @@ bool BxExtendedCanvas::canvasSortTableRows(int column, bool ascending, bool hasH
     return true;
 }
 
-void BxExtendedCanvas::canvasSplitTable()
+// The table at the caret when the document may be edited; with the caret
+// outside a table the user is told to put it in one.
+static QTextTable *tableToEdit(BxExtendedCanvasPrivate *d)
 {
     if (d->objectEditsBlocked())
-        return;
+        return nullptr;
     QTextTable *table = d->caretTable();
-    if (!table) {
+    if (!table)
         d->emitTableRefusal(kRefusePutCaretInTable);
+    return table;
+}
+
+void BxExtendedCanvas::canvasSplitTable()
+{
+    QTextTable *table = tableToEdit(d.get());
+    if (!table)
         return;
-    }
     const QTextTableCell cell = table->cellAt(d->cursor);
     const int r = cell.isValid() ? cell.row() : -1;
     const int rows = table->rows();
@@ -168,13 +176,9 @@ void BxExtendedCanvas::canvasSplitTable()
 
 void BxExtendedCanvas::canvasMergeTable()
 {
-    if (d->objectEditsBlocked())
+    QTextTable *table = tableToEdit(d.get());
+    if (!table)
         return;
-    QTextTable *table = d->caretTable();
-    if (!table) {
-        d->emitTableRefusal(kRefusePutCaretInTable);
-        return;
-    }
     d->cursor.beginEditBlock();
     QTextTable *next = nullptr;
     for (QTextFrame *frame : d->document->rootFrame()->childFrames()) {

@@ -47,7 +47,7 @@ void BxExtendedCanvasPrivate::markTrackedInsertion(int from, int to)
     hasTrackedChangeMarks = true;
 }
 
-void BxExtendedCanvasPrivate::deleteSelectionTracked()
+void BxExtendedCanvasPrivate::deleteSelectionTracked(bool caretToEnd)
 {
     if (!document || cursor.isNull() || !cursor.hasSelection())
         return;
@@ -65,7 +65,7 @@ void BxExtendedCanvasPrivate::deleteSelectionTracked()
     mark.setProperty(BxProperty::HwpxTrackChangeType, 2);
     mark.setProperty(BxProperty::HwpxTrackChangeAuthor, currentAuthorName());
     cursor.mergeCharFormat(mark);
-    cursor.setPosition(end);
+    cursor.setPosition(caretToEnd ? end : start);
     hasTrackedChangeMarks = true;
 }
 

@@ -111,7 +111,9 @@ public:
     QString currentAuthorName() const;
     QTextCharFormat effectiveCharFormat() const;
     void markTrackedInsertion(int from, int to);
-    void deleteSelectionTracked();
+    // Marks the selection deleted (or drops the author's own insertion); the
+    // caret lands after it, or before it for a backward delete.
+    void deleteSelectionTracked(bool caretToEnd = true);
     static bool isNoteReferenceFormat(const QTextCharFormat &format);
 
     // Tracked changes, undo and edit groups
