@@ -132,6 +132,28 @@ QString firstDifference(const QJsonValue &a, const QJsonValue &b, const QString 
     return QStringLiteral("%1: %2 against %3").arg(path, text(a), text(b));
 }
 
+// Writes the document and reads the package back into parts; the package
+// must be valid.
+void writeValidPackage(const BxDocument &document, const QString &path, Parts *parts)
+{
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(document, path), qPrintable(writer.lastError()));
+    QVERIFY(extractZipToMemory(path, parts));
+    const QStringList problems = checkPackage(*parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 10).join(QLatin1Char('\n'))));
+}
+
+// Reading the written file again gives the model the first reading gave.
+void compareReadBack(const BxDocument &first, const QString &path)
+{
+    brixo::Docx::BxDocxParser again;
+    std::optional<BxDocument> second = again.open(path);
+    QVERIFY2(second, qPrintable(again.lastError()));
+    const QJsonValue a = normalised(first.toJson());
+    const QJsonValue b = normalised(second->toJson());
+    QVERIFY2(a == b, qPrintable(firstDifference(a, b)));
+}
+
 } // namespace
 
 class TestDocxWriterRoundTrip : public QObject
@@ -168,12 +190,10 @@ void TestDocxWriterRoundTrip::roundTrip()
 
     QTemporaryDir dir;
     const QString written = dir.filePath(QStringLiteral("out.docx"));
-    brixo::Docx::BxDocxWriter writer;
-    QVERIFY2(writer.write(*first, written), qPrintable(writer.lastError()));
     Parts parts;
-    QVERIFY(extractZipToMemory(written, &parts));
-    const QStringList problems = checkPackage(parts);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 10).join(QLatin1Char('\n'))));
+    writeValidPackage(*first, written, &parts);
+    if (QTest::currentTestFailed())
+        return;
 
     // Parts carried over unchanged: theme, font table, web settings, custom XML.
     static const QRegularExpression carried(
@@ -183,12 +203,7 @@ void TestDocxWriterRoundTrip::roundTrip()
             QVERIFY2(parts.value(name) == first->originalPart(name), qPrintable(name));
     }
 
-    brixo::Docx::BxDocxParser again;
-    std::optional<BxDocument> second = again.open(written);
-    QVERIFY2(second, qPrintable(again.lastError()));
-    const QJsonValue a = normalised(first->toJson());
-    const QJsonValue b = normalised(second->toJson());
-    QCOMPARE(firstDifference(a, b), QString());
+    compareReadBack(*first, written);
 }
 
 // Small packages, each for a fault the round trip showed: read, mark
@@ -371,24 +386,17 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip()
 
     QTemporaryDir dir;
     const QString written = dir.filePath(QStringLiteral("out.docx"));
-    brixo::Docx::BxDocxWriter writer;
-    QVERIFY2(writer.write(*first, written), qPrintable(writer.lastError()));
     Parts parts;
-    QVERIFY(extractZipToMemory(written, &parts));
-    const QStringList problems = checkPackage(parts);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    writeValidPackage(*first, written, &parts);
+    if (QTest::currentTestFailed())
+        return;
     for (const QString &check : checks) {
         const QStringList fields = check.split(QLatin1Char('|'));
         const QString text = QString::fromUtf8(parts.value(fields.at(0)));
         QVERIFY2(text.count(fields.at(1)) == fields.at(2).toInt(), qPrintable(check + QLatin1Char('\n') + text));
     }
 
-    brixo::Docx::BxDocxParser again;
-    std::optional<BxDocument> second = again.open(written);
-    QVERIFY2(second, qPrintable(again.lastError()));
-    const QJsonValue a = normalised(first->toJson());
-    const QJsonValue b = normalised(second->toJson());
-    QVERIFY2(a == b, qPrintable(firstDifference(a, b)));
+    compareReadBack(*first, written);
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriterRoundTrip)
