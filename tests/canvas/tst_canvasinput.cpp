@@ -2,6 +2,7 @@
 // platform: keys and input methods, caret navigation and scrolling, what
 // lies under the pointer, and mouse gestures.
 
+#include "bxcanvasmodel.h"
 #include "bxstubviewmodel.h"
 
 #include "canvas/bxextendedcanvas.h"
@@ -58,24 +59,6 @@ public:
 
 namespace {
 
-BxDocument makeDocument(const QStringList &paragraphs)
-{
-    BxDocument doc;
-    doc.setSourceFormat(1);
-    BxSection *s = doc.sectionCount() > 0 ? doc.section(0) : doc.addSection();
-    s->blocks.clear();
-    for (const QString &text : paragraphs) {
-        auto p = std::make_unique<BxParagraph>();
-        if (!text.isEmpty()) {
-            BxRun run;
-            run.text = text;
-            p->runs.append(run);
-        }
-        s->addBlock(std::move(p));
-    }
-    return doc;
-}
-
 QStringList manyParagraphs(int n = 200)
 {
     QStringList many;
@@ -86,7 +69,7 @@ QStringList manyParagraphs(int n = 200)
 
 struct Fixture
 {
-    explicit Fixture(const QStringList &paragraphs) : model(makeDocument(paragraphs)), vm(&model)
+    explicit Fixture(const QStringList &paragraphs) : model(makeDocument(paragraphs, 1)), vm(&model)
     {
         window.resize(800, 600);
         canvas = new BxExtendedCanvas(window.contentItem());
@@ -159,25 +142,15 @@ void hover(QObject *target, QPointF at, Qt::KeyboardModifiers mods = Qt::NoModif
     QCoreApplication::sendEvent(target, &e);
 }
 
-template<typename... Args>
-QVariant call(QObject *o, const char *name, Args... args)
+// A 2x2 table of two 100 pt columns at the start of the document.
+QTextTable *insertTwoByTwoTable(QTextDocument *doc)
 {
-    const QMetaObject *mo = o->metaObject();
-    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
-        const QMetaMethod m = mo->method(i);
-        if (m.name() != name || m.parameterCount() != int(sizeof...(Args)))
-            continue;
-        QVariant result(m.returnMetaType().id() == QMetaType::Void ? QMetaType()
-                                                                  : m.returnMetaType());
-        QGenericReturnArgument ret =
-            result.isValid() ? QGenericReturnArgument(m.returnMetaType().name(), result.data())
-                             : QGenericReturnArgument();
-        QMetaObject::invokeMethod(o, name, Qt::DirectConnection, ret,
-                                  QGenericArgument(QMetaType::fromType<Args>().name(), &args)...);
-        return result;
-    }
-    qWarning("no member %s", name);
-    return {};
+    QTextCursor c(doc);
+    c.movePosition(QTextCursor::Start);
+    QTextTableFormat tf;
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                  QTextLength(QTextLength::FixedLength, 100)});
+    return c.insertTable(2, 2, tf);
 }
 
 QTextCharFormat formatAt(QTextDocument *doc, int position)
@@ -512,8 +485,7 @@ void TestCanvasInput::typingAndDraggingOverNotesRelabelsThem()
     const QPointF grab = f.itemPointOf(11) + QPointF(1, 0);
     const QPointF drop = f.itemPointOf(18);
     mouse(f.canvas, QEvent::MouseButtonPress, grab);
-    QMouseEvent move(QEvent::MouseMove, drop, drop, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseMove, drop);
     mouse(f.canvas, QEvent::MouseButtonRelease, drop);
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("firsZsecond third1\n1 two"));
     QCOMPARE(formatAt(f.doc(), 17).anchorHref(), QStringLiteral("#fn-1"));
@@ -832,12 +804,7 @@ void TestCanvasInput::goToPageRefusesPagesOutside()
 void TestCanvasInput::pointerShapeFollowsWhatIsUnder()
 {
     Fixture f(manyParagraphs(60));
-    QTextCursor c(f.doc());
-    c.movePosition(QTextCursor::Start);
-    QTextTableFormat tf;
-    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
-                                  QTextLength(QTextLength::FixedLength, 100)});
-    QTextTable *table = c.insertTable(2, 2, tf);
+    QTextTable *table = insertTwoByTwoTable(f.doc());
     table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
     const BxTableLayout t = f.layouter()->tableLayout(table);
     QVERIFY(t.bounds.isValid());
@@ -949,19 +916,21 @@ void TestCanvasInput::ctrlClickFollowsNotesAndRefusesOtherSchemes()
     QStringList paragraphs = manyParagraphs(120);
     paragraphs.prepend(QStringLiteral("see 1 and file here"));
     Fixture f(paragraphs);
+    // A note reference on "1" and a link to a local file on "file".
+    const struct
+    {
+        int from, to;
+        const char *href;
+    } links[] = {{4, 5, "#fn-1"}, {10, 14, "file:///etc/passwd"}};
     QTextCursor c(f.doc());
-    c.setPosition(4);
-    c.setPosition(5, QTextCursor::KeepAnchor);
-    QTextCharFormat ref;
-    ref.setAnchor(true);
-    ref.setAnchorHref(QStringLiteral("#fn-1"));
-    c.mergeCharFormat(ref);
-    c.setPosition(10);
-    c.setPosition(14, QTextCursor::KeepAnchor);
-    QTextCharFormat file;
-    file.setAnchor(true);
-    file.setAnchorHref(QStringLiteral("file:///etc/passwd"));
-    c.mergeCharFormat(file);
+    for (const auto &link : links) {
+        c.setPosition(link.from);
+        c.setPosition(link.to, QTextCursor::KeepAnchor);
+        QTextCharFormat anchor;
+        anchor.setAnchor(true);
+        anchor.setAnchorHref(QString::fromLatin1(link.href));
+        c.mergeCharFormat(anchor);
+    }
     // The note paragraph lies far below, on a later page.
     const QTextBlock noteBlock = f.doc()->findBlockByNumber(100);
     QTextCursor n(noteBlock);
@@ -1032,8 +1001,7 @@ void TestCanvasInput::selectedTextMovesByDragAndDrop()
     const QPointF target = f.itemPointOf(16);
     QSignalSpy selecting(f.canvas, &BxExtendedCanvas::selectingChanged);
     mouse(f.canvas, QEvent::MouseButtonPress, inside);
-    QMouseEvent move(QEvent::MouseMove, target, target, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseMove, target);
     QCOMPARE(f.canvas->dragMoveDropPosition(), 16);
     mouse(f.canvas, QEvent::MouseButtonRelease, target);
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("alpha  gammabeta"));
@@ -1053,7 +1021,7 @@ void TestCanvasInput::selectedTextMovesByDragAndDrop()
     for (int i = 0; i < 4; ++i)
         key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
     mouse(f.canvas, QEvent::MouseButtonPress, inside);
-    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseMove, target);
     mouse(f.canvas, QEvent::MouseButtonRelease, target);
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("alpha beta gammabeta"));
     for (int i = 6; i < 10; ++i)
@@ -1072,8 +1040,7 @@ void TestCanvasInput::selectedTextMovesByDragAndDrop()
     const int start = f.canvas->selectionStart();
     const QPointF in = f.itemPointOf(start + 1);
     mouse(f.canvas, QEvent::MouseButtonPress, in);
-    QMouseEvent lockedMove(QEvent::MouseMove, target, target, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &lockedMove);
+    mouse(f.canvas, QEvent::MouseMove, target);
     mouse(f.canvas, QEvent::MouseButtonRelease, target);
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("alpha beta gamma"));
     QCOMPARE(f.canvas->selectionLength(), 0);
@@ -1096,8 +1063,7 @@ void TestCanvasInput::formatPainterPaintsOnce()
     // Dragging over "target" paints it on release.
     mouse(f.canvas, QEvent::MouseButtonPress, f.itemPointOf(7));
     const QPointF to = f.itemPointOf(13);
-    QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseMove, to);
     mouse(f.canvas, QEvent::MouseButtonRelease, to);
     QCOMPARE(formatAt(f.doc(), 8).fontWeight(), int(QFont::Bold));
     QCOMPARE(formatAt(f.doc(), 8).foreground().color(), QColor(Qt::red));
@@ -1105,8 +1071,7 @@ void TestCanvasInput::formatPainterPaintsOnce()
     // Painted once: the next selection stays as it is.
     mouse(f.canvas, QEvent::MouseButtonPress, f.itemPointOf(14));
     const QPointF end = f.itemPointOf(19);
-    QMouseEvent move2(QEvent::MouseMove, end, end, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &move2);
+    mouse(f.canvas, QEvent::MouseMove, end);
     mouse(f.canvas, QEvent::MouseButtonRelease, end);
     QCOMPARE(formatAt(f.doc(), 16).fontWeight(), int(QFont::Normal));
     // A captured run without a colour paints black.
@@ -1114,8 +1079,7 @@ void TestCanvasInput::formatPainterPaintsOnce()
     call(f.canvas, "canvasCaptureFormatPainter");
     mouse(f.canvas, QEvent::MouseButtonPress, f.itemPointOf(0));
     const QPointF sourceEnd = f.itemPointOf(6);
-    QMouseEvent move3(QEvent::MouseMove, sourceEnd, sourceEnd, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &move3);
+    mouse(f.canvas, QEvent::MouseMove, sourceEnd);
     mouse(f.canvas, QEvent::MouseButtonRelease, sourceEnd);
     QCOMPARE(formatAt(f.doc(), 2).foreground().color(), QColor(Qt::black));
     QCOMPARE(formatAt(f.doc(), 2).fontWeight(), int(QFont::Normal));
@@ -1124,7 +1088,7 @@ void TestCanvasInput::formatPainterPaintsOnce()
     call(f.canvas, "canvasCaptureFormatPainter");
     call(f.canvas, "canvasDisarmFormatPainter");
     mouse(f.canvas, QEvent::MouseButtonPress, f.itemPointOf(7));
-    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseMove, to);
     mouse(f.canvas, QEvent::MouseButtonRelease, to);
     QCOMPARE(formatAt(f.doc(), 8).foreground().color(), QColor(Qt::red));
     QCOMPARE(f.vm.painterDeactivations, 2);
@@ -1137,8 +1101,7 @@ void TestCanvasInput::selectionToolbarAnchorAndRightClick()
     const QPointF from = f.itemPointOf(5);
     const QPointF to = f.itemPointOf(13);
     mouse(f.canvas, QEvent::MouseButtonPress, from);
-    QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseMove, to);
     mouse(f.canvas, QEvent::MouseButtonRelease, to);
     QCOMPARE(anchor.count(), 1);
     const QRectF a = f.canvas->selectionToolbarAnchor();
@@ -1160,7 +1123,7 @@ void TestCanvasInput::selectionToolbarAnchorAndRightClick()
     // In a locked document no anchor is offered.
     f.vm.readOnly = true;
     mouse(f.canvas, QEvent::MouseButtonPress, from);
-    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseMove, to);
     mouse(f.canvas, QEvent::MouseButtonRelease, to);
     QVERIFY(f.canvas->selectionLength() > 0);
     QVERIFY(f.canvas->selectionToolbarAnchor().isNull());
@@ -1168,7 +1131,7 @@ void TestCanvasInput::selectionToolbarAnchorAndRightClick()
     f.vm.readOnly = false;
     key(f.canvas, Qt::Key_Right);
     mouse(f.canvas, QEvent::MouseButtonPress, from);
-    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseMove, to);
     mouse(f.canvas, QEvent::MouseButtonRelease, to);
     QVERIFY(!f.canvas->selectionToolbarAnchor().isNull());
     f.canvas->setScrollY(3);
@@ -1184,12 +1147,7 @@ void TestCanvasInput::selectionToolbarAnchorAndRightClick()
 void TestCanvasInput::tableDividersDragAsOneStep()
 {
     Fixture f({QStringLiteral("before")});
-    QTextCursor c(f.doc());
-    c.movePosition(QTextCursor::Start);
-    QTextTableFormat tf;
-    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
-                                  QTextLength(QTextLength::FixedLength, 100)});
-    QTextTable *table = c.insertTable(2, 2, tf);
+    QTextTable *table = insertTwoByTwoTable(f.doc());
     const BxTableLayout t = f.layouter()->tableLayout(table);
     const QPointF divider = f.itemPoint(QPointF(t.columnLines[0], t.bounds.center().y()));
     QSignalSpy modified(f.canvas, &BxExtendedCanvas::contentModified);
@@ -1199,8 +1157,7 @@ void TestCanvasInput::tableDividersDragAsOneStep()
     mouse(f.canvas, QEvent::MouseButtonPress, divider);
     for (int dx : {10, 20, 30}) {
         const QPointF p = divider + QPointF(dx, 0);
-        QMouseEvent move(QEvent::MouseMove, p, p, Qt::NoButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(f.canvas, &move);
+        mouse(f.canvas, QEvent::MouseMove, p);
     }
     mouse(f.canvas, QEvent::MouseButtonRelease, divider + QPointF(30, 0));
     QCOMPARE(modified.count(), 1);
@@ -1214,8 +1171,7 @@ void TestCanvasInput::tableDividersDragAsOneStep()
     const QPointF border = f.itemPoint(QPointF(t2.bounds.left() + 20, t2.rowLines[1]));
     mouse(f.canvas, QEvent::MouseButtonPress, border);
     const QPointF up = border - QPointF(0, 100);
-    QMouseEvent move(QEvent::MouseMove, up, up, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &move);
+    mouse(f.canvas, QEvent::MouseMove, up);
     mouse(f.canvas, QEvent::MouseButtonRelease, up);
     const QVariantList heights = table->format().property(BxProperty::BxTableRowHeights).toList();
     QCOMPARE(heights.size(), 2);
@@ -1244,12 +1200,10 @@ void TestCanvasInput::objectsSelectAndShapesMove()
     mouse(f.canvas, QEvent::MouseButtonPress, grab);
     QVERIFY(f.canvas->hasSelectedShape());
     const QPointF small = grab + QPointF(2, 0);
-    QMouseEvent nudge(QEvent::MouseMove, small, small, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &nudge);
+    mouse(f.canvas, QEvent::MouseMove, small);
     QCOMPARE(f.canvas->selectedShapeOffset(), QPointF(20, 0)); // under the threshold
     const QPointF far = grab + QPointF(15, 5);
-    QMouseEvent drag(QEvent::MouseMove, far, far, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &drag);
+    mouse(f.canvas, QEvent::MouseMove, far);
     mouse(f.canvas, QEvent::MouseButtonRelease, far);
     QCOMPARE(f.canvas->selectedShapeOffset(), QPointF(35, 5));
     key(f.canvas, Qt::Key_Z, Qt::ControlModifier);
@@ -1258,8 +1212,7 @@ void TestCanvasInput::objectsSelectAndShapesMove()
     const QRectF r = f.canvas->selectedShapeScreenRect();
     mouse(f.canvas, QEvent::MouseButtonPress, r.bottomRight());
     const QPointF shrink = r.bottomRight() - QPointF(200, 10);
-    QMouseEvent resize(QEvent::MouseMove, shrink, shrink, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &resize);
+    mouse(f.canvas, QEvent::MouseMove, shrink);
     mouse(f.canvas, QEvent::MouseButtonRelease, shrink);
     QCOMPARE(f.canvas->selectedShapeScreenRect().size(), QSizeF(8, 30));
     // Delete removes the selected shape paragraph.
@@ -1303,8 +1256,7 @@ void TestCanvasInput::picturesResizeAndFloatsMoveOnRelease()
     mouse(f.canvas, QEvent::MouseButtonPress, r.bottomRight());
     for (const QPointF step : {QPointF(20, 5), QPointF(40, 10)}) {
         const QPointF p = r.bottomRight() + step;
-        QMouseEvent move(QEvent::MouseMove, p, p, Qt::NoButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(f.canvas, &move);
+        mouse(f.canvas, QEvent::MouseMove, p);
     }
     mouse(f.canvas, QEvent::MouseButtonRelease, r.bottomRight() + QPointF(40, 10));
     QCOMPARE(f.canvas->selectedImageScreenRect().size(), QSizeF(120, 60));
@@ -1331,8 +1283,7 @@ void TestCanvasInput::picturesResizeAndFloatsMoveOnRelease()
     auto drag = [&](QPointF by) {
         mouse(f.canvas, QEvent::MouseButtonPress, grab);
         const QPointF p = grab + by;
-        QMouseEvent move(QEvent::MouseMove, p, p, Qt::NoButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(f.canvas, &move);
+        mouse(f.canvas, QEvent::MouseMove, p);
         QCOMPARE(f.layouter()->floatRect(index), start); // nothing changes while moving
         mouse(f.canvas, QEvent::MouseButtonRelease, p);
     };
@@ -1346,8 +1297,7 @@ void TestCanvasInput::picturesResizeAndFloatsMoveOnRelease()
     const QPointF corner = f.itemPoint(now.bottomRight());
     mouse(f.canvas, QEvent::MouseButtonPress, corner);
     const QPointF bigger = corner + QPointF(30, 0);
-    QMouseEvent grow(QEvent::MouseMove, bigger, bigger, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(f.canvas, &grow);
+    mouse(f.canvas, QEvent::MouseMove, bigger);
     QCOMPARE(f.layouter()->floatRect(index).size(), now.size());
     mouse(f.canvas, QEvent::MouseButtonRelease, bigger);
     QCOMPARE(f.layouter()->floatRect(index).size(), QSizeF(90, 45));
