@@ -198,25 +198,20 @@ void BxExtendedCanvasPrivate::resolveAllTrackedChanges(bool accept)
     c.endEditBlock();
 }
 
-void BxExtendedCanvas::canvasAcceptAllChanges()
+// Accepts or rejects every tracked change as one edit of the document.
+static void resolveAllChangesAsEdit(BxExtendedCanvasPrivate *d, bool accept)
 {
     if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
         return;
-    d->resolveAllTrackedChanges(true);
+    d->resolveAllTrackedChanges(accept);
     d->refreshTrackedChangeMarksFlag();
     d->skipNextRebuild = true;
     d->editsFinished(true);
 }
 
-void BxExtendedCanvas::canvasRejectAllChanges()
-{
-    if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
-        return;
-    d->resolveAllTrackedChanges(false);
-    d->refreshTrackedChangeMarksFlag();
-    d->skipNextRebuild = true;
-    d->editsFinished(true);
-}
+void BxExtendedCanvas::canvasAcceptAllChanges() { resolveAllChangesAsEdit(d.get(), true); }
+
+void BxExtendedCanvas::canvasRejectAllChanges() { resolveAllChangesAsEdit(d.get(), false); }
 
 // ---- floating objects on the undo stack --------------------------------------------
 
