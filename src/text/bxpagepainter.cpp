@@ -7,6 +7,7 @@
 #include "text/bxlistmarkbox_p.h"
 #include "text/bxlistmarkers.h"
 #include "text/bxparaborder_p.h"
+#include "text/bxscriptruns_p.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontMetricsF>
@@ -183,7 +184,15 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     // never in whatever pen an earlier border left behind.
     drawCharacterShadows(painter, block, layout, origin);
     painter->setPen(context.palette.color(QPalette::Text));
-    layout->draw(painter, origin, selections);
+    // Runs the layouter repaints itself get the selection's background
+    // from Qt and its text colour from the repainting.
+    QList<QPair<int, int>> selfDrawn;
+    for (const QTextLayout::FormatRange &range : layout->formats()) {
+        if (range.format.boolProperty(GlyphRepaintProperty))
+            selfDrawn.append({range.start, range.length});
+    }
+    QList<BxHiddenSelectionColour> hiddenColours;
+    layout->draw(painter, origin, splitSelectionForSelfDrawnRuns(selections, selfDrawn, &hiddenColours));
 
     if (dropCapBlocks.contains(n) && layout->lineCount() > 0) {
         const BxDropCapInfo cap = dropCapInfo(block);
@@ -225,7 +234,7 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         }
     }
     drawTabLeaders(painter, block, layout, origin);
-    repaintMarkedGlyphs(painter, block, layout, origin);
+    repaintMarkedGlyphs(painter, block, layout, origin, hiddenColours);
     drawCharacterDecorations(painter, block, layout, origin);
     if (q->showFormattingMarks)
         drawFormattingMarks(painter, block, layout, origin);
@@ -407,7 +416,8 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
 }
 
 void BxTextLayouterPrivate::repaintMarkedGlyphs(QPainter *painter, const QTextBlock &block,
-                                                const QTextLayout *layout, const QPointF &origin)
+                                                const QTextLayout *layout, const QPointF &origin,
+                                                const QList<BxHiddenSelectionColour> &selected)
 {
     const QString text = block.text();
     for (const QTextLayout::FormatRange &range : layout->formats()) {
@@ -421,8 +431,8 @@ void BxTextLayouterPrivate::repaintMarkedGlyphs(QPainter *painter, const QTextBl
             }
         }
         const QBrush fg = cf.foreground();
+        const QColor own = fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color();
         painter->save();
-        painter->setPen(fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color());
         QFont bold = pointFont(cf.font());
         bold.setStrikeOut(false);
         bold.setUnderline(false);
@@ -438,6 +448,14 @@ void BxTextLayouterPrivate::repaintMarkedGlyphs(QPainter *painter, const QTextBl
             if (!line.isValid())
                 continue;
             const int length = c.isHighSurrogate() && i + 1 < end ? 2 : 1;
+            // Selected glyphs take the selection's text colour (the last
+            // selection over them wins).
+            QColor colour = own;
+            for (const BxHiddenSelectionColour &part : selected) {
+                if (i >= part.start && i < part.start + part.length)
+                    colour = part.colour;
+            }
+            painter->setPen(colour);
             painter->drawText(QPointF(origin.x() + line.cursorToX(i), origin.y() + line.y() + line.ascent()),
                               text.mid(i, length));
         }

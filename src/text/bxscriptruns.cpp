@@ -355,6 +355,51 @@ void applyBoldWidthRuns(QTextLayout *layout, const QTextBlock &block)
     replaceMarkedRanges(layout, GlyphRepaintProperty, boldWidthRuns(block));
 }
 
+QList<QTextLayout::FormatRange> splitSelectionForSelfDrawnRuns(
+    const QList<QTextLayout::FormatRange> &selections, const QList<QPair<int, int>> &selfDrawn,
+    QList<BxHiddenSelectionColour> *hiddenColours)
+{
+    if (selfDrawn.isEmpty())
+        return selections;
+    QList<QTextLayout::FormatRange> result;
+    for (const QTextLayout::FormatRange &range : selections) {
+        const QBrush fg = range.format.foreground();
+        if (!range.format.hasProperty(QTextFormat::ForegroundBrush) || fg.style() == Qt::NoBrush) {
+            result.append(range);
+            continue;
+        }
+        int b = range.start;
+        const int e = range.start + range.length;
+        for (const QPair<int, int> &run : selfDrawn) {
+            const int lo = qMax(b, run.first);
+            const int hi = qMin(e, run.first + run.second);
+            if (lo >= hi)
+                continue;
+            if (b < lo) {
+                QTextLayout::FormatRange before = range;
+                before.start = b;
+                before.length = lo - b;
+                result.append(before);
+            }
+            QTextLayout::FormatRange hidden = range;
+            hidden.start = lo;
+            hidden.length = hi - lo;
+            hidden.format.setForeground(QBrush(Qt::transparent));
+            result.append(hidden);
+            if (hiddenColours)
+                hiddenColours->append({lo, hi - lo, fg.color()});
+            b = hi;
+        }
+        if (b < e) {
+            QTextLayout::FormatRange rest = range;
+            rest.start = b;
+            rest.length = e - b;
+            result.append(rest);
+        }
+    }
+    return result;
+}
+
 void applyAuthoredTabWidths(QTextLayout *layout, const QString &text,
                             const QTextBlockFormat &format, QTextOption &option, qreal width)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPair>
 #include <QTextLayout>
@@ -41,6 +42,21 @@ void applySpaceWidthRuns(QTextLayout *layout, const QTextBlock &block, bool auth
 // invisibly; the painter repaints their glyphs in bold at those places.
 QList<QTextLayout::FormatRange> boldWidthRuns(const QTextBlock &block);
 void applyBoldWidthRuns(QTextLayout *layout, const QTextBlock &block);
+
+// A part of a selection over text the layouter draws itself, with the
+// colour that selection gives its text.
+struct BxHiddenSelectionColour
+{
+    int start = 0;
+    int length = 0;
+    QColor colour;
+};
+// Cuts the selection ranges at the self-drawn runs: over those runs Qt
+// draws the selection's background with an invisible text colour, and the
+// colours are handed to the painter of the runs.
+QList<QTextLayout::FormatRange> splitSelectionForSelfDrawnRuns(
+    const QList<QTextLayout::FormatRange> &selections, const QList<QPair<int, int>> &selfDrawn,
+    QList<BxHiddenSelectionColour> *hiddenColours);
 
 // Turns the authored widths of a paragraph's tabs into explicit tab stops
 // of the option, which is then set on the layout. A count that does not

@@ -18,6 +18,7 @@ class QTextLayout;
 namespace brixo::Doc {
 
 class BxExtendedDocument;
+struct BxHiddenSelectionColour;
 
 // Private format-range markers of the layouter: they lie above the document's
 // own property ids and tag the ranges a pass adds, so the next pass can drop
@@ -154,7 +155,8 @@ public:
     void drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
                                   const QTextLayout *layout, const QPointF &origin);
     void repaintMarkedGlyphs(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
-                             const QPointF &origin);
+                             const QPointF &origin,
+                             const QList<BxHiddenSelectionColour> &selected);
     void drawCharacterShadows(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
                               const QPointF &origin);
     void drawFormattingMarks(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,

@@ -187,6 +187,8 @@ private slots:
     void wordTextBelowAPictureSkipsTheAnchorLine();
     void numberRule_data();
     void numberRule();
+    void selectionsOverSelfDrawnRuns();
+    void selectedBoldRunTakesTheSelectionColour();
 };
 
 void TestLineLayout::initTestCase()
@@ -1546,6 +1548,71 @@ void TestLineLayout::numberRule()
     applyNumberRule(line, text, width, 10);
     layout.endLayout();
     QCOMPARE(line.textStart() + line.textLength(), end);
+}
+
+void TestLineLayout::selectionsOverSelfDrawnRuns()
+{
+    QTextLayout::FormatRange coloured;
+    coloured.start = 0;
+    coloured.length = 10;
+    coloured.format.setForeground(Qt::red);
+    coloured.format.setBackground(Qt::blue);
+    QTextLayout::FormatRange plain = coloured;
+    plain.format = QTextCharFormat();
+    plain.format.setBackground(Qt::blue);
+
+    QList<BxHiddenSelectionColour> hidden;
+    const QList<QTextLayout::FormatRange> split =
+        splitSelectionForSelfDrawnRuns({coloured, plain}, {{3, 4}, {12, 2}}, &hidden);
+    QCOMPARE(split.size(), 4);
+    const QList<QPair<int, int>> spans{{0, 3}, {3, 4}, {7, 3}, {0, 10}};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(qMakePair(split.at(i).start, split.at(i).length), spans.at(i));
+    QCOMPARE(split.at(1).format.foreground().color(), QColor(Qt::transparent));
+    QCOMPARE(split.at(1).format.background().color(), QColor(Qt::blue));
+    QCOMPARE(split.at(2).format.foreground().color(), QColor(Qt::red));
+    QCOMPARE(hidden.size(), 1);
+    QCOMPARE(hidden.first().start, 3);
+    QCOMPARE(hidden.first().length, 4);
+    QCOMPARE(hidden.first().colour, QColor(Qt::red));
+    // Nothing drawn by the layouter: the selections stand.
+    QCOMPARE(splitSelectionForSelfDrawnRuns({coloured}, {}, &hidden).size(), 1);
+}
+
+void TestLineLayout::selectedBoldRunTakesTheSelectionColour()
+{
+    if (!haveFonts())
+        QSKIP("test fonts missing");
+    QFont bold = fontOf(LatinFamily, 20);
+    bold.setWeight(QFont::Bold);
+    if (!hasWiderBoldFace(bold))
+        QSKIP("no wider bold face");
+    BxExtendedDocument doc;
+    fillDocument(doc, QStringLiteral("HHHHHH"), bold);
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    QImage page(int(layouter->pageWidth()), int(layouter->pageHeight()), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QAbstractTextDocumentLayout::PaintContext context;
+        QAbstractTextDocumentLayout::Selection selection;
+        QTextCursor selected(&doc);
+        selected.setPosition(0);
+        selected.setPosition(6, QTextCursor::KeepAnchor);
+        selection.cursor = selected;
+        selection.format.setBackground(QColor(0, 0, 255));
+        selection.format.setForeground(QColor(255, 0, 0));
+        context.selections.append(selection);
+        layouter->drawPage(&painter, 0, context);
+    }
+    const QRectF r = layouter->blockBoundingRect(doc.begin()).translated(0, layouter->topMargin());
+    const QTextLine line = doc.begin().layout()->lineAt(0);
+    const QRect area(int(r.x()), int(r.y()), int(line.naturalTextWidth()), int(line.height()));
+    // The selected glyphs are red on blue; none is left black.
+    QVERIFY(inkIn(page, area, isRed) > 30);
+    const auto black = [](const QColor &c) { return c.value() < 60; };
+    QCOMPARE(inkIn(page, area, black), 0);
 }
 
 QTEST_MAIN(TestLineLayout)
