@@ -702,6 +702,18 @@ bool sameLink(const BxRun &a, const BxRun &b)
            && a.linkTargetType == b.linkTargetType && a.linkBookmarkName == b.linkBookmarkName;
 }
 
+// True when run i goes on with the check box of the run before it: both
+// carry the same check box markup.
+bool continuesCheckBox(const QList<BxRun> &runs, int i)
+{
+    if (i <= 0)
+        return false;
+    const BxRun &run = runs.at(i);
+    const BxRun &before = runs.at(i - 1);
+    return run.formFieldKind == 2 && before.formFieldKind == 2 && !run.formFieldRaw.isEmpty()
+           && run.formFieldRaw == before.formFieldRaw && run.formFieldName == before.formFieldName;
+}
+
 } // namespace
 
 void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParagraph &paragraph,
@@ -804,6 +816,18 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                 w.writeEndElement();
             }
             i = last;
+            continue;
+        }
+        if (continuesCheckBox(runs, i)) {
+            // One check box split over runs (part of its caption formatted
+            // apart, say) is one control: its text is the box's own, written
+            // with the box by the first run.
+            if (!run.extraXml.isEmpty()) {
+                w.writeStartElement(QStringLiteral("hp:run"));
+                w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
+                writeRawXml(w, rewriteKeptXml(run.extraXml));
+                w.writeEndElement();
+            }
             continue;
         }
         writeOrdinaryRun(w, run, tabFormat, &tabIndex);

@@ -139,6 +139,7 @@ private slots:
     void previewTextFollowsEdits();
     void droppedSectionsAndPicturesAreNotCarried();
     void keptMarkupIdsAreRenumbered();
+    void checkBoxSplitOverRunsIsWrittenOnce();
     void foreignMarkupIsNotWritten_data();
     void foreignMarkupIsNotWritten();
     void vectorPicturesKeepTheirMediaType_data();
@@ -303,6 +304,36 @@ void TestHwpxWriter::keptMarkupIdsAreRenumbered()
     QVERIFY(xml.contains("paraPrIDRef=\"0\""));
     QVERIFY(xml.contains("binaryItemIDRef=\"image1\""));
     QVERIFY(parts.contains(QStringLiteral("BinData/image1.png")));
+}
+
+// A check box whose text comes in two runs (its caption partly formatted
+// apart) was written as two check boxes, and came back twice.
+void TestHwpxWriter::checkBoxSplitOverRunsIsWrittenOnce()
+{
+    BxDocument doc;
+    BxSection &section = *doc.addSection();
+    auto p = paragraph(QStringLiteral("\u2610"));
+    p->runs[0].formFieldKind = 2;
+    p->runs[0].formFieldName = QStringLiteral("CheckBox1");
+    p->runs[0].formFieldRaw = "<hp:checkBtn caption=\"Yes\" value=\"UNCHECKED\" name=\"CheckBox1\"/>";
+    BxRun caption = p->runs[0];
+    caption.text = QStringLiteral(" Yes");
+    caption.charFormat.bold = true;
+    p->runs.append(caption);
+    BxRun after;
+    after.text = QStringLiteral(" after");
+    p->runs.append(after);
+    section.addBlock(std::move(p));
+    doc.setModified(true);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("box.hwpx"));
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, path);
+    const QByteArray xml = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY2(!xml.isEmpty(), "the package failed the integrity check");
+    QCOMPARE(xml.count("<hp:checkBtn"), 1);
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    QCOMPARE(paragraphAt(*back, 0)->plainText(), QStringLiteral("\u2610 Yes after"));
 }
 
 void TestHwpxWriter::foreignMarkupIsNotWritten_data()
