@@ -146,6 +146,13 @@ void BxLayoutPass::run()
         d->dirty = true;
     d->hadFootnotes = foundNotes;
 
+    // So do the widths kept for them.
+    for (auto it = d->columnWidthCache.begin(); it != d->columnWidthCache.end();) {
+        if (!tablesSeen.contains(const_cast<QTextTable *>(it.key())))
+            it = d->columnWidthCache.erase(it);
+        else
+            ++it;
+    }
     // Row heights of tables that left the document go with them.
     for (auto it = d->userRowHeights.begin(); it != d->userRowHeights.end();) {
         if (!tablesSeen.contains(it.key()))

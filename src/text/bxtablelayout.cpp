@@ -13,6 +13,7 @@
 
 #include <QFontMetricsF>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextLayout>
@@ -363,6 +364,49 @@ qreal bottomCaptionGap(const QTextTable *table)
     return gap;
 }
 
+// Sums up the texts and formats of the blocks from first to last: any edit
+// of a text, a character, paragraph or cell format, or a block added or
+// taken away changes it.
+void stampBlocks(quint64 &stamp, QTextBlock block, const QTextBlock &last)
+{
+    auto mix = [&stamp](quint64 v) { stamp = (stamp ^ v) * 0x100000001b3ULL; };
+    for (; block.isValid(); block = block.next()) {
+        mix(quint64(block.revision()));
+        mix(quint64(block.length()));
+        mix(quint64(block.blockFormatIndex()));
+        mix(quint64(block.charFormatIndex()));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            mix(quint64(it.fragment().charFormatIndex()));
+            mix(quint64(it.fragment().length()));
+        }
+        if (block == last)
+            break;
+    }
+}
+
+// The stamp of what a table's column widths measure: its own blocks and,
+// for automatic widths, a following table that may join it.
+quint64 columnWidthStamp(const QTextTable *table, bool autofit)
+{
+    const QTextDocument *doc = table->document();
+    quint64 stamp = 0xcbf29ce484222325ULL;
+    stampBlocks(stamp, doc->findBlock(table->firstPosition()), doc->findBlock(table->lastPosition()));
+    stamp ^= qHash(doc->defaultFont().key());
+    if (!autofit)
+        return stamp;
+    QTextBlock next = doc->findBlock(table->lastPosition() + 1);
+    for (int i = 0; i < 4 && next.isValid(); ++i, next = next.next()) {
+        const QTextTable *joined = QTextCursor(next).currentTable();
+        if (joined && joined != table) {
+            stampBlocks(stamp, doc->findBlock(joined->firstPosition()),
+                        doc->findBlock(joined->lastPosition()));
+            break;
+        }
+        stampBlocks(stamp, next, next);
+    }
+    return stamp;
+}
+
 } // namespace
 
 BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal available, qreal top,
@@ -391,21 +435,48 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         std::fprintf(stderr, "[tbl] cols=%d totalFixed=%.2f contentW=%.2f\n", cols, totalFixed,
                      d->contentWidth);
     }
-    if (topLevel && format.boolProperty(P::BxTableAutofit)) {
-        widths = autofitColumnWidths(table, qMax(format.cellPadding(), 0.0), available,
-                                     d->defaultTabStop);
-        qreal sum = 0;
-        for (qreal w : std::as_const(widths))
-            sum += w;
-        if (widths.size() != cols)
-            widths.clear();
-        else if (sum > available + d->rightMargin + 0.5)
-            for (qreal &w : widths)
-                w *= available / sum;
+    const bool autofit = topLevel && format.boolProperty(P::BxTableAutofit);
+    const qreal roomToRight = d->leftMargin + d->contentWidth - (tableOriginX + x);
+    // The widths measure the cells' texts, which seldom change between
+    // passes: the last pass's widths stand while nothing they came from has.
+    const quint64 stamp = columnWidthStamp(table, autofit);
+    auto cached = d->columnWidthCache.find(table);
+    if (cached != d->columnWidthCache.end() && cached->contentStamp == stamp
+        && cached->format == format && cached->available == available
+        && cached->roomToRight == roomToRight && cached->rightMargin == d->rightMargin
+        && cached->tabStop == d->defaultTabStop && cached->docxMode == d->docxMode
+        && cached->odtMode == d->odtMode && cached->authoredLines == d->hasAuthoredLineStarts
+        && cached->widths.size() == cols) {
+        widths = cached->widths;
+    } else {
+        ++d->columnWidthSolves;
+        if (autofit) {
+            widths = autofitColumnWidths(table, qMax(format.cellPadding(), 0.0), available,
+                                         d->defaultTabStop);
+            qreal sum = 0;
+            for (qreal w : std::as_const(widths))
+                sum += w;
+            if (widths.size() != cols)
+                widths.clear();
+            else if (sum > available + d->rightMargin + 0.5)
+                for (qreal &w : widths)
+                    w *= available / sum;
+        }
+        if (widths.isEmpty())
+            widths = columnWidthsOf(table, available, topLevel, roomToRight);
+        BxColumnWidthEntry entry;
+        entry.contentStamp = stamp;
+        entry.format = format;
+        entry.available = available;
+        entry.roomToRight = roomToRight;
+        entry.rightMargin = d->rightMargin;
+        entry.tabStop = d->defaultTabStop;
+        entry.docxMode = d->docxMode;
+        entry.odtMode = d->odtMode;
+        entry.authoredLines = d->hasAuthoredLineStarts;
+        entry.widths = widths;
+        d->columnWidthCache.insert(table, entry);
     }
-    if (widths.isEmpty())
-        widths = columnWidthsOf(table, available, topLevel,
-                                d->leftMargin + d->contentWidth - (tableOriginX + x));
     qreal tableWidth = 0;
     for (qreal w : widths)
         tableWidth += w;

@@ -479,6 +479,7 @@ bool BxTextLayouter::docxMode() const { return d->docxMode; }
 bool BxTextLayouter::odtMode() const { return d->odtMode; }
 qreal BxTextLayouter::odtLineGapFactor() const { return d->odtLineGapFactor; }
 int BxTextLayouter::freshLayoutCount() const { return d->freshLayouts; }
+int BxTextLayouter::columnWidthSolveCount() const { return d->columnWidthSolves; }
 
 QRectF BxTextLayouter::floatRect(int index) const
 {

@@ -78,6 +78,9 @@ public:
     // Number of blocks the last passes laid out afresh (the rest came from the
     // block layout cache); for tests and the benchmark.
     int freshLayoutCount() const;
+    // Number of tables whose column widths the last passes worked out afresh
+    // (the rest kept the widths of an earlier pass); for tests.
+    int columnWidthSolveCount() const;
 
     bool showFormattingMarks = false;
     bool showImages = true;

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QTextBlock>
 #include <QHash>
+#include <QTextFormat>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -78,6 +79,22 @@ struct BxBlockLayoutKey
     int pass = 0; // the last pass that used the entry
     qreal tightHeight = -1;    // ink height of a one-line cell paragraph, once measured
     qreal naturalAdvance = -1; // one-line advance of the text, once measured
+};
+
+// The column widths a table got in an earlier pass, with everything they
+// were worked out from; a pass with the same inputs takes them as they are.
+struct BxColumnWidthEntry
+{
+    quint64 contentStamp = 0; // texts and formats of the blocks the widths measure
+    QTextTableFormat format;
+    qreal available = 0;
+    qreal roomToRight = 0;
+    qreal rightMargin = 0;
+    qreal tabStop = 0;
+    bool docxMode = false;
+    bool odtMode = false;
+    bool authoredLines = false;
+    QList<qreal> widths;
 };
 
 // The flow state of the pass where one item of the root frame (a paragraph,
@@ -201,6 +218,8 @@ public:
     int numPages = 1;
     QHash<QTextTable *, BxTableLayout> tableLayouts;
     QHash<QTextLayout *, BxBlockLayoutKey> blockLayoutCache;
+    QHash<const QTextTable *, BxColumnWidthEntry> columnWidthCache;
+    int columnWidthSolves = 0; // tables whose widths were worked out afresh
     QHash<QTextTable *, int> tableObjectIndex;
     QHash<int, qreal> floatTops;
     QTextTable *selectionTable = nullptr;

@@ -110,6 +110,8 @@ private slots:
     void columnWidths();
     void nestedColumnWidths_data();
     void nestedColumnWidths();
+    void columnWidthsKeptUntilTheTableChanges_data();
+    void columnWidthsKeptUntilTheTableChanges();
     void cellContentStacks_data();
     void cellContentStacks();
     void cellEndsAboveItsLastLineGap_data();
@@ -271,6 +273,61 @@ void TestTableLayout::nestedColumnWidths()
     for (int c = 0; c < 2; ++c)
         QVERIFY2(qAbs(edges.at(c + 1) - edges.at(c) - expected.at(c)) < 0.01,
                  qPrintable(QStringLiteral("column %1: %2").arg(c).arg(edges.at(c + 1) - edges.at(c))));
+}
+
+void TestTableLayout::columnWidthsKeptUntilTheTableChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("solvedAgain");
+    QTest::addColumn<bool>("widthsMove");
+
+    QTest::newRow("typing below the table") << QStringLiteral("after") << false << false;
+    QTest::newRow("typing in a cell") << QStringLiteral("cell") << true << true;
+    QTest::newRow("a cell's font grows") << QStringLiteral("font") << true << true;
+    QTest::newRow("the table's widths are stated") << QStringLiteral("format") << true << true;
+    QTest::newRow("a page margin moves") << QStringLiteral("geometry") << true << true;
+}
+
+void TestTableLayout::columnWidthsKeptUntilTheTableChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, solvedAgain);
+    QFETCH(bool, widthsMove);
+
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("before"));
+    QTextTable *table = cursor.insertTable(1, 2); // no stated widths: the texts share the room
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("short"));
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("a somewhat longer text"));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("after"));
+    auto *layouter = layouterOf(doc);
+    const qreal edge = layouter->tableLayout(table).columnLines.value(0);
+    const int solves = layouter->columnWidthSolveCount();
+    QVERIFY(solves > 0);
+
+    if (change == QLatin1String("after")) {
+        cursor.insertText(QStringLiteral(" more"));
+    } else if (change == QLatin1String("cell")) {
+        table->cellAt(0, 0).lastCursorPosition().insertText(QStringLiteral(" and a long tail of words"));
+    } else if (change == QLatin1String("font")) {
+        QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+        cell.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        QTextCharFormat big;
+        big.setFontPointSize(30);
+        cell.mergeCharFormat(big);
+    } else if (change == QLatin1String("format")) {
+        QTextTableFormat f = table->format();
+        f.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 300),
+                                     QTextLength(QTextLength::FixedLength, 100)});
+        table->setFormat(f);
+    } else {
+        layouter->setPageGeometry(595, 842, 72, 172, 72, 72);
+    }
+    const qreal now = layouter->tableLayout(table).columnLines.value(0);
+    QCOMPARE(layouter->columnWidthSolveCount() > solves, solvedAgain);
+    QCOMPARE(!qFuzzyCompare(now, edge), widthsMove);
 }
 
 void TestTableLayout::cellContentStacks_data()
