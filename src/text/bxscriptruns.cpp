@@ -63,6 +63,22 @@ qreal fontPixelSize(const QFont &font)
     return font.pointSizeF() > 0 ? font.pointSizeF() : 0;
 }
 
+// Calls visit(fragment, format) for every text fragment of the block;
+// pictures carry no glyphs whose spacing or family could be adjusted.
+template <typename Visit>
+void forEachTextFragment(const QTextBlock &block, Visit visit)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat())
+            continue;
+        visit(fragment, cf);
+    }
+}
+
 } // namespace
 
 qreal tabPositionScale()
@@ -103,27 +119,21 @@ QList<QTextLayout::FormatRange> autoSpaceRuns(const QTextBlock &block)
     if (!english && !digits)
         return ranges;
     const QString text = block.text();
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid())
-            continue;
-        const QTextCharFormat cf = fragment.charFormat();
-        if (cf.isImageFormat())
-            continue;
+    forEachTextFragment(block, [&](const QTextFragment &fragment, const QTextCharFormat &cf) {
         qreal s = 0;
         if (cf.fontLetterSpacingType() == QFont::AbsoluteSpacing) {
             s = cf.fontLetterSpacing();
         } else {
             const qreal percent = cf.fontLetterSpacing();
             if (percent != 0 && percent != 100)
-                continue;
+                return;
         }
         QFont font = pointFont(cf.font());
         font.setWordSpacing(0);
         font.setLetterSpacing(QFont::PercentageSpacing, 100);
         const qreal c = 0.25 * hangulAdvance(font).first;
         if (c <= 0)
-            continue;
+            return;
         const int start = fragment.position() - block.position();
         const int end = start + fragment.length();
         for (int i = start; i < end && i + 1 < text.size(); ++i) {
@@ -139,7 +149,7 @@ QList<QTextLayout::FormatRange> autoSpaceRuns(const QTextBlock &block)
                 ranges.append(range);
             }
         }
-    }
+    });
     return ranges;
 }
 
@@ -147,17 +157,11 @@ QList<QTextLayout::FormatRange> scriptFamilyRuns(const QTextBlock &block)
 {
     QList<QTextLayout::FormatRange> ranges;
     const QString text = block.text();
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid())
-            continue;
-        const QTextCharFormat cf = fragment.charFormat();
-        if (cf.isImageFormat())
-            continue;
+    forEachTextFragment(block, [&](const QTextFragment &fragment, const QTextCharFormat &cf) {
         const QStringList latin = cf.property(P::BxLatinFamilies).toStringList();
         const QStringList other = cf.property(P::BxOtherFamilies).toStringList();
         if (latin.isEmpty() && other.isEmpty())
-            continue;
+            return;
         const int start = fragment.position() - block.position();
         const int end = qMin(start + fragment.length(), int(text.size()));
         int runStart = -1;
@@ -188,7 +192,7 @@ QList<QTextLayout::FormatRange> scriptFamilyRuns(const QTextBlock &block)
             }
         }
         close(end);
-    }
+    });
     ranges.append(autoSpaceRuns(block));
     return ranges;
 }
@@ -230,17 +234,13 @@ QList<QTextLayout::FormatRange> authoredSpaceWidthRuns(const QTextBlock &block)
 {
     QList<QTextLayout::FormatRange> ranges;
     const QString text = block.text();
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid() || !fragment.text().contains(QLatin1Char(' ')))
-            continue;
-        const QTextCharFormat cf = fragment.charFormat();
-        if (cf.isImageFormat())
-            continue;
+    forEachTextFragment(block, [&](const QTextFragment &fragment, const QTextCharFormat &cf) {
+        if (!fragment.text().contains(QLatin1Char(' ')))
+            return;
         const QFont font = cf.font();
         const BxSpaceAdvance &space = spaceAdvance(pointFont(font));
         if (!space.familyAvailable)
-            continue;
+            return;
         // One layout unit is one point, so the em in layout units is the
         // point size.
         const qreal pixels = fontPixelSize(font);
@@ -252,7 +252,7 @@ QList<QTextLayout::FormatRange> authoredSpaceWidthRuns(const QTextBlock &block)
             half *= font.letterSpacing() / 100.0;
         const qreal difference = half - space.advance;
         if (std::abs(difference) < 0.01)
-            continue;
+            return;
         const qreal own = cf.doubleProperty(QTextFormat::FontWordSpacing);
         const int start = fragment.position() - block.position();
         const int end = qMin(start + fragment.length(), int(text.size()));
@@ -269,7 +269,7 @@ QList<QTextLayout::FormatRange> authoredSpaceWidthRuns(const QTextBlock &block)
             ranges.append(range);
             i = j;
         }
-    }
+    });
     return ranges;
 }
 
@@ -280,26 +280,22 @@ QList<QTextLayout::FormatRange> balancedSpaceWidthRuns(const QTextBlock &block)
     if (!xdoc || !xdoc->balanceSingleByteDoubleByteWidth)
         return ranges;
     const QString text = block.text();
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid() || !fragment.text().contains(QLatin1Char(' ')))
-            continue;
-        const QTextCharFormat cf = fragment.charFormat();
-        if (cf.isImageFormat())
-            continue;
+    forEachTextFragment(block, [&](const QTextFragment &fragment, const QTextCharFormat &cf) {
+        if (!fragment.text().contains(QLatin1Char(' ')))
+            return;
         const QPair<qreal, qreal> hangul = hangulAdvance(pointFont(cf.font()));
         if (hangul.first <= 0)
-            continue;
+            return;
         QFont f = pointFont(cf.font());
         const QStringList latin = cf.property(P::BxLatinFamilies).toStringList();
         if (!latin.isEmpty())
             f.setFamilies(latin);
         const BxSpaceAdvance &space = spaceAdvance(f);
         if (!space.familyAvailable)
-            continue;
+            return;
         const qreal c = 2 * hangul.second + 0.5 * hangul.first - space.advance;
         if (std::abs(c) < 0.01)
-            continue;
+            return;
         const qreal own = cf.doubleProperty(QTextFormat::FontWordSpacing);
         const int start = fragment.position() - block.position();
         const int end = qMin(start + fragment.length(), int(text.size()));
@@ -313,7 +309,7 @@ QList<QTextLayout::FormatRange> balancedSpaceWidthRuns(const QTextBlock &block)
                 ranges.append(range);
             }
         }
-    }
+    });
     return ranges;
 }
 
