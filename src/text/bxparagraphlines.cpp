@@ -96,6 +96,39 @@ qreal largestRangePointSize(const QTextLayout *layout)
     return size > 0 ? size : 10.0;
 }
 
+// The tallest run of a paragraph: a picture by its height, text by its font
+// and, in Word documents, by the Latin and other-script families it is shown
+// in. largestSize, when given, receives the largest point size of the text.
+qreal tallestRun(const QTextBlock &block, bool docxMode, qreal *largestSize)
+{
+    qreal tallest = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.length() == 0)
+            continue;
+        const QTextCharFormat cf = fragment.charFormat();
+        if (cf.isImageFormat()) {
+            tallest = qMax(tallest, cf.toImageFormat().height());
+            continue;
+        }
+        const QFont font = pointFont(cf.font());
+        if (largestSize)
+            *largestSize = qMax(*largestSize, font.pointSizeF());
+        tallest = qMax(tallest, QFontMetricsF(font).height());
+        if (!docxMode)
+            continue;
+        for (const int key : {int(P::BxLatinFamilies), int(P::BxOtherFamilies)}) {
+            const QStringList families = cf.property(key).toStringList();
+            if (families.isEmpty())
+                continue;
+            QFont f = font;
+            f.setFamilies(families);
+            tallest = qMax(tallest, QFontMetricsF(f).height());
+        }
+    }
+    return tallest;
+}
+
 } // namespace
 
 qreal paragraphFitHeight(const QTextBlock &block, const QTextLayout *layout, qreal height,
@@ -132,32 +165,7 @@ QPair<qreal, qreal> cellParagraphSpacing(const QTextBlockFormat &format)
 
 qreal maxGlyphHeight(const QTextBlock &block, bool docxMode)
 {
-    qreal tallest = 0;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid() || fragment.length() == 0)
-            continue;
-        const QTextCharFormat cf = fragment.charFormat();
-        if (cf.isImageFormat()) {
-            tallest = qMax(tallest, cf.toImageFormat().height());
-            continue;
-        }
-        const QFont font = pointFont(cf.font());
-        tallest = qMax(tallest, QFontMetricsF(font).height());
-        if (!docxMode)
-            continue;
-        // Runs shown in their Latin or other-script families count with
-        // those fonts too.
-        for (const int key : {int(P::BxLatinFamilies), int(P::BxOtherFamilies)}) {
-            const QStringList families = cf.property(key).toStringList();
-            if (families.isEmpty())
-                continue;
-            QFont f = font;
-            f.setFamilies(families);
-            tallest = qMax(tallest, QFontMetricsF(f).height());
-        }
-    }
-    return tallest;
+    return tallestRun(block, docxMode, nullptr);
 }
 
 qreal trailingLineGap(const QTextBlock &block, const QTextLayout *layout, qreal height,
@@ -460,33 +468,8 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     bool bandEnded = false;
     for (int sweep = 0; sweep < 2; ++sweep) {
         // The tallest run and the largest size of the paragraph.
-        qreal tallest = 0;
         qreal largestSize = 0;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            const QTextCharFormat cf = fragment.charFormat();
-            if (cf.isImageFormat()) {
-                tallest = qMax(tallest, cf.toImageFormat().height());
-                continue;
-            }
-            const QFont font = pointFont(cf.font());
-            largestSize = qMax(largestSize, font.pointSizeF());
-            tallest = qMax(tallest, QFontMetricsF(font).height());
-            if (input.docxMode) {
-                // Runs shown in their Latin or other-script families count
-                // with those fonts.
-                for (const int key : {int(P::BxLatinFamilies), int(P::BxOtherFamilies)}) {
-                    const QStringList families = cf.property(key).toStringList();
-                    if (families.isEmpty())
-                        continue;
-                    QFont f = font;
-                    f.setFamilies(families);
-                    tallest = qMax(tallest, QFontMetricsF(f).height());
-                }
-            }
-        }
+        qreal tallest = tallestRun(block, input.docxMode, &largestSize);
         if (tallest <= 0)
             tallest = QFontMetricsF(pointFont(block.charFormat().font())).height();
         const qreal allowance = qMax(0.25 * largestSize, 3.0);
