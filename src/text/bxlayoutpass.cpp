@@ -52,6 +52,19 @@ bool isObjectOnly(const QString &text)
     return true;
 }
 
+// Once a pass is done, the list marks remembered for paragraphs edited since
+// the last pass no longer hold, and the record of edits starts afresh.
+void forgetChangedLayouts(BxTextLayouterPrivate *d)
+{
+    for (auto it = d->markShifts.begin(); it != d->markShifts.end();) {
+        if (d->changedLayouts.contains(it.key()))
+            it = d->markShifts.erase(it);
+        else
+            ++it;
+    }
+    d->changedLayouts.clear();
+}
+
 } // namespace
 
 void BxTextLayouterPrivate::relayoutIfDirty()
@@ -172,13 +185,7 @@ void BxLayoutPass::run()
         else
             ++it;
     }
-    for (auto it = d->markShifts.begin(); it != d->markShifts.end();) {
-        if (d->changedLayouts.contains(it.key()))
-            it = d->markShifts.erase(it);
-        else
-            ++it;
-    }
-    d->changedLayouts.clear();
+    forgetChangedLayouts(d);
 
     d->quickPassAllowed = quickAllowed;
     d->flowResumable = quickAllowed && !sawKeepWithNext && d->keepBreakBlocks.isEmpty()
@@ -302,13 +309,7 @@ bool BxLayoutPass::resume(int firstChangedBlock, int lastChangedBlock)
     d->tableObjectIndex.clear();
     for (auto it = d->tableLayouts.constBegin(); it != d->tableLayouts.constEnd(); ++it)
         d->tableObjectIndex.insert(it.key(), it.key()->objectIndex());
-    for (auto it = d->markShifts.begin(); it != d->markShifts.end();) {
-        if (d->changedLayouts.contains(it.key()))
-            it = d->markShifts.erase(it);
-        else
-            ++it;
-    }
-    d->changedLayouts.clear();
+    forgetChangedLayouts(d);
     d->quickPassAllowed = true;
     d->flowResumable = true;
     return true;
