@@ -63,6 +63,21 @@ void drawEdge(QPainter *painter, const BxCellEdge &edge, const QPointF &a, const
     painter->drawLine(a, b);
 }
 
+// Calls visit(line, a, b) for the part [a, b) of the text range [start, end)
+// that stands on each line of the layout.
+template <typename Visit>
+void forEachLineOfRange(const QTextLayout *layout, int start, int end, Visit visit)
+{
+    for (int l = 0; l < layout->lineCount(); ++l) {
+        const QTextLine line = layout->lineAt(l);
+        const int a = qMax(start, line.textStart());
+        const int b = qMin(end, line.textStart() + line.textLength());
+        if (a >= b)
+            continue;
+        visit(line, a, b);
+    }
+}
+
 } // namespace
 
 void BxTextLayouterPrivate::paint(QPainter *painter,
@@ -373,12 +388,7 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
         const int start = fragment.position() - block.position();
         const int end = start + fragment.length();
         // One box or line per line the run touches.
-        for (int l = 0; l < layout->lineCount(); ++l) {
-            const QTextLine line = layout->lineAt(l);
-            const int a = qMax(start, line.textStart());
-            const int b = qMin(end, line.textStart() + line.textLength());
-            if (a >= b)
-                continue;
+        forEachLineOfRange(layout, start, end, [&](const QTextLine &line, int a, int b) {
             const qreal x1 = origin.x() + line.cursorToX(a);
             const qreal x2 = origin.x() + line.cursorToX(b);
             const qreal top = origin.y() + line.y();
@@ -411,7 +421,7 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
                     painter->drawLine(QPointF(x1, y), QPointF(x2, y));
                 }
             }
-        }
+        });
     }
 }
 
@@ -492,16 +502,11 @@ void BxTextLayouterPrivate::drawCharacterShadows(QPainter *painter, const QTextB
         painter->setFont(pointFont(cf.font()));
         painter->setPen(colour);
         // The shadow follows the run over every line it covers.
-        for (int l = 0; l < layout->lineCount(); ++l) {
-            const QTextLine line = layout->lineAt(l);
-            const int a = qMax(start, line.textStart());
-            const int b = qMin(end, line.textStart() + line.textLength());
-            if (a >= b)
-                continue;
+        forEachLineOfRange(layout, start, end, [&](const QTextLine &line, int a, int b) {
             painter->drawText(QPointF(origin.x() + line.cursorToX(a) + offset.x(),
                                       origin.y() + line.y() + line.ascent() + offset.y()),
                               text.mid(a, b - a));
-        }
+        });
         painter->restore();
     }
 }
