@@ -22,6 +22,7 @@ using Doc::BxProperty;
 
 void BxExtendedCanvasPrivate::editsFinished(bool structural)
 {
+    clearSpacerMarksOfEditedBlocks();
     caretVisible = true;
     overlayRevision = -1;
     ensureCaretVisible();
@@ -90,7 +91,10 @@ void BxExtendedCanvas::canvasUndo()
     if (!d->document || d->isViewModelReadOnly() || !d->document->isUndoAvailable())
         return;
     d->commitPreedit();
+    d->clearSpacerMarksOfEditedBlocks();
+    d->replayingHistory = true;
     d->document->undo(&d->cursor);
+    d->replayingHistory = false;
     d->stepFloatHistory(-1);
     d->editsFinished(true);
 }
@@ -99,7 +103,10 @@ void BxExtendedCanvas::canvasRedo()
 {
     if (!d->document || d->isViewModelReadOnly() || !d->document->isRedoAvailable())
         return;
+    d->clearSpacerMarksOfEditedBlocks();
+    d->replayingHistory = true;
     d->document->redo(&d->cursor);
+    d->replayingHistory = false;
     d->stepFloatHistory(1);
     d->editsFinished(true);
 }

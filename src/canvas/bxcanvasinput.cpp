@@ -10,6 +10,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextTable>
@@ -380,6 +381,8 @@ void BxExtendedCanvasPrivate::formatTail()
 void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
 {
     ScopedSlowTimer timer("keyPress");
+    // Every key path, however it returns, leaves no spacer mark on a block it edited.
+    const auto tidy = qScopeGuard([this] { d->clearSpacerMarksOfEditedBlocks(); });
     d->scheduleCaretStateRefresh();
     if (!event || !d->document) {
         QQuickPaintedItem::keyPressEvent(event);
@@ -805,6 +808,7 @@ void BxExtendedCanvas::keyReleaseEvent(QKeyEvent *event)
 void BxExtendedCanvas::inputMethodEvent(QInputMethodEvent *event)
 {
     ScopedSlowTimer timer("ime");
+    const auto tidy = qScopeGuard([this] { d->clearSpacerMarksOfEditedBlocks(); });
     d->scheduleCaretStateRefresh();
     if (!event || !d->document || d->cursor.isNull()) {
         QQuickPaintedItem::inputMethodEvent(event);

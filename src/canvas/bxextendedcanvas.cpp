@@ -658,9 +658,10 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
         document->setUndoRedoEnabled(true);
     }
     QObject::connect(document, &QTextDocument::contentsChange, q,
-                     [this](int, int removed, int added) {
+                     [this](int position, int removed, int added) {
                          if (removed || added)
                              markEdited();
+                         noteEditedRange(position, added);
                      });
     QObject::connect(document, &QTextDocument::undoAvailable, q,
                      [this](bool) { notifyViewModelUndoRedo(); });
@@ -705,11 +706,63 @@ void BxExtendedCanvasPrivate::markEdited()
     canvasEdited = true;
 }
 
+void BxExtendedCanvasPrivate::noteEditedRange(int position, int added)
+{
+    if (added <= 0 || replayingHistory || clearingSpacerMarks || !document)
+        return;
+    // Only edits that create blocks can copy the mark onto a line of their
+    // own; Qt always makes those an edit block, which the clean-up can join.
+    // A bare run of letters is a single undo command that a later step
+    // cannot join, and a spacer holding text is never dropped anyway.
+    if (document->findBlock(position) == document->findBlock(position + added))
+        return;
+    editedFrom = editedFrom < 0 ? position : qMin(editedFrom, position);
+    editedTo = qMax(editedTo, position + added);
+}
+
+void BxExtendedCanvasPrivate::clearSpacerMarksOfEditedBlocks()
+{
+    // Qt copies the block format into every block split off by Enter, so a
+    // structural spacer the user types into would hand its mark on to the
+    // new lines and the way back to the model would drop them. Runs after
+    // each edit and joins the edit's own undo step, so undo brings the
+    // spacer back exactly as it was. The text document must not be changed
+    // from inside its own change notification, hence the deferred span.
+    if (editedFrom < 0 || !document) {
+        editedFrom = editedTo = -1;
+        return;
+    }
+    const int last = qMax(0, document->characterCount() - 1);
+    const int from = qBound(0, editedFrom, last);
+    const int to = qBound(from, editedTo, last);
+    editedFrom = editedTo = -1;
+    QList<int> marked;
+    const QTextBlock end = document->findBlock(to).next();
+    for (QTextBlock b = document->findBlock(from); b.isValid() && b != end; b = b.next()) {
+        if (b.blockFormat().hasProperty(Doc::BxProperty::BxStructuralSpacer))
+            marked << b.position();
+    }
+    if (marked.isEmpty())
+        return;
+    clearingSpacerMarks = true;
+    QTextCursor c(document);
+    c.joinPreviousEditBlock();
+    for (int position : std::as_const(marked)) {
+        c.setPosition(position);
+        QTextBlockFormat f = c.blockFormat();
+        f.clearProperty(Doc::BxProperty::BxStructuralSpacer);
+        c.setBlockFormat(f);
+    }
+    c.endEditBlock();
+    clearingSpacerMarks = false;
+}
+
 void BxExtendedCanvas::syncModelFromExtended()
 {
     if (!d->modelDocument || !d->document)
         return;
     d->commitPreedit();
+    d->clearSpacerMarksOfEditedBlocks();
     BxDocument *current = d->modelDocument;
     if (d->canvasEdited) {
         BxDocument fresh = Doc::modelFromExtendedDocument(*d->document, &d->modelBlockStarts);

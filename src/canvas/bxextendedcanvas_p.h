@@ -94,6 +94,8 @@ public:
     void rebuildFromModelImpl(bool authoritative);
     void notifyViewModelUndoRedo();
     void markEdited();
+    void noteEditedRange(int position, int added);
+    void clearSpacerMarksOfEditedBlocks();
     void commitPreedit();
     double viewToLayoutY(double y) const;
     QRectF caretRect(int position) const; // document coordinates
@@ -201,6 +203,15 @@ public:
     // The text document changed since it was built from, or last written
     // back to, the model: only then does a write-back rebuild the model.
     bool canvasEdited = false;
+    // What the user's edits inserted across blocks since the last clean-up: the
+    // blocks it touches lose their structural-spacer mark, so that an empty
+    // line typed into a spacer is an ordinary paragraph on the way back.
+    int editedFrom = -1;
+    int editedTo = -1;
+    // Undo and redo replay marks as they were; the clean-up's own format
+    // changes are not user edits.
+    bool replayingHistory = false;
+    bool clearingSpacerMarks = false;
     Doc::BxExtendedDocument *document = nullptr;
     QTextCursor cursor;
     QList<QList<int>> modelBlockStarts;

@@ -7,6 +7,8 @@
 
 #include "canvas/bxextendedcanvas.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
 
@@ -170,6 +172,7 @@ private slots:
     // keyboard and text input
     void typedLettersUndoWordByWord_data();
     void typedLettersUndoWordByWord();
+    void emptyLinesTypedAfterATableSurviveTheWriteBack();
     void editingKeys_data();
     void editingKeys();
     void formatKeys();
@@ -234,6 +237,49 @@ void TestCanvasInput::typedLettersUndoWordByWord()
         key(f.canvas, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.canvas->currentPlainText(), expected);
     }
+}
+
+void TestCanvasInput::emptyLinesTypedAfterATableSurviveTheWriteBack()
+{
+    // The block after a closing table is a structural spacer; Enter copies
+    // its format into the new lines, which must still reach the model.
+    Fixture f({QStringLiteral("before")});
+    auto table = std::make_unique<BxTable>(1, 1);
+    auto cellText = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("cell");
+    cellText->runs.append(run);
+    table->cellAt(0, 0)->blocks.push_back(std::move(cellText));
+    f.model.section(0)->addBlock(std::move(table));
+    f.canvas->rebuildFromModel();
+    const auto kinds = [&f] {
+        QList<BxBlockType> types;
+        for (const auto &b : f.model.section(0)->blocks)
+            types << b->type();
+        return types;
+    };
+    const QList<BxBlockType> before = kinds();
+    QCOMPARE(before, (QList<BxBlockType>{BxBlockType::Paragraph, BxBlockType::Table}));
+    QVERIFY(f.doc()->lastBlock().blockFormat().hasProperty(BxProperty::BxStructuralSpacer));
+
+    key(f.canvas, Qt::Key_End, Qt::ControlModifier);
+    key(f.canvas, Qt::Key_Return);
+    key(f.canvas, Qt::Key_Return);
+    f.canvas->syncModelFromExtended();
+    const QList<BxBlockType> typed = kinds();
+    QCOMPARE(typed, (QList<BxBlockType>{BxBlockType::Paragraph, BxBlockType::Table,
+                                        BxBlockType::Paragraph, BxBlockType::Paragraph}));
+    for (int i = 2; i < 4; ++i)
+        QVERIFY(static_cast<const BxParagraph *>(f.model.section(0)->blocks.at(i).get())->runs.isEmpty());
+    // A spacer the user never touched still stays out of the model.
+    f.canvas->syncModelFromExtended();
+    QCOMPARE(kinds(), typed);
+
+    key(f.canvas, Qt::Key_Z, Qt::ControlModifier);
+    key(f.canvas, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f.doc()->lastBlock().blockFormat().hasProperty(BxProperty::BxStructuralSpacer));
+    f.canvas->syncModelFromExtended();
+    QCOMPARE(kinds(), before);
 }
 
 void TestCanvasInput::editingKeys_data()
