@@ -93,6 +93,7 @@ void BxLayoutPass::run()
 {
     d->dirty = false;
     ++d->passNumber;
+    ++d->fullPasses;
     if (d->relayoutDepth == 0)
         d->keepBreakBlocks.clear();
     BxConversionScope scope;
@@ -651,6 +652,7 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     }
     const qreal height = layoutParagraphLines(block, layout, input);
     key.height = height;
+    key.formatStamp = blockFormatStamp(block);
     key.pass = d->passNumber;
     d->blockLayoutCache.insert(layout, key);
     return height;

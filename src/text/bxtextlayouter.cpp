@@ -73,6 +73,46 @@ BxExtendedDocument *BxTextLayouterPrivate::extendedDocument() const
     return qobject_cast<BxExtendedDocument *>(doc);
 }
 
+quint64 blockFormatStamp(const QTextBlock &block)
+{
+    quint64 stamp = 0xcbf29ce484222325ULL;
+    auto mix = [&stamp](quint64 v) { stamp = (stamp ^ v) * 0x100000001b3ULL; };
+    mix(quint64(block.length()));
+    mix(quint64(block.blockFormatIndex()));
+    mix(quint64(block.charFormatIndex()));
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        mix(quint64(it.fragment().charFormatIndex()));
+        mix(quint64(it.fragment().length()));
+    }
+    return stamp;
+}
+
+// Whether the block is, in text and formats, as the last pass laid it out.
+// A change of a list's or a frame's own format reaches its blocks only as
+// such a notice: blocks of lists are never taken for unchanged, nor blocks
+// of frames other than tables whose format is the one their widths were
+// worked out with.
+bool BxTextLayouterPrivate::laidOutAsItStands(const QTextBlock &block, QTextLayout *layout,
+                                              int revision) const
+{
+    if (block.revision() >= revision || block.textList())
+        return false;
+    const auto it = blockLayoutCache.constFind(layout);
+    if (it == blockLayoutCache.constEnd() || it->revision != block.revision()
+        || it->formatStamp != blockFormatStamp(block))
+        return false;
+    for (QTextFrame *frame = QTextCursor(block).currentFrame(); frame != doc->rootFrame();
+         frame = frame->parentFrame()) {
+        const auto *table = qobject_cast<const QTextTable *>(frame);
+        if (!table)
+            return false;
+        const auto widths = columnWidthCache.constFind(table);
+        if (widths == columnWidthCache.constEnd() || widths->format != table->format())
+            return false;
+    }
+    return true;
+}
+
 void BxTextLayouterPrivate::markSizeChanged(bool textOnly)
 {
     if (!textOnly)
@@ -187,7 +227,7 @@ int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
 
 void BxTextLayouter::documentChanged(int position, int charsRemoved, int charsAdded)
 {
-    if (!d->doc)
+    if (!d->doc || d->ignoreNotices)
         return;
     QTextBlock first = d->doc->findBlock(qMax(position, 0));
     QTextBlock last = d->doc->findBlock(position + qMax(charsRemoved, charsAdded));
@@ -195,10 +235,23 @@ void BxTextLayouter::documentChanged(int position, int charsRemoved, int charsAd
         last = d->doc->lastBlock();
     if (!first.isValid())
         first = d->doc->begin();
+    // Setting format ranges on a block's lines counts in Qt as a change of
+    // the block, told at the next edit, so the first keystroke after a pass
+    // that gave many blocks their ranges arrives as a change of all of them.
+    // In a text edit a block whose text and formats are as the pass laid them
+    // out is not part of it: Qt marks every block whose text the edit
+    // touched with the edit's revision.
+    const bool textEdit = charsRemoved != charsAdded;
+    const int revision = d->doc->revision();
     for (QTextBlock b = first; b.isValid(); b = b.next()) {
-        if (QTextLayout *layout = b.layout())
-            d->changedLayouts.insert(layout);
-        d->changedBlocks.append(b.blockNumber());
+        QTextLayout *layout = b.layout();
+        const bool untouched = textEdit && layout && !d->changedLayouts.contains(layout)
+                               && d->laidOutAsItStands(b, layout, revision);
+        if (!untouched) {
+            if (layout)
+                d->changedLayouts.insert(layout);
+            d->changedBlocks.append(b.blockNumber());
+        }
         if (b == last)
             break;
     }
@@ -336,8 +389,13 @@ void BxTextLayouter::setPageGeometry(qreal pageWidth, qreal pageHeight, qreal le
     d->contentWidth = pageWidth - left - right;
     d->fullPassNeeded = true;
     d->dirty = true;
-    if (d->doc)
+    if (d->doc && d->doc->textWidth() != d->contentWidth) {
+        // Qt tells the layout that the whole document changed when its text
+        // width does; the full pass below is all that change needs.
+        d->ignoreNotices = true;
         d->doc->setTextWidth(d->contentWidth);
+        d->ignoreNotices = false;
+    }
     d->markSizeChanged();
 }
 
@@ -480,6 +538,7 @@ bool BxTextLayouter::odtMode() const { return d->odtMode; }
 qreal BxTextLayouter::odtLineGapFactor() const { return d->odtLineGapFactor; }
 int BxTextLayouter::freshLayoutCount() const { return d->freshLayouts; }
 int BxTextLayouter::columnWidthSolveCount() const { return d->columnWidthSolves; }
+int BxTextLayouter::fullPassCount() const { return d->fullPasses; }
 
 QRectF BxTextLayouter::floatRect(int index) const
 {

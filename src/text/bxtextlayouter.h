@@ -81,6 +81,8 @@ public:
     // Number of tables whose column widths the last passes worked out afresh
     // (the rest kept the widths of an earlier pass); for tests.
     int columnWidthSolveCount() const;
+    // Number of passes over the whole document run so far; for tests.
+    int fullPassCount() const;
 
     bool showFormattingMarks = false;
     bool showImages = true;

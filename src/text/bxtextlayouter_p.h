@@ -79,7 +79,13 @@ struct BxBlockLayoutKey
     int pass = 0; // the last pass that used the entry
     qreal tightHeight = -1;    // ink height of a one-line cell paragraph, once measured
     qreal naturalAdvance = -1; // one-line advance of the text, once measured
+    quint64 formatStamp = 0;   // the block's length and format indexes when laid out
 };
+
+// The block's length and the indexes of its block, character and fragment
+// formats: what an edit of its text or formats changes, unlike the format
+// ranges the pass itself gives its lines.
+quint64 blockFormatStamp(const QTextBlock &block);
 
 // The column widths a table got in an earlier pass, with everything they
 // were worked out from; a pass with the same inputs takes them as they are.
@@ -150,6 +156,7 @@ public:
     // Marks the layout stale and announces the new size; textOnly when only
     // the text of known blocks changed, which may allow the quick pass.
     void markSizeChanged(bool textOnly = false);
+    bool laidOutAsItStands(const QTextBlock &block, QTextLayout *layout, int revision) const;
     bool relayoutChangedBlocksOnly();
     qreal blockTop(int n) const { return n >= 0 && n < blockTops.size() ? blockTops.at(n) : 0.0; }
     qreal blockLeft(int n) const
@@ -220,6 +227,8 @@ public:
     QHash<QTextLayout *, BxBlockLayoutKey> blockLayoutCache;
     QHash<const QTextTable *, BxColumnWidthEntry> columnWidthCache;
     int columnWidthSolves = 0; // tables whose widths were worked out afresh
+    int fullPasses = 0;
+    bool ignoreNotices = false; // a change the layouter made itself is being told
     QHash<QTextTable *, int> tableObjectIndex;
     QHash<int, qreal> floatTops;
     QTextTable *selectionTable = nullptr;

@@ -77,6 +77,8 @@ private slots:
     void clickAboveFirstLineLandsOnFirstLine();
     void floatNarrowsLines();
     void editReusesUnchangedBlocks();
+    void coldPassLeavesNoEditBehind_data();
+    void coldPassLeavesNoEditBehind();
     void editPassEqualsFullPass_data();
     void editPassEqualsFullPass();
     void paintsTextBordersAndSelections();
@@ -631,6 +633,65 @@ void TestTextLayout::editReusesUnchangedBlocks()
     const int before = layouter->freshLayoutCount();
     QTextCursor cursor(doc.findBlockByNumber(200));
     cursor.insertText(QStringLiteral("가"));
+    layouter->pageCount();
+    const int fresh = layouter->freshLayoutCount() - before;
+    QVERIFY2(fresh <= 3, qPrintable(QString::number(fresh)));
+}
+
+void TestTextLayout::coldPassLeavesNoEditBehind_data()
+{
+    QTest::addColumn<QString>("cold"); // what empties the line caches first
+
+    QTest::newRow("loading") << QStringLiteral("load");
+    QTest::newRow("a tab-stop change") << QStringLiteral("tabs");
+    QTest::newRow("a page geometry change") << QStringLiteral("geometry");
+}
+
+// The pass that lays a document out afresh sets format ranges on the lines
+// of many blocks; the first keystroke after it lays out only the edited
+// paragraph, and the change itself lays every block out once.
+void TestTextLayout::coldPassLeavesNoEditBehind()
+{
+    QFETCH(QString, cold);
+
+    BxExtendedDocument doc;
+    // Bold, underlined Korean text: its lines get ranges of their own.
+    QTextCursor cursor(&doc);
+    QTextCharFormat strong;
+    strong.setFontWeight(QFont::Bold);
+    strong.setFontUnderline(true);
+    cursor.beginEditBlock(); // one change, as when a file is loaded
+    for (int i = 0; i < 300; ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(QStringLiteral("문단의 글자들이 "), QTextCharFormat());
+        cursor.insertText(QStringLiteral("굵고 밑줄 친 글자"), strong);
+        cursor.insertText(QStringLiteral(" 여기에 있습니다."), QTextCharFormat());
+    }
+    cursor.endEditBlock();
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    const int passes = layouter->fullPassCount();
+    int before = layouter->freshLayoutCount();
+    if (cold == QLatin1String("tabs")) {
+        layouter->pageCount();
+        before = layouter->freshLayoutCount();
+        layouter->setDefaultTabStop(layouter->defaultTabStop() + 5);
+    } else if (cold == QLatin1String("geometry")) {
+        layouter->pageCount();
+        before = layouter->freshLayoutCount();
+        layouter->setPageGeometry(595, 842, 80, 80, 72, 72);
+    }
+    layouter->pageCount();
+    // One pass for the change (loading had its own above).
+    QCOMPARE(layouter->fullPassCount() - passes, cold == QLatin1String("load") ? 0 : 1);
+    const int coldFresh = layouter->freshLayoutCount() - before;
+    QVERIFY2(coldFresh <= doc.blockCount(), qPrintable(QStringLiteral("%1 layouts for %2 blocks")
+                                                          .arg(coldFresh).arg(doc.blockCount())));
+
+    before = layouter->freshLayoutCount();
+    QTextCursor edit(doc.findBlockByNumber(150));
+    edit.insertText(QStringLiteral("가"));
     layouter->pageCount();
     const int fresh = layouter->freshLayoutCount() - before;
     QVERIFY2(fresh <= 3, qPrintable(QString::number(fresh)));
