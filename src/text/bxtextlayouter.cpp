@@ -241,19 +241,26 @@ void BxTextLayouter::documentChanged(int position, int charsRemoved, int charsAd
     // In a text edit a block whose text and formats are as the pass laid them
     // out is not part of it: Qt marks every block whose text the edit
     // touched with the edit's revision.
+    // Blocks next to an edited one stay in: their lines may depend on it.
     const bool textEdit = charsRemoved != charsAdded;
     const int revision = d->doc->revision();
+    QList<QTextBlock> range;
+    QList<bool> asLaidOut;
     for (QTextBlock b = first; b.isValid(); b = b.next()) {
         QTextLayout *layout = b.layout();
-        const bool untouched = textEdit && layout && !d->changedLayouts.contains(layout)
-                               && d->laidOutAsItStands(b, layout, revision);
-        if (!untouched) {
-            if (layout)
-                d->changedLayouts.insert(layout);
-            d->changedBlocks.append(b.blockNumber());
-        }
+        range.append(b);
+        asLaidOut.append(textEdit && layout && !d->changedLayouts.contains(layout)
+                         && d->laidOutAsItStands(b, layout, revision));
         if (b == last)
             break;
+    }
+    for (int i = 0; i < range.size(); ++i) {
+        if (asLaidOut.at(i) && (i == 0 || asLaidOut.at(i - 1))
+            && (i + 1 == range.size() || asLaidOut.at(i + 1)))
+            continue;
+        if (QTextLayout *layout = range.at(i).layout())
+            d->changedLayouts.insert(layout);
+        d->changedBlocks.append(range.at(i).blockNumber());
     }
     // A format change can move list counters, keep chains or drop caps far
     // from the changed text; only pure text edits may take the quick pass.
