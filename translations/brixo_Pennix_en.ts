@@ -271,5 +271,41 @@
         <source>Ctrl+클릭하여 미주로 이동</source>
         <translation>Ctrl+click to go to the endnote</translation>
     </message>
+    <message>
+        <source>표를 나눌 줄에 커서를 두고 눌러 주세요 (첫 줄에서는 나눌 수 없습니다)</source>
+        <translation>Put the caret on the row where the table should split (the first row cannot be split off)</translation>
+    </message>
+    <message>
+        <source>아래에 합칠 표가 없습니다</source>
+        <translation>There is no table below to join</translation>
+    </message>
+    <message>
+        <source>칸 수가 같은 표끼리만 합칠 수 있습니다</source>
+        <translation>Only tables with the same number of columns can be joined</translation>
+    </message>
+    <message>
+        <source>이 표는 병합 구조가 어긋나 있어 행·열을 고칠 수 없습니다</source>
+        <translation>The merged cells of this table are inconsistent, so its rows and columns cannot be changed</translation>
+    </message>
+    <message>
+        <source>마지막 행은 지울 수 없습니다</source>
+        <translation>The last row cannot be deleted</translation>
+    </message>
+    <message>
+        <source>마지막 열은 지울 수 없습니다</source>
+        <translation>The last column cannot be deleted</translation>
+    </message>
+    <message>
+        <source>편집 제한이 걸려 있어 고칠 수 없습니다</source>
+        <translation>This document is protected against editing</translation>
+    </message>
+    <message>
+        <source>양식 모드에서는 양식 칸 안에서만 고칠 수 있습니다</source>
+        <translation>In form mode only form fields can be edited</translation>
+    </message>
+    <message>
+        <source>표 안에 커서를 두고 눌러 주세요</source>
+        <translation>Put the caret in a table first</translation>
+    </message>
 </context>
 </TS>

@@ -27,6 +27,7 @@
 #include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
+#include <QScopeGuard>
 #include <QTranslator>
 
 #include <cmath>
@@ -178,6 +179,7 @@ private slots:
     void formatKeys();
     void breakAndClipboardKeys();
     void lockedDocumentPassesOnlySelectionAndCopy();
+    void refusalsSpeakTheInterfaceLanguage();
     void trackedTypingKeepsTheOldText();
     void typingAfterANoteReferenceDoesNotGrowIt();
     void typingAndDraggingOverNotesRelabelsThem();
@@ -430,6 +432,26 @@ void TestCanvasInput::lockedDocumentPassesOnlySelectionAndCopy()
     QCoreApplication::sendEvent(f.canvas, &preedit);
     f.vm.aboutToSave();
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("locked text"));
+}
+
+void TestCanvasInput::refusalsSpeakTheInterfaceLanguage()
+{
+    // Every refusal goes through the translation, the rate-limited one of a
+    // locked document as well as the table refusals said every time.
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/translations/brixo_Pennix_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto cleanup = qScopeGuard([&] { QCoreApplication::removeTranslator(&english); });
+
+    Fixture f({QStringLiteral("text")});
+    QSignalSpy refused(f.canvas, &BxExtendedCanvas::editRefused);
+    call(f.canvas, "tableInsertRowAbove");
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("Put the caret in a table first"));
+    f.vm.readOnly = true;
+    key(f.canvas, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCOMPARE(refused.count(), 2);
+    QCOMPARE(refused.at(1).at(0).toString(), QStringLiteral("This document is protected against editing"));
 }
 
 void TestCanvasInput::trackedTypingKeepsTheOldText()
