@@ -702,26 +702,35 @@ void TestTextLayout::editPassEqualsFullPass_data()
     QTest::addColumn<QString>("where"); // "middle", "split" (across a page bottom), "cell"
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("pageBreaks"); // every part starts a page
+    QTest::addColumn<bool>("strong");     // bold, underlined text: lines with ranges of their own
 
     QTest::newRow("typing that keeps the height")
-        << QStringLiteral("middle") << QStringLiteral("나") << false;
+        << QStringLiteral("middle") << QStringLiteral("나") << false << false;
     QTest::newRow("added lines move every later block")
-        << QStringLiteral("middle") << QString(300, QChar(u'다')) << false;
+        << QStringLiteral("middle") << QString(300, QChar(u'다')) << false << false;
     QTest::newRow("added lines in a paragraph split across pages")
-        << QStringLiteral("split") << QString(300, QChar(u'라')) << false;
+        << QStringLiteral("split") << QString(300, QChar(u'라')) << false << false;
     QTest::newRow("typing in a paragraph split across pages")
-        << QStringLiteral("split") << QStringLiteral("마") << false;
+        << QStringLiteral("split") << QStringLiteral("마") << false << false;
     QTest::newRow("a cell that grows its row")
-        << QStringLiteral("cell") << QString(300, QChar(u'바')) << false;
-    QTest::newRow("typing in a cell") << QStringLiteral("cell") << QStringLiteral("사") << false;
+        << QStringLiteral("cell") << QString(300, QChar(u'바')) << false << false;
+    QTest::newRow("typing in a cell") << QStringLiteral("cell") << QStringLiteral("사") << false << false;
     // After the next page break the flow is the last pass's again, whole
     // pages later.
     QTest::newRow("added pages before a page break")
-        << QStringLiteral("middle") << QString(3000, QChar(u'아')) << true;
+        << QStringLiteral("middle") << QString(3000, QChar(u'아')) << true << false;
     QTest::newRow("added lines before a page break")
-        << QStringLiteral("middle") << QString(300, QChar(u'자')) << true;
+        << QStringLiteral("middle") << QString(300, QChar(u'자')) << true << false;
     QTest::newRow("a cell grown by pages before a page break")
-        << QStringLiteral("cell") << QString(3000, QChar(u'차')) << true;
+        << QStringLiteral("cell") << QString(3000, QChar(u'차')) << true << false;
+    // The pass before the edit gave many lines format ranges, which Qt
+    // tells as changes with the edit.
+    QTest::newRow("typing after a fresh pass over ranged lines")
+        << QStringLiteral("middle") << QStringLiteral("나") << false << true;
+    QTest::newRow("added lines after a fresh pass over ranged lines")
+        << QStringLiteral("middle") << QString(300, QChar(u'다')) << false << true;
+    QTest::newRow("typing in a cell after a fresh pass over ranged lines")
+        << QStringLiteral("cell") << QStringLiteral("사") << false << true;
 }
 
 // Whatever path the pass after an edit takes (the edited paragraph alone, or
@@ -732,6 +741,7 @@ void TestTextLayout::editPassEqualsFullPass()
     QFETCH(QString, where);
     QFETCH(QString, typed);
     QFETCH(bool, pageBreaks);
+    QFETCH(bool, strong);
 
     BxExtendedDocument doc;
     QList<QTextTable *> tables;
@@ -754,6 +764,16 @@ void TestTextLayout::editPassEqualsFullPass()
     addParagraphs(doc, 40, QStringLiteral("끝 문단"));
     auto *layouter = layouterOf(doc);
     layouter->pageCount();
+    if (strong) {
+        QTextCursor all(&doc);
+        all.select(QTextCursor::Document);
+        QTextCharFormat f;
+        f.setFontWeight(QFont::Bold);
+        f.setFontUnderline(true);
+        all.mergeCharFormat(f);
+        layouter->setDefaultTabStop(layouter->defaultTabStop() + 1); // a fresh pass
+        layouter->pageCount();
+    }
 
     QTextBlock target;
     if (where == QLatin1String("middle")) {
