@@ -35,7 +35,7 @@ class BxDocument;
 class BxImage;
 class BxParagraph;
 class BxRun;
-class BxSection;
+struct BxSection;
 class BxShape;
 class BxTable;
 class BxTableCell;

@@ -39,7 +39,7 @@ class BxImage;
 struct BxPageSetup;
 class BxParagraph;
 class BxRun;
-class BxSection;
+struct BxSection;
 class BxShape;
 class BxShapeGroup;
 class BxTable;
