@@ -2,6 +2,7 @@
 // the middle to the repainted page, the PDF export of the whole document and
 // the peak memory.
 
+#include "bxstubviewmodel.h"
 #include "bxbenchdocument.h"
 #include "bxbenchtools.h"
 #include "canvas/bxextendedcanvas.h"
@@ -19,18 +20,9 @@
 
 using namespace brixo::Doc;
 
-// The least view model the canvas binds to: it offers the document.
-class BenchViewModel : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(brixo::Doc::BxDocument *document READ document CONSTANT)
-public:
-    explicit BenchViewModel(BxDocument *doc) : m_doc(doc) {}
-    BxDocument *document() const { return m_doc; }
-
-private:
-    BxDocument *m_doc;
-};
+// The tests' stub view model answers every call the canvas makes, so the
+// figures include the whole protocol the real view model goes through.
+using BenchViewModel = BxStubViewModel;
 
 using brixo::Bench::peakMemoryMiB;
 
@@ -96,4 +88,3 @@ int main(int argc, char **argv)
     return 0;
 }
 
-#include "bench_canvas.moc"
