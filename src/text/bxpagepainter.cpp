@@ -7,13 +7,11 @@
 #include "text/bxlistmarkbox_p.h"
 #include "text/bxlistmarkers.h"
 #include "text/bxparaborder_p.h"
+#include "text/bxparagraphlines_p.h"
 #include "text/bxscriptruns_p.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontMetricsF>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <cmath>
@@ -311,11 +309,7 @@ void BxTextLayouterPrivate::drawTabLeaders(QPainter *painter, const QTextBlock &
     const QString text = block.text();
     if (!text.contains(QLatin1Char('\t')))
         return;
-    QList<BxTabStop> stops;
-    for (const QJsonValue &v : QJsonDocument::fromJson(format.stringProperty(P::BxParaTabStops).toUtf8()).array())
-        stops.append(BxTabStop::fromJson(v.toObject()));
-    std::sort(stops.begin(), stops.end(),
-              [](const BxTabStop &a, const BxTabStop &b) { return a.position < b.position; });
+    const QList<BxTabStop> stops = sortedTabStops(format);
     const qreal indent = qMax(format.leftMargin(), 0.0);
     for (int i = 0; i < text.size(); ++i) {
         if (text.at(i) != QLatin1Char('\t'))

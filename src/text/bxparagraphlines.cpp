@@ -211,6 +211,18 @@ bool textAnchorContinues(const QTextBlock &block)
     return nf.intProperty(P::BxTextAnchor) == anchor && !nf.boolProperty(P::BxBeforeText);
 }
 
+QList<BxTabStop> sortedTabStops(const QTextBlockFormat &format)
+{
+    QList<BxTabStop> stops;
+    const QJsonArray array =
+        QJsonDocument::fromJson(format.stringProperty(P::BxParaTabStops).toUtf8()).array();
+    for (const QJsonValue &v : array)
+        stops.append(BxTabStop::fromJson(v.toObject()));
+    std::sort(stops.begin(), stops.end(),
+              [](const BxTabStop &a, const BxTabStop &b) { return a.position < b.position; });
+    return stops;
+}
+
 QList<BxTabStop> paragraphTabStops(const QTextBlock &block, bool *present)
 {
     *present = false;
@@ -224,16 +236,8 @@ QList<BxTabStop> paragraphTabStops(const QTextBlock &block, bool *present)
         && std::all_of(authored.cbegin(), authored.cend(),
                        [](const QVariant &v) { return v.toDouble() >= 0; }))
         return {}; // the authored tab widths win
-    const QJsonArray array =
-        QJsonDocument::fromJson(format.stringProperty(P::BxParaTabStops).toUtf8()).array();
-    QList<BxTabStop> stops;
-    for (const QJsonValue &v : array) {
-        const BxTabStop stop = BxTabStop::fromJson(v.toObject());
-        if (stop.position > 0)
-            stops.append(stop);
-    }
-    std::sort(stops.begin(), stops.end(),
-              [](const BxTabStop &a, const BxTabStop &b) { return a.position < b.position; });
+    QList<BxTabStop> stops = sortedTabStops(format);
+    stops.removeIf([](const BxTabStop &stop) { return stop.position <= 0; });
     const int firstTab = text.indexOf(QLatin1Char('\t'));
     const int point = firstTab < 0 ? -1 : text.indexOf(QLatin1Char('.'), firstTab);
     qreal decimalShift = 0;

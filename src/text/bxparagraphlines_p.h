@@ -37,6 +37,8 @@ struct BxParagraphLineInput
     qreal bodyHeight = 0;
 };
 
+// The tab stops a paragraph format keeps, sorted by position.
+QList<BxTabStop> sortedTabStops(const QTextBlockFormat &format);
 // The paragraph's own tab stops, with positive positions, sorted; none
 // when its tabs have authored widths. Decimal stops shift by the decimal
 // point's advance, or become right stops when no point follows a tab.
