@@ -15,6 +15,8 @@
 #include <QRawFont>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace brixo::Doc {
 
@@ -141,21 +143,48 @@ qreal naturalLineHeight(QFont font)
     return metricHeight(font, cjk, BxConversionContext::current().lineGapFactor);
 }
 
-qreal glyphLineHeight(const QFont &original, char32_t codePoint)
+namespace {
+
+using GlyphHeights = QHash<char32_t, qreal>;
+
+// The glyph line heights of one font, measured once per code point. Its
+// key is built once, so a line's characters cost a hash lookup each.
+struct GlyphHeightTable
 {
-    static QHash<QString, QHash<char32_t, qreal>> cache;
-    const QFont font = measuringFont(original);
-    const qreal f = BxConversionContext::current().lineGapFactor;
-    const QStringList candidates = familiesOf(font);
-    const QString key = candidates.join(QLatin1Char(',')) + QLatin1Char('|') + font.key()
-                        + QLatin1Char('|') + QString::number(f, 'g', 6);
-    auto perFont = cache.find(key);
-    if (perFont != cache.end()) {
-        const auto hit = perFont->constFind(codePoint);
-        if (hit != perFont->constEnd())
-            return *hit;
+    QFont font; // the measuring font
+    QStringList candidates;
+    qreal factor = 0;
+    std::shared_ptr<GlyphHeights> heights; // null when the cache is full
+
+    qreal height(char32_t codePoint) const;
+};
+
+GlyphHeightTable glyphHeightTable(const QFont &original)
+{
+    static QHash<QString, std::shared_ptr<GlyphHeights>> cache;
+    GlyphHeightTable table;
+    table.font = measuringFont(original);
+    table.factor = BxConversionContext::current().lineGapFactor;
+    table.candidates = familiesOf(table.font);
+    const QString key = table.candidates.join(QLatin1Char(',')) + QLatin1Char('|')
+                        + table.font.key() + QLatin1Char('|')
+                        + QString::number(table.factor, 'g', 6);
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd()) {
+        table.heights = *it;
     } else if (cache.size() < MaxCachedFontRatios) {
-        perFont = cache.insert(key, {});
+        table.heights = std::make_shared<GlyphHeights>();
+        cache.insert(key, table.heights);
+    }
+    return table;
+}
+
+qreal GlyphHeightTable::height(char32_t codePoint) const
+{
+    if (heights) {
+        const auto hit = heights->constFind(codePoint);
+        if (hit != heights->constEnd())
+            return *hit;
     }
     QFont chosen = font;
     bool found = false;
@@ -177,10 +206,17 @@ qreal glyphLineHeight(const QFont &original, char32_t codePoint)
     if (!found && !firstInstalled.isEmpty())
         chosen.setFamilies({firstInstalled});
     const bool cjk = supportsCjkWritingSystem(familiesOf(chosen).value(0));
-    const qreal result = metricHeight(chosen, cjk, f);
-    if (perFont != cache.end() && perFont->size() < 0x10000)
-        perFont->insert(codePoint, result);
+    const qreal result = metricHeight(chosen, cjk, factor);
+    if (heights && heights->size() < 0x10000)
+        heights->insert(codePoint, result);
     return result;
+}
+
+} // namespace
+
+qreal glyphLineHeight(const QFont &font, char32_t codePoint)
+{
+    return glyphHeightTable(font).height(codePoint);
 }
 
 QFont fontWithLatinFamilies(const QTextCharFormat &format)
@@ -231,14 +267,21 @@ qreal lineGlyphHeight(const QTextBlock &block, const QTextLine &line)
             continue;
         }
         const QFont base = cf.font();
-        QFont latin = base;
-        QFont other = base;
-        const QStringList latinFamilies = cf.property(P::BxLatinFamilies).toStringList();
-        const QStringList otherFamilies = cf.property(P::BxOtherFamilies).toStringList();
-        if (!latinFamilies.isEmpty())
-            latin.setFamilies(latinFamilies);
-        if (!otherFamilies.isEmpty())
-            other.setFamilies(otherFamilies);
+        // The fragment's three fonts, each looked up when a character first
+        // needs it.
+        std::optional<GlyphHeightTable> latin, other, plain;
+        const auto table = [&](std::optional<GlyphHeightTable> &slot, int familiesKey)
+            -> const GlyphHeightTable & {
+            if (!slot) {
+                QFont font = base;
+                const QStringList families =
+                    familiesKey < 0 ? QStringList() : cf.property(familiesKey).toStringList();
+                if (!families.isEmpty())
+                    font.setFamilies(families);
+                slot = glyphHeightTable(font);
+            }
+            return *slot;
+        };
         for (int i = qMax(start, lineStart); i < qMin(end, lineEnd) && i < text.size(); ++i) {
             const QChar c = text.at(i);
             char32_t cp = c.unicode();
@@ -248,8 +291,11 @@ qreal lineGlyphHeight(const QTextBlock &block, const QTextLine &line)
             } else if (c.isSurrogate()) {
                 continue;
             }
-            const QFont &font = cp >= 0x20 && cp <= 0x7E ? latin : isOtherScriptChar(c) ? other : base;
-            result = qMax(result, glyphLineHeight(font, cp));
+            const GlyphHeightTable &heights = cp >= 0x20 && cp <= 0x7E
+                                                  ? table(latin, P::BxLatinFamilies)
+                                              : isOtherScriptChar(c) ? table(other, P::BxOtherFamilies)
+                                                                     : table(plain, -1);
+            result = qMax(result, heights.height(cp));
         }
     }
     if (image || result <= 0)
