@@ -33,11 +33,6 @@ void BxExtendedCanvasPrivate::editsFinished(bool structural)
     emit q->contentModified();
 }
 
-bool BxExtendedCanvasPrivate::deleteAtCursor(bool forward)
-{
-    return deleteWithNotes(forward);
-}
-
 QRectF BxExtendedCanvasPrivate::caretRect(int position) const
 {
     Doc::BxTextLayouter *l = layouter();

@@ -101,7 +101,6 @@ public:
     QRectF caretRect(int position) const; // document coordinates
     void ensureCaretVisible();
     void insertTypedText(const QString &text);
-    bool deleteAtCursor(bool forward);
     void refreshTrackedChangeMarksFlag();
     void editsFinished(bool structural);
     void paintPageForExport(QPainter *painter, int pageIndex, double pageWidth, double pageHeight,
