@@ -448,7 +448,7 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
         else
             keptExtraRels.append({id, type, target, QStringLiteral("External")});
     } else if (last == QLatin1String("image")) {
-        const QString part = resolvePartPath(QStringLiteral("word"), target);
+        const QString part = resolveTarget(QStringLiteral("word/document.xml"), target);
         const QByteArray bytes = document ? document->originalPart(part) : QByteArray();
         if (bytes.isEmpty())
             return QString();
@@ -464,7 +464,7 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
             }
         }
         if (id.isEmpty()) {
-            const QString part = resolvePartPath(QStringLiteral("word"), target);
+            const QString part = resolveTarget(QStringLiteral("word/document.xml"), target);
             if (!document || !document->originalPartNames().contains(part) || !isStandardPackagePart(part))
                 return QString();
             // A part the writer would otherwise drop (an embedded object,

@@ -132,11 +132,9 @@ bool isStandardPackagePart(const QString &name)
            || name == QLatin1String("[Content_Types].xml");
 }
 
-QString resolvePartPath(const QString &baseFolder, const QString &target)
+QString resolveTarget(const QString &sourcePart, const QString &target)
 {
-    if (target.startsWith(QLatin1Char('/')))
-        return target.mid(1);
-    return QDir::cleanPath(baseFolder + QLatin1Char('/') + target);
+    return brixo::Doc::resolvePartTarget(sourcePart, target).value_or(QString());
 }
 
 bool openPart(QFile &file, const QString &)
@@ -154,7 +152,7 @@ QString sourceMainPart(const BxDocument &doc)
         if (packageRels.readNext() == QXmlStreamReader::StartElement
             && packageRels.attributes().value(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument"))) {
             const QString resolved =
-                resolvePartPath(QStringLiteral("."), packageRels.attributes().value(QLatin1String("Target")).toString());
+                resolveTarget(QString(), packageRels.attributes().value(QLatin1String("Target")).toString());
             if (!resolved.isEmpty())
                 mainPart = resolved;
             break;
@@ -176,7 +174,8 @@ QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
 {
     QList<QPair<QString, QString>> result;
     const QStringList names = doc.originalPartNames();
-    const QString mainFolder = QFileInfo(sourceMainPart(doc)).path();
+    const QString mainPart = sourceMainPart(doc);
+    const QString mainFolder = QFileInfo(mainPart).path();
     QXmlStreamReader reader(doc.originalPart(sourceMainRelsPart(doc)));
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Relationship"))
@@ -198,7 +197,7 @@ QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
             continue;
         // Written from word/document.xml: a relative target is made to point
         // at the same part from there.
-        const QString part = resolvePartPath(mainFolder, target);
+        const QString part = resolveTarget(mainPart, target);
         if (names.contains(part))
             result.append({type, target.startsWith(QLatin1Char('/')) || mainFolder == QLatin1String("word")
                                      ? target
@@ -221,7 +220,7 @@ QStringList docxPassthroughPartNames(const BxDocument &document)
     take(QStringLiteral("[Content_Types].xml"));
     take(sourceMainRelsPart(document));
     for (const auto &rel : carried) {
-        const QString part = resolvePartPath(QStringLiteral("word"), rel.second);
+        const QString part = resolveTarget(QStringLiteral("word/document.xml"), rel.second);
         take(part);
         const QFileInfo info(part);
         const QString folder = info.path();
@@ -238,7 +237,7 @@ QStringList docxPassthroughPartNames(const BxDocument &document)
             const QXmlStreamAttributes a = reader.attributes();
             if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
                 continue;
-            take(resolvePartPath(folder, a.value(QLatin1String("Target")).toString()));
+            take(resolveTarget(part, a.value(QLatin1String("Target")).toString()));
         }
     }
     return result;
@@ -462,7 +461,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
                     || last == QLatin1String("numbering") || last == QLatin1String("styles")
                     || last == QLatin1String("stylesWithEffects")
                     || last.startsWith(QLatin1String("comments")) || notes.contains(last)) {
-                    const QString part = resolvePartPath(QStringLiteral("word"), it.value().second);
+                    const QString part = resolveTarget(QStringLiteral("word/document.xml"), it.value().second);
                     const QFileInfo info(part);
                     replacedKeptParts << part << info.path() + QStringLiteral("/_rels/") + info.fileName() + QStringLiteral(".rels");
                 }

@@ -113,7 +113,9 @@ QString numberText(double value);        // general format, six significant digi
 QString pictureExtension(const QString &mimeType);
 QString pictureContentType(const QString &extension);
 bool isStandardPackagePart(const QString &name);
-QString resolvePartPath(const QString &baseFolder, const QString &target);
+// The package path a relationship target of `sourcePart` names; empty for an
+// outside or climbing target.
+QString resolveTarget(const QString &sourcePart, const QString &target);
 QString sourceMainPart(const BxDocument &doc);      // the DOCX source's document part
 QString sourceMainRelsPart(const BxDocument &doc);  // and its relationships part
 QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
