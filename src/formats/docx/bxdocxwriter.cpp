@@ -161,12 +161,17 @@ QString sourceMainPart(const BxDocument &doc)
     return mainPart;
 }
 
-QString sourceMainRelsPart(const BxDocument &doc)
+QString relationshipsPartOf(const QString &part)
 {
-    const QFileInfo info(sourceMainPart(doc));
+    const QFileInfo info(part);
     const QString folder = info.path();
     return (folder == QLatin1String(".") ? QString() : folder + QLatin1Char('/')) + QStringLiteral("_rels/")
            + info.fileName() + QStringLiteral(".rels");
+}
+
+QString sourceMainRelsPart(const BxDocument &doc)
+{
+    return relationshipsPartOf(sourceMainPart(doc));
 }
 
 QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
@@ -222,10 +227,7 @@ QStringList docxPassthroughPartNames(const BxDocument &document)
     for (const auto &rel : carried) {
         const QString part = resolveTarget(QStringLiteral("word/document.xml"), rel.second);
         take(part);
-        const QFileInfo info(part);
-        const QString folder = info.path();
-        const QString relsName = (folder == QLatin1String(".") ? QString() : folder + QLatin1Char('/'))
-                                 + QLatin1String("_rels/") + info.fileName() + QLatin1String(".rels");
+        const QString relsName = relationshipsPartOf(part);
         if (!names.contains(relsName))
             continue;
         take(relsName);
@@ -462,8 +464,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
                     || last == QLatin1String("stylesWithEffects")
                     || last.startsWith(QLatin1String("comments")) || notes.contains(last)) {
                     const QString part = resolveTarget(QStringLiteral("word/document.xml"), it.value().second);
-                    const QFileInfo info(part);
-                    replacedKeptParts << part << info.path() + QStringLiteral("/_rels/") + info.fileName() + QStringLiteral(".rels");
+                    replacedKeptParts << part << relationshipsPartOf(part);
                 }
             }
         }

@@ -116,6 +116,7 @@ bool isStandardPackagePart(const QString &name);
 // The package path a relationship target of `sourcePart` names; empty for an
 // outside or climbing target.
 QString resolveTarget(const QString &sourcePart, const QString &target);
+QString relationshipsPartOf(const QString &part); // "word/_rels/document.xml.rels" for "word/document.xml"
 QString sourceMainPart(const BxDocument &doc);      // the DOCX source's document part
 QString sourceMainRelsPart(const BxDocument &doc);  // and its relationships part
 QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
