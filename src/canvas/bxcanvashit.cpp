@@ -209,18 +209,15 @@ CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardMod
                     return hit;
                 }
             }
-            for (int i = 0; i < tables.size(); ++i) {
-                const QRectF b = layouts[i].bounds;
-                if (!b.isValid() || tables[i]->parentFrame() != document->rootFrame())
-                    continue;
-                if (std::abs(d.y() - b.bottom()) <= tol && d.x() >= b.left() - kTableSlackPt
-                    && d.x() <= b.right() + kTableSlackPt) {
-                    hit.kind = HitRowBorder;
-                    hit.table = tables[i];
-                    hit.index = qMax(0, int(layouts[i].rowLines.size()) - 2);
-                    hit.line = b.bottom();
-                    return hit;
-                }
+            QTextTable *edgeTable = nullptr;
+            int edgeRows = 0;
+            double edgeBottom = 0;
+            if (tableBottomEdgeAt(d, tol, &edgeTable, &edgeRows, &edgeBottom)) {
+                hit.kind = HitRowBorder;
+                hit.table = edgeTable;
+                hit.index = qMax(0, edgeRows - 1);
+                hit.line = edgeBottom;
+                return hit;
             }
         }
         if (!locked) {
