@@ -2,6 +2,7 @@
 
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "text/bxparaborder_p.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -59,34 +60,6 @@ QList<HeaderFooterRun> headerFooterRuns(const std::vector<std::unique_ptr<Doc::B
         }
     }
     return runs;
-}
-
-// Draws one line of a border: solid, dotted, dashed or double.
-void drawBorderLine(QPainter *painter, const QPointF &from, const QPointF &to, int style,
-                    double width, const QColor &color)
-{
-    if (style == Doc::BorderNone || width <= 0)
-        return;
-    QPen pen(color.isValid() ? color : QColor(Qt::black), width);
-    pen.setCapStyle(Qt::FlatCap);
-    if (style == Doc::BorderDotted)
-        pen.setStyle(Qt::DotLine);
-    else if (style == Doc::BorderDashed)
-        pen.setStyle(Qt::DashLine);
-    if (style == Doc::BorderDouble) {
-        // Two lines of a third of the width each, a third apart.
-        const QLineF line(from, to);
-        QLineF normal = line.normalVector();
-        normal.setLength(width / 3.0);
-        const QPointF shift = normal.p2() - normal.p1();
-        pen.setWidthF(width / 3.0);
-        painter->setPen(pen);
-        painter->drawLine(QLineF(from - shift, to - shift));
-        painter->drawLine(QLineF(from + shift, to + shift));
-        return;
-    }
-    painter->setPen(pen);
-    painter->drawLine(QLineF(from, to));
 }
 
 } // namespace
@@ -451,15 +424,17 @@ void BxExtendedCanvasPrivate::paintPageBorder(QPainter *painter, const QRectF &p
         if (bottomLine.isPresent())
             bottom -= sign * bottomLine.width / 2;
     }
+    // A side without a colour of its own is drawn black.
+    auto side = [painter](const QPointF &from, const QPointF &to, const Doc::BxBorderLine &line) {
+        Doc::drawBorderLine(painter, from, to, line.style, line.width,
+                            line.color.isValid() ? line.color : QColor(Qt::black));
+    };
     painter->save();
     painter->setBrush(Qt::NoBrush);
-    drawBorderLine(painter, {left, top}, {right, top}, topLine.style, topLine.width, topLine.color);
-    drawBorderLine(painter, {left, bottom}, {right, bottom}, bottomLine.style, bottomLine.width,
-                   bottomLine.color);
-    drawBorderLine(painter, {left, top}, {left, bottom}, leftLine.style, leftLine.width,
-                   leftLine.color);
-    drawBorderLine(painter, {right, top}, {right, bottom}, rightLine.style, rightLine.width,
-                   rightLine.color);
+    side({left, top}, {right, top}, topLine);
+    side({left, bottom}, {right, bottom}, bottomLine);
+    side({left, top}, {left, bottom}, leftLine);
+    side({right, top}, {right, bottom}, rightLine);
     painter->restore();
 }
 
