@@ -23,22 +23,18 @@ for file in "$CORPUS"/*.docx; do
   "$DUMP" "$file" > "$OUT/docx-read/bx/$name.txt" 2>/dev/null || echo "(our reader refused the file)" > "$OUT/docx-read/bx/$name.txt"
 done
 python3 - "$OUT/docx-read" <<'PY'
-import collections, os, re, sys
+import os, sys
+sys.path.insert(0, "scripts/interop")
+from textrecall import missing_words, read
 root = sys.argv[1]
-word = re.compile(r"\w+", re.UNICODE)
 rows = []
 for name in sorted(os.listdir(os.path.join(root, "lo"))):
     if not name.endswith(".txt"):
         continue
-    lo = open(os.path.join(root, "lo", name), encoding="utf-8", errors="replace").read()
     bx_path = os.path.join(root, "bx", name)
-    bx = open(bx_path, encoding="utf-8", errors="replace").read() if os.path.exists(bx_path) else ""
-    lo_words = collections.Counter(w.lower() for w in word.findall(lo))
-    bx_words = collections.Counter(w.lower() for w in word.findall(bx))
-    total = sum(lo_words.values())
-    have = sum(min(n, bx_words[w]) for w, n in lo_words.items())
-    share = 100.0 if total == 0 else 100.0 * have / total
-    missing = [w for w, n in lo_words.items() if bx_words[w] < n][:8]
+    bx = read(bx_path) if os.path.exists(bx_path) else ""
+    lost, total, missing = missing_words(read(os.path.join(root, "lo", name)), bx, ignore_case=True)
+    share = 100.0 if total == 0 else 100.0 * (total - lost) / total
     rows.append((share, name[:-4], total, missing))
 for share, name, total, missing in sorted(rows, key=lambda r: r[1]):
     print(f"{share:6.1f}%  {total:6d} words  {name}")

@@ -40,14 +40,7 @@ for docx in "${written[@]}"; do
   [ -s "$OUT/lo/$stem.pdf" ] || lo_pdf=FAIL
   [ -e "$OUT/lo/$stem.txt" ] || : > "$OUT/lo/$stem.txt"
   timeout 120 pandoc -f docx -t plain "$docx" -o "$OUT/lo/$stem.pandoc.txt" >/dev/null 2>&1 || pd=FAIL
-  recall=$(python3 - "$OUT/docx/$stem.ours.txt" "$OUT/lo/$stem.txt" <<'PY'
-import collections, re, sys
-words = lambda p: collections.Counter(re.findall(r"\w+", open(p, encoding="utf-8", errors="replace").read()))
-ours, theirs = words(sys.argv[1]), words(sys.argv[2])
-n = sum(ours.values())
-print("%.3f" % (sum(min(c, theirs[w]) for w, c in ours.items()) / n if n else 1.0))
-PY
-)
+  read -r _ _ recall < <(python3 scripts/interop/textrecall.py words "$OUT/docx/$stem.ours.txt" "$OUT/lo/$stem.txt")
   recall_sum=$(python3 -c "print($recall_sum + $recall)")
   if [ "$lo_txt" != ok ] || [ "$lo_pdf" != ok ] || [ "$pd" != ok ] || python3 -c "import sys; sys.exit(0 if $recall < 0.95 else 1)"; then
     failed=$((failed + 1))

@@ -15,27 +15,11 @@ if [ ! -x "$CONVERT" ]; then
   exit 1
 fi
 
-# words_held OURS THEIRS [reference]: prints how many words of the first text
-# the second lacks, and the first text's word count. With "reference" the first
-# text is pandoc's: its list numbers and picture placeholders ([alt]) are not
-# words of the book.
+# words_held OURS THEIRS [--reference]: prints how many words of the first
+# text the second lacks, and the first text's word count; --reference marks
+# the first text as pandoc's (see textrecall.py).
 words_held() {
-  python3 - "$1" "$2" "${3:-}" <<'PY'
-import collections, re, sys
-text = open(sys.argv[1], encoding="utf-8").read()
-if sys.argv[3] == "reference":
-    text = re.sub(r"\[[^\]]*\]", " ", text)
-    text = re.sub(r"(?m)^\s*\d+[.)]\s", " ", text)
-ours = re.findall(r"\w+", text)
-theirs = collections.Counter(re.findall(r"\w+", open(sys.argv[2], encoding="utf-8").read()))
-missing = 0
-for word in ours:
-    if theirs[word] > 0:
-        theirs[word] -= 1
-    else:
-        missing += 1
-print(missing, len(ours))
-PY
+  python3 scripts/interop/textrecall.py words "$@"
 }
 
 pass=0
@@ -67,7 +51,7 @@ for src in "$CORPUS"/epub/*.epub; do
   fi
   pandoc -f epub -t plain --wrap=none "$src" -o "$OUT/$name.pandoc.txt" 2>/dev/null
   # Here pandoc's words must be in ours (pandoc is the reference reader).
-  read -r missing total < <(words_held "$OUT/$name.pandoc.txt" "$OUT/$name.ours.txt" reference)
+  read -r missing total < <(words_held --reference "$OUT/$name.pandoc.txt" "$OUT/$name.ours.txt")
   if [ "$missing" -eq 0 ]; then
     pass=$((pass+1))
   else

@@ -38,16 +38,7 @@ for odt in "$work"/ours/*.odt; do
     continue
   fi
   opened=$((opened + 1))
-  missing=$(python3 - "$work/text/$stem.txt" "$work/lo/$stem.txt" <<'PY'
-import sys, unicodedata
-def norm(s):
-    return "".join(unicodedata.normalize("NFC", s).replace("\u00a0", " ").split())
-ours = [norm(l) for l in open(sys.argv[1], encoding="utf-8", errors="replace")]
-theirs = norm(open(sys.argv[2], encoding="utf-8-sig", errors="replace").read())
-lost = [l for l in ours if l and l not in theirs]
-print(len(lost), lost[0][:40] if lost else "")
-PY
-)
+  missing=$(python3 scripts/interop/textrecall.py lines "$work/text/$stem.txt" "$work/lo/$stem.txt")
   if [ "${missing%% *}" = "0" ]; then held=$((held + 1)); else failed+=("$stem (lines missing in LibreOffice's text: $missing)"); fi
 done
 echo "ODT: $total sources, $written written, $opened converted to text by LibreOffice, $held with all of our text, $pdfs PDFs"

@@ -5,9 +5,10 @@
 # from the same RTF.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
+BUILD_DIR="${BUILD_DIR:-build}"
 CONVERT="$BUILD_DIR/bench/bx_convert"
 CORPUS="${BX_CORPUS_DIR:-../shared/corpus}"
-work="$OUT/rtf"
+work="${OUT:-$(mktemp -d)}/rtf"
 rm -rf "$work"
 mkdir -p "$work/ours" "$work/lo" "$work/text" "$work/profile"
 total=0; failed=()
@@ -35,25 +36,8 @@ for rtf in "$work"/ours/*.rtf; do
     continue
   fi
   opened=$((opened + 1))
-  missing=$(python3 - "$work/text/$stem.txt" "$work/lo/$stem.txt" <<'PY'
-import sys, unicodedata
-# White space is left out of the comparison: LibreOffice writes every
-# paragraph of a table cell on its own line, our text writer runs them
-# together.
-def norm(s):
-    return "".join(unicodedata.normalize("NFC", s).split())
-try:
-    # Our text writer joins the cells of a table row with " | ";
-    # LibreOffice puts every cell on its own line.
-    ours = [norm(cell) for l in open(sys.argv[1], encoding="utf-8", errors="replace")
-            for cell in l.split(" | ")]
-except FileNotFoundError:
-    ours = []
-theirs = norm(open(sys.argv[2], encoding="utf-8-sig", errors="replace").read())
-print(sum(1 for l in ours if l and l not in theirs))
-PY
-)
-  if [ "$missing" = "0" ]; then held=$((held + 1)); else failed+=("$stem ($missing lines missing in LibreOffice's text)"); fi
+  missing=$(python3 scripts/interop/textrecall.py lines "$work/text/$stem.txt" "$work/lo/$stem.txt")
+  if [ "${missing%% *}" = "0" ]; then held=$((held + 1)); else failed+=("$stem (lines missing in LibreOffice's text: $missing)"); fi
 done
 echo "RTF: $total documents written, $opened opened by LibreOffice, $held with all of our text"
 for f in "${failed[@]}"; do echo "  FAIL $f"; done
