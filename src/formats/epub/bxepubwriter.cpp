@@ -14,6 +14,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
+#include "package/bxxmlwrite.h"
 #include "package/bxzip.h"
 
 #include <QDir>
@@ -29,7 +30,6 @@
 using namespace brixo::Doc;
 using brixo::Html::shortNumber;
 using brixo::Html::twoDecimals;
-using brixo::Html::xmlSafeText;
 
 namespace brixo::Epub {
 

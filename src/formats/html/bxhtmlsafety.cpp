@@ -51,19 +51,6 @@ QString pictureMimeTypeForName(const QString &fileName)
     return QString();
 }
 
-QString xmlSafeText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
-            && c != QLatin1Char('\r'))
-            continue;
-        out += c;
-    }
-    return out;
-}
-
 std::optional<QByteArray> readConfinedPicture(const QString &root, const QString &baseDir,
                                               const QString &reference)
 {

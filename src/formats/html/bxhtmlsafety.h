@@ -25,10 +25,6 @@ QString safeLinkTarget(const QString &url);
 // jpeg, gif, bmp, svg, webp), or an empty text for any other extension.
 QString pictureMimeTypeForName(const QString &fileName);
 
-// The text without the control characters that XML 1.0 forbids (all below
-// U+0020 except tab, line feed and carriage return).
-QString xmlSafeText(const QString &text);
-
 // Reads the picture that `reference` names below the folder `root`, resolved
 // against `baseDir` (which lies inside `root`). Refused: absolute references,
 // URLs, paths that leave `root` (also through symbolic links), names without a

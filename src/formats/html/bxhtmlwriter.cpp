@@ -14,6 +14,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
+#include "package/bxxmlwrite.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -511,11 +512,6 @@ QString BxHtmlWriter::Impl::escapeAttribute(const QString &text)
     out.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
     out.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
     return out;
-}
-
-QString BxHtmlWriter::Impl::xmlSafeText(const QString &text)
-{
-    return brixo::Html::xmlSafeText(text);
 }
 
 QString BxHtmlWriter::Impl::charFormatCss(const BxCharFormat &f)

@@ -40,7 +40,6 @@ public:
     static int headingLevel(const QString &styleName);
     static bool needsPreWrap(const brixo::Doc::BxParagraph &paragraph);
     static QString escapeAttribute(const QString &text);
-    static QString xmlSafeText(const QString &text);
     static QString tableToHtml(const brixo::Doc::BxTable &table, int depth = 0);
     static QString borderCss(const brixo::Doc::BxBorderLine &border);
     static QString imageToHtml(const brixo::Doc::BxImage &image);
