@@ -84,6 +84,8 @@ private slots:
     void structureOfEveryPackage_data();
     void structureOfEveryPackage();
     void failuresAreReported();
+    void textXmlForbidsIsLeftOut_data();
+    void textXmlForbidsIsLeftOut();
     void roundTripKeepsZeroMarginsHeadingItemsAndExactSizes();
     void svgCarriesItsNamespace();
 };
@@ -139,6 +141,28 @@ void TestEpubWriter::failuresAreReported()
     QVERIFY(!writer.write(sampleDocument(), dir.filePath(QStringLiteral("missing/b.epub"))));
     QVERIFY(writer.lastError().startsWith(QLatin1String("EPUB ZIP packaging failed: ")));
     QVERIFY(!writer.write(sampleDocument(), dir.path()));
+}
+
+// Code units XML 1.0 forbids would stop the stream writer and fail the
+// whole book; they are left out, the text around them is kept.
+void TestEpubWriter::textXmlForbidsIsLeftOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("control character") << (QStringLiteral("before") + QChar(0x01) + QStringLiteral("after"));
+    QTest::newRow("U+FFFF") << (QStringLiteral("before") + QChar(0xFFFF) + QStringLiteral("after"));
+    QTest::newRow("lone surrogate") << (QStringLiteral("before") + QChar(0xD800) + QStringLiteral("after"));
+}
+
+void TestEpubWriter::textXmlForbidsIsLeftOut()
+{
+    QFETCH(QString, text);
+    BxDocument doc;
+    doc.addSection()->addBlock(paragraph(text));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(doc, path), qPrintable(writer.lastError()));
+    QVERIFY(entry(path, QStringLiteral("OEBPS/chapter001.xhtml")).contains("beforeafter"));
 }
 
 void TestEpubWriter::roundTripKeepsZeroMarginsHeadingItemsAndExactSizes()
