@@ -9,6 +9,7 @@
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxshape.h"
+#include "package/bxvaluetext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,9 +26,7 @@ namespace {
 
 double chapterNumber(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return decimalNumber(QStringView(text).trimmed());
 }
 
 bool isHeadingName(const QString &name)

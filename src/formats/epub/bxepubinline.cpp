@@ -2,6 +2,7 @@
 
 #include "formats/html/bxhtmlcss.h"
 #include "formats/html/bxhtmlsafety.h"
+#include "package/bxvaluetext.h"
 
 #include <cmath>
 
@@ -13,9 +14,7 @@ namespace {
 
 double leadingNumber(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return decimalNumber(QStringView(text).trimmed());
 }
 
 bool isWhiteSpaceOnly(const QString &text)

@@ -6,6 +6,7 @@
 
 #include "package/bxpackagepath.h"
 #include "package/bxzip.h"
+#include "package/bxvaluetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,9 +24,7 @@ namespace {
 
 double plainNumber(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return decimalNumber(QStringView(text).trimmed());
 }
 
 // Reads the text of the element whose start tag the reader stands on; at a

@@ -4,6 +4,7 @@
 #include "formats/html/bxhtmlsafety.h"
 
 #include "doc/bxtable.h"
+#include "package/bxvaluetext.h"
 
 #include <cmath>
 
@@ -42,9 +43,7 @@ struct PendingCell
 
 double tableNumber(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return decimalNumber(QStringView(text).trimmed());
 }
 
 BxBorderLine borderFromAttribute(const QString &value)

@@ -1,6 +1,7 @@
 #include "formats/html/bxhtmlcss.h"
 
 #include "formats/html/bxhtmlparser_p.h"
+#include "package/bxvaluetext.h"
 
 #include <QXmlStreamReader>
 
@@ -14,9 +15,7 @@ namespace {
 
 double toNumber(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return decimalNumber(QStringView(text).trimmed());
 }
 
 QString removeQuotes(QString text)
