@@ -11,7 +11,6 @@
 #include "doc/bxpagebreak.h"
 #include "doc/bxshape.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -438,8 +437,6 @@ void TestHtmlReader::deepNestingIsRefused()
         html += QLatin1String("<div><span>");
     html += QLatin1String("deep");
     QString error;
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(!parseHtml(html, &error));
     QVERIFY2(error.contains(QLatin1String("nesting")), qPrintable(error));
 
