@@ -24,7 +24,7 @@ private slots:
 
 void TestEpubCorpus::hwpxRoundTrip_data()
 {
-    addCorpusRows("hwpx", QStringLiteral("*.hwpx"), "no HWPX corpus");
+    BxCorpus::addRows("hwpx", QStringLiteral("*.hwpx"), "no HWPX corpus");
 }
 
 // Every HWPX document written as EPUB passes the structural check and reads
@@ -50,7 +50,7 @@ void TestEpubCorpus::hwpxRoundTrip()
 
 void TestEpubCorpus::booksOpenWithAllText_data()
 {
-    addCorpusRows("epub", QStringLiteral("*.epub"), "no EPUB corpus");
+    BxCorpus::addRows("epub", QStringLiteral("*.epub"), "no EPUB corpus");
 }
 
 // Every book opens, and the words of its chapters' bodies (outside scripts

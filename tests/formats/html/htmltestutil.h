@@ -9,6 +9,8 @@
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 
+#include "bxcorpus.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,19 +112,6 @@ inline QList<int> headingLevels(const brixo::Doc::BxSection &section)
         }
     }
     return levels;
-}
-
-// One data row per corpus file matching `pattern` below `folder` of the
-// corpus, in a "path" column; the test is skipped when there is none.
-inline void addCorpusRows(const char *folder, const QString &pattern, const char *skipMessage)
-{
-    QTest::addColumn<QString>("path");
-    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/") + QLatin1String(folder));
-    const QStringList files = dir.entryList({pattern}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP(skipMessage);
-    for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << dir.filePath(file);
 }
 
 // A document read back after a round trip keeps the source's sections,

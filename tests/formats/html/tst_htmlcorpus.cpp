@@ -21,7 +21,7 @@ private slots:
 
 void TestHtmlCorpus::hwpxRoundTrip_data()
 {
-    addCorpusRows("hwpx", QStringLiteral("*.hwpx"), "no HWPX corpus");
+    BxCorpus::addRows("hwpx", QStringLiteral("*.hwpx"), "no HWPX corpus");
 }
 
 // Every HWPX document written as HTML reads back with the same words. What

@@ -3,6 +3,8 @@
 
 #include "odttestutil.h"
 
+#include "bxcorpus.h"
+
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/odt/bxodtparser.h"
 #include "formats/odt/bxodtwriter.h"
@@ -89,12 +91,6 @@ QString squeeze(QString text)
     return text.replace(QRegularExpression(QStringLiteral("\\s+")), QString());
 }
 
-QStringList corpusFiles(const QString &folder, const QString &pattern)
-{
-    const QDir dir(QStringLiteral(BX_CORPUS_DIR) + QLatin1Char('/') + folder);
-    return dir.entryList({pattern}, QDir::Files, QDir::Name);
-}
-
 } // namespace
 
 class TestOdtCorpus : public QObject
@@ -112,13 +108,7 @@ private slots:
 
 void TestOdtCorpus::corpusOpensWithCompleteText_data()
 {
-    QTest::addColumn<QString>("path");
-    const QStringList files = corpusFiles(QStringLiteral("odt"), QStringLiteral("*.odt"));
-    if (files.isEmpty())
-        QSKIP("no ODT corpus");
-    for (const QString &file : files)
-        QTest::newRow(qPrintable(file))
-            << QStringLiteral(BX_CORPUS_DIR "/odt/") + file;
+    BxCorpus::addRows("odt", QStringLiteral("*.odt"), "no ODT corpus");
 }
 
 void TestOdtCorpus::corpusOpensWithCompleteText()
@@ -166,12 +156,7 @@ void TestOdtCorpus::corpusRoundTrip()
 
 void TestOdtCorpus::hwpxRoundTrip_data()
 {
-    QTest::addColumn<QString>("path");
-    const QStringList files = corpusFiles(QStringLiteral("hwpx"), QStringLiteral("*.hwpx"));
-    if (files.isEmpty())
-        QSKIP("no HWPX corpus");
-    for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << QStringLiteral(BX_CORPUS_DIR "/hwpx/") + file;
+    BxCorpus::addRows("hwpx", QStringLiteral("*.hwpx"), "no HWPX corpus");
 }
 
 void TestOdtCorpus::hwpxRoundTrip()

@@ -1,3 +1,5 @@
+#include "bxcorpus.h"
+
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -7,7 +9,6 @@
 #include "formats/rtf/bxrtfparser.h"
 #include "formats/rtf/bxrtfwriter.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <functional>
@@ -26,17 +27,6 @@ private slots:
     void hwpThroughRtfKeepsText_data();
     void hwpThroughRtfKeepsText();
 };
-
-static void corpusRows(const QString &folder, const QString &pattern)
-{
-    QTest::addColumn<QString>("path");
-    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/") + folder);
-    const QStringList files = dir.entryList({pattern}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("corpus folder missing");
-    for (const QString &name : files)
-        QTest::newRow(qPrintable(name)) << dir.filePath(name);
-}
 
 // Every paragraph text of the body, tables included, in reading order.
 static QStringList bodyTexts(const BxDocument &doc)
@@ -66,7 +56,7 @@ static QStringList bodyTexts(const BxDocument &doc)
 
 void TestRtfCorpus::everyRtfOpens_data()
 {
-    corpusRows(QStringLiteral("rtf"), QStringLiteral("*.rtf"));
+    BxCorpus::addRows("rtf", QStringLiteral("*.rtf"), "no RTF corpus");
 }
 
 void TestRtfCorpus::everyRtfOpens()
@@ -84,7 +74,7 @@ void TestRtfCorpus::everyRtfOpens()
 
 void TestRtfCorpus::hwpxThroughRtfKeepsText_data()
 {
-    corpusRows(QStringLiteral("hwpx"), QStringLiteral("*.hwpx"));
+    BxCorpus::addRows("hwpx", QStringLiteral("*.hwpx"), "no HWPX corpus");
 }
 
 void TestRtfCorpus::hwpxThroughRtfKeepsText()
@@ -101,7 +91,7 @@ void TestRtfCorpus::hwpxThroughRtfKeepsText()
 
 void TestRtfCorpus::hwpThroughRtfKeepsText_data()
 {
-    corpusRows(QStringLiteral("hwp"), QStringLiteral("*.hwp"));
+    BxCorpus::addRows("hwp", QStringLiteral("*.hwp"), "no HWP corpus");
 }
 
 void TestRtfCorpus::hwpThroughRtfKeepsText()
