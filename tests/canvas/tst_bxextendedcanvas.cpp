@@ -8,6 +8,7 @@
 #include "formats/hwpx/bxhwpxparser.h"
 #include "text/bxextendeddocument.h"
 
+#include "bxcorpus.h"
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -482,7 +483,7 @@ void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo()
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
     const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        QSKIP("no HWPX corpus");
+        BX_CORPUS_MISSING("no HWPX corpus");
     QTemporaryDir out;
     int opened = 0;
     for (const QString &name : files) {

@@ -8,6 +8,7 @@
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "package/bxzip.h"
 
+#include "bxcorpus.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -77,7 +78,7 @@ void TestCanvasSave::corpusSavesAsWrittenBack_data()
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
     const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        QSKIP("no HWPX corpus");
+        BX_CORPUS_MISSING("no HWPX corpus");
     for (const QString &file : files)
         QTest::newRow(qPrintable(file)) << dir.filePath(file);
 }

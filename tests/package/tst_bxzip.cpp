@@ -1,6 +1,7 @@
 #include "package/bxzip.h"
 #include "package/bxzip_p.h"
 
+#include "bxcorpus.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -872,7 +873,7 @@ void TestBxZip::corpusPackages()
             packages.append(it.next());
     }
     if (packages.isEmpty())
-        QSKIP("no package documents in the corpus folder");
+        BX_CORPUS_MISSING("no package documents in the corpus folder");
     packages.sort();
 
     // What another reader finds in each package: name -> CRC-32 of every file.

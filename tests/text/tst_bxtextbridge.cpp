@@ -13,6 +13,7 @@
 #include "text/bxmodelfromtext.h"
 #include "text/bxtextlayouter.h"
 
+#include "bxcorpus.h"
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -463,7 +464,7 @@ void TestTextBridge::corpusDocumentsPaginate()
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
     const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        QSKIP("no hwpx corpus");
+        BX_CORPUS_MISSING("no hwpx corpus");
     int laidOut = 0;
     for (const QString &name : files) {
         brixo::Hwpx::BxHwpxParser parser;

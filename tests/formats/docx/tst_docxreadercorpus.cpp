@@ -6,6 +6,7 @@
 #include "doc/bxtable.h"
 #include "package/bxzip.h"
 
+#include "bxcorpus.h"
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QTest>
@@ -196,7 +197,7 @@ void TestDocxReaderCorpus::corpus_data()
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList files = dir.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        QSKIP("no DOCX corpus");
+        BX_CORPUS_MISSING("no DOCX corpus");
     for (const QString &file : files)
         QTest::newRow(qPrintable(file)) << dir.filePath(file);
 }

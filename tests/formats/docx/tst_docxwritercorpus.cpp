@@ -16,6 +16,7 @@
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 
+#include "bxcorpus.h"
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
@@ -241,7 +242,7 @@ void TestDocxWriterCorpus::hwpxToDocx_data()
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
     const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        QSKIP("no HWPX corpus");
+        BX_CORPUS_MISSING("no HWPX corpus");
     for (const QString &f : files)
         QTest::newRow(qPrintable(f)) << dir.filePath(f);
 }

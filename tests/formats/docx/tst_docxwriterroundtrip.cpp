@@ -11,6 +11,7 @@
 
 #include "doc/bxdocument.h"
 
+#include "bxcorpus.h"
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -173,7 +174,7 @@ void TestDocxWriterRoundTrip::roundTrip_data()
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList files = dir.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        QSKIP("no DOCX corpus");
+        BX_CORPUS_MISSING("no DOCX corpus");
     for (const QString &f : files)
         QTest::newRow(qPrintable(f)) << dir.filePath(f);
 }

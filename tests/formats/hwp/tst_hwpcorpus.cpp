@@ -6,6 +6,7 @@
 #include "formats/hwp/bxcompoundfile.h"
 #include "formats/hwp/bxhwpparser.h"
 
+#include "bxcorpus.h"
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -115,7 +116,7 @@ void TestHwpCorpus::everyFileOpensWithCompleteText_data()
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwp"));
     const QStringList files = dir.entryList({QStringLiteral("*.hwp")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        QSKIP("no HWP corpus");
+        BX_CORPUS_MISSING("no HWP corpus");
     for (const QString &name : files)
         QTest::newRow(qPrintable(name)) << dir.filePath(name);
 }

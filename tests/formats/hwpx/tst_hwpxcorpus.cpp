@@ -26,6 +26,7 @@
 #include "formats/hwpx/bxhwpxparser.h"
 #include "package/bxzip.h"
 
+#include "bxcorpus.h"
 #include <QCollator>
 #include <QDir>
 #include <QRegularExpression>
@@ -231,7 +232,7 @@ void TestHwpxCorpus::openAndKeepText_data()
     const QStringList files = corpus.entryList({QStringLiteral("*.hwpx")}, QDir::Files,
                                                QDir::Name);
     if (files.isEmpty())
-        QSKIP("no HWPX corpus here");
+        BX_CORPUS_MISSING("no HWPX corpus here");
     for (const QString &file : files)
         QTest::newRow(qPrintable(file)) << corpus.filePath(file);
 }

@@ -9,6 +9,7 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 #include "package/bxzip.h"
 
+#include "bxcorpus.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -619,7 +620,7 @@ void TestHwpxFrame::corpusPackages()
     // its header definitions are read.
     QFETCH(QString, path);
     if (path.isEmpty())
-        QSKIP("No HWPX documents in the corpus folder");
+        BX_CORPUS_MISSING("No HWPX documents in the corpus folder");
     BxHwpxParser parser;
     const std::optional<BxDocument> document = parser.open(path);
     if (!document) {

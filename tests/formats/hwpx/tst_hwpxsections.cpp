@@ -16,6 +16,7 @@
 #include "hwpxtestutil.h"
 #include "bxgrowth.h"
 
+#include "bxcorpus.h"
 #include <optional>
 
 #include <QDir>
@@ -459,7 +460,7 @@ void TestHwpxSections::corpusPageSetup()
     const QString path = QStringLiteral(BX_CORPUS_DIR)
         + QStringLiteral("/hwpx/testFile_reader_writer_PageSize_Margin.hwpx");
     if (!QFile::exists(path))
-        QSKIP("corpus document not present");
+        BX_CORPUS_MISSING("corpus document not present");
     BxHwpxParser parser;
     const std::optional<BxDocument> document = parser.open(path);
     QVERIFY2(document.has_value(), qPrintable(parser.lastError()));

@@ -11,6 +11,7 @@
 #include "hwpxtestutil.h"
 #include "bxgrowth.h"
 
+#include "bxcorpus.h"
 #include <QFile>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -596,7 +597,7 @@ void TestHwpxTables::corpusTable()
     const QString path = QStringLiteral(BX_CORPUS_DIR)
         + QStringLiteral("/hwpx/testFile_reader_writer_SimpleTable.hwpx");
     if (!QFile::exists(path))
-        QSKIP("corpus document not present");
+        BX_CORPUS_MISSING("corpus document not present");
     BxHwpxParser parser;
     const std::optional<BxDocument> document = parser.open(path);
     QVERIFY2(document.has_value(), qPrintable(parser.lastError()));

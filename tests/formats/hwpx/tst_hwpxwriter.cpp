@@ -19,6 +19,7 @@
 #include "hwpxpackagecheck.h"
 #include "package/bxzip.h"
 
+#include "bxcorpus.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -528,7 +529,7 @@ void TestHwpxWriter::editsOfRealDocumentsSurvive_data()
     QTest::addColumn<QString>("edit");
     const QString dir = QStringLiteral(BX_CORPUS_DIR "/hwpx/");
     if (!QFile::exists(dir + QStringLiteral("testFile_reader_writer_SimpleTable.hwpx")))
-        QSKIP("no HWPX corpus");
+        BX_CORPUS_MISSING("no HWPX corpus");
     QTest::newRow("paragraph") << dir + "testFile_reader_writer_sample1.hwpx" << "paragraph";
     QTest::newRow("cell") << dir + "testFile_reader_writer_SimpleTable.hwpx" << "cell";
     QTest::newRow("picture") << dir + "testFile_reader_writer_SimplePicture.hwpx" << "picture";

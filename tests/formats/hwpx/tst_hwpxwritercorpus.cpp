@@ -10,6 +10,7 @@
 #include "hwpxpackagecheck.h"
 #include "package/bxzip.h"
 
+#include "bxcorpus.h"
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -185,7 +186,7 @@ void TestHwpxWriterCorpus::roundTrip_data()
     const QDir dir(corpusDir());
     const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        QSKIP("no HWPX corpus");
+        BX_CORPUS_MISSING("no HWPX corpus");
     for (const QString &file : files)
         QTest::newRow(qPrintable(file)) << dir.filePath(file);
 }
@@ -251,7 +252,7 @@ void TestHwpxWriterCorpus::foreignDocumentsWrite_data()
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList files = dir.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        QSKIP("no DOCX corpus");
+        BX_CORPUS_MISSING("no DOCX corpus");
     for (const QString &file : files)
         QTest::newRow(qPrintable(file)) << dir.filePath(file);
 }
