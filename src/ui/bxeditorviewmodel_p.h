@@ -1,0 +1,245 @@
+#pragma once
+
+//
+//  W A R N I N G
+//  -------------
+//  Private state of BxEditorViewModel, shared by its bxviewmodel*.cpp files.
+//
+
+#include "ui/bxeditorviewmodel.h"
+
+#include "doc/bxcharformat.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparaformat.h"
+#include "doc/bxposition.h"
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class QPagedPaintDevice;
+class QPainter;
+class QTimer;
+
+namespace brixo::Doc {
+class BxClipboard;
+class BxCommandStack;
+class BxCommentManager;
+class BxCursor;
+class BxFindReplace;
+class BxSpellChecker;
+class BxExtendedDocument;
+class BxTrackChangesManager;
+} // namespace brixo::Doc
+
+namespace brixo::Ui {
+
+class BxEditorViewModelPrivate
+{
+public:
+    explicit BxEditorViewModelPrivate(BxEditorViewModel *q);
+    ~BxEditorViewModelPrivate();
+
+    BxEditorViewModel *const q;
+
+    // ---- the document and its editing services ------------------------------
+    std::unique_ptr<Doc::BxDocument> document;
+    Doc::BxCursor *cursor = nullptr;
+    Doc::BxCommandStack *commandStack = nullptr;
+    Doc::BxClipboard *clipboard = nullptr;
+    Doc::BxFindReplace *findReplace = nullptr;
+    std::unique_ptr<Doc::BxSpellChecker> spellChecker;
+    QString lastFindText;
+    std::unique_ptr<Doc::BxExtendedDocument> extendedDocument;
+    bool useNewEngine = false;
+
+    // ---- tab name -----------------------------------------------------------
+    QString fileName;
+    QString untitledName;
+
+    // ---- current format -----------------------------------------------------
+    QString currentFontFamily = QStringLiteral("Malgun Gothic");
+    double currentFontSize = 10.0;
+    bool isBold = false;
+    bool isItalic = false;
+    bool isUnderline = false;
+    bool isStrikethrough = false;
+    bool isCharBorder = false;
+    bool isSubscript = false;
+    bool isSuperscript = false;
+    bool formatPainterActive = false;
+    Doc::BxCharFormat storedCharFormat;
+    Doc::BxParaFormat storedParaFormat;
+    int currentLetterSpacing = 0;
+    int currentCharWidth = 100;
+    int currentAlignment = 0;
+    double currentLeftIndent = 0.0;
+    double currentRightIndent = 0.0;
+    double currentFirstLineIndent = 0.0;
+    double currentSpaceBefore = 0.0;
+    double currentSpaceAfter = 0.0;
+    double currentLineSpacing = 0.0;
+    QString currentBullet = QStringLiteral("none");
+    QString currentStyleName = QStringLiteral("Normal");
+    QColor currentFontColor = QColor(Qt::black);
+    QColor currentHighlightColor = QColor(Qt::transparent);
+
+    // ---- pages and statistics -----------------------------------------------
+    int currentPage = 1;
+    int pageCount = 1;
+    int wordCount = 0;
+    int charCount = 0;
+    double zoom = 1.0;
+    bool formatPanelVisible = false;
+
+    // ---- notes, references, review ------------------------------------------
+    int footnoteCounter = 0;
+    int endnoteCounter = 0;
+    QMap<QString, Doc::BxPosition> bookmarkPositions;
+    bool trackChangesEnabled = false;
+    QStringList misspelledWords;
+    QStringList commentTexts;
+    Doc::BxTrackChangesManager *trackChangesManager = nullptr;
+    Doc::BxCommentManager *commentManager = nullptr;
+
+    // ---- modes and the canvas -----------------------------------------------
+    bool isLoading = false;
+    bool readOnly = false;
+    // The attached canvas; written only by the canvas. Guarded, so a canvas
+    // destroyed while attached leaves no dangling pointer behind.
+    QPointer<QObject> canvas;
+
+    // ---- options of the last find -------------------------------------------
+    bool matchCase = false;
+    bool useRegex = false;
+    bool wholeWord = false;
+    bool boldOnly = false;
+    bool italicOnly = false;
+
+    // ---- view switches ------------------------------------------------------
+    bool showFormattingMarks = false;
+    bool marginGuidesVisible = false;
+    bool gridVisible = false;
+    int gridSpacingPt = 20;
+    bool lineNumbersVisible = false;
+    bool autoCorrectEnabled = true;
+    bool distributionMode = false;
+    QString watermarkText;
+    QString watermarkImagePath;
+    // What watermarkText showed before distribution mode put its mark up.
+    QString watermarkBeforeDistribution;
+    bool formModeEnabled = false;
+    QColor pageColor = QColor(Qt::white);
+    QVariantList privacyFindings;
+    QString pageNumberFormat = QStringLiteral("arabic");
+    QString compatibilityStatus;
+    int compatibilityLevel = 0;
+
+    // ---- autosave -----------------------------------------------------------
+    QTimer *autosaveTimer = nullptr;
+    QString zoomMode = QStringLiteral("percent");
+    bool autoSaveEnabled = true;
+    int autoSaveIntervalMs = 60000;
+
+    // ---- references and mail merge ------------------------------------------
+    QList<QVariantMap> bibliographyList;
+    QString citationStyleName = QStringLiteral("APA");
+    QSet<QString> indexTerms;
+    QStringList mergeFieldNames;
+    QList<QStringList> mergeRecords;
+    QVariantList grammarFindings;
+
+    // ---- guards -------------------------------------------------------------
+    bool hasDocument() const { return document != nullptr; }
+    // Edits refused while read-only.
+    bool editLocked() const { return readOnly; }
+    // Formatting, insertion and structural edits refused also in form mode.
+    bool formatLocked() const { return readOnly || formModeEnabled; }
+
+    // ---- notification sequences ---------------------------------------------
+    // After an operation the canvas carried out.
+    void canvasEditSequence();
+    // Model path of a structural edit: beginStructural() before touching the
+    // model (the canvas writes its text back), endStructural() after.
+    void beginStructural();
+    void endStructural();
+    // After a model-path text edit through the command stack.
+    void textSequence();
+    void markModified();
+
+    // ---- whole-content replacement ------------------------------------------
+    // Puts a new document in place of the current one (open, new, restore):
+    // every service is pointed at it, the command stack is cleared and the
+    // caret goes to the start, so nothing of the old content can be undone
+    // into the new one. Emits nothing; callers announce the change.
+    void replaceContent(Doc::BxDocument &&replacement);
+    // Points the services at the current document and resets cursor and
+    // command stack.
+    void rebindServices();
+
+    // ---- canvas calls -------------------------------------------------------
+    bool hasCanvas() const { return !canvas.isNull(); }
+
+    // Invokes a canvas operation by name, synchronously. The result keeps
+    // its initial value when there is no canvas or the call does not match.
+    template <typename R, typename... Args>
+    R callCanvas(const char *operation, R initial, const Args &...args) const
+    {
+        if (canvas.isNull())
+            return initial;
+        QMetaObject::invokeMethod(canvas.data(), operation, Qt::DirectConnection,
+                                  QReturnArgument<R>(QMetaType::fromType<R>().name(), initial),
+                                  QArgument<Args>(QMetaType::fromType<Args>().name(), args)...);
+        return initial;
+    }
+    template <typename... Args>
+    void runCanvas(const char *operation, const Args &...args) const
+    {
+        if (canvas.isNull())
+            return;
+        QMetaObject::invokeMethod(canvas.data(), operation, Qt::DirectConnection,
+                                  QArgument<Args>(QMetaType::fromType<Args>().name(), args)...);
+    }
+    // A property of the canvas, or an invalid value without one.
+    QVariant canvasProperty(const char *name) const;
+
+    // ---- view state, statistics and format state ----------------------------
+    void recountWords();
+    int modelCharCount() const;
+    void refreshFormatState();
+    // Paper of the first section in points, orientation applied; A4 portrait
+    // without a section.
+    double firstPageWidth() const;
+    double firstPageHeight() const;
+
+    // ---- shared by the file operations --------------------------------------
+    std::optional<Doc::BxDocument> readDocumentFile(const QString &path);
+    QString materializeRemoteUrl(const QUrl &url);
+    QString copyRemoteUrlToLocal(const QUrl &url, QString *error = nullptr);
+    bool writeDocumentFile(const Doc::BxDocument &doc, const QString &path, int id);
+    bool copyLocalToRemote(const QString &localPath, const QUrl &url, QString *error = nullptr);
+    QString recoveryFilePath(const QString &path) const;
+    void onAutoSaveTimeout();
+    void applyPdfPageLayout(QPagedPaintDevice *device);
+    void paintDocumentPages(QPagedPaintDevice *device, QPainter *painter, int width, int height,
+                            int fromPage, int toPage);
+    QStringList templateFolders() const;
+    QString userTemplatesFolder() const;
+    QVariantList diffParagraphs(const Doc::BxDocument &other) const;
+};
+
+// Format-name helpers shared by the format state and the feature commands.
+QVariantMap charFormatToMap(const Doc::BxCharFormat &format, bool valid);
+QVariantMap paraFormatToMap(const Doc::BxParaFormat &format, bool valid);
+
+} // namespace brixo::Ui
