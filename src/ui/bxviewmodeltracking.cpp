@@ -1,24 +1,105 @@
-// Tracked changes: the tracking switch, the change list, accepting and rejecting.
+// Tracked changes: the tracking switch, the change list, accepting and
+// rejecting.
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
 
+#include "doc/bxtrackchangesmanager.h"
+#include "doc/bxtrackedchange.h"
+
 namespace brixo::Ui {
 
-int BxEditorViewModel::trackedChangeIndexAtCursor() { return 0; }
+using namespace brixo::Doc;
 
-void BxEditorViewModel::acceptChange(int) {}
+bool BxEditorViewModel::trackChangesEnabled() const
+{
+    return d->trackChangesEnabled;
+}
 
-void BxEditorViewModel::rejectChange(int) {}
+void BxEditorViewModel::setTrackChangesEnabled(bool enabled)
+{
+    if (d->trackChangesEnabled == enabled)
+        return;
+    d->trackChangesEnabled = enabled;
+    d->trackChangesManager->setTrackingEnabled(enabled);
+    Q_EMIT trackChangesEnabledChanged();
+}
 
-bool BxEditorViewModel::acceptAllChanges() { return false; }
+QVariantList BxEditorViewModel::trackedChanges()
+{
+    if (d->hasCanvas())
+        return d->callCanvas("trackedChangeList", QVariantList());
+    QVariantList list;
+    const QList<BxTrackedChange> &records = d->trackChangesManager->changes();
+    for (int i = 0; i < records.size(); ++i) {
+        const BxTrackedChange &change = records.at(i);
+        if (!change.isPending())
+            continue;
+        list.append(QVariantMap{
+            {QStringLiteral("index"), i},
+            {QStringLiteral("type"), trackedChangeTypeName(change.type).toLower()},
+            {QStringLiteral("author"), change.author},
+            {QStringLiteral("text"),
+             change.type == TrackedDelete ? change.oldText : change.newText},
+            {QStringLiteral("timestamp"), change.timestamp.toString(Qt::ISODate)},
+        });
+    }
+    return list;
+}
 
-bool BxEditorViewModel::rejectAllChanges() { return false; }
+int BxEditorViewModel::trackedChangeIndexAtCursor()
+{
+    if (d->hasCanvas())
+        return d->callCanvas("trackedChangeIndexAtCursor", -1);
+    return 0;
+}
 
-QVariantList BxEditorViewModel::trackedChanges() { return {}; }
+void BxEditorViewModel::acceptChange(int index)
+{
+    if (d->formatLocked())
+        return;
+    if (d->hasCanvas())
+        d->runCanvas("resolveTrackedChangeAt", index, true);
+    else
+        d->trackChangesManager->acceptChange(index);
+    d->markModified();
+    Q_EMIT contentChanged();
+    Q_EMIT modifiedChanged();
+}
 
-bool BxEditorViewModel::trackChangesEnabled() const { return d->trackChangesEnabled; }
+void BxEditorViewModel::rejectChange(int index)
+{
+    if (d->formatLocked())
+        return;
+    if (d->hasCanvas())
+        d->runCanvas("resolveTrackedChangeAt", index, false);
+    else
+        d->trackChangesManager->rejectChange(index);
+    d->markModified();
+    Q_EMIT contentChanged();
+    Q_EMIT modifiedChanged();
+}
 
-void BxEditorViewModel::setTrackChangesEnabled(bool) {}
+bool BxEditorViewModel::acceptAllChanges()
+{
+    if (d->formatLocked())
+        return false;
+    d->runCanvas("canvasAcceptAllChanges");
+    d->trackChangesManager->acceptAllChanges();
+    d->markModified();
+    Q_EMIT modifiedChanged();
+    return true;
+}
+
+bool BxEditorViewModel::rejectAllChanges()
+{
+    if (d->formatLocked())
+        return false;
+    d->runCanvas("canvasRejectAllChanges");
+    d->trackChangesManager->rejectAllChanges();
+    d->markModified();
+    Q_EMIT modifiedChanged();
+    return true;
+}
 
 } // namespace brixo::Ui

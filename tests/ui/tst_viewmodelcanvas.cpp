@@ -7,7 +7,13 @@
 #include "app/common/bxcommonmodule.h"
 #include "canvas/bxextendedcanvas.h"
 #include "doc/bxdocument.h"
+#include "doc/bxcommandstack.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxrun.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 #include "doc/bxtrackchangesmanager.h"
 
 #include <QKeyEvent>
@@ -42,6 +48,21 @@ QString firstParagraphText(const BxDocument *doc)
     return static_cast<const BxParagraph *>(block)->plainText();
 }
 
+void pressKey(QObject *target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+std::unique_ptr<BxParagraph> paragraphOf(const QString &text)
+{
+    auto p = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    p->runs.append(run);
+    return p;
+}
+
 struct CanvasWindow
 {
     CanvasWindow()
@@ -72,6 +93,14 @@ private slots:
     void canvasTakesTheTabsTrackChangesManager();
     void editGroupReachesTheCanvas();
     void livePushesFromTheCanvas();
+
+    void insertTextGoesThroughTheCanvas();
+    void undoRedoThroughTheCanvas();
+    void selectAllAndSelectedText();
+    void indexEditRebuildsTheCanvas();
+    void formatStateFromTheCanvas();
+    void commentAnchorsAreModelPositions();
+    void reviewWithoutMarks();
 };
 
 void TestViewModelCanvas::initTestCase()
@@ -252,6 +281,143 @@ void TestViewModelCanvas::livePushesFromTheCanvas()
     QTRY_COMPARE(vm.wordCount(), 2);
     QCOMPARE(vm.charCount(), 7);
     QCOMPARE(vm.pageCount(), 1);
+}
+
+void TestViewModelCanvas::insertTextGoesThroughTheCanvas()
+{
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    w.canvas->setViewModel(&vm);
+    w.canvas->forceActiveFocus();
+    vm.insertText(QStringLiteral("word"));
+    QVERIFY(vm.isModified());
+    // The model path's undo stack is not used.
+    QVERIFY(!vm.commandStack()->canUndo());
+    Q_EMIT vm.aboutToSave();
+    QCOMPARE(firstParagraphText(vm.document()), QStringLiteral("word"));
+}
+
+void TestViewModelCanvas::undoRedoThroughTheCanvas()
+{
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    w.canvas->setViewModel(&vm);
+    w.canvas->forceActiveFocus();
+    QVERIFY(!vm.canUndo());
+    typeText(w.canvas, QStringLiteral("abc"));
+    QVERIFY(vm.canUndo());
+    vm.undo();
+    Q_EMIT vm.aboutToSave();
+    QCOMPARE(firstParagraphText(vm.document()), QString());
+    QVERIFY(vm.canRedo());
+    vm.redo();
+    Q_EMIT vm.aboutToSave();
+    QCOMPARE(firstParagraphText(vm.document()), QStringLiteral("abc"));
+    vm.setReadOnly(true);
+    QVERIFY(!vm.canUndo());
+    vm.undo();
+    vm.setReadOnly(false);
+    Q_EMIT vm.aboutToSave();
+    QCOMPARE(firstParagraphText(vm.document()), QStringLiteral("abc"));
+}
+
+void TestViewModelCanvas::selectAllAndSelectedText()
+{
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    w.canvas->setViewModel(&vm);
+    w.canvas->forceActiveFocus();
+    typeText(w.canvas, QStringLiteral("one"));
+    pressKey(w.canvas, Qt::Key_Return);
+    typeText(w.canvas, QStringLiteral("two"));
+    QCOMPARE(vm.selectedText(), QString());
+    vm.selectAll();
+    QCOMPARE(vm.selectedText(), QStringLiteral("one two"));
+}
+
+void TestViewModelCanvas::indexEditRebuildsTheCanvas()
+{
+    // Text typed on the canvas reaches the model before the index edit, and
+    // the edit reaches the canvas after it.
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    w.canvas->setViewModel(&vm);
+    connect(&vm, &BxEditorViewModel::modelMutated, w.canvas,
+            &BxExtendedCanvas::rebuildFromModelAuthoritative);
+    w.canvas->forceActiveFocus();
+    typeText(w.canvas, QStringLiteral("hello world"));
+    QVERIFY(vm.deleteTextRange(0, 0, 0, 6));
+    QCOMPARE(firstParagraphText(vm.document()), QStringLiteral("world"));
+    typeText(w.canvas, QStringLiteral("!"));
+    Q_EMIT vm.aboutToSave();
+    QVERIFY(firstParagraphText(vm.document()).contains(QStringLiteral("world")));
+    QCOMPARE(firstParagraphText(vm.document()).size(), 6);
+}
+
+void TestViewModelCanvas::formatStateFromTheCanvas()
+{
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    w.canvas->setViewModel(&vm);
+    w.canvas->forceActiveFocus();
+    typeText(w.canvas, QStringLiteral("ab"));
+    pressKey(w.canvas, Qt::Key_Left, Qt::ShiftModifier);
+    Q_EMIT vm.canvasFormatRequested(QStringLiteral("bold"), QVariant());
+    Q_EMIT vm.canvasFormatRequested(QStringLiteral("fontSize"), 18.0);
+    QSignalSpy format(&vm, &BxEditorViewModel::formatChanged);
+    vm.refreshFormatStateFromCanvas();
+    QVERIFY(vm.isBold());
+    QCOMPARE(vm.currentFontSize(), 18.0);
+    QCOMPARE(format.count(), 1);
+    // The same state again changes nothing.
+    vm.refreshFormatStateFromCanvas();
+    QCOMPARE(format.count(), 1);
+}
+
+void TestViewModelCanvas::commentAnchorsAreModelPositions()
+{
+    // A table before the commented paragraph gives the canvas more text
+    // blocks than the model has body blocks: the anchor must name the model
+    // block and the offset inside it.
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    BxSection *section = vm.document()->section(0);
+    section->blocks.clear();
+    section->addBlock(paragraphOf(QStringLiteral("before")));
+    auto table = std::make_unique<BxTable>(2, 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            table->cellAt(r, c)->blocks.push_back(paragraphOf(QStringLiteral("cell")));
+    section->addBlock(std::move(table));
+    section->addBlock(paragraphOf(QStringLiteral("target")));
+    w.canvas->setViewModel(&vm);
+    w.canvas->forceActiveFocus();
+    pressKey(w.canvas, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        pressKey(w.canvas, Qt::Key_Left, Qt::ShiftModifier);
+    const QVariantList range = w.canvas->selectionBlockRange();
+    QCOMPARE(range.size(), 4);
+    QVERIFY(range.at(0).toInt() > 2);
+
+    vm.addComment(QStringLiteral("about the target"));
+    QCOMPARE(vm.document()->commentManager()->comments().size(), 1);
+    const BxComment &c = vm.document()->commentManager()->comments().at(0);
+    QCOMPARE(c.start.section, 0);
+    QCOMPARE(c.start.block, 2);
+    QCOMPARE(c.start.offset, 3);
+    QCOMPARE(c.end.block, 2);
+    QCOMPARE(c.end.offset, 6);
+}
+
+void TestViewModelCanvas::reviewWithoutMarks()
+{
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    w.canvas->setViewModel(&vm);
+    QVERIFY(vm.trackedChanges().isEmpty());
+    QCOMPARE(vm.trackedChangeIndexAtCursor(), -1);
+    QVERIFY(vm.acceptAllChanges());
+    QVERIFY(vm.isModified());
 }
 
 QTEST_MAIN(TestViewModelCanvas)
