@@ -770,6 +770,7 @@ private Q_SLOTS:
 
 private:
     friend class BxEditorViewModelPrivate;
+    friend class BxEditorViewModelTestAccess;
     std::unique_ptr<BxEditorViewModelPrivate> d;
 };
 

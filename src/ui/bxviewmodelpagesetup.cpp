@@ -21,7 +21,7 @@ void BxEditorViewModel::setColumnCount(int) {}
 
 void BxEditorViewModel::setPageNumberFormat(const QString &) {}
 
-QString BxEditorViewModel::pageNumberFormat() { return {}; }
+QString BxEditorViewModel::pageNumberFormat() { return d->pageNumberFormat; }
 
 QVariantMap BxEditorViewModel::pageBorder() { return {}; }
 

@@ -101,6 +101,8 @@ private slots:
     void formatStateFromTheCanvas();
     void commentAnchorsAreModelPositions();
     void reviewWithoutMarks();
+    void reviewTrackedTyping();
+    void summaryReadsTheCanvasText();
 };
 
 void TestViewModelCanvas::initTestCase()
@@ -418,6 +420,49 @@ void TestViewModelCanvas::reviewWithoutMarks()
     QCOMPARE(vm.trackedChangeIndexAtCursor(), -1);
     QVERIFY(vm.acceptAllChanges());
     QVERIFY(vm.isModified());
+}
+
+void TestViewModelCanvas::reviewTrackedTyping()
+{
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    w.canvas->setViewModel(&vm);
+    // What the canvas takes on attach; set here as well, so the review paths
+    // are exercised whatever the canvas side does with the declared type.
+    BxTrackChangesManager *own = nullptr;
+    QMetaObject::invokeMethod(&vm, "trackChangesManager", Qt::DirectConnection,
+                              Q_RETURN_ARG(brixo::Doc::BxTrackChangesManager *, own));
+    w.canvas->setTrackChangesManager(own);
+    own->setCurrentAuthor(QStringLiteral("reviewer"));
+    w.canvas->forceActiveFocus();
+    typeText(w.canvas, QStringLiteral("kept "));
+    vm.setTrackChangesEnabled(true);
+    typeText(w.canvas, QStringLiteral("tracked"));
+
+    const QVariantList list = vm.trackedChanges();
+    QCOMPARE(list.size(), 1);
+    const QVariantMap entry = list.at(0).toMap();
+    QCOMPARE(entry.value(QStringLiteral("type")).toString(), QStringLiteral("insert"));
+    QCOMPARE(entry.value(QStringLiteral("text")).toString(), QStringLiteral("tracked"));
+    QCOMPARE(entry.value(QStringLiteral("author")).toString(), QStringLiteral("reviewer"));
+    QCOMPARE(vm.trackedChangeIndexAtCursor(), 0);
+
+    vm.clearModified();
+    vm.rejectChange(0);
+    QVERIFY(vm.isModified());
+    QVERIFY(vm.trackedChanges().isEmpty());
+    Q_EMIT vm.aboutToSave();
+    QCOMPARE(firstParagraphText(vm.document()).trimmed(), QStringLiteral("kept"));
+}
+
+void TestViewModelCanvas::summaryReadsTheCanvasText()
+{
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    w.canvas->setViewModel(&vm);
+    w.canvas->forceActiveFocus();
+    typeText(w.canvas, QStringLiteral("Typed first. Then more."));
+    QCOMPARE(vm.summarizeDocument(1), QStringLiteral("Typed first."));
 }
 
 QTEST_MAIN(TestViewModelCanvas)

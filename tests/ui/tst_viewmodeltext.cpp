@@ -2,6 +2,7 @@
 // access by index, on a view model without a canvas.
 
 #include "ui/bxeditorviewmodel.h"
+#include "ui/bxeditorviewmodel_p.h"
 #include "ui/bxparagraphedit.h"
 
 #include "doc/bxcommandstack.h"
@@ -17,6 +18,16 @@
 
 using namespace brixo::Doc;
 using brixo::Ui::BxEditorViewModel;
+
+namespace brixo::Ui {
+// Reaches the private side for the whole-content replacement that opening,
+// new documents and restores share.
+class BxEditorViewModelTestAccess
+{
+public:
+    static BxEditorViewModelPrivate *d(BxEditorViewModel *vm) { return vm->d.get(); }
+};
+} // namespace brixo::Ui
 
 namespace {
 
@@ -122,6 +133,7 @@ private slots:
     void applyCharFormatEmptyRangeRefused();
     void applyParaFormatIgnoresFirstLineIndent();
     void fontIdIsNeverNegative();
+    void replacingContentClearsHistoryAndCaret();
 };
 
 void TestViewModelText::initTestCase()
@@ -529,6 +541,30 @@ void TestViewModelText::fontIdIsNeverNegative()
         QVERIFY(id >= 0);
         QCOMPARE(vm.findOrCreateFontId(name), id);
     }
+}
+
+void TestViewModelText::replacingContentClearsHistoryAndCaret()
+{
+    // After a wholesale replacement nothing of the old content may be undone
+    // into the new one, and the caret starts at the beginning.
+    BxEditorViewModel vm;
+    vm.insertText(QStringLiteral("old text"));
+    QVERIFY(vm.canUndo());
+    QCOMPARE(vm.cursor()->position().offset, 8);
+
+    BxDocument replacement;
+    replacement.addSection()->addBlock(makeParagraph({{QStringLiteral("new")}}));
+    brixo::Ui::BxEditorViewModelTestAccess::d(&vm)->replaceContent(std::move(replacement));
+
+    QVERIFY(!vm.canUndo());
+    QVERIFY(!vm.canRedo());
+    QCOMPARE(vm.cursor()->position().section, 0);
+    QCOMPARE(vm.cursor()->position().block, 0);
+    QCOMPARE(vm.cursor()->position().offset, 0);
+    vm.undo();
+    QCOMPARE(vm.getTextRange(0, 0, 0, 3), QStringLiteral("new"));
+    vm.insertText(QStringLiteral("!"));
+    QCOMPARE(vm.getTextRange(0, 0, 0, 4), QStringLiteral("!new"));
 }
 
 QTEST_MAIN(TestViewModelText)
