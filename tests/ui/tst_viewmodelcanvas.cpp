@@ -103,6 +103,8 @@ private slots:
     void reviewWithoutMarks();
     void reviewTrackedTyping();
     void summaryReadsTheCanvasText();
+    void charFormatByIndexReachesTheCanvas();
+    void acceptAllKeepsTrackedText();
 };
 
 void TestViewModelCanvas::initTestCase()
@@ -463,6 +465,43 @@ void TestViewModelCanvas::summaryReadsTheCanvasText()
     w.canvas->forceActiveFocus();
     typeText(w.canvas, QStringLiteral("Typed first. Then more."));
     QCOMPARE(vm.summarizeDocument(1), QStringLiteral("Typed first."));
+}
+
+void TestViewModelCanvas::charFormatByIndexReachesTheCanvas()
+{
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    w.canvas->setViewModel(&vm);
+    connect(&vm, &BxEditorViewModel::modelMutated, w.canvas,
+            &BxExtendedCanvas::rebuildFromModelAuthoritative);
+    w.canvas->forceActiveFocus();
+    typeText(w.canvas, QStringLiteral("abc"));
+    QVERIFY(vm.applyCharFormat(0, 0, 0, 3, {{QStringLiteral("bold"), true}}));
+    // The canvas rebuilt from the model: writing it back keeps the format.
+    Q_EMIT vm.aboutToSave();
+    const QVariantMap props = vm.getCharPropertiesAt(0, 0, 1);
+    QCOMPARE(props.value(QStringLiteral("valid")).toBool(), true);
+    QCOMPARE(props.value(QStringLiteral("bold")).toBool(), true);
+    QCOMPARE(firstParagraphText(vm.document()), QStringLiteral("abc"));
+}
+
+void TestViewModelCanvas::acceptAllKeepsTrackedText()
+{
+    CanvasWindow w;
+    BxEditorViewModel vm;
+    w.canvas->setViewModel(&vm);
+    BxTrackChangesManager *own = nullptr;
+    QMetaObject::invokeMethod(&vm, "trackChangesManager", Qt::DirectConnection,
+                              Q_RETURN_ARG(brixo::Doc::BxTrackChangesManager *, own));
+    w.canvas->setTrackChangesManager(own);
+    w.canvas->forceActiveFocus();
+    vm.setTrackChangesEnabled(true);
+    typeText(w.canvas, QStringLiteral("new"));
+    QCOMPARE(vm.trackedChanges().size(), 1);
+    QVERIFY(vm.acceptAllChanges());
+    QVERIFY(vm.trackedChanges().isEmpty());
+    Q_EMIT vm.aboutToSave();
+    QCOMPARE(firstParagraphText(vm.document()), QStringLiteral("new"));
 }
 
 QTEST_MAIN(TestViewModelCanvas)
