@@ -43,15 +43,21 @@ public:
 
     QRegularExpression pattern(const QString &text) const
     {
-        QString source = useRegex ? text : QRegularExpression::escape(text);
-        if (wholeWord && !useRegex)
-            source = QStringLiteral("\\b") + source + QStringLiteral("\\b");
-        QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
-        if (!caseSensitive)
-            options |= QRegularExpression::CaseInsensitiveOption;
-        return QRegularExpression(source, options);
+        return BxFindReplace::searchPattern(text, caseSensitive, useRegex, wholeWord);
     }
 };
+
+QRegularExpression BxFindReplace::searchPattern(const QString &text, bool caseSensitive,
+                                                bool useRegex, bool wholeWord)
+{
+    QString source = useRegex ? text : QRegularExpression::escape(text);
+    if (wholeWord && !useRegex)
+        source = QStringLiteral("\\b") + source + QStringLiteral("\\b");
+    QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+    if (!caseSensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    return QRegularExpression(source, options);
+}
 
 BxFindReplace::BxFindReplace(QObject *parent)
     : QObject(parent)

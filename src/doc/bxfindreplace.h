@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 
 #include <memory>
@@ -30,6 +31,11 @@ class BxFindReplace : public QObject
 public:
     explicit BxFindReplace(QObject *parent = nullptr);
     ~BxFindReplace() override;
+
+    // The expression a search with these options looks for; invalid for an
+    // invalid regular expression.
+    static QRegularExpression searchPattern(const QString &text, bool caseSensitive,
+                                            bool useRegex, bool wholeWord);
 
     void setDocument(BxDocument *document);
     BxDocument *document() const;

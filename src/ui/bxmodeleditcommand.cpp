@@ -1,0 +1,64 @@
+#include "ui/bxmodeleditcommand_p.h"
+
+#include "doc/bxcommandstack.h"
+#include "doc/bxdocument.h"
+
+namespace brixo::Ui {
+
+using namespace Doc;
+
+BxModelState BxModelState::capture(const BxDocument &document)
+{
+    BxModelState state;
+    state.sections.reserve(document.sections().size());
+    for (const BxSection &section : document.sections())
+        state.sections.push_back(section.clone());
+    state.styles = document.styles();
+    return state;
+}
+
+void BxModelState::restoreInto(BxDocument &document) const
+{
+    std::vector<BxSection> copy;
+    copy.reserve(sections.size());
+    for (const BxSection &section : sections)
+        copy.push_back(section.clone());
+    document.sections() = std::move(copy);
+    document.setStyles(styles);
+}
+
+BxModelEditCommand::BxModelEditCommand(BxDocument *document, const QString &text,
+                                       BxModelState before, BxModelState after)
+    : m_document(document)
+    , m_text(text)
+    , m_before(std::move(before))
+    , m_after(std::move(after))
+{
+}
+
+void BxModelEditCommand::execute()
+{
+    if (m_skipExecute) {
+        m_skipExecute = false;
+        return;
+    }
+    if (m_document)
+        m_after.restoreInto(*m_document);
+}
+
+void BxModelEditCommand::undo()
+{
+    if (m_document)
+        m_before.restoreInto(*m_document);
+}
+
+void BxModelEditCommand::record(BxCommandStack *stack, BxDocument *document, const QString &text,
+                                BxModelState before)
+{
+    if (!stack || !document)
+        return;
+    stack->push(std::make_unique<BxModelEditCommand>(document, text, std::move(before),
+                                                     BxModelState::capture(*document)));
+}
+
+} // namespace brixo::Ui

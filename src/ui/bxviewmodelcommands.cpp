@@ -1,0 +1,38 @@
+#include "ui/bxviewmodelcommands_p.h"
+
+#include "doc/bxcommandstack.h"
+#include "doc/bxdocument.h"
+#include "ui/bxeditorviewmodel_p.h"
+
+namespace brixo::Ui {
+
+namespace CanvasCall {
+
+EditWatcher::EditWatcher(QObject *canvas)
+{
+    if (!canvas)
+        return;
+    const QMetaObject *mo = canvas->metaObject();
+    const int signal = mo->indexOfSignal("contentModified()");
+    const int slot = metaObject()->indexOfSlot("note()");
+    if (signal >= 0 && slot >= 0)
+        QMetaObject::connect(canvas, signal, this, slot, Qt::DirectConnection);
+}
+
+} // namespace CanvasCall
+
+ModelEditScope::ModelEditScope(BxEditorViewModelPrivate *d)
+    : m_document(d->hasCanvas() ? nullptr : d->document.get())
+    , m_stack(d->commandStack)
+{
+    if (m_document && m_stack)
+        m_before = BxModelState::capture(*m_document);
+}
+
+void ModelEditScope::commit(const QString &text)
+{
+    if (m_document && m_stack)
+        BxModelEditCommand::record(m_stack, m_document, text, std::move(m_before));
+}
+
+} // namespace brixo::Ui

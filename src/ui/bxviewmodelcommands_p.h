@@ -1,0 +1,76 @@
+#pragma once
+
+// What the editing-command groups of the view model share: telling whether
+// a canvas operation without a result really edited, and the undo step of a
+// structural model edit.
+
+#include "ui/bxmodeleditcommand_p.h"
+
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QObject>
+
+#include <memory>
+
+namespace brixo::Doc {
+class BxCommandStack;
+class BxDocument;
+} // namespace brixo::Doc
+
+namespace brixo::Ui::CanvasCall {
+
+// Counts the canvas's content notifications while it lives: an operation
+// without a result has edited when the canvas reported a change.
+class EditWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EditWatcher(QObject *canvas);
+    bool edited() const { return m_count > 0; }
+
+public Q_SLOTS:
+    void note() { ++m_count; }
+
+private:
+    int m_count = 0;
+};
+
+// Invokes an operation without a result and says whether the canvas edited.
+template<typename... Args>
+bool invokeEdit(QObject *canvas, const char *name, const Args &...args)
+{
+    if (!canvas)
+        return false;
+    EditWatcher watcher(canvas);
+    QMetaObject::invokeMethod(canvas, name, Qt::DirectConnection,
+                              QArgument<Args>(QMetaType::fromType<Args>().name(), args)...);
+    return watcher.edited();
+}
+
+} // namespace brixo::Ui::CanvasCall
+
+namespace brixo::Ui {
+
+class BxEditorViewModelPrivate;
+
+// Records a model-path edit as one undo step: the state is taken when the
+// scope starts and the step pushed by commit(). Nothing is recorded while a
+// canvas is attached: its own history holds the edits, and a model state
+// kept from then would be stale once the canvas has written back.
+class ModelEditScope
+{
+public:
+    explicit ModelEditScope(BxEditorViewModelPrivate *d);
+    explicit ModelEditScope(const std::unique_ptr<BxEditorViewModelPrivate> &d)
+        : ModelEditScope(d.get())
+    {
+    }
+    void commit(const QString &text);
+
+private:
+    Doc::BxDocument *m_document;
+    Doc::BxCommandStack *m_stack;
+    BxModelState m_before;
+};
+
+} // namespace brixo::Ui
