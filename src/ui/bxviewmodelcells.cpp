@@ -1,36 +1,244 @@
-// Cell contents and cell merging by index.
+// Cell contents and cell merging: the paragraphs of one cell addressed by
+// section, block, row and column, and merging and splitting cells.
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
+#include "ui/bxrunedits_p.h"
+#include "ui/bxviewmodelcommands_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
 
 namespace brixo::Ui {
 
-bool BxEditorViewModel::splitTableCell(int, int, int, int) { return false; }
+using namespace Doc;
 
-bool BxEditorViewModel::splitTableCellInto(int sectionIdx, int blockIdx, int row, int col, int, int) { return splitTableCell(sectionIdx, blockIdx, row, col); }
+namespace {
 
-QVariantMap BxEditorViewModel::getCellCharPropertiesAt(int, int, int, int, int, int) { return {}; }
+BxTable *cellTableAt(BxDocument *document, int sectionIdx, int blockIdx)
+{
+    BxSection *section = document ? document->section(sectionIdx) : nullptr;
+    BxBlock *block = section ? section->blockAt(blockIdx) : nullptr;
+    return block && block->type() == BxBlockType::Table ? static_cast<BxTable *>(block) : nullptr;
+}
 
-QVariantMap BxEditorViewModel::getCellParaPropertiesAt(int, int, int, int, int) { return {}; }
+BxTableCell *cellAtIndex(BxDocument *document, int sectionIdx, int blockIdx, int row, int col)
+{
+    BxTable *table = cellTableAt(document, sectionIdx, blockIdx);
+    return table ? table->cellAt(row, col) : nullptr;
+}
 
-int BxEditorViewModel::getCellParagraphCount(int, int, int, int) { return 0; }
+BxParagraph *cellParagraph(BxTableCell *cell, int index)
+{
+    if (!cell || index < 0 || index >= int(cell->blocks.size()))
+        return nullptr;
+    BxBlock *block = cell->blocks.at(index).get();
+    return block && block->type() == BxBlockType::Paragraph ? static_cast<BxParagraph *>(block)
+                                                            : nullptr;
+}
 
-int BxEditorViewModel::getCellParagraphLength(int, int, int, int, int) { return 0; }
+// The run holding a text offset: the first whose range, both ends included,
+// contains it; else the first run.
+const BxRun *cellRunAtOffset(const BxParagraph &paragraph, int offset)
+{
+    int start = 0;
+    for (const BxRun &run : paragraph.runs) {
+        const int end = start + int(run.text.size());
+        if (start <= offset && offset <= end)
+            return &run;
+        start = end;
+    }
+    return paragraph.runs.isEmpty() ? nullptr : &paragraph.runs.first();
+}
 
-QString BxEditorViewModel::getTextInCell(int, int, int, int, int) { return {}; }
+} // namespace
 
-bool BxEditorViewModel::mergeTableCells(int, int, int, int, int, int) { return false; }
+QVariantMap BxEditorViewModel::getCellCharPropertiesAt(int sectionIdx, int blockIdx, int row, int col,
+                                                       int paraInCell, int charOffset)
+{
+    const BxParagraph *p = cellParagraph(cellAtIndex(document(), sectionIdx, blockIdx, row, col), paraInCell);
+    const BxRun *run = p ? cellRunAtOffset(*p, charOffset) : nullptr;
+    return run ? charFormatToMap(run->charFormat, true) : charFormatToMap(BxCharFormat(), false);
+}
 
-int BxEditorViewModel::splitTableCellsInRange(int, int, int, int, int, int) { return 0; }
+QVariantMap BxEditorViewModel::getCellParaPropertiesAt(int sectionIdx, int blockIdx, int row, int col,
+                                                       int paraInCell)
+{
+    const BxParagraph *p = cellParagraph(cellAtIndex(document(), sectionIdx, blockIdx, row, col), paraInCell);
+    return p ? paraFormatToMap(p->paraFormat, true) : paraFormatToMap(BxParaFormat(), false);
+}
 
-bool BxEditorViewModel::deleteTextInCell(int, int, int, int, int, int, int) { return false; }
+int BxEditorViewModel::getCellParagraphCount(int sectionIdx, int blockIdx, int row, int col)
+{
+    const BxTableCell *cell = cellAtIndex(document(), sectionIdx, blockIdx, row, col);
+    int count = 0;
+    if (cell) {
+        for (const auto &block : cell->blocks)
+            count += block && block->type() == BxBlockType::Paragraph ? 1 : 0;
+    }
+    return count;
+}
 
-bool BxEditorViewModel::mergeParagraphInCell(int, int, int, int, int) { return false; }
+int BxEditorViewModel::getCellParagraphLength(int sectionIdx, int blockIdx, int row, int col,
+                                              int paraInCell)
+{
+    const BxParagraph *p = cellParagraph(cellAtIndex(document(), sectionIdx, blockIdx, row, col), paraInCell);
+    return p ? int(p->plainText().size()) : 0;
+}
 
-bool BxEditorViewModel::splitParagraphInCell(int, int, int, int, int, int) { return false; }
+QString BxEditorViewModel::getTextInCell(int sectionIdx, int blockIdx, int row, int col, int paraInCell)
+{
+    const BxParagraph *p = cellParagraph(cellAtIndex(document(), sectionIdx, blockIdx, row, col), paraInCell);
+    return p ? p->plainText() : QString();
+}
 
-bool BxEditorViewModel::applyParaFormatInCell(int, int, int, int, int, const QVariantMap &) { return false; }
+QString BxEditorViewModel::exportSelectionInCellHtml(int sectionIdx, int blockIdx, int row, int col)
+{
+    Q_UNUSED(row)
+    Q_UNUSED(col)
+    return exportControlHtml(sectionIdx, blockIdx);
+}
 
-QString BxEditorViewModel::exportSelectionInCellHtml(int, int, int, int) { return {}; }
+bool BxEditorViewModel::deleteTextInCell(int sectionIdx, int blockIdx, int row, int col, int paraInCell,
+                                         int startOff, int endOff)
+{
+    if (d->readOnly || !document() || startOff < 0 || startOff >= endOff)
+        return false;
+    Q_EMIT aboutToSave();
+    BxParagraph *p = cellParagraph(cellAtIndex(document(), sectionIdx, blockIdx, row, col), paraInCell);
+    if (!p || startOff >= p->plainText().size())
+        return false;
+    ModelEditScope edit(d.get());
+    RunEdit::removeRange(*p, startOff, endOff);
+    edit.commit(tr("Delete"));
+    d->endStructural();
+    return true;
+}
+
+bool BxEditorViewModel::mergeParagraphInCell(int sectionIdx, int blockIdx, int row, int col, int paraIdx)
+{
+    if (d->readOnly || !document())
+        return false;
+    Q_EMIT aboutToSave();
+    BxTableCell *cell = cellAtIndex(document(), sectionIdx, blockIdx, row, col);
+    BxParagraph *first = cellParagraph(cell, paraIdx);
+    BxParagraph *second = cellParagraph(cell, paraIdx + 1);
+    if (!first || !second)
+        return false;
+    ModelEditScope edit(d.get());
+    first->runs.append(second->runs);
+    cell->blocks.erase(cell->blocks.begin() + paraIdx + 1);
+    edit.commit(tr("Merge Paragraphs"));
+    d->endStructural();
+    return true;
+}
+
+bool BxEditorViewModel::splitParagraphInCell(int sectionIdx, int blockIdx, int row, int col, int paraIdx,
+                                             int charOffset)
+{
+    if (d->readOnly || !document() || charOffset < 0)
+        return false;
+    Q_EMIT aboutToSave();
+    BxTableCell *cell = cellAtIndex(document(), sectionIdx, blockIdx, row, col);
+    BxParagraph *p = cellParagraph(cell, paraIdx);
+    if (!p || charOffset > p->plainText().size())
+        return false;
+    ModelEditScope edit(d.get());
+    auto second = std::make_unique<BxParagraph>();
+    second->runs = RunEdit::takeRunsFrom(*p, charOffset);
+    cell->blocks.insert(cell->blocks.begin() + paraIdx + 1, std::move(second));
+    edit.commit(tr("Split Paragraph"));
+    d->endStructural();
+    return true;
+}
+
+bool BxEditorViewModel::applyParaFormatInCell(int sectionIdx, int blockIdx, int row, int col,
+                                              int paraInCell, const QVariantMap &props)
+{
+    if (d->readOnly || !document())
+        return false;
+    Q_EMIT aboutToSave();
+    BxParagraph *p = cellParagraph(cellAtIndex(document(), sectionIdx, blockIdx, row, col), paraInCell);
+    if (!p)
+        return false;
+    ModelEditScope edit(d.get());
+    if (props.contains(QStringLiteral("alignment")))
+        p->paraFormat.alignment = props.value(QStringLiteral("alignment")).toInt();
+    if (props.contains(QStringLiteral("leftIndent")))
+        p->paraFormat.leftIndent = props.value(QStringLiteral("leftIndent")).toDouble();
+    if (props.contains(QStringLiteral("rightIndent")))
+        p->paraFormat.rightIndent = props.value(QStringLiteral("rightIndent")).toDouble();
+    edit.commit(tr("Paragraph Format"));
+    d->endStructural();
+    return true;
+}
+
+bool BxEditorViewModel::mergeTableCells(int sectionIdx, int blockIdx, int row, int col, int rowSpan,
+                                        int colSpan)
+{
+    if (d->readOnly || !document() || rowSpan <= 0 || colSpan <= 0)
+        return false;
+    Q_EMIT aboutToSave();
+    BxTable *table = cellTableAt(document(), sectionIdx, blockIdx);
+    if (!table || row < 0 || col < 0 || row + rowSpan > table->rowCount()
+        || col + colSpan > table->columnCount())
+        return false;
+    ModelEditScope edit(d.get());
+    table->mergeCells(row, col, rowSpan, colSpan);
+    edit.commit(tr("Merge Cells"));
+    d->endStructural();
+    return true;
+}
+
+bool BxEditorViewModel::splitTableCell(int sectionIdx, int blockIdx, int row, int col)
+{
+    if (d->readOnly || !document())
+        return false;
+    Q_EMIT aboutToSave();
+    BxTable *table = cellTableAt(document(), sectionIdx, blockIdx);
+    if (!table || !table->cellAt(row, col))
+        return false;
+    ModelEditScope edit(d.get());
+    table->splitCell(row, col);
+    edit.commit(tr("Split Cell"));
+    d->endStructural();
+    return true;
+}
+
+bool BxEditorViewModel::splitTableCellInto(int sectionIdx, int blockIdx, int row, int col,
+                                           int targetRows, int targetCols)
+{
+    Q_UNUSED(targetRows)
+    Q_UNUSED(targetCols)
+    return splitTableCell(sectionIdx, blockIdx, row, col);
+}
+
+int BxEditorViewModel::splitTableCellsInRange(int sectionIdx, int blockIdx, int row, int col,
+                                              int rowSpan, int colSpan)
+{
+    if (d->readOnly || !document())
+        return 0;
+    Q_EMIT aboutToSave();
+    BxTable *table = cellTableAt(document(), sectionIdx, blockIdx);
+    if (!table || rowSpan <= 0)
+        return 0;
+    ModelEditScope edit(d.get());
+    int count = 0;
+    for (int r = std::max(row, 0); r < row + rowSpan && r < table->rowCount(); ++r) {
+        for (int c = std::max(col, 0); c < col + colSpan && c < table->columnCount(); ++c) {
+            const BxTableCell *cell = table->cellAt(r, c);
+            if (cell && (cell->rowSpan > 1 || cell->colSpan > 1)) {
+                table->splitCell(r, c);
+                ++count;
+            }
+        }
+    }
+    if (count > 0) {
+        edit.commit(tr("Split Cells"));
+        d->endStructural();
+    }
+    return count;
+}
 
 } // namespace brixo::Ui

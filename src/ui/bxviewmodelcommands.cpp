@@ -1,7 +1,9 @@
 #include "ui/bxviewmodelcommands_p.h"
 
 #include "doc/bxcommandstack.h"
+#include "doc/bxcursor.h"
 #include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
 #include "ui/bxeditorviewmodel_p.h"
 
 namespace brixo::Ui {
@@ -20,6 +22,18 @@ EditWatcher::EditWatcher(QObject *canvas)
 }
 
 } // namespace CanvasCall
+
+Doc::BxParagraph *caretParagraph(BxEditorViewModelPrivate *d)
+{
+    if (!d->document || !d->cursor)
+        return nullptr;
+    const Doc::BxPosition caret = d->cursor->position();
+    Doc::BxSection *section = d->document->section(caret.section);
+    Doc::BxBlock *block = section ? section->blockAt(caret.block) : nullptr;
+    return block && block->type() == Doc::BxBlockType::Paragraph
+        ? static_cast<Doc::BxParagraph *>(block)
+        : nullptr;
+}
 
 ModelEditScope::ModelEditScope(BxEditorViewModelPrivate *d)
     : m_document(d->hasCanvas() ? nullptr : d->document.get())

@@ -15,6 +15,8 @@
 namespace brixo::Doc {
 class BxCommandStack;
 class BxDocument;
+class BxParagraph;
+struct BxCharFormatDelta;
 } // namespace brixo::Doc
 
 namespace brixo::Ui::CanvasCall {
@@ -52,6 +54,15 @@ bool invokeEdit(QObject *canvas, const char *name, const Args &...args)
 namespace brixo::Ui {
 
 class BxEditorViewModelPrivate;
+
+// The body paragraph at the model caret, or null when the caret's block is
+// missing or is not a paragraph.
+Doc::BxParagraph *caretParagraph(BxEditorViewModelPrivate *d);
+
+// Applies a selective change to the model selection as one undo step that
+// gives the runs back as they were.
+void applyDeltaToSelection(BxEditorViewModelPrivate *d, const Doc::BxCharFormatDelta &delta,
+                           const QString &text);
 
 // Records a model-path edit as one undo step: the state is taken when the
 // scope starts and the step pushed by commit(). Nothing is recorded while a

@@ -1,20 +1,211 @@
-// Find and replace: findAll, findNext, findPrevious, replaceNext, replaceAll, findFormattedText.
+// Find and replace: in the canvas text while a canvas is attached, else in
+// the model through the find service.
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
+#include "ui/bxheaderfooterreplace_p.h"
+#include "ui/bxviewmodelcommands_p.h"
+
+#include "doc/bxcommandstack.h"
+#include "doc/bxcursor.h"
+#include "doc/bxdocument.h"
+#include "doc/bxfindreplace.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxtextedit_p.h"
 
 namespace brixo::Ui {
 
-int BxEditorViewModel::findAll(const QString &, bool, bool, bool) { return 0; }
+using namespace Doc;
 
-bool BxEditorViewModel::findNext() { return false; }
+// The header and footer part of a replace-all on the canvas path. It finds
+// with the body's matcher and options, counts every occurrence and is one
+// step on the model's undo stack.
+static int replaceInHeadersFooters(BxEditorViewModelPrivate *d, const QString &findText,
+                                   const QString &replaceText)
+{
+    if (d->formatLocked() || !d->document || findText.isEmpty())
+        return 0;
+    const QRegularExpression pattern =
+        BxFindReplace::searchPattern(findText, d->matchCase, d->useRegex, d->wholeWord);
+    BxHeaderFooterEditCommand::Lists before = BxHeaderFooterEditCommand::capture(*d->document);
+    const int count = Ui::replaceInHeadersFooters(*d->document, pattern, replaceText, d->boldOnly,
+                                                  d->italicOnly);
+    if (count == 0)
+        return 0;
+    if (d->commandStack) {
+        d->commandStack->push(std::make_unique<BxHeaderFooterEditCommand>(
+            d->document.get(), BxEditorViewModel::tr("Replace All"), std::move(before)));
+    }
+    if (d->hasCanvas() && d->cursor) {
+        auto firstText = [](const std::vector<std::unique_ptr<BxBlock>> &list) {
+            const BxBlock *block = list.empty() ? nullptr : list.front().get();
+            return block && block->type() == BxBlockType::Paragraph
+                ? static_cast<const BxParagraph *>(block)->plainText()
+                : QString();
+        };
+        if (const BxSection *section = d->document->section(d->cursor->position().section)) {
+            d->callCanvas("canvasSetHeaderText", false, firstText(section->header));
+            d->callCanvas("canvasSetFooterText", false, firstText(section->footer));
+        }
+    }
+    return count;
+}
 
-bool BxEditorViewModel::findPrevious() { return false; }
+int BxEditorViewModel::findAll(const QString &text, bool matchCase, bool useRegex, bool wholeWord)
+{
+    if (text.isEmpty())
+        return 0;
+    d->lastFindText = text;
+    d->matchCase = matchCase;
+    d->useRegex = useRegex;
+    d->wholeWord = wholeWord;
+    d->boldOnly = false;
+    d->italicOnly = false;
+    if (d->hasCanvas())
+        return d->callCanvas("canvasFindAll", 0, text, matchCase, useRegex, wholeWord);
+    if (!d->document)
+        return 0;
+    d->findReplace->setDocument(d->document.get());
+    d->findReplace->setCaseSensitive(matchCase);
+    d->findReplace->setUseRegex(useRegex);
+    d->findReplace->setWholeWord(wholeWord);
+    return int(d->findReplace->findAll(text).size());
+}
 
-bool BxEditorViewModel::replaceNext(const QString &, const QString &) { return false; }
+static bool findStep(BxEditorViewModelPrivate *d, bool backward)
+{
+    if (d->lastFindText.isEmpty())
+        return false;
+    if (d->hasCanvas()) {
+        return d->callCanvas("canvasFindNext", false, d->lastFindText, d->matchCase, backward,
+                             d->useRegex, d->wholeWord, d->boldOnly, d->italicOnly);
+    }
+    if (!d->document)
+        return false;
+    const int index = backward ? d->findReplace->findPrevious(d->lastFindText)
+                               : d->findReplace->findNext(d->lastFindText);
+    if (index < 0)
+        return false;
+    const QList<BxFindMatch> &matches = d->findReplace->matches();
+    if (index < matches.size()) {
+        BxParagraph *paragraph = nullptr;
+        const BxFindMatch &match = matches.at(index);
+        if (BxSection *section = d->document->section(match.start.section)) {
+            BxBlock *block = section->blockAt(match.start.block);
+            if (block && block->type() == BxBlockType::Paragraph)
+                paragraph = static_cast<BxParagraph *>(block);
+        }
+        if (paragraph) {
+            d->cursor->setSelection(
+                TextEdit::positionAt(*paragraph, match.start.section, match.start.block,
+                                     match.start.offset),
+                TextEdit::positionAt(*paragraph, match.end.section, match.end.block,
+                                     match.end.offset));
+        }
+    }
+    return true;
+}
 
-int BxEditorViewModel::replaceAll(const QString &, const QString &) { return 0; }
+bool BxEditorViewModel::findNext()
+{
+    return findStep(d.get(), false);
+}
 
-int BxEditorViewModel::findFormattedText(const QString &, bool, bool) { return 0; }
+bool BxEditorViewModel::findPrevious()
+{
+    return findStep(d.get(), true);
+}
+
+int BxEditorViewModel::findFormattedText(const QString &text, bool boldOnly, bool italicOnly)
+{
+    if (text.isEmpty() && !boldOnly && !italicOnly)
+        return 0;
+    d->lastFindText = text;
+    d->boldOnly = boldOnly;
+    d->italicOnly = italicOnly;
+    d->matchCase = false;
+    d->useRegex = false;
+    d->wholeWord = false;
+    if (d->hasCanvas())
+        return d->callCanvas("canvasFindFormatted", 0, text, boldOnly, italicOnly);
+    if (!d->document)
+        return 0;
+    d->findReplace->setDocument(d->document.get());
+    d->findReplace->reset();
+    int count = 0;
+    for (const BxSection &section : d->document->sections()) {
+        for (const auto &block : section.blocks) {
+            if (!block || block->type() != BxBlockType::Paragraph)
+                continue;
+            for (const BxRun &run : static_cast<const BxParagraph *>(block.get())->runs) {
+                if ((boldOnly && !run.charFormat.bold) || (italicOnly && !run.charFormat.italic))
+                    continue;
+                if (text.isEmpty()) {
+                    count += run.text.isEmpty() ? 0 : 1;
+                    continue;
+                }
+                for (qsizetype at = run.text.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
+                     at = run.text.indexOf(text, at + text.size(), Qt::CaseInsensitive))
+                    ++count;
+            }
+        }
+    }
+    return count;
+}
+
+bool BxEditorViewModel::replaceNext(const QString &findText, const QString &replaceText)
+{
+    if (findText.isEmpty())
+        return false;
+    if (d->hasCanvas()) {
+        const bool replaced =
+            d->callCanvas("canvasReplaceNext", false, findText, replaceText, d->matchCase,
+                          d->useRegex, d->wholeWord, d->boldOnly, d->italicOnly);
+        if (replaced && d->document)
+            d->canvasEditSequence();
+        return replaced;
+    }
+    // The model path honours a read-only document as the canvas does.
+    if (d->readOnly || !d->document || d->boldOnly || d->italicOnly)
+        return false;
+    d->findReplace->setDocument(d->document.get());
+    d->findReplace->setCommandStack(d->commandStack);
+    const int index = d->findReplace->replaceNext(findText, replaceText);
+    if (index < 0)
+        return false;
+    d->markModified();
+    d->recountWords();
+    Q_EMIT modifiedChanged();
+    Q_EMIT modelMutated();
+    return true;
+}
+
+int BxEditorViewModel::replaceAll(const QString &findText, const QString &replaceText)
+{
+    if (findText.isEmpty())
+        return 0;
+    if (d->hasCanvas()) {
+        int total = d->callCanvas("canvasReplaceAll", 0, findText, replaceText, d->matchCase,
+                                  d->useRegex, d->wholeWord, d->boldOnly, d->italicOnly);
+        total += replaceInHeadersFooters(d.get(), findText, replaceText);
+        if (total > 0 && d->document)
+            d->canvasEditSequence();
+        return total;
+    }
+    // The model path honours a read-only document as the canvas does.
+    if (d->readOnly || !d->document || d->boldOnly || d->italicOnly)
+        return 0;
+    Q_EMIT aboutToSave();
+    d->findReplace->setDocument(d->document.get());
+    d->findReplace->setCommandStack(d->commandStack);
+    const int count = d->findReplace->replaceAll(findText, replaceText);
+    if (count > 0) {
+        d->markModified();
+        d->recountWords();
+        Q_EMIT modifiedChanged();
+        Q_EMIT modelMutated();
+    }
+    return count;
+}
 
 } // namespace brixo::Ui

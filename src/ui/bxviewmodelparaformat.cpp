@@ -1,28 +1,229 @@
-// Paragraph formatting commands: alignment, line spacing, spacing, indents and ruler drags.
+// Paragraph formatting commands: alignment, line spacing, spacing, indents,
+// the indent steps and the ruler markers.
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
+#include "ui/bxviewmodelcommands_p.h"
+
+#include "doc/bxcharformatdelta.h"
+#include "doc/bxcommandstack.h"
+#include "doc/bxcursor.h"
+#include "doc/bxdocument.h"
+#include "doc/bxformattextcommand.h"
+#include "doc/bxparaformatdelta.h"
+#include "doc/bxparagraph.h"
+
+#include <algorithm>
 
 namespace brixo::Ui {
 
-void BxEditorViewModel::setAlignment(int) {}
+using namespace Doc;
 
-void BxEditorViewModel::setLineSpacing(double) {}
+namespace {
 
-void BxEditorViewModel::setSpaceBefore(double) {}
+constexpr double kIndentStep = 36.0;
+constexpr double kMinimumBox = 36.0;
+constexpr double kDefaultMargin = 72.0;
 
-void BxEditorViewModel::setSpaceAfter(double) {}
 
-void BxEditorViewModel::setFirstLineIndent(double) {}
+// Writes one field of the caret paragraph as an undo step of the model path.
+void setCaretParagraphField(BxEditorViewModelPrivate *d, double BxParaFormat::*field, double value)
+{
+    if (BxParagraph *paragraph = caretParagraph(d)) {
+        ModelEditScope edit(d);
+        paragraph->paraFormat.*field = value;
+        edit.commit(BxEditorViewModel::tr("Paragraph Format"));
+    }
+}
 
-void BxEditorViewModel::increaseIndent() {}
+} // namespace
 
-void BxEditorViewModel::decreaseIndent() {}
+void BxEditorViewModel::setAlignment(int alignment)
+{
+    if (d->formatLocked() || alignment < 0 || alignment > 3)
+        return;
+    if (!d->document || d->document->sectionCount() == 0)
+        return;
+    if (d->cursor) {
+        const BxPosition start = d->cursor->selectionStart();
+        const BxPosition end = d->cursor->selectionEnd();
+        if (BxSection *section = d->document->section(start.section)) {
+            ModelEditScope edit(d);
+            for (int b = std::max(start.block, 0); b <= end.block && b < section->blockCount(); ++b) {
+                BxBlock *block = section->blockAt(b);
+                if (block->type() == BxBlockType::Paragraph)
+                    static_cast<BxParagraph *>(block)->paraFormat.alignment = alignment;
+            }
+            edit.commit(tr("Alignment"));
+        }
+    }
+    d->markModified();
+    Q_EMIT formatChanged();
+    Q_EMIT modifiedChanged();
+    Q_EMIT canvasFormatRequested(QStringLiteral("align"), alignment);
+    Q_EMIT contentChanged();
+}
 
-void BxEditorViewModel::setLeftIndent(double) {}
+void BxEditorViewModel::setLineSpacing(double spacing)
+{
+    if (d->formatLocked() || spacing <= 0.0)
+        return;
+    if (d->cursor && d->commandStack) {
+        BxParaFormatDelta paragraph;
+        paragraph.lineSpacing = spacing * 100.0;
+        d->commandStack->push(std::make_unique<BxFormatTextCommand>(
+            d->cursor->selectionStart(), d->cursor->selectionEnd(), BxCharFormatDelta(),
+            BxCharFormatDelta(), paragraph, BxParaFormatDelta()));
+    }
+    d->markModified();
+    Q_EMIT modifiedChanged();
+    Q_EMIT canvasFormatRequested(QStringLiteral("lineSpacing"), spacing);
+    Q_EMIT contentChanged();
+}
 
-void BxEditorViewModel::setRightIndent(double) {}
+void BxEditorViewModel::setSpaceBefore(double pts)
+{
+    if (d->formatLocked() || pts < 0.0)
+        return;
+    setCaretParagraphField(d.get(), &BxParaFormat::spaceBefore, pts);
+    d->markModified();
+    Q_EMIT modifiedChanged();
+    Q_EMIT canvasFormatRequested(QStringLiteral("spaceBefore"), pts);
+    Q_EMIT contentChanged();
+}
 
-void BxEditorViewModel::moveRulerMarker(const QString &, double, double, double) {}
+void BxEditorViewModel::setSpaceAfter(double pts)
+{
+    if (d->formatLocked() || pts < 0.0)
+        return;
+    setCaretParagraphField(d.get(), &BxParaFormat::spaceAfter, pts);
+    d->markModified();
+    Q_EMIT modifiedChanged();
+    Q_EMIT canvasFormatRequested(QStringLiteral("spaceAfter"), pts);
+    Q_EMIT contentChanged();
+}
+
+void BxEditorViewModel::setFirstLineIndent(double pts)
+{
+    if (d->formatLocked())
+        return;
+    setCaretParagraphField(d.get(), &BxParaFormat::firstLineIndent, pts);
+    d->markModified();
+    Q_EMIT modifiedChanged();
+    Q_EMIT canvasFormatRequested(QStringLiteral("firstLineIndent"), pts);
+    Q_EMIT contentChanged();
+}
+
+void BxEditorViewModel::setLeftIndent(double pts)
+{
+    if (d->formatLocked() || pts < 0.0)
+        return;
+    setCaretParagraphField(d.get(), &BxParaFormat::leftIndent, pts);
+    d->markModified();
+    Q_EMIT canvasFormatRequested(QStringLiteral("leftIndent"), pts);
+    Q_EMIT modifiedChanged();
+    Q_EMIT contentChanged();
+}
+
+void BxEditorViewModel::setRightIndent(double pts)
+{
+    if (d->formatLocked() || pts < 0.0)
+        return;
+    setCaretParagraphField(d.get(), &BxParaFormat::rightIndent, pts);
+    d->markModified();
+    Q_EMIT canvasFormatRequested(QStringLiteral("rightIndent"), pts);
+    Q_EMIT modifiedChanged();
+    Q_EMIT contentChanged();
+}
+
+static void stepIndent(BxEditorViewModelPrivate *d, double step)
+{
+    if (BxParagraph *paragraph = caretParagraph(d)) {
+        setCaretParagraphField(d, &BxParaFormat::leftIndent,
+                               std::max(0.0, paragraph->paraFormat.leftIndent + step));
+    }
+    d->markModified();
+    Q_EMIT d->q->modifiedChanged();
+    Q_EMIT d->q->canvasFormatRequested(QStringLiteral("indentDelta"), step);
+    Q_EMIT d->q->contentChanged();
+}
+
+void BxEditorViewModel::increaseIndent()
+{
+    if (!d->formatLocked())
+        stepIndent(d.get(), kIndentStep);
+}
+
+void BxEditorViewModel::decreaseIndent()
+{
+    if (!d->formatLocked())
+        stepIndent(d.get(), -kIndentStep);
+}
+
+void BxEditorViewModel::moveRulerMarker(const QString &marker, double pagePt, double boxLeft,
+                                        double boxRight)
+{
+    if (d->formatLocked())
+        return;
+    BxSection *first = d->document ? d->document->section(0) : nullptr;
+    const double pageWidth = d->firstPageWidth();
+    const double pageHeight = d->firstPageHeight();
+    const double left = first ? first->pageSetup.margins.left : kDefaultMargin;
+    const double right = first ? first->pageSetup.margins.right : kDefaultMargin;
+    const double top = first ? first->pageSetup.margins.top : kDefaultMargin;
+    const double bottom = first ? first->pageSetup.margins.bottom : kDefaultMargin;
+    double boxStart = left;
+    double boxEnd = pageWidth - right;
+    if (boxLeft >= 0.0 && boxLeft < boxRight) {
+        boxStart = boxLeft;
+        boxEnd = boxRight;
+    }
+    const double maxIndent = std::max(0.0, boxEnd - boxStart - kMinimumBox);
+
+    auto indent = [&](double BxParaFormat::*field, const QString &op, double value, bool formatFirst) {
+        setCaretParagraphField(d.get(), field, value);
+        d->markModified();
+        if (formatFirst)
+            Q_EMIT canvasFormatRequested(op, value);
+        Q_EMIT modifiedChanged();
+        if (!formatFirst)
+            Q_EMIT canvasFormatRequested(op, value);
+        Q_EMIT contentChanged();
+    };
+    auto margin = [&](double BxPageMargins::*field, double value, double limit) {
+        if (!first)
+            return;
+        value = std::clamp(value, 0.0, std::max(0.0, limit));
+        if (qFuzzyCompare(first->pageSetup.margins.*field, value))
+            return;
+        ModelEditScope edit(d);
+        first->pageSetup.margins.*field = value;
+        edit.commit(tr("Page Margins"));
+        d->markModified();
+        Q_EMIT pageSetupChanged();
+        Q_EMIT modifiedChanged();
+        if (!d->hasCanvas())
+            Q_EMIT contentChanged();
+    };
+
+    if (marker == QLatin1String("firstLine")) {
+        indent(&BxParaFormat::firstLineIndent, QStringLiteral("firstLineIndent"),
+               pagePt - boxStart - d->currentLeftIndent, false);
+    } else if (marker == QLatin1String("leftIndent")) {
+        indent(&BxParaFormat::leftIndent, QStringLiteral("leftIndent"),
+               std::clamp(pagePt - boxStart, 0.0, maxIndent), true);
+    } else if (marker == QLatin1String("rightIndent")) {
+        indent(&BxParaFormat::rightIndent, QStringLiteral("rightIndent"),
+               std::clamp(boxEnd - pagePt, 0.0, maxIndent), true);
+    } else if (marker == QLatin1String("leftMargin")) {
+        margin(&BxPageMargins::left, pagePt, pageWidth - right - kMinimumBox);
+    } else if (marker == QLatin1String("rightMargin")) {
+        margin(&BxPageMargins::right, pageWidth - pagePt, pageWidth - left - kMinimumBox);
+    } else if (marker == QLatin1String("topMargin")) {
+        margin(&BxPageMargins::top, pagePt, pageHeight - bottom - kMinimumBox);
+    } else if (marker == QLatin1String("bottomMargin")) {
+        margin(&BxPageMargins::bottom, pageHeight - pagePt, pageHeight - top - kMinimumBox);
+    }
+}
 
 } // namespace brixo::Ui

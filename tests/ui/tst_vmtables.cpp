@@ -1,0 +1,596 @@
+// The view model's table commands, table and cell properties, cell contents
+// and formulas: on the model path and through the real canvas.
+
+#include "bxvmfixture.h"
+
+#include "doc/bximage.h"
+
+#include <QTest>
+#include <QTextTable>
+
+using namespace bxtest;
+
+namespace {
+
+QTextTable *canvasTable(QTextDocument *doc, int n = 0)
+{
+    int i = 0;
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        if (auto *t = qobject_cast<QTextTable *>(frame)) {
+            if (i++ == n)
+                return t;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestVmTables : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void insertRowKeepsHeightList();
+    void rowIndexOutsideGridFallsBack();
+    void equalizeColumnWidths_data();
+    void equalizeColumnWidths();
+    void equalizeRowHeights_data();
+    void equalizeRowHeights();
+    void splitAndMergeTables();
+    void textAndTableConversions();
+    void countAndVisitTopLevelTables();
+    void modelCommandsAreOneUndoStep_data();
+    void modelCommandsAreOneUndoStep();
+    void readOnlyRefusesEverything();
+    void canvasRowInsertReachesModel();
+    void canvasRefusalLeavesDocumentUnmodified();
+    void canvasUndoRestoresModel();
+    void tableProperties();
+    void cellBorders();
+    void cellEditsKeepRunAttributes();
+    void cellParagraphsByIndex();
+    void mergeAndSplitCells();
+    void formulas_data();
+    void formulas();
+    void chartOnModelPath();
+    void chartThroughCanvas();
+    void chartRefusedInFormMode();
+};
+
+void TestVmTables::insertRowKeepsHeightList()
+{
+    VmFixture f;
+    auto t = table({{"a", "b"}, {"c", "d"}});
+    t->rowHeights = {10, 12};
+    f.setBody(paragraph("x"), std::move(t));
+    f.caret(1, 0, 1); // row 1
+    f.vm.insertTableRow(true);
+    QCOMPARE(f.tableAt(1)->rowCount(), 3);
+    QCOMPARE(f.tableAt(1)->rowHeights, QList<double>({10, 12, 12}));
+    QVERIFY(f.vm.isModified());
+
+    // An empty list stays empty.
+    f.tableAt(1)->rowHeights.clear();
+    f.vm.insertTableRow(false);
+    QVERIFY(f.tableAt(1)->rowHeights.isEmpty());
+}
+
+void TestVmTables::rowIndexOutsideGridFallsBack()
+{
+    VmFixture f;
+    f.setBody(table({{"r0"}, {"r1"}, {"r2"}}));
+    f.caret(0, 0, 7);
+    f.vm.insertTableRow(true);
+    BxTable *t = f.tableAt(0);
+    QCOMPARE(t->rowCount(), 4);
+    QCOMPARE(cellText(*t, 0, 0), QStringLiteral("r0"));
+    QCOMPARE(cellText(*t, 1, 0), QString());
+    QCOMPARE(cellText(*t, 2, 0), QStringLiteral("r1"));
+
+    f.vm.deleteTableRow(); // row 7 does not exist: no clamping for deletion
+    QCOMPARE(t->rowCount(), 4);
+
+    VmFixture one;
+    one.setBody(table({{"a", "b"}}));
+    one.caret(0, 0, 0);
+    one.vm.deleteTableRow();
+    QCOMPARE(one.tableAt(0)->rowCount(), 1);
+    QVERIFY(!one.vm.isModified());
+}
+
+void TestVmTables::equalizeColumnWidths_data()
+{
+    QTest::addColumn<QList<double>>("widths");
+    QTest::addColumn<double>("preferred");
+    QTest::addColumn<QList<double>>("expected");
+    QTest::newRow("nothing known") << QList<double>() << 0.0 << QList<double>{156, 156, 156};
+    QTest::newRow("short list") << QList<double>{100, 200} << 0.0 << QList<double>{100, 100, 100};
+    QTest::newRow("preferred width") << QList<double>() << 300.0 << QList<double>{100, 100, 100};
+    QTest::newRow("zero widths") << QList<double>{0, 0, 0} << 90.0 << QList<double>{30, 30, 30};
+    QTest::newRow("long list cut") << QList<double>{30, 30, 30, 500} << 0.0 << QList<double>{30, 30, 30};
+}
+
+void TestVmTables::equalizeColumnWidths()
+{
+    QFETCH(QList<double>, widths);
+    QFETCH(double, preferred);
+    QFETCH(QList<double>, expected);
+    VmFixture f;
+    auto t = table({{"a", "b", "c"}});
+    t->columnWidths = widths;
+    t->properties.preferredWidth = preferred;
+    f.setBody(std::move(t));
+    f.caret(0);
+    f.vm.equalizeColumnWidths();
+    QCOMPARE(f.tableAt(0)->columnWidths, expected);
+}
+
+void TestVmTables::equalizeRowHeights_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<double>>("heights");
+    QTest::addColumn<QList<double>>("expected");
+    QTest::newRow("mean of positive") << 3 << QList<double>{0, 30, 50} << QList<double>{40, 40, 40};
+    QTest::newRow("none") << 4 << QList<double>() << QList<double>{20, 20, 20, 20};
+    QTest::newRow("only zeros") << 2 << QList<double>{0, 0} << QList<double>{20, 20};
+}
+
+void TestVmTables::equalizeRowHeights()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<double>, heights);
+    QFETCH(QList<double>, expected);
+    VmFixture f;
+    auto t = std::make_unique<BxTable>(rows, 2);
+    t->rowHeights = heights;
+    f.setBody(std::move(t));
+    f.caret(0);
+    f.vm.equalizeRowHeights();
+    QCOMPARE(f.tableAt(0)->rowHeights, expected);
+}
+
+void TestVmTables::splitAndMergeTables()
+{
+    VmFixture f;
+    auto t = table({{"0"}, {"1"}, {"2"}, {"3"}, {"4"}});
+    t->columnWidths = {80};
+    t->rowHeights = {10, 11, 12, 13, 14};
+    t->properties.alignment = 1;
+    f.setBody(std::move(t));
+
+    f.caret(0, 0, 0); // the first row cannot start the second table
+    f.vm.splitTableAtCursor();
+    QCOMPARE(f.body().blockCount(), 1);
+
+    f.caret(0, 0, 2);
+    f.vm.splitTableAtCursor();
+    QCOMPARE(f.body().blockCount(), 2);
+    QCOMPARE(f.tableAt(0)->rowCount(), 2);
+    QCOMPARE(f.tableAt(0)->rowHeights, QList<double>({10, 11}));
+    BxTable *second = f.tableAt(1);
+    QVERIFY(second);
+    QCOMPARE(second->rowCount(), 3);
+    QCOMPARE(cellText(*second, 0, 0), QStringLiteral("2"));
+    QCOMPARE(cellText(*second, 2, 0), QStringLiteral("4"));
+    QCOMPARE(second->columnWidths, QList<double>({80}));
+    QCOMPARE(second->rowHeights, QList<double>({12, 13, 14}));
+    QCOMPARE(second->properties.alignment, 1);
+
+    f.caret(0, 0, 0);
+    f.vm.mergeTableWithNext();
+    QCOMPARE(f.body().blockCount(), 1);
+    QCOMPARE(f.tableAt(0)->rowCount(), 5);
+    QCOMPARE(cellText(*f.tableAt(0), 4, 0), QStringLiteral("4"));
+    QCOMPARE(f.tableAt(0)->rowHeights, QList<double>({10, 11, 12, 13, 14}));
+
+    // A paragraph between the tables, or another column count: nothing.
+    VmFixture g;
+    g.setBody(table({{"a"}}), paragraph("p"), table({{"b"}}), table({{"c", "d"}}));
+    g.caret(0);
+    g.vm.mergeTableWithNext();
+    g.caret(2);
+    g.vm.mergeTableWithNext();
+    QCOMPARE(g.body().blockCount(), 4);
+    QVERIFY(!g.vm.isModified());
+}
+
+void TestVmTables::textAndTableConversions()
+{
+    VmFixture f;
+    f.setBody(paragraph("a\tb"), paragraph(""), paragraph("c"));
+    f.vm.cursor()->setSelection(BxPosition{0, 0, 0, 0}, BxPosition{0, 2, 0, 1});
+    f.vm.textToTable(QStringLiteral("\t"));
+    BxTable *t = nullptr;
+    for (int i = 0; i < f.body().blockCount() && !t; ++i)
+        t = f.tableAt(i);
+    QVERIFY(t);
+    QCOMPARE(t->rowCount(), 2);
+    QCOMPARE(t->columnCount(), 2);
+    QCOMPARE(cellText(*t, 0, 0), QStringLiteral("a"));
+    QCOMPARE(cellText(*t, 0, 1), QStringLiteral("b"));
+    QCOMPARE(cellText(*t, 1, 0), QStringLiteral("c"));
+    QVERIFY(t->cellAt(1, 1)->blocks.empty());
+
+    VmFixture g;
+    g.setBody(table({{"a", "b"}, {"c", "d"}}));
+    g.caret(0);
+    g.vm.tableToText(QStringLiteral("\t"));
+    QCOMPARE(g.body().blockCount(), 2);
+    QCOMPARE(g.paragraphAt(0)->plainText(), QStringLiteral("a\tb"));
+    QCOMPARE(g.paragraphAt(1)->plainText(), QStringLiteral("c\td"));
+}
+
+void TestVmTables::countAndVisitTopLevelTables()
+{
+    VmFixture f;
+    auto outer = table({{"a"}});
+    outer->cellAt(0, 0)->blocks.push_back(table({{"inner"}}));
+    f.setBody(paragraph("p"), std::move(outer));
+    QCOMPARE(f.vm.tableCount(), 1);
+    QSignalSpy scroll(&f.vm, &BxEditorViewModel::scrollRequested);
+    f.vm.goToTable(2);
+    QCOMPARE(f.vm.cursor()->position().block, 0);
+}
+
+void TestVmTables::modelCommandsAreOneUndoStep_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *c : {"insertTable", "insertRow", "insertColumn", "deleteRow", "deleteColumn",
+                          "equalWidths", "equalHeights", "split", "tableToText", "deleteTable",
+                          "properties", "borders", "cellStyle", "mergeCells", "deleteInCell",
+                          "splitInCell"})
+        QTest::newRow(c) << QString::fromLatin1(c);
+}
+
+void TestVmTables::modelCommandsAreOneUndoStep()
+{
+    QFETCH(QString, command);
+    VmFixture f;
+    auto t = table({{"1", "2"}, {"3", "four"}, {"5", "6"}});
+    t->rowHeights = {10, 20, 30};
+    f.setBody(paragraph("x"), std::move(t));
+    f.caret(1, 1, 1); // row 1, column 1
+    const QByteArray before = f.json();
+    const int steps = f.vm.undoDescriptions().size();
+
+    if (command == "insertTable") f.vm.insertTable(2, 2);
+    if (command == "insertRow") f.vm.insertTableRow(true);
+    if (command == "insertColumn") f.vm.insertTableColumn(false);
+    if (command == "deleteRow") f.vm.deleteTableRow();
+    if (command == "deleteColumn") f.vm.deleteTableColumn();
+    if (command == "equalWidths") f.vm.equalizeColumnWidths();
+    if (command == "equalHeights") f.vm.equalizeRowHeights();
+    if (command == "split") f.vm.splitTableAtCursor();
+    if (command == "tableToText") f.vm.tableToText(QStringLiteral(","));
+    if (command == "deleteTable") QVERIFY(f.vm.deleteTableControl(0, 1));
+    if (command == "properties") f.vm.setTableProperties({{"rowHeight", 15.0}, {"alignment", 2}});
+    if (command == "borders") f.vm.setCellBorderProperties({{"borderStyle", "double"}});
+    if (command == "cellStyle") QVERIFY(f.vm.applyCellStyle(0, 1, 0, 0, QStringLiteral("Quote")));
+    if (command == "mergeCells") QVERIFY(f.vm.mergeTableCells(0, 1, 0, 0, 2, 2));
+    if (command == "deleteInCell") QVERIFY(f.vm.deleteTextInCell(0, 1, 1, 1, 0, 1, 3));
+    if (command == "splitInCell") QVERIFY(f.vm.splitParagraphInCell(0, 1, 1, 1, 0, 2));
+
+    QVERIFY(f.json() != before);
+    QCOMPARE(f.vm.undoDescriptions().size(), steps + 1);
+    f.vm.undo();
+    QCOMPARE(f.json(), before);
+    QVERIFY(f.vm.canRedo());
+}
+
+void TestVmTables::readOnlyRefusesEverything()
+{
+    VmFixture f;
+    f.setBody(paragraph("a\tb"), table({{"1", "2"}, {"3", "4"}}));
+    f.caret(1, 0, 0);
+    f.vm.setReadOnly(true);
+    const QByteArray before = f.json();
+    QSignalSpy modified(&f.vm, &BxEditorViewModel::modifiedChanged);
+    QSignalSpy mutated(&f.vm, &BxEditorViewModel::modelMutated);
+    f.vm.insertTable(2, 2);
+    QVERIFY(!f.vm.createTable(2, 2));
+    f.vm.insertTableRow(true);
+    f.vm.insertTableColumn(true);
+    f.vm.deleteTableColumn();
+    f.vm.equalizeColumnWidths();
+    f.vm.equalizeRowHeights();
+    f.vm.tableToText(QStringLiteral("\t"));
+    QVERIFY(!f.vm.deleteTableControl(0, 1));
+    f.vm.setTableProperties({{"rowHeight", 15.0}});
+    f.vm.setCellBorderProperties({{"borderStyle", "dashed"}});
+    QVERIFY(!f.vm.applyCellStyle(0, 1, 0, 0, QStringLiteral("Quote")));
+    QVERIFY(!f.vm.mergeTableCells(0, 1, 0, 0, 2, 2));
+    QVERIFY(!f.vm.deleteTextInCell(0, 1, 0, 0, 0, 0, 1));
+    QCOMPARE(f.json(), before);
+    QCOMPARE(modified.count(), 0);
+    QCOMPARE(mutated.count(), 0);
+    QVERIFY(!f.vm.isModified());
+}
+
+void TestVmTables::canvasRowInsertReachesModel()
+{
+    VmFixture f;
+    f.setBody(paragraph("before"), table({{"a", "b"}, {"c", "d"}}), paragraph("after"));
+    f.attach();
+    QTextTable *t = canvasTable(f.text());
+    QVERIFY(t);
+    f.canvasCaret() = t->cellAt(1, 0).firstCursorPosition();
+    QSignalSpy modified(&f.vm, &BxEditorViewModel::modifiedChanged);
+    f.vm.insertTableRow(true);
+    QCOMPARE(t->rows(), 3);
+    QVERIFY(modified.count() > 0);
+    QVERIFY(f.vm.isModified());
+    f.writeBack();
+    BxTable *model = nullptr;
+    for (int i = 0; i < f.body().blockCount() && !model; ++i)
+        model = f.tableAt(i);
+    QVERIFY(model);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(cellText(*model, 2, 0), QString()); // the new row sits below row 1
+    QCOMPARE(cellText(*model, 1, 0), QStringLiteral("c"));
+}
+
+void TestVmTables::canvasRefusalLeavesDocumentUnmodified()
+{
+    VmFixture f;
+    f.setBody(paragraph("no table here"));
+    f.attach();
+    QSignalSpy modified(&f.vm, &BxEditorViewModel::modifiedChanged);
+    f.vm.insertTableRow(true);
+    f.vm.deleteTableColumn();
+    f.vm.splitTableAtCursor();
+    f.vm.mergeTableWithNext();
+    f.vm.tableToText(QStringLiteral("\t"));
+    f.vm.equalizeColumnWidths();
+    QCOMPARE(modified.count(), 0);
+    QVERIFY(!f.vm.isModified());
+
+    // In form mode the canvas refuses a table as well.
+    f.vm.setFormModeEnabled(true);
+    f.vm.insertTable(2, 2);
+    QCOMPARE(canvasTable(f.text()), nullptr);
+    QVERIFY(!f.vm.isModified());
+}
+
+void TestVmTables::canvasUndoRestoresModel()
+{
+    VmFixture f;
+    f.setBody(paragraph("before"), table({{"a", "b"}, {"c", "d"}}));
+    f.attach();
+    const QByteArray before = f.json();
+    QTextTable *t = canvasTable(f.text());
+    f.canvasCaret() = t->cellAt(0, 0).firstCursorPosition();
+    f.vm.insertTableColumn(true);
+    QCOMPARE(t->columns(), 3);
+    QVERIFY(f.json() != before);
+    f.vm.undo();
+    QCOMPARE(f.json(), before);
+}
+
+void TestVmTables::tableProperties()
+{
+    VmFixture f;
+    f.setBody(table({{"a"}, {"b"}, {"c"}, {"d"}}));
+    f.caret(0);
+    f.vm.setTableProperties({{"defaultVerticalAlign", 1}});
+    QVariantMap p = f.vm.tableProperties();
+    QCOMPARE(p.value("defaultVerticalAlign").toInt(), 1);
+    QCOMPARE(p.value("cellMarginLeft").toDouble(), 5.1);
+    QCOMPARE(p.value("cellMarginTop").toDouble(), 1.4);
+    QCOMPARE(p.value("preferredWidth").toDouble(), 0.0);
+    QCOMPARE(p.size(), 11);
+
+    f.vm.setTableProperties({{"rowHeight", 15.0}});
+    QCOMPARE(f.tableAt(0)->rowHeights, QList<double>({15, 15, 15, 15}));
+    QCOMPARE(f.vm.tableProperties().value("rowHeight").toDouble(), 15.0);
+    f.vm.setTableProperties({{"rowHeight", 0.0}, {"defaultVerticalAlign", 7}});
+    QVERIFY(f.tableAt(0)->rowHeights.isEmpty());
+    QCOMPARE(f.tableAt(0)->cellAt(3, 0)->verticalAlign, 0);
+
+    VmFixture none;
+    none.setBody(paragraph("x"));
+    QVERIFY(none.vm.tableProperties().isEmpty());
+}
+
+void TestVmTables::cellBorders()
+{
+    VmFixture f;
+    auto t = table({{"a", "b"}});
+    t->cellAt(0, 1)->borderLeft.style = 1;
+    t->cellAt(0, 0)->borderTop.style = 9;
+    f.setBody(std::move(t));
+
+    f.caret(0, 0, 0);
+    QCOMPARE(f.vm.cellBorderProperties().value("borderStyle").toString(), QStringLiteral("solid"));
+    f.caret(0, 1, 0);
+    QVariantMap plain = f.vm.cellBorderProperties();
+    QCOMPARE(plain.value("borderStyle").toString(), QStringLiteral("none"));
+    QCOMPARE(plain.value("borderWidth").toDouble(), 0.5);
+    QCOMPARE(plain.value("borderColor").toString(), QStringLiteral("#000000"));
+    QCOMPARE(plain.value("applyTop").toBool(), false);
+    QCOMPARE(plain.value("applyLeft").toBool(), true);
+    QCOMPARE(plain.value("cellBgColor").toString(), QStringLiteral("transparent"));
+
+    f.vm.setCellBorderProperties({{"borderStyle", "Dashed"}, {"applyLeft", false},
+                                  {"cellBgColor", "#ff0000"}});
+    const BxTableCell *cell = f.tableAt(0)->cellAt(0, 1);
+    QCOMPARE(cell->borderTop.style, 1); // the capital letter does not name "dashed"
+    QCOMPARE(cell->borderLeft.style, 0);
+    QCOMPARE(cell->borderLeft.width, 0.0);
+    QCOMPARE(cell->bgColor, QColor(Qt::red));
+    QCOMPARE(f.tableAt(0)->cellAt(0, 0)->borderTop.style, 9); // only the caret's cell
+}
+
+void TestVmTables::cellEditsKeepRunAttributes()
+{
+    VmFixture f;
+    BxRun bold = run("ab", true);
+    bold.bookmarkName = QStringLiteral("mark");
+    BxRun link = run("cd");
+    link.linkUrl = QStringLiteral("https://example.org");
+    BxRun note = run("ef");
+    note.linkUrl = QStringLiteral("#fn-1");
+    auto t = std::make_unique<BxTable>(1, 1);
+    t->cellAt(0, 0)->blocks.push_back(paragraph({bold, link, note}));
+    f.setBody(std::move(t));
+
+    // Deleting "bc" cuts inside two runs and keeps both.
+    QVERIFY(f.vm.deleteTextInCell(0, 0, 0, 0, 0, 1, 3));
+    auto *p = static_cast<BxParagraph *>(f.tableAt(0)->cellAt(0, 0)->blocks.at(0).get());
+    QCOMPARE(p->plainText(), QStringLiteral("adef"));
+    QCOMPARE(p->runs.size(), 3);
+    QVERIFY(p->runs.at(0).charFormat.bold);
+    QCOMPARE(p->runs.at(0).bookmarkName, QStringLiteral("mark"));
+    QCOMPARE(p->runs.at(1).text, QStringLiteral("d"));
+    QCOMPARE(p->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
+    QCOMPARE(p->runs.at(2).linkUrl, QStringLiteral("#fn-1"));
+
+    // Splitting inside the note run keeps the note on both sides.
+    QVERIFY(f.vm.splitParagraphInCell(0, 0, 0, 0, 0, 3));
+    auto *left = static_cast<BxParagraph *>(f.tableAt(0)->cellAt(0, 0)->blocks.at(0).get());
+    auto *right = static_cast<BxParagraph *>(f.tableAt(0)->cellAt(0, 0)->blocks.at(1).get());
+    QCOMPARE(left->plainText(), QStringLiteral("ade"));
+    QCOMPARE(right->plainText(), QStringLiteral("f"));
+    QVERIFY(left->runs.at(0).charFormat.bold);
+    QCOMPARE(left->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
+    QCOMPARE(right->runs.at(0).linkUrl, QStringLiteral("#fn-1"));
+    QVERIFY(right->runs.at(0).bookmarkName.isEmpty());
+}
+
+void TestVmTables::cellParagraphsByIndex()
+{
+    VmFixture f;
+    auto t = std::make_unique<BxTable>(1, 1);
+    t->cellAt(0, 0)->blocks.push_back(table({{"nested"}}));
+    t->cellAt(0, 0)->blocks.push_back(paragraph({run("abc", true), run("def")}));
+    f.setBody(std::move(t));
+    QCOMPARE(f.vm.getCellParagraphCount(0, 0, 0, 0), 1);
+    QCOMPARE(f.vm.getTextInCell(0, 0, 0, 0, 0), QString());
+    QCOMPARE(f.vm.getTextInCell(0, 0, 0, 0, 1), QStringLiteral("abcdef"));
+    QCOMPARE(f.vm.getCellCharPropertiesAt(0, 0, 0, 0, 1, 3).value("bold").toBool(), true);
+    QCOMPARE(f.vm.getCellCharPropertiesAt(0, 0, 0, 0, 1, 4).value("bold").toBool(), false);
+    QCOMPARE(f.vm.getCellCharPropertiesAt(0, 0, 0, 0, 1, 99).value("bold").toBool(), true);
+    QCOMPARE(f.vm.getCellCharPropertiesAt(0, 0, 0, 0, 0, 0).value("valid").toBool(), false);
+
+    VmFixture g;
+    auto six = std::make_unique<BxTable>(1, 1);
+    six->cellAt(0, 0)->blocks.push_back(paragraph("123456"));
+    g.setBody(std::move(six));
+    QVERIFY(g.vm.deleteTextInCell(0, 0, 0, 0, 0, 2, 4));
+    QCOMPARE(g.vm.getTextInCell(0, 0, 0, 0, 0), QStringLiteral("1256"));
+    QVERIFY(!g.vm.deleteTextInCell(0, 0, 0, 0, 0, 4, 9));
+    QVERIFY(g.vm.deleteTextInCell(0, 0, 0, 0, 0, 0, 4));
+    auto *p = static_cast<BxParagraph *>(g.tableAt(0)->cellAt(0, 0)->blocks.at(0).get());
+    QVERIFY(p->runs.isEmpty());
+
+    QVERIFY(!g.vm.splitParagraphInCell(0, 0, 0, 0, 0, 1));
+    QVERIFY(!g.vm.mergeParagraphInCell(0, 0, 0, 0, 0));
+}
+
+void TestVmTables::mergeAndSplitCells()
+{
+    VmFixture f;
+    f.setBody(table({{"a", "b"}, {"c", "d"}}));
+    QVERIFY(!f.vm.mergeTableCells(0, 0, 0, 0, 3, 1));
+    QVERIFY(f.vm.mergeTableCells(0, 0, 0, 0, 2, 2));
+    BxTable *t = f.tableAt(0);
+    QCOMPARE(t->cellAt(0, 0)->rowSpan, 2);
+    QCOMPARE(t->cellAt(0, 0)->colSpan, 2);
+    QCOMPARE(cellText(*t, 0, 0), QStringLiteral("abcd"));
+    QCOMPARE(t->cellAt(1, 1)->rowSpan, 0);
+    QVERIFY(f.vm.splitTableCell(0, 0, 1, 1)); // a covered cell: nothing, still true
+    QCOMPARE(t->cellAt(0, 0)->rowSpan, 2);
+    QCOMPARE(f.vm.splitTableCellsInRange(0, 0, 0, 0, 5, 5), 1);
+    QCOMPARE(t->cellAt(1, 1)->rowSpan, 1);
+    QCOMPARE(cellText(*t, 0, 0), QStringLiteral("abcd"));
+    QSignalSpy mutated(&f.vm, &BxEditorViewModel::modelMutated);
+    QCOMPARE(f.vm.splitTableCellsInRange(0, 0, 0, 0, 2, 2), 0);
+    QCOMPARE(mutated.count(), 0);
+}
+
+void TestVmTables::formulas_data()
+{
+    QTest::addColumn<QList<QStringList>>("cells");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("expected");
+    const QList<QStringList> small{{"1", "2"}, {"3", "x"}};
+    QTest::newRow("sum") << small << "=SUM(A1:B2)" << "6";
+    QTest::newRow("reversed corners, lower case") << small << "=avg(b2:a1)" << "2";
+    QTest::newRow("blanks") << small << "=SUM( A1 : A3 )" << "4";
+    QTest::newRow("out of range") << small << "=AVERAGE(C1:C9)" << "0";
+    QTest::newRow("list") << small << "=SUM(A1,A3)" << "";
+    QTest::newRow("single cell") << small << "=SUM(A1)" << "";
+    QTest::newRow("arithmetic") << small << "=A1+A2" << "";
+    QTest::newRow("cell name") << small << "=AA1" << "";
+    QTest::newRow("number") << small << "=42" << "42";
+    QTest::newRow("exponent") << small << "=1e3" << "1000";
+    QTest::newRow("rounded") << small << "  3.14159265  " << "3.14159";
+    QTest::newRow("large sum") << QList<QStringList>{{"1000000"}, {"234567"}} << "=SUM(A1:A2)"
+                               << "1.23457e+06";
+    QTest::newRow("binary fractions") << QList<QStringList>{{"0.1"}, {"0.2"}} << "=SUM(A1:A2)"
+                                      << "0.3";
+    QTest::newRow("huge column name") << small << "=SUM(A1:ZZZZZZZZZZ99999999999)" << "6";
+}
+
+void TestVmTables::formulas()
+{
+    QFETCH(QList<QStringList>, cells);
+    QFETCH(QString, formula);
+    QFETCH(QString, expected);
+    VmFixture f;
+    f.setBody(table(cells));
+    QCOMPARE(f.vm.evaluateTableFormula(0, 0, formula), expected);
+}
+
+void TestVmTables::chartOnModelPath()
+{
+    VmFixture f;
+    f.setBody(paragraph("a"), paragraph("b"));
+    f.caret(0);
+    f.vm.insertChart(QStringLiteral("PIE"), {1, 2, 3}, {"x", "y", "z"});
+    QCOMPARE(f.body().blockCount(), 3);
+    BxBlock *b = f.body().blockAt(1);
+    QCOMPARE(b->type(), BxBlockType::Image);
+    auto *image = static_cast<BxImage *>(b);
+    QCOMPARE(image->altText, QStringLiteral("chart"));
+    QCOMPARE(image->width, 480.0);
+    QCOMPARE(image->height, 320.0);
+    QVERIFY(image->data.startsWith("\x89PNG"));
+
+    f.vm.insertChart(QStringLiteral("bar"), {}, {});
+    QCOMPARE(f.body().blockCount(), 3);
+}
+
+void TestVmTables::chartThroughCanvas()
+{
+    VmFixture f;
+    f.setBody(paragraph("a"));
+    f.attach();
+    f.vm.insertChart(QStringLiteral("line"), {0, -1}, {});
+    QVERIFY(f.vm.isModified());
+    f.writeBack();
+    bool found = false;
+    for (int i = 0; i < f.body().blockCount(); ++i) {
+        const BxBlock *b = f.body().blockAt(i);
+        if (b->type() == BxBlockType::Image) {
+            QCOMPARE(static_cast<const BxImage *>(b)->altText, QStringLiteral("chart"));
+            found = true;
+        }
+    }
+    QVERIFY(found);
+}
+
+void TestVmTables::chartRefusedInFormMode()
+{
+    VmFixture f;
+    f.setBody(paragraph("a"));
+    f.attach();
+    f.vm.setFormModeEnabled(true);
+    const QByteArray before = f.json();
+    f.vm.insertChart(QStringLiteral("bar"), {1, 2}, {});
+    QCOMPARE(f.json(), before);
+    QVERIFY(!f.vm.isModified());
+}
+
+QTEST_MAIN(TestVmTables)
+#include "tst_vmtables.moc"
