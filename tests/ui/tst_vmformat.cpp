@@ -190,7 +190,7 @@ void TestVmFormat::fontSizeLadder()
     VmFixture f;
     f.setBody(paragraph({sized("abc", size)}));
     f.attach();
-    f.vm.selectAll();
+    f.canvasCaret().select(QTextCursor::Document);
     if (step > 0)
         f.vm.increaseFontSize();
     else
@@ -205,7 +205,7 @@ void TestVmFormat::letterSpacingAndWidthReachCanvas()
     VmFixture f;
     f.setBody(paragraph("abcdef"));
     f.attach();
-    f.vm.selectAll();
+    f.canvasCaret().select(QTextCursor::Document);
     f.vm.setLetterSpacing(-20);
     f.vm.setCharWidth(150.7);
     const QVariantMap c = canvasChar(f.canvas);
@@ -221,7 +221,7 @@ void TestVmFormat::canvasBoldIsOneUndoStep()
     f.setBody(paragraph("abc"), paragraph("def"));
     f.attach();
     const QByteArray before = f.json();
-    f.vm.selectAll();
+    f.canvasCaret().select(QTextCursor::Document);
     f.vm.toggleBold();
     QVERIFY(canvasChar(f.canvas).value("bold").toBool());
     f.writeBack();
