@@ -28,9 +28,17 @@ static bool finishCanvasTableEdit(BxEditorViewModel *q, BxDocument *document, bo
     return true;
 }
 
+// A grid the table model can hold: larger requests are refused rather than
+// allocated, on either path.
+static bool tableSizeAllowed(int rows, int cols)
+{
+    return rows > 0 && cols > 0 && rows <= BxTable::MaxRows && cols <= BxTable::MaxColumns
+        && qint64(rows) * cols <= BxTable::MaxCells;
+}
+
 void BxEditorViewModel::insertTable(int rows, int cols)
 {
-    if (d->readOnly || !document() || rows <= 0 || cols <= 0)
+    if (d->readOnly || !document() || !tableSizeAllowed(rows, cols))
         return;
     if (d->hasCanvas()) {
         finishCanvasTableEdit(this, document(),

@@ -582,7 +582,20 @@ void TestVmEdit::specialBlocksRefusedInFormMode()
     f.setBody(paragraph("a"));
     f.attach();
     f.vm.insertCodeBlock(QString());
+    f.vm.insertMath(QStringLiteral("x^2"));
     QVERIFY(f.vm.isModified());
+    f.writeBack();
+    bool math = false;
+    bool code = false;
+    for (int i = 0; i < f.body().blockCount(); ++i) {
+        const BxBlock *b = f.body().blockAt(i);
+        math = math
+            || (b->type() == BxBlockType::MathBlock
+                && static_cast<const BxMathBlock *>(b)->latex == QLatin1String("x^2"));
+        code = code || b->type() == BxBlockType::CodeBlock;
+    }
+    QVERIFY(math);
+    QVERIFY(code);
     f.vm.clearModified();
     f.vm.setFormModeEnabled(true);
     const QByteArray before = f.json();

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void toggleCaseCycle_data();
     void toggleCaseCycle();
     void builtInAndCustomStyles();
+    void canvasStyleCaseAndClear();
     void applyHeadingOnModelPath();
     void linkOnModelPath();
     void linkThroughCanvas();
@@ -360,6 +361,7 @@ void TestVmFormat::painterOnModelPath()
     source->paraFormat.alignment = 2;
     f.setBody(std::move(source), paragraph({run("plain"), run("text")}));
     f.caret(0, 0, 1);
+    f.vm.cursor()->setCharFormat(f.paragraphAt(0)->runs.at(0).charFormat); // the format at the caret
     QSignalSpy active(&f.vm, &BxEditorViewModel::formatPainterActiveChanged);
     f.vm.applyStoredFormat(); // inactive: nothing
     QCOMPARE(active.count(), 0);
@@ -455,6 +457,33 @@ void TestVmFormat::builtInAndCustomStyles()
     heading.displayName = QStringLiteral("제목 1");
     f.doc()->addStyle(heading);
     QCOMPARE(f.vm.availableStyles().last(), QStringLiteral("제목 1"));
+}
+
+void TestVmFormat::canvasStyleCaseAndClear()
+{
+    VmFixture f;
+    f.setBody(paragraph("hello world"), paragraph({run("bold", true)}));
+    f.attach();
+    f.canvasCaret().setPosition(0);
+    f.vm.applyStyle(QStringLiteral("Heading 1"));
+    f.vm.setAlignment(1);
+    QTextCursor &c = f.canvasCaret();
+    c.setPosition(0);
+    c.setPosition(11, QTextCursor::KeepAnchor);
+    f.vm.toggleCase();
+    QVERIFY(f.text()->toPlainText().startsWith(QLatin1String("Hello World")));
+    c.setPosition(12);
+    c.setPosition(16, QTextCursor::KeepAnchor);
+    f.vm.clearFormatting();
+    QVERIFY(!canvasChar(f.canvas).value("bold").toBool());
+    f.writeBack();
+    const BxParagraph *heading = f.paragraphAt(0);
+    QCOMPARE(heading->styleName, QStringLiteral("Heading 1"));
+    QCOMPARE(heading->paraFormat.alignment, 1);
+    QVERIFY(heading->runs.at(0).charFormat.bold);
+    QCOMPARE(heading->runs.at(0).charFormat.fontSize, 20.0);
+    QVERIFY(!f.paragraphAt(1)->runs.at(0).charFormat.bold);
+    QVERIFY(f.vm.isModified());
 }
 
 void TestVmFormat::applyHeadingOnModelPath()

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void canvasRowInsertReachesModel();
     void canvasRefusalLeavesDocumentUnmodified();
     void canvasUndoRestoresModel();
+    void canvasSortAndChartData();
+    void canvasPropertiesAndConversions();
     void tableProperties();
     void cellBorders();
     void cellEditsKeepRunAttributes();
@@ -90,6 +92,11 @@ void TestVmTables::rowIndexOutsideGridFallsBack()
 
     f.vm.deleteTableRow(); // row 7 does not exist: no clamping for deletion
     QCOMPARE(t->rowCount(), 4);
+
+    // A grid beyond what the table model holds is refused, not allocated.
+    f.vm.insertTable(100000, 100000);
+    f.vm.createTable(3000, 3000);
+    QCOMPARE(f.body().blockCount(), 1);
 
     VmFixture one;
     one.setBody(table({{"a", "b"}}));
@@ -365,6 +372,65 @@ void TestVmTables::canvasUndoRestoresModel()
     QVERIFY(f.json() != before);
     f.vm.undo();
     QCOMPARE(f.json(), before);
+}
+
+void TestVmTables::canvasSortAndChartData()
+{
+    VmFixture f;
+    f.setBody(table({{"key", "value"}, {"North", "1,200"}, {"", "7"}, {"x", "y"}}));
+    f.attach();
+    QTextTable *t = canvasTable(f.text());
+    f.canvasCaret() = t->cellAt(1, 1).firstCursorPosition();
+    const QVariantMap data = f.vm.tableChartData();
+    QCOMPARE(data.value("labels").toStringList(), QStringList({"North", "2"}));
+    const QVariantList values = data.value("values").toList();
+    QCOMPARE(values.size(), 2);
+    QCOMPARE(values.at(0).toDouble(), 1200.0);
+    QCOMPARE(values.at(1).toDouble(), 7.0);
+
+    VmFixture g;
+    g.setBody(table({{"n"}, {"1,000"}, {"200"}, {"35"}}));
+    QVERIFY(!g.vm.sortTableRows(-1, true, true)); // no canvas, no sorting
+    g.attach();
+    QTextTable *gt = canvasTable(g.text());
+    g.canvasCaret() = gt->cellAt(1, 0).firstCursorPosition();
+    QVERIFY(g.vm.sortTableRows(-1, true, true));
+    QVERIFY(g.vm.isModified());
+    g.writeBack();
+    BxTable *sorted = g.tableAt(0);
+    QCOMPARE(cellText(*sorted, 0, 0), QStringLiteral("n"));
+    QCOMPARE(cellText(*sorted, 1, 0), QStringLiteral("35"));
+    QCOMPARE(cellText(*sorted, 2, 0), QStringLiteral("200"));
+    QCOMPARE(cellText(*sorted, 3, 0), QStringLiteral("1,000"));
+}
+
+void TestVmTables::canvasPropertiesAndConversions()
+{
+    VmFixture f;
+    f.setBody(paragraph("a,b"), paragraph("c,d"), table({{"1", "2"}}));
+    f.attach();
+    QTextTable *t = canvasTable(f.text());
+    f.canvasCaret() = t->cellAt(0, 0).firstCursorPosition();
+    f.vm.setTableProperties({{"alignment", 1}, {"rowHeight", 15.0}});
+    f.vm.setCellBorderProperties({{"borderStyle", "dashed"}, {"cellBgColor", "#00ff00"}});
+    QCOMPARE(f.vm.cellBorderProperties().value("borderStyle").toString(), QStringLiteral("dashed"));
+    QCOMPARE(f.vm.cellBorderProperties().value("cellBgColor").toString(), QStringLiteral("#00ff00"));
+    f.writeBack();
+    BxTable *model = f.tableAt(f.body().blockCount() - 1);
+    QVERIFY(model);
+    QCOMPARE(model->properties.alignment, 1);
+    QCOMPARE(model->cellAt(0, 0)->bgColor, QColor(Qt::green));
+
+    QTextCursor &c = f.canvasCaret();
+    c.setPosition(0);
+    c.setPosition(7, QTextCursor::KeepAnchor); // "a,b" and "c,d"
+    f.vm.textToTable(QStringLiteral(","));
+    QCOMPARE(canvasTable(f.text(), 1) != nullptr, true);
+    f.writeBack();
+    BxTable *made = f.tableAt(0);
+    QVERIFY(made);
+    QCOMPARE(made->rowCount(), 2);
+    QCOMPARE(cellText(*made, 1, 1), QStringLiteral("d"));
 }
 
 void TestVmTables::tableProperties()
