@@ -3,7 +3,7 @@
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
-#include "ui/bxrunedits_p.h"
+#include "ui/bxparagraphedit.h"
 #include "ui/bxviewmodelcommands_p.h"
 
 #include "doc/bxdocument.h"
@@ -38,28 +38,15 @@ BxParagraph *cellParagraph(BxTableCell *cell, int index)
                                                             : nullptr;
 }
 
-// The run holding a text offset: the first whose range, both ends included,
-// contains it; else the first run.
-const BxRun *cellRunAtOffset(const BxParagraph &paragraph, int offset)
-{
-    int start = 0;
-    for (const BxRun &run : paragraph.runs) {
-        const int end = start + int(run.text.size());
-        if (start <= offset && offset <= end)
-            return &run;
-        start = end;
-    }
-    return paragraph.runs.isEmpty() ? nullptr : &paragraph.runs.first();
-}
-
 } // namespace
 
 QVariantMap BxEditorViewModel::getCellCharPropertiesAt(int sectionIdx, int blockIdx, int row, int col,
                                                        int paraInCell, int charOffset)
 {
     const BxParagraph *p = cellParagraph(cellAtIndex(document(), sectionIdx, blockIdx, row, col), paraInCell);
-    const BxRun *run = p ? cellRunAtOffset(*p, charOffset) : nullptr;
-    return run ? charFormatToMap(run->charFormat, true) : charFormatToMap(BxCharFormat(), false);
+    const int run = p ? runIndexAtOffset(*p, charOffset) : -1;
+    return run >= 0 ? charFormatToMap(p->runs.at(run).charFormat, true)
+                    : charFormatToMap(BxCharFormat(), false);
 }
 
 QVariantMap BxEditorViewModel::getCellParaPropertiesAt(int sectionIdx, int blockIdx, int row, int col,
@@ -110,7 +97,7 @@ bool BxEditorViewModel::deleteTextInCell(int sectionIdx, int blockIdx, int row, 
     if (!p || startOff >= p->plainText().size())
         return false;
     ModelEditScope edit(d.get());
-    RunEdit::removeRange(*p, startOff, endOff);
+    removeParagraphText(*p, startOff, endOff);
     edit.commit(tr("Delete"));
     d->endStructural();
     return true;
@@ -146,7 +133,7 @@ bool BxEditorViewModel::splitParagraphInCell(int sectionIdx, int blockIdx, int r
         return false;
     ModelEditScope edit(d.get());
     auto second = std::make_unique<BxParagraph>();
-    second->runs = RunEdit::takeRunsFrom(*p, charOffset);
+    second->runs = takeRunsFrom(*p, charOffset);
     cell->blocks.insert(cell->blocks.begin() + paraIdx + 1, std::move(second));
     edit.commit(tr("Split Paragraph"));
     d->endStructural();
