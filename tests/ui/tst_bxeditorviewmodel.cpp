@@ -111,6 +111,7 @@ private slots:
     void reflowWritesBackFirst();
     void reflowRefusedWhileReadOnly();
     void measureWidth();
+    void unknownLanguageFallsBackToKorean();
 };
 
 void TestBxEditorViewModel::initTestCase()
@@ -589,6 +590,17 @@ void TestBxEditorViewModel::measureWidth()
     setup.margins.left = 50;
     setup.margins.right = 62;
     QCOMPARE(vm.measureWidthDiagnostic(), 500.0);
+}
+
+void TestBxEditorViewModel::unknownLanguageFallsBackToKorean()
+{
+    BxEditorViewModel vm;
+    QSignalSpy spy(&vm, &BxEditorViewModel::languageChanged);
+    vm.setLanguage(QStringLiteral("xx"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(vm.language(), QStringLiteral("ko"));
+    // The tab keeps its Korean untitled name.
+    QCOMPARE(vm.fileName(), QStringLiteral("제목 없음"));
 }
 
 QTEST_MAIN(TestBxEditorViewModel)

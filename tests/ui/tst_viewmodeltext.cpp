@@ -29,6 +29,19 @@ public:
 };
 } // namespace brixo::Ui
 
+// Answers the two format queries of the canvas with fixed maps, to check how
+// the view model reads them.
+class FormatQueryCanvas : public QObject
+{
+    Q_OBJECT
+public:
+    QVariantMap charMap;
+    QVariantMap blockMap;
+public slots:
+    QVariantMap canvasCurrentCharFormat() const { return charMap; }
+    QVariantMap canvasCurrentBlockFormat() const { return blockMap; }
+};
+
 namespace {
 
 // A run spec: text plus a marker that makes its format recognisable.
@@ -134,6 +147,9 @@ private slots:
     void applyParaFormatIgnoresFirstLineIndent();
     void fontIdIsNeverNegative();
     void replacingContentClearsHistoryAndCaret();
+    void stateFromCanvasMaps_data();
+    void stateFromCanvasMaps();
+    void emptyCharMapChangesNothing();
 };
 
 void TestViewModelText::initTestCase()
@@ -565,6 +581,78 @@ void TestViewModelText::replacingContentClearsHistoryAndCaret()
     QCOMPARE(vm.getTextRange(0, 0, 0, 3), QStringLiteral("new"));
     vm.insertText(QStringLiteral("!"));
     QCOMPARE(vm.getTextRange(0, 0, 0, 4), QStringLiteral("!new"));
+}
+
+void TestViewModelText::stateFromCanvasMaps_data()
+{
+    QTest::addColumn<QVariantMap>("charMap");
+    QTest::addColumn<QVariantMap>("blockMap");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("expected");
+    const QVariantMap plain{{QStringLiteral("fontSize"), 10.0}};
+    QTest::newRow("width 0 reads 100")
+        << QVariantMap{{QStringLiteral("charWidth"), 0}} << QVariantMap()
+        << QByteArray("currentCharWidth") << QVariant(100);
+    QTest::newRow("spacing 0 reads 0")
+        << QVariantMap{{QStringLiteral("letterSpacing"), 0}} << QVariantMap()
+        << QByteArray("currentLetterSpacing") << QVariant(0);
+    QTest::newRow("spacing 60 at width 50")
+        << QVariantMap{{QStringLiteral("letterSpacing"), 60}, {QStringLiteral("charWidth"), 50}}
+        << QVariantMap() << QByteArray("currentLetterSpacing") << QVariant(20);
+    QTest::newRow("spacing 95 at width 100")
+        << QVariantMap{{QStringLiteral("letterSpacing"), 95}, {QStringLiteral("charWidth"), 100}}
+        << QVariantMap() << QByteArray("currentLetterSpacing") << QVariant(-5);
+    QTest::newRow("right and justify flags")
+        << plain << QVariantMap{{QStringLiteral("alignment"), int(Qt::AlignRight | Qt::AlignJustify)}}
+        << QByteArray("currentAlignment") << QVariant(2);
+    QTest::newRow("centre flag")
+        << plain << QVariantMap{{QStringLiteral("alignment"), int(Qt::AlignHCenter)}}
+        << QByteArray("currentAlignment") << QVariant(1);
+    QTest::newRow("transparent highlight")
+        << QVariantMap{{QStringLiteral("highlight"), QStringLiteral("#00000000")}} << QVariantMap()
+        << QByteArray("currentHighlightColor") << QVariant(QColor(Qt::transparent));
+    QTest::newRow("empty family reads the default style's")
+        << QVariantMap{{QStringLiteral("fontFamily"), QString()}} << QVariantMap()
+        << QByteArray("currentFontFamily") << QVariant(QStringLiteral("Default Face"));
+    QTest::newRow("empty bullet keeps the old one")
+        << plain << QVariantMap{{QStringLiteral("bulletKey"), QString()}}
+        << QByteArray("currentBullet") << QVariant(QStringLiteral("none"));
+    QTest::newRow("line spacing multiple")
+        << plain << QVariantMap{{QStringLiteral("lineSpacingMultiple"), 1.5}}
+        << QByteArray("currentLineSpacing") << QVariant(1.5);
+    QTest::newRow("zero size keeps the old one")
+        << QVariantMap{{QStringLiteral("fontSize"), 0.0}} << QVariantMap()
+        << QByteArray("currentFontSize") << QVariant(10.0);
+}
+
+void TestViewModelText::stateFromCanvasMaps()
+{
+    QFETCH(QVariantMap, charMap);
+    QFETCH(QVariantMap, blockMap);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, expected);
+    BxEditorViewModel vm;
+    vm.document()->defaultStyle().charFormat.fontFamily = QStringLiteral("Default Face");
+    FormatQueryCanvas canvas;
+    canvas.charMap = charMap;
+    canvas.blockMap = blockMap;
+    vm.setCanvas(&canvas);
+    vm.refreshFormatStateFromCanvas();
+    QCOMPARE(vm.property(property.constData()), expected);
+    vm.setCanvas(nullptr);
+}
+
+void TestViewModelText::emptyCharMapChangesNothing()
+{
+    BxEditorViewModel vm;
+    FormatQueryCanvas canvas;
+    canvas.blockMap = {{QStringLiteral("alignment"), int(Qt::AlignHCenter)}};
+    vm.setCanvas(&canvas);
+    QSignalSpy format(&vm, &BxEditorViewModel::formatChanged);
+    vm.refreshFormatStateFromCanvas();
+    QCOMPARE(format.count(), 0);
+    QCOMPARE(vm.currentAlignment(), 0);
+    vm.setCanvas(nullptr);
 }
 
 QTEST_MAIN(TestViewModelText)
