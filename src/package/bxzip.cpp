@@ -653,6 +653,10 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
     if (out.write(central) != central.size() || out.write(end) != end.size())
         return fail(out.errorString());
 
+    // QSaveFile::commit reports success over a short final write (a full
+    // disk taking part of the buffer): the flush is checked on its own.
+    if (!out.flush())
+        return fail(QStringLiteral("Cannot write ZIP file: %1 (%2)").arg(zipPath, out.errorString()));
     if (!out.commit()) {
         setError(error, QStringLiteral("Cannot replace %1 (%2)").arg(zipPath, out.errorString()));
         return false;

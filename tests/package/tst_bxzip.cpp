@@ -2,6 +2,7 @@
 #include "package/bxzip_p.h"
 
 #include "bxcorpus.h"
+#include "bxwritelimit.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -203,6 +204,7 @@ private slots:
     void writerErrors();
     void hiddenFilesArePacked();
     void failedPackKeepsOldArchive();
+    void shortFinalWriteFailsThePack();
     void tooManyEntriesRefused();
     void archiveOver4GiBRefused();
 
@@ -920,6 +922,38 @@ void TestBxZip::corpusPackages()
         QCOMPARE(again, parts);
         QFile::remove(repacked);
     }
+}
+
+
+// A disk that takes only part of the last buffered write: the archive is not
+// reported as written, and the old file stays.
+void TestBxZip::shortFinalWriteFailsThePack()
+{
+    QTemporaryDir target;
+    const QString zip = target.filePath("report.docx");
+    const QByteArray old = "the user's previous document";
+    QVERIFY(writeFile(zip, old));
+    QTemporaryDir src;
+    // Two stored pictures of bytes no compressor shrinks: an archive of about
+    // 10 KiB, all of it still in the file's write buffer when it is committed.
+    for (const char *name : {"a.png", "b.png"}) {
+        QByteArray noise(5000, Qt::Uninitialized);
+        quint32 state = quint32(qHash(QByteArray(name)));
+        for (char &c : noise) {
+            state = state * 1103515245u + 12345u;
+            c = char(state >> 24);
+        }
+        QVERIFY(writeFile(src.filePath(name), noise));
+    }
+    const BxWriteLimit::Outcome outcome = BxWriteLimit::runLimited(zip, 8 * 1024, [&](const QString &path) {
+        QString error;
+        const bool packed = createZip(src.path(), path, &error);
+        return std::pair<bool, QString>(packed, error);
+    });
+    QVERIFY(outcome.finished);
+    QVERIFY2(!outcome.saved, "a pack cut short by the disk reported success");
+    QVERIFY(!outcome.error.isEmpty());
+    QCOMPARE(readFile(zip), old);
 }
 
 QTEST_GUILESS_MAIN(TestBxZip)

@@ -81,7 +81,9 @@ bool writeUtf8File(const QString &path, const QString &text, QString *error)
         return false;
     }
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // The flush is checked on its own: commit would report success over a
+    // short final write.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         *error = QStringLiteral("Write error: %1").arg(file.errorString());
         file.cancelWriting();
         return false;

@@ -98,8 +98,8 @@ bool BxOdtWriterPrivate::finishPart(QFile &file, const QXmlStreamWriter *writer,
                                     const QString &part)
 {
     const bool streamFailed = writer && writer->hasError();
-    file.flush();
-    const bool fileFailed = file.error() != QFileDevice::NoError;
+    // A short write leaves no error code behind: the flush's answer counts.
+    const bool fileFailed = !file.flush() || file.error() != QFileDevice::NoError;
     if (streamFailed || fileFailed) {
         lastError = QStringLiteral("Cannot write %1: %2")
                         .arg(part, fileFailed ? file.errorString()
@@ -255,7 +255,7 @@ bool BxOdtWriterPrivate::writeMeta(const BxDocument &document, const QString &di
     const BxDocumentMetadata &metadata = document.metadata();
     auto text = [&](const QString &ns, const char *name, const QString &value) {
         if (!value.isEmpty())
-            writer.writeTextElement(ns, QString::fromLatin1(name), value);
+            writer.writeTextElement(ns, QString::fromLatin1(name), xmlSafeText(value));
     };
     text(kNsDc, "title", metadata.title);
     text(kNsDc, "creator", metadata.author);
@@ -270,7 +270,7 @@ bool BxOdtWriterPrivate::writeMeta(const BxDocument &document, const QString &di
     if (document.sectionCount() > 0 && !document.section(0)->pageSetup.watermarkText.isEmpty()) {
         writer.writeStartElement(kNsMeta, QStringLiteral("user-defined"));
         writer.writeAttribute(kNsMeta, QStringLiteral("name"), QStringLiteral("bx-watermark"));
-        writer.writeCharacters(document.section(0)->pageSetup.watermarkText);
+        writer.writeCharacters(xmlSafeText(document.section(0)->pageSetup.watermarkText));
         writer.writeEndElement();
     }
     writer.writeEndElement();

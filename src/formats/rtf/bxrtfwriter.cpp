@@ -471,7 +471,9 @@ bool BxRtfWriter::write(const BxDocument &doc, const QString &path)
         return false;
     }
     const QByteArray bytes = toRtf(doc).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // The flush is checked on its own: commit would report success over a
+    // short final write.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         m_lastError = QStringLiteral("Cannot write file: %1 (%2)").arg(path, file.errorString());
         file.cancelWriting();
         return false;

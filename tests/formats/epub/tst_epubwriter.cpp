@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include "bxwritelimit.h"
+
 using namespace brixo::Doc;
 using brixo::Epub::BxEpubParser;
 using brixo::Epub::BxEpubWriter;
@@ -88,6 +90,8 @@ private slots:
     void textXmlForbidsIsLeftOut();
     void roundTripKeepsZeroMarginsHeadingItemsAndExactSizes();
     void svgCarriesItsNamespace();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
 };
 
 void TestEpubWriter::goldenChapterAndPackage()
@@ -229,6 +233,30 @@ void TestEpubWriter::svgCarriesItsNamespace()
         }
     }
     QCOMPARE(svgElements, 4);
+}
+
+
+// A save that runs out of room says so and leaves the old file byte for byte,
+// whether the parts are larger than the limit but pack small, or the file
+// itself is.
+void TestEpubWriter::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
+    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+}
+
+void TestEpubWriter::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, text);
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    paragraph->runs.append(run);
+    doc.addSection()->addBlock(std::move(paragraph));
+    QTemporaryDir dir;
+    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxEpubWriter, doc, dir.filePath(QStringLiteral("old.epub")), 8 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestEpubWriter)

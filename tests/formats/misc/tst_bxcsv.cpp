@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "bxwritelimit.h"
+
 using namespace brixo::Doc;
 using namespace brixo::Misc;
 using namespace bxtest;
@@ -27,6 +29,8 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
 };
 
 static const BxTable *tableOf(const BxDocument &doc)
@@ -149,6 +153,30 @@ void TestBxCsv::tsvSavesWithCommas()
     const auto doc = BxCsvParser().open(path);
     QVERIFY(doc);
     QCOMPARE(BxCsvWriter::toCsv(*doc), QStringLiteral("a,b\r\n1,2\r\n"));
+}
+
+
+// A save that runs out of room says so and leaves the old file byte for byte,
+// whether the parts are larger than the limit but pack small, or the file
+// itself is.
+void TestBxCsv::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
+    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+}
+
+void TestBxCsv::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, text);
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    paragraph->runs.append(run);
+    doc.addSection()->addBlock(std::move(paragraph));
+    QTemporaryDir dir;
+    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxCsvWriter, doc, dir.filePath(QStringLiteral("old.csv")), 8 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestBxCsv)

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "bxwritelimit.h"
+
 using namespace brixo::Doc;
 using namespace brixo::Misc;
 using namespace bxtest;
@@ -29,6 +31,8 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
 };
 
 void TestBxTextFormats::encodingVerdict_data()
@@ -143,6 +147,30 @@ void TestBxTextFormats::oversizedFilesAreRefused()
     BxTextParser parser;
     QVERIFY(!parser.open(path));
     QVERIFY(parser.lastError().startsWith(QStringLiteral("File too large: ")));
+}
+
+
+// A save that runs out of room says so and leaves the old file byte for byte,
+// whether the parts are larger than the limit but pack small, or the file
+// itself is.
+void TestBxTextFormats::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
+    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+}
+
+void TestBxTextFormats::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, text);
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    paragraph->runs.append(run);
+    doc.addSection()->addBlock(std::move(paragraph));
+    QTemporaryDir dir;
+    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxTextWriter, doc, dir.filePath(QStringLiteral("old.txt")), 8 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestBxTextFormats)

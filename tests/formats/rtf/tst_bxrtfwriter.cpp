@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "bxwritelimit.h"
+
 using namespace brixo::Doc;
 using brixo::Rtf::BxRtfParser;
 using brixo::Rtf::BxRtfWriter;
@@ -32,6 +34,8 @@ private slots:
     void eachSectionKeepsItsHeaders();
     void writeFailureIsReported();
     void writeReplacesTheFile();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
 };
 
 static BxParagraph *addParagraph(std::vector<std::unique_ptr<BxBlock>> &blocks, const QString &text,
@@ -330,6 +334,30 @@ void TestBxRtfWriter::writeReplacesTheFile()
     QVERIFY(back);
     QCOMPARE(back->filePath(), path);
     QCOMPARE(static_cast<const BxParagraph *>(back->section(0)->blockAt(0))->plainText(), QStringLiteral("new"));
+}
+
+
+// A save that runs out of room says so and leaves the old file byte for byte,
+// whether the parts are larger than the limit but pack small, or the file
+// itself is.
+void TestBxRtfWriter::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
+    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+}
+
+void TestBxRtfWriter::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, text);
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    paragraph->runs.append(run);
+    doc.addSection()->addBlock(std::move(paragraph));
+    QTemporaryDir dir;
+    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxRtfWriter, doc, dir.filePath(QStringLiteral("old.rtf")), 8 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestBxRtfWriter)
