@@ -129,7 +129,7 @@ bool BxDocxWriterPrivate::writePartRelationships(const QString &dir, const QStri
     }
     rx.writeEndElement();
     rx.writeEndDocument();
-    return !rx.hasError();
+    return finishPart(rels, &rx, relsPath.mid(dir.size() + 1));
 }
 
 bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
@@ -204,8 +204,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     xml.writeEndDocument();
     inDocumentPart = savedInDocument;
     partHyperlinks = savedLinks;
-    file.close();
-    const bool ok = !xml.hasError();
+    const bool ok = finishPart(file, &xml, QStringLiteral("word/") + partName);
     headerFooterMedia.append(media);
     if (!writePartRelationships(dir, partName, media, links))
         return false;

@@ -179,8 +179,7 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
     xml.writeEndDocument();
     baseRunFormat = savedBase;
     partHyperlinks = savedLinks;
-    file.close();
-    if (xml.hasError())
+    if (!finishPart(file, &xml, partName))
         return false;
     return writePartRelationships(dir, partName.mid(5), {}, links);
 }
@@ -225,7 +224,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError();
+    return finishPart(file, &xml, QStringLiteral("word/comments.xml"));
 }
 
 } // namespace brixo::Docx

@@ -288,7 +288,7 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError();
+    return finishPart(file, &xml, QStringLiteral("word/numbering.xml"));
 }
 
 bool BxDocxWriterPrivate::writeNumberingRelsPart(const QString &dir)
@@ -316,7 +316,7 @@ bool BxDocxWriterPrivate::writeNumberingRelsPart(const QString &dir)
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError();
+    return finishPart(file, &xml, QStringLiteral("word/_rels/numbering.xml.rels"));
 }
 
 } // namespace brixo::Docx

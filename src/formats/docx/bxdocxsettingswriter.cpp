@@ -61,7 +61,7 @@ bool BxDocxWriterPrivate::writeSettingsPart(const QString &dir)
         xml.writeEmptyElement(w, QStringLiteral("evenAndOddHeaders"));
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError();
+    return finishPart(file, &xml, QStringLiteral("word/settings.xml"));
 }
 
 QByteArray patchKeptSettings(const QByteArray &bytes, bool wanted)

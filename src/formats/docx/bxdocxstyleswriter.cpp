@@ -237,7 +237,7 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     xml.writeEndDocument();
     baseRunFormat = savedBase;
     writingStyleDefinition = false;
-    return !xml.hasError();
+    return finishPart(file, &xml, QStringLiteral("word/styles.xml"));
 }
 
 } // namespace brixo::Docx

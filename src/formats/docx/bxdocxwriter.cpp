@@ -283,9 +283,43 @@ QStringList BxDocxWriterPrivate::generatedNoteTypes() const
     return types;
 }
 
+bool BxDocxWriterPrivate::finishPart(QFile &file, const QXmlStreamWriter *xml, const QString &part)
+{
+    const bool streamFailed = xml && xml->hasError();
+    // A short write leaves no error code behind: the flush's answer counts.
+    const bool fileFailed = !file.flush() || file.error() != QFileDevice::NoError;
+    if (streamFailed || fileFailed) {
+        lastError = QStringLiteral("Failed to write %1: %2")
+                        .arg(part, fileFailed ? file.errorString() : QStringLiteral("the XML could not be written"));
+        file.close();
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        lastError = QStringLiteral("Failed to write %1: %2").arg(part, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool BxDocxWriterPrivate::writeBinaryPart(const QString &path, const QByteArray &bytes, const QString &part)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        lastError = QStringLiteral("Failed to create %1: %2").arg(part, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        lastError = QStringLiteral("Failed to write %1: %2").arg(part, file.errorString());
+        return false;
+    }
+    return finishPart(file, nullptr, part);
+}
+
 // Writes a kept part below the package folder. Kept names come from another
-// program's package: a name that would leave the folder is refused here even
-// though the ZIP layer already drops such names when reading.
+// program's package: a name that would leave the folder is refused here (and
+// skipped) even though the ZIP layer already drops such names when reading.
+// False only when a part that should be written could not be.
 bool BxDocxWriterPrivate::copyKeptPart(const QString &dir, const QString &name,
                                        const QByteArray &bytes, bool overwrite)
 {
@@ -293,16 +327,14 @@ bool BxDocxWriterPrivate::copyKeptPart(const QString &dir, const QString &name,
     const QString target = cleanAbsolutePath(dir + QLatin1Char('/') + name);
     if (name.isEmpty() || QDir::isAbsolutePath(name) || name.contains(QLatin1Char('\\'))
         || !relativePathInside(root, target))
-        return false;
+        return true;
     if (!overwrite && QFileInfo::exists(target))
+        return true;
+    if (!QDir().mkpath(QFileInfo(target).path())) {
+        lastError = QStringLiteral("Failed to create the folder of %1").arg(name);
         return false;
-    if (!QDir().mkpath(QFileInfo(target).path()))
-        return false;
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(bytes);
-    return true;
+    }
+    return writeBinaryPart(target, bytes, name);
 }
 
 bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPath)
@@ -353,8 +385,10 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     // Only a package that was DOCX is copied back as it stood; the kept parts
     // of another format would be foreign files inside the package.
     if (!modified) {
-        for (const QString &name : keptNames)
-            copyKeptPart(dirPath, name, doc.originalPart(name), true);
+        for (const QString &name : keptNames) {
+            if (!copyKeptPart(dirPath, name, doc.originalPart(name), true))
+                return false;
+        }
     }
     auto needed = [&](const char *part) {
         return modified || !QFileInfo::exists(root.filePath(QLatin1String(part)));
@@ -441,11 +475,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         document = nullptr;
         if (abandonWrite)
             return false;
-        if (xml.hasError()) {
-            lastError = QStringLiteral("XML write error in document.xml");
+        if (!finishPart(file, &xml, QStringLiteral("word/document.xml")))
             return false;
-        }
-        file.close();
 
         // Kept parts that the generated package replaces (the old main part, its
         // headers, footers, notes, comments, numbering, styles and pictures) would
@@ -473,9 +504,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
             for (const BxDocxMedia &m : *list) {
                 if (m.bytes.isEmpty())
                     continue;
-                QFile out(root.filePath(QStringLiteral("word/") + m.target));
-                if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    out.write(m.bytes);
+                if (!writeBinaryPart(root.filePath(QStringLiteral("word/") + m.target), m.bytes,
+                                     QStringLiteral("word/") + m.target))
+                    return false;
             }
         }
         if (!numberingMedia.isEmpty() && !writeNumberingRelsPart(dirPath))
@@ -499,8 +530,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         return false;
 
     for (const QString &name : keptNames) {
-        if (isStandardPackagePart(name) && !replacedKeptParts.contains(name))
-            copyKeptPart(dirPath, name, doc.originalPart(name), false);
+        if (isStandardPackagePart(name) && !replacedKeptParts.contains(name)
+            && !copyKeptPart(dirPath, name, doc.originalPart(name), false))
+            return false;
     }
 
     if (!writeSettings) {
@@ -509,8 +541,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
             const QByteArray bytes = settings.readAll();
             settings.close();
             const QByteArray patched = patchKeptSettings(bytes, evenAndOddHeaders);
-            if (patched != bytes && settings.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                settings.write(patched);
+            if (patched != bytes
+                && !writeBinaryPart(settings.fileName(), patched, QStringLiteral("word/settings.xml")))
+                return false;
         }
     }
     return true;
@@ -543,7 +576,7 @@ bool BxDocxWriterPrivate::writePackageRelationships(const QString &dir)
         QStringLiteral("docProps/core.xml"));
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError();
+    return finishPart(file, &xml, QStringLiteral("_rels/.rels"));
 }
 
 bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocument &doc)
@@ -584,7 +617,7 @@ bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocume
     date("dcterms:modified", m.modified);
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError();
+    return finishPart(file, &xml, QStringLiteral("docProps/core.xml"));
 }
 
 bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument &doc)
@@ -704,7 +737,7 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError();
+    return finishPart(file, &xml, QStringLiteral("[Content_Types].xml"));
 }
 
 bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
@@ -753,7 +786,7 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError();
+    return finishPart(file, &xml, QStringLiteral("word/_rels/document.xml.rels"));
 }
 
 // ---------------------------------------------------------------- public class

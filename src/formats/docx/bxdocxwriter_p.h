@@ -153,6 +153,11 @@ public:
     QStringList generatedNoteTypes() const;
     bool copyKeptPart(const QString &dir, const QString &name, const QByteArray &bytes,
                       bool overwrite);
+    // Flushes and closes a written part; false with lastError set when the
+    // stream or the file failed (a full disk among them).
+    bool finishPart(QFile &file, const QXmlStreamWriter *xml, const QString &part);
+    // Writes `bytes` as the file `path` (named `part` in lastError).
+    bool writeBinaryPart(const QString &path, const QByteArray &bytes, const QString &part);
 
     // Document part and body
     void writeDocumentPart(QXmlStreamWriter &xml, const BxDocument &doc);

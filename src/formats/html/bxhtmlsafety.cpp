@@ -33,6 +33,42 @@ QString safeLinkTarget(const QString &url)
     return isUnsafeLinkTarget(url) ? QString() : url;
 }
 
+QString writableLinkTarget(const QString &url)
+{
+    const QString trimmed = url.trimmed();
+    if (trimmed.startsWith(QLatin1Char('#')))
+        return trimmed.size() > 1 ? trimmed : QString();
+    const int colon = int(trimmed.indexOf(QLatin1Char(':')));
+    if (colon <= 0)
+        return QString();
+    const QString scheme = trimmed.left(colon).toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+        || scheme == QLatin1String("mailto"))
+        return trimmed;
+    return QString();
+}
+
+QString cssString(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out.append(QLatin1Char('\''));
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0 || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) {
+            continue; // nothing a style sheet or XML could hold
+        } else if (u < 0x20 || u == 0x7F || u == u'\'' || u == u'"' || u == u'\\') {
+            // Only a quote, a backslash or a line end can leave a CSS string;
+            // a hexadecimal escape ends at the space that follows it.
+            out.append(QLatin1Char('\\') + QString::number(u, 16) + QLatin1Char(' '));
+        } else {
+            out.append(c);
+        }
+    }
+    out.append(QLatin1Char('\''));
+    return out;
+}
+
 QString pictureMimeTypeForName(const QString &fileName)
 {
     const QString lower = fileName.toLower();

@@ -21,6 +21,17 @@ bool isUnsafeLinkTarget(const QString &url);
 // The link target, or an empty text when it is unsafe.
 QString safeLinkTarget(const QString &url);
 
+// The link target when a written page may link to it, or an empty text: only
+// "http:", "https:" and "mailto:" links (any letter case) and links inside the
+// page ("#name") are written. An allow list rather than the deny list above,
+// since a page that we write should not point anywhere else.
+QString writableLinkTarget(const QString &url);
+
+// `text` as a quoted CSS string ('...'): quotes, backslashes, line ends and
+// other control characters are written as CSS escapes, so that a hostile font
+// name cannot close the string and add declarations of its own.
+QString cssString(const QString &text);
+
 // The MIME type that the picture file name's extension names (png, jpg,
 // jpeg, gif, bmp, svg, webp), or an empty text for any other extension.
 QString pictureMimeTypeForName(const QString &fileName);

@@ -124,7 +124,7 @@ QString bulletListStyle(const BxParaFormat &f)
     case 2: return QStringLiteral("circle");
     case 3: return QStringLiteral("square");
     case 4: return QStringLiteral("'-'");
-    case 5: return QStringLiteral("'%1'").arg(htmlEscape(f.bulletCustomChar));
+    case 5: return htmlEscape(cssString(f.bulletCustomChar));
     default: return QString();
     }
 }
@@ -328,7 +328,9 @@ bool BxHtmlWriter::write(const BxDocument &document, const QString &path)
         return false;
     }
     const QByteArray bytes = Impl::toHtml(document).toUtf8();
-    if (file.write(bytes) != bytes.size()) {
+    // The flush is checked on its own: commit would report success over a
+    // short final write.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         d->lastError = QStringLiteral("Cannot write file: %1 (%2)").arg(path, file.errorString());
         file.cancelWriting();
         return false;
@@ -517,11 +519,11 @@ QString BxHtmlWriter::Impl::escapeAttribute(const QString &text)
 QString BxHtmlWriter::Impl::charFormatCss(const BxCharFormat &f)
 {
     QStringList css;
-    // Family names are escaped: they go into an attribute value.
+    // Family names are CSS strings inside an attribute value: escaped for both.
     if (!f.fontFamily.isEmpty())
-        css << QStringLiteral("font-family:'%1'").arg(htmlEscape(f.fontFamily));
+        css << QStringLiteral("font-family:%1").arg(htmlEscape(cssString(f.fontFamily)));
     if (!f.latinFontFamily.isEmpty())
-        css << QStringLiteral("-bx-latin-font:'%1'").arg(htmlEscape(f.latinFontFamily));
+        css << QStringLiteral("-bx-latin-font:%1").arg(htmlEscape(cssString(f.latinFontFamily)));
     if (f.fontSize > 0)
         css << QStringLiteral("font-size:%1pt").arg(shortNumber(f.fontSize));
     if (f.bold)
@@ -577,7 +579,7 @@ QString BxHtmlWriter::Impl::runToHtml(const BxRun &run)
         content = QLatin1String("<sup>") + content + QLatin1String("</sup>");
     else if (run.charFormat.verticalAlign == 2)
         content = QLatin1String("<sub>") + content + QLatin1String("</sub>");
-    const QString link = safeLinkTarget(run.linkUrl);
+    const QString link = writableLinkTarget(run.linkUrl);
     if (!link.isEmpty()) {
         QString open = QStringLiteral("<a href=\"%1\"").arg(htmlEscape(link));
         if (!run.bookmarkName.isEmpty())

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QXmlStreamWriter>
 
+#include "bxwritelimit.h"
+
 using namespace brixo::Doc;
 using namespace brixo::Docx;
 using namespace DocxWriterCheck;
@@ -103,6 +105,8 @@ private slots:
     void drawingIdsUniqueAcrossPackage();
     void outlineLevelsBeyondHeadingsWritten();
     void checkboxCaptionKept();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
 };
 
 void TestDocxWriter::golden_data()
@@ -586,6 +590,30 @@ void TestDocxWriter::checkboxCaptionKept()
     // The caption follows the field; the box glyph is the field's own.
     QVERIFY2(document.contains(QStringLiteral("<w:t xml:space=\"preserve\"> agreed</w:t>")), qPrintable(document));
     QVERIFY(!document.contains(QChar(0x2611)));
+}
+
+
+// A save that runs out of room says so and leaves the old file byte for byte,
+// whether the parts are larger than the limit but pack small, or the file
+// itself is.
+void TestDocxWriter::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
+    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+}
+
+void TestDocxWriter::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, text);
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    paragraph->runs.append(run);
+    doc.addSection()->addBlock(std::move(paragraph));
+    QTemporaryDir dir;
+    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxDocxWriter, doc, dir.filePath(QStringLiteral("old.docx")), 8 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriter)

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "bxwritelimit.h"
+
 #include <functional>
 
 using namespace brixo::Doc;
@@ -84,6 +86,10 @@ private slots:
     void markupIsEscaped();
     void unsafeLinksAreDropped();
     void failedWriteKeepsTarget();
+    void onlyWebMailAndPageLinksAreWritten_data();
+    void onlyWebMailAndPageLinksAreWritten();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
 };
 
 // The whole text of a small document against its expected file.
@@ -238,7 +244,27 @@ void TestHtmlWriter::markupIsEscaped_data()
         r.charFormat.fontFamily = QStringLiteral("A\" onmouseover=\"y");
         p->runs << r;
         s.addBlock(std::move(p));
-    }) << QStringLiteral("\" onmouseover=\"") << QStringLiteral("font-family:'A&quot; onmouseover=&quot;y'");
+    }) << QStringLiteral("\" onmouseover=\"") << QStringLiteral("font-family:'A\\22  onmouseover=\\22 y'");
+    QTest::newRow("font name cannot add declarations") << Builder([](BxDocument &, BxSection &s) {
+        auto p = paragraph(QString());
+        BxRun r = run(QStringLiteral("x"));
+        r.charFormat.fontFamily = QStringLiteral("x';background:url(http://evil.example/a.png);'");
+        p->runs << r;
+        s.addBlock(std::move(p));
+    }) << QStringLiteral("';background") << QStringLiteral("font-family:'x\\27 ;background:url(http://evil.example/a.png);\\27 '");
+    QTest::newRow("latin font name") << Builder([](BxDocument &, BxSection &s) {
+        auto p = paragraph(QString());
+        BxRun r = run(QStringLiteral("x"));
+        r.charFormat.latinFontFamily = QStringLiteral("y\\';color:red");
+        p->runs << r;
+        s.addBlock(std::move(p));
+    }) << QStringLiteral("';color") << QStringLiteral("-bx-latin-font:'y\\5c \\27 ;color:red'");
+    QTest::newRow("custom bullet") << Builder([](BxDocument &, BxSection &s) {
+        auto p = paragraph(QStringLiteral("item"));
+        p->paraFormat.bulletType = 5;
+        p->paraFormat.bulletCustomChar = QStringLiteral("';background:red;'");
+        s.addBlock(std::move(p));
+    }) << QStringLiteral("';background") << QStringLiteral("list-style-type:'\\27 ;background:red;\\27 '");
     QTest::newRow("code language") << Builder([](BxDocument &, BxSection &s) {
         auto code = std::make_unique<BxCodeBlock>();
         code->code = QStringLiteral("x");
@@ -301,16 +327,69 @@ void TestHtmlWriter::failedWriteKeepsTarget()
     QVERIFY(writer.lastError().contains(dir.path()));
     QVERIFY(!writer.write(doc, dir.filePath(QStringLiteral("missing/out.html"))));
 
+    // An old file at the target under a full disk: see failedSaveKeepsOldFile.
     const QString target = dir.filePath(QStringLiteral("out.html"));
     QVERIFY(writeFile(target, "old"));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool ok = writer.write(doc, target);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (ok)
-        QSKIP("running with rights that ignore folder permissions");
-    QCOMPARE(readFile(target), QByteArray("old"));
     QVERIFY(writer.write(doc, target));
     QVERIFY(readFile(target).contains("<p>"));
+}
+
+
+// A save that runs out of room says so and leaves the old file byte for byte,
+// whether the parts are larger than the limit but pack small, or the file
+// itself is.
+void TestHtmlWriter::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
+    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+}
+
+void TestHtmlWriter::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, text);
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    paragraph->runs.append(run);
+    doc.addSection()->addBlock(std::move(paragraph));
+    QTemporaryDir dir;
+    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxHtmlWriter, doc, dir.filePath(QStringLiteral("old.html")), 8 * 1024);
+}
+
+
+void TestHtmlWriter::onlyWebMailAndPageLinksAreWritten_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("http") << "http://a.example/x" << true;
+    QTest::newRow("https upper case") << "HTTPS://a.example/" << true;
+    QTest::newRow("mailto") << "mailto:someone@a.example" << true;
+    QTest::newRow("in the page") << "#part2" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("ftp") << "ftp://a.example/" << false;
+    QTest::newRow("custom scheme") << "ms-settings:privacy" << false;
+    QTest::newRow("relative file") << "other.html" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+}
+
+// Links are written only for the web, mail and places inside the page.
+void TestHtmlWriter::onlyWebMailAndPageLinksAreWritten()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, written);
+    BxDocument doc;
+    auto p = paragraph(QString());
+    BxRun r = run(QStringLiteral("linked"));
+    r.linkUrl = url;
+    p->runs << r;
+    doc.addSection()->addBlock(std::move(p));
+    const QString html = BxHtmlWriter::toHtml(doc);
+    QCOMPARE(html.contains(QStringLiteral("href=")), written);
+    QVERIFY(html.contains(QStringLiteral("linked")));
+    if (written)
+        QVERIFY(html.contains(QStringLiteral("href=\"%1\"").arg(url)));
 }
 
 QTEST_GUILESS_MAIN(TestHtmlWriter)
