@@ -90,7 +90,7 @@ QByteArray shortManifest()
 }
 
 // One transparent pixel, the fixed preview picture.
-QByteArray previewImage()
+QByteArray transparentPixelPng()
 {
     return QByteArray::fromHex("89504E470D0A1A0A0000000D4948445200000001000000010806000000"
                                "1F15C4890000000A49444154789C63000100000500010D0A2DB40000"
@@ -275,6 +275,11 @@ bool BxHwpxWriter::write(const BxDocument &document, const QString &path)
     return true;
 }
 
+void BxHwpxWriter::setPreviewImage(const QByteArray &png)
+{
+    d->previewImage = mimeTypeFromImageBytes(png) == u"image/png" ? png : QByteArray();
+}
+
 bool BxHwpxWriter::writeToDir(const BxDocument &document, const QString &dir)
 {
     return d->writeToDir(document, dir);
@@ -316,10 +321,12 @@ bool BxHwpxWriterPrivate::finishXmlFile(QXmlStreamWriter &writer, QFile &file, c
 
 bool BxHwpxWriterPrivate::writePart(const QString &name, const QByteArray &bytes)
 {
-    // A kept part wins over the fixed text, except the preview text of a
-    // modified document, which must show its present text.
+    // A kept part wins over the fixed text, except the preview of a modified
+    // document, which must show its present content.
     QByteArray data = bytes;
-    const bool keptAllowed = !(name == u"Preview/PrvText.txt" && document->isModified());
+    // The manifest as well: the source's would name files that are gone.
+    const bool keptAllowed = !((name.startsWith(u"Preview/") || name == u"META-INF/manifest.xml")
+                               && document->isModified());
     if (keptAllowed) {
         const QByteArray kept = document->originalPart(name);
         if (!kept.isEmpty())
@@ -342,6 +349,22 @@ bool BxHwpxWriterPrivate::writePart(const QString &name, const QByteArray &bytes
         return false;
     }
     return true;
+}
+
+// The preview picture: the caller's thumbnail when it gave one; else the
+// source's picture while the document is as it was read; else, for a modified
+// document that had one, none at all (it would show content that is gone);
+// else the fixed transparent pixel.
+bool BxHwpxWriterPrivate::writePreviewImage()
+{
+    const QString name = QStringLiteral("Preview/PrvImage.png");
+    if (!previewImage.isEmpty()) {
+        QDir().mkpath(packageRoot + QStringLiteral("/Preview"));
+        return writeFileBytes(packageRoot + u'/' + name, previewImage);
+    }
+    if (document->isModified() && !document->originalPart(name).isEmpty())
+        return true;
+    return writePart(name, transparentPixelPng());
 }
 
 bool BxHwpxWriterPrivate::writeKeptOrGenerated(const QString &name,
@@ -535,7 +558,7 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
             continue;
         if (name.startsWith(u"BinData/") && newIds.contains(QFileInfo(name).completeBaseName()))
             continue;
-        if (name == u"Preview/PrvText.txt" && modified)
+        if ((name == u"Preview/PrvText.txt" || name == u"Preview/PrvImage.png") && modified)
             continue;
         const QString target = dir + u'/' + name;
         if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
@@ -557,7 +580,7 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     ok = writePart(QStringLiteral("settings.xml"), settingsXml())
          && writePart(QStringLiteral("META-INF/container.rdf"), containerRdf())
          && writePart(QStringLiteral("Preview/PrvText.txt"), previewText())
-         && writePart(QStringLiteral("Preview/PrvImage.png"), previewImage())
+         && writePreviewImage()
          && writePart(QStringLiteral("META-INF/container.xml"), fullContainer())
          && writePart(QStringLiteral("META-INF/manifest.xml"), fullManifest());
     if (!ok)
@@ -655,8 +678,30 @@ bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
     w.writeAttribute(QStringLiteral("unique-identifier"), QStringLiteral("brixoPennix"));
     w.writeStartElement(QStringLiteral("opf:metadata"));
-    w.writeTextElement(QStringLiteral("opf:title"), document->metadata().title);
+    const BxDocumentMetadata &metadata = document->metadata();
+    w.writeTextElement(QStringLiteral("opf:title"), xmlSafeText(metadata.title));
     w.writeTextElement(QStringLiteral("opf:language"), QStringLiteral("ko"));
+    // The rest of the package information as the format keeps it: named
+    // text entries, the dates in UTC.
+    const auto meta = [&](const char *name, const QString &value) {
+        w.writeStartElement(QStringLiteral("opf:meta"));
+        w.writeAttribute(QStringLiteral("name"), QLatin1String(name));
+        w.writeAttribute(QStringLiteral("content"), QStringLiteral("text"));
+        if (!value.isEmpty())
+            w.writeCharacters(xmlSafeText(value));
+        w.writeEndElement();
+    };
+    const auto utcText = [](const QDateTime &time) {
+        return time.isValid() ? time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")) : QString();
+    };
+    meta("creator", metadata.author);
+    meta("subject", metadata.subject);
+    meta("description", metadata.description);
+    if (metadata.created.isValid())
+        meta("CreatedDate", utcText(metadata.created));
+    if (metadata.modified.isValid())
+        meta("ModifiedDate", utcText(metadata.modified));
+    meta("keyword", metadata.keywords);
     w.writeEndElement();
     w.writeStartElement(QStringLiteral("opf:manifest"));
     QStringList spine;
@@ -706,7 +751,7 @@ bool BxHwpxWriterPrivate::writeDocInfo(const BxDocumentMetadata &metadata,
     w.writeStartElement(QStringLiteral("docInfo"));
     const auto text = [&](const char *name, const QString &value) {
         if (!value.isEmpty())
-            w.writeTextElement(QLatin1String(name), value);
+            w.writeTextElement(QLatin1String(name), xmlSafeText(value));
     };
     text("title", metadata.title);
     text("author", metadata.author);
@@ -736,9 +781,9 @@ void writeAnchorAttributes(QXmlStreamWriter &w, const QString &prefix, const BxP
 void writeComment(QXmlStreamWriter &w, const BxComment &comment, int depth)
 {
     w.writeStartElement(QStringLiteral("comment"));
-    w.writeAttribute(QStringLiteral("id"), comment.id);
+    w.writeAttribute(QStringLiteral("id"), xmlSafeText(comment.id));
     if (!comment.author.isEmpty())
-        w.writeAttribute(QStringLiteral("author"), comment.author);
+        w.writeAttribute(QStringLiteral("author"), xmlSafeText(comment.author));
     if (comment.created.isValid())
         w.writeAttribute(QStringLiteral("created"), isoText(comment.created));
     if (comment.modified.isValid())
@@ -748,7 +793,7 @@ void writeComment(QXmlStreamWriter &w, const BxComment &comment, int depth)
     writeAnchorAttributes(w, QStringLiteral("anchorStart"), comment.start);
     writeAnchorAttributes(w, QStringLiteral("anchorEnd"), comment.end);
     if (!comment.text.isEmpty())
-        w.writeCharacters(comment.text);
+        w.writeCharacters(xmlSafeText(comment.text));
     if (depth < MaxWriteNestingDepth) {
         for (const BxComment &reply : comment.replies)
             writeComment(w, reply, depth + 1);
@@ -782,12 +827,12 @@ bool BxHwpxWriterPrivate::writeComments(const QString &contentsDir)
         w.writeAttribute(QStringLiteral("endBlock"), QString::number(range.endBlock));
         w.writeAttribute(QStringLiteral("endRun"), QString::number(range.endRun));
         if (!range.commentIds.isEmpty())
-            w.writeAttribute(QStringLiteral("commentId"), range.commentIds.constFirst());
+            w.writeAttribute(QStringLiteral("commentId"), xmlSafeText(range.commentIds.constFirst()));
         // Every further id of the range as a child, which readers of the
         // single-id form pass over.
         for (qsizetype i = 1; i < range.commentIds.size(); ++i) {
             w.writeEmptyElement(QStringLiteral("commentRef"));
-            w.writeAttribute(QStringLiteral("id"), range.commentIds.at(i));
+            w.writeAttribute(QStringLiteral("id"), xmlSafeText(range.commentIds.at(i)));
         }
         w.writeEndElement();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -29,6 +30,13 @@ public:
     // whole package has been written; on failure it is left as it was and
     // lastError() names the reason.
     bool write(const brixo::Doc::BxDocument &document, const QString &path);
+
+    // The thumbnail of the document's first page, as PNG bytes, that the
+    // package shows as its preview picture. The writer lays nothing out
+    // itself: the caller renders the page. Without one (or with bytes that
+    // are not a PNG picture), a modified document gets no preview picture
+    // rather than the stale one of its source package.
+    void setPreviewImage(const QByteArray &png);
 
     // Lays the package out as files below `dir` without packing it.
     bool writeToDir(const brixo::Doc::BxDocument &document, const QString &dir);

@@ -8,6 +8,7 @@
 #include "doc/bxcharformat.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxrun.h"
+#include "package/bxxmlwrite.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -45,6 +46,8 @@ struct BxSection;
 }
 
 namespace brixo::Hwpx {
+
+using brixo::Doc::xmlSafeText;
 
 // Limits of the writer, so that a hostile model (read from a hostile file)
 // cannot exhaust the stack.
@@ -104,6 +107,7 @@ public:
     QString lastError;
     QString packageRoot;
     QString pictureError; // a picture file that could not be stored fails the write
+    QByteArray previewImage; // the caller's thumbnail of the first page (PNG)
 
     // Numbered definitions of the head part.
     QMap<QString, int> fontFaceIds;
@@ -170,6 +174,7 @@ public:
     bool writeKeptOrGenerated(const QString &name, const std::function<bool()> &generator);
     bool writePart(const QString &name, const QByteArray &bytes);
     bool writeFileBytes(const QString &path, const QByteArray &bytes);
+    bool writePreviewImage();
     void notePrePass();
     QByteArray previewText() const;
     QByteArray fullManifest() const;

@@ -222,7 +222,7 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         for (int i = 0; i < fontFaceNames.size(); ++i) {
             w.writeEmptyElement(QStringLiteral("hh:font"));
             w.writeAttribute(QStringLiteral("id"), QString::number(i));
-            w.writeAttribute(QStringLiteral("face"), fontFaceNames.at(i));
+            w.writeAttribute(QStringLiteral("face"), xmlSafeText(fontFaceNames.at(i)));
             w.writeAttribute(QStringLiteral("type"), QStringLiteral("TTF"));
             w.writeAttribute(QStringLiteral("isEmbedded"), QStringLiteral("0"));
         }
@@ -601,8 +601,8 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         w.writeEmptyElement(QStringLiteral("hh:style"));
         w.writeAttribute(QStringLiteral("id"), QString::number(j));
         w.writeAttribute(QStringLiteral("type"), QStringLiteral("PARA"));
-        w.writeAttribute(QStringLiteral("name"), styleDisplayNames.value(j, styleNames.at(j)));
-        w.writeAttribute(QStringLiteral("engName"), styleNames.at(j));
+        w.writeAttribute(QStringLiteral("name"), xmlSafeText(styleDisplayNames.value(j, styleNames.at(j))));
+        w.writeAttribute(QStringLiteral("engName"), xmlSafeText(styleNames.at(j)));
         w.writeAttribute(QStringLiteral("paraPrIDRef"), QString::number(refs.first));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(refs.second));
         w.writeAttribute(QStringLiteral("nextStyleIDRef"), QString::number(j));

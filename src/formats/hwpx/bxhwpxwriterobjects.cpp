@@ -85,7 +85,7 @@ void writeShapePoint(QXmlStreamWriter &w, int index, int x, int y)
 void writeShapeComment(QXmlStreamWriter &w, const QString &altText)
 {
     if (!altText.trimmed().isEmpty())
-        w.writeTextElement(QStringLiteral("hp:shapeComment"), altText);
+        w.writeTextElement(QStringLiteral("hp:shapeComment"), xmlSafeText(altText));
 }
 
 void writeOutMargin(QXmlStreamWriter &w, const QString &raw)
@@ -562,7 +562,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         };
         const auto text = [&](const char *name, const QString &value) {
             if (!value.isEmpty())
-                w.writeTextElement(QLatin1String(name), value);
+                w.writeTextElement(QLatin1String(name), xmlSafeText(value));
         };
         switch (kind) {
         case BxShapeKind::Polygon: points(shape.points); break;

@@ -84,9 +84,12 @@ bool isTableOrImage(const BxBlock *block)
 // ---------------------------------------------------------------------------
 // Text and line segments
 
-void writeTextElement(QXmlStreamWriter &w, const QString &text, const BxParaFormat *tabFormat,
+void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaFormat *tabFormat,
                       int *tabIndex)
 {
+    // A control character or a lone surrogate would stop the stream writer
+    // and with it the whole save: such code units are left out.
+    const QString text = xmlSafeText(runText);
     if (std::none_of(text.cbegin(), text.cend(), isSpecialChar)) {
         w.writeTextElement(QStringLiteral("hp:t"), text);
         return;
@@ -674,7 +677,7 @@ void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &b
     }
     const QString id = addBinaryItem(image.data, image.mimeType);
     if (id.isEmpty())
-        w.writeTextElement(QStringLiteral("hp:t"), QStringLiteral("[Image: %1]").arg(image.sourcePath));
+        w.writeTextElement(QStringLiteral("hp:t"), xmlSafeText(QStringLiteral("[Image: %1]").arg(image.sourcePath)));
     else
         writePicture(w, image, id);
 }
@@ -790,7 +793,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                     const auto param = [&](const char *name, const QString &value) {
                         w.writeStartElement(QStringLiteral("hp:stringParam"));
                         w.writeAttribute(QStringLiteral("name"), QLatin1String(name));
-                        w.writeCharacters(value);
+                        w.writeCharacters(xmlSafeText(value));
                         w.writeEndElement();
                     };
                     QString command = run.linkUrl;
@@ -864,17 +867,17 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
                          : run.changeType == 3 ? QStringLiteral("fmt")
                                                : QStringLiteral("del"));
         if (!run.changeAuthor.isEmpty())
-            w.writeAttribute(QStringLiteral("hp:bxTrackAuthor"), run.changeAuthor);
+            w.writeAttribute(QStringLiteral("hp:bxTrackAuthor"), xmlSafeText(run.changeAuthor));
         if (run.previousCharFormat)
             w.writeAttribute(QStringLiteral("hp:bxTrackPrevCharPrIDRef"),
                              QString::number(internCharPr(*run.previousCharFormat)));
     }
     if (!run.bookmarkName.isEmpty())
-        w.writeAttribute(QStringLiteral("hp:bxBookmark"), run.bookmarkName);
+        w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.bookmarkName));
     if (!run.crossRefTarget.isEmpty())
-        w.writeAttribute(QStringLiteral("hp:bxCrossRef"), run.crossRefTarget);
+        w.writeAttribute(QStringLiteral("hp:bxCrossRef"), xmlSafeText(run.crossRefTarget));
     if (run.formFieldKind != 0) {
-        w.writeAttribute(QStringLiteral("hp:bxFormField"), run.formFieldName);
+        w.writeAttribute(QStringLiteral("hp:bxFormField"), xmlSafeText(run.formFieldName));
         w.writeAttribute(QStringLiteral("hp:bxFormFieldKind"),
                          run.formFieldKind == 2 ? QStringLiteral("checkbox") : QStringLiteral("text"));
     }
@@ -1038,9 +1041,9 @@ void BxHwpxWriterPrivate::writeSectionProperties(QXmlStreamWriter &w, const BxSe
     if (!page.watermarkText.isEmpty() || !page.watermarkImagePath.isEmpty()) {
         w.writeEmptyElement(QStringLiteral("hp:bxWatermark"));
         if (!page.watermarkText.isEmpty())
-            w.writeAttribute(QStringLiteral("text"), page.watermarkText);
+            w.writeAttribute(QStringLiteral("text"), xmlSafeText(page.watermarkText));
         if (!page.watermarkImagePath.isEmpty())
-            w.writeAttribute(QStringLiteral("image"), page.watermarkImagePath);
+            w.writeAttribute(QStringLiteral("image"), xmlSafeText(page.watermarkImagePath));
     }
     QString footFormat = numberingNameToHwpx(page.footnoteNumberFormat);
     QString endFormat = numberingNameToHwpx(page.endnoteNumberFormat.isEmpty()

@@ -26,6 +26,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+#include <QXmlStreamReader>
+
+#include "bxwritelimit.h"
 
 using namespace brixo::Doc;
 using namespace brixo::Hwpx;
@@ -151,6 +155,12 @@ private slots:
     void documentInformationIsWritten();
     void editsOfRealDocumentsSurvive_data();
     void editsOfRealDocumentsSurvive();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+    void textXmlForbidsIsLeftOut_data();
+    void textXmlForbidsIsLeftOut();
+    void previewPictureOfEditedDocument();
+    void packageInformationInContentHpf();
 };
 
 void TestHwpxWriter::goldenParts_data()
@@ -196,18 +206,11 @@ void TestHwpxWriter::failedWriteLeavesTargetUntouched()
     QVERIFY(!writer.writeToDir(goldenDocument(), blocked));
     QVERIFY(writer.lastError().contains(QStringLiteral("mimetype")));
 
-    const QString target = temp.filePath(QStringLiteral("kept.hwpx"));
-    QFile old(target);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("old bytes");
-    old.close();
     const QString missingFolder = temp.filePath(QStringLiteral("no/such/folder/x.hwpx"));
     QVERIFY(!writer.write(goldenDocument(), missingFolder));
     QVERIFY(writer.lastError().startsWith(QStringLiteral("HWPX ZIP packaging failed")));
     QVERIFY(!QFile::exists(missingFolder));
-    QFile check(target);
-    QVERIFY(check.open(QIODevice::ReadOnly));
-    QCOMPARE(check.readAll(), QByteArray("old bytes"));
+    // An old file at the target itself: see failedSaveKeepsOldFile.
 }
 
 void TestHwpxWriter::blockKindsSurvive()
@@ -577,6 +580,141 @@ void TestHwpxWriter::editsOfRealDocumentsSurvive()
     } else {
         QVERIFY(json.contains(marker.toUtf8()));
     }
+}
+
+
+// A save that runs out of room says so and leaves the old file byte for byte,
+// whether the parts are larger than the limit but pack small, or the file
+// itself is.
+void TestHwpxWriter::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
+    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+}
+
+void TestHwpxWriter::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, text);
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    paragraph->runs.append(run);
+    doc.addSection()->addBlock(std::move(paragraph));
+    QTemporaryDir dir;
+    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxHwpxWriter, doc, dir.filePath(QStringLiteral("old.hwpx")), 8 * 1024);
+}
+
+
+// One code unit that XML cannot hold, anywhere in the text, is left out
+// instead of failing the whole save; a pair of surrogates stays whole.
+void TestHwpxWriter::textXmlForbidsIsLeftOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("U+0001") << QStringLiteral("a\u0001b") << QStringLiteral("ab");
+    QTest::newRow("U+000B") << QStringLiteral("a\u000Bb") << QStringLiteral("ab");
+    QTest::newRow("U+FFFF") << QStringLiteral("a\uFFFFb") << QStringLiteral("ab");
+    QTest::newRow("lone high surrogate") << (QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"))
+                                         << QStringLiteral("ab");
+    QTest::newRow("lone low surrogate") << (QStringLiteral("a") + QChar(0xDE00) + QStringLiteral("b"))
+                                        << QStringLiteral("ab");
+    QTest::newRow("pair kept") << QStringLiteral("a\U0001F600b") << QStringLiteral("a\U0001F600b");
+}
+
+void TestHwpxWriter::textXmlForbidsIsLeftOut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    BxDocument doc;
+    BxDocumentMetadata metadata;
+    metadata.title = text;
+    doc.setMetadata(metadata);
+    doc.addSection()->addBlock(paragraph(text));
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("odd.hwpx"));
+    BxHwpxWriter writer;
+    QVERIFY2(writer.write(doc, path), qPrintable(writer.lastError()));
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back.has_value());
+    const BxParagraph *p = paragraphAt(*back, 0);
+    QVERIFY(p);
+    QCOMPARE(p->plainText(), expected);
+}
+
+
+// An edited document does not carry its source's preview picture (it would
+// show content that is gone): it gets the caller's thumbnail, or none.
+void TestHwpxWriter::previewPictureOfEditedDocument()
+{
+    QTemporaryDir temp;
+    const QString source = temp.filePath(QStringLiteral("source.hwpx"));
+    BxHwpxWriter first;
+    first.setPreviewImage(pngBytes(Qt::red));
+    QVERIFY2(first.write(goldenDocument(), source), qPrintable(first.lastError()));
+    std::optional<BxDocument> doc = reread(source);
+    QVERIFY(doc.has_value());
+    QCOMPARE(doc->originalPart(QStringLiteral("Preview/PrvImage.png")), pngBytes(Qt::red));
+
+    // As read: the source's picture stays.
+    QHash<QString, QByteArray> parts = writeAndUnpack(*doc, temp.filePath(QStringLiteral("same.hwpx")));
+    QCOMPARE(parts.value(QStringLiteral("Preview/PrvImage.png")), pngBytes(Qt::red));
+
+    // Edited, without a thumbnail: no picture, and the manifest does not name one.
+    doc->setModified(true);
+    parts = writeAndUnpack(*doc, temp.filePath(QStringLiteral("edited.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    QVERIFY(!parts.contains(QStringLiteral("Preview/PrvImage.png")));
+    QVERIFY(!parts.value(QStringLiteral("META-INF/manifest.xml")).contains("PrvImage"));
+
+    // Edited, with the caller's thumbnail of the new first page.
+    const QString withThumbnail = temp.filePath(QStringLiteral("thumb.hwpx"));
+    BxHwpxWriter writer;
+    writer.setPreviewImage(pngBytes(Qt::blue));
+    QVERIFY2(writer.write(*doc, withThumbnail), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> written;
+    QVERIFY(extractZipToMemory(withThumbnail, &written));
+    QCOMPARE(written.value(QStringLiteral("Preview/PrvImage.png")), pngBytes(Qt::blue));
+    QVERIFY(written.value(QStringLiteral("META-INF/manifest.xml")).contains("Preview/PrvImage.png"));
+}
+
+// Title, author, subject, description, keywords and dates go into the
+// package document as named entries, the dates in UTC.
+void TestHwpxWriter::packageInformationInContentHpf()
+{
+    BxDocument doc = goldenDocument();
+    BxDocumentMetadata meta;
+    meta.title = QStringLiteral("보고서");
+    meta.author = QStringLiteral("홍길동");
+    meta.subject = QStringLiteral("주제");
+    meta.keywords = QStringLiteral("열쇠");
+    meta.created = QDateTime(QDate(2023, 3, 6), QTime(10, 21, 30), Qt::UTC);
+    meta.modified = QDateTime(QDate(2023, 3, 6), QTime(19, 24, 8), QTimeZone(9 * 3600));
+    doc.setMetadata(meta);
+    QTemporaryDir temp;
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("m.hwpx")));
+    QXmlStreamReader reader(parts.value(QStringLiteral("Contents/content.hpf")));
+    QHash<QString, QString> entries;
+    QString title;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"title") {
+            title = reader.readElementText();
+        } else if (reader.name() == u"meta") {
+            QCOMPARE(reader.attributes().value(QStringLiteral("content")).toString(), QStringLiteral("text"));
+            const QString name = reader.attributes().value(QStringLiteral("name")).toString();
+            entries.insert(name, reader.readElementText());
+        }
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(title, meta.title);
+    QCOMPARE(entries.value(QStringLiteral("creator")), meta.author);
+    QCOMPARE(entries.value(QStringLiteral("subject")), meta.subject);
+    QCOMPARE(entries.value(QStringLiteral("keyword")), meta.keywords);
+    QCOMPARE(entries.value(QStringLiteral("CreatedDate")), QStringLiteral("2023-03-06T10:21:30Z"));
+    QCOMPARE(entries.value(QStringLiteral("ModifiedDate")), QStringLiteral("2023-03-06T10:24:08Z"));
 }
 
 QTEST_GUILESS_MAIN(TestHwpxWriter)
