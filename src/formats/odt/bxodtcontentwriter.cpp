@@ -73,14 +73,14 @@ void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &d
         for (const BxStyle &style : document.styles())
             array.append(style.toJson());
         writer.writeTextElement(bx, QStringLiteral("docstyles"),
-                                QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+                                xmlSafeText(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))));
     }
     if (document.commentManager() && document.commentManager()->commentCount() > 0) {
         QJsonArray array;
         for (const BxComment &comment : document.commentManager()->comments())
             array.append(comment.toJson());
         writer.writeTextElement(bx, QStringLiteral("comments"),
-                                QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+                                xmlSafeText(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))));
     }
     const auto &sections = document.sections();
     for (size_t i = 0; i < sections.size(); ++i) {
@@ -241,7 +241,7 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
                 writer.writeAttribute(bx, QStringLiteral("language"), code.language);
             if (code.showLineNumbers)
                 writer.writeAttribute(bx, QStringLiteral("show-line-numbers"), QStringLiteral("true"));
-            writer.writeCharacters(code.code);
+            writer.writeCharacters(xmlSafeText(code.code));
             writer.writeEndElement();
             break;
         }
@@ -251,7 +251,7 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             writer.writeStartElement(bx, QStringLiteral("math-block"));
             if (math.isInline)
                 writer.writeAttribute(bx, QStringLiteral("inline"), QStringLiteral("true"));
-            writer.writeCharacters(math.latex);
+            writer.writeCharacters(xmlSafeText(math.latex));
             writer.writeEndElement();
             break;
         }
@@ -319,8 +319,10 @@ bool isTrimmedEmpty(QStringView text)
     return text.trimmed().isEmpty();
 }
 
-void writeRunText(QXmlStreamWriter &writer, const QString &text)
+void writeRunText(QXmlStreamWriter &writer, const QString &runText)
 {
+    // Code units XML cannot hold would stop the stream writer and the save.
+    const QString text = xmlSafeText(runText);
     const int n = int(text.size());
     int i = 0;
     while (i < n) {
@@ -380,7 +382,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     if (format.bulletChecked)
         writer.writeAttribute(bx, QStringLiteral("bullet-checked"), QStringLiteral("true"));
     if (!format.bulletCheckedChar.isEmpty())
-        writer.writeAttribute(bx, QStringLiteral("bullet-checked-char"), format.bulletCheckedChar);
+        writer.writeAttribute(bx, QStringLiteral("bullet-checked-char"), xmlSafeText(format.bulletCheckedChar));
     if (!parentStyleName.isEmpty() && parentStyleName != u"Normal"
         && !automaticNamePattern().match(parentStyleName).hasMatch())
         writer.writeAttribute(bx, QStringLiteral("para-style-name"), parentStyleName);
@@ -393,7 +395,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         const QString textStyle = key.isEmpty() ? QString() : textStyles.value(key);
         if (!run.bookmarkName.isEmpty()) {
             writer.writeEmptyElement(kNsText, QStringLiteral("bookmark"));
-            writer.writeAttribute(kNsText, QStringLiteral("name"), run.bookmarkName);
+            writer.writeAttribute(kNsText, QStringLiteral("name"), xmlSafeText(run.bookmarkName));
         }
         const bool change = run.changeType == 1 || run.changeType == 2;
         if (change) {
@@ -401,7 +403,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writer.writeAttribute(bx, QStringLiteral("type"),
                                   run.changeType == 1 ? QStringLiteral("ins") : QStringLiteral("del"));
             if (!run.changeAuthor.isEmpty())
-                writer.writeAttribute(bx, QStringLiteral("author"), run.changeAuthor);
+                writer.writeAttribute(bx, QStringLiteral("author"), xmlSafeText(run.changeAuthor));
         }
         if (!run.linkUrl.isEmpty()) {
             writer.writeStartElement(kNsText, QStringLiteral("a"));
@@ -441,7 +443,7 @@ void BxOdtWriterPrivate::writeImageFrame(QXmlStreamWriter &writer, const BxImage
     if (image.height > 0)
         writer.writeAttribute(kNsSvg, QStringLiteral("height"), frameLength(image.height));
     if (!image.altText.isEmpty())
-        writer.writeAttribute(bx, QStringLiteral("alt"), image.altText);
+        writer.writeAttribute(bx, QStringLiteral("alt"), xmlSafeText(image.altText));
     if (!image.sourcePath.isEmpty())
         writer.writeAttribute(bx, QStringLiteral("src"), image.sourcePath);
     if (image.placement != 0)
@@ -468,7 +470,7 @@ void BxOdtWriterPrivate::writeImageElement(QXmlStreamWriter &writer, const BxIma
     if (!image.sourcePath.isEmpty())
         writer.writeAttribute(bx, QStringLiteral("src"), image.sourcePath);
     if (!image.altText.isEmpty())
-        writer.writeAttribute(bx, QStringLiteral("alt"), image.altText);
+        writer.writeAttribute(bx, QStringLiteral("alt"), xmlSafeText(image.altText));
     if (image.width > 0)
         writer.writeAttribute(bx, QStringLiteral("width"), fixedNumber(image.width, 2));
     if (image.height > 0)

@@ -209,8 +209,10 @@ QString BxOdtWriterPrivate::listStyleName(const BxParaFormat &format)
     case 4:
         return QStringLiteral("BX_BT_%1").arg(format.bulletType);
     case 5:
-        return QStringLiteral("BX_BT_5_%1")
-            .arg(format.bulletCustomChar.isEmpty() ? 0 : int(format.bulletCustomChar.at(0).unicode()));
+        // The whole first character, a pair of surrogates included.
+        return QStringLiteral("BX_BT_5_%1").arg(format.bulletCustomChar.isEmpty()
+                                                     ? 0
+                                                     : int(format.bulletCustomChar.toUcs4().value(0)));
     default:
         return QStringLiteral("BX_BT_1");
     }
@@ -227,8 +229,14 @@ QString BxOdtWriterPrivate::bulletCharFor(const QString &name)
     if (name.startsWith(u"BX_BT_5_")) {
         bool ok = false;
         const int code = name.mid(8).toInt(&ok);
-        if (ok && code > 0 && code <= 0xFFFF)
-            return QString(QChar(char16_t(code)));
+        if (ok && code > 0 && code <= 0x10FFFF) {
+            const char32_t character = char32_t(code);
+            // A character XML cannot hold (a control character, a lone
+            // surrogate) falls back to the plain bullet.
+            const QString text = xmlSafeText(QString::fromUcs4(&character, 1));
+            if (!text.isEmpty())
+                return text;
+        }
     }
     return QString(QChar(0x2022));
 }
@@ -299,15 +307,12 @@ void BxOdtWriterPrivate::prePass(const BxDocument &document)
         for (const auto *list : {&section.header, &section.footer, &section.firstPageHeader,
                                  &section.firstPageFooter, &section.evenPageHeader,
                                  &section.evenPageFooter}) {
+            // Header and footer paragraphs count like body paragraphs: their
+            // styles, their tabs (the settings that keep tab stops in place)
+            // and their lists.
             for (const auto &block : *list) {
-                if (block && block->type() == BxBlockType::Paragraph) {
-                    const auto &paragraph = *static_cast<const BxParagraph *>(block.get());
-                    // Header and footer paragraphs are never list items; only
-                    // their styles are needed.
-                    paragraphStyleKey(paragraph.paraFormat);
-                    for (const BxRun &run : paragraph.runs)
-                        textStyleKey(run.charFormat);
-                }
+                if (block && block->type() == BxBlockType::Paragraph)
+                    visitParagraph(*static_cast<const BxParagraph *>(block.get()));
             }
         }
     }
@@ -419,9 +424,12 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
             if (f.size() >= 17) {
                 const int dropCap = integer(f, 15);
                 const int lines = integer(f, 16);
-                if (dropCap != 0 && lines > 1) {
+                if (dropCap != 0) {
+                    // One dropped character, over as many lines as the key
+                    // says (one line included).
                     writer.writeEmptyElement(kNsStyle, QStringLiteral("drop-cap"));
                     writer.writeAttribute(kNsStyle, QStringLiteral("lines"), QString::number(lines));
+                    writer.writeAttribute(kNsStyle, QStringLiteral("length"), QStringLiteral("1"));
                     if (dropCap == 2)
                         writer.writeAttribute(bx, QStringLiteral("drop-cap-mode"),
                                               QStringLiteral("margin"));
@@ -463,9 +471,9 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
             const QString latin = field(f, 12);
             if (!f.at(6).isEmpty() || !latin.isEmpty())
                 writer.writeAttribute(kNsFo, QStringLiteral("font-family"),
-                                      latin.isEmpty() ? f.at(6) : latin);
+                                      xmlSafeText(latin.isEmpty() ? f.at(6) : latin));
             if (!f.at(6).isEmpty())
-                writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), f.at(6));
+                writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(f.at(6)));
             if (number(f, 7) > 0)
                 writer.writeAttribute(kNsFo, QStringLiteral("font-size"), f.at(7) + QStringLiteral("pt"));
             const int position = integer(f, 8);
@@ -486,7 +494,7 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
                 writer.writeAttribute(kNsFo, QStringLiteral("baseline-shift"),
                                       fixedNumber(shift, 2) + QStringLiteral("pt"));
             if (!latin.isEmpty())
-                writer.writeAttribute(kNsStyle, QStringLiteral("font-name-latin"), latin);
+                writer.writeAttribute(kNsStyle, QStringLiteral("font-name-latin"), xmlSafeText(latin));
             if (f.size() >= 17) {
                 if (f.at(13) == u"1")
                     writer.writeAttribute(kNsFo, QStringLiteral("text-transform"), QStringLiteral("uppercase"));

@@ -52,11 +52,11 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     const QString mainFamily =
         defaultLatinFontFamily.isEmpty() ? defaultFontFamily : defaultLatinFontFamily;
     if (!mainFamily.isEmpty())
-        writer.writeAttribute(kNsFo, QStringLiteral("font-family"), mainFamily);
+        writer.writeAttribute(kNsFo, QStringLiteral("font-family"), xmlSafeText(mainFamily));
     if (!defaultFontFamily.isEmpty())
-        writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), defaultFontFamily);
+        writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(defaultFontFamily));
     if (!defaultLatinFontFamily.isEmpty())
-        writer.writeAttribute(kNsStyle, QStringLiteral("font-name-latin"), defaultLatinFontFamily);
+        writer.writeAttribute(kNsStyle, QStringLiteral("font-name-latin"), xmlSafeText(defaultLatinFontFamily));
     writer.writeEndElement(); // default-style
 
     writer.writeEmptyElement(kNsStyle, QStringLiteral("style"));

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QXmlStreamWriter>
 
+#include "package/bxxmlwrite.h"
+
 #include <vector>
 #include <memory>
 
@@ -32,6 +34,8 @@ struct BxSection;
 }
 
 namespace brixo::Odt {
+
+using brixo::Doc::xmlSafeText;
 
 class BxOdtWriterPrivate
 {

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "bxwritelimit.h"
+
 using namespace brixo::Doc;
 using brixo::Odt::BxOdtWriter;
 
@@ -133,6 +135,13 @@ private slots:
     void failures();
     void fullDiskIsReported();
     void writtenDocumentReadsBack();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+    void textXmlForbidsIsLeftOut_data();
+    void textXmlForbidsIsLeftOut();
+    void customBulletKeepsWholeCharacter();
+    void dropCapsNameOneCharacter_data();
+    void dropCapsNameOneCharacter();
 };
 
 void TestOdtWriter::goldenParts()
@@ -199,6 +208,9 @@ void TestOdtWriter::settingsOnlyWhenNeeded_data()
     QTest::newRow("both") << true << true
                           << QStringList{QStringLiteral("TabsRelativeToIndent"), QStringLiteral("MsWordCompGridMetrics"),
                                          QStringLiteral("AddExternalLeading")};
+    // A header's tab stops move on reading back unless the settings are written.
+    QTest::newRow("tab in header") << true << false
+                                   << QStringList{QStringLiteral("TabsRelativeToIndent"), QStringLiteral("AddExternalLeading")};
 }
 
 void TestOdtWriter::settingsOnlyWhenNeeded()
@@ -206,11 +218,15 @@ void TestOdtWriter::settingsOnlyWhenNeeded()
     QFETCH(bool, tab);
     QFETCH(bool, gridMetrics);
     QFETCH(QStringList, items);
+    const bool inHeader = QByteArray(QTest::currentDataTag()) == "tab in header";
     BxDocument document;
     BxDocumentMetadata metadata;
     metadata.wordCompGridMetrics = gridMetrics;
     document.setMetadata(metadata);
-    document.addSection()->addBlock(paragraph({run(tab ? QStringLiteral("a\tb") : QStringLiteral("ab"))}));
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(tab && !inHeader ? QStringLiteral("a\tb") : QStringLiteral("ab"))}));
+    if (inHeader)
+        section->header.push_back(paragraph({run(QStringLiteral("left\tright"))}));
     QTemporaryDir dir;
     QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
     const QByteArray settings = partOf(dir.path(), QStringLiteral("settings.xml"));
@@ -308,6 +324,118 @@ void TestOdtWriter::writtenDocumentReadsBack()
     QCOMPARE(second->paraFormat.numberingLevel, 1);
     QCOMPARE(static_cast<const BxParagraph *>(read->section(0)->blockAt(4))->paraFormat.numberingStart, 3);
     QCOMPARE(read->section(1)->pageSetup.columnSpacing, 20.0);
+}
+
+
+// A save that runs out of room says so and leaves the old file byte for byte,
+// whether the parts are larger than the limit but pack small, or the file
+// itself is.
+void TestOdtWriter::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
+    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+}
+
+void TestOdtWriter::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, text);
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    paragraph->runs.append(run);
+    doc.addSection()->addBlock(std::move(paragraph));
+    QTemporaryDir dir;
+    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxOdtWriter, doc, dir.filePath(QStringLiteral("old.odt")), 8 * 1024);
+}
+
+
+// One code unit that XML cannot hold is left out instead of failing the save.
+void TestOdtWriter::textXmlForbidsIsLeftOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("U+0001") << QStringLiteral("a\u0001b") << QStringLiteral("ab");
+    QTest::newRow("U+000B") << QStringLiteral("a\u000Bb") << QStringLiteral("ab");
+    QTest::newRow("U+FFFF") << QStringLiteral("a\uFFFFb") << QStringLiteral("ab");
+    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"))
+                                    << QStringLiteral("ab");
+    QTest::newRow("pair kept") << QStringLiteral("a\U0001F600b") << QStringLiteral("a\U0001F600b");
+}
+
+void TestOdtWriter::textXmlForbidsIsLeftOut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    BxDocument document;
+    BxDocumentMetadata metadata;
+    metadata.title = text;
+    document.setMetadata(metadata);
+    document.addSection()->addBlock(paragraph({run(text)}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("odd.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(document, path), qPrintable(writer.lastError()));
+    brixo::Odt::BxOdtParser parser;
+    const auto back = parser.open(path);
+    QVERIFY(back.has_value());
+    QCOMPARE(back->section(0)->blockAt(0)->type(), BxBlockType::Paragraph);
+    QCOMPARE(static_cast<const BxParagraph *>(back->section(0)->blockAt(0))->plainText(), expected);
+}
+
+// A custom bullet outside the Basic Multilingual Plane is written whole, not
+// as the first half of its surrogate pair.
+void TestOdtWriter::customBulletKeepsWholeCharacter()
+{
+    BxParaFormat format;
+    format.bulletType = 5;
+    format.bulletCustomChar = QStringLiteral("\U0001F600");
+    BxDocument document;
+    document.addSection()->addBlock(paragraph({run(QStringLiteral("item"))}, format));
+    QTemporaryDir dir;
+    BxOdtWriter writer;
+    QVERIFY2(writer.writeToDir(document, dir.path()), qPrintable(writer.lastError()));
+    const QString content = QString::fromUtf8(partOf(dir.path(), QStringLiteral("content.xml")))
+                            + QString::fromUtf8(partOf(dir.path(), QStringLiteral("styles.xml")));
+    QVERIFY2(content.contains(QStringLiteral("text:bullet-char=\"\U0001F600\"")), qPrintable(content));
+}
+
+
+void TestOdtWriter::dropCapsNameOneCharacter_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("three lines") << 3 << 1;
+    QTest::newRow("one line") << 1 << 1;
+    QTest::newRow("in the margin") << 2 << 2;
+}
+
+// A drop cap drops one character (style:length "1"), also over a single line.
+void TestOdtWriter::dropCapsNameOneCharacter()
+{
+    QFETCH(int, lines);
+    QFETCH(int, mode);
+    BxParaFormat format;
+    format.dropCap = mode;
+    format.dropCapLines = lines;
+    BxDocument document;
+    document.addSection()->addBlock(paragraph({run(QStringLiteral("Drop"))}, format));
+    QTemporaryDir dir;
+    BxOdtWriter writer;
+    QVERIFY2(writer.writeToDir(document, dir.path()), qPrintable(writer.lastError()));
+    QXmlStreamReader reader(partOf(dir.path(), QStringLiteral("content.xml")));
+    int found = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"drop-cap")
+            continue;
+        ++found;
+        const QXmlStreamAttributes a = reader.attributes();
+        QCOMPARE(a.value(QStringLiteral("style:lines")).toString(), QString::number(lines));
+        QCOMPARE(a.value(QStringLiteral("style:length")).toString(), QStringLiteral("1"));
+        QCOMPARE(a.hasAttribute(QStringLiteral("bx:drop-cap-mode")), mode == 2);
+    }
+    QCOMPARE(found, 1);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
