@@ -84,6 +84,14 @@ QList<BxRun> parseInline(const QString &text)
     qsizetype b = 0;
     while (b < n) {
         const QChar c = text.at(b);
+        // A backslash before a marker the writer escapes at the start of a
+        // line ("\\- ", "1\\) ", "\\# ") stands for the marker as text.
+        if (c == QLatin1Char('\\') && b + 1 < n
+            && QStringView(u"#>-+*._`$)").contains(text.at(b + 1))) {
+            pending.append(text.at(b + 1));
+            b += 2;
+            continue;
+        }
         if (c == QLatin1Char('`')) {
             flush();
             qsizetype end = finder.find(QLatin1Char('`'), b + 1);

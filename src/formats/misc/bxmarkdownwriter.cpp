@@ -52,6 +52,62 @@ QString runToMarkdown(const BxRun &run, bool ignoreBold, bool ignoreItalic)
     return s;
 }
 
+// A line that the reader would take for the start of a block (a heading, a
+// quote, a list item, a rule, a fence) gets a backslash before the marker,
+// so that it reads back as the text it is: "1\\) ...", "\\- ...", "\\# ...".
+QString escapeBlockStart(const QString &line)
+{
+    qsizetype p = 0;
+    while (p < line.size() && line.at(p).isSpace())
+        ++p;
+    const QStringView rest = QStringView(line).mid(p);
+    if (rest.isEmpty())
+        return line;
+    const QChar first = rest.at(0);
+    const auto escapedAt = [&](qsizetype at) {
+        return line.left(at) + QLatin1Char('\\') + line.mid(at);
+    };
+    if (rest.startsWith(u"```")) {
+        // Every backtick of the fence, or the rest would open inline code.
+        QString out = line.left(p);
+        qsizetype i = 0;
+        for (; i < rest.size() && rest.at(i) == u'`'; ++i)
+            out += QStringLiteral("\\`");
+        return out + rest.mid(i).toString();
+    }
+    if (rest.startsWith(u"$$") || first == u'>')
+        return escapedAt(p);
+    if (first == u'#') {
+        qsizetype hashes = 0;
+        while (hashes < rest.size() && rest.at(hashes) == u'#')
+            ++hashes;
+        if (hashes <= 6 && hashes < rest.size() && rest.at(hashes) == u' ')
+            return escapedAt(p);
+        return line;
+    }
+    if (first == u'-' || first == u'*' || first == u'+' || first == u'_') {
+        if (first != u'_' && rest.size() > 1 && rest.at(1).isSpace())
+            return escapedAt(p); // a list item
+        if (first == u'+')
+            return line;
+        int count = 0;
+        for (const QChar c : rest) {
+            if (c == first)
+                ++count;
+            else if (c != u' ')
+                return line;
+        }
+        return count >= 3 ? escapedAt(p) : line; // a rule
+    }
+    qsizetype digits = 0;
+    while (digits < rest.size() && rest.at(digits).isDigit() && rest.at(digits).unicode() < 0x80)
+        ++digits;
+    if (digits > 0 && digits + 1 < rest.size()
+        && (rest.at(digits) == u'.' || rest.at(digits) == u')') && rest.at(digits + 1).isSpace())
+        return escapedAt(p + digits);
+    return line;
+}
+
 QString paragraphToMarkdown(const BxParagraph &p, int number)
 {
     int level = 0;
@@ -90,7 +146,10 @@ QString paragraphToMarkdown(const BxParagraph &p, int number)
     if (p.paraFormat.numberingType != 0)
         return QString(3 * std::max(0, p.paraFormat.numberingLevel), QLatin1Char(' '))
                + QString::number(std::max(1, number)) + QStringLiteral(". ") + body;
-    return body;
+    QStringList lines = body.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = escapeBlockStart(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString imageToMarkdown(const BxImage &image)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "bxwritelimit.h"
+
 using namespace brixo::Doc;
 using namespace brixo::Misc;
 using namespace bxtest;
@@ -38,6 +40,10 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+    void blockMarkersInTextSurvive_data();
+    void blockMarkersInTextSurvive();
 };
 
 static QStringList describe(const BxSection &section)
@@ -401,6 +407,58 @@ void TestBxMarkdown::writeFailureIsReported()
     const QString good = m_dir.filePath(QStringLiteral("out.md"));
     QVERIFY(writer.write(doc, good));
     QCOMPARE(readBytes(good), QByteArray("x\n"));
+}
+
+
+// A save that runs out of room says so and leaves the old file byte for byte,
+// whether the parts are larger than the limit but pack small, or the file
+// itself is.
+void TestBxMarkdown::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
+    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+}
+
+void TestBxMarkdown::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, text);
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = text;
+    paragraph->runs.append(run);
+    doc.addSection()->addBlock(std::move(paragraph));
+    QTemporaryDir dir;
+    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxMarkdownWriter, doc, dir.filePath(QStringLiteral("old.md")), 8 * 1024);
+}
+
+
+void TestBxMarkdown::blockMarkersInTextSurvive_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    for (const char *line : {"1) 첫째", "2. 둘째", "10. 열째", "- 대시", "* 별표", "+ 더하기", "# 해시",
+                             "### 셋", "> 인용", "---", "***", "___", "```code", "$$ 수식"})
+        QTest::newRow(line) << QString::fromUtf8(line) << QString::fromUtf8(line);
+    QTest::newRow("marker on a later line") << QStringLiteral("a\n1) b") << QStringLiteral("a 1) b");
+    QTest::newRow("no marker") << QStringLiteral("1)x -y #z") << QStringLiteral("1)x -y #z");
+}
+
+// A paragraph whose text begins like a list item, heading, quote or rule is
+// written so that it reads back as that text, not as the block.
+void TestBxMarkdown::blockMarkersInTextSurvive()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    BxDocument doc;
+    addParagraph(doc.addSection()->blocks, text);
+    const auto back = md(BxMarkdownWriter::toMarkdown(doc));
+    QVERIFY(back.has_value());
+    QCOMPARE(describe(*back->section(0)), QStringList{expected});
+    const auto &p = static_cast<const BxParagraph &>(*back->section(0)->blockAt(0));
+    QCOMPARE(p.paraFormat.bulletType, 0);
+    QCOMPARE(p.paraFormat.numberingType, 0);
 }
 
 QTEST_GUILESS_MAIN(TestBxMarkdown)
