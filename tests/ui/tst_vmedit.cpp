@@ -100,22 +100,36 @@ void TestVmEdit::copyPasteRoundTripKeepsLinksAndFormats()
     VmFixture f;
     BxRun link = run("link", true);
     link.linkUrl = QStringLiteral("https://example.org");
-    f.setBody(paragraph({run("x "), link}), paragraph("end"));
+    BxRun note = run("1");
+    note.linkUrl = QStringLiteral("#fn-1");
+    note.charFormat.verticalAlign = VerticalSuperscript;
+    f.setBody(paragraph({run("x "), link, note}), paragraph("end"));
     f.attach();
     QTextCursor &c = f.canvasCaret();
     c.setPosition(2);
-    c.setPosition(6, QTextCursor::KeepAnchor);
+    c.setPosition(7, QTextCursor::KeepAnchor);
     QVERIFY(f.vm.canCopy());
     f.vm.copy();
     c.movePosition(QTextCursor::End);
     f.vm.paste();
     f.writeBack();
     const BxParagraph *last = f.paragraphAt(f.body().blockCount() - 1);
-    QVERIFY(last->plainText().endsWith(QLatin1String("link")));
-    const BxRun &pasted = last->runs.last();
-    QCOMPARE(pasted.text, QStringLiteral("link"));
-    QCOMPARE(pasted.linkUrl, QStringLiteral("https://example.org"));
-    QVERIFY(pasted.charFormat.bold);
+    QVERIFY(last->plainText().startsWith(QLatin1String("end")));
+    int links = 0;
+    int notes = 0;
+    for (const BxRun &r : last->runs) {
+        if (r.linkUrl == QLatin1String("https://example.org")) {
+            QCOMPARE(r.text, QStringLiteral("link"));
+            QVERIFY(r.charFormat.bold);
+            ++links;
+        }
+        if (r.linkUrl.startsWith(QLatin1String("#fn-"))) {
+            QCOMPARE(r.charFormat.verticalAlign, int(VerticalSuperscript));
+            ++notes;
+        }
+    }
+    QCOMPARE(links, 1);
+    QCOMPARE(notes, 1);
 }
 
 void TestVmEdit::distributionModeBlocksCopy()
