@@ -7,24 +7,34 @@ namespace brixo::Ui {
 
 using namespace Doc;
 
-BxModelState BxModelState::capture(const BxDocument &document)
+BxModelState BxModelState::capture(const BxDocument &document, int section)
 {
     BxModelState state;
-    state.sections.reserve(document.sections().size());
-    for (const BxSection &section : document.sections())
-        state.sections.push_back(section.clone());
     state.styles = document.styles();
+    if (const BxSection *one = section >= 0 ? document.section(section) : nullptr) {
+        state.section = section;
+        state.sections.push_back(one->clone());
+        return state;
+    }
+    state.sections.reserve(document.sections().size());
+    for (const BxSection &each : document.sections())
+        state.sections.push_back(each.clone());
     return state;
 }
 
 void BxModelState::restoreInto(BxDocument &document) const
 {
+    document.setStyles(styles);
+    if (section >= 0) {
+        if (BxSection *target = document.section(section); target && !sections.empty())
+            *target = sections.front().clone();
+        return;
+    }
     std::vector<BxSection> copy;
     copy.reserve(sections.size());
     for (const BxSection &section : sections)
         copy.push_back(section.clone());
     document.sections() = std::move(copy);
-    document.setStyles(styles);
 }
 
 BxModelEditCommand::BxModelEditCommand(BxDocument *document, const QString &text,
@@ -57,8 +67,9 @@ void BxModelEditCommand::record(BxCommandStack *stack, BxDocument *document, con
 {
     if (!stack || !document)
         return;
+    BxModelState after = BxModelState::capture(*document, before.section);
     stack->push(std::make_unique<BxModelEditCommand>(document, text, std::move(before),
-                                                     BxModelState::capture(*document)));
+                                                     std::move(after)));
 }
 
 } // namespace brixo::Ui

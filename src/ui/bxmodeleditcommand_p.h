@@ -19,13 +19,15 @@ class BxDocument;
 
 namespace brixo::Ui {
 
-// A deep copy of a document's sections and styles.
+// A deep copy of a document's styles and of one section, or of every
+// section when the edit may reach more than one.
 struct BxModelState
 {
+    int section = -1; // -1: every section
     std::vector<Doc::BxSection> sections;
     QList<Doc::BxStyle> styles;
 
-    static BxModelState capture(const Doc::BxDocument &document);
+    static BxModelState capture(const Doc::BxDocument &document, int section = -1);
     void restoreInto(Doc::BxDocument &document) const;
 };
 

@@ -96,7 +96,7 @@ bool BxEditorViewModel::deleteTextInCell(int sectionIdx, int blockIdx, int row, 
     BxParagraph *p = cellParagraph(cellAtIndex(document(), sectionIdx, blockIdx, row, col), paraInCell);
     if (!p || startOff >= p->plainText().size())
         return false;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), sectionIdx);
     removeParagraphText(*p, startOff, endOff);
     edit.commit(tr("Delete"));
     d->endStructural();
@@ -113,7 +113,7 @@ bool BxEditorViewModel::mergeParagraphInCell(int sectionIdx, int blockIdx, int r
     BxParagraph *second = cellParagraph(cell, paraIdx + 1);
     if (!first || !second)
         return false;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), sectionIdx);
     first->runs.append(second->runs);
     cell->blocks.erase(cell->blocks.begin() + paraIdx + 1);
     edit.commit(tr("Merge Paragraphs"));
@@ -131,7 +131,7 @@ bool BxEditorViewModel::splitParagraphInCell(int sectionIdx, int blockIdx, int r
     BxParagraph *p = cellParagraph(cell, paraIdx);
     if (!p || charOffset > p->plainText().size())
         return false;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), sectionIdx);
     auto second = std::make_unique<BxParagraph>();
     second->runs = takeRunsFrom(*p, charOffset);
     cell->blocks.insert(cell->blocks.begin() + paraIdx + 1, std::move(second));
@@ -149,7 +149,7 @@ bool BxEditorViewModel::applyParaFormatInCell(int sectionIdx, int blockIdx, int 
     BxParagraph *p = cellParagraph(cellAtIndex(document(), sectionIdx, blockIdx, row, col), paraInCell);
     if (!p)
         return false;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), sectionIdx);
     if (props.contains(QStringLiteral("alignment")))
         p->paraFormat.alignment = props.value(QStringLiteral("alignment")).toInt();
     if (props.contains(QStringLiteral("leftIndent")))
@@ -171,7 +171,7 @@ bool BxEditorViewModel::mergeTableCells(int sectionIdx, int blockIdx, int row, i
     if (!table || row < 0 || col < 0 || row + rowSpan > table->rowCount()
         || col + colSpan > table->columnCount())
         return false;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), sectionIdx);
     table->mergeCells(row, col, rowSpan, colSpan);
     edit.commit(tr("Merge Cells"));
     d->endStructural();
@@ -186,7 +186,7 @@ bool BxEditorViewModel::splitTableCell(int sectionIdx, int blockIdx, int row, in
     BxTable *table = cellTableAt(document(), sectionIdx, blockIdx);
     if (!table || !table->cellAt(row, col))
         return false;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), sectionIdx);
     table->splitCell(row, col);
     edit.commit(tr("Split Cell"));
     d->endStructural();
@@ -210,7 +210,7 @@ int BxEditorViewModel::splitTableCellsInRange(int sectionIdx, int blockIdx, int 
     BxTable *table = cellTableAt(document(), sectionIdx, blockIdx);
     if (!table || rowSpan <= 0)
         return 0;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), sectionIdx);
     int count = 0;
     for (int r = std::max(row, 0); r < row + rowSpan && r < table->rowCount(); ++r) {
         for (int c = std::max(col, 0); c < col + colSpan && c < table->columnCount(); ++c) {

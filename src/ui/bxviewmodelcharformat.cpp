@@ -20,7 +20,7 @@ void applyDeltaToSelection(BxEditorViewModelPrivate *d, const BxCharFormatDelta 
 {
     if (!d->cursor || !d->commandStack || !d->document || !d->cursor->hasSelection())
         return;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, selectionSection(d));
     d->commandStack->beginMacro(text);
     d->cursor->applyCharFormat(delta, d->commandStack);
     edit.commit(text);
@@ -225,7 +225,7 @@ static void setCaretRunField(BxEditorViewModelPrivate *d, SetField setField, con
         if (block && block->type() == BxBlockType::Paragraph) {
             auto *paragraph = static_cast<BxParagraph *>(block);
             if (caret.run >= 0 && caret.run < paragraph->runs.size()) {
-                ModelEditScope edit(d);
+                ModelEditScope edit(d, caret.section);
                 setField(paragraph->runs[caret.run].charFormat);
                 edit.commit(BxEditorViewModel::tr("Character Format"));
             }

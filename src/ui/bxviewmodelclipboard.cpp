@@ -146,7 +146,7 @@ static void pasteHtml(BxEditorViewModelPrivate *d, const QString &html)
     BxSection *section = d->document->section(caret.section);
     if (!section)
         return;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, caret.section);
     int at = caret.block + 1;
     for (const auto &block : source->blocks) {
         if (block)

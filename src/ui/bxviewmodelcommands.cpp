@@ -35,12 +35,20 @@ Doc::BxParagraph *caretParagraph(BxEditorViewModelPrivate *d)
         : nullptr;
 }
 
-ModelEditScope::ModelEditScope(BxEditorViewModelPrivate *d)
+int selectionSection(const BxEditorViewModelPrivate *d)
+{
+    if (!d->cursor)
+        return -1;
+    const int first = d->cursor->selectionStart().section;
+    return first == d->cursor->selectionEnd().section ? first : -1;
+}
+
+ModelEditScope::ModelEditScope(BxEditorViewModelPrivate *d, int section)
     : m_document(d->hasCanvas() ? nullptr : d->document.get())
     , m_stack(d->commandStack)
 {
     if (m_document && m_stack)
-        m_before = BxModelState::capture(*m_document);
+        m_before = BxModelState::capture(*m_document, section);
 }
 
 void ModelEditScope::commit(const QString &text)

@@ -59,6 +59,9 @@ class BxEditorViewModelPrivate;
 // missing or is not a paragraph.
 Doc::BxParagraph *caretParagraph(BxEditorViewModelPrivate *d);
 
+// The section the model selection lies in, or -1 when it spans sections.
+int selectionSection(const BxEditorViewModelPrivate *d);
+
 // Applies a selective change to the model selection as one undo step that
 // gives the runs back as they were.
 void applyDeltaToSelection(BxEditorViewModelPrivate *d, const Doc::BxCharFormatDelta &delta,
@@ -71,9 +74,10 @@ void applyDeltaToSelection(BxEditorViewModelPrivate *d, const Doc::BxCharFormatD
 class ModelEditScope
 {
 public:
-    explicit ModelEditScope(BxEditorViewModelPrivate *d);
-    explicit ModelEditScope(const std::unique_ptr<BxEditorViewModelPrivate> &d)
-        : ModelEditScope(d.get())
+    // Takes every section, or only the given one when the edit stays in it.
+    explicit ModelEditScope(BxEditorViewModelPrivate *d, int section = -1);
+    explicit ModelEditScope(const std::unique_ptr<BxEditorViewModelPrivate> &d, int section = -1)
+        : ModelEditScope(d.get(), section)
     {
     }
     void commit(const QString &text);

@@ -23,7 +23,7 @@ bool BxEditorViewModel::insertConnector(const QString &kind, double startX, doub
     BxSection *section = d->document->section(0);
     if (!section)
         return false;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, 0);
     auto connector = std::make_unique<BxConnector>();
     connector->kind = connectorKindFromName(kind);
     connector->startX = startX;
@@ -49,7 +49,7 @@ bool BxEditorViewModel::moveLineEndpoint(int sectionIdx, int blockIdx, bool isSt
     if (!block || block->type() != BxBlockType::Shape
         || static_cast<BxShape *>(block)->kind != BxShapeKind::Line)
         return false;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, sectionIdx);
     DrawingEdit::moveLineEnd(*static_cast<BxShape *>(block), isStart, x, y);
     edit.commit(tr("Move Line End"));
     d->endStructural();

@@ -73,7 +73,7 @@ void BxEditorViewModel::insertChart(const QString &type, const QVariantList &val
     BxSection *section = d->document->section(caret.section);
     if (!section)
         return;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, caret.section);
     auto chart = std::make_unique<BxImage>();
     chart->data = png;
     chart->altText = QStringLiteral("chart");

@@ -42,7 +42,7 @@ void BxEditorViewModel::insertLink(const QString &displayText, const QString &ur
     if (!block || block->type() != BxBlockType::Paragraph)
         return;
     auto *paragraph = static_cast<BxParagraph *>(block);
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, caret.section);
     BxRun run;
     run.text = text;
     run.charFormat = d->cursor->charFormat();

@@ -88,7 +88,7 @@ void BxEditorViewModel::applyOutlineLevel(int level)
     BxParagraph *paragraph = caretParagraph(d.get());
     if (!paragraph)
         return;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, d->cursor->position().section);
     paragraph->paraFormat.outlineLevel = level == 0 ? -1 : level;
     paragraph->styleName = name;
     const BxStyle style = d->document->resolvedStyle(name);
@@ -141,7 +141,7 @@ bool BxEditorViewModel::setNumberingRestart(int sectionIdx, int blockIdx, int re
     BxBlock *block = section ? section->blockAt(blockIdx) : nullptr;
     if (!block || block->type() != BxBlockType::Paragraph)
         return false;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, sectionIdx);
     static_cast<BxParagraph *>(block)->paraFormat.numberingStart = restartFromValue;
     edit.commit(tr("Restart Numbering"));
     d->endStructural();

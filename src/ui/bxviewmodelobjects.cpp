@@ -55,7 +55,7 @@ static bool insertBlockAtCaret(BxEditorViewModelPrivate *d, const char *canvasOp
     BxSection *section = d->document->section(caret.section);
     if (!section)
         return false;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, caret.section);
     section->insertBlock(caret.block + 1, std::move(block));
     edit.commit(undoText);
     d->endStructural();
@@ -109,7 +109,7 @@ void BxEditorViewModel::setEquationProperties(int sectionIdx, int blockIdx, cons
     const bool isInline = props.value(QStringLiteral("isInline"), math->isInline).toBool();
     if (latex == math->latex && isInline == math->isInline)
         return;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, sectionIdx);
     math->latex = latex;
     math->isInline = isInline;
     edit.commit(tr("Equation"));

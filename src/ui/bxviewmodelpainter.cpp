@@ -73,7 +73,7 @@ void BxEditorViewModel::applyStoredFormat()
         return;
     const BxCharFormat stored = d->storedCharFormat;
     const BxParaFormat storedPara = d->storedParaFormat;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, selectionSection(d.get()));
     d->commandStack->beginMacro(tr("Format Painter"));
     if (d->cursor->hasSelection()) {
         BxCharFormatDelta delta;
@@ -165,7 +165,7 @@ void BxEditorViewModel::toggleCase()
     const TextCase::Conversion conversion = TextCase::nextConversion(selected);
     const BxPosition start = d->cursor->selectionStart();
     const BxPosition end = d->cursor->selectionEnd();
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, selectionSection(d.get()));
     // Title case looks at the character before each part: a paragraph
     // boundary counts as white space.
     bool afterBreak = true;

@@ -30,7 +30,7 @@ constexpr double kDefaultMargin = 72.0;
 void setCaretParagraphField(BxEditorViewModelPrivate *d, double BxParaFormat::*field, double value)
 {
     if (BxParagraph *paragraph = caretParagraph(d)) {
-        ModelEditScope edit(d);
+        ModelEditScope edit(d, d->cursor->position().section);
         paragraph->paraFormat.*field = value;
         edit.commit(BxEditorViewModel::tr("Paragraph Format"));
     }
@@ -48,7 +48,7 @@ void BxEditorViewModel::setAlignment(int alignment)
         const BxPosition start = d->cursor->selectionStart();
         const BxPosition end = d->cursor->selectionEnd();
         if (BxSection *section = d->document->section(start.section)) {
-            ModelEditScope edit(d);
+            ModelEditScope edit(d, start.section);
             for (int b = std::max(start.block, 0); b <= end.block && b < section->blockCount(); ++b) {
                 BxBlock *block = section->blockAt(b);
                 if (block->type() == BxBlockType::Paragraph)
@@ -196,7 +196,7 @@ void BxEditorViewModel::moveRulerMarker(const QString &marker, double pagePt, do
         value = std::clamp(value, 0.0, std::max(0.0, limit));
         if (qFuzzyCompare(first->pageSetup.margins.*field, value))
             return;
-        ModelEditScope edit(d);
+        ModelEditScope edit(d, 0);
         first->pageSetup.margins.*field = value;
         edit.commit(tr("Page Margins"));
         d->markModified();

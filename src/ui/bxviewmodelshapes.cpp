@@ -55,7 +55,7 @@ void BxEditorViewModel::insertShape(const QString &kind, double widthPt, double 
     BxSection *section = d->document->section(caret.section);
     if (!section)
         return;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, caret.section);
     auto shape = std::make_unique<BxShape>(shapeKind);
     shape->width = w;
     shape->height = h;
@@ -101,7 +101,7 @@ void BxEditorViewModel::setShapeProperties(int sectionIdx, int blockIdx, const Q
     BxShape *shape = shapeBlockAt(d->document.get(), sectionIdx, blockIdx);
     if (!shape)
         return;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, sectionIdx);
     auto number = [&props](const char *key, double &field) {
         if (props.contains(QLatin1String(key)))
             field = props.value(QLatin1String(key)).toDouble();
@@ -130,7 +130,7 @@ bool BxEditorViewModel::deleteShapeControl(int sectionIdx, int blockIdx)
     d->beginStructural();
     if (!shapeBlockAt(d->document.get(), sectionIdx, blockIdx))
         return false;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, sectionIdx);
     d->document->section(sectionIdx)->takeBlock(blockIdx);
     edit.commit(tr("Delete Shape"));
     d->endStructural();
@@ -145,7 +145,7 @@ bool BxEditorViewModel::changeShapeZOrder(int sectionIdx, int blockIdx, int dire
     BxShape *shape = shapeBlockAt(d->document.get(), sectionIdx, blockIdx);
     if (!shape || direction < 0 || direction > 3)
         return false;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, sectionIdx);
     switch (direction) {
     case 0:
         shape->zOrder = kBackOrder;
@@ -180,7 +180,7 @@ bool BxEditorViewModel::groupShapes(const QVariantList &shapeIndices)
         if (ok && index >= 0 && index < section->blockCount())
             indices.append(index);
     }
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, 0);
     if (!DrawingEdit::groupShapes(*section, indices))
         return false;
     edit.commit(tr("Group Shapes"));
@@ -196,7 +196,7 @@ bool BxEditorViewModel::ungroupShape(int sectionIdx, int blockIdx)
     BxSection *section = d->document->section(sectionIdx);
     if (!section)
         return false;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, sectionIdx);
     if (!DrawingEdit::ungroup(*section, blockIdx))
         return false;
     edit.commit(tr("Ungroup Shapes"));

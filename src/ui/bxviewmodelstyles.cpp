@@ -55,7 +55,7 @@ void BxEditorViewModel::applyStyle(const QString &styleName)
         || d->document->sectionCount() == 0)
         return;
     const QString name = resolveStyleName(*d->document, styleName);
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, d->cursor->position().section);
     if (!d->document->findStyle(name)) {
         for (const BxStyle &builtIn : BxDocument::defaultStyles()) {
             if (builtIn.name == name) {
@@ -124,7 +124,7 @@ void BxEditorViewModel::addCustomStyle(const QString &styleName)
         style.charFormat = d->cursor->charFormat();
     if (const BxParagraph *paragraph = caretParagraph(d.get()))
         style.paraFormat = paragraph->paraFormat;
-    ModelEditScope edit(d);
+    ModelEditScope edit(d, d->cursor ? d->cursor->position().section : -1);
     d->document->addStyle(style);
     edit.commit(tr("New Style"));
     d->markModified();

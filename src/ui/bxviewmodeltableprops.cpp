@@ -102,7 +102,7 @@ void BxEditorViewModel::setTableProperties(const QVariantMap &props)
     const TableEdit::TableAtCaret found = TableEdit::tableAtCaret(document(), cursor()->position());
     if (!found.table)
         return;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), cursor()->position().section);
     BxTable &t = *found.table;
     BxTableProperties &p = t.properties;
     auto has = [&props](const char *key) { return props.contains(QLatin1String(key)); };
@@ -184,7 +184,7 @@ void BxEditorViewModel::setCellBorderProperties(const QVariantMap &props)
     const TableEdit::TableAtCaret found = TableEdit::tableAtCaret(document(), caret);
     if (!caretTableCell(found, caret))
         return;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), caret.section);
     BxTableCell *cell = caretTableCell(found, caret);
     BxBorderLine line;
     line.style = cellBorderStyleNumber(props.value(QStringLiteral("borderStyle"),
@@ -234,7 +234,7 @@ bool BxEditorViewModel::applyCellStyle(int sectionIdx, int blockIdx, int row, in
         any = any || (b && b->type() == BxBlockType::Paragraph);
     if (!any)
         return false;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), sectionIdx);
     section = document()->section(sectionIdx);
     cell = static_cast<BxTable *>(section->blockAt(blockIdx))->cellAt(row, col);
     for (const auto &b : cell->blocks) {

@@ -50,7 +50,7 @@ void BxEditorViewModel::insertTable(int rows, int cols)
     BxSection *section = document()->section(caret.section);
     if (!section)
         return;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), caret.section);
     section->insertBlock(caret.block + 1, std::make_unique<BxTable>(rows, cols));
     edit.commit(tr("Insert Table"));
     document()->setModified(true);
@@ -89,7 +89,7 @@ static void editTableAtCaret(BxEditorViewModelPrivate *d, const QString &text, E
     TableEdit::TableAtCaret found = TableEdit::tableAtCaret(document, caret);
     if (!found.table)
         return;
-    ModelEditScope scope(d);
+    ModelEditScope scope(d, caret.section);
     if (!edit(found, caret))
         return;
     scope.commit(text);
@@ -251,7 +251,7 @@ void BxEditorViewModel::textToTable(const QString &delimiter)
     if (cursor()->hasSelection())
         cursor()->deleteForward(commandStack());
     {
-        ModelEditScope edit(d.get());
+        ModelEditScope edit(d.get(), caret.section);
         section = document()->section(caret.section);
         section->insertBlock(caret.block + 1, std::move(table));
         edit.commit(tr("Text to Table"));
@@ -300,7 +300,7 @@ bool BxEditorViewModel::deleteTableControl(int sectionIdx, int blockIdx)
     BxBlock *block = section ? section->blockAt(blockIdx) : nullptr;
     if (!block || block->type() != BxBlockType::Table)
         return false;
-    ModelEditScope edit(d.get());
+    ModelEditScope edit(d.get(), sectionIdx);
     section->takeBlock(blockIdx);
     edit.commit(tr("Delete Table"));
     document()->setModified(true);
