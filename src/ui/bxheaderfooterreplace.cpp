@@ -63,7 +63,7 @@ using BlockList = std::vector<std::unique_ptr<BxBlock>>;
 // The six header and footer lists of a section, in a fixed order.
 std::array<BlockList *, 6> headerFooterLists(BxSection &section)
 {
-    return {&section.header,          &section.footer,         &section.firstPageHeader,
+    return {&section.header, &section.footer, &section.firstPageHeader,
             &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter};
 }
 

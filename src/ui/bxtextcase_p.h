@@ -4,7 +4,9 @@
 
 namespace brixo::Ui::TextCase {
 
-enum class Conversion { Lower, Title, Upper };
+enum class Conversion { Lower,
+                        Title,
+                        Upper };
 
 // The next step of the case cycle for a selected text: upper case goes to
 // lower case, lower case to title case, anything else to upper case (text

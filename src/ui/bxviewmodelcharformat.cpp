@@ -31,7 +31,7 @@ namespace {
 
 // The common steps of the toggles and setters: the delta on the selection,
 // the typing format, the modified flag and the signals.
-template<typename SetField>
+template <typename SetField>
 void runCharCommand(BxEditorViewModelPrivate *d, const BxCharFormatDelta &delta, SetField setField,
                     const QString &op, const QVariant &value, const QString &undoText)
 {
@@ -59,8 +59,9 @@ void BxEditorViewModel::toggleBold()
     BxCharFormatDelta delta;
     delta.bold = d->isBold ? 1 : 0;
     const bool on = d->isBold;
-    runCharCommand(d.get(), delta, [on](BxCharFormat &f) { f.bold = on; },
-                   QStringLiteral("bold"), QVariant(), tr("Bold"));
+    runCharCommand(
+        d.get(), delta, [on](BxCharFormat &f) { f.bold = on; },
+        QStringLiteral("bold"), QVariant(), tr("Bold"));
 }
 
 void BxEditorViewModel::toggleItalic()
@@ -71,8 +72,9 @@ void BxEditorViewModel::toggleItalic()
     BxCharFormatDelta delta;
     delta.italic = d->isItalic ? 1 : 0;
     const bool on = d->isItalic;
-    runCharCommand(d.get(), delta, [on](BxCharFormat &f) { f.italic = on; },
-                   QStringLiteral("italic"), QVariant(), tr("Italic"));
+    runCharCommand(
+        d.get(), delta, [on](BxCharFormat &f) { f.italic = on; },
+        QStringLiteral("italic"), QVariant(), tr("Italic"));
 }
 
 void BxEditorViewModel::toggleUnderline()
@@ -83,9 +85,10 @@ void BxEditorViewModel::toggleUnderline()
     BxCharFormatDelta delta;
     delta.underline = d->isUnderline ? 1 : 0;
     const bool on = d->isUnderline;
-    runCharCommand(d.get(), delta,
-                   [on](BxCharFormat &f) { f.underline = on ? UnderlineSingle : UnderlineNone; },
-                   QStringLiteral("underline"), QVariant(), tr("Underline"));
+    runCharCommand(
+        d.get(), delta,
+        [on](BxCharFormat &f) { f.underline = on ? UnderlineSingle : UnderlineNone; },
+        QStringLiteral("underline"), QVariant(), tr("Underline"));
 }
 
 void BxEditorViewModel::toggleStrikethrough()
@@ -96,8 +99,9 @@ void BxEditorViewModel::toggleStrikethrough()
     BxCharFormatDelta delta;
     delta.strikethrough = d->isStrikethrough ? 1 : 0;
     const bool on = d->isStrikethrough;
-    runCharCommand(d.get(), delta, [on](BxCharFormat &f) { f.strikethrough = on; },
-                   QStringLiteral("strikethrough"), QVariant(), tr("Strikethrough"));
+    runCharCommand(
+        d.get(), delta, [on](BxCharFormat &f) { f.strikethrough = on; },
+        QStringLiteral("strikethrough"), QVariant(), tr("Strikethrough"));
 }
 
 void BxEditorViewModel::setFontFamily(const QString &family)
@@ -107,8 +111,9 @@ void BxEditorViewModel::setFontFamily(const QString &family)
     d->currentFontFamily = family;
     BxCharFormatDelta delta;
     delta.fontFamily = family;
-    runCharCommand(d.get(), delta, [family](BxCharFormat &f) { f.fontFamily = family; },
-                   QStringLiteral("fontFamily"), family, tr("Font"));
+    runCharCommand(
+        d.get(), delta, [family](BxCharFormat &f) { f.fontFamily = family; },
+        QStringLiteral("fontFamily"), family, tr("Font"));
 }
 
 void BxEditorViewModel::setFontSize(double size)
@@ -118,8 +123,9 @@ void BxEditorViewModel::setFontSize(double size)
     d->currentFontSize = size;
     BxCharFormatDelta delta;
     delta.fontSize = size;
-    runCharCommand(d.get(), delta, [size](BxCharFormat &f) { f.fontSize = size; },
-                   QStringLiteral("fontSize"), size, tr("Font Size"));
+    runCharCommand(
+        d.get(), delta, [size](BxCharFormat &f) { f.fontSize = size; },
+        QStringLiteral("fontSize"), size, tr("Font Size"));
 }
 
 void BxEditorViewModel::setFontColor(const QColor &color)
@@ -129,8 +135,9 @@ void BxEditorViewModel::setFontColor(const QColor &color)
     d->currentFontColor = color;
     BxCharFormatDelta delta;
     delta.color = color.name(QColor::HexRgb);
-    runCharCommand(d.get(), delta, [color](BxCharFormat &f) { f.color = color; },
-                   QStringLiteral("color"), color, tr("Font Color"));
+    runCharCommand(
+        d.get(), delta, [color](BxCharFormat &f) { f.color = color; },
+        QStringLiteral("color"), color, tr("Font Color"));
 }
 
 void BxEditorViewModel::setHighlightColor(const QColor &color)
@@ -141,8 +148,9 @@ void BxEditorViewModel::setHighlightColor(const QColor &color)
     BxCharFormatDelta delta;
     if (color.isValid())
         delta.highlightColor = color.name(QColor::HexRgb);
-    runCharCommand(d.get(), delta, [color](BxCharFormat &f) { f.bgColor = color; },
-                   QStringLiteral("highlight"), color, tr("Highlight"));
+    runCharCommand(
+        d.get(), delta, [color](BxCharFormat &f) { f.bgColor = color; },
+        QStringLiteral("highlight"), color, tr("Highlight"));
 }
 
 // Subscript and superscript change only the typing format on the model
@@ -210,7 +218,7 @@ void BxEditorViewModel::decreaseFontSize()
 
 // Letter spacing and character width: the typing format and the one run at
 // the caret, without a command.
-template<typename SetField>
+template <typename SetField>
 static void setCaretRunField(BxEditorViewModelPrivate *d, SetField setField, const QString &op,
                              double value)
 {
@@ -242,16 +250,18 @@ void BxEditorViewModel::setLetterSpacing(double spacing)
 {
     if (d->formatLocked())
         return;
-    setCaretRunField(d.get(), [spacing](BxCharFormat &f) { f.letterSpacing = spacing; },
-                     QStringLiteral("letterSpacing"), spacing);
+    setCaretRunField(
+        d.get(), [spacing](BxCharFormat &f) { f.letterSpacing = spacing; },
+        QStringLiteral("letterSpacing"), spacing);
 }
 
 void BxEditorViewModel::setCharWidth(double width)
 {
     if (d->formatLocked() || width <= 0.0)
         return;
-    setCaretRunField(d.get(), [width](BxCharFormat &f) { f.charWidth = width; },
-                     QStringLiteral("charWidth"), width);
+    setCaretRunField(
+        d.get(), [width](BxCharFormat &f) { f.charWidth = width; },
+        QStringLiteral("charWidth"), width);
 }
 
 } // namespace brixo::Ui

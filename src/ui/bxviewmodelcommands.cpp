@@ -31,8 +31,8 @@ Doc::BxParagraph *caretParagraph(BxEditorViewModelPrivate *d)
     Doc::BxSection *section = d->document->section(caret.section);
     Doc::BxBlock *block = section ? section->blockAt(caret.block) : nullptr;
     return block && block->type() == Doc::BxBlockType::Paragraph
-        ? static_cast<Doc::BxParagraph *>(block)
-        : nullptr;
+               ? static_cast<Doc::BxParagraph *>(block)
+               : nullptr;
 }
 
 int selectionSection(const BxEditorViewModelPrivate *d)

@@ -38,7 +38,7 @@ private:
 };
 
 // Invokes an operation without a result and says whether the canvas edited.
-template<typename... Args>
+template <typename... Args>
 bool invokeEdit(QObject *canvas, const char *name, const Args &...args)
 {
     if (!canvas)

@@ -59,7 +59,7 @@ bool BxEditorViewModel::moveLineEndpoint(int sectionIdx, int blockIdx, bool isSt
 // The three connector updates read and change the model: an attached canvas
 // writes its text back first, so that nothing typed since the last
 // write-back is lost in the rebuild, and a read-only document is left alone.
-template<typename Update>
+template <typename Update>
 static void updateConnectors(BxEditorViewModelPrivate *d, BxEditorViewModel *q, const QString &text,
                              Update update)
 {

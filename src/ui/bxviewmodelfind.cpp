@@ -40,8 +40,8 @@ static int replaceInHeadersFooters(BxEditorViewModelPrivate *d, const QString &f
         auto firstText = [](const std::vector<std::unique_ptr<BxBlock>> &list) {
             const BxBlock *block = list.empty() ? nullptr : list.front().get();
             return block && block->type() == BxBlockType::Paragraph
-                ? static_cast<const BxParagraph *>(block)->plainText()
-                : QString();
+                       ? static_cast<const BxParagraph *>(block)->plainText()
+                       : QString();
         };
         if (const BxSection *section = d->document->section(d->cursor->position().section)) {
             d->callCanvas("canvasSetHeaderText", false, firstText(section->header));

@@ -50,7 +50,7 @@ void BxEditorViewModel::insertLink(const QString &displayText, const QString &ur
     run.charFormat.underline = UnderlineSingle;
     run.linkUrl = url;
     const int at = caret.run >= 0 && caret.run < paragraph->runs.size() ? caret.run + 1
-                                                                       : int(paragraph->runs.size());
+                                                                        : int(paragraph->runs.size());
     paragraph->runs.insert(at, run);
     edit.commit(tr("Insert Link"));
     d->endStructural();

@@ -20,7 +20,6 @@ namespace {
 constexpr qint64 kMaxBulletImageBytes = 2 * 1024 * 1024;
 constexpr int kMaxOutlineLevel = 9;
 
-
 QString bulletMimeType(const QString &path)
 {
     const QString lower = path.toLower();

@@ -78,13 +78,13 @@ void BxEditorViewModel::insertCodeBlock(const QString &language)
     block->language = language;
     block->showLineNumbers = true;
     insertBlockAtCaret(d.get(), "canvasInsertCodeBlock", &language, std::move(block),
-                          tr("Insert Code Block"));
+                       tr("Insert Code Block"));
 }
 
 void BxEditorViewModel::insertHorizontalRule()
 {
     insertBlockAtCaret(d.get(), "canvasInsertHorizontalRule", nullptr,
-                          std::make_unique<BxHorizontalRule>(), tr("Insert Rule"));
+                       std::make_unique<BxHorizontalRule>(), tr("Insert Rule"));
 }
 
 QVariantMap BxEditorViewModel::getEquationProperties(int sectionIdx, int blockIdx)
@@ -170,7 +170,7 @@ QString BxEditorViewModel::exportControlHtml(int sectionIdx, int blockIdx)
     if (!block || block->type() != BxBlockType::Paragraph)
         return QString();
     return QStringLiteral("<p>") + static_cast<const BxParagraph *>(block)->plainText().toHtmlEscaped()
-        + QStringLiteral("</p>");
+           + QStringLiteral("</p>");
 }
 
 } // namespace brixo::Ui

@@ -180,9 +180,11 @@ void BxEditorViewModel::toggleCase()
             if (!paragraph)
                 continue;
             const int from = s == start.section && b == start.block
-                ? TextEdit::paragraphOffset(*paragraph, start) : 0;
+                                 ? TextEdit::paragraphOffset(*paragraph, start)
+                                 : 0;
             const int to = s == end.section && b == end.block
-                ? TextEdit::paragraphOffset(*paragraph, end) : int(paragraph->plainText().size());
+                               ? TextEdit::paragraphOffset(*paragraph, end)
+                               : int(paragraph->plainText().size());
             int runStart = 0;
             for (BxRun &run : paragraph->runs) {
                 const int runEnd = runStart + int(run.text.size());

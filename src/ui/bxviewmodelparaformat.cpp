@@ -25,7 +25,6 @@ constexpr double kIndentStep = 36.0;
 constexpr double kMinimumBox = 36.0;
 constexpr double kDefaultMargin = 72.0;
 
-
 // Writes one field of the caret paragraph as an undo step of the model path.
 void setCaretParagraphField(BxEditorViewModelPrivate *d, double BxParaFormat::*field, double value)
 {

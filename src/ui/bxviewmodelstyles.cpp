@@ -18,9 +18,9 @@ namespace {
 
 const QStringList &builtInStyleNames()
 {
-    static const QStringList names{QStringLiteral("Normal"),    QStringLiteral("Heading 1"),
+    static const QStringList names{QStringLiteral("Normal"), QStringLiteral("Heading 1"),
                                    QStringLiteral("Heading 2"), QStringLiteral("Heading 3"),
-                                   QStringLiteral("Quote"),     QStringLiteral("Code")};
+                                   QStringLiteral("Quote"), QStringLiteral("Code")};
     return names;
 }
 
@@ -45,7 +45,6 @@ int headingLevelOfName(const QString &name)
     const int level = m.captured(1).toInt();
     return level >= 1 && level <= 6 ? level : 0;
 }
-
 
 } // namespace
 

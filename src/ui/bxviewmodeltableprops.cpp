@@ -188,11 +188,12 @@ void BxEditorViewModel::setCellBorderProperties(const QVariantMap &props)
     BxTableCell *cell = caretTableCell(found, caret);
     BxBorderLine line;
     line.style = cellBorderStyleNumber(props.value(QStringLiteral("borderStyle"),
-                                                   QStringLiteral("solid")).toString());
+                                                   QStringLiteral("solid"))
+                                           .toString());
     line.width = props.value(QStringLiteral("borderWidth"), 0.5).toDouble();
     line.color = props.contains(QStringLiteral("borderColor"))
-        ? QColor(props.value(QStringLiteral("borderColor")).toString())
-        : QColor(Qt::black);
+                     ? QColor(props.value(QStringLiteral("borderColor")).toString())
+                     : QColor(Qt::black);
     auto apply = [&](const char *key, BxBorderLine &side) {
         if (props.value(QLatin1String(key), true).toBool()) {
             side = line;

@@ -33,7 +33,7 @@ static bool finishCanvasTableEdit(BxEditorViewModel *q, BxDocument *document, bo
 static bool tableSizeAllowed(int rows, int cols)
 {
     return rows > 0 && cols > 0 && rows <= BxTable::MaxRows && cols <= BxTable::MaxColumns
-        && qint64(rows) * cols <= BxTable::MaxCells;
+           && qint64(rows) * cols <= BxTable::MaxCells;
 }
 
 void BxEditorViewModel::insertTable(int rows, int cols)
@@ -78,7 +78,7 @@ bool BxEditorViewModel::createTableEx(int rows, int cols, const QVariantList &co
 
 // Runs a model-path edit of the table at the caret as one undo step and
 // announces it as a change in place.
-template<typename Edit>
+template <typename Edit>
 static void editTableAtCaret(BxEditorViewModelPrivate *d, const QString &text, Edit edit)
 {
     BxEditorViewModel *q = d->q;
@@ -105,7 +105,7 @@ void BxEditorViewModel::insertTableRow(bool below)
     if (d->hasCanvas()) {
         finishCanvasTableEdit(this, document(),
                               CanvasCall::invokeEdit(d->canvas.data(), below ? "tableInsertRowBelow"
-                                                                      : "tableInsertRowAbove"));
+                                                                             : "tableInsertRowAbove"));
         return;
     }
     editTableAtCaret(d.get(), tr("Insert Row"), [below](TableEdit::TableAtCaret &t, const BxPosition &caret) {
@@ -121,7 +121,7 @@ void BxEditorViewModel::insertTableColumn(bool right)
     if (d->hasCanvas()) {
         finishCanvasTableEdit(this, document(),
                               CanvasCall::invokeEdit(d->canvas.data(), right ? "tableInsertColumnAfter"
-                                                                      : "tableInsertColumnBefore"));
+                                                                             : "tableInsertColumnBefore"));
         return;
     }
     editTableAtCaret(d.get(), tr("Insert Column"), [right](TableEdit::TableAtCaret &t, const BxPosition &caret) {

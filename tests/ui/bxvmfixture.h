@@ -89,7 +89,7 @@ struct VmFixture
     BxSection &body() const { return *vm.document()->section(0); }
 
     // Replaces the body of the first section by the given blocks.
-    template<typename... Blocks>
+    template <typename... Blocks>
     void setBody(Blocks... blocks)
     {
         body().blocks.clear();

@@ -604,8 +604,8 @@ void TestVmEdit::specialBlocksRefusedInFormMode()
     for (int i = 0; i < f.body().blockCount(); ++i) {
         const BxBlock *b = f.body().blockAt(i);
         math = math
-            || (b->type() == BxBlockType::MathBlock
-                && static_cast<const BxMathBlock *>(b)->latex == QLatin1String("x^2"));
+               || (b->type() == BxBlockType::MathBlock
+                   && static_cast<const BxMathBlock *>(b)->latex == QLatin1String("x^2"));
         code = code || b->type() == BxBlockType::CodeBlock;
     }
     QVERIFY(math);

@@ -261,22 +261,38 @@ void TestVmTables::modelCommandsAreOneUndoStep()
     const QByteArray before = f.json();
     const int steps = f.vm.undoDescriptions().size();
 
-    if (command == "insertTable") f.vm.insertTable(2, 2);
-    if (command == "insertRow") f.vm.insertTableRow(true);
-    if (command == "insertColumn") f.vm.insertTableColumn(false);
-    if (command == "deleteRow") f.vm.deleteTableRow();
-    if (command == "deleteColumn") f.vm.deleteTableColumn();
-    if (command == "equalWidths") f.vm.equalizeColumnWidths();
-    if (command == "equalHeights") f.vm.equalizeRowHeights();
-    if (command == "split") f.vm.splitTableAtCursor();
-    if (command == "tableToText") f.vm.tableToText(QStringLiteral(","));
-    if (command == "deleteTable") QVERIFY(f.vm.deleteTableControl(0, 1));
-    if (command == "properties") f.vm.setTableProperties({{"rowHeight", 15.0}, {"alignment", 2}});
-    if (command == "borders") f.vm.setCellBorderProperties({{"borderStyle", "double"}});
-    if (command == "cellStyle") QVERIFY(f.vm.applyCellStyle(0, 1, 0, 0, QStringLiteral("Quote")));
-    if (command == "mergeCells") QVERIFY(f.vm.mergeTableCells(0, 1, 0, 0, 2, 2));
-    if (command == "deleteInCell") QVERIFY(f.vm.deleteTextInCell(0, 1, 1, 1, 0, 1, 3));
-    if (command == "splitInCell") QVERIFY(f.vm.splitParagraphInCell(0, 1, 1, 1, 0, 2));
+    if (command == "insertTable")
+        f.vm.insertTable(2, 2);
+    if (command == "insertRow")
+        f.vm.insertTableRow(true);
+    if (command == "insertColumn")
+        f.vm.insertTableColumn(false);
+    if (command == "deleteRow")
+        f.vm.deleteTableRow();
+    if (command == "deleteColumn")
+        f.vm.deleteTableColumn();
+    if (command == "equalWidths")
+        f.vm.equalizeColumnWidths();
+    if (command == "equalHeights")
+        f.vm.equalizeRowHeights();
+    if (command == "split")
+        f.vm.splitTableAtCursor();
+    if (command == "tableToText")
+        f.vm.tableToText(QStringLiteral(","));
+    if (command == "deleteTable")
+        QVERIFY(f.vm.deleteTableControl(0, 1));
+    if (command == "properties")
+        f.vm.setTableProperties({{"rowHeight", 15.0}, {"alignment", 2}});
+    if (command == "borders")
+        f.vm.setCellBorderProperties({{"borderStyle", "double"}});
+    if (command == "cellStyle")
+        QVERIFY(f.vm.applyCellStyle(0, 1, 0, 0, QStringLiteral("Quote")));
+    if (command == "mergeCells")
+        QVERIFY(f.vm.mergeTableCells(0, 1, 0, 0, 2, 2));
+    if (command == "deleteInCell")
+        QVERIFY(f.vm.deleteTextInCell(0, 1, 1, 1, 0, 1, 3));
+    if (command == "splitInCell")
+        QVERIFY(f.vm.splitParagraphInCell(0, 1, 1, 1, 0, 2));
 
     QVERIFY(f.json() != before);
     QCOMPARE(f.vm.undoDescriptions().size(), steps + 1);
@@ -477,8 +493,7 @@ void TestVmTables::cellBorders()
     QCOMPARE(plain.value("applyLeft").toBool(), true);
     QCOMPARE(plain.value("cellBgColor").toString(), QStringLiteral("transparent"));
 
-    f.vm.setCellBorderProperties({{"borderStyle", "Dashed"}, {"applyLeft", false},
-                                  {"cellBgColor", "#ff0000"}});
+    f.vm.setCellBorderProperties({{"borderStyle", "Dashed"}, {"applyLeft", false}, {"cellBgColor", "#ff0000"}});
     const BxTableCell *cell = f.tableAt(0)->cellAt(0, 1);
     QCOMPARE(cell->borderTop.style, 1); // the capital letter does not name "dashed"
     QCOMPARE(cell->borderLeft.style, 0);
@@ -580,22 +595,34 @@ void TestVmTables::formulas_data()
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("expected");
     const QList<QStringList> small{{"1", "2"}, {"3", "x"}};
-    QTest::newRow("sum") << small << "=SUM(A1:B2)" << "6";
-    QTest::newRow("reversed corners, lower case") << small << "=avg(b2:a1)" << "2";
-    QTest::newRow("blanks") << small << "=SUM( A1 : A3 )" << "4";
-    QTest::newRow("out of range") << small << "=AVERAGE(C1:C9)" << "0";
-    QTest::newRow("list") << small << "=SUM(A1,A3)" << "";
-    QTest::newRow("single cell") << small << "=SUM(A1)" << "";
-    QTest::newRow("arithmetic") << small << "=A1+A2" << "";
-    QTest::newRow("cell name") << small << "=AA1" << "";
-    QTest::newRow("number") << small << "=42" << "42";
-    QTest::newRow("exponent") << small << "=1e3" << "1000";
-    QTest::newRow("rounded") << small << "  3.14159265  " << "3.14159";
+    QTest::newRow("sum") << small << "=SUM(A1:B2)"
+                         << "6";
+    QTest::newRow("reversed corners, lower case") << small << "=avg(b2:a1)"
+                                                  << "2";
+    QTest::newRow("blanks") << small << "=SUM( A1 : A3 )"
+                            << "4";
+    QTest::newRow("out of range") << small << "=AVERAGE(C1:C9)"
+                                  << "0";
+    QTest::newRow("list") << small << "=SUM(A1,A3)"
+                          << "";
+    QTest::newRow("single cell") << small << "=SUM(A1)"
+                                 << "";
+    QTest::newRow("arithmetic") << small << "=A1+A2"
+                                << "";
+    QTest::newRow("cell name") << small << "=AA1"
+                               << "";
+    QTest::newRow("number") << small << "=42"
+                            << "42";
+    QTest::newRow("exponent") << small << "=1e3"
+                              << "1000";
+    QTest::newRow("rounded") << small << "  3.14159265  "
+                             << "3.14159";
     QTest::newRow("large sum") << QList<QStringList>{{"1000000"}, {"234567"}} << "=SUM(A1:A2)"
                                << "1.23457e+06";
     QTest::newRow("binary fractions") << QList<QStringList>{{"0.1"}, {"0.2"}} << "=SUM(A1:A2)"
                                       << "0.3";
-    QTest::newRow("huge column name") << small << "=SUM(A1:ZZZZZZZZZZ99999999999)" << "6";
+    QTest::newRow("huge column name") << small << "=SUM(A1:ZZZZZZZZZZ99999999999)"
+                                      << "6";
 }
 
 void TestVmTables::formulas()
