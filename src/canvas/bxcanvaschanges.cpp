@@ -130,6 +130,7 @@ void BxExtendedCanvas::resolveTrackedChangeAt(int index, bool accept)
         QTextCharFormat change;
         if (!accept && run.type == 3)
             change = previousFormatChange(run.previousFormat);
+        d->keepPixelSizeInStep(change);
         change.setProperty(BxProperty::HwpxTrackChangeType, 0);
         c.mergeCharFormat(change);
     }
@@ -167,6 +168,7 @@ void BxExtendedCanvasPrivate::resolveAllTrackedChanges(bool accept)
             Range keep = range;
             if (!accept && type == 3)
                 keep.change = previousFormatChange(cf.stringProperty(BxProperty::BxTrackPrevFormat));
+            keepPixelSizeInStep(keep.change);
             keep.change.setProperty(BxProperty::HwpxTrackChangeType, 0);
             keeps.append(keep);
         }
@@ -232,6 +234,12 @@ void BxExtendedCanvasPrivate::onUndoCommandAdded()
     if (!document)
         return;
     floatSnapshotPending = false;
+    if (clearingSpacerMarks && floatHistoryIndex >= 0 && floatHistoryIndex < floatHistory.size()) {
+        // The spacer clean-up joins the undo step of the edit before it:
+        // still one undo state, so still one snapshot.
+        floatHistory[floatHistoryIndex] = document->floats;
+        return;
+    }
     if (floatHistoryIndex < floatHistory.size() - 1)
         floatHistory.erase(floatHistory.begin() + floatHistoryIndex + 1, floatHistory.end());
     floatHistory.append(document->floats);
@@ -249,7 +257,7 @@ void BxExtendedCanvasPrivate::stepFloatHistory(int step)
         return;
     floatHistoryIndex = target;
     document->floats = floatHistory.at(target);
-    document->markContentsDirty(0, document->characterCount());
+    relayoutWholeDocument();
 }
 
 void BxExtendedCanvasPrivate::commitFloatEdit(
@@ -270,7 +278,7 @@ void BxExtendedCanvasPrivate::commitFloatEdit(
     serial.setProperty(BxProperty::BxFloatEdit, ++floatEditSerial);
     QTextCursor c(document);
     c.mergeBlockFormat(serial);
-    document->markContentsDirty(0, document->characterCount());
+    relayoutWholeDocument();
 }
 
 void BxExtendedCanvasPrivate::beginDragEdit()
@@ -278,7 +286,7 @@ void BxExtendedCanvasPrivate::beginDragEdit()
     dragEditModified = false;
     if (editBlockOpen || !document || cursor.isNull())
         return;
-    cursor.beginEditBlock();
+    openEditBlock();
     editBlockOpen = true;
 }
 

@@ -69,8 +69,9 @@ void BxExtendedCanvas::canvasBeginEditGroup()
 {
     if (!d->document || d->cursor.isNull())
         return;
-    if (d->editGroupDepth++ == 0)
-        d->cursor.beginEditBlock();
+    if (d->editGroupDepth == 0)
+        d->openEditBlock();
+    ++d->editGroupDepth;
 }
 
 void BxExtendedCanvas::canvasEndEditGroup()

@@ -173,6 +173,7 @@ void BxExtendedCanvasPrivate::applyParagraphStyle(const QString &name)
         change.setFontItalic(sf.italic);
         if (sf.fontSize > 0)
             change.setFontPointSize(sf.fontSize);
+        keepPixelSizeInStep(change);
         if (!sf.fontFamily.isEmpty())
             change.setFontFamilies(QStringList{sf.fontFamily});
         if (sf.color.isValid())
@@ -288,6 +289,7 @@ bool BxExtendedCanvasPrivate::applyFormatOp(const QString &op, const QVariant &v
     } else {
         return false;
     }
+    keepPixelSizeInStep(c);
     if (!c.isEmpty())
         mergeCharChange(c);
     if (!b.isEmpty())
@@ -351,6 +353,7 @@ double BxExtendedCanvas::canvasStepFontSize(int dir)
     }
     QTextCharFormat change;
     change.setFontPointSize(next);
+    d->keepPixelSizeInStep(change);
     if (d->cursor.hasSelection()) {
         d->cursor.beginEditBlock();
         d->cursor.mergeCharFormat(change);

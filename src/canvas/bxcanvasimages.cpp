@@ -213,17 +213,24 @@ QVariantMap BxExtendedCanvas::canvasImageSizeAtCursor() const
 
 bool BxExtendedCanvas::canvasResizeImageAtCursor(double w, double h)
 {
-    if (d->objectEditsBlocked() || w <= 0 || h <= 0)
+    if (d->objectEditsBlocked())
         return false;
-    const int position = d->inlinePictureAtCaret();
-    if (position < 0)
+    return d->resizeInlinePicture(d->inlinePictureAtCaret(), w, h);
+}
+
+bool BxExtendedCanvasPrivate::resizeInlinePicture(int position, double w, double h)
+{
+    if (objectEditsBlocked() || w <= 0 || h <= 0 || position < 0
+        || position >= document->characterCount() - 1)
         return false;
-    QTextImageFormat image = imageFormatAt(d->document, position);
+    QTextImageFormat image = imageFormatAt(document, position);
+    if (!image.isValid())
+        return false;
     image.setWidth(w);
     image.setHeight(h);
-    setImageFormatAt(d->document, position, image);
-    update();
-    emit contentModified();
+    setImageFormatAt(document, position, image);
+    q->update();
+    emit q->contentModified();
     return true;
 }
 
@@ -338,7 +345,7 @@ bool BxExtendedCanvas::canvasSetImageWrap(const QString &mode)
             image.setWidth(taken.width > 0 ? taken.width : taken.image.width());
             image.setHeight(taken.height > 0 ? taken.height : taken.image.height());
             d->cursor.insertImage(image);
-            d->document->markContentsDirty(0, d->document->characterCount());
+            d->relayoutWholeDocument();
             d->floatsChanged();
             return true;
         }
@@ -396,15 +403,15 @@ bool BxExtendedCanvas::canvasSetImageWrap(const QString &mode)
         f.anchorBlock = d->anchorBlockForPage(page, f.anchorBlock);
         placed = true;
     }
+    // The removal and the new float are one undo step, also inside an edit
+    // group, whose undo state before it keeps the floats as they are now.
     QTextCursor at(d->document);
+    at.beginEditBlock();
     at.setPosition(target.position);
     at.setPosition(target.position + 1, QTextCursor::KeepAnchor);
     at.removeSelectedText();
-    floats.append(f);
-    // The removal is the undo step: its snapshot holds the new float.
-    if (d->floatHistoryIndex >= 0 && d->floatHistoryIndex < d->floatHistory.size())
-        d->floatHistory[d->floatHistoryIndex] = floats;
-    d->document->markContentsDirty(0, d->document->characterCount());
+    d->commitFloatEdit([&f](QList<BxFloatingObject> &list) { list.append(f); });
+    at.endEditBlock();
     if (mode == QLatin1String("page") && !placed && l) {
         const int index = int(floats.size()) - 1;
         const QRectF r = l->floatRect(index);

@@ -53,6 +53,40 @@ static void endDragEditOf(BxExtendedCanvasPrivate *d)
         d->cursor.endEditBlock();
 }
 
+void BxExtendedCanvasPrivate::dropInteractionState()
+{
+    // The blocks close on the document they were opened on, so that what
+    // they hold is announced before the write-back reads the document.
+    if (!cursor.isNull() && document) {
+        if (editBlockOpen)
+            cursor.endEditBlock();
+        if (editGroupDepth > 0)
+            cursor.endEditBlock();
+    }
+    editBlockOpen = false;
+    editGroupDepth = 0;
+    dragEditModified = false;
+    columnDragTable = nullptr;
+    columnDragDivider = -1;
+    columnDragStartWidths.clear();
+    rowDragTable = nullptr;
+    rowDragRow = -1;
+    rowDragStartHeights.clear();
+    imageResizeHandle = -1;
+    shapeResizeHandle = -1;
+    floatResizeHandle = -1;
+    floatResizeDelta = QPointF(0, 0);
+    floatDragPressed = false;
+    floatDragMoved = false;
+    floatDragDelta = QPointF(0, 0);
+    shapeDragPressed = false;
+    shapeDragMoved = false;
+    textDragPressed = false;
+    textDragActive = false;
+    textDropPosition = -1;
+    tripleClickArmed = false;
+}
+
 // ---- press ---------------------------------------------------------------------------
 
 void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
@@ -346,7 +380,8 @@ void BxExtendedCanvas::mouseMoveEvent(QMouseEvent *event)
             else
                 h = qMax(kMinDragSizePt, w / ratio);
         }
-        if (canvasResizeImageAtCursor(w, h))
+        // The picture whose handle is held, not the first of its paragraph.
+        if (d->resizeInlinePicture(d->selectedImagePosition, w, h))
             d->dragEditModified = true;
         return;
     }

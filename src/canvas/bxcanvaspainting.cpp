@@ -191,9 +191,13 @@ void BxExtendedCanvas::paint(QPainter *painter)
                 const QString text = b.text();
                 for (int at = text.indexOf(d->searchTerm, 0, Qt::CaseInsensitive); at >= 0;
                      at = text.indexOf(d->searchTerm, at + d->searchTerm.size(),
-                                       Qt::CaseInsensitive))
-                    d->overlayRanges.append(
-                        {b.position() + at, b.position() + at + int(d->searchTerm.size()), true});
+                                       Qt::CaseInsensitive)) {
+                    const int start = b.position() + at;
+                    const int end = start + int(d->searchTerm.size());
+                    // Note marks are never found, so they are never lit either.
+                    if (!d->rangeTouchesNoteMark(start, end))
+                        d->overlayRanges.append({start, end, true});
+                }
             }
         }
         if (!d->misspelledWords.isEmpty()) {
@@ -490,8 +494,12 @@ bool BxExtendedCanvas::exportPagesToPdf(const QString &path)
             return false;
     }
     setExactMediaBox(&bytes, pageWidth, pageHeight);
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in
+    // what write() returns: a buffered flush drops the rest without a word,
+    // and the commit would put a truncated file in place of the good one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }

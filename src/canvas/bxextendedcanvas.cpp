@@ -3,11 +3,13 @@
 #include "canvas/bxcanvasaccessible.h"
 
 #include "doc/bxcommentmanager.h"
+#include "formats/docx/bxdocxwriter.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxmodelfromtext.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextTable>
@@ -44,6 +46,34 @@ static BxDocument *documentFromVariant(const QVariant &value)
     if (value.canConvert<BxDocument *>())
         return value.value<BxDocument *>();
     return nullptr;
+}
+
+// The whole pixel size that stands for a point size in HWPX text.
+static int wholePixelSize(double points)
+{
+    return qMax(1, int(std::lround(points)));
+}
+
+// The view model's track-changes manager, asked by name. The view model
+// declares the manager's own type; any pointer to a QObject-derived class is
+// taken, read into a QObject pointer.
+static QObject *trackChangesManagerOf(QObject *vm)
+{
+    const QMetaObject *mo = vm->metaObject();
+    const int index = mo->indexOfMethod("trackChangesManager()");
+    if (index < 0)
+        return nullptr;
+    const QMetaMethod method = mo->method(index);
+    QMetaType type = method.returnMetaType();
+    if (!type.isValid())
+        type = QMetaType::fromName(method.typeName());
+    if (!(type.flags() & QMetaType::PointerToQObject))
+        return nullptr;
+    QObject *manager = nullptr;
+    if (!method.invoke(vm, Qt::DirectConnection,
+                       QGenericReturnArgument(method.typeName(), &manager)))
+        return nullptr;
+    return manager;
 }
 
 BxExtendedCanvas::BxExtendedCanvas(QQuickItem *parent)
@@ -543,10 +573,7 @@ void BxExtendedCanvas::setViewModel(QObject *vm)
             vm->setProperty("canvas", QVariant::fromValue<QObject *>(this));
             vm->setProperty("hasCanvas", true);
         }
-        QObject *manager = nullptr;
-        if (QMetaObject::invokeMethod(vm, "trackChangesManager", Qt::DirectConnection,
-                                      Q_RETURN_ARG(QObject *, manager)))
-            setTrackChangesManager(manager);
+        setTrackChangesManager(trackChangesManagerOf(vm));
         BxDocument *doc = documentFromVariant(vm->property("document"));
         if (doc != d->modelDocument)
             d->modelDocumentChanged = true;
@@ -604,6 +631,9 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
             return;
         }
     }
+    // Nothing of a press, a drag or an open edit group outlives the text
+    // document it was made on.
+    dropInteractionState();
     selectedImagePosition = -1;
     emit q->imageSelectedChanged();
     selectedShapeBlock = -1;
@@ -632,7 +662,7 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
     if (!document)
         return;
     document->setParent(nullptr);
-    if (modelDocument->sourceFormat() == Doc::BxFileFormat(0)) {
+    if (usesWholePixelFonts()) {
         // HWPX point sizes become whole pixel sizes, as the source program
         // draws them; no undo step.
         document->setUndoRedoEnabled(false);
@@ -646,7 +676,7 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
                 if (pt <= 0 || cf.isImageFormat())
                     continue;
                 QFont font = cf.font();
-                font.setPixelSize(qMax(1, int(std::lround(pt))));
+                font.setPixelSize(wholePixelSize(pt));
                 QTextCharFormat change;
                 change.setFont(font, QTextCharFormat::FontPropertiesAll);
                 c.setPosition(f.position());
@@ -663,6 +693,10 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
                              markEdited();
                          noteEditedRange(position, added);
                      });
+    // Inside an edit block a forced relayout takes the pending change range
+    // with it, and contentsChange never comes; the undo step that closes the
+    // block still does.
+    QObject::connect(document, &QTextDocument::undoCommandAdded, q, [this] { markEdited(); });
     QObject::connect(document, &QTextDocument::undoAvailable, q,
                      [this](bool) { notifyViewModelUndoRedo(); });
     QObject::connect(document, &QTextDocument::redoAvailable, q,
@@ -701,9 +735,40 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
     q->update();
 }
 
+bool BxExtendedCanvasPrivate::usesWholePixelFonts() const
+{
+    return modelDocument && modelDocument->sourceFormat() == Doc::BxFileFormat(0);
+}
+
+void BxExtendedCanvasPrivate::keepPixelSizeInStep(QTextCharFormat &change) const
+{
+    const double pt = change.doubleProperty(QTextFormat::FontPointSize);
+    if (pt > 0 && usesWholePixelFonts())
+        change.setProperty(QTextFormat::FontPixelSize, wholePixelSize(pt));
+}
+
 void BxExtendedCanvasPrivate::markEdited()
 {
     canvasEdited = true;
+    // A writer copies the kept source parts of an unmodified document as
+    // they stood, which would drop what was typed here.
+    if (modelDocument)
+        modelDocument->setModified(true);
+}
+
+void BxExtendedCanvasPrivate::relayoutWholeDocument()
+{
+    if (!document)
+        return;
+    markEdited();
+    document->markContentsDirty(0, document->characterCount());
+}
+
+void BxExtendedCanvasPrivate::openEditBlock()
+{
+    if (editGroupDepth == 0 && !editBlockOpen)
+        undoStepsAtBlockOpen = document ? document->availableUndoSteps() : 0;
+    cursor.beginEditBlock();
 }
 
 void BxExtendedCanvasPrivate::noteEditedRange(int position, int added)
@@ -716,7 +781,10 @@ void BxExtendedCanvasPrivate::noteEditedRange(int position, int added)
     // cannot join, and a spacer holding text is never dropped anyway.
     if (document->findBlock(position) == document->findBlock(position + added))
         return;
-    editedFrom = editedFrom < 0 ? position : qMin(editedFrom, position);
+    // The blocks the edit created are those split off after each separator
+    // it inserted, so they start after its first position; the block it was
+    // typed into keeps its own mark.
+    editedFrom = editedFrom < 0 ? position + 1 : qMin(editedFrom, position + 1);
     editedTo = qMax(editedTo, position + added);
 }
 
@@ -739,7 +807,7 @@ void BxExtendedCanvasPrivate::clearSpacerMarksOfEditedBlocks()
     QList<int> marked;
     const QTextBlock end = document->findBlock(to).next();
     for (QTextBlock b = document->findBlock(from); b.isValid() && b != end; b = b.next()) {
-        if (b.blockFormat().hasProperty(Doc::BxProperty::BxStructuralSpacer))
+        if (b.position() >= from && b.blockFormat().hasProperty(Doc::BxProperty::BxStructuralSpacer))
             marked << b.position();
     }
     if (marked.isEmpty())
@@ -763,6 +831,11 @@ void BxExtendedCanvas::syncModelFromExtended()
         return;
     d->commitPreedit();
     d->clearSpacerMarksOfEditedBlocks();
+    // A save inside an open edit group or drag: the change range is still
+    // pending, but the undo steps it made are there already.
+    if ((d->editGroupDepth > 0 || d->editBlockOpen)
+        && d->document->availableUndoSteps() != d->undoStepsAtBlockOpen)
+        d->markEdited();
     BxDocument *current = d->modelDocument;
     if (d->canvasEdited) {
         BxDocument fresh = Doc::modelFromExtendedDocument(*d->document, &d->modelBlockStarts);
@@ -795,9 +868,13 @@ void BxExtendedCanvas::syncModelFromExtended()
         }
         for (const auto &range : current->commentRanges())
             fresh.addCommentRange(range);
-        // Every kept source part goes along, whatever the source format: the
-        // HWPX writer needs them as much as the DOCX writer does.
-        for (const QString &name : current->originalPartNames())
+        // A DOCX package takes along exactly the kept parts its writer copies
+        // back beside the generated ones. Other sources keep every part:
+        // their writers build the package on them.
+        const QStringList kept = current->sourceFormat() == Doc::BxFileFormat(1)
+                                     ? Docx::docxPassthroughPartNames(*current)
+                                     : current->originalPartNames();
+        for (const QString &name : kept)
             fresh.setOriginalPart(name, current->originalPart(name));
         *current = std::move(fresh);
         d->canvasEdited = false;

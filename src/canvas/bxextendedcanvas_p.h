@@ -94,6 +94,13 @@ public:
     void rebuildFromModelImpl(bool authoritative);
     void notifyViewModelUndoRedo();
     void markEdited();
+    // Lays the whole document out again, and counts that as an edit.
+    void relayoutWholeDocument();
+    // Opens an edit block on the canvas cursor for an edit group or a drag.
+    void openEditBlock();
+    // Ends every drag and closes every open edit block; a rebuild runs it
+    // before it replaces the text document.
+    void dropInteractionState();
     void noteEditedRange(int position, int added);
     void clearSpacerMarksOfEditedBlocks();
     void commitPreedit();
@@ -132,6 +139,12 @@ public:
     void recordTrackedFormatChange(const QString &op, const QVariant &value);
     void mergeCharChange(const QTextCharFormat &change);
     void applyParagraphStyle(const QString &name);
+    // HWPX text is drawn at whole pixel sizes that stand for its point sizes
+    // (the rebuild sets them); true when `document` is such a document.
+    bool usesWholePixelFonts() const;
+    // A change that sets a point size also sets the pixel size that goes with
+    // it, so that the screen shows the size the model receives.
+    void keepPixelSizeInStep(QTextCharFormat &change) const;
     bool applyFormatOp(const QString &op, const QVariant &value);
     bool formatRefused() const;
     void writeCaretBlockFormat(const QTextBlockFormat &format);
@@ -253,6 +266,9 @@ public:
     QElapsedTimer editRefusedTimer;
     int editGroupDepth = 0;
     bool editBlockOpen = false;
+    // Undo steps of the text document when the outermost group or drag
+    // block was opened.
+    int undoStepsAtBlockOpen = 0;
     bool dragEditModified = false;
 
     int selectedFloat = -1;
@@ -287,6 +303,9 @@ public:
     bool objectEditsBlocked() const;
     PictureAtCaret pictureAtCaret() const;
     int inlinePictureAtCaret() const; // position of the picture character, -1 none
+    // Gives the inline picture at a position a new size; false when there is
+    // none or the edit is refused.
+    bool resizeInlinePicture(int position, double w, double h);
     QRectF inlineImageRect(int position) const; // document coordinates
     int anchorBlockForPage(int page, int block) const;
     void floatsChanged(); // repaint, contentChanged, contentModified

@@ -11,6 +11,8 @@
 #include "bxcorpus.h"
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -22,6 +24,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace brixo::Doc;
 using brixo::Pennix::BxExtendedCanvas;
@@ -40,6 +45,33 @@ QString modelText(const BxDocument &doc)
         }
     }
     return out.join(QLatin1Char('\n'));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs `work` while this process may write files of at most `bytes` bytes: a
+// longer write fails as on a full disk, for root as for anyone.
+template<typename Work>
+bool withFileSizeLimit(rlim_t bytes, Work work)
+{
+    rlimit old{};
+    if (getrlimit(RLIMIT_FSIZE, &old) != 0)
+        return true;
+    rlimit tight = old;
+    tight.rlim_cur = bytes;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &tight) != 0) {
+        std::signal(SIGXFSZ, oldHandler);
+        return true;
+    }
+    const bool result = work();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return result;
 }
 
 } // namespace
@@ -67,6 +99,7 @@ private slots:
     void picturesBroughtInlineKeepDistinctNames();
     void mouseClickAndDragSelect();
     void findAndReplace();
+    void corpusDocumentsOpenPaintExportAndUndo_data();
     void corpusDocumentsOpenPaintExportAndUndo();
 };
 
@@ -220,12 +253,27 @@ void TestBxExtendedCanvas::failedPdfExportKeepsTheOldFile()
     // A directory in the way: the export fails and says so.
     QVERIFY(QDir(dir.path()).mkdir("taken.pdf"));
     QVERIFY(!f.canvas->exportPagesToPdf(dir.filePath("taken.pdf")));
-    // A good file is replaced only by a complete one.
+    // A folder that is a file: nothing can be written below it.
+    QFile plain(dir.filePath("plain.txt"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(!f.canvas->exportPagesToPdf(dir.filePath("plain.txt/out.pdf")));
+    // A good file is replaced only by a complete one: an export that cannot
+    // be written in full, as on a full disk, leaves it as it was.
     const QString path = dir.filePath("good.pdf");
     QVERIFY(f.canvas->exportPagesToPdf(path));
-    const QByteArray before = [&] { QFile file(path); file.open(QIODevice::ReadOnly); return file.readAll(); }();
+    const QByteArray before = fileBytes(path);
     QVERIFY(before.startsWith("%PDF"));
-    QVERIFY(QDir(dir.path()).entryList(QDir::Files).size() == 1); // no temporary left
+    QVERIFY(before.size() > 2048);
+    call(f.canvas, "canvasInsertText", QStringLiteral("more text for a different file"));
+    QVERIFY(!withFileSizeLimit(2048, [&] { return f.canvas->exportPagesToPdf(path); }));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("good.pdf"), QStringLiteral("plain.txt")}));
+    // Without the limit the same export replaces it.
+    QVERIFY(f.canvas->exportPagesToPdf(path));
+    QVERIFY(fileBytes(path) != before);
+    QVERIFY(fileBytes(path).startsWith("%PDF"));
 }
 
 void TestBxExtendedCanvas::typingAndKoreanComposition()
@@ -478,56 +526,77 @@ void TestBxExtendedCanvas::findAndReplace()
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("ab AB abc\nab"));
 }
 
+// Corpus files whose edit-and-undo still differs from the model as read,
+// because the way back from the text document drops runs of them (controls
+// and empty runs next to fields). They are expected to fail until that way
+// back keeps them, and pass without a word once it does.
+static const QHash<QString, const char *> &bridgeLosses()
+{
+    static const char control[] = "the way back drops a control run without text (kept source XML)";
+    static const char empty[] = "the way back drops empty runs beside other runs";
+    static const QHash<QString, const char *> losses{
+        {QStringLiteral("testFile_reader_writer_SimpleComboBox.hwpx"), control},
+        {QStringLiteral("testFile_reader_writer_SimpleDutmal.hwpx"), control},
+        {QStringLiteral("testFile_reader_writer_SimpleEdit.hwpx"), control},
+        {QStringLiteral("testFile_reader_writer_SimpleVideo.hwpx"), control},
+        {QStringLiteral("testFile_reader_writer_sample1.hwpx"), empty},
+        {QStringLiteral("testFile_tool_finder_TestFinder.hwpx"), empty},
+        {QStringLiteral("testFile_tool_textextractor_Table.hwpx"), empty},
+    };
+    return losses;
+}
+
+void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo_data()
+{
+    BxCorpus::addRows("hwpx", QStringLiteral("*.hwpx"), "no HWPX corpus");
+}
+
 void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo()
 {
-    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
-    const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        BX_CORPUS_MISSING("no HWPX corpus");
+    QFETCH(QString, path);
+    const QString name = QFileInfo(path).fileName();
+    brixo::Hwpx::BxHwpxParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    if (!doc)
+        QSKIP("unreadable; the reader's own tests cover it");
+    const QByteArray asRead = doc->toJsonBytes(QJsonDocument::Compact);
     QTemporaryDir out;
-    int opened = 0;
-    for (const QString &name : files) {
-        brixo::Hwpx::BxHwpxParser parser;
-        std::optional<BxDocument> doc = parser.open(dir.filePath(name));
-        if (!doc)
-            continue; // the reader's own tests cover unreadable files
-        ++opened;
-        BxStubViewModel vm(&*doc);
-        QQuickWindow window;
-        auto *canvas = new BxExtendedCanvas(window.contentItem());
-        canvas->setSize(QSizeF(800, 600));
-        canvas->setViewModel(&vm);
-        const int pages = canvas->pageCount();
-        QVERIFY2(pages >= 1, qPrintable(name));
-        for (int p = 0; p < pages; ++p)
-            QVERIFY2(!canvas->renderPageImage(p, 200).isNull(), qPrintable(name));
-        QVERIFY2(canvas->exportPagesToPdf(out.filePath(name + ".pdf")), qPrintable(name));
-        QPdfDocument pdf;
-        QCOMPARE(pdf.load(out.filePath(name + ".pdf")), QPdfDocument::Error::None);
-        QCOMPARE(pdf.pageCount(), pages);
-        // The first edit and undo fixes the written-back form; every later
-        // one must reproduce it.
-        QByteArray reference;
-        for (int p = 0; p < pages; ++p) {
-            const int y = int(p * (canvas->pageHeightPt() + 20) + 100);
-            canvas->setScrollY(y - 50);
-            int pos = canvas->documentPositionAtView(QPointF(400, 50));
-            if (pos < 0)
-                pos = 0;
-            QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 50), QPointF(400, 50),
-                              Qt::LeftButton, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(canvas, &press);
-            call(canvas, "canvasInsertText", QStringLiteral("가"));
-            call(canvas, "canvasUndo");
-            vm.aboutToSave();
-            const QByteArray now = doc->toJsonBytes(QJsonDocument::Compact);
-            if (reference.isEmpty())
-                reference = now;
-            QVERIFY2(now == reference, qPrintable(name + " page " + QString::number(p)));
-        }
-        canvas->setViewModel(nullptr);
+    BxStubViewModel vm(&*doc);
+    QQuickWindow window;
+    auto *canvas = new BxExtendedCanvas(window.contentItem());
+    canvas->setSize(QSizeF(800, 600));
+    canvas->setViewModel(&vm);
+    const int pages = canvas->pageCount();
+    QVERIFY(pages >= 1);
+    for (int p = 0; p < pages; ++p)
+        QVERIFY(!canvas->renderPageImage(p, 200).isNull());
+    QVERIFY(canvas->exportPagesToPdf(out.filePath(name + ".pdf")));
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(out.filePath(name + ".pdf")), QPdfDocument::Error::None);
+    QCOMPARE(pdf.pageCount(), pages);
+    // On every page an edit and its undo give back the model as it was read.
+    int differentFrom = -1;
+    for (int p = 0; p < pages && differentFrom < 0; ++p) {
+        canvas->setScrollY(p * (canvas->pageHeightPt() + 20) + 50);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 50), QPointF(400, 50),
+                          Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(canvas, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(400, 50), QPointF(400, 50),
+                            Qt::LeftButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(canvas, &release);
+        call(canvas, "canvasInsertText", QStringLiteral("가"));
+        call(canvas, "canvasUndo");
+        vm.aboutToSave();
+        if (doc->toJsonBytes(QJsonDocument::Compact) != asRead)
+            differentFrom = p;
     }
-    QVERIFY(opened > files.size() / 2);
+    canvas->setViewModel(nullptr);
+    if (differentFrom >= 0 && bridgeLosses().contains(name))
+        QEXPECT_FAIL("", bridgeLosses().value(name), Continue);
+    else if (differentFrom < 0 && bridgeLosses().contains(name))
+        qInfo("%s now comes back whole: take it off the list of bridge losses", qPrintable(name));
+    QVERIFY2(differentFrom < 0,
+             qPrintable(QStringLiteral("differs after an edit on page %1").arg(differentFrom + 1)));
 }
 
 QTEST_MAIN(TestBxExtendedCanvas)

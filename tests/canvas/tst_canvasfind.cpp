@@ -2,6 +2,8 @@
 
 #include "bxcanvasfixture.h"
 
+#include "canvas/bxextendedcanvas_p.h"
+
 #include "doc/bxtrackchangesmanager.h"
 
 #include <QSignalSpy>
@@ -48,6 +50,7 @@ private slots:
     void replaceManySkipsIdlePairs();
     void wordAtCaretAndHanjaSource();
     void replacingIsRefusedButFindingIsNot();
+    void highlightsSkipNoteMarks();
 };
 
 void TestCanvasFind::countsSkipNoteMarks_data()
@@ -250,6 +253,26 @@ void TestCanvasFind::replacingIsRefusedButFindingIsNot()
                  .toInt(),
              0);
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("fixed text"));
+}
+
+void TestCanvasFind::highlightsSkipNoteMarks()
+{
+    // The painted search highlight lights what find counts: not the note
+    // reference in the body, not the number at the head of the note.
+    Fixture f({QStringLiteral("item 1")});
+    addFootnote(f.canvas->textDocument());
+    f.canvas->setSearchTerm(QStringLiteral("1"));
+    QVERIFY(call(f.canvas, "debugRenderOverlayScanCount").toLongLong() > 0);
+    const auto *d = brixo::Pennix::BxExtendedCanvasTestAccess::d(f.canvas);
+    QList<int> lit;
+    for (const auto &range : d->overlayRanges) {
+        QVERIFY(range.searchHit);
+        QCOMPARE(range.end - range.start, 1);
+        lit << range.start;
+    }
+    // "item 1" | "1" (reference) | "1" (note head) " text 1"
+    QCOMPARE(lit, (QList<int>{5, 15}));
+    QCOMPARE(call(f.canvas, "canvasFindAll", QStringLiteral("1"), false).toInt(), lit.size());
 }
 
 QTEST_MAIN(TestCanvasFind)

@@ -27,6 +27,8 @@ private slots:
     void outlineLevelFromStyleName();
     void fontSizeSteps_data();
     void fontSizeSteps();
+    void hwpxSizesShowWhatTheModelGets_data();
+    void hwpxSizesShowWhatTheModelGets();
     void listsToggleAndSwitch();
     void pictureBulletsAndDropCaps();
     void caseCycles_data();
@@ -274,6 +276,51 @@ void TestCanvasFormatting::fontSizeSteps()
     selectRange(f.canvas, 5);
     f.vm.canvasFormatRequested(QStringLiteral("fontSizeStep"), 1);
     QVERIFY(call(f.canvas, "caretFontPointSize").toDouble() > 0);
+}
+
+void TestCanvasFormatting::hwpxSizesShowWhatTheModelGets_data()
+{
+    // HWPX text is drawn at the whole pixel size of its point size (10.5 pt
+    // at 11 px); a new size must be drawn the same way.
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("size") << "fontSize" << QVariant(20.0) << 20.0 << 20;
+    QTest::newRow("half a point rounds up") << "fontSize" << QVariant(15.5) << 15.5 << 16;
+    QTest::newRow("step up") << "fontSizeStep" << QVariant(1) << 11.0 << 11;
+    QTest::newRow("step down") << "fontSizeStep" << QVariant(-1) << 9.0 << 9;
+    QTest::newRow("style") << "style" << QVariant(QStringLiteral("Big")) << 24.0 << 24;
+}
+
+void TestCanvasFormatting::hwpxSizesShowWhatTheModelGets()
+{
+    QFETCH(QString, op);
+    QFETCH(QVariant, value);
+    QFETCH(double, points);
+    QFETCH(int, pixels);
+    Fixture f({QStringLiteral("sized text")}, 0);
+    auto *paragraph = static_cast<BxParagraph *>(f.model.section(0)->blocks.at(0).get());
+    paragraph->runs[0].charFormat.fontSize = 10.0;
+    BxStyle big;
+    big.name = QStringLiteral("Big");
+    big.charFormat.fontSize = 24.0;
+    f.model.addStyle(big);
+    f.canvas->rebuildFromModelAuthoritative();
+    const auto shown = [&f](int position) {
+        QTextCursor c(f.canvas->textDocument());
+        c.setPosition(position + 1);
+        return c.charFormat().font().pixelSize();
+    };
+    QCOMPARE(shown(2), 10);
+    selectRange(f.canvas, 0, 5);
+    f.vm.canvasFormatRequested(op, value);
+    QCOMPARE(shown(2), pixels);
+    QCOMPARE(shown(7), 10); // outside the selection
+    f.vm.aboutToSave();
+    paragraph = static_cast<BxParagraph *>(f.model.section(0)->blocks.at(0).get());
+    QCOMPARE(paragraph->runs.at(0).text, QStringLiteral("sized"));
+    QCOMPARE(paragraph->runs.at(0).charFormat.fontSize, points);
 }
 
 void TestCanvasFormatting::listsToggleAndSwitch()

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QJsonDocument>
 #include <QMimeData>
 #include <QPainter>
 #include <QQuickWindow>
@@ -206,6 +207,10 @@ private slots:
     void tableDividersDragAsOneStep();
     void objectsSelectAndShapesMove();
     void picturesResizeAndFloatsMoveOnRelease();
+    void theHeldHandleResizesItsOwnPicture();
+    void rebuildDuringADragEndsIt_data();
+    void rebuildDuringADragEndsIt();
+    void compositionAndCommitInOneEventArePainted();
     // accessibility
     void accessibleBoundaries_data();
     void accessibleBoundaries();
@@ -1369,6 +1374,214 @@ void TestCanvasInput::picturesResizeAndFloatsMoveOnRelease()
     QCOMPARE(f.layouter()->floatRect(index).size(), now.size());
     mouse(f.canvas, QEvent::MouseButtonRelease, bigger);
     QCOMPARE(f.layouter()->floatRect(index).size(), QSizeF(90, 45));
+}
+
+void TestCanvasInput::theHeldHandleResizesItsOwnPicture()
+{
+    // Two pictures in one paragraph: the handle of the second resizes the
+    // second, whatever the caret's paragraph holds first.
+    Fixture f({QStringLiteral("text")});
+    QImage picture(80, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    f.doc()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("two-pics")), picture);
+    QTextImageFormat image;
+    image.setName(QStringLiteral("two-pics"));
+    image.setWidth(80);
+    image.setHeight(40);
+    QTextCursor c(f.doc());
+    c.movePosition(QTextCursor::End);
+    const int first = c.position();
+    c.insertImage(image);
+    c.insertText(QStringLiteral(" "));
+    const int second = c.position();
+    c.insertImage(image);
+    const QPointF onSecond = f.itemPointOf(second) + QPointF(20, 0);
+    click(f.canvas, onSecond);
+    QVERIFY(f.canvas->hasSelectedImage());
+    const QRectF r = f.canvas->selectedImageScreenRect();
+    QCOMPARE(r.size(), QSizeF(80, 40));
+    mouse(f.canvas, QEvent::MouseButtonPress, r.bottomRight());
+    const QPointF to = r.bottomRight() + QPointF(40, 10);
+    mouse(f.canvas, QEvent::MouseMove, to);
+    mouse(f.canvas, QEvent::MouseButtonRelease, to);
+    QCOMPARE(formatAt(f.doc(), second).toImageFormat().width(), 120.0);
+    QCOMPARE(formatAt(f.doc(), second).toImageFormat().height(), 50.0);
+    QCOMPARE(formatAt(f.doc(), first).toImageFormat().width(), 80.0);
+    QCOMPARE(formatAt(f.doc(), first).toImageFormat().height(), 40.0);
+}
+
+void TestCanvasInput::rebuildDuringADragEndsIt_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("authoritative");
+    for (const char *gesture : {"column divider", "row border", "picture handle", "shape handle",
+                                "shape", "float handle", "float", "selected text", "edit group"}) {
+        QTest::addRow("%s, model rebuild", gesture) << QString::fromLatin1(gesture) << true;
+        QTest::addRow("%s, refresh", gesture) << QString::fromLatin1(gesture) << false;
+    }
+}
+
+void TestCanvasInput::rebuildDuringADragEndsIt()
+{
+    // The view model rebuilds the canvas while a gesture is under way. The
+    // gesture ends with the document it was made on: the pointer that still
+    // moves and lets go changes nothing, and the new document takes edits
+    // that reach the model on save.
+    QFETCH(QString, gesture);
+    QFETCH(bool, authoritative);
+    Fixture f({QStringLiteral("alpha beta gamma"), QString(), QStringLiteral("last")});
+    QImage picture(80, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    QPointF press;
+    if (gesture == QLatin1String("column divider") || gesture == QLatin1String("row border")) {
+        QTextTable *table = insertTwoByTwoTable(f.doc());
+        const BxTableLayout t = f.layouter()->tableLayout(table);
+        press = gesture == QLatin1String("column divider")
+                    ? f.itemPoint(QPointF(t.columnLines[0], t.bounds.center().y()))
+                    : f.itemPoint(QPointF(t.bounds.left() + 20, t.rowLines[1]));
+    } else if (gesture == QLatin1String("picture handle")) {
+        QVERIFY(f.canvas->canvasInsertImage(picture, {}, 80, 40));
+        QVERIFY(f.canvas->selectImageAtCursor());
+        press = f.canvas->selectedImageScreenRect().bottomRight();
+    } else if (gesture.startsWith(QLatin1String("shape"))) {
+        QTextBlockFormat shape;
+        shape.setProperty(BxProperty::BxBlockKind, 7);
+        shape.setProperty(BxProperty::BxShapeWidth, 80.0);
+        shape.setProperty(BxProperty::BxShapeHeight, 40.0);
+        QTextCursor(f.doc()->findBlockByNumber(1)).mergeBlockFormat(shape);
+        key(f.canvas, Qt::Key_Down);
+        QVERIFY(f.canvas->selectShapeAtCursor());
+        const QRectF r = f.canvas->selectedShapeScreenRect();
+        press = gesture == QLatin1String("shape") ? r.center() : r.bottomRight();
+    } else if (gesture.startsWith(QLatin1String("float"))) {
+        BxFloatingObject fl;
+        fl.image = picture;
+        fl.width = 60;
+        fl.height = 30;
+        fl.pageAnchored = true;
+        fl.hasPosition = true;
+        fl.x = 150;
+        fl.y = 300;
+        f.doc()->floats.append(fl);
+        f.doc()->markContentsDirty(0, f.doc()->characterCount());
+        const QRectF r = f.layouter()->floatRect(0);
+        click(f.canvas, f.itemPoint(r.center()));
+        QCOMPARE(f.canvas->selectedFloat(), 0);
+        press = f.itemPoint(gesture == QLatin1String("float") ? r.center() : r.bottomRight());
+    } else if (gesture == QLatin1String("selected text")) {
+        key(f.canvas, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 6; ++i)
+            key(f.canvas, Qt::Key_Right);
+        for (int i = 0; i < 4; ++i)
+            key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+        press = f.itemPointOf(8);
+    }
+    const bool pointer = gesture != QLatin1String("edit group");
+    if (pointer) {
+        mouse(f.canvas, QEvent::MouseButtonPress, press);
+        mouse(f.canvas, QEvent::MouseMove, press + QPointF(12, 6));
+        // The gesture is under way.
+        if (gesture == QLatin1String("picture handle"))
+            QVERIFY(f.canvas->selectedImageScreenRect().width() > 80);
+        else if (gesture == QLatin1String("shape handle"))
+            QVERIFY(f.canvas->selectedShapeScreenRect().width() > 80);
+        else if (gesture == QLatin1String("shape"))
+            QVERIFY(f.canvas->selectedShapeOffset().x() > 0);
+    } else {
+        key(f.canvas, Qt::Key_Home, Qt::ControlModifier);
+        call(f.canvas, "canvasBeginEditGroup");
+        call(f.canvas, "canvasInsertText", QStringLiteral("GRP"));
+    }
+
+    if (authoritative)
+        f.canvas->rebuildFromModelAuthoritative();
+    else
+        f.canvas->refreshLayout();
+    const QString rebuilt = f.canvas->currentPlainText();
+    if (pointer) {
+        const QPointF end = f.itemPointOf(f.doc()->lastBlock().position());
+        mouse(f.canvas, QEvent::MouseMove, end);
+        mouse(f.canvas, QEvent::MouseButtonRelease, end);
+    } else {
+        call(f.canvas, "canvasEndEditGroup");
+    }
+    QCOMPARE(f.canvas->currentPlainText(), rebuilt);
+
+    key(f.canvas, Qt::Key_End, Qt::ControlModifier);
+    type(f.canvas, QStringLiteral("ZQZ"));
+    f.vm.aboutToSave();
+    const QByteArray saved = f.model.toJsonBytes(QJsonDocument::Compact);
+    QVERIFY2(saved.contains("ZQZ"), saved.constData());
+    // What the group typed before a refresh reached the model with it.
+    if (!pointer && !authoritative)
+        QVERIFY2(saved.contains("GRP"), saved.constData());
+    call(f.canvas, "canvasUndo");
+    QCOMPARE(f.canvas->currentPlainText(), rebuilt);
+}
+
+void TestCanvasInput::compositionAndCommitInOneEventArePainted()
+{
+    // A Korean input method commits the finished syllable and starts the next
+    // one in the same event.
+    Fixture f({QString()});
+    f.window.show();
+    f.canvas->forceActiveFocus();
+    QVERIFY(f.canvas->hasActiveFocus());
+    const auto render = [&f] {
+        QImage image(800, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        f.canvas->paint(&painter);
+        return image;
+    };
+    // Pixels of the composition box: (179, 212, 255) at alpha 170 on white.
+    const auto boxPixels = [](const QImage &image, const QRectF &area) {
+        int n = 0;
+        const QRect r = area.toAlignedRect().intersected(image.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qAbs(qRed(p) - 204) <= 4 && qAbs(qGreen(p) - 226) <= 4 && qBlue(p) >= 250;
+            }
+        }
+        return n;
+    };
+    const auto darkPixels = [](const QImage &image, const QRectF &area) {
+        int n = 0;
+        const QRect r = area.toAlignedRect().intersected(image.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qGray(image.pixel(x, y)) < 100;
+        return n;
+    };
+    QInputMethodEvent start(QStringLiteral("ㅎ"), {});
+    QCoreApplication::sendEvent(f.canvas, &start);
+    QInputMethodEvent both(QStringLiteral("ㄱ"),
+                           {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1)});
+    both.setCommitString(QStringLiteral("한"));
+    QCoreApplication::sendEvent(f.canvas, &both);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("한"));
+    QCOMPARE(f.canvas->cursorOffset(), 1);
+    const QRectF caret = f.canvas->canvasCaretScreenRect();
+    QVERIFY(caret.height() > 5);
+    const QImage composing = render();
+    // The pending syllable sits in its box right of the caret, the committed
+    // one is drawn left of it.
+    const QRectF after(caret.left() + 2, caret.top(), caret.height(), caret.height());
+    const QRectF before(caret.left() - caret.height(), caret.top(), caret.height() - 1,
+                        caret.height());
+    QVERIFY(boxPixels(composing, after) > 10);
+    QVERIFY(darkPixels(composing, after) > 3);
+    QVERIFY(darkPixels(composing, before) > 3);
+    QCOMPARE(boxPixels(composing, before), 0);
+
+    QInputMethodEvent done;
+    done.setCommitString(QStringLiteral("글"));
+    QCoreApplication::sendEvent(f.canvas, &done);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("한글"));
+    QCOMPARE(boxPixels(render(), QRectF(0, 0, 800, 600)), 0);
+    f.vm.aboutToSave();
+    QVERIFY(f.model.toJsonBytes(QJsonDocument::Compact).contains(QStringLiteral("한글").toUtf8()));
 }
 
 // ---- accessibility ----------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "bxcanvastestsupport.h"
 
+#include "formats/docx/bxdocxreader.h"
+#include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "package/bxzip.h"
@@ -11,6 +13,7 @@
 #include "bxcorpus.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,7 +73,87 @@ class TestCanvasSave : public QObject
 private slots:
     void corpusSavesAsWrittenBack_data();
     void corpusSavesAsWrittenBack();
+    void editedPackageSavesTheEdit_data();
+    void editedPackageSavesTheEdit();
 };
+
+namespace {
+
+// Reads and writes one package format.
+std::optional<BxDocument> readPackage(const QString &format, const QString &path)
+{
+    if (format == QLatin1String("docx")) {
+        brixo::Docx::BxDocxParser parser;
+        return parser.open(path);
+    }
+    brixo::Hwpx::BxHwpxParser parser;
+    return parser.open(path);
+}
+
+bool writePackage(const QString &format, const BxDocument &doc, const QString &path)
+{
+    if (format == QLatin1String("docx")) {
+        brixo::Docx::BxDocxWriter writer;
+        return writer.write(doc, path);
+    }
+    brixo::Hwpx::BxHwpxWriter writer;
+    return writer.write(doc, path);
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+void TestCanvasSave::editedPackageSavesTheEdit_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("formatId");
+    QTest::newRow("hwpx") << QStringLiteral("hwpx") << 0;
+    QTest::newRow("docx") << QStringLiteral("docx") << 1;
+}
+
+void TestCanvasSave::editedPackageSavesTheEdit()
+{
+    // A package read from a file keeps its source parts, and a writer copies
+    // them as they stood while the document is unmodified: the edit made on
+    // the canvas must mark it modified, or the save drops what was typed.
+    QFETCH(QString, format);
+    QFETCH(int, formatId);
+    QTemporaryDir temp;
+    const QString original = temp.filePath(QStringLiteral("original.") + format);
+    BxDocument made = makeDocument({QStringLiteral("first line"), QStringLiteral("second line")},
+                                   formatId);
+    QVERIFY(writePackage(format, made, original));
+
+    Opened opened;
+    opened.model = readPackage(format, original);
+    QVERIFY(opened.model);
+    QVERIFY(!opened.model->isModified());
+    QVERIFY(!opened.model->originalPartNames().isEmpty());
+    const QStringList passthrough = brixo::Docx::docxPassthroughPartNames(*opened.model);
+    const QStringList keptBefore = opened.model->originalPartNames();
+    openInCanvas(opened);
+    typeKey(opened.canvas, Qt::Key_End, {}, Qt::ControlModifier);
+    call(opened.canvas, "canvasInsertText", QStringLiteral(" edited"));
+    QVERIFY(opened.model->isModified());
+    emit opened.vm->aboutToSave();
+    // A DOCX model takes along only the parts its writer copies back beside
+    // the ones it generates; other packages keep theirs.
+    QCOMPARE(sorted(opened.model->originalPartNames()),
+             sorted(format == QLatin1String("docx") ? passthrough : keptBefore));
+
+    const QString saved = temp.filePath(QStringLiteral("saved.") + format);
+    QVERIFY(writePackage(format, *opened.model, saved));
+    const std::optional<BxDocument> back = readPackage(format, saved);
+    QVERIFY(back);
+    const QByteArray json = back->toJsonBytes(QJsonDocument::Compact);
+    QVERIFY2(json.contains("second line edited"), json.constData());
+    QVERIFY(json.contains("first line"));
+}
 
 void TestCanvasSave::corpusSavesAsWrittenBack_data()
 {

@@ -1,10 +1,13 @@
 // Tracked changes, undo of floating objects and edit groups on the canvas,
 // driven by name as the view model drives them.
 
-#include "bxcanvastestsupport.h"
+#include "bxcanvasfixture.h"
 
 #include "canvas/bxextendedcanvas_p.h"
 #include "doc/bxcharformat.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "doc/bxtrackchangesmanager.h"
 #include "text/bxextendeddocument.h"
 
 #include <QJsonDocument>
@@ -39,6 +42,35 @@ void moveFirstFloat(BxExtendedCanvas *canvas, double x)
         [x](QList<BxFloatingObject> &floats) { floats[0].x = x; });
 }
 
+// A view model that declares its track-changes manager with the manager's
+// own type, as the real one does.
+class ManagerViewModel : public BxStubViewModel
+{
+    Q_OBJECT
+public:
+    using BxStubViewModel::BxStubViewModel;
+    BxTrackChangesManager *manager = nullptr;
+    Q_INVOKABLE brixo::Doc::BxTrackChangesManager *trackChangesManager() const { return manager; }
+};
+
+// A paragraph and a table: the text document ends in an empty structural
+// spacer after the table.
+void appendTable(BxDocument &model)
+{
+    auto table = std::make_unique<BxTable>(1, 1);
+    auto cellText = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("cell");
+    cellText->runs.append(run);
+    table->cellAt(0, 0)->blocks.push_back(std::move(cellText));
+    model.section(0)->addBlock(std::move(table));
+}
+
+QByteArray modelJson(const BxDocument &model)
+{
+    return model.toJsonBytes(QJsonDocument::Compact);
+}
+
 } // namespace
 
 class TestCanvasTracking : public QObject
@@ -56,6 +88,13 @@ private slots:
     void floatEditsUndoAndRedo();
     void floatHistoryIsCapped();
     void editGroupsNestAndIgnoreStrayEnds();
+    void trackChangesManagerOfItsDeclaredType();
+    void editGroupChangesReachTheModel_data();
+    void editGroupChangesReachTheModel();
+    void spacerCleanUpKeepsOneFloatStatePerUndoStep();
+    void untouchedSpacerKeepsItsMark();
+    void undoOfEveryOperationRestoresTheModel_data();
+    void undoOfEveryOperationRestoresTheModel();
     void statisticsCountNestedTablesBreaksAndKinds();
     void rejectedNoteReferenceTakesItsNoteAlong_data();
     void rejectedNoteReferenceTakesItsNoteAlong();
@@ -293,6 +332,251 @@ void TestCanvasTracking::editGroupsNestAndIgnoreStrayEnds()
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("base one two three"));
     call(f.canvas, "canvasUndo");
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("base"));
+}
+
+void TestCanvasTracking::trackChangesManagerOfItsDeclaredType()
+{
+    BxDocument model = makeDocument({QStringLiteral("base")});
+    BxTrackChangesManager manager;
+    manager.setTrackingEnabled(true);
+    manager.setCurrentAuthor(QStringLiteral("Kim"));
+    ManagerViewModel vm(&model);
+    vm.manager = &manager;
+    QQuickWindow window;
+    auto *canvas = new BxExtendedCanvas(window.contentItem());
+    canvas->setViewModel(&vm);
+    QCOMPARE(canvas->trackChangesManager(), &manager);
+    typeKey(canvas, Qt::Key_End);
+    typeKey(canvas, Qt::Key_X, QStringLiteral("x"));
+    QCOMPARE(canvas->currentPlainText(), QStringLiteral("basex"));
+    QCOMPARE(call(canvas, "charChangeTypeAt", 4).toInt(), 1);
+    const QVariantList changes = call(canvas, "trackedChangeList").toList();
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.at(0).toMap().value("author").toString(), QStringLiteral("Kim"));
+    // A view model without a manager leaves the canvas without one.
+    BxDocument other = makeDocument({QStringLiteral("other")});
+    BxStubViewModel plain(&other);
+    canvas->setViewModel(&plain);
+    QCOMPARE(canvas->trackChangesManager(), nullptr);
+}
+
+void TestCanvasTracking::editGroupChangesReachTheModel_data()
+{
+    QTest::addColumn<bool>("saveInsideTheGroup");
+    QTest::newRow("saved after the group") << false;
+    QTest::newRow("saved inside the group") << true;
+}
+
+void TestCanvasTracking::editGroupChangesReachTheModel()
+{
+    // Typing and a picture wrap in one group: the wrap lays the whole
+    // document out at once, and the save must still carry both.
+    QFETCH(bool, saveInsideTheGroup);
+    Fixture f({QStringLiteral("text")});
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    QVERIFY(f.canvas->canvasInsertImage(picture, {}, 40, 20));
+    f.vm.aboutToSave();
+    const QByteArray before = modelJson(f.model);
+    f.model.setModified(false);
+    typeKey(f.canvas, Qt::Key_Home, {}, Qt::ControlModifier);
+    call(f.canvas, "canvasBeginEditGroup");
+    call(f.canvas, "canvasInsertText", QStringLiteral("typed "));
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("left")).toBool());
+    QCOMPARE(f.canvas->textDocument()->floats.size(), 1);
+    if (!saveInsideTheGroup)
+        call(f.canvas, "canvasEndEditGroup");
+    f.vm.aboutToSave();
+    const QByteArray after = modelJson(f.model);
+    QVERIFY2(after.contains("typed text"), after.constData());
+    QVERIFY(after != before);
+    QVERIFY(f.model.isModified());
+    if (saveInsideTheGroup)
+        call(f.canvas, "canvasEndEditGroup");
+    // The group is one undo step that gives the old model back.
+    call(f.canvas, "canvasUndo");
+    f.vm.aboutToSave();
+    QCOMPARE(modelJson(f.model), before);
+}
+
+void TestCanvasTracking::spacerCleanUpKeepsOneFloatStatePerUndoStep()
+{
+    // Lines typed into the spacer after a table lose its mark in the same
+    // undo step; that step still has one float state, so undoing a float
+    // move made before it puts the float back.
+    BxDocument model = makeDocument({QStringLiteral("before")});
+    appendTable(model);
+    BxStubViewModel vm(&model);
+    QQuickWindow window;
+    auto *canvas = new BxExtendedCanvas(window.contentItem());
+    canvas->setSize(QSizeF(800, 600));
+    canvas->setViewModel(&vm);
+    canvas->forceActiveFocus();
+    BxExtendedDocument *doc = canvas->textDocument();
+    QVERIFY(doc->lastBlock().blockFormat().hasProperty(BxProperty::BxStructuralSpacer));
+    BxFloatingObject pic;
+    pic.image = QImage(10, 10, QImage::Format_RGB32);
+    pic.width = pic.height = 20;
+    pic.x = 10;
+    doc->floats.append(pic);
+    moveFirstFloat(canvas, 100);
+    typeKey(canvas, Qt::Key_End, {}, Qt::ControlModifier);
+    typeKey(canvas, Qt::Key_Return);
+    typeKey(canvas, Qt::Key_Return);
+    moveFirstFloat(canvas, 200);
+    call(canvas, "canvasUndo"); // the second move
+    QCOMPARE(doc->floats.at(0).x, 100.0);
+    call(canvas, "canvasUndo"); // the second line
+    call(canvas, "canvasUndo"); // the first line
+    QCOMPARE(doc->floats.at(0).x, 100.0);
+    QVERIFY(doc->lastBlock().blockFormat().hasProperty(BxProperty::BxStructuralSpacer));
+    call(canvas, "canvasUndo"); // the first move
+    QCOMPARE(doc->floats.at(0).x, 10.0);
+    QVERIFY(!call(canvas, "canvasCanUndo").toBool());
+    call(canvas, "canvasRedo");
+    QCOMPARE(doc->floats.at(0).x, 100.0);
+}
+
+void TestCanvasTracking::untouchedSpacerKeepsItsMark()
+{
+    // Enter in the spacer splits a new line off it; the spacer itself stays
+    // a spacer, and only the new line loses the mark it was given.
+    BxDocument model = makeDocument({QStringLiteral("before")});
+    appendTable(model);
+    BxStubViewModel vm(&model);
+    QQuickWindow window;
+    auto *canvas = new BxExtendedCanvas(window.contentItem());
+    canvas->setSize(QSizeF(800, 600));
+    canvas->setViewModel(&vm);
+    canvas->forceActiveFocus();
+    BxExtendedDocument *doc = canvas->textDocument();
+    typeKey(canvas, Qt::Key_End, {}, Qt::ControlModifier);
+    typeKey(canvas, Qt::Key_Return);
+    const QTextBlock added = doc->lastBlock();
+    QVERIFY(!added.blockFormat().hasProperty(BxProperty::BxStructuralSpacer));
+    QVERIFY(added.previous().blockFormat().hasProperty(BxProperty::BxStructuralSpacer));
+    // On the way back the new line is a paragraph and the spacer is not.
+    canvas->syncModelFromExtended();
+    QCOMPARE(model.section(0)->blocks.size(), size_t(3));
+    QCOMPARE(model.section(0)->blocks.back()->type(), BxBlockType::Paragraph);
+}
+
+void TestCanvasTracking::undoOfEveryOperationRestoresTheModel_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char *op :
+         {"insert text", "insert paragraph text", "insert table", "insert picture", "insert shape",
+          "insert page break", "insert column break", "insert rule", "insert code block",
+          "insert equation", "insert note", "insert link", "insert form field", "insert caption",
+          "insert index", "insert bibliography", "insert blocks", "replace blocks",
+          "replace all", "bold", "font size", "size step", "colour", "align", "line spacing",
+          "style", "list", "toggle case", "clear format", "text to table",
+          "bookmark", "cut", "delete", "wrap picture"})
+        QTest::newRow(op) << QString::fromLatin1(op);
+}
+
+void TestCanvasTracking::undoOfEveryOperationRestoresTheModel()
+{
+    // One operation, one undo: the model written back afterwards is the model
+    // as it was before the operation.
+    QFETCH(QString, operation);
+    Fixture f({QStringLiteral("first paragraph text"), QStringLiteral("second line here")});
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    if (operation == QLatin1String("wrap picture")) {
+        QVERIFY(f.canvas->canvasInsertImage(picture, {}, 40, 20));
+        f.vm.aboutToSave();
+        f.canvas->rebuildFromModelAuthoritative();
+    }
+    // The block addresses of the view model are those of the last save.
+    f.vm.aboutToSave();
+    const QByteArray before = modelJson(f.model);
+    selectRange(f.canvas, 6, 15); // "paragraph"
+    const QString &op = operation;
+    auto format = [&f](const char *name, const QVariant &value) {
+        emit f.vm.canvasFormatRequested(QString::fromLatin1(name), value);
+    };
+    if (op == QLatin1String("insert text"))
+        call(f.canvas, "canvasInsertText", QStringLiteral("new words"));
+    else if (op == QLatin1String("insert paragraph text"))
+        call(f.canvas, "canvasInsertText", QStringLiteral("one\ntwo"));
+    else if (op == QLatin1String("insert table"))
+        call(f.canvas, "canvasInsertTable", 2, 3);
+    else if (op == QLatin1String("insert picture"))
+        QVERIFY(call(f.canvas, "canvasInsertImage", picture, QStringLiteral("alt"), 40.0, 20.0).toBool());
+    else if (op == QLatin1String("insert shape"))
+        QVERIFY(call(f.canvas, "canvasInsertShape", 1, 80.0, 40.0).toBool());
+    else if (op == QLatin1String("insert page break"))
+        QVERIFY(call(f.canvas, "canvasInsertPageBreak", false).toBool());
+    else if (op == QLatin1String("insert column break"))
+        QVERIFY(call(f.canvas, "canvasInsertPageBreak", true).toBool());
+    else if (op == QLatin1String("insert rule"))
+        QVERIFY(call(f.canvas, "canvasInsertHorizontalRule").toBool());
+    else if (op == QLatin1String("insert code block"))
+        QVERIFY(call(f.canvas, "canvasInsertCodeBlock", QStringLiteral("cpp")).toBool());
+    else if (op == QLatin1String("insert equation"))
+        QVERIFY(call(f.canvas, "canvasInsertMath", QStringLiteral("x^2")).toBool());
+    else if (op == QLatin1String("insert note"))
+        call(f.canvas, "canvasInsertNote", QStringLiteral("1"), QStringLiteral("a note"),
+             QStringLiteral("Footnote"));
+    else if (op == QLatin1String("insert link"))
+        QVERIFY(call(f.canvas, "canvasInsertLink", QStringLiteral("site"),
+                     QStringLiteral("https://example.org")).toBool());
+    else if (op == QLatin1String("insert form field"))
+        QVERIFY(call(f.canvas, "canvasInsertFormField", QStringLiteral("name"),
+                     QStringLiteral("field1"), 0).toBool());
+    else if (op == QLatin1String("insert caption"))
+        call(f.canvas, "canvasInsertCaption", QStringLiteral("Figure"), QStringLiteral("a caption"));
+    else if (op == QLatin1String("insert index"))
+        call(f.canvas, "canvasInsertIndex", QStringList{QStringLiteral("line")});
+    else if (op == QLatin1String("insert bibliography"))
+        call(f.canvas, "canvasInsertBibliography", QStringList{QStringLiteral("Kim, 2020")});
+    else if (op == QLatin1String("insert blocks"))
+        QVERIFY(call(f.canvas, "canvasInsertBlocksAfterCaret",
+                     makeDocument({QStringLiteral("inserted")}).toJsonBytes(QJsonDocument::Compact),
+                     QVariantList()).toBool());
+    else if (op == QLatin1String("replace blocks"))
+        QVERIFY(call(f.canvas, "canvasReplaceBlocksInRange", 0, 1, 1,
+                     makeDocument({QStringLiteral("replaced")}).toJsonBytes(QJsonDocument::Compact),
+                     QVariantList()).toBool());
+    else if (op == QLatin1String("replace all"))
+        QCOMPARE(call(f.canvas, "canvasReplaceAll", QStringLiteral("e"), QStringLiteral("E"),
+                      false, false, false).toInt(), 5);
+    else if (op == QLatin1String("bold"))
+        format("bold", {});
+    else if (op == QLatin1String("font size"))
+        format("fontSize", 18.0);
+    else if (op == QLatin1String("size step"))
+        format("fontSizeStep", 1);
+    else if (op == QLatin1String("colour"))
+        format("color", QStringLiteral("#ff0000"));
+    else if (op == QLatin1String("align"))
+        format("align", 1);
+    else if (op == QLatin1String("line spacing"))
+        format("lineSpacing", 1.5);
+    else if (op == QLatin1String("style"))
+        format("style", QStringLiteral("Heading 1"));
+    else if (op == QLatin1String("list"))
+        call(f.canvas, "canvasApplyList", QStringLiteral("disc"));
+    else if (op == QLatin1String("toggle case"))
+        QVERIFY(call(f.canvas, "canvasToggleCaseSelection").toBool());
+    else if (op == QLatin1String("clear format"))
+        format("clearFormat", {});
+    else if (op == QLatin1String("text to table"))
+        call(f.canvas, "canvasTextToTable", QStringLiteral(" "));
+    else if (op == QLatin1String("bookmark"))
+        call(f.canvas, "canvasSetBookmark", QStringLiteral("mark"));
+    else if (op == QLatin1String("cut"))
+        emit f.vm.canvasEditRequested(QStringLiteral("cut"), {});
+    else if (op == QLatin1String("delete"))
+        typeKey(f.canvas, Qt::Key_Delete);
+    else if (op == QLatin1String("wrap picture"))
+        QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("left")).toBool());
+    f.vm.aboutToSave();
+    QVERIFY2(modelJson(f.model) != before, "the operation changed nothing");
+    call(f.canvas, "canvasUndo");
+    f.vm.aboutToSave();
+    QCOMPARE(modelJson(f.model), before);
 }
 
 void TestCanvasTracking::statisticsCountNestedTablesBreaksAndKinds()
