@@ -574,6 +574,8 @@ void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo()
     QPdfDocument pdf;
     QCOMPARE(pdf.load(out.filePath(name + ".pdf")), QPdfDocument::Error::None);
     QCOMPARE(pdf.pageCount(), pages);
+    // Showing, painting and exporting are no edit.
+    QVERIFY(!doc->isModified());
     // On every page an edit and its undo give back the model as it was read.
     int differentFrom = -1;
     for (int p = 0; p < pages && differentFrom < 0; ++p) {
