@@ -17,6 +17,7 @@
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -45,10 +46,14 @@ bool isMarkerStyleId(const QString &styleId)
 }
 
 // Declares the leading prefixes in their order, then every other prefix the
-// writer knows, then the prefixes the source document part declared: kept
-// XML is written as it was read, with its prefixes but without their
-// declarations, so the root must declare all of them.
-void BxDocxWriterPrivate::declareNamespaces(QXmlStreamWriter &xml, const QStringList &leading)
+// writer knows, then the prefixes the source's parts declared at their roots:
+// kept XML is written as it was read, with its prefixes but without their
+// declarations, so the root must declare all of them. A source prefix for a
+// namespace that one of ours already names is declared all the same (one
+// namespace may have two prefixes), as a plain attribute so that the
+// writer keeps using its own prefix for the elements it writes.
+void BxDocxWriterPrivate::startPartRoot(QXmlStreamWriter &xml, const QStringList &leading,
+                                        const QString &rootName)
 {
     QSet<QString> prefixes;
     QSet<QString> uris;
@@ -63,25 +68,54 @@ void BxDocxWriterPrivate::declareNamespaces(QXmlStreamWriter &xml, const QString
         declare(p, uriOf(p));
     for (int i = 0; i < kDocxNamespaceCount; ++i)
         declare(kDocxNamespaces[i].prefix, kDocxNamespaces[i].uri);
-    if (!sourceIsDocx || !document)
+    QList<QPair<QString, QString>> secondPrefixes; // written on the root itself
+    const auto finish = [&] {
+        // Declared first so that the root element itself takes the prefix w.
+        xml.writeStartElement(W, rootName);
+        for (const auto &[prefix, uri] : std::as_const(secondPrefixes))
+            xml.writeAttribute(QStringLiteral("xmlns:") + prefix, uri);
+    };
+    if (!sourceIsDocx || !document) {
+        finish();
         return;
-    QXmlStreamReader reader(document->originalPart(sourceMainPart(*document)));
-    while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations())
-            declare(ns.prefix().toString(), ns.namespaceUri().toString());
-        break;
     }
+    const QString mainPart = sourceMainPart(*document);
+    QStringList sources = {mainPart};
+    for (const QString &name : document->originalPartNames()) {
+        if (name != mainPart && name.endsWith(QLatin1String(".xml"))
+            && (name.startsWith(QLatin1String("word/")) || name.startsWith(QFileInfo(mainPart).path() + u'/'))
+            && !name.contains(QLatin1String("/_rels/")))
+            sources.append(name);
+    }
+    for (const QString &name : std::as_const(sources)) {
+        QXmlStreamReader reader(document->originalPart(name));
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
+                const QString prefix = ns.prefix().toString();
+                const QString uri = ns.namespaceUri().toString();
+                if (prefix.isEmpty() || uri.isEmpty() || prefixes.contains(prefix))
+                    continue;
+                if (uris.contains(uri)) {
+                    prefixes.insert(prefix);
+                    secondPrefixes.append({prefix, uri});
+                } else {
+                    declare(prefix, uri);
+                }
+            }
+            break;
+        }
+    }
+    finish();
 }
 
 void BxDocxWriterPrivate::writeDocumentPart(QXmlStreamWriter &xml, const BxDocument &doc)
 {
     xml.writeStartDocument();
-    // Declared first so that the root element itself takes the prefix w.
-    declareNamespaces(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("wp"),
-                            QStringLiteral("mc"), QStringLiteral("m"), QStringLiteral("v")});
-    xml.writeStartElement(W, QStringLiteral("document"));
+    startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("wp"), QStringLiteral("mc"),
+                        QStringLiteral("m"), QStringLiteral("v")},
+                  QStringLiteral("document"));
     if (doc.sectionCount() > 0 && doc.section(0)->pageSetup.pageColor.isValid()) {
         xml.writeEmptyElement(W, QStringLiteral("background"));
         xml.writeAttribute(W, QStringLiteral("color"), hexColor(doc.section(0)->pageSetup.pageColor));

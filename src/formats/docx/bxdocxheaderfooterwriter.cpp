@@ -147,8 +147,8 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     inDocumentPart = false;
     QList<QPair<QString, QString>> links;
     QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
-    declareNamespaces(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("v")});
-    xml.writeStartElement(W, partName.startsWith(QLatin1String("header")) ? QStringLiteral("hdr") : QStringLiteral("ftr"));
+    startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("v")},
+                  partName.startsWith(QLatin1String("header")) ? QStringLiteral("hdr") : QStringLiteral("ftr"));
     if (!watermarkText.isEmpty()) {
         const QString v = QString(kNsV);
         xml.writeStartElement(W, QStringLiteral("p"));

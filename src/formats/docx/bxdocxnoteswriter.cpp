@@ -140,8 +140,7 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
-    declareNamespaces(xml, {QStringLiteral("w"), QStringLiteral("r")});
-    xml.writeStartElement(W, kind + QLatin1Char('s'));
+    startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("r")}, kind + QLatin1Char('s'));
     const QPair<const char *, int> fixed[] = {{"separator", -1}, {"continuationSeparator", 0}};
     for (const auto &[type, id] : fixed) {
         xml.writeStartElement(W, kind);

@@ -67,8 +67,11 @@ QString BxDocxWriterPrivate::paragraphStyleId(const QString &styleName) const
     auto defined = [&](const QString &id) {
         return id == defaultStyleId || document->findStyle(id) != nullptr;
     };
-    if (defined(styleName) || isMarkerStyleId(styleName))
+    if (isMarkerStyleId(styleName))
         return styleName;
+    // Resolved as the style run format resolves it (the English name of a
+    // Korean built-in style first), so that a run is written against the
+    // style its paragraph refers to.
     const QString mapped = styleNameMap().lookup(styleName);
     if (defined(mapped))
         return mapped;
@@ -141,7 +144,7 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
         if (!isMarkerStyleId(id))
             referencedStyleIds.insert(id);
         xml.writeEmptyElement(W, QStringLiteral("pStyle"));
-        xml.writeAttribute(W, QStringLiteral("val"), id);
+        xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(id));
     }
     writeToggle(xml, "keepNext", f.keepWithNext, b.keepWithNext);
     writeToggle(xml, "keepLines", f.keepLinesTogether, b.keepLinesTogether);
@@ -440,6 +443,10 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
         return QString();
     const auto [type, target] = keptDocumentRels.value(oldId);
     const QString last = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1);
+    // Targets are relative to the source's main part, which need not be
+    // word/document.xml; ours is.
+    const QString part =
+        resolveTarget(document ? sourceMainPart(*document) : QStringLiteral("word/document.xml"), target);
     QString id;
     if (keptExternalRelIds.contains(oldId)) {
         id = QStringLiteral("rId%1").arg(nextRelId++);
@@ -448,7 +455,6 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
         else
             keptExtraRels.append({id, type, target, QStringLiteral("External")});
     } else if (last == QLatin1String("image")) {
-        const QString part = resolveTarget(QStringLiteral("word/document.xml"), target);
         const QByteArray bytes = document ? document->originalPart(part) : QByteArray();
         if (bytes.isEmpty())
             return QString();
@@ -456,7 +462,8 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
         id = addMediaBytes(bytes, ext, pictureContentType(ext));
     } else {
         for (int i = 0; i < carriedRels.size(); ++i) {
-            if (carriedRels.at(i).first == type && carriedRels.at(i).second == target) {
+            if (carriedRels.at(i).first == type
+                && resolveTarget(QStringLiteral("word/document.xml"), carriedRels.at(i).second) == part) {
                 if (!carriedRelIds.contains(i))
                     carriedRelIds.insert(i, QStringLiteral("rId%1").arg(nextRelId++));
                 id = carriedRelIds.value(i);
@@ -464,48 +471,98 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
             }
         }
         if (id.isEmpty()) {
-            const QString part = resolveTarget(QStringLiteral("word/document.xml"), target);
-            if (!document || !document->originalPartNames().contains(part) || !isStandardPackagePart(part))
+            if (part.isEmpty() || !document || !document->originalPartNames().contains(part) || !isStandardPackagePart(part))
                 return QString();
             // A part the writer would otherwise drop (an embedded object,
             // say): relate it as it was, it is copied with the kept parts.
             id = QStringLiteral("rId%1").arg(nextRelId++);
-            keptExtraRels.append({id, type, target, QString()});
+            keptExtraRels.append({id, type,
+                                  part.startsWith(QLatin1String("word/")) ? part.mid(5) : QLatin1Char('/') + part,
+                                  QString()});
         }
     }
     keptRelIdMap.insert(oldId, id);
     return id;
 }
 
+namespace {
+
+// The prefixes a kept fragment uses for the relationships namespace: "r"
+// unless the fragment binds it to something else, and every prefix it binds
+// to that namespace itself (the reader's capture writes namespaced
+// attributes under prefixes of its own, such as "n3").
+QStringList relationshipPrefixes(const QString &text)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("\\sxmlns:([A-Za-z_][A-Za-z0-9_.-]*)=\"([^\"]*)\""));
+    QStringList prefixes = {QStringLiteral("r")};
+    auto it = declaration.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString prefix = m.captured(1);
+        if (m.captured(2) == kNsR) {
+            if (!prefixes.contains(prefix))
+                prefixes.append(prefix);
+        } else if (prefix == QLatin1String("r")) {
+            prefixes.removeAll(prefix);
+        }
+    }
+    return prefixes;
+}
+
+} // namespace
+
 void BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes)
 {
     // Kept XML of another format (HWPX markup, say) means nothing here.
     if (bytes.isEmpty() || !sourceIsDocx)
         return;
-    static const QRegularExpression relAttr(
-        QStringLiteral("(\\s)(r:(?:id|embed|link|pict|dm|lo|qs|cs|href))=\"([^\"]*)\""));
     static const QRegularExpression docPr(QStringLiteral("(<wp:docPr\\b[^>]*?\\sid=\")(\\d+)(\")"));
+    // Tags of the serialised fragment: '<' and '>' never stand unescaped in
+    // its attribute values or text, so attributes are found inside tags only.
+    static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
     QString text = QString::fromUtf8(bytes);
-    const bool refersToRelationships = text.contains(QLatin1String("r:"));
-    if (refersToRelationships && !inDocumentPart)
-        return; // this part has no relationships of its own to point them at
-    if (refersToRelationships) {
-        QString out;
-        qsizetype last = 0;
-        auto it = relAttr.globalMatch(text);
-        bool dangling = false;
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            const QString id = mappedRelationshipId(m.captured(3));
+    QStringList escapedPrefixes;
+    for (const QString &prefix : relationshipPrefixes(text))
+        escapedPrefixes << QRegularExpression::escape(prefix);
+    const QRegularExpression relAttr(QStringLiteral("(\\s)((?:%1):[A-Za-z_][A-Za-z0-9_.-]*)=\"([^\"]*)\"")
+                                         .arg(escapedPrefixes.join(QLatin1Char('|'))));
+    // Every attribute in the relationships namespace names a relationship of
+    // the source part; each is pointed at one of ours.
+    QString out;
+    qsizetype last = 0;
+    bool refersToRelationships = false;
+    bool dangling = false;
+    auto tags = tag.globalMatch(text);
+    while (tags.hasNext()) {
+        const QRegularExpressionMatch t = tags.next();
+        const QString tagText = t.captured(0);
+        auto attrs = relAttr.globalMatch(tagText);
+        if (!attrs.hasNext())
+            continue;
+        QString rewritten;
+        qsizetype tagLast = 0;
+        while (attrs.hasNext()) {
+            const QRegularExpressionMatch m = attrs.next();
+            refersToRelationships = true;
+            // A part other than the document part has no relationships of
+            // its own here to point them at.
+            const QString id = inDocumentPart ? mappedRelationshipId(m.captured(3)) : QString();
             if (id.isEmpty())
                 dangling = true;
-            out += QStringView(text).mid(last, m.capturedStart(0) - last);
-            out += m.captured(1) + m.captured(2) + QStringLiteral("=\"") + id + QLatin1Char('"');
-            last = m.capturedEnd(0);
+            rewritten += QStringView(tagText).mid(tagLast, m.capturedStart(0) - tagLast);
+            rewritten += m.captured(1) + m.captured(2) + QStringLiteral("=\"") + id + QLatin1Char('"');
+            tagLast = m.capturedEnd(0);
         }
-        out += QStringView(text).mid(last);
+        rewritten += QStringView(tagText).mid(tagLast);
+        out += QStringView(text).mid(last, t.capturedStart(0) - last);
+        out += rewritten;
+        last = t.capturedEnd(0);
+    }
+    if (refersToRelationships) {
         if (dangling)
             return; // it would point at nothing; Word refuses such a package
+        out += QStringView(text).mid(last);
         text = out;
     }
     if (text.contains(QLatin1String("<wp:docPr"))) {

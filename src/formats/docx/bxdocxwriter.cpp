@@ -363,6 +363,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptRelIdMap.clear();
     keptDocumentRels.clear();
     keptExternalRelIds.clear();
+    keptExtraRels.clear();
     referencedStyleIds.clear();
     nextImageNumber = 1;
     nextDrawingId = 1;
@@ -390,8 +391,14 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
                 return false;
         }
     }
+    // The source's main part need not be word/document.xml: a package kept
+    // as it was keeps its own name for it, or a second, generated main part
+    // would stand beside the real one.
+    const QString keptMainPart = sourceIsDocx ? sourceMainPart(doc) : QStringLiteral("word/document.xml");
     auto needed = [&](const char *part) {
-        return modified || !QFileInfo::exists(root.filePath(QLatin1String(part)));
+        const QString name = QLatin1String(part) == QLatin1String("word/document.xml") ? keptMainPart
+                                                                                      : QString::fromLatin1(part);
+        return modified || !QFileInfo::exists(root.filePath(name));
     };
 
     if (needed("_rels/.rels") && !writePackageRelationships(dirPath))
@@ -783,6 +790,11 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
         const QString id = carriedRelIds.contains(i) ? carriedRelIds.value(i)
                                                      : QStringLiteral("rId%1").arg(nextRelId++);
         rel(id, carriedRels.at(i).first, carriedRels.at(i).second);
+    }
+    // Relationships that kept XML needed and no other list holds.
+    for (const QStringList &extra : std::as_const(keptExtraRels)) {
+        if (extra.size() >= 4)
+            rel(extra.at(0), extra.at(1), extra.at(2), extra.at(3) == QLatin1String("External"));
     }
     xml.writeEndElement();
     xml.writeEndDocument();

@@ -170,7 +170,9 @@ public:
     void writeHorizontalRule(QXmlStreamWriter &xml);
     void writeSectionProperties(QXmlStreamWriter &xml, const BxPageSetup &setup, const QString ids[6],
                                 bool continuous);
-    void declareNamespaces(QXmlStreamWriter &xml, const QStringList &leading);
+    // Starts a part's root element (in the main namespace) with every
+    // namespace declaration kept XML may need.
+    void startPartRoot(QXmlStreamWriter &xml, const QStringList &leading, const QString &rootName);
 
     // Paragraphs and runs
     void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph, int sectionIndex,

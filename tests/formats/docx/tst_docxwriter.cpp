@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include "bxwritelimit.h"
@@ -107,6 +108,8 @@ private slots:
     void checkboxCaptionKept();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void styleNameWithControlCharacterSaves();
+    void runFormatStatedAgainstItsParagraphsStyle();
 };
 
 void TestDocxWriter::golden_data()
@@ -614,6 +617,81 @@ void TestDocxWriter::failedSaveKeepsOldFile()
     doc.addSection()->addBlock(std::move(paragraph));
     QTemporaryDir dir;
     BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxDocxWriter, doc, dir.filePath(QStringLiteral("old.docx")), 8 * 1024);
+}
+
+
+// A style name with a character XML cannot hold no longer fails every save:
+// the reference and the definition are filtered alike.
+void TestDocxWriter::styleNameWithControlCharacterSaves()
+{
+    BxDocument doc;
+    BxStyle style;
+    style.name = QStringLiteral("Body\u0001Text");
+    style.charFormat.italic = true;
+    doc.setStyles({style});
+    doc.addSection()->addBlock(para({run(QStringLiteral("x"))}, style.name));
+    QString error;
+    const Parts parts = writeParts(doc, &error);
+    QVERIFY2(!parts.isEmpty(), qPrintable(error));
+    const QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY(parts.value(QStringLiteral("word/document.xml")).contains("w:pStyle w:val=\"BodyText\""));
+}
+
+// With a Korean built-in style and its English equal both defined, the
+// paragraph refers to the style its runs were compared with: a bold run
+// stays bold whichever way the two differ.
+void TestDocxWriter::runFormatStatedAgainstItsParagraphsStyle()
+{
+    BxDocument doc;
+    BxStyle english;
+    english.name = QStringLiteral("Heading 1");
+    english.charFormat.bold = true;
+    BxStyle korean;
+    korean.name = QStringLiteral("개요 1");
+    doc.setStyles({english, korean});
+    BxRun bold = run(QStringLiteral("굵게"));
+    bold.charFormat.bold = true;
+    doc.addSection()->addBlock(para({bold}, QStringLiteral("개요 1")));
+    QString error;
+    const Parts parts = writeParts(doc, &error);
+    QVERIFY2(!parts.isEmpty(), qPrintable(error));
+
+    // The paragraph's style and whether the run itself says bold.
+    QString styleId;
+    bool runBold = false;
+    bool inRun = false;
+    QXmlStreamReader document(parts.value(QStringLiteral("word/document.xml")));
+    while (!document.atEnd()) {
+        const auto token = document.readNext();
+        if (token == QXmlStreamReader::EndElement && document.name() == u"r")
+            inRun = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (document.name() == u"r")
+            inRun = true;
+        if (document.name() == u"pStyle")
+            styleId = document.attributes().value(kNsW, QStringLiteral("val")).toString();
+        if (inRun && document.name() == u"b")
+            runBold = document.attributes().value(kNsW, QStringLiteral("val")).toString() != u"0";
+    }
+    // Whether that style says bold.
+    bool styleBold = false;
+    bool inStyle = false;
+    QXmlStreamReader styles(parts.value(QStringLiteral("word/styles.xml")));
+    while (!styles.atEnd()) {
+        const auto token = styles.readNext();
+        if (token == QXmlStreamReader::EndElement && styles.name() == u"style")
+            inStyle = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (styles.name() == u"style")
+            inStyle = styles.attributes().value(kNsW, QStringLiteral("styleId")) == styleId;
+        if (inStyle && styles.name() == u"b")
+            styleBold = styles.attributes().value(kNsW, QStringLiteral("val")).toString() != u"0";
+    }
+    QVERIFY(!styleId.isEmpty());
+    QVERIFY2(runBold || styleBold, qPrintable(styleId));
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriter)

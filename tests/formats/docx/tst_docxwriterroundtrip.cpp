@@ -166,6 +166,10 @@ private slots:
     void roundTrip();
     void fixtureRoundTrip_data();
     void fixtureRoundTrip();
+    void embeddedObjectKeepsItsRelationships();
+    void keptPrefixesAreDeclared();
+    void keptXmlInHeadersIsKept();
+    void unmodifiedPackageKeepsItsMainPartName();
 };
 
 void TestDocxWriterRoundTrip::roundTrip_data()
@@ -398,6 +402,159 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip()
     }
 
     compareReadBack(*first, written);
+}
+
+
+namespace {
+
+const QByteArray kTinyPng = QByteArray::fromHex(
+    "89504E470D0A1A0A0000000D4948445200000001000000010806000000"
+    "1F15C4890000000A49444154789C63000100000500010D0A2DB40000"
+    "000049454E44AE426082");
+
+QByteArray contentTypes(const QByteArray &mainPart)
+{
+    return "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+           "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+           "<Default Extension=\"bin\" ContentType=\"application/vnd.openxmlformats-officedocument.oleObject\"/>"
+           "<Override PartName=\"/" + mainPart + "\" ContentType=\"application/"
+           "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+}
+
+QByteArray packageRels(const QByteArray &mainPart)
+{
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+           "relationships/officeDocument\" Target=\"" + mainPart + "\"/></Relationships>";
+}
+
+// Writes the model again after an edit and returns the package's parts.
+Parts editAndWrite(BxDocument &doc)
+{
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("edited");
+    paragraph->runs.append(run);
+    doc.section(0)->addBlock(std::move(paragraph));
+    doc.setModified(true);
+    QString error;
+    const Parts parts = writeParts(doc, &error);
+    if (parts.isEmpty())
+        qWarning() << error;
+    return parts;
+}
+
+} // namespace
+
+// An embedded object read by our reader and saved after an edit keeps its
+// data and its icon: the ids its kept XML names are mapped (the reader
+// captures them under prefixes of its own) and every relationship the
+// mapping makes is written.
+void TestDocxWriterRoundTrip::embeddedObjectKeepsItsRelationships()
+{
+    DocxTest::Package package;
+    package.write(QStringLiteral("[Content_Types].xml"), contentTypes("word/document.xml"));
+    package.write(QStringLiteral("_rels/.rels"), packageRels("word/document.xml"));
+    package.body("<w:p><w:r><w:t>Before</w:t></w:r></w:p>"
+                 "<w:p><w:r><w:object><v:shape id=\"s1\" style=\"width:20pt;height:20pt\">"
+                 "<v:imagedata r:id=\"rId5\" o:title=\"\"/></v:shape>"
+                 "<o:OLEObject Type=\"Embed\" ProgID=\"Package\" ShapeID=\"s1\" DrawAspect=\"Icon\" "
+                 "ObjectID=\"_1\" r:id=\"rId6\"/></w:object></w:r></w:p>");
+    package.write(QStringLiteral("word/_rels/document.xml.rels"),
+                  DocxTest::rels({DocxTest::rel("rId5", "image", "media/image1.png"),
+                                  DocxTest::rel("rId6", "oleObject", "embeddings/oleObject1.bin")}));
+    package.write(QStringLiteral("word/media/image1.png"), kTinyPng);
+    package.write(QStringLiteral("word/embeddings/oleObject1.bin"), "OLE DATA");
+    std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc.has_value());
+
+    const Parts parts = editAndWrite(*doc);
+    QVERIFY(!parts.isEmpty());
+    const QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    const QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+    QVERIFY2(document.contains("OLEObject"), document.constData());
+    QVERIFY(document.contains("imagedata"));
+    QCOMPARE(parts.value(QStringLiteral("word/embeddings/oleObject1.bin")), QByteArray("OLE DATA"));
+    bool iconKept = false;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        iconKept = iconKept || (it.key().startsWith(QLatin1String("word/media/")) && it.value() == kTinyPng);
+    QVERIFY(iconKept);
+    const QByteArray rels = parts.value(QStringLiteral("word/_rels/document.xml.rels"));
+    QVERIFY(rels.contains("relationships/oleObject"));
+}
+
+// A source prefix whose namespace our own prefix already names is still
+// declared, so kept XML that uses it stays well-formed.
+void TestDocxWriterRoundTrip::keptPrefixesAreDeclared()
+{
+    DocxTest::Package package;
+    package.write(QStringLiteral("[Content_Types].xml"), contentTypes("word/document.xml"));
+    package.write(QStringLiteral("_rels/.rels"), packageRels("word/document.xml"));
+    QByteArray document = DocxTest::DocOpen;
+    document.replace("<w:document ",
+                     "<w:document xmlns:ww=\"http://schemas.microsoft.com/office/word/2010/wordml\" ");
+    document += "<w:body><w:p><w:r><w:t>a</w:t><ww:extra ww:val=\"1\"/></w:r></w:p></w:body></w:document>";
+    package.write(QStringLiteral("word/document.xml"), document);
+    std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc.has_value());
+    const Parts parts = editAndWrite(*doc);
+    QVERIFY(!parts.isEmpty());
+    const QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY(parts.value(QStringLiteral("word/document.xml")).contains("<ww:extra"));
+}
+
+// Kept XML in a header that names no relationship is written: the decision
+// rests on its attributes, not on an "r:" anywhere in its text.
+void TestDocxWriterRoundTrip::keptXmlInHeadersIsKept()
+{
+    DocxTest::Package package;
+    package.write(QStringLiteral("[Content_Types].xml"), contentTypes("word/document.xml"));
+    package.write(QStringLiteral("_rels/.rels"), packageRels("word/document.xml"));
+    package.body("<w:p><w:r><w:t>body</w:t></w:r></w:p>"
+                 "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId7\"/></w:sectPr>");
+    package.write(QStringLiteral("word/_rels/document.xml.rels"),
+                  DocxTest::rels({DocxTest::rel("rId7", "header", "header1.xml")}));
+    package.write(QStringLiteral("word/header1.xml"),
+                  DocxTest::part("hdr", "<w:p><w:r><w:t>head</w:t>"
+                                        "<w:fldChar w:fldCharType=\"separate\" w:dirty=\"true\"/>"
+                                        "<w:extra w:value=\"r:not a relationship\"/></w:r></w:p>"));
+    std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc.has_value());
+    const Parts parts = editAndWrite(*doc);
+    QVERIFY(!parts.isEmpty());
+    QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QByteArray headers;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("word/header")))
+            headers += it.value();
+    }
+    QVERIFY2(headers.contains("r:not a relationship"), headers.constData());
+}
+
+// A package whose main part is not word/document.xml, saved as it was read,
+// keeps that part's name: no second, generated main part beside it.
+void TestDocxWriterRoundTrip::unmodifiedPackageKeepsItsMainPartName()
+{
+    DocxTest::Package package;
+    package.write(QStringLiteral("[Content_Types].xml"), contentTypes("word/main.xml"));
+    package.write(QStringLiteral("_rels/.rels"), packageRels("word/main.xml"));
+    package.write(QStringLiteral("word/main.xml"), DocxTest::document("<w:p><w:r><w:t>main</w:t></w:r></w:p>"));
+    std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc.has_value());
+    QVERIFY(!doc->isModified());
+    QString error;
+    const Parts parts = writeParts(*doc, &error);
+    QVERIFY2(!parts.isEmpty(), qPrintable(error));
+    QVERIFY(!parts.contains(QStringLiteral("word/document.xml")));
+    QVERIFY(parts.value(QStringLiteral("word/main.xml")).contains("main"));
+    QVERIFY(parts.value(QStringLiteral("[Content_Types].xml")).contains("PartName=\"/word/main.xml\""));
+    const QStringList problems = checkPackage(parts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriterRoundTrip)
