@@ -387,6 +387,8 @@ void BxHwpxWriterPrivate::loadSourceBinaryItems()
 {
     sourceBinaryHrefs.clear();
     sourceBinaryIdMap.clear();
+    sourceExternalItems.clear();
+    usedExternalItems.clear();
     const QByteArray hpf = document->originalPart(QStringLiteral("Contents/content.hpf"));
     if (!hpf.isEmpty()) {
         QXmlStreamReader reader(hpf);
@@ -398,6 +400,8 @@ void BxHwpxWriterPrivate::loadSourceBinaryItems()
             const QString id = a.value(QLatin1String("id")).toString();
             if (!id.isEmpty() && href.startsWith(u"BinData/"))
                 sourceBinaryHrefs.insert(id, href);
+            else if (!id.isEmpty() && a.value(QLatin1String("isEmbeded")) == u"0")
+                sourceExternalItems.insert(id, {href, a.value(QLatin1String("media-type")).toString()});
         }
     }
     // Packages without a usable manifest name their items by file name.
@@ -459,6 +463,53 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
         return false;
 
     const bool modified = doc.isModified();
+    const QStringList keptNames = doc.originalPartNames();
+    const int sectionCount = doc.sectionCount();
+    // Kept parts that are copied whole (never regenerated) may still name
+    // pictures of the source package: those pictures travel with them.
+    QSet<QString> writtenParts = {QStringLiteral("Contents/header.xml"),
+                                  QStringLiteral("Contents/docInfo.xml"),
+                                  QStringLiteral("Contents/comments.xml"),
+                                  QStringLiteral("Contents/content.hpf")};
+    for (int i = 0; i < sectionCount; ++i)
+        writtenParts.insert(QStringLiteral("Contents/section%1.xml").arg(i));
+    const auto copiedWhole = [&](const QString &name) {
+        if (writtenParts.contains(name) || !isPackagePath(name) || isUnsafePartName(name))
+            return false;
+        if (modified && (isSectionPartName(name) || name.startsWith(u"BinData/")))
+            return false;
+        return true;
+    };
+    // Other copied parts (scripts, say) may name a picture in text of their
+    // own: such a picture travels under its source id, which no new item
+    // may take. Their quoted words are gathered in one pass, before any
+    // item is made.
+    QList<QPair<QString, QString>> carriedItems; // source id, href
+    reservedBinaryIds.clear();
+    // Items that live outside the package (a linked video file) keep their
+    // ids: no new item may take one.
+    for (auto it = sourceExternalItems.cbegin(); it != sourceExternalItems.cend(); ++it)
+        reservedBinaryIds.insert(it.key());
+    if (modified) {
+        static const QRegularExpression quotedPattern(QStringLiteral("\"([^\"]*)\""));
+        QSet<QString> quoted;
+        for (const QString &name : keptNames) {
+            if (!copiedWhole(name) || name.startsWith(u"Preview/")
+                || (name.startsWith(u"Contents/") && name.endsWith(u".xml")))
+                continue;
+            QRegularExpressionMatchIterator it = quotedPattern.globalMatch(QString::fromUtf8(doc.originalPart(name)));
+            while (it.hasNext())
+                quoted.insert(it.next().captured(1));
+        }
+        const QSet<QString> keptNameSet(keptNames.cbegin(), keptNames.cend());
+        for (auto it = sourceBinaryHrefs.cbegin(); it != sourceBinaryHrefs.cend(); ++it) {
+            if (quoted.contains(it.key()) && keptNameSet.contains(it.value())) {
+                carriedItems.append({it.key(), it.value()});
+                reservedBinaryIds.insert(it.key());
+            }
+        }
+    }
+
     if (modified)
         collectPropertyDefinitions();
 
@@ -481,7 +532,6 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
                              || !meta.subject.isEmpty() || !meta.description.isEmpty()
                              || !meta.keywords.isEmpty() || meta.created.isValid()
                              || meta.modified.isValid() || !meta.language.isEmpty();
-    const QStringList keptNames = doc.originalPartNames();
     if (keptNames.contains(QStringLiteral("Contents/docInfo.xml")) || metadataSet) {
         if (!writeKeptOrGenerated(QStringLiteral("Contents/docInfo.xml"),
                                   [&] { return writeDocInfo(meta, contentsDir); }))
@@ -494,7 +544,6 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
             return false;
     }
 
-    const int sectionCount = doc.sectionCount();
     for (int i = 0; i < sectionCount; ++i) {
         const BxSection *section = doc.section(i);
         const QString name = QStringLiteral("Contents/section%1.xml").arg(i);
@@ -504,33 +553,16 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
             return false;
     }
 
-    // Kept parts that are copied whole (never regenerated) may still name
-    // pictures of the source package: those pictures travel with them.
-    QSet<QString> writtenParts = {QStringLiteral("Contents/header.xml"),
-                                  QStringLiteral("Contents/docInfo.xml"),
-                                  QStringLiteral("Contents/comments.xml"),
-                                  QStringLiteral("Contents/content.hpf")};
-    for (int i = 0; i < sectionCount; ++i)
-        writtenParts.insert(QStringLiteral("Contents/section%1.xml").arg(i));
-    const auto copiedWhole = [&](const QString &name) {
-        if (writtenParts.contains(name) || !isPackagePath(name) || isUnsafePartName(name))
-            return false;
-        if (modified && (isSectionPartName(name) || name.startsWith(u"BinData/")))
-            return false;
-        return true;
-    };
-    QList<QPair<QString, QString>> carriedItems; // source id, href
+    // An edited document's copied XML parts (master pages, say) name the
+    // source's pictures and head-part definitions: each is read once and its
+    // references go through the same map as kept fragments, so that its
+    // pictures become items of this package and nothing names a definition
+    // that now means something else.
+    QHash<QString, QByteArray> rewrittenParts;
     if (modified) {
-        QByteArray keptText;
         for (const QString &name : keptNames) {
-            if (copiedWhole(name) && !name.startsWith(u"Preview/"))
-                keptText += doc.originalPart(name);
-        }
-        for (auto it = sourceBinaryHrefs.cbegin(); it != sourceBinaryHrefs.cend(); ++it) {
-            const QByteArray quoted = '"' + it.key().toUtf8() + '"';
-            if (!keptNames.contains(it.value()) || !keptText.contains(quoted))
-                continue;
-            carriedItems.append({it.key(), it.value()});
+            if (copiedWhole(name) && name.startsWith(u"Contents/") && name.endsWith(u".xml"))
+                rewrittenParts.insert(name, mapKeptReferences(QString::fromUtf8(doc.originalPart(name)), true).toUtf8());
         }
     }
 
@@ -548,13 +580,13 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     QSet<QString> newIds;
     for (const auto &item : std::as_const(binaryItems))
         newIds.insert(item.first);
+
     QSet<QString> carriedHrefs;
     for (const auto &item : std::as_const(carriedItems))
         carriedHrefs.insert(item.second);
 
     for (const QString &name : keptNames) {
-        const bool carried = carriedHrefs.contains(name);
-        if (!carried && !copiedWhole(name))
+        if (!carriedHrefs.contains(name) && !copiedWhole(name))
             continue;
         if (name.startsWith(u"BinData/") && newIds.contains(QFileInfo(name).completeBaseName()))
             continue;
@@ -565,7 +597,8 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
             lastError = QStringLiteral("Cannot mkpath for preserved part: %1").arg(target);
             return false;
         }
-        if (!writeFileBytes(target, doc.originalPart(name))) {
+        const auto rewritten = rewrittenParts.constFind(name);
+        if (!writeFileBytes(target, rewritten != rewrittenParts.constEnd() ? *rewritten : doc.originalPart(name))) {
             lastError = QStringLiteral("Cannot write preserved part: %1").arg(target);
             return false;
         }
@@ -627,7 +660,8 @@ QByteArray BxHwpxWriterPrivate::fullManifest() const
     return out;
 }
 
-QString BxHwpxWriterPrivate::addBinaryItem(const QByteArray &bytes, const QString &mimeHint)
+QString BxHwpxWriterPrivate::addBinaryItem(const QByteArray &bytes, const QString &mimeHint,
+                                           const QString &extensionHint)
 {
     if (bytes.isEmpty() || packageRoot.isEmpty())
         return {};
@@ -636,9 +670,16 @@ QString BxHwpxWriterPrivate::addBinaryItem(const QByteArray &bytes, const QStrin
     const auto known = binaryIdsByDigest.constFind(digest);
     if (known != binaryIdsByDigest.constEnd())
         return *known;
-    const QString extension = binaryExtension(mimeHint, bytes);
-    ++binaryItemCounter;
-    const QString id = QStringLiteral("image%1").arg(binaryItemCounter);
+    // The source's own file name extension when it has one (an OLE object is
+    // no PNG picture), else one from the picture type.
+    const QString extension = !extensionHint.isEmpty() ? extensionHint : binaryExtension(mimeHint, bytes);
+    // A new id never takes one of the source package's ids, which kept parts
+    // may still name.
+    QString id;
+    do {
+        ++binaryItemCounter;
+        id = QStringLiteral("image%1").arg(binaryItemCounter);
+    } while (reservedBinaryIds.contains(id));
     const QString fileName = id + u'.' + extension;
     QDir().mkpath(packageRoot + QStringLiteral("/BinData"));
     QFile file(packageRoot + QStringLiteral("/BinData/") + fileName);
@@ -722,6 +763,14 @@ bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
              QStringLiteral("application/xml"), true);
     for (const auto &binary : std::as_const(binaryItems))
         item(binary.first, binary.second, mediaTypeForPath(binary.second), false);
+    for (const QString &id : std::as_const(usedExternalItems)) {
+        const auto external = sourceExternalItems.value(id);
+        w.writeEmptyElement(QStringLiteral("opf:item"));
+        w.writeAttribute(QStringLiteral("id"), id);
+        w.writeAttribute(QStringLiteral("href"), external.first);
+        w.writeAttribute(QStringLiteral("media-type"), external.second);
+        w.writeAttribute(QStringLiteral("isEmbeded"), QStringLiteral("0"));
+    }
     w.writeEndElement();
     w.writeStartElement(QStringLiteral("opf:spine"));
     for (const QString &id : std::as_const(spine)) {

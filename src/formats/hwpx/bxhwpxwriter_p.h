@@ -168,6 +168,9 @@ public:
     // Binary items of the source package, by their id (from its content.hpf).
     QHash<QString, QString> sourceBinaryHrefs;
     QHash<QString, QString> sourceBinaryIdMap; // source id -> id in this package
+    QSet<QString> reservedBinaryIds;           // source ids kept parts name as they stand
+    QHash<QString, QPair<QString, QString>> sourceExternalItems; // id -> (href, media type), not embedded
+    QStringList usedExternalItems;             // of those, the ones kept markup names
 
     // Package assembly (bxhwpxwriter.cpp).
     bool writeToDir(const brixo::Doc::BxDocument &doc, const QString &dir);
@@ -178,7 +181,9 @@ public:
     void notePrePass();
     QByteArray previewText() const;
     QByteArray fullManifest() const;
-    QString addBinaryItem(const QByteArray &bytes, const QString &mimeHint);
+    QString addBinaryItem(const QByteArray &bytes, const QString &mimeHint,
+                          const QString &extension = QString());
+    QString mapSourceBinaryItem(const QString &sourceId);
     bool writeContentHpf(const QString &contentsDir);
     bool writeDocInfo(const brixo::Doc::BxDocumentMetadata &metadata, const QString &contentsDir);
     bool writeComments(const QString &contentsDir);
@@ -202,7 +207,8 @@ public:
                           int depth);
     void internAnchorFormat(const brixo::Doc::BxBlock &block);
     QString rewriteCharPrRefs(const QString &fragment);
-    QByteArray rewriteKeptXml(const QByteArray &fragment);
+    QByteArray rewriteKeptXml(const QByteArray &fragment, bool mapBinaryItems = true);
+    QString mapKeptReferences(const QString &text, bool mapBinaryItems);
     void writeGroupXml(QXmlStreamWriter &writer, const brixo::Doc::BxImage &first);
 
     // Head part (bxhwpxwriterhead.cpp).

@@ -15,6 +15,7 @@
 #include "package/bxrawxml.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -403,54 +404,64 @@ bool isWritableFragment(const QByteArray &fragment, std::initializer_list<QStrin
     return !reader.hasError();
 }
 
-// Kept run and paragraph XML names definitions and pictures of the source
-// package. Annotated character references get the ids of this package;
-// pictures are stored again as this package's binary items; object ids are
-// renumbered so that they cannot collide with the objects written here; any
-// other reference that names no definition of this package falls back to the
-// default one, so that nothing dangles.
-QByteArray BxHwpxWriterPrivate::rewriteKeptXml(const QByteArray &fragment)
+// The id in this package of the source's binary item `sourceId`, storing its
+// bytes as a new item on first use; empty when the source has no such item.
+// One map for every reference kind (pictures, video files and posters, OLE
+// data) and for every place that names one.
+QString BxHwpxWriterPrivate::mapSourceBinaryItem(const QString &sourceId)
 {
-    if (fragment.isEmpty() || !isWritableFragment(fragment, {u"hp", u"hc", u"hs"}))
-        return QByteArray();
-    QString text = rewriteCharPrRefs(QString::fromUtf8(fragment));
+    // A file outside the package keeps its id and its manifest entry.
+    if (sourceExternalItems.contains(sourceId)) {
+        if (!usedExternalItems.contains(sourceId))
+            usedExternalItems.append(sourceId);
+        return sourceId;
+    }
+    const auto known = sourceBinaryIdMap.constFind(sourceId);
+    if (known != sourceBinaryIdMap.constEnd()) {
+        ++pictureCounter;
+        return *known;
+    }
+    const QString href = sourceBinaryHrefs.value(sourceId);
+    const QByteArray bytes = href.isEmpty() ? QByteArray() : document->originalPart(href);
+    if (bytes.isEmpty())
+        return QString();
+    const QString mapped = addBinaryItem(bytes, mediaTypeForPath(href), QFileInfo(href).suffix().toLower());
+    if (!mapped.isEmpty())
+        sourceBinaryIdMap.insert(sourceId, mapped);
+    return mapped;
+}
 
-    static const QRegularExpression itemPattern(QStringLiteral("binaryItemIDRef=\"([^\"]*)\""));
+// The references of kept source markup, pointed at this package: binary
+// items through the one map above; paragraph property, style and border
+// fill ids name definitions of the source's head part, which this package
+// numbers afresh, so they fall back to the default definitions (character
+// references carry their format and are interned before); a character
+// reference beyond this package's list falls back to the default as well.
+QString BxHwpxWriterPrivate::mapKeptReferences(const QString &source, bool mapBinaryItems)
+{
+    static const QRegularExpression itemPattern(
+        QStringLiteral("\\b(binaryItemIDRef|imageIDRef|fileIDRef)=\"([^\"]*)\""));
     static const QRegularExpression refPattern(
         QStringLiteral("\\b(charPrIDRef|paraPrIDRef|styleIDRef|borderFillIDRef)=\"(\\d+)\""));
-    static const QRegularExpression objectPattern(QStringLiteral(
-        "<hp:(pic|rect|ellipse|line|polygon|arc|curve|textart|equation|ole|container|"
-        "connectLine|video|chart)\\b[^>]*>"));
-    static const QRegularExpression idPattern(QStringLiteral("\\s(id|instid)=\"(\\d+)\""));
-
-    if (text.contains(u"binaryItemIDRef")) {
+    QString text = source;
+    if (mapBinaryItems && text.contains(u"IDRef=\"")) {
         QString out;
         qsizetype last = 0;
         QRegularExpressionMatchIterator it = itemPattern.globalMatch(text);
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
+            const QString mapped = mapSourceBinaryItem(m.captured(2));
+            if (mapped.isEmpty())
+                continue;
             out += QStringView(text).mid(last, m.capturedStart() - last);
-            const QString source = m.captured(1);
-            QString mapped = sourceBinaryIdMap.value(source);
-            if (mapped.isEmpty()) {
-                const QString href = sourceBinaryHrefs.value(source);
-                const QByteArray bytes = href.isEmpty() ? QByteArray()
-                                                        : document->originalPart(href);
-                if (!bytes.isEmpty()) {
-                    mapped = addBinaryItem(bytes, mediaTypeForPath(href));
-                    if (!mapped.isEmpty())
-                        sourceBinaryIdMap.insert(source, mapped);
-                }
-            } else {
-                ++pictureCounter;
-            }
-            out += QStringLiteral("binaryItemIDRef=\"%1\"").arg(mapped.isEmpty() ? source : mapped);
+            out += m.captured(1) + QStringLiteral("=\"") + mapped + u'"';
             last = m.capturedEnd();
         }
-        out += QStringView(text).mid(last);
-        text = out;
+        if (last > 0) {
+            out += QStringView(text).mid(last);
+            text = out;
+        }
     }
-
     if (text.contains(u"IDRef=\"")) {
         QString out;
         qsizetype last = 0;
@@ -459,24 +470,20 @@ QByteArray BxHwpxWriterPrivate::rewriteKeptXml(const QByteArray &fragment)
             const QRegularExpressionMatch m = it.next();
             const QString name = m.captured(1);
             const int value = m.captured(2).toInt();
-            int limit = 0;
-            QString fallback = QStringLiteral("0");
+            QString replacement;
             if (name == u"charPrIDRef") {
-                limit = int(charPrs.size());
-            } else if (name == u"paraPrIDRef") {
-                limit = int(paraPrs.size());
-            } else if (name == u"styleIDRef") {
-                limit = int(styleNames.size());
-            } else {
-                limit = int(borderFills.size()) + 3;
-                fallback = QStringLiteral("1");
+                if (value >= int(charPrs.size()))
+                    replacement = QStringLiteral("0");
+            } else if (name == u"borderFillIDRef") {
+                if (value != 1)
+                    replacement = QStringLiteral("1");
+            } else if (value != 0) {
+                replacement = QStringLiteral("0");
             }
-            const bool dangling = name == u"borderFillIDRef" ? (value < 1 || value >= limit)
-                                                              : value >= limit;
-            if (!dangling)
+            if (replacement.isNull())
                 continue;
             out += QStringView(text).mid(last, m.capturedStart() - last);
-            out += name + QStringLiteral("=\"") + fallback + u'"';
+            out += name + QStringLiteral("=\"") + replacement + u'"';
             last = m.capturedEnd();
         }
         if (last > 0) {
@@ -484,6 +491,25 @@ QByteArray BxHwpxWriterPrivate::rewriteKeptXml(const QByteArray &fragment)
             text = out;
         }
     }
+    return text;
+}
+
+// Kept run and paragraph XML names definitions and pictures of the source
+// package. Annotated character references get the ids of this package;
+// other references go through mapKeptReferences; object ids are renumbered
+// so that they cannot collide with the objects written here. A group whose
+// pictures were already stored as this package's items passes
+// `mapBinaryItems` false, so that its new ids are not taken for source ids.
+QByteArray BxHwpxWriterPrivate::rewriteKeptXml(const QByteArray &fragment, bool mapBinaryItems)
+{
+    if (fragment.isEmpty() || !isWritableFragment(fragment, {u"hp", u"hc", u"hs"}))
+        return QByteArray();
+    QString text = mapKeptReferences(rewriteCharPrRefs(QString::fromUtf8(fragment)), mapBinaryItems);
+
+    static const QRegularExpression objectPattern(QStringLiteral(
+        "<hp:(pic|rect|ellipse|line|polygon|arc|curve|textart|equation|ole|container|"
+        "connectLine|video|chart)\\b[^>]*>"));
+    static const QRegularExpression idPattern(QStringLiteral("\\s(id|instid)=\"(\\d+)\""));
 
     if (text.contains(u"<hp:")) {
         QString out;
@@ -536,7 +562,7 @@ void BxHwpxWriterPrivate::writeGroupXml(QXmlStreamWriter &writer, const BxImage 
         ++i;
     }
     out += QStringView(text).mid(last);
-    writeRawXml(writer, rewriteKeptXml(out.toUtf8()));
+    writeRawXml(writer, rewriteKeptXml(out.toUtf8(), false));
 }
 
 // ---------------------------------------------------------------------------
@@ -588,11 +614,11 @@ void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
     }
 }
 
+// `nestingDepth` counts the tables around `blocks`, as the table writer
+// counts them: a table is collected exactly when it is written (its depth
+// below MaxWriteNestingDepth), so every definition its cells need exists.
 void BxHwpxWriterPrivate::collectBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
-    if (nestingDepth >= MaxWriteNestingDepth)
-        return;
-    ++nestingDepth;
     for (const auto &holder : blocks) {
         const BxBlock *block = holder.get();
         if (!block)
@@ -619,12 +645,16 @@ void BxHwpxWriterPrivate::collectBlocks(const std::vector<std::unique_ptr<BxBloc
         case BxBlockType::Table: {
             const auto &table = static_cast<const BxTable &>(*block);
             internAnchorFormat(*block);
+            if (nestingDepth >= MaxWriteNestingDepth)
+                break;
+            ++nestingDepth;
             for (int r = 0; r < table.rowCount(); ++r) {
                 for (int c = 0; c < table.columnCount(); ++c) {
                     if (const BxTableCell *cell = table.cellAt(r, c))
                         collectBlocks(cell->blocks);
                 }
             }
+            --nestingDepth;
             break;
         }
         case BxBlockType::Image:
@@ -634,7 +664,6 @@ void BxHwpxWriterPrivate::collectBlocks(const std::vector<std::unique_ptr<BxBloc
             break;
         }
     }
-    --nestingDepth;
 }
 
 void BxHwpxWriterPrivate::collectTableBorders(const std::vector<std::unique_ptr<BxBlock>> &blocks,

@@ -1,9 +1,12 @@
 #pragma once
 
 // A small integrity checker for HWPX packages written by the program: every
-// id reference of the section files and the head part names a definition of
-// the head part, the item counts match the children, every manifest item
-// exists, and "mimetype" is the first entry, stored.
+// id reference of every Contents part (sections, the head part, master pages
+// and other copied parts) names a definition of the head part, headings and
+// outline shapes name a numbering or bullet, every picture, video file and
+// poster reference names a manifest item, manifest ids are unique, the item
+// counts match the children, every manifest item exists, and "mimetype" is
+// the first entry, stored.
 
 #include "package/bxzip.h"
 
@@ -105,11 +108,21 @@ inline QStringList checkHwpxPackage(const QString &path)
     QSet<QString> manifestIds;
     {
         QXmlStreamReader reader(parts.value(QStringLiteral("Contents/content.hpf")));
+        QSet<QString> hrefs;
         while (!reader.atEnd()) {
             if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"item")
                 continue;
             const QString href = reader.attributes().value(QLatin1String("href")).toString();
-            manifestIds.insert(reader.attributes().value(QLatin1String("id")).toString());
+            const QString id = reader.attributes().value(QLatin1String("id")).toString();
+            if (manifestIds.contains(id))
+                problems << QStringLiteral("manifest id %1 twice").arg(id);
+            if (hrefs.contains(href))
+                problems << QStringLiteral("manifest file %1 twice").arg(href);
+            manifestIds.insert(id);
+            hrefs.insert(href);
+            // A linked file outside the package.
+            if (reader.attributes().value(QLatin1String("isEmbeded")) == u"0")
+                continue;
             if (!parts.contains(href))
                 problems << QStringLiteral("manifest item %1 missing").arg(href);
         }
@@ -124,7 +137,7 @@ inline QStringList checkHwpxPackage(const QString &path)
         {QStringLiteral("tabPrIDRef"), QStringLiteral("tabProperties")}};
     QStringList checked = {QStringLiteral("Contents/header.xml")};
     for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        if (it.key().startsWith(u"Contents/section"))
+        if (it.key().startsWith(u"Contents/") && it.key().endsWith(u".xml") && it.key() != u"Contents/header.xml")
             checked << it.key();
     }
     for (const QString &name : std::as_const(checked)) {
@@ -132,10 +145,24 @@ inline QStringList checkHwpxPackage(const QString &path)
         while (!reader.atEnd()) {
             if (reader.readNext() != QXmlStreamReader::StartElement)
                 continue;
+            // A heading names a numbering or a bullet; a section's outline
+            // shape names a numbering.
+            if (reader.name() == u"heading") {
+                const QString type = reader.attributes().value(QLatin1String("type")).toString();
+                const QString idRef = reader.attributes().value(QLatin1String("idRef")).toString();
+                const QString list = type == u"BULLET" ? QStringLiteral("bullets") : QStringLiteral("numberings");
+                if ((type == u"BULLET" || type == u"NUMBER") && !defined.value(list).contains(idRef))
+                    problems << QStringLiteral("%1: heading %2 %3 names no definition").arg(name, type, idRef);
+            }
+            if (reader.attributes().hasAttribute(QLatin1String("outlineShapeIDRef"))) {
+                const QString idRef = reader.attributes().value(QLatin1String("outlineShapeIDRef")).toString();
+                if (idRef != u"0" && !defined.value(QStringLiteral("numberings")).contains(idRef))
+                    problems << QStringLiteral("%1: outline shape %2 names no numbering").arg(name, idRef);
+            }
             for (const QXmlStreamAttribute &a : reader.attributes()) {
                 const QString attr = a.name().toString();
                 const QString value = a.value().toString();
-                if (attr == u"binaryItemIDRef") {
+                if (attr == u"binaryItemIDRef" || attr == u"imageIDRef" || attr == u"fileIDRef") {
                     if (!manifestIds.contains(value))
                         problems << QStringLiteral("%1: binary item %2 not in the manifest").arg(name, value);
                     continue;

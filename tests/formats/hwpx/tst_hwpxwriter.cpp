@@ -29,6 +29,7 @@
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
+
 #include "bxwritelimit.h"
 
 using namespace brixo::Doc;
@@ -161,6 +162,9 @@ private slots:
     void textXmlForbidsIsLeftOut();
     void previewPictureOfEditedDocument();
     void packageInformationInContentHpf();
+    void copiedPartsNameThisPackagesItems();
+    void deepTablesHaveTheirDefinitions_data();
+    void deepTablesHaveTheirDefinitions();
 };
 
 void TestHwpxWriter::goldenParts_data()
@@ -715,6 +719,108 @@ void TestHwpxWriter::packageInformationInContentHpf()
     QCOMPARE(entries.value(QStringLiteral("keyword")), meta.keywords);
     QCOMPARE(entries.value(QStringLiteral("CreatedDate")), QStringLiteral("2023-03-06T10:21:30Z"));
     QCOMPARE(entries.value(QStringLiteral("ModifiedDate")), QStringLiteral("2023-03-06T10:24:08Z"));
+}
+
+
+// An edited document whose source has a copied part (a master page) naming
+// the source's pictures, a video with its poster and OLE data: the pictures
+// written now never take a source id (no item twice in the manifest), and
+// every reference of the copied part names an item of this package, stored
+// with its own file type.
+void TestHwpxWriter::copiedPartsNameThisPackagesItems()
+{
+    QTemporaryDir temp;
+    const QString folder = temp.filePath(QStringLiteral("source"));
+    BxHwpxWriter first;
+    QVERIFY2(first.writeToDir(goldenDocument(), folder), qPrintable(first.lastError()));
+    const auto writeFile = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder + u'/' + name);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(writeFile(QStringLiteral("BinData/video1.mp4"), "MP4 BYTES"));
+    QVERIFY(writeFile(QStringLiteral("BinData/ole1.ole"), "OLE BYTES"));
+    QVERIFY(writeFile(QStringLiteral("Contents/masterpage0.xml"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                      "<masterPage xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
+                      "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\" id=\"m0\">"
+                      "<hp:p paraPrIDRef=\"0\" styleIDRef=\"0\"><hp:run charPrIDRef=\"0\">"
+                      "<hp:pic><hc:img binaryItemIDRef=\"image1\"/></hp:pic>"
+                      "<hp:video fileIDRef=\"video1\" imageIDRef=\"image1\"/>"
+                      "<hp:ole binaryItemIDRef=\"ole1\"/></hp:run></hp:p></masterPage>"));
+    const QString source = temp.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(createZip(folder, source));
+    std::optional<BxDocument> doc = reread(source);
+    QVERIFY(doc.has_value());
+    doc->section(0)->addBlock(paragraph(QStringLiteral("edited")));
+    auto picture = std::make_unique<BxImage>();
+    picture->data = pngBytes(Qt::green);
+    picture->mimeType = QStringLiteral("image/png");
+    picture->width = 20;
+    picture->height = 15;
+    doc->section(0)->addBlock(std::move(picture));
+    doc->setModified(true);
+
+    const QHash<QString, QByteArray> parts = writeAndUnpack(*doc, temp.filePath(QStringLiteral("edited.hwpx")));
+    QVERIFY2(!parts.isEmpty(), "the package has problems (see the warnings)");
+    const QByteArray master = parts.value(QStringLiteral("Contents/masterpage0.xml"));
+    QVERIFY(!master.isEmpty());
+    // The items the master page names, by the manifest.
+    QHash<QString, QString> hrefs;
+    QXmlStreamReader manifest(parts.value(QStringLiteral("Contents/content.hpf")));
+    while (!manifest.atEnd()) {
+        if (manifest.readNext() == QXmlStreamReader::StartElement && manifest.name() == u"item")
+            hrefs.insert(manifest.attributes().value(QStringLiteral("id")).toString(),
+                         manifest.attributes().value(QStringLiteral("href")).toString());
+    }
+    QHash<QString, QString> named;
+    QXmlStreamReader reader(master);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        for (const QXmlStreamAttribute &a : reader.attributes()) {
+            if (a.name().endsWith(u"IDRef") && a.name() != u"paraPrIDRef" && a.name() != u"styleIDRef"
+                && a.name() != u"charPrIDRef")
+                named.insert(reader.name().toString() + u'.' + a.name().toString(), hrefs.value(a.value().toString()));
+        }
+    }
+    QCOMPARE(parts.value(named.value(QStringLiteral("video.fileIDRef"))), QByteArray("MP4 BYTES"));
+    QVERIFY(named.value(QStringLiteral("video.fileIDRef")).endsWith(QLatin1String(".mp4")));
+    QCOMPARE(parts.value(named.value(QStringLiteral("ole.binaryItemIDRef"))), QByteArray("OLE BYTES"));
+    QVERIFY(named.value(QStringLiteral("ole.binaryItemIDRef")).endsWith(QLatin1String(".ole")));
+    QVERIFY(!parts.value(named.value(QStringLiteral("video.imageIDRef"))).isEmpty());
+    QCOMPARE(parts.value(named.value(QStringLiteral("img.binaryItemIDRef"))),
+             parts.value(named.value(QStringLiteral("video.imageIDRef"))));
+}
+
+void TestHwpxWriter::deepTablesHaveTheirDefinitions_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("63") << 63;
+    QTest::newRow("64") << 64;
+    QTest::newRow("65") << 65;
+}
+
+// Tables nested to the writer's limit and beyond: whatever is written names
+// definitions of the head part (the collection and the writing stop at the
+// same depth).
+void TestHwpxWriter::deepTablesHaveTheirDefinitions()
+{
+    QFETCH(int, depth);
+    BxCharFormat inner;
+    inner.bold = true;
+    inner.fontSize = 17;
+    auto table = std::make_unique<BxTable>(1, 1);
+    table->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("innermost"), inner));
+    for (int level = 1; level < depth; ++level) {
+        auto outer = std::make_unique<BxTable>(1, 1);
+        outer->cellAt(0, 0)->blocks.push_back(std::move(table));
+        table = std::move(outer);
+    }
+    BxDocument doc;
+    doc.addSection()->addBlock(std::move(table));
+    QTemporaryDir temp;
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("deep.hwpx")));
+    QVERIFY2(!parts.isEmpty(), "the package has problems (see the warnings)");
 }
 
 QTEST_GUILESS_MAIN(TestHwpxWriter)
