@@ -1,6 +1,4 @@
-# ODT: a command-line converter used by the interoperability check, and the
-# read and write benchmark beside LibreOffice's headless conversion.
+# ODT: the read and write benchmark beside LibreOffice's headless conversion.
 if(TARGET bx_odt)
-  bx_add_bench(bxodtconvert SOURCES bxodtconvert.cpp LIBS bx_odt bx_hwpx bx_package bx_doc)
   bx_add_bench(bxodtbench SOURCES bxodtbench.cpp LIBS bx_odt bx_benchdocument bx_package bx_doc)
 endif()

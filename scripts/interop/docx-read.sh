@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # DOCX reading compared with LibreOffice: every corpus DOCX is turned into
-# plain text by LibreOffice and by our reader (bench/bxdocxdump); for each
+# plain text by LibreOffice and by our reader (bench/bx_convert --all-text); for each
 # file the share of LibreOffice's words that our text also holds is printed,
 # then the files below 98%.
 set -euo pipefail
@@ -8,9 +8,9 @@ cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"
 OUT="${OUT:-$(mktemp -d)}"
 CORPUS="${BX_CORPUS_DIR:-../shared/corpus}/docx"
-DUMP="$BUILD_DIR/bench/bxdocxdump"
-if [ ! -x "$DUMP" ]; then
-  cmake --build "$BUILD_DIR" --target bxdocxdump >/dev/null
+CONVERT="$BUILD_DIR/bench/bx_convert"
+if [ ! -x "$CONVERT" ]; then
+  cmake --build "$BUILD_DIR" --target bx_convert >/dev/null
 fi
 mkdir -p "$OUT/docx-read/lo" "$OUT/docx-read/bx"
 PROFILE="$OUT/docx-read/profile"
@@ -20,7 +20,7 @@ timeout 1800 soffice -env:UserInstallation="file://$PROFILE" --headless \
   --convert-to "txt:Text (encoded):UTF8" --outdir "$OUT/docx-read/lo" "$CORPUS"/*.docx >/dev/null 2>&1 || true
 for file in "$CORPUS"/*.docx; do
   name="$(basename "$file" .docx)"
-  "$DUMP" "$file" > "$OUT/docx-read/bx/$name.txt" 2>/dev/null || echo "(our reader refused the file)" > "$OUT/docx-read/bx/$name.txt"
+  "$CONVERT" --all-text "$file" "$OUT/docx-read/bx/$name.txt" 2>/dev/null || echo "(our reader refused the file)" > "$OUT/docx-read/bx/$name.txt"
 done
 python3 - "$OUT/docx-read" <<'PY'
 import os, sys

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # DOCX writer interoperability: every document of the HWPX and DOCX corpora is
-# written as DOCX by bxdocxconvert; LibreOffice converts all of them to text
+# written as DOCX by bx_convert; LibreOffice converts all of them to text
 # and to PDF (one run each), and its text must hold ours (word recall per
 # file; an empty text is fine for a document of shapes only); pandoc reads
 # each too. Prints one line per file and a summary.
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"
 OUT="${OUT:-$(mktemp -d)}/docx-write"
 CORPUS="${BX_CORPUS_DIR:-../shared/corpus}"
-CONVERT="$BUILD_DIR/bench/bxdocxconvert"
+CONVERT="$BUILD_DIR/bench/bx_convert"
 mkdir -p "$OUT/docx" "$OUT/lo" "$OUT/profile"
 [ -x "$CONVERT" ] || { echo "missing $CONVERT"; exit 1; }
 
@@ -17,7 +17,8 @@ written=()
 for input in "$CORPUS"/hwpx/*.hwpx "$CORPUS"/docx/*.docx; do
   [ -e "$input" ] || continue
   name="$(basename "$input")"; stem="${name%.*}_${name##*.}"
-  if "$CONVERT" "$input" "$OUT/docx/$stem.docx" "$OUT/docx/$stem.ours.txt" >/dev/null 2>"$OUT/docx/$stem.err"; then
+  if "$CONVERT" "$input" "$OUT/docx/$stem.docx" >/dev/null 2>"$OUT/docx/$stem.err" \
+     && "$CONVERT" --text "$input" "$OUT/docx/$stem.ours.txt" 2>>"$OUT/docx/$stem.err"; then
     written+=("$OUT/docx/$stem.docx")
   else
     echo "skipped $name: $(head -c 100 "$OUT/docx/$stem.err")"

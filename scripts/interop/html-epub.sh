@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # HTML and EPUB written by us, read by pandoc: every HWPX document of the
-# corpus is converted by bx_htmlconvert to HTML and to EPUB, pandoc turns each into
+# corpus is converted by bx_convert to HTML and to EPUB, pandoc turns each into
 # plain text, and that text must hold every word of ours. Also every EPUB of
 # the corpus is read by us and compared with pandoc's reading of the same book.
 set -uo pipefail
@@ -8,10 +8,10 @@ cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"
 OUT="${OUT:-$(mktemp -d)}/html-epub"
 CORPUS="${BX_CORPUS_DIR:-../shared/corpus}"
-CONVERT="$BUILD_DIR/bench/bx_htmlconvert"
+CONVERT="$BUILD_DIR/bench/bx_convert"
 mkdir -p "$OUT"
 if [ ! -x "$CONVERT" ]; then
-  echo "bx_htmlconvert not built in $BUILD_DIR" >&2
+  echo "bx_convert not built in $BUILD_DIR" >&2
   exit 1
 fi
 
@@ -27,7 +27,7 @@ fail=0
 for src in "$CORPUS"/hwpx/*.hwpx; do
   [ -e "$src" ] || continue
   name=$(basename "$src" .hwpx)
-  "$CONVERT" "$src" "$OUT/$name.txt" >/dev/null || { echo "FAIL $name: cannot read"; fail=$((fail+1)); continue; }
+  "$CONVERT" --text "$src" "$OUT/$name.txt" >/dev/null || { echo "FAIL $name: cannot read"; fail=$((fail+1)); continue; }
   for kind in html epub; do
     if ! "$CONVERT" "$src" "$OUT/$name.$kind" >/dev/null; then
       echo "FAIL $name.$kind: not written"; fail=$((fail+1)); continue
@@ -46,7 +46,7 @@ done
 for src in "$CORPUS"/epub/*.epub; do
   [ -e "$src" ] || continue
   name=$(basename "$src" .epub)
-  if ! "$CONVERT" "$src" "$OUT/$name.ours.txt" >/dev/null; then
+  if ! "$CONVERT" --all-text "$src" "$OUT/$name.ours.txt" >/dev/null; then
     echo "FAIL $name: we cannot read it"; fail=$((fail+1)); continue
   fi
   pandoc -f epub -t plain --wrap=none "$src" -o "$OUT/$name.pandoc.txt" 2>/dev/null

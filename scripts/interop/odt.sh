@@ -6,7 +6,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"
-CONVERT="$BUILD_DIR/bench/bxodtconvert"
+CONVERT="$BUILD_DIR/bench/bx_convert"
 CORPUS="${BX_CORPUS_DIR:-../shared/corpus}"
 work="${OUT:-$(mktemp -d)}/odt"
 rm -rf "$work"
@@ -21,7 +21,7 @@ for src in "$CORPUS"/odt/*.odt "$CORPUS"/hwpx/*.hwpx; do
     failed+=("$name (our reader or writer)")
     continue
   fi
-  QT_QPA_PLATFORM=offscreen "$CONVERT" --text "$work/ours/$stem.odt" >"$work/text/$stem.txt" 2>/dev/null \
+  QT_QPA_PLATFORM=offscreen "$CONVERT" --text "$work/ours/$stem.odt" "$work/text/$stem.txt" 2>/dev/null \
     || failed+=("$name (our reader of our ODT)")
 done
 timeout 1800 soffice -env:UserInstallation="file://$work/profile" --headless \
