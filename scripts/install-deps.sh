@@ -17,6 +17,7 @@ PACKAGES=(
   libhunspell-dev hunspell-ko hunspell-en-us
   zlib1g-dev
   fonts-noto-cjk fonts-jetbrains-mono python3-fonttools
+  qt6-svg-dev libqt6svg6
   xvfb xauth unzip
 )
 
@@ -30,8 +31,30 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# npm: Debian's package, unless a Node.js installation already brings one.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
+
 if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Icons: the Lucide outline set (ISC licence), from the npm registry through
+# Debian's npm, at a pinned version. The build copies the icons it names from
+# here (BX_LUCIDE_DIR in src/app/CMakeLists.txt).
+LUCIDE_VERSION=0.468.0
+LUCIDE_SHA256=d87c47325f0b2ac3ad2d6f056889da32b8f1216eafe4ed6534bc02786effe8cc
+LUCIDE_DIR=/usr/local/share/brixo/lucide-static-${LUCIDE_VERSION}
+if [ ! -f "${LUCIDE_DIR}/LICENSE" ]; then
+  workdir="$(mktemp -d)"
+  (cd "$workdir" && npm pack --silent "lucide-static@${LUCIDE_VERSION}" >/dev/null)
+  tarball="$workdir/lucide-static-${LUCIDE_VERSION}.tgz"
+  echo "${LUCIDE_SHA256}  ${tarball}" | sha256sum -c --quiet -
+  tar -xzf "$tarball" -C "$workdir"
+  $SUDO mkdir -p "${LUCIDE_DIR}"
+  $SUDO cp -r "$workdir/package/icons" "$workdir/package/LICENSE" "${LUCIDE_DIR}/"
+  rm -rf "$workdir"
 fi

@@ -4,6 +4,7 @@
 #include "app/bxlogging.h"
 #include "app/bxstartupactions.h"
 #include "app/common/bxcommonmodule.h"
+#include "app/shell/bxpennixmodule.h"
 #include "app/theme/bxthemeregistration.h"
 #include "selftest/bxselftest.h"
 
@@ -23,10 +24,6 @@
 
 #include <cstdio>
 #include <functional>
-
-// The QML module brixo.Pennix lives in a static library without a plugin:
-// referring to its registration function keeps the registration linked in.
-extern void qml_register_types_brixo_Pennix();
 
 using namespace brixo::Pennix;
 
@@ -78,9 +75,6 @@ int runWindowCheck(QObject *root, QQuickWindow *window, std::function<void()> st
 
 int main(int argc, char **argv)
 {
-    volatile auto pennixTypes = &qml_register_types_brixo_Pennix;
-    Q_UNUSED(pennixTypes);
-
     setApplicationNames();
 
     const QString logDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -135,6 +129,7 @@ int main(int argc, char **argv)
 
     brixo::Theme::registerThemeSingletons();
     brixo::Common::registerCommonModule();
+    preparePennixModule(engine);
     engine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
 
     QObject::connect(app, &QGuiApplication::commitDataRequest, app,

@@ -20,3 +20,8 @@ bx_add_test(tst_bxupdatechecker
 bx_add_test(tst_bxaiclient
     SOURCES ${BX_TEST_DIR}/tst_bxaiclient.cpp ${BX_TEST_DIR}/bxfakehttpserver.h LIBS bx_common)
 bx_add_test(tst_bxcommonmodule SOURCES ${BX_TEST_DIR}/tst_bxcommonmodule.cpp LIBS bx_common_module Qt6::Quick)
+
+# The shell's QML documents and the main window, loaded from the module brixo.Pennix.
+bx_add_test(tst_bxshellcomponents
+    SOURCES ${BX_TEST_DIR}/tst_bxshellcomponents.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)

@@ -1,0 +1,142 @@
+#pragma once
+
+// Shared set-up for tests that load the program's own QML documents: the
+// theme singletons, the modules brixo.Common and brixo.Pennix (with the icon
+// provider), and a settings store of the test's own.
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+
+#include "app/common/bxcommonmodule.h"
+#include "app/shell/bxpennixmodule.h"
+#include "app/theme/bxthemeregistration.h"
+
+namespace BxQmlHarness {
+
+inline void prepare(QQmlEngine &engine)
+{
+    static bool registered = false;
+    if (!registered) {
+        brixo::Theme::registerThemeSingletons();
+        brixo::Common::registerCommonModule();
+        registered = true;
+    }
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    brixo::Pennix::preparePennixModule(&engine);
+}
+
+// The theme singletons are process-wide instances that only one engine may
+// use, so every test of an executable shares this engine.
+inline QQmlEngine &engine()
+{
+    static QQmlEngine *shared = nullptr;
+    if (!shared) {
+        shared = new QQmlEngine;
+        prepare(*shared);
+    }
+    return *shared;
+}
+
+// Creates `qml` (a document text) in the engine; null with a warning when it
+// does not load.
+inline QObject *create(QQmlEngine &engine, const QByteArray &qml, const char *name = "tst_shell.qml")
+{
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("file:///") + QLatin1String(name)));
+    QObject *object = component.create();
+    if (!object)
+        qWarning("%s", qPrintable(component.errorString()));
+    return object;
+}
+
+// Every object below `root` named `name`, through QObject children, child
+// items (delegates and popup content are not QObject children) and a
+// window's content, in breadth-first order.
+inline QList<QObject *> findAll(QObject *root, const QString &name)
+{
+    QList<QObject *> found;
+    QList<QObject *> queue { root };
+    QSet<QObject *> seen;
+    while (!queue.isEmpty()) {
+        QObject *object = queue.takeFirst();
+        if (!object || seen.contains(object))
+            continue;
+        seen.insert(object);
+        if (object != root && object->objectName() == name)
+            found << object;
+        for (QObject *child : object->children())
+            queue << child;
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems())
+                queue << child;
+        }
+        if (auto *window = qobject_cast<QQuickWindow *>(object))
+            queue << window->contentItem();
+    }
+    return found;
+}
+
+inline QObject *find(QObject *root, const QString &name)
+{
+    if (root && root->objectName() == name)
+        return root;
+    const QList<QObject *> all = findAll(root, name);
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+// Calls a QML function by name. Missing trailing arguments are passed as
+// undefined, as a script call with fewer arguments would.
+inline QVariant call(QObject *object, const char *function, const QVariantList &args = {})
+{
+    QVariant result;
+    if (!object) {
+        qWarning("no object to call %s on", function);
+        return result;
+    }
+    const QMetaObject *meta = object->metaObject();
+    int arity = -1;
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() == function) {
+            arity = method.parameterCount();
+            break;
+        }
+    }
+    if (arity < 0 || arity < args.size() || arity > 4) {
+        qWarning("no function %s taking %d arguments", function, int(args.size()));
+        return result;
+    }
+    QVariant a[4];
+    for (int i = 0; i < args.size(); ++i)
+        a[i] = args.at(i);
+    bool ok = false;
+    switch (arity) {
+    case 0:
+        ok = QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result));
+        break;
+    case 1:
+        ok = QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a[0]));
+        break;
+    case 2:
+        ok = QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a[0]),
+                                       Q_ARG(QVariant, a[1]));
+        break;
+    case 3:
+        ok = QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a[0]),
+                                       Q_ARG(QVariant, a[1]), Q_ARG(QVariant, a[2]));
+        break;
+    case 4:
+        ok = QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a[0]),
+                                       Q_ARG(QVariant, a[1]), Q_ARG(QVariant, a[2]), Q_ARG(QVariant, a[3]));
+        break;
+    }
+    if (!ok)
+        qWarning("could not call %s", function);
+    return result;
+}
+
+} // namespace BxQmlHarness
