@@ -247,16 +247,11 @@ ApplicationWindow {
         return message
     }
 
-    // True when the command line named the interface language: that choice
-    // holds for the run, over the stored one.
+    // True when the command line named the interface language (main's
+    // commandLineLanguage): that choice holds for the run over the stored one.
     function _languageFromCommandLine() {
-        var args = Qt.application.arguments
-        for (var i = 1; i < args.length; ++i) {
-            var a = String(args[i])
-            if (a === "--lang" || a.indexOf("--lang=") === 0)
-                return true
-        }
-        return false
+        return typeof commandLineLanguage !== "undefined" && commandLineLanguage
+               && String(commandLineLanguage).length > 0
     }
 
     function _applyStartupLanguage() {

@@ -120,6 +120,8 @@ int main(int argc, char **argv)
     context->setContextProperty(QStringLiteral("initialFilePath"), cli.initialFilePath);
     context->setContextProperty(QStringLiteral("startLightTheme"), cli.startLightTheme);
     context->setContextProperty(QStringLiteral("missingFilePath"), cli.missingFilePath);
+    // The language named with --lang holds for the run over the stored one.
+    context->setContextProperty(QStringLiteral("commandLineLanguage"), commandLineLanguage(arguments));
     if (cli.initialFilePath.isEmpty())
         qInfo("CLI initialFilePath: (none)");
     else

@@ -25,3 +25,6 @@ bx_add_test(tst_bxcommonmodule SOURCES ${BX_TEST_DIR}/tst_bxcommonmodule.cpp LIB
 bx_add_test(tst_bxshellcomponents
     SOURCES ${BX_TEST_DIR}/tst_bxshellcomponents.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+bx_add_test(tst_bxmainwindow
+    SOURCES ${BX_TEST_DIR}/tst_bxmainwindow.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)

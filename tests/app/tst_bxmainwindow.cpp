@@ -1,0 +1,629 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "app/theme/bxcolors.h"
+#include "bxcorpus.h"
+#include "bxqmlharness.h"
+
+using namespace BxQmlHarness;
+
+// The real main window (qrc:/qml/Main.qml) with the real view model and
+// canvas, driven through its functions and items by name, offscreen.
+class TestBxMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstLaunch();
+    void overlaysStackInOrder();
+    void geometryRestore_data();
+    void geometryRestore();
+    void geometrySaveKeepsNormalSize();
+    void zoomClamps_data();
+    void zoomClamps();
+    void zoomWithoutDocument();
+    void unknownCommandToast();
+    void shortcutsFollowTheKeyMap();
+    void escapeClosesFindBarThenPalette();
+    void tabsKeepTheActiveDocument();
+    void closingTheLastTabShowsTheStartScreen();
+    void saveCurrentDocumentOutcomes();
+    void saveAsWithoutDocumentRecordsNothing();
+    void saveAsToAnUnknownFormatIsRefused();
+    void noPageCounterWithoutDocument();
+    void missingStartupFile_data();
+    void missingStartupFile();
+    void storedLanguageAndCommandLine_data();
+    void storedLanguageAndCommandLine();
+    void languageNeverChosenStaysUnstored();
+    void corpusDocumentOpensEditsAndSaves();
+    void closeWithUnsavedChangesAsks();
+    void recoveryOffered();
+
+private:
+    // Loads Main.qml with the given start-up properties; the window stays
+    // hidden behind its splash.
+    QObject *load(const QString &initialFile = QString(), const QString &missingFile = QString(),
+                  bool light = false, const QString &language = QString());
+    QString corpusHwpx() const;
+    void clearStore();
+
+    QTemporaryDir m_home;
+    QScopedPointer<QObject> m_window;
+};
+
+void TestBxMainWindow::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
+    QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.29.2"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.filePath(QStringLiteral("config")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.filePath(QStringLiteral("config")));
+    qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+}
+
+void TestBxMainWindow::clearStore()
+{
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+}
+
+void TestBxMainWindow::init()
+{
+    clearStore();
+    brixo::Theme::BxColors::instance()->setTheme(QStringLiteral("dark"));
+}
+
+void TestBxMainWindow::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::processEvents();
+}
+
+QObject *TestBxMainWindow::load(const QString &initialFile, const QString &missingFile, bool light,
+                                const QString &language)
+{
+    QQmlEngine &engine = BxQmlHarness::engine();
+    QQmlContext *context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("initialFilePath"), initialFile);
+    context->setContextProperty(QStringLiteral("missingFilePath"), missingFile);
+    context->setContextProperty(QStringLiteral("startLightTheme"), light);
+    context->setContextProperty(QStringLiteral("commandLineLanguage"), language);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    QObject *window = component.create();
+    if (!window)
+        qWarning("%s", qPrintable(component.errorString()));
+    m_window.reset(window);
+    if (window) {
+        QObject *browser = find(window, QStringLiteral("documentBrowser"));
+        if (browser)
+            browser->setProperty("suppressFileDialogs", true);
+    }
+    return window;
+}
+
+QString TestBxMainWindow::corpusHwpx() const
+{
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList files = dir.entryList({ QStringLiteral("*.hwpx") }, QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : dir.filePath(files.first());
+}
+
+void TestBxMainWindow::firstLaunch()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    QVERIFY(quickWindow);
+    QCOMPARE(quickWindow->minimumSize(), QSize(800, 560));
+    QCOMPARE(quickWindow->size(), QSize(1280, 800));
+    QVERIFY(quickWindow->flags() & Qt::FramelessWindowHint);
+    QCOMPARE(window->property("geometryRestoreCalls").toInt(), 1);
+    QCOMPARE(call(window, "_restoreWindowGeometry").toBool(), false);
+    QCOMPARE(window->property("openDocCount").toInt(), 1);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    QCOMPARE(window->property("startupLanguageApplied").toString(), vm->property("language").toString());
+    QCOMPARE(brixo::Theme::BxColors::instance()->themeMode(), QStringLiteral("dark"));
+    // Hidden behind the splash until it closes.
+    QVERIFY(!quickWindow->isVisible());
+    QObject *splash = find(window, QStringLiteral("splashWindow"));
+    QVERIFY(splash);
+    QCOMPARE(splash->property("versionText").toString(), QStringLiteral("v0.29.2"));
+    QTRY_VERIFY_WITH_TIMEOUT(quickWindow->isVisible(), 10000);
+    QCOMPARE(window->property("title").toString(), vm->property("fileName").toString() + QStringLiteral(" - brixo Pennix"));
+    // The caption band is the title bar.
+    QCOMPARE(find(window, QStringLiteral("titleBar"))->property("height").toReal(), 44.0);
+}
+
+void TestBxMainWindow::overlaysStackInOrder()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    auto *content = qobject_cast<QQuickWindow *>(window)->contentItem();
+    struct Layer { const char *name; double z; };
+    const Layer layers[] = { { "selectionToolbar", 9990 }, { "loadingOverlay", 9997 }, { "toastNotification", 9998 },
+                             { "commandPalette", 9999 }, { "windowResizer", 9999 } };
+    QList<QQuickItem *> children = content->childItems();
+    int paletteIndex = -1;
+    int resizerIndex = -1;
+    for (const Layer &layer : layers) {
+        auto *item = qobject_cast<QQuickItem *>(find(window, QString::fromLatin1(layer.name)));
+        QVERIFY2(item, layer.name);
+        QCOMPARE(item->z(), layer.z);
+        QCOMPARE(item->parentItem(), content);
+        if (qstrcmp(layer.name, "commandPalette") == 0)
+            paletteIndex = children.indexOf(item);
+        if (qstrcmp(layer.name, "windowResizer") == 0)
+            resizerIndex = children.indexOf(item);
+    }
+    // Equal z: the resizer is declared after the palette, so it lies above it.
+    QVERIFY(paletteIndex >= 0 && resizerIndex > paletteIndex);
+    QObject *resizer = find(window, QStringLiteral("windowResizer"));
+    QCOMPARE(resizer->property("hitSize").toInt(), 6);
+    QVERIFY(!find(window, QStringLiteral("loadingOverlay"))->property("visible").toBool());
+}
+
+void TestBxMainWindow::geometryRestore_data()
+{
+    const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    const int sw = desktop.width();
+    const int sh = desktop.height();
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("too small") << 10 << 20 << 600 << 400 << QSize(800, 560) << true;
+    QTest::newRow("fits") << 30 << 0 << 900 << 700 << QSize(900, 700) << true;
+    QTest::newRow("beyond the right edge") << sw + 1000 << 10 << 900 << 700 << QSize(900, 700) << false;
+    QTest::newRow("x + 120 equals the width") << sw - 120 << 10 << 900 << 700 << QSize(900, 700) << false;
+    QTest::newRow("y + 40 equals the height") << 10 << sh - 40 << 900 << 700 << QSize(900, 700) << false;
+    QTest::newRow("y of -1") << 10 << -1 << 900 << 700 << QSize(900, 700) << false;
+    QTest::newRow("minimised position") << -32000 << -32000 << 900 << 700 << QSize(900, 700) << false;
+    QTest::newRow("left edge barely on screen") << -859 << 10 << 900 << 700 << QSize(900, 700) << true;
+    QTest::newRow("left edge off screen") << -860 << 10 << 900 << 700 << QSize(900, 700) << false;
+}
+
+void TestBxMainWindow::geometryRestore()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(QSize, size);
+    QFETCH(bool, placed);
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("Window/winX"), x);
+        settings.setValue(QStringLiteral("Window/winY"), y);
+        settings.setValue(QStringLiteral("Window/winWidth"), w);
+        settings.setValue(QStringLiteral("Window/winHeight"), h);
+    }
+    QObject *window = load();
+    QVERIFY(window);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    QCOMPARE(quickWindow->size(), size);
+    QCOMPARE(quickWindow->position() == QPoint(x, y), placed);
+    QCOMPARE(window->property("geometryRestoreCalls").toInt(), 1);
+    QCOMPARE(call(window, "_restoreWindowGeometry").toBool(), true);
+    QCOMPARE(window->property("geometryRestoreCalls").toInt(), 2);
+}
+
+void TestBxMainWindow::geometrySaveKeepsNormalSize()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    quickWindow->setGeometry(40, 50, 1000, 700);
+    call(window, "_saveWindowGeometry");
+    QObject *geometry = find(window, QStringLiteral("windowGeometry"));
+    QCOMPARE(geometry->property("winWidth").toInt(), 1000);
+    QCOMPARE(geometry->property("winX").toInt(), 40);
+    QCOMPARE(geometry->property("winMaximised").toBool(), false);
+}
+
+void TestBxMainWindow::zoomClamps_data()
+{
+    QTest::addColumn<double>("asked");
+    QTest::addColumn<double>("applied");
+    QTest::newRow("above the maximum") << 5.0 << 4.0;
+    QTest::newRow("below the minimum") << 0.1 << 0.25;
+    QTest::newRow("inside") << 1.3 << 1.3;
+}
+
+void TestBxMainWindow::zoomClamps()
+{
+    QFETCH(double, asked);
+    QFETCH(double, applied);
+    QObject *window = load();
+    QVERIFY(window);
+    QCOMPARE(call(window, "_setZoom", { asked }).toDouble(), applied);
+    QObject *editor = find(window, QStringLiteral("editorSettings"));
+    QCOMPARE(editor->property("zoomLevel").toDouble(), applied);
+    // The next tab starts at the stored zoom.
+    QObject *next = call(window, "_newDocumentTab").value<QObject *>();
+    QVERIFY(next);
+    QCOMPARE(next->property("zoom").toDouble(), applied);
+    // A step past a limit stays at the limit.
+    call(window, "_setZoom", { 4.0 });
+    call(window, "handleCommand", { QStringLiteral("zoomIn") });
+    QCOMPARE(next->property("zoom").toDouble(), 4.0);
+    call(window, "_setZoom", { 0.25 });
+    call(window, "handleCommand", { QStringLiteral("zoomOut") });
+    QCOMPARE(next->property("zoom").toDouble(), 0.25);
+    QCOMPARE(editor->property("zoomLevel").toDouble(), 0.25);
+}
+
+void TestBxMainWindow::zoomWithoutDocument()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    call(window, "_setZoom", { 1.5 });
+    call(window, "_forceCloseTab", { 0 });
+    QCOMPARE(window->property("openDocCount").toInt(), 0);
+    QCOMPARE(call(window, "_setZoom", { 2.0 }).toDouble(), 0.0);
+    QCOMPARE(find(window, QStringLiteral("editorSettings"))->property("zoomLevel").toDouble(), 1.5);
+}
+
+void TestBxMainWindow::unknownCommandToast()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QObject *toast = find(window, QStringLiteral("toastNotification"));
+    call(window, "handleCommand", { QStringLiteral("noSuchCommand") });
+    QCOMPARE(toast->property("lastMessage").toString(), QStringLiteral("명령어: noSuchCommand"));
+    QCOMPARE(toast->property("lastType").toString(), QStringLiteral("info"));
+}
+
+void TestBxMainWindow::shortcutsFollowTheKeyMap()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QList<QObject *> shortcuts;
+    for (QObject *child : window->children()) {
+        if (QByteArray(child->metaObject()->className()).startsWith("QQuickShortcut"))
+            shortcuts << child;
+    }
+    QCOMPARE(shortcuts.size(), 47);
+    const QStringList named = { "saveAsShortcut", "findShortcut", "findReplaceShortcut", "scInsertFootnote",
+                                "scInsertEndnote", "scToggleTrackChanges", "scNewComment", "escapeShortcut" };
+    for (const QString &name : named)
+        QVERIFY2(find(window, name), qPrintable(name));
+    QObject *manager = find(window, QStringLiteral("shortcutManager"));
+    const QVariantMap keymap = manager->property("keymap").toMap();
+    auto sequenceOf = [](QObject *shortcut) {
+        return shortcut->property("sequence").value<QKeySequence>().toString(QKeySequence::PortableText);
+    };
+    QCOMPARE(sequenceOf(find(window, QStringLiteral("saveAsShortcut"))), keymap.value("file.saveAs").toString());
+    QCOMPARE(sequenceOf(find(window, QStringLiteral("escapeShortcut"))), QStringLiteral("Esc"));
+
+    // The "ms" preset leaves page setup without a key; the shortcuts follow at once.
+    manager->setProperty("preset", QStringLiteral("ms"));
+    const QVariantMap ms = manager->property("keymap").toMap();
+    QCOMPARE(ms.value("view.pageSetup").toString(), QString());
+    QCOMPARE(sequenceOf(find(window, QStringLiteral("scInsertFootnote"))), ms.value("insert.footnote").toString());
+    int empty = 0;
+    for (QObject *shortcut : shortcuts) {
+        if (sequenceOf(shortcut).isEmpty())
+            ++empty;
+    }
+    QVERIFY(empty >= 1);
+}
+
+void TestBxMainWindow::escapeClosesFindBarThenPalette()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QObject *escape = find(window, QStringLiteral("escapeShortcut"));
+    QObject *bar = find(window, QStringLiteral("findReplaceBar"));
+    QObject *palette = find(window, QStringLiteral("commandPalette"));
+    QVERIFY(!escape->property("enabled").toBool());
+    call(bar, "openFind");
+    call(palette, "open");
+    QVERIFY(escape->property("enabled").toBool());
+    QVERIFY(QMetaObject::invokeMethod(escape, "activated"));
+    QVERIFY(!bar->property("barVisible").toBool());
+    QVERIFY(palette->property("visible").toBool());
+    QVERIFY(QMetaObject::invokeMethod(escape, "activated"));
+    QVERIFY(!palette->property("visible").toBool());
+    QVERIFY(!escape->property("enabled").toBool());
+}
+
+void TestBxMainWindow::tabsKeepTheActiveDocument()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    // Tabs A (start-up), B, C; B active.
+    QObject *a = window->property("editorViewModel").value<QObject *>();
+    QObject *b = call(window, "_newDocumentTab").value<QObject *>();
+    QObject *c = call(window, "_newDocumentTab").value<QObject *>();
+    QVERIFY(a && b && c);
+    call(window, "_switchToTab", { 1 });
+    QCOMPARE(window->property("editorViewModel").value<QObject *>(), b);
+    QObject *bar = find(window, QStringLiteral("findReplaceBar"));
+    bar->setProperty("matchCount", 3);
+    call(window, "_forceCloseTab", { 0 });
+    QCOMPARE(window->property("editorViewModel").value<QObject *>(), b);
+    QCOMPARE(find(window, QStringLiteral("documentTabBar"))->property("currentIndex").toInt(), 0);
+    // Closing an inactive tab keeps the search.
+    QCOMPARE(bar->property("matchCount").toInt(), 3);
+    call(window, "_nextTab");
+    QCOMPARE(window->property("editorViewModel").value<QObject *>(), c);
+    QCOMPARE(bar->property("matchCount").toInt(), 0);
+    call(window, "_nextTab");
+    QCOMPARE(window->property("editorViewModel").value<QObject *>(), b);
+    // Closing the active last-but-one tab activates the tab in its place.
+    call(window, "_forceCloseTab", { 0 });
+    QCOMPARE(window->property("editorViewModel").value<QObject *>(), c);
+    // Ids only grow.
+    call(window, "_newDocumentTab");
+    QCOMPARE(window->property("_nextVmId").toInt(), 4);
+}
+
+void TestBxMainWindow::closingTheLastTabShowsTheStartScreen()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QObject *stack = find(window, QStringLiteral("contentStack"));
+    QCOMPARE(stack->property("currentIndex").toInt(), 1);
+    call(window, "_closeTab", { 0 });
+    QCOMPARE(window->property("openDocCount").toInt(), 0);
+    QVERIFY(!window->property("editorViewModel").value<QObject *>());
+    QCOMPARE(stack->property("currentIndex").toInt(), 0);
+    QVERIFY(!find(window, QStringLiteral("documentTabBar"))->property("visible").toBool());
+    QCOMPARE(window->property("title").toString(), QStringLiteral("brixo Pennix"));
+    QCOMPARE(call(window, "_saveCurrentDocument").toString(), QStringLiteral("noDocument"));
+    // Close-tab and next-tab keys do nothing now.
+    call(window, "_closeTab", { 0 });
+    call(window, "_nextTab");
+    QCOMPARE(window->property("openDocCount").toInt(), 0);
+}
+
+void TestBxMainWindow::saveCurrentDocumentOutcomes()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    const int before = browser->property("saveDialogRequests").toInt();
+    // A new document has nowhere to go: the picker opens.
+    QCOMPARE(call(window, "_saveCurrentDocument").toString(), QStringLiteral("needsDestination"));
+    QCOMPARE(browser->property("saveDialogRequests").toInt(), before + 1);
+    QObject *toast = find(window, QStringLiteral("toastNotification"));
+    QVERIFY(toast->property("lastType").toString() != QLatin1String("error"));
+}
+
+void TestBxMainWindow::saveAsWithoutDocumentRecordsNothing()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    call(window, "_forceCloseTab", { 0 });
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    const QString target = QUrl::fromLocalFile(m_home.filePath(QStringLiteral("nothing.hwpx"))).toString();
+    QVERIFY(QMetaObject::invokeMethod(browser, "saveFileSelected", Q_ARG(QUrl, QUrl(target))));
+    QCOMPARE(call(browser, "recentCount").toInt(), 0);
+    QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("nothing.hwpx"))));
+}
+
+void TestBxMainWindow::saveAsToAnUnknownFormatIsRefused()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    const QString path = m_home.filePath(QStringLiteral("report.xyz"));
+    QVERIFY(QMetaObject::invokeMethod(browser, "saveFileSelected", Q_ARG(QUrl, QUrl::fromLocalFile(path))));
+    QCOMPARE(call(browser, "recentCount").toInt(), 0);
+    QVERIFY(!QFile::exists(path));
+    QObject *toast = find(window, QStringLiteral("toastNotification"));
+    QCOMPARE(toast->property("lastType").toString(), QStringLiteral("error"));
+    QVERIFY(toast->property("lastMessage").toString().contains(QStringLiteral("report.xyz")));
+}
+
+void TestBxMainWindow::noPageCounterWithoutDocument()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    call(window, "_forceCloseTab", { 0 });
+    QObject *status = find(window, QStringLiteral("statusBar"));
+    QCOMPARE(status->property("totalPages").toInt(), 0);
+    QCOMPARE(status->property("currentPage").toInt(), 0);
+    QCOMPARE(status->property("zoomPercent").toInt(), 100);
+    QVERIFY(!find(window, QStringLiteral("pageCounter"))->property("visible").toBool());
+}
+
+void TestBxMainWindow::missingStartupFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("slashes") << QStringLiteral("/no/such/a.hwpx") << QStringLiteral("문서를 찾을 수 없습니다: a.hwpx");
+    QTest::newRow("backslashes") << QStringLiteral("C:\\docs\\b.docx") << QStringLiteral("문서를 찾을 수 없습니다: b.docx");
+    QTest::newRow("bare name") << QStringLiteral("c.md") << QStringLiteral("문서를 찾을 수 없습니다: c.md");
+}
+
+void TestBxMainWindow::missingStartupFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    QObject *window = load(QString(), path);
+    QVERIFY(window);
+    QObject *toast = find(window, QStringLiteral("toastNotification"));
+    QCOMPARE(toast->property("lastType").toString(), QStringLiteral("error"));
+    QCOMPARE(toast->property("lastMessage").toString(), message);
+    QCOMPARE(call(window, "_reportMissingStartupFile", { path }).toString(), message);
+    QCOMPARE(window->property("openDocCount").toInt(), 1);
+}
+
+void TestBxMainWindow::storedLanguageAndCommandLine_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("stored English") << 1 << QString() << QStringLiteral("en");
+    QTest::newRow("stored Korean") << 0 << QString() << QStringLiteral("ko");
+    QTest::newRow("stored out of range") << 7 << QString() << QStringLiteral("ko");
+    // --lang holds for the run over the stored index.
+    QTest::newRow("--lang over stored Korean") << 0 << QStringLiteral("en") << QString();
+}
+
+void TestBxMainWindow::storedLanguageAndCommandLine()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, expected);
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("General/languageIndex"), stored);
+    }
+    QObject *window = load(QString(), QString(), false, commandLine);
+    QVERIFY(window);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    const QString before = vm->property("language").toString();
+    const QString applied = call(window, "_applyStartupLanguage").toString();
+    if (expected.isEmpty()) {
+        // Whatever main installed stays.
+        QCOMPARE(applied, before);
+    } else {
+        QCOMPARE(applied, expected);
+        QCOMPARE(vm->property("language").toString(), expected);
+    }
+    QCOMPARE(window->property("startupLanguageApplied").toString(), applied);
+    QMetaObject::invokeMethod(vm, "setLanguage", Q_ARG(QString, QStringLiteral("ko")));
+}
+
+void TestBxMainWindow::languageNeverChosenStaysUnstored()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    m_window.reset();
+    QCoreApplication::processEvents();
+    QSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("General/languageIndex"), -1).toInt(), -1);
+}
+
+void TestBxMainWindow::corpusDocumentOpensEditsAndSaves()
+{
+    const QString source = corpusHwpx();
+    if (source.isEmpty())
+        BX_CORPUS_MISSING("no HWPX documents in the corpus");
+    const QString path = m_home.filePath(QStringLiteral("a.hwpx"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(source, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+    QObject *window = load(path);
+    QVERIFY(window);
+    QCOMPARE(window->property("openDocCount").toInt(), 1);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    QCOMPARE(vm->property("fileName").toString(), QStringLiteral("a.hwpx"));
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    QCOMPARE(call(browser, "recentCount").toInt(), 1);
+    QCOMPARE(call(browser, "recentPathAt", { 0 }).toString(), QUrl::fromLocalFile(path).toString());
+
+    // Type on the canvas.
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    quickWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+    auto *canvas = qobject_cast<QQuickItem *>(find(window, QStringLiteral("editorCanvas")));
+    QVERIFY(canvas);
+    canvas->forceActiveFocus();
+    for (char c : { 'x', 'y', 'z' })
+        QTest::keyClick(quickWindow, c);
+    QTRY_VERIFY(vm->property("isModified").toBool());
+    QCOMPARE(window->property("title").toString(), QStringLiteral("a.hwpx * - brixo Pennix"));
+
+    QCOMPARE(call(window, "_saveCurrentDocument").toString(), QStringLiteral("saved"));
+    QVERIFY(!vm->property("isModified").toBool());
+    QObject *toast = find(window, QStringLiteral("toastNotification"));
+    QCOMPARE(toast->property("lastMessage").toString(), QStringLiteral("문서가 저장되었습니다"));
+    QCOMPARE(window->property("title").toString(), QStringLiteral("a.hwpx - brixo Pennix"));
+}
+
+void TestBxMainWindow::closeWithUnsavedChangesAsks()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    quickWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+    qobject_cast<QQuickItem *>(find(window, QStringLiteral("editorCanvas")))->forceActiveFocus();
+    for (char c : { 'a', 'b', 'c' })
+        QTest::keyClick(quickWindow, c);
+    QTRY_VERIFY(vm->property("isModified").toBool());
+    QCOMPARE(call(window, "_firstUnsavedTabIndex").toInt(), 0);
+    QCOMPARE(call(window, "_requestWindowClose").toBool(), false);
+    QObject *prompt = find(window, QStringLiteral("saveConfirmDialog"));
+    QTRY_VERIFY(prompt->property("opened").toBool());
+    QVERIFY(prompt->property("closingWindow").toBool());
+    QCOMPARE(prompt->property("pendingTabIndex").toInt(), 0);
+    QCOMPARE(prompt->property("closePolicy").toInt(), 0x10);
+    // Three answers: cancel, don't save, save.
+    QCOMPARE(prompt->property("cancelText").toString(), QStringLiteral("취소"));
+    QCOMPARE(prompt->property("secondaryText").toString(), QStringLiteral("저장 안 함"));
+    QCOMPARE(prompt->property("primaryText").toString(), QStringLiteral("저장"));
+    QObject *saveButton = find(window, QStringLiteral("saveConfirmSaveButton"));
+    QVERIFY(saveButton && saveButton->property("visible").toBool());
+    // The geometry was stored although the close is refused.
+    QCOMPARE(find(window, QStringLiteral("windowGeometry"))->property("winWidth").toInt(), 1280);
+    // "Don't save" closes the tab; the window then closes with nothing left.
+    QObject *dontSave = find(window, QStringLiteral("secondaryButton"));
+    QVERIFY(dontSave);
+    QVERIFY(QMetaObject::invokeMethod(dontSave, "clicked"));
+    QCOMPARE(window->property("openDocCount").toInt(), 0);
+}
+
+void TestBxMainWindow::recoveryOffered()
+{
+    const QString source = corpusHwpx();
+    if (source.isEmpty())
+        BX_CORPUS_MISSING("no HWPX documents in the corpus");
+    const QString path = m_home.filePath(QStringLiteral("crashed.hwpx"));
+    const QString copy = m_home.filePath(QStringLiteral("~$crashed.hwpx"));
+    QFile::remove(path);
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(source, path));
+    QVERIFY(QFile::copy(source, copy));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    QObject *window = load(path);
+    QVERIFY(window);
+    QObject *prompt = find(window, QStringLiteral("recoveryDialog"));
+    QTRY_VERIFY(prompt->property("opened").toBool());
+    QCOMPARE(prompt->property("primaryButtonObjectName").toString(), QStringLiteral("recoveryRestoreButton"));
+    // "No" drops the copy.
+    QObject *no = nullptr;
+    for (QObject *candidate : findAll(window, QStringLiteral("cancelButton"))) {
+        if (candidate->property("text").toString() == QStringLiteral("아니요"))
+            no = candidate;
+    }
+    QVERIFY(no);
+    QVERIFY(QMetaObject::invokeMethod(no, "clicked"));
+    QVERIFY(!QFile::exists(copy));
+}
+
+QTEST_MAIN(TestBxMainWindow)
+#include "tst_bxmainwindow.moc"
