@@ -408,7 +408,10 @@ ApplicationWindow {
             return
         docTabBar.currentIndex = index
         var vm = _viewModels[openDocsModel.get(index).vmId]
-        editorViewModel = vm ? vm : null
+        if (!vm)
+            vm = null
+        if (editorViewModel !== vm)
+            editorViewModel = vm
     }
 
     function _closeTab(index) {
@@ -1146,8 +1149,9 @@ ApplicationWindow {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             visible: root.statusBarVisible || root.focusMode
-            currentPage: editorView.currentPage > 0 ? editorView.currentPage
-                                                    : (root.editorViewModel ? root.editorViewModel.currentPage : 0)
+            // Without a document there is no page: 0 of 0, and no counter.
+            currentPage: !root.editorViewModel ? 0
+                         : (editorView.currentPage > 0 ? editorView.currentPage : root.editorViewModel.currentPage)
             totalPages: root.editorViewModel ? root.editorViewModel.pageCount : 0
             wordCount: root.editorViewModel ? root.editorViewModel.wordCount : 0
             charCount: root.editorViewModel ? root.editorViewModel.charCount : 0

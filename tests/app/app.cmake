@@ -25,6 +25,7 @@ bx_add_test(tst_bxcommonmodule SOURCES ${BX_TEST_DIR}/tst_bxcommonmodule.cpp LIB
 bx_add_test(tst_bxshellcomponents
     SOURCES ${BX_TEST_DIR}/tst_bxshellcomponents.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+# Links bx_app for the shipped translations that setLanguage installs.
 bx_add_test(tst_bxmainwindow
     SOURCES ${BX_TEST_DIR}/tst_bxmainwindow.cpp ${BX_TEST_DIR}/bxqmlharness.h
-    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)

@@ -164,8 +164,9 @@ void TestPennix::selfTestPasses()
     // The test run clears only its own store.
     QSettings user(configFile(QStringLiteral("brixo Pennix")), QSettings::NativeFormat);
     QCOMPARE(user.value(QStringLiteral("recentFiles")).toString(), QStringLiteral("mine"));
+    // The stored 1 is gone: the run started from the defaults (-1, never chosen).
     QSettings test(configFile(QStringLiteral("brixo Pennix Selftest")), QSettings::NativeFormat);
-    QVERIFY(!test.contains(QStringLiteral("General/languageIndex")));
+    QCOMPARE(test.value(QStringLiteral("General/languageIndex"), -1).toInt(), -1);
 }
 
 void TestPennix::renderTestSkipsOnSoftwareScenegraph()
