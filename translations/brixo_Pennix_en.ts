@@ -230,6 +230,164 @@
         <source>새 문서</source>
         <translation>New document</translation>
     </message>
+    <message>
+        <source>새 버전 %1 사용 가능</source>
+        <translation>New version %1 available</translation>
+    </message>
+    <message>
+        <source>최신 버전입니다</source>
+        <translation>You have the latest version</translation>
+    </message>
+    <message>
+        <source>업데이트 확인 실패: %1</source>
+        <translation>Update check failed: %1</translation>
+    </message>
+    <message>
+        <source>문서를 찾을 수 없습니다: %1</source>
+        <translation>Document not found: %1</translation>
+    </message>
+    <message>
+        <source>문서가 저장되었습니다</source>
+        <translation>Document saved</translation>
+    </message>
+    <message>
+        <source>저장 실패: %1</source>
+        <translation>Save failed: %1</translation>
+    </message>
+    <message>
+        <source>PDF로 내보냈습니다: %1</source>
+        <translation>Exported to PDF: %1</translation>
+    </message>
+    <message>
+        <source>PDF 내보내기 실패: %1</source>
+        <translation>PDF export failed: %1</translation>
+    </message>
+    <message>
+        <source>문서를 열 수 없습니다: %1</source>
+        <translation>Could not open the document: %1</translation>
+    </message>
+    <message>
+        <source>%1 을(를) 일부만 열었습니다: %2</source>
+        <translation>Only part of %1 could be opened: %2</translation>
+    </message>
+    <message>
+        <source>이 형식으로는 저장할 수 없습니다: %1</source>
+        <translation>This format cannot be saved: %1</translation>
+    </message>
+    <message>
+        <source>문서 저장</source>
+        <translation>Save Document</translation>
+    </message>
+    <message>
+        <source>변경 내용을 저장하시겠습니까?</source>
+        <translation>Do you want to save your changes?</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>저장 안 함</source>
+        <translation>Don&apos;t Save</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>복구본이 있습니다</source>
+        <translation>Recovered Copy Available</translation>
+    </message>
+    <message>
+        <source>이 문서를 저장하지 않고 종료한 흔적이 있습니다.
+자동 저장된 내용을 불러올까요?</source>
+        <translation>It looks like this document was closed without being saved.
+Do you want to restore the AutoSave copy?</translation>
+    </message>
+    <message>
+        <source>아니요</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>불러오기</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>복구본을 불러올 수 없습니다</source>
+        <translation>Could not restore the recovered copy</translation>
+    </message>
+    <message>
+        <source>먼저 문서를 여세요</source>
+        <translation>Open a document first</translation>
+    </message>
+    <message>
+        <source>파일 경로를 확인할 수 없습니다</source>
+        <translation>Could not determine the file path</translation>
+    </message>
+    <message>
+        <source>업데이트 서버가 설정되지 않았습니다</source>
+        <translation>No update server is configured</translation>
+    </message>
+    <message>
+        <source>업데이트 확인 중...</source>
+        <translation>Checking for updates...</translation>
+    </message>
+    <message>
+        <source>새 문서가 생성되었습니다</source>
+        <translation>New document created</translation>
+    </message>
+    <message>
+        <source>그림</source>
+        <translation>그림</translation>
+    </message>
+    <message>
+        <source>책갈피가 추가되었습니다</source>
+        <translation>Bookmark added</translation>
+    </message>
+    <message>
+        <source>문서가 잠겨 있어 책갈피를 넣을 수 없습니다</source>
+        <translation>The document is locked, so a bookmark can&apos;t be added</translation>
+    </message>
+    <message>
+        <source>단어 %1 / 글자 %2 / 문단 %3</source>
+        <translation>Words: %1 / Characters: %2 / Paragraphs: %3</translation>
+    </message>
+    <message>
+        <source>명령어: </source>
+        <translation>Command: </translation>
+    </message>
+    <message>
+        <source>오타 검사 사전을 찾지 못했습니다</source>
+        <translation>Could not find the typo-check dictionary</translation>
+    </message>
+    <message>
+        <source>오타를 찾지 못했습니다</source>
+        <translation>No typos found</translation>
+    </message>
+    <message>
+        <source>오타 %1곳을 표시했습니다</source>
+        <translation>Typo check: %1 marked</translation>
+    </message>
+    <message>
+        <source>상호참조 %1곳을 갱신했습니다</source>
+        <translation>Cross-references updated: %1</translation>
+    </message>
+    <message>
+        <source>갱신할 상호참조가 없습니다</source>
+        <translation>No cross-references to update</translation>
+    </message>
+    <message>
+        <source>페이지 배경 색 적용: %1</source>
+        <translation>Page color applied: %1</translation>
+    </message>
+    <message>
+        <source>서식을 열지 못했습니다: </source>
+        <translation>Could not open the template: </translation>
+    </message>
+    <message>
+        <source>문서를 여는 중입니다...</source>
+        <translation>Opening document...</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -306,6 +464,200 @@
     <message>
         <source>표 안에 커서를 두고 눌러 주세요</source>
         <translation>Put the caret in a table first</translation>
+    </message>
+</context>
+<context>
+    <name>BxTitleBar</name>
+    <message>
+        <source>명령 팔레트 열기</source>
+        <translation>Open command palette</translation>
+    </message>
+    <message>
+        <source>표시 언어 변경</source>
+        <translation>Change display language</translation>
+    </message>
+    <message>
+        <source>밝은/어두운 테마 전환</source>
+        <translation>Switch between light and dark theme</translation>
+    </message>
+    <message>
+        <source>밝은 테마로 전환</source>
+        <translation>Switch to Light Mode</translation>
+    </message>
+    <message>
+        <source>어두운 테마로 전환</source>
+        <translation>Switch to Dark Mode</translation>
+    </message>
+    <message>
+        <source>설정</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>최소화</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>창 복원</source>
+        <translation>Restore window</translation>
+    </message>
+    <message>
+        <source>창 최대화</source>
+        <translation>Maximize window</translation>
+    </message>
+    <message>
+        <source>이전 크기로</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>최대화</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>창 닫기</source>
+        <translation>Close window</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxWindowButton</name>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxSplashScreen</name>
+    <message>
+        <source>HWPX · DOCX · Markdown · PDF 문서 편집기</source>
+        <translation>Document editor for HWPX · DOCX · Markdown · PDF</translation>
+    </message>
+    <message>
+        <source>시작하는 중...</source>
+        <translation>Starting...</translation>
+    </message>
+    <message>
+        <source>엔진 초기화</source>
+        <translation>Initializing engine</translation>
+    </message>
+    <message>
+        <source>테마 로드</source>
+        <translation>Loading theme</translation>
+    </message>
+    <message>
+        <source>문서 엔진 준비</source>
+        <translation>Preparing document engine</translation>
+    </message>
+    <message>
+        <source>준비 완료</source>
+        <translation>Ready</translation>
+    </message>
+</context>
+<context>
+    <name>BxDialog</name>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxDialogButtonRow</name>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>BxDocumentBrowser</name>
+    <message>
+        <source>문서 열기</source>
+        <translation>Open Document</translation>
+    </message>
+    <message>
+        <source>모든 문서</source>
+        <translation>All Documents</translation>
+    </message>
+    <message>
+        <source>한글 문서</source>
+        <translation>Hangul Documents</translation>
+    </message>
+    <message>
+        <source>Word 문서</source>
+        <translation>Word Documents</translation>
+    </message>
+    <message>
+        <source>리치 텍스트</source>
+        <translation>Rich Text Format</translation>
+    </message>
+    <message>
+        <source>모든 파일</source>
+        <translation>All Files</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>텍스트</source>
+        <translation>Plain Text</translation>
+    </message>
+    <message>
+        <source>HWPX · DOCX · Markdown · PDF</source>
+        <translation>HWPX · DOCX · Markdown · PDF</translation>
+    </message>
+    <message>
+        <source>새 문서</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>최근 문서</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>즐겨찾기</source>
+        <translation>Favorites</translation>
+    </message>
+    <message>
+        <source>정렬:</source>
+        <translation>Sort by:</translation>
+    </message>
+    <message>
+        <source>최근순</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>이름순</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>포맷순</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>최근 문서가 없습니다</source>
+        <translation>No recent documents</translation>
+    </message>
+    <message>
+        <source>새 문서를 만들거나 파일을 열면 여기에 표시됩니다</source>
+        <translation>Create a new document or open a file to see it here</translation>
+    </message>
+    <message>
+        <source>즐겨찾기가 비어 있습니다</source>
+        <translation>No favorites yet</translation>
+    </message>
+    <message>
+        <source>문서를 즐겨찾기에 추가하면 여기에 표시됩니다</source>
+        <translation>Add documents to Favorites to see them here</translation>
     </message>
 </context>
 </TS>

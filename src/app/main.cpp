@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace brixo::Pennix;
 
@@ -31,6 +33,26 @@ namespace {
 
 const int kTestStartDelayMs = 800;
 const int kActionDelayMs = 2500;
+
+// Logs the first frame that each window of the program puts on screen, timed
+// from the start of main (the start-up benchmark reads these lines).
+void logFirstFrames(const QElapsedTimer &clock)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+        if (!quickWindow)
+            continue;
+        const QByteArray name =
+            quickWindow->objectName().isEmpty() ? QByteArray("window") : quickWindow->objectName().toUtf8();
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow,
+                                       [connection, name, clock]() {
+                                           QObject::disconnect(*connection);
+                                           qInfo("first frame of %s after %lld ms", name.constData(),
+                                                 clock.elapsed());
+                                       });
+    }
+}
 
 QObject *firstRoot(QQmlApplicationEngine &engine)
 {
@@ -75,6 +97,9 @@ int runWindowCheck(QObject *root, QQuickWindow *window, std::function<void()> st
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer startClock;
+    startClock.start();
+
     setApplicationNames();
 
     const QString logDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -133,6 +158,7 @@ int main(int argc, char **argv)
     brixo::Common::registerCommonModule();
     preparePennixModule(engine);
     engine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    logFirstFrames(startClock);
 
     QObject::connect(app, &QGuiApplication::commitDataRequest, app,
                      [engine](QSessionManager &manager) { hasUnsavedTab(*engine, manager); });

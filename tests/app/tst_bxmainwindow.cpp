@@ -44,6 +44,7 @@ private slots:
     void saveCurrentDocumentOutcomes();
     void saveAsWithoutDocumentRecordsNothing();
     void saveAsToAnUnknownFormatIsRefused();
+    void saveAsRecordsOnlyWrittenDestinations();
     void noPageCounterWithoutDocument();
     void missingStartupFile_data();
     void missingStartupFile();
@@ -434,6 +435,19 @@ void TestBxMainWindow::saveAsToAnUnknownFormatIsRefused()
     QObject *toast = find(window, QStringLiteral("toastNotification"));
     QCOMPARE(toast->property("lastType").toString(), QStringLiteral("error"));
     QVERIFY(toast->property("lastMessage").toString().contains(QStringLiteral("report.xyz")));
+}
+
+void TestBxMainWindow::saveAsRecordsOnlyWrittenDestinations()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    // A folder that does not exist: nothing can be written there.
+    const QString path = m_home.filePath(QStringLiteral("no-such-folder/report.hwpx"));
+    QVERIFY(QMetaObject::invokeMethod(browser, "saveFileSelected", Q_ARG(QUrl, QUrl::fromLocalFile(path))));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(call(browser, "recentCount").toInt(), 0);
+    QVERIFY(window->property("editorViewModel").value<QObject *>());
 }
 
 void TestBxMainWindow::noPageCounterWithoutDocument()
