@@ -29,6 +29,7 @@ Rectangle {
                 required property bool isModified
                 objectName: "documentTab" + index
                 width: Math.min(220, tabLabel.implicitWidth + 48)
+                clip: true
                 height: tabBar.height
                 color: index === tabBar.currentIndex ? BxColors.bgPrimary : "transparent"
 
@@ -37,6 +38,8 @@ Rectangle {
                     anchors.left: parent.left
                     anchors.leftMargin: BxSpacing.md
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, tab.width - 48)
+                    elide: Text.ElideMiddle
                     text: (tab.fileName.length > 0 ? tab.fileName : qsTr("제목 없음")) + (tab.isModified ? " •" : "")
                     font.pixelSize: BxFonts.captionSize
                     color: BxColors.textPrimary
