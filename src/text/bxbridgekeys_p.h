@@ -14,6 +14,15 @@ constexpr int BlockModelJson = 0x100022;  // block format: the block's common fi
 constexpr int ImageModelJson = 0x100025;  // image format: the picture record without bytes
 constexpr int ImageSourceBytes = 0x100026; // image format: the picture bytes as read
 
+// Runs without text (field begins and ends, combo boxes, edit fields, ruby
+// text, video) have no character to carry them. They travel as a JSON array
+// of their run records on a neighbour: on the first character that follows
+// them, on the last character of a paragraph they end, or on the block of a
+// paragraph that has no text at all.
+constexpr int EmptyRunsBefore = 0x100023; // char format: runs that stand before this character
+constexpr int EmptyRunsAfter = 0x100024;  // char format: runs that follow the paragraph's last character
+constexpr int EmptyRunsOnly = 0x100027;   // block format: the runs of a paragraph without text
+
 // Tables nested deeper than this inside cells are not built.
 constexpr int MaxBuildNesting = 32;
 

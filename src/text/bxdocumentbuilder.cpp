@@ -15,6 +15,7 @@
 #include "text/bxformatconversion.h"
 #include "text/bxtextlayouter.h"
 
+#include <QJsonArray>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
@@ -347,23 +348,72 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
         charFormatToTextFormat(mark, *paragraph.markFormat);
         cursor.setBlockCharFormat(mark);
     }
+    // The text pieces of all runs first: runs without text ride on the
+    // piece after them, or on the last character when nothing follows.
+    struct Piece
+    {
+        QString text;
+        QTextCharFormat format;
+    };
+    QList<Piece> pieces;
+    QJsonArray pendingEmpty;
     for (const BxRun &run : paragraph.runs) {
+        if (run.text.isEmpty()) {
+            // The run's JSON form keeps a field code only for form fields;
+            // a field begin or end needs it too.
+            QJsonObject json = run.toJson();
+            if (!run.fieldRaw.isEmpty() && !json.contains(QLatin1String("fieldRaw")))
+                json.insert(QStringLiteral("fieldRaw"), QString::fromLatin1(run.fieldRaw.toBase64()));
+            pendingEmpty.append(json);
+            continue;
+        }
         QTextCharFormat cf;
         charFormatToTextFormat(cf, run.charFormat);
         runAttributesToTextFormat(cf, run);
-        if (run.extraXml.isEmpty() || run.text.isEmpty()) {
-            cursor.insertText(run.text, cf);
+        const int len = run.text.size() > 1 && run.text.at(0).isHighSurrogate() ? 2 : 1;
+        const bool splitFirst = !run.extraXml.isEmpty() || !pendingEmpty.isEmpty();
+        if (!splitFirst) {
+            pieces.append({run.text, cf});
             continue;
         }
         QTextCharFormat firstFormat = cf;
-        firstFormat.setProperty(P::HwpxExtraXml, run.extraXml);
-        if (run.extraXmlAt >= 0)
-            firstFormat.setProperty(P::BxRunExtraXmlAt, run.extraXmlAt);
-        const int len = run.text.size() > 1 && run.text.at(0).isHighSurrogate() ? 2 : 1;
-        cursor.insertText(run.text.left(len), firstFormat);
+        if (!run.extraXml.isEmpty()) {
+            firstFormat.setProperty(P::HwpxExtraXml, run.extraXml);
+            if (run.extraXmlAt >= 0)
+                firstFormat.setProperty(P::BxRunExtraXmlAt, run.extraXmlAt);
+        }
+        if (!pendingEmpty.isEmpty()) {
+            firstFormat.setProperty(EmptyRunsBefore, compactJson(pendingEmpty));
+            pendingEmpty = QJsonArray();
+        }
+        pieces.append({run.text.left(len), firstFormat});
         if (run.text.size() > len)
-            cursor.insertText(run.text.mid(len), cf);
+            pieces.append({run.text.mid(len), cf});
     }
+    if (!pendingEmpty.isEmpty()) {
+        if (pieces.isEmpty()) {
+            QTextBlockFormat carrier;
+            carrier.setProperty(EmptyRunsOnly, compactJson(pendingEmpty));
+            cursor.mergeBlockFormat(carrier);
+        } else {
+            Piece &last = pieces.last();
+            int len = 1;
+            if (last.text.size() > 1 && last.text.at(last.text.size() - 1).isLowSurrogate()
+                && last.text.at(last.text.size() - 2).isHighSurrogate())
+                len = 2;
+            QTextCharFormat lastFormat = last.format;
+            lastFormat.setProperty(EmptyRunsAfter, compactJson(pendingEmpty));
+            if (last.text.size() > len) {
+                const QString tail = last.text.right(len);
+                last.text.chop(len);
+                pieces.append({tail, lastFormat});
+            } else {
+                last.format = lastFormat;
+            }
+        }
+    }
+    for (const Piece &piece : std::as_const(pieces))
+        cursor.insertText(piece.text, piece.format);
 }
 
 void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,

@@ -89,6 +89,17 @@ QImage BxEquationRenderer::render(const QString &latex, double pointSize)
     return layout(latex, qMax(pointSize, 6.0)).image;
 }
 
+QImage BxEquationImageCache::image(const QString &latex, double pointSize)
+{
+    const QString key = QString::number(pointSize, 'g', 17) + QLatin1Char('\x1f') + latex;
+    if (const QImage *kept = m_images.object(key))
+        return *kept;
+    const QImage picture = BxEquationRenderer::render(latex, pointSize);
+    // A picture beyond the whole budget is drawn every time instead.
+    m_images.insert(key, new QImage(picture), qMax<qsizetype>(1, picture.sizeInBytes() / 1024));
+    return picture;
+}
+
 QByteArray BxEquationRenderer::renderPng(const QString &latex, int maxWidth, int maxHeight)
 {
     if (latex.trimmed().isEmpty())

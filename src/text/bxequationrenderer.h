@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCache>
 #include <QImage>
 #include <QString>
 
@@ -39,6 +40,27 @@ private:
     static BxEquationBox fractionAt(const QString &numerator, const QString &denominator,
                                     double size, int depth);
     static BxEquationBox sqrtAt(const QString &radicand, double size, int depth);
+};
+
+// The pictures of the formulas a layouter draws, by their LaTeX text. A
+// document with thousands of formulas keeps only as many as fit the budget;
+// the rest are drawn again when they come back into view.
+class BxEquationImageCache
+{
+public:
+    // Kilobytes of pictures kept at most.
+    static constexpr int MaxKilobytes = 32 * 1024;
+
+    BxEquationImageCache() : m_images(MaxKilobytes) {}
+
+    // The picture of the formula at the renderer's size, drawn on a miss.
+    QImage image(const QString &latex, double pointSize);
+    qsizetype count() const { return m_images.count(); }
+    int kilobytes() const { return int(m_images.totalCost()); }
+    void clear() { m_images.clear(); }
+
+private:
+    QCache<QString, QImage> m_images;
 };
 
 } // namespace brixo::Doc

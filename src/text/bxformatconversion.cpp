@@ -42,6 +42,11 @@ QString compactJson(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+QString compactJson(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 QString borderLineToString(const BxBorderLine &line)
 {
     return QStringLiteral("%1|%2|%3")
@@ -179,51 +184,91 @@ void charFormatToTextFormat(QTextCharFormat &format, const BxCharFormat &cf)
 BxCharFormat charFormatFromTextFormat(const QTextCharFormat &format)
 {
     BxCharFormat cf;
+    // The record as built holds what the text document has no place for
+    // (ruby, glow, emboss and the like); everything the text document
+    // carries comes from its properties, so that edits reach the model.
     if (format.hasProperty(CharModelJson))
         cf = BxCharFormat::fromJson(parseObject(format.stringProperty(CharModelJson)));
-    // What the editor can change comes from Qt's own properties.
-    cf.bold = format.fontWeight() >= 600;
+    cf.bold = (format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() : 400) >= 700;
     cf.italic = format.fontItalic();
     cf.strikethrough = format.fontStrikeOut();
-    if (format.hasProperty(QTextFormat::FontPointSize))
-        cf.fontSize = format.fontPointSize();
-    const QStringList families = format.fontFamilies().toStringList();
-    if (!families.isEmpty() && !format.hasProperty(CharModelJson))
-        cf.fontFamily = families.first();
-    else if (!families.isEmpty() && !cf.fontFamily.isEmpty() && !families.contains(cf.fontFamily))
-        cf.fontFamily = families.first();
+    const QFont::Capitalization caps = format.fontCapitalization();
+    cf.allCaps = caps == QFont::AllUppercase;
+    cf.smallCaps = caps == QFont::SmallCaps;
+    cf.hidden = format.boolProperty(P::BxCharHidden);
+    cf.charBorder = format.intProperty(P::BxCharBorder) != 0;
+    if (format.hasProperty(P::BxCharBorderColor))
+        cf.charBorderColor = format.colorProperty(P::BxCharBorderColor);
+    if (format.hasProperty(P::BxCharShadowColor)) {
+        cf.shadow.color = format.colorProperty(P::BxCharShadowColor);
+        cf.shadow.offsetX = format.doubleProperty(P::BxCharShadowOffsetX);
+        cf.shadow.offsetY = format.doubleProperty(P::BxCharShadowOffsetY);
+    } else {
+        cf.shadow.color = QColor();
+    }
     const QTextCharFormat::UnderlineStyle underline = format.underlineStyle();
     if (underline == QTextCharFormat::NoUnderline) {
         cf.underline = 0;
-    } else if (format.hasProperty(P::HwpxUnderlineStyle)) {
-        cf.underline = format.intProperty(P::HwpxUnderlineStyle);
     } else {
         cf.underline = underline == QTextCharFormat::DotLine         ? 3
                        : underline == QTextCharFormat::DashUnderline ? 4
                        : underline == QTextCharFormat::WaveUnderline ? 5
                                                                      : 1;
+        const int kept = format.intProperty(P::HwpxUnderlineStyle);
+        if (kept == 2 || kept == 6)
+            cf.underline = kept;
     }
-    if (format.boolProperty(P::BxLinkDerivedUnderline))
-        cf.underline = 0;
+    cf.underlineColor = cf.underline != 0 && format.hasProperty(QTextFormat::TextUnderlineColor)
+                            ? format.underlineColor()
+                            : QColor();
+    // The families list starts with the family or a stand-in for it: a
+    // family the editor did not change stays as the file named it.
+    const QStringList families = format.fontFamilies().toStringList();
+    const bool keptFamily = format.hasProperty(CharModelJson)
+                            && (families.contains(cf.fontFamily)
+                                || (cf.fontFamily.isEmpty() && !cf.latinFontFamily.isEmpty()));
+    if (!families.isEmpty() && !keptFamily)
+        cf.fontFamily = families.first();
+    cf.latinFontFamily = format.stringProperty(P::HwpxLatinFont);
+    cf.otherFontFamily = format.stringProperty(P::BxOtherFont);
+    cf.fontSlotsRaw = format.stringProperty(P::BxFontSlots);
+    cf.fontSize = format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0
+                      ? format.fontPointSize() : 0.0;
+    const int stretch = format.fontStretch();
+    if (stretch > 0 && stretch != 100)
+        cf.charWidth = stretch;
+    else if (stretch == 100)
+        cf.charWidth = 100;
+    if (format.hasProperty(QTextFormat::FontLetterSpacing)) {
+        const qreal spacing = format.fontLetterSpacing();
+        if (format.fontLetterSpacingType() == QFont::PercentageSpacing) {
+            if (spacing > 0)
+                cf.letterSpacing = spacing - 100;
+        } else {
+            cf.letterSpacing = spacing / (cf.fontSize > 0 ? cf.fontSize : 10.0) * 100;
+        }
+    }
     const QBrush fg = format.foreground();
+    cf.color = format.hasProperty(QTextFormat::ForegroundBrush) && fg.style() != Qt::NoBrush
+                   ? fg.color() : QColor();
     if (format.boolProperty(P::BxLinkDerivedColor))
         cf.color = QColor();
-    else if (format.hasProperty(QTextFormat::ForegroundBrush) && fg.style() != Qt::NoBrush)
-        cf.color = fg.color();
+    if (format.boolProperty(P::BxLinkDerivedUnderline))
+        cf.underline = 0;
     const QBrush bg = format.background();
-    if (format.hasProperty(QTextFormat::BackgroundBrush) && bg.style() != Qt::NoBrush)
-        cf.bgColor = bg.color();
-    else if (!format.hasProperty(QTextFormat::BackgroundBrush))
-        cf.bgColor = QColor();
+    cf.bgColor = format.hasProperty(QTextFormat::BackgroundBrush) && bg.style() != Qt::NoBrush
+                     ? bg.color() : QColor();
+    const QPen outline = format.textOutline();
+    cf.outlineColor = format.hasProperty(QTextFormat::TextOutline) && outline.style() != Qt::NoPen
+                          ? outline.color() : QColor();
+    cf.baselineOffset = format.hasProperty(P::HwpxCharOffset) ? format.doubleProperty(P::HwpxCharOffset) : 0.0;
     const QTextCharFormat::VerticalAlignment va = format.verticalAlignment();
     if (va == QTextCharFormat::AlignSuperScript)
         cf.verticalAlign = 1;
     else if (va == QTextCharFormat::AlignSubScript)
         cf.verticalAlign = 2;
     else if (cf.verticalAlign != 3)
-        cf.verticalAlign = 0;
-    cf.hidden = format.boolProperty(P::BxCharHidden);
-    cf.charBorder = format.intProperty(P::BxCharBorder) != 0;
+        cf.verticalAlign = 0; // a baseline alignment the build left untouched stays
     return cf;
 }
 

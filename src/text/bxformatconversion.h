@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTextFormat>
 
+class QJsonArray;
+
 namespace brixo::Doc {
 
 // Model records into Qt text formats and back. What Qt can hold goes into
@@ -37,5 +39,6 @@ QString borderLineToString(const BxBorderLine &line);
 BxBorderLine borderLineFromString(const QString &text);
 
 QString compactJson(const QJsonObject &object);
+QString compactJson(const QJsonArray &array);
 
 } // namespace brixo::Doc

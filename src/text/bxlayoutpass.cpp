@@ -67,6 +67,33 @@ void forgetChangedLayouts(BxTextLayouterPrivate *d)
 
 } // namespace
 
+bool BxTextLayouterPrivate::dropDestroyedTables()
+{
+    // A table is alive while the document still holds it under the object
+    // index it had; the pointer is compared, never followed.
+    auto alive = [this](const QTextTable *table) {
+        const auto index = tableObjectIndex.constFind(const_cast<QTextTable *>(table));
+        return index != tableObjectIndex.constEnd() && doc
+               && doc->object(index.value()) == static_cast<const QTextObject *>(table);
+    };
+    bool dropped = false;
+    for (auto it = tableLayouts.begin(); it != tableLayouts.end();) {
+        if (alive(it.key())) {
+            ++it;
+        } else {
+            it = tableLayouts.erase(it);
+            dropped = true;
+        }
+    }
+    for (auto it = columnWidthCache.begin(); it != columnWidthCache.end();) {
+        const bool known = tableObjectIndex.contains(const_cast<QTextTable *>(it.key()));
+        it = !known || alive(it.key()) ? std::next(it) : columnWidthCache.erase(it);
+    }
+    for (auto it = tableObjectIndex.begin(); it != tableObjectIndex.end();)
+        it = doc && doc->object(it.value()) == it.key() ? std::next(it) : tableObjectIndex.erase(it);
+    return dropped;
+}
+
 void BxTextLayouterPrivate::relayoutIfDirty()
 {
     if (!dirty || inPass)
@@ -110,6 +137,7 @@ void BxLayoutPass::run()
     d->numPages = 1;
     if (!d->doc)
         return;
+    d->dropDestroyedTables();
     d->dropCapBlocks.clear();
     d->paraBorderHeights.clear();
     d->blockTable.clear();
@@ -154,6 +182,7 @@ void BxLayoutPass::run()
                    && (!xdoc || xdoc->floats.isEmpty());
     balanceColumns();
     placeFootnotes();
+    d->numPages = qBound(1, d->numPages, MaxPages);
 
     const bool foundNotes = !footnotes.isEmpty();
     if (foundNotes && !d->hadFootnotes)
@@ -210,6 +239,11 @@ bool BxLayoutPass::resume(int firstChangedBlock, int lastChangedBlock)
         return false;
     xdoc = d->extendedDocument();
     if (xdoc && !xdoc->floats.isEmpty())
+        return false;
+    // An edit may have removed a table and left the block count as it was:
+    // the last pass's layouts of such a table point at freed memory. They
+    // go, and the flow is no longer the last pass's.
+    if (d->dropDestroyedTables())
         return false;
     // The item holding the first changed block, and one more before it: a
     // table looks at the paragraph after it.
@@ -306,6 +340,7 @@ bool BxLayoutPass::resume(int firstChangedBlock, int lastChangedBlock)
         d->cursorY = oldCursorY + dy;
         d->numPages = oldPages + resyncPages;
     }
+    d->numPages = qBound(1, d->numPages, MaxPages);
 
     d->tableObjectIndex.clear();
     for (auto it = d->tableLayouts.constBegin(); it != d->tableLayouts.constEnd(); ++it)
@@ -476,7 +511,7 @@ void BxLayoutPass::startColumnSet(int count, qreal newGap)
     if (d->hasAuthoredLineStarts && d->cursorY > pageTop + 0.01)
         d->cursorY += AuthoredColumnSetGap;
     columns = qBound(1, count, MaxFlowColumns);
-    gap = newGap > 0 ? newGap : d->columnGap;
+    gap = newGap > 0 ? qMin(newGap, MaxLength) : d->columnGap;
     columnWidth = columns > 1 ? qMax((d->contentWidth - (columns - 1) * gap) / columns, 1.0)
                               : d->contentWidth;
     columnIndex = 0;
@@ -564,7 +599,7 @@ qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat
         }
     }
     // A mark with its own box moves the text by the box and its offset.
-    const BxListMarkBox box = listMarkBox(block);
+    const BxListMarkBox box = listMarkBox(block, mark);
     if (box.valid) {
         const qreal indent = listMarkIndent(box);
         *everyLine = box.autoIndent;

@@ -62,7 +62,11 @@ private:
     void startColumnSet(int count, qreal gap);
     void balanceColumns();
     qreal columnLeft(int index) const { return d->leftMargin + index * (columnWidth + gap); }
-    int pageOf(qreal y) const { return int(y / d->pageHeight + 1e-9); }
+    int pageOf(qreal y) const
+    {
+        const qreal page = y / d->pageHeight + 1e-9;
+        return page > 0 ? (page < MaxPages ? int(page) : MaxPages) : 0;
+    }
     qreal bodyBottomOf(int page) const { return page * d->pageHeight + body; }
     void placeFootnotes();
     bool findKeepWithNextMoves();

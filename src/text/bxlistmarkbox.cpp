@@ -24,7 +24,7 @@ using P = BxExtendedDocument;
 // Default tab stops never come closer than this.
 constexpr qreal FallbackTabInterval = 36;
 
-BxListMarkBox hwpxMarkBox(const QTextBlock &block, const QString &raw)
+BxListMarkBox hwpxMarkBox(const QTextBlock &block, const QString &raw, const QString &text)
 {
     const QTextBlockFormat format = block.blockFormat();
     BxParaFormat pf;
@@ -50,7 +50,6 @@ BxListMarkBox hwpxMarkBox(const QTextBlock &block, const QString &raw)
     const QString offset = rawXmlAttribute(tag, QStringLiteral("textOffset"));
     if (tag.isEmpty() || useInstWidth.isEmpty() || offsetType.isEmpty() || offset.isEmpty())
         return {};
-    const QString text = listMarkText(block);
     if (text.isEmpty())
         return {};
     const QFont font = pointFont(listMarkFont(block, text));
@@ -84,9 +83,8 @@ BxListMarkBox hwpxMarkBox(const QTextBlock &block, const QString &raw)
     return box;
 }
 
-BxListMarkBox wordMarkBox(const QTextBlock &block, const QString &suffix)
+BxListMarkBox wordMarkBox(const QTextBlock &block, const QString &suffix, const QString &text)
 {
-    const QString text = listMarkText(block);
     if (text.isEmpty())
         return {};
     const QFont font = pointFont(listMarkFont(block, text));
@@ -126,13 +124,23 @@ BxListMarkBox listMarkBox(const QTextBlock &block)
     if (!block.isValid())
         return {};
     const QTextBlockFormat format = block.blockFormat();
+    if (!format.hasProperty(P::BxParaListRaw) && !format.hasProperty(P::BxWordListSuffix))
+        return {};
+    return listMarkBox(block, listMarkText(block));
+}
+
+BxListMarkBox listMarkBox(const QTextBlock &block, const QString &markText)
+{
+    if (!block.isValid())
+        return {};
+    const QTextBlockFormat format = block.blockFormat();
     const QString raw = format.stringProperty(P::BxParaListRaw);
     const QString suffix = format.stringProperty(P::BxWordListSuffix);
     if (raw.isEmpty() && !suffix.isEmpty())
-        return wordMarkBox(block, suffix);
+        return wordMarkBox(block, suffix, markText);
     if (raw.isEmpty())
         return {};
-    return hwpxMarkBox(block, raw);
+    return hwpxMarkBox(block, raw, markText);
 }
 
 qreal listMarkIndent(const BxListMarkBox &box)
@@ -143,8 +151,9 @@ qreal listMarkIndent(const BxListMarkBox &box)
 void applyLineTabStops(QTextLayout *layout, const QList<BxTabStop> &stops, qreal origin,
                        qreal hangingStop, qreal lineWidth, qreal interval)
 {
-    if (interval <= 0)
+    if (!(interval > 0))
         interval = FallbackTabInterval;
+    interval = qMax(interval, MinTabDistance);
     const qreal scale = tabPositionScale();
     QList<QTextOption::Tab> tabs;
     auto add = [&](qreal position, QTextOption::TabType type, QChar delimiter = QChar()) {
@@ -183,8 +192,13 @@ void applyLineTabStops(QTextLayout *layout, const QList<BxTabStop> &stops, qreal
 
 qreal listMarkTop(const QTextBlock &block, qreal y, qreal ascent)
 {
+    return listMarkTop(block, y, ascent, listMarkBox(block));
+}
+
+qreal listMarkTop(const QTextBlock &block, qreal y, qreal ascent, const BxListMarkBox &box)
+{
     const QTextLayout *layout = block.layout();
-    if (!layout || layout->lineCount() < 1 || !listMarkBox(block).valid)
+    if (!layout || layout->lineCount() < 1 || !box.valid)
         return y;
     const QTextLine line = layout->lineAt(0);
     return y + line.y() + line.ascent() - ascent;
@@ -192,7 +206,12 @@ qreal listMarkTop(const QTextBlock &block, qreal y, qreal ascent)
 
 qreal listMarkX(const QTextBlock &block, qreal x, qreal advance, qreal blockWidth)
 {
-    const BxListMarkBox box = listMarkBox(block);
+    return listMarkX(block, x, advance, blockWidth, listMarkBox(block));
+}
+
+qreal listMarkX(const QTextBlock &block, qreal x, qreal advance, qreal blockWidth,
+                const BxListMarkBox &box)
+{
     const QTextLayout *layout = block.layout();
     if (box.valid && layout && layout->lineCount() > 0) {
         const QTextLine line = layout->lineAt(0);

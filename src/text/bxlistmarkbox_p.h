@@ -17,6 +17,9 @@ bool isTrueValue(const QString &text);
 // kept with the paragraph, or from the Word list suffix. Invalid when the
 // paragraph has neither, or its list membership changed since reading.
 BxListMarkBox listMarkBox(const QTextBlock &block);
+// The same for a mark text already known, as the layout pass knows every
+// block's from its one walk over the lists: no walk back over the list.
+BxListMarkBox listMarkBox(const QTextBlock &block, const QString &markText);
 // Indent of the text after the mark: width + text offset of a valid box.
 qreal listMarkIndent(const BxListMarkBox &box);
 
@@ -28,8 +31,11 @@ void applyLineTabStops(QTextLayout *layout, const QList<BxTabStop> &stops, qreal
 
 // Where a mark's baseline meets the first line's: its top for an ascent.
 qreal listMarkTop(const QTextBlock &block, qreal y, qreal ascent);
+qreal listMarkTop(const QTextBlock &block, qreal y, qreal ascent, const BxListMarkBox &box);
 // Left of a mark of the given advance beside a block whose left edge is x
 // and whose lines are blockWidth wide.
 qreal listMarkX(const QTextBlock &block, qreal x, qreal advance, qreal blockWidth);
+qreal listMarkX(const QTextBlock &block, qreal x, qreal advance, qreal blockWidth,
+                const BxListMarkBox &box);
 
 } // namespace brixo::Doc

@@ -16,6 +16,7 @@
 #include "text/bxtextlayouter.h"
 
 #include <QBuffer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -297,6 +298,18 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
                 paragraph->paraFormat.numberingLevel = list->format().indent() - 1;
         }
     }
+    // Runs without text come back from the neighbour that carries them.
+    // Text typed next to a carrier copies its format, so a carried list
+    // counts once per stretch of fragments that hold the same list.
+    auto appendEmptyRuns = [&](const QString &json) {
+        for (const QJsonValue &value : QJsonDocument::fromJson(json.toUtf8()).array()) {
+            if (value.isObject())
+                paragraph->runs.append(BxRun::fromJson(value.toObject()));
+        }
+    };
+    QString before;
+    QString after;
+    bool joinNext = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
@@ -307,12 +320,46 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             out.push_back(imageFromFragment(m_doc, fragment, format));
             continue;
         }
+        const QString carriedBefore = cf.stringProperty(EmptyRunsBefore);
+        const QString carriedAfter = cf.stringProperty(EmptyRunsAfter);
+        if (carriedAfter != after) {
+            appendEmptyRuns(after);
+            after.clear();
+        }
+        if (!carriedBefore.isEmpty() && carriedBefore != before) {
+            appendEmptyRuns(carriedBefore);
+            joinNext = false;
+        }
         BxRun run;
         run.text = fragment.text();
         run.charFormat = charFormatFromTextFormat(cf);
         runAttributesFromTextFormat(cf, run);
-        appendRunMerging(paragraph->runs, run);
+        // A run's first or last character was split off to carry a list:
+        // the two pieces join again.
+        bool joined = false;
+        if ((joinNext || !carriedAfter.isEmpty()) && !cf.hasProperty(P::HwpxExtraXml)
+            && !paragraph->runs.isEmpty() && !paragraph->runs.last().text.isEmpty()) {
+            BxRun &last = paragraph->runs.last();
+            BxRun lastProbe = last;
+            lastProbe.text.clear();
+            lastProbe.extraXml.clear();
+            lastProbe.extraXmlAt = -1;
+            BxRun probe = run;
+            probe.text.clear();
+            if (probe == lastProbe) {
+                last.text += run.text;
+                joined = true;
+            }
+        }
+        if (!joined)
+            appendRunMerging(paragraph->runs, run);
+        joinNext = !carriedBefore.isEmpty() || !carriedAfter.isEmpty();
+        before = carriedBefore;
+        after = carriedAfter;
     }
+    appendEmptyRuns(after);
+    if (format.hasProperty(EmptyRunsOnly) && paragraph->runs.isEmpty())
+        appendEmptyRuns(format.stringProperty(EmptyRunsOnly));
     out.push_back(std::move(paragraph));
 }
 

@@ -138,11 +138,7 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     }
     if (kind == 4) {
         const QString latex = format.stringProperty(P::BxMathLatex);
-        QImage image = mathImageCache.value(latex);
-        if (image.isNull() && !latex.trimmed().isEmpty()) {
-            image = BxEquationRenderer::render(latex, 18);
-            mathImageCache.insert(latex, image);
-        }
+        const QImage image = latex.trimmed().isEmpty() ? QImage() : mathImageCache.image(latex, 18);
         if (!image.isNull() && layout->lineCount() > 0) {
             const QTextLine line = layout->lineAt(0);
             QSizeF size = image.size();
@@ -279,10 +275,11 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         const qreal width = metrics.horizontalAdvance(mark);
         // A mark with a box of its own sits in that box before the text;
         // others stand just left of the first line.
-        const bool boxed = listMarkBox(block).valid;
-        const qreal x = boxed ? listMarkX(block, origin.x(), width, blockWidth(n))
+        const BxListMarkBox box = listMarkBox(block, mark);
+        const bool boxed = box.valid;
+        const qreal x = boxed ? listMarkX(block, origin.x(), width, blockWidth(n), box)
                               : origin.x() + line.x() - width - metrics.height() * 0.3;
-        const qreal baseline = boxed ? listMarkTop(block, origin.y(), metrics.ascent()) + metrics.ascent()
+        const qreal baseline = boxed ? listMarkTop(block, origin.y(), metrics.ascent(), box) + metrics.ascent()
                                      : origin.y() + line.y() + line.ascent();
         painter->setFont(font);
         QTextCharFormat cf = block.charFormat();

@@ -127,7 +127,7 @@ BxCellPaddings cellPaddings(const QTextTableCell &cell, qreal defaultPadding)
 {
     const QTextTableCellFormat f = cell.format().toTableCellFormat();
     auto side = [&](QTextFormat::Property p, qreal value) {
-        return f.hasProperty(p) ? qMax(value, 0.0) : defaultPadding;
+        return f.hasProperty(p) ? boundedLength(value, MaxLength) : defaultPadding;
     };
     return {side(QTextFormat::TableCellLeftPadding, f.leftPadding()),
             side(QTextFormat::TableCellRightPadding, f.rightPadding()),

@@ -20,6 +20,7 @@
 #include <QTextTable>
 
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 namespace brixo::Doc {
@@ -192,13 +193,37 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x,
     qreal trailingAfter = 0;
     int lastText = -1; // the paragraph that ends the cell, when one does
     const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+    // The cell's content in order: its paragraphs and nested tables. Tables
+    // nested beyond the limit give their paragraphs to this cell, one below
+    // the other, so that their text still stands where it belongs.
+    struct Item
+    {
+        QTextFrame *frame = nullptr;
+        QTextBlock block;
+    };
+    QList<Item> items;
+    std::function<void(QTextFrame *)> flatten = [&](QTextFrame *frame) {
+        for (auto it = frame->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame *child = it.currentFrame())
+                flatten(child);
+            else
+                items.append({nullptr, it.currentBlock()});
+        }
+    };
     for (auto it = cell.begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *child = it.currentFrame()) {
+        QTextFrame *child = it.currentFrame();
+        if (child && depth >= MaxTableNesting && qobject_cast<QTextTable *>(child)) {
+            ++children;
+            flatten(child);
+        } else {
+            items.append({child, child ? QTextBlock() : it.currentBlock()});
+        }
+    }
+    for (const Item &item : std::as_const(items)) {
+        if (QTextFrame *child = item.frame) {
             ++children;
             auto *nested = qobject_cast<QTextTable *>(child);
             if (!nested)
-                continue;
-            if (depth >= MaxTableNesting)
                 continue;
             qreal h = 0;
             QList<Placed> placed;
@@ -220,7 +245,7 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x,
             lastText = -1;
             continue;
         }
-        const QTextBlock block = it.currentBlock();
+        const QTextBlock block = item.block;
         if (!block.isValid())
             continue;
         QTextLayout *layout = block.layout();
@@ -525,7 +550,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
     const QList<qreal> userHeights = d->q->tableRowHeights(table);
     for (int r = 0; r < rows; ++r) {
         if (r < userHeights.size())
-            rowHeights[r] = qMax(userHeights.at(r), 0.0);
+            rowHeights[r] = boundedLength(userHeights.at(r), body);
         for (int c = 0; c < cols; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (!cell.isValid() || cell.row() != r || cell.column() != c)
@@ -538,7 +563,11 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             w.rowSpan = qMax(cell.rowSpan(), 1);
             w.columnSpan = qMax(cell.columnSpan(), 1);
             w.pad = cellPaddings(cell, tablePadding);
-            w.pad.top += rowRules.at(r);
+            // A padding never takes more than a page body.
+            w.pad.top = boundedLength(w.pad.top, body) + rowRules.at(r);
+            w.pad.bottom = boundedLength(w.pad.bottom, body);
+            w.pad.left = boundedLength(w.pad.left, MaxLength);
+            w.pad.right = boundedLength(w.pad.right, MaxLength);
             if (cf.verticalAlignment() == QTextCharFormat::AlignMiddle
                 || cf.verticalAlignment() == QTextCharFormat::AlignBottom)
                 w.align = cf.verticalAlignment();
@@ -578,7 +607,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
     if (!topLevel) {
         const QVariantList stated = format.property(P::BxNestedRowHeights).toList();
         for (int r = 0; r < qMin(rows, int(stated.size())); ++r)
-            rowHeights[r] = qMax(rowHeights.at(r), stated.at(r).toDouble());
+            rowHeights[r] = qMax(rowHeights.at(r), boundedLength(stated.at(r).toDouble(), body));
     }
     if (topLevel) {
         // An empty row keeps a usable height unless the user sized it or its
@@ -615,9 +644,10 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                             * floor.value(QStringLiteral("factor"), 1.0).toDouble();
             if (h > 0)
                 rowHeights[row] = qMax(rowHeights.at(row),
-                                       floor.value(QStringLiteral("top")).toDouble() + h
-                                           + floor.value(QStringLiteral("bottom")).toDouble()
-                                           + rowRules.at(row));
+                                       boundedLength(floor.value(QStringLiteral("top")).toDouble() + h
+                                                         + floor.value(QStringLiteral("bottom")).toDouble()
+                                                         + rowRules.at(row),
+                                                     body));
         }
     }
     qreal tableHeight = rowRules.at(rows);
@@ -810,7 +840,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                                 continue;
                             }
                             const qreal target = (page + 1) * d->pageHeight + continueTop
-                                                 + cellPaddings(w.cell, tablePadding).top;
+                                                 + boundedLength(cellPaddings(w.cell, tablePadding).top, body);
                             shift += target - blockTop;
                             p.y += target - blockTop;
                         }
@@ -869,7 +899,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                             if (move) {
                                 const qreal target = (pageOf(blockTop) + 1) * d->pageHeight
                                                      + continueTop
-                                                     + cellPaddings(w.cell, tablePadding).top
+                                                     + boundedLength(cellPaddings(w.cell, tablePadding).top, body)
                                                      + (k == split ? w.splitOffset : 0);
                                 shift += target - blockTop;
                                 b.y += target - blockTop;
@@ -903,7 +933,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                 if (b.height > 0 && b.height <= body
                     && blockTop + b.height - b.trim > bodyBottomOf(pageOf(blockTop)) + 0.01) {
                     const qreal target = (pageOf(blockTop) + 1) * d->pageHeight + continueTop
-                                         + cellPaddings(w.cell, tablePadding).top;
+                                         + boundedLength(cellPaddings(w.cell, tablePadding).top, body);
                     shift += target - blockTop;
                     b.y += target - blockTop;
                 }
@@ -993,6 +1023,8 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         qreal pieceTop = rowTops[0];
         while (pages && pieceTop < lastBottom - 0.01) {
             const int page = pageOf(pieceTop);
+            if (page >= MaxPages)
+                break;
             const qreal pieceBottom = qMin(lastBottom, bodyBottomOf(page));
             if (pieceBottom > pieceTop)
                 result.outlinePieces.append(QRectF(result.left, pieceTop + d->topMargin,

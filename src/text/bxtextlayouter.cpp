@@ -409,7 +409,7 @@ void BxTextLayouter::setPageGeometry(qreal pageWidth, qreal pageHeight, qreal le
 void BxTextLayouter::setColumns(int count, qreal gap)
 {
     count = qBound(1, count, 4);
-    gap = qMax(gap, 0.0);
+    gap = boundedLength(gap, MaxLength); // a gap that is no number is none
     if (count == d->columnCount && qFuzzyCompare(gap + 1, d->columnGap + 1))
         return;
     d->columnCount = count;
@@ -419,8 +419,9 @@ void BxTextLayouter::setColumns(int count, qreal gap)
 
 void BxTextLayouter::setDefaultTabStop(qreal distance)
 {
-    if (distance <= 0)
+    if (!(distance > 0))
         distance = 36;
+    distance = qMax(distance, MinTabDistance);
     if (qFuzzyCompare(distance, d->defaultTabStop))
         return;
     d->defaultTabStop = distance;

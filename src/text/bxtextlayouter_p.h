@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/bxequationrenderer.h"
 #include "text/bxtextlayouter.h"
 
 #include <QColor>
@@ -55,6 +56,21 @@ constexpr int MaxFlowColumns = 64;
 constexpr qreal AuthoredColumnSetGap = 11.338582677165356;
 constexpr int MaxKeepWithNextReruns = 3;
 constexpr int MaxTableNesting = 16;
+// No real document has more pages; a hostile length stops here instead of
+// making millions of them.
+constexpr int MaxPages = 20000;
+// The shortest distance between default tab stops: a file asking for less
+// (an ODT stop distance of a hundred-thousandth of a point) would set
+// millions of stops on every line.
+constexpr qreal MinTabDistance = 1.0;
+// The longest length a page or a cell can use: 200 inches.
+constexpr qreal MaxLength = 14400.0;
+// A length read from a file that is not a number becomes 0, one beyond the
+// bound becomes the bound.
+inline qreal boundedLength(qreal value, qreal bound)
+{
+    return value > 0 ? (value < bound ? value : bound) : 0.0;
+}
 // Phantom columns of an automatic table: real tables have a handful.
 constexpr int MaxAutofitPhantomColumns = 1024;
 
@@ -193,7 +209,7 @@ public:
 
     QList<qreal> blockTops;
     QList<qreal> lowestTopFrom;
-    QHash<QString, QImage> mathImageCache;
+    BxEquationImageCache mathImageCache;
     QList<qreal> blockLefts;
     QList<qreal> blockWidths;
     QList<qreal> footnoteSeparatorTops;
@@ -230,6 +246,9 @@ public:
     int fullPasses = 0;
     bool ignoreNotices = false; // a change the layouter made itself is being told
     QHash<QTextTable *, int> tableObjectIndex;
+    // Forgets the layouts and caches of tables the document no longer
+    // holds; true when a laid-out table was among them.
+    bool dropDestroyedTables();
     QHash<int, qreal> floatTops;
     QTextTable *selectionTable = nullptr;
     int selectionFirstRow = 0;

@@ -29,6 +29,8 @@
 
 #include <functional>
 
+#include "bxgrowth.h"
+
 using namespace brixo::Doc;
 using P = BxExtendedDocument;
 
@@ -165,6 +167,7 @@ private slots:
     void authoredTabWidths();
     void fixedPitchPlacesBaselines();
     void centredPictureLine();
+    void numberedListsLayOutInLinearTime();
     void listMarkBoxes_data();
     void listMarkBoxes();
     void wordListMarkBoxes();
@@ -1613,6 +1616,53 @@ void TestLineLayout::selectedBoldRunTakesTheSelectionColour()
     QVERIFY(inkIn(page, area, isRed) > 30);
     const auto black = [](const QColor &c) { return c.value() < 60; };
     QCOMPARE(inkIn(page, area, black), 0);
+}
+
+// Every numbered paragraph walked back over its list to find its own number
+// for the mark box: 16,000 numbered paragraphs took seconds. The pass has
+// every mark from its one walk over the lists.
+void TestLineLayout::numberedListsLayOutInLinearTime()
+{
+    BxParaFormat pf;
+    pf.numberingType = 1;
+    pf.numberingLevel = 0;
+    QTextBlockFormat format;
+    format.setProperty(P::HwpxNumberingType, 1);
+    format.setProperty(P::HwpxNumberingLevel, 0);
+    format.setProperty(P::BxParaListRaw,
+                       QStringLiteral("N|0|%1|<hh:numbering id=\"1\"><hh:paraHead level=\"1\" "
+                                      "align=\"LEFT\" useInstWidth=\"1\" textOffsetType=\"PERCENT\" "
+                                      "textOffset=\"50\" autoIndent=\"1\"/></hh:numbering>")
+                           .arg(pf.listKey()));
+    // The box of a mark is the same whichever way its text is found.
+    {
+        QTextDocument doc;
+        doc.setDocumentLayout(new BxTextLayouter(&doc));
+        QTextCursor cursor(&doc);
+        cursor.setBlockFormat(format);
+        cursor.insertText(QStringLiteral("하나"));
+        cursor.insertBlock(format);
+        cursor.insertText(QStringLiteral("둘"));
+        const QTextBlock second = doc.lastBlock();
+        QCOMPARE(listMarkText(second), QStringLiteral("2."));
+        const BxListMarkBox box = listMarkBox(second);
+        QVERIFY(box.valid);
+        QCOMPARE(listMarkBox(second, listMarkTexts(&doc).last()).width, box.width);
+    }
+    auto step = [&](int n) {
+        QTextDocument doc;
+        doc.setDocumentLayout(new BxTextLayouter(&doc));
+        QTextCursor cursor(&doc);
+        cursor.setBlockFormat(format);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                cursor.insertBlock(format);
+            cursor.insertText(QStringLiteral("항목"));
+        }
+        return BxGrowth::nanoseconds([&] { layouterOf(doc)->pageCount(); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 1000, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 }
 
 QTEST_MAIN(TestLineLayout)

@@ -15,6 +15,7 @@
 
 #include "bxcorpus.h"
 #include <QBuffer>
+#include <QHash>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -22,6 +23,9 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+
+#include <cmath>
 
 using namespace brixo::Doc;
 using P = BxExtendedDocument;
@@ -175,6 +179,35 @@ BxDocument sampleModel()
     return model;
 }
 
+// The runs without text of a block list, tables' cells included, in reading
+// order, as JSON: field begins and ends and controls are kept this way.
+void collectEmptyRuns(const std::vector<std::unique_ptr<BxBlock>> &blocks, QJsonArray &out)
+{
+    for (const auto &block : blocks) {
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Paragraph) {
+            for (const BxRun &run : static_cast<const BxParagraph &>(*block).runs) {
+                if (run.text.isEmpty())
+                    out.append(run.toJson());
+            }
+        } else if (block->type() == BxBlockType::Table) {
+            const auto &table = static_cast<const BxTable &>(*block);
+            for (const auto &row : table.cells)
+                for (const BxTableCell &cell : row)
+                    collectEmptyRuns(cell.blocks, out);
+        }
+    }
+}
+
+QJsonArray emptyRunsOf(const BxDocument &doc)
+{
+    QJsonArray out;
+    for (int i = 0; i < doc.sectionCount(); ++i)
+        collectEmptyRuns(doc.section(i)->blocks, out);
+    return out;
+}
+
 } // namespace
 
 class TestTextBridge : public QObject
@@ -190,6 +223,9 @@ private slots:
     void floatOnlyTextGainsNoParagraph();
     void mergedCellsGainNoParagraphs();
     void corpusDocumentsPaginate();
+    void runsWithoutTextSurvive();
+    void corpusFieldsAndControlsSurvive_data();
+    void corpusFieldsAndControlsSurvive();
 };
 
 void TestTextBridge::emptyModelGivesOneBlock()
@@ -497,6 +533,109 @@ void TestTextBridge::corpusDocumentsPaginate()
     }
     qInfo("%d of %d corpus documents laid out", laidOut, int(files.size()));
     QVERIFY(laidOut > 0);
+}
+
+// Field begins and ends, combo boxes and edit fields are runs without text:
+// they have no character in the text document and were dropped by the way
+// back, so any save after an edit lost them.
+void TestTextBridge::runsWithoutTextSurvive()
+{
+    BxDocument model;
+    BxSection *s = model.addSection();
+    BxParagraph *p = addParagraph(s, QString());
+    BxRun begin;
+    begin.fieldRaw = QByteArray("<hp:fieldBegin type=\"HYPERLINK\" id=\"7\"/>");
+    p->runs.append(begin);
+    BxRun word;
+    word.text = QStringLiteral("링크 글자");
+    word.charFormat.bold = true;
+    p->runs.append(word);
+    BxRun end;
+    end.fieldRaw = QByteArray("<hp:fieldEnd beginIDRef=\"7\"/>");
+    p->runs.append(end);
+    BxRun combo;
+    combo.extraXml = QByteArray("<hp:comboBox name=\"Combo1\"/>");
+    combo.charFormat.color = QColor(Qt::red);
+    p->runs.append(combo);
+    BxParagraph *only = addParagraph(s, QString());
+    BxRun edit;
+    edit.extraXml = QByteArray("<hp:edit name=\"Edit1\"/>");
+    only->runs.append(edit);
+    auto table = std::make_unique<BxTable>(1, 1);
+    auto cellText = std::make_unique<BxParagraph>();
+    BxRun x;
+    x.text = QStringLiteral("x");
+    cellText->runs.append(x);
+    cellText->runs.append(end);
+    table->cellAt(0, 0)->blocks.push_back(std::move(cellText));
+    s->addBlock(std::move(table));
+    addParagraph(s, QStringLiteral("after"));
+
+    auto doc = buildExtendedDocument(model);
+    // The carriers add no characters.
+    QCOMPARE(doc->firstBlock().text(), word.text);
+    QVERIFY(doc->firstBlock().next().text().isEmpty());
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    const auto &para = static_cast<const BxParagraph &>(*back.section(0)->blockAt(0));
+    QCOMPARE(para.runs.size(), 4);
+    QVERIFY(para.runs.at(0) == begin);
+    QVERIFY(para.runs.at(1) == word);
+    QVERIFY(para.runs.at(2) == end);
+    QVERIFY(para.runs.at(3) == combo);
+    const auto &second = static_cast<const BxParagraph &>(*back.section(0)->blockAt(1));
+    QCOMPARE(second.runs.size(), 1);
+    QVERIFY(second.runs.at(0) == edit);
+    QCOMPARE(emptyRunsOf(back), emptyRunsOf(model));
+
+    // Typing inside the word copies the carrier's format: the field is still
+    // there once, around the longer text.
+    QTextCursor typing(doc->firstBlock());
+    typing.setPosition(doc->firstBlock().position() + 1);
+    typing.insertText(QStringLiteral("X"));
+    typing.movePosition(QTextCursor::EndOfBlock);
+    typing.insertText(QStringLiteral("Y"));
+    const BxDocument edited = modelFromExtendedDocument(*doc);
+    const auto &editedPara = static_cast<const BxParagraph &>(*edited.section(0)->blockAt(0));
+    QCOMPARE(editedPara.runs.size(), 4);
+    QCOMPARE(editedPara.runs.at(1).text, QStringLiteral("링X크 글자Y"));
+    QCOMPARE(emptyRunsOf(edited), emptyRunsOf(model));
+}
+
+void TestTextBridge::corpusFieldsAndControlsSurvive_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList names = {
+        QStringLiteral("testFile_reader_writer_sample1.hwpx"),
+        QStringLiteral("testFile_tool_finder_TestFinder.hwpx"),
+        QStringLiteral("testFile_tool_textextractor_Table.hwpx"),
+        QStringLiteral("testFile_reader_writer_SimpleComboBox.hwpx"),
+        QStringLiteral("testFile_reader_writer_SimpleEdit.hwpx"),
+        QStringLiteral("testFile_reader_writer_SimpleDutmal.hwpx"),
+        QStringLiteral("testFile_reader_writer_SimpleVideo.hwpx"),
+    };
+    for (const QString &name : names) {
+        if (!dir.exists(name))
+            BX_CORPUS_MISSING("hwpx corpus files with fields and controls missing");
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+    }
+}
+
+// Real documents whose fields and controls the HWPX reader keeps as runs
+// without text: read, through the text document and back, the same runs.
+void TestTextBridge::corpusFieldsAndControlsSurvive()
+{
+    QFETCH(QString, path);
+    brixo::Hwpx::BxHwpxParser parser;
+    std::optional<BxDocument> model = parser.open(path);
+    QVERIFY(model);
+    const QJsonArray expected = emptyRunsOf(*model);
+    QVERIFY2(!expected.isEmpty(), "the document holds fields or controls");
+    auto doc = buildExtendedDocument(*model);
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    QCOMPARE(emptyRunsOf(back), expected);
+    // And again, as a tab switch rebuilds.
+    QCOMPARE(emptyRunsOf(modelFromExtendedDocument(*buildExtendedDocument(back))), expected);
 }
 
 QTEST_MAIN(TestTextBridge)

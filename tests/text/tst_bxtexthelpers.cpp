@@ -30,6 +30,7 @@ private slots:
     void pageNumbers();
     void equationSizes();
     void equationDepthAndSizeAreCapped();
+    void equationImageCacheIsBounded();
     void highlighterRanges_data();
     void highlighterRanges();
     void fontFallbacks();
@@ -323,6 +324,24 @@ void TestTextHelpers::keptXmlAttributes()
     QVERIFY(xmlElementAttribute(tag, QStringLiteral("hh:diagonal"), QStringLiteral("textOffset")).isEmpty());
     QVERIFY(!imageAttributeIs(QStringLiteral("<hc:img bright=\"-20\"/>"), QStringLiteral("bright"), QStringLiteral("0")));
     QVERIFY(imageAttributeIs(QStringLiteral("<hc:img/>"), QStringLiteral("bright"), QStringLiteral("0")));
+}
+
+// The layouter kept every formula picture it ever drew: a document of many
+// large formulas grew without end.
+void TestTextHelpers::equationImageCacheIsBounded()
+{
+    BxEquationImageCache cache;
+    const QImage first = cache.image(QStringLiteral("\\frac{a}{b}"), 18);
+    QVERIFY(!first.isNull());
+    // A second look finds the same picture.
+    QCOMPARE(cache.image(QStringLiteral("\\frac{a}{b}"), 18).cacheKey(), first.cacheKey());
+    // Long formulas at a large size: each picture is several hundred
+    // kilobytes, far more of them than the budget holds.
+    const QString body = QString(60, QLatin1Char('x'));
+    for (int i = 0; i < 300; ++i)
+        cache.image(QStringLiteral("\\frac{%1 %2}{%1}").arg(body).arg(i), 120);
+    QVERIFY(cache.kilobytes() <= BxEquationImageCache::MaxKilobytes);
+    QVERIFY(cache.count() < 300);
 }
 
 QTEST_MAIN(TestTextHelpers)

@@ -55,6 +55,10 @@ class TestTextLayout : public QObject
     Q_OBJECT
 private slots:
     void emptyDocumentHasOnePage();
+    void removedTableLeavesNoLayout();
+    void hostileLengthsEndWithBoundedPages_data();
+    void hostileLengthsEndWithBoundedPages();
+    void deeplyNestedTablesStayInTheirCells();
     void pagesStackWithoutGaps();
     void tinyPageGeometryIsClamped();
     void hugeColumnCountDoesNotStall();
@@ -99,6 +103,157 @@ void TestTextLayout::emptyDocumentHasOnePage()
     doc.floats[2].zOrder = 2;
     doc.floats[3].zOrder = 1;
     QCOMPARE(doc.floatIndicesByZOrder(), QList<int>({1, 3, 0, 2}));
+}
+
+// An edit that removes a table and adds as many paragraphs as the table had
+// leaves the block count as it was: the quick pass then took the removed
+// table's layout for a live one and read the freed table.
+void TestTextLayout::removedTableLeavesNoLayout()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 60, QStringLiteral("문단"), 20);
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    QTextTable *table = cursor.insertTable(2, 2);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            f.setBackground(Qt::red);
+            cell.setFormat(f);
+            cell.firstCursorPosition().insertText(QStringLiteral("셀"));
+        }
+    }
+    addParagraphs(doc, 60, QStringLiteral("문단"), 20);
+    auto *layouter = layouterOf(doc);
+    const int pages = layouter->pageCount();
+    const int tablePage = layouter->pageOfBlock(table->cellAt(0, 0).firstCursorPosition().block());
+    const int blocks = doc.blockCount();
+
+    QTextCursor edit(&doc);
+    edit.beginEditBlock();
+    edit.setPosition(table->firstPosition() - 1);
+    edit.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
+    edit.removeSelectedText();
+    while (doc.blockCount() < blocks)
+        edit.insertBlock();
+    edit.insertText(QStringLiteral("새 글"));
+    edit.endEditBlock();
+    QCOMPARE(doc.blockCount(), blocks);
+    QCOMPARE(layouter->pageCount(), pages);
+
+    QImage image(int(layouter->pageWidth()), int(layouter->pageHeight()), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layouter->drawPage(&painter, tablePage);
+    painter.end();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60 ? 1 : 0;
+    QCOMPARE(red, 0);
+}
+
+// Lengths from a hostile file: each case ends with a handful of pages.
+void TestTextLayout::hostileLengthsEndWithBoundedPages_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("maxPages");
+    // Three rows of a stated height: at most a page each, and their
+    // continuations; paddings of a page body above and below the text.
+    QTest::newRow("row height 1e12") << QStringLiteral("row:1e12") << 6;
+    QTest::newRow("row height 1e9") << QStringLiteral("row:1e9") << 6;
+    QTest::newRow("row height NaN") << QStringLiteral("row:nan") << 1;
+    QTest::newRow("cell padding 1e9") << QStringLiteral("pad:1e9") << 9;
+    QTest::newRow("cell padding NaN") << QStringLiteral("pad:nan") << 1;
+    // Twenty short paragraphs in two columns fill a part of one page.
+    QTest::newRow("column gap NaN") << QStringLiteral("gap:nan") << 1;
+    QTest::newRow("column gap infinite") << QStringLiteral("gap:inf") << 1;
+    QTest::newRow("tab distance 1e-5") << QStringLiteral("tab:1e-5") << 1;
+}
+
+void TestTextLayout::hostileLengthsEndWithBoundedPages()
+{
+    QFETCH(QString, what);
+    QFETCH(int, maxPages);
+    const QString kind = what.section(QLatin1Char(':'), 0, 0);
+    const QString text = what.section(QLatin1Char(':'), 1);
+    const qreal value = text == QLatin1String("nan")   ? qQNaN()
+                        : text == QLatin1String("inf") ? qInf()
+                                                       : text.toDouble();
+    BxExtendedDocument doc;
+    auto *layouter = layouterOf(doc);
+    if (kind == QLatin1String("row") || kind == QLatin1String("pad")) {
+        QTextCursor cursor(&doc);
+        QTextTable *table = cursor.insertTable(3, 1);
+        for (int r = 0; r < 3; ++r)
+            table->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("셀"));
+        if (kind == QLatin1String("row")) {
+            layouter->setTableRowHeights(table, {value, value, value});
+        } else {
+            for (int r = 0; r < 3; ++r) {
+                QTextTableCell cell = table->cellAt(r, 0);
+                QTextTableCellFormat f = cell.format().toTableCellFormat();
+                f.setTopPadding(value);
+                f.setBottomPadding(value);
+                f.setLeftPadding(value);
+                cell.setFormat(f);
+            }
+        }
+    } else if (kind == QLatin1String("gap")) {
+        addParagraphs(doc, 20, QStringLiteral("짧은 문단"));
+        layouter->setColumns(2, value);
+    } else {
+        addParagraphs(doc, 20, QString(200, QLatin1Char('\t')) + QStringLiteral("끝"));
+        layouter->setDefaultTabStop(value);
+        QVERIFY(layouter->defaultTabStop() >= 1.0);
+    }
+    const int pages = layouter->pageCount();
+    QVERIFY2(pages >= 1 && pages <= maxPages, qPrintable(QString::number(pages)));
+    // Every block stands on a page that exists.
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF r = layouter->blockBoundingRect(b);
+        QVERIFY(qIsFinite(r.top()) && qIsFinite(r.left()));
+        QVERIFY(r.top() < pages * layouter->pageHeight());
+    }
+}
+
+// Tables nested beyond the layout's depth limit were skipped: their text
+// kept no place and was drawn over the top of page 1.
+void TestTextLayout::deeplyNestedTablesStayInTheirCells()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 10, QStringLiteral("앞 문단"), 20);
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    QTextTable *outer = cursor.insertTable(1, 1);
+    cursor = outer->cellAt(0, 0).firstCursorPosition();
+    for (int depth = 1; depth < 20; ++depth) {
+        cursor.insertText(QStringLiteral("깊이 %1").arg(depth));
+        QTextTable *inner = cursor.insertTable(1, 1);
+        cursor = inner->cellAt(0, 0).firstCursorPosition();
+    }
+    cursor.insertText(QStringLiteral("가장 안"));
+    const QTextBlock deepest = cursor.block();
+    auto *layouter = layouterOf(doc);
+    layouter->pageCount();
+    const QRectF outerFirst = layouter->blockBoundingRect(outer->cellAt(0, 0).firstCursorPosition().block());
+    // Ten paragraphs of 20 pt stand before the table.
+    QVERIFY(outerFirst.top() >= 200 - 1);
+    // The paragraphs of the tables beyond the limit stand in the deepest
+    // cell that is laid out, one below the other, not at the top of page 1.
+    qreal lastTop = outerFirst.top();
+    int below = 0;
+    for (QTextBlock b = doc.findBlockByNumber(deepest.blockNumber() - 2); b.isValid(); b = b.next()) {
+        const QRectF r = layouter->blockBoundingRect(b);
+        QVERIFY2(r.top() > lastTop, qPrintable(b.text()));
+        lastTop = r.top();
+        ++below;
+        if (b == deepest)
+            break;
+    }
+    QCOMPARE(below, 3);
+    QVERIFY(layouter->blockBoundingRect(deepest).top() > outerFirst.top());
 }
 
 void TestTextLayout::pagesStackWithoutGaps()
