@@ -13,6 +13,7 @@
 #include "text/bxtableframe_p.h"
 #include "text/bxconversioncontext.h"
 #include "text/bxformatconversion.h"
+#include "text/bxobjectkeys_p.h"
 #include "text/bxtextlayouter.h"
 
 #include <QJsonArray>
@@ -178,8 +179,9 @@ void Builder::build()
     if (layouter) {
         if (const BxSection *first = m_model.section(0)) {
             const BxPageSetup &s = first->pageSetup;
+            const auto [top, bottom] = effectiveVerticalMargins(m_model, *first);
             layouter->setPageGeometry(s.effectivePageWidth(), s.effectivePageHeight(), s.margins.left,
-                                      s.margins.right, s.margins.top, s.margins.bottom);
+                                      s.margins.right, top, bottom);
             layouter->setColumns(s.columns, s.columnSpacing);
             layouter->setDefaultTabStop(s.defaultTabStop);
             layouter->setFootnoteSeparator(s.footnoteSeparatorCustom, s.footnoteSeparatorLength,
@@ -831,28 +833,22 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         emitTable(cursor, first, static_cast<const BxTable &>(block), topLevel, moved, setup, 0);
         break;
     case BxBlockType::Connector:
-    case BxBlockType::ShapeGroup:
-    case BxBlockType::Shape: {
-        // Drawing objects travel whole as their JSON.
+    case BxBlockType::ShapeGroup: {
+        // Groups and connectors travel whole as their JSON.
         QTextBlockFormat format;
         const int kind = int(block.type());
         format.setProperty(P::BxBlockKind, kind);
-        const QString json = compactJson(block.toJson());
-        format.setProperty(kind == 9 ? P::BxConnectorJson : P::BxShapeGroupJson, json);
-        if (block.type() == BxBlockType::Shape) {
-            // The geometry the editor hit-tests, moves and resizes.
-            const auto &shape = static_cast<const BxShape &>(block);
-            format.setProperty(P::BxShapeKind, int(shape.kind));
-            format.setProperty(P::BxShapeX, shape.x);
-            format.setProperty(P::BxShapeY, shape.y);
-            format.setProperty(P::BxShapeWidth, shape.width);
-            format.setProperty(P::BxShapeHeight, shape.height);
-            format.setProperty(P::BxShapeStrokeWidth, shape.strokeWidth);
-            if (shape.strokeColor.isValid())
-                format.setProperty(P::BxShapeStroke, shape.strokeColor);
-            if (shape.fillColor.isValid())
-                format.setProperty(P::BxShapeFill, shape.fillColor);
-        }
+        format.setProperty(kind == 9 ? P::BxConnectorJson : P::BxShapeGroupJson,
+                           compactJson(block.toJson()));
+        placeholder(format);
+        break;
+    }
+    case BxBlockType::Shape: {
+        // The keys the layouter, the painter and the editor use, and the
+        // whole record for what no key carries.
+        QTextBlockFormat format;
+        applyShapeToBlockFormat(format, static_cast<const BxShape &>(block));
+        format.setProperty(ShapeModelJson, compactJson(block.toJson()));
         placeholder(format);
         break;
     }

@@ -589,8 +589,117 @@ BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format)
         pf.keepLinesTogether = keep & 2;
         pf.widowControl = !(keep & 4);
     }
-    pf.bulletType = format.intProperty(P::HwpxBulletType);
-    pf.numberingType = format.intProperty(P::HwpxNumberingType);
+    if (!format.hasProperty(P::HwpxLineSpacingValue) && format.lineHeight() > 0) {
+        const qreal h = format.lineHeight();
+        switch (format.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+        case QTextBlockFormat::LineDistanceHeight:
+            pf.lineSpacingMode = 4;
+            pf.lineSpacingValue = h / 100;
+            break;
+        case QTextBlockFormat::FixedHeight:
+            pf.lineSpacingMode = 3;
+            pf.lineSpacingValue = h;
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            pf.lineSpacingMode = 5;
+            pf.lineSpacingValue = h;
+            break;
+        default:
+            break;
+        }
+    }
+    // Everything below is set in the editor or kept by the build in its own
+    // key; the keys say what the paragraph is now.
+    pf.shadingColor = format.stringProperty(P::BxParaShadingColor);
+    const QVariantList border = format.property(P::BxParaBorder).toList();
+    if (border.size() == 16) {
+        BxBorderLine *sides[4] = {&pf.borderTop, &pf.borderBottom, &pf.borderLeft, &pf.borderRight};
+        double *gaps[4] = {&pf.borderGapTop, &pf.borderGapBottom, &pf.borderGapLeft, &pf.borderGapRight};
+        for (int i = 0; i < 4; ++i) {
+            sides[i]->style = border.at(4 * i).toInt();
+            sides[i]->width = border.at(4 * i + 1).toDouble();
+            const QString colour = border.at(4 * i + 2).toString();
+            sides[i]->color = colour.isEmpty() ? QColor() : QColor::fromString(colour);
+            *gaps[i] = border.at(4 * i + 3).toDouble();
+        }
+    } else if (!format.hasProperty(P::BxParaBorder)) {
+        pf.borderTop.style = pf.borderBottom.style = pf.borderLeft.style = pf.borderRight.style = 0;
+    }
+    pf.borderNoneRaw = format.stringProperty(P::BxParaBorderNone);
+    if (format.hasProperty(P::HwpxAuthoredLineStarts)) {
+        pf.authoredLineStarts.clear();
+        for (const QVariant &v : format.property(P::HwpxAuthoredLineStarts).toList())
+            pf.authoredLineStarts.append(v.toInt());
+    }
+    if (format.hasProperty(P::BxAuthoredTabWidths)) {
+        pf.authoredTabWidths.clear();
+        pf.authoredTabTypes.clear();
+        pf.authoredTabLeaders.clear();
+        for (const QVariant &v : format.property(P::BxAuthoredTabWidths).toList())
+            pf.authoredTabWidths.append(v.toDouble());
+        for (const QVariant &v : format.property(P::BxAuthoredTabTypes).toList())
+            pf.authoredTabTypes.append(v.toInt());
+        for (const QVariant &v : format.property(P::BxAuthoredTabLeaders).toList())
+            pf.authoredTabLeaders.append(v.toInt());
+    }
+    if (format.hasProperty(P::HwpxAuthoredLineHeights)) {
+        pf.authoredLineHeights.clear();
+        for (const QVariant &v : format.property(P::HwpxAuthoredLineHeights).toList())
+            pf.authoredLineHeights.append(v.toDouble());
+    }
+    if (format.hasProperty(P::HwpxAuthoredTextLength))
+        pf.authoredTextLength = format.intProperty(P::HwpxAuthoredTextLength);
+    pf.numberingStart = format.hasProperty(P::BxParaNumberingStart)
+                            ? format.intProperty(P::BxParaNumberingStart) : 1;
+    pf.autoSpaceEAsianEng = format.boolProperty(P::BxParaAutoSpaceEng);
+    pf.autoSpaceEAsianNum = format.boolProperty(P::BxParaAutoSpaceNum);
+    pf.tabStops.clear();
+    if (format.hasProperty(P::BxParaTabStops)) {
+        for (const QJsonValue &stop : QJsonDocument::fromJson(format.stringProperty(P::BxParaTabStops).toUtf8()).array())
+            pf.tabStops.append(BxTabStop::fromJson(stop.toObject()));
+    }
+    if (format.hasProperty(P::BxPageHidingRaw))
+        pf.pageHidingRaw = format.stringProperty(P::BxPageHidingRaw);
+    if (format.hasProperty(P::BxPageNumRestartRaw))
+        pf.pageNumberRestartRaw = format.stringProperty(P::BxPageNumRestartRaw);
+    if (format.hasProperty(P::BxParaShapeRaw))
+        pf.paraShapeRaw = format.stringProperty(P::BxParaShapeRaw);
+    pf.listDefRaw = format.stringProperty(P::BxParaListRaw);
+    pf.outlineNumbered = format.boolProperty(P::BxOutlineNumbered);
+    if (format.hasProperty(P::BxAuthoredLinePitch))
+        pf.authoredLinePitch = format.doubleProperty(P::BxAuthoredLinePitch);
+    if (format.hasProperty(P::BxAuthoredLineGap))
+        pf.authoredLineGap = format.doubleProperty(P::BxAuthoredLineGap);
+    if (format.hasProperty(P::BxAuthoredBaseline))
+        pf.authoredBaseline = format.doubleProperty(P::BxAuthoredBaseline);
+    const int bullet = format.intProperty(P::HwpxBulletType);
+    if (bullet >= 0 && bullet <= 6)
+        pf.bulletType = bullet;
+    pf.bulletCustomChar = format.stringProperty(P::HwpxBulletCustomChar);
+    pf.bulletCheckedChar = format.stringProperty(P::HwpxBulletCheckedChar);
+    pf.listSuffix = format.stringProperty(P::BxWordListSuffix);
+    pf.wordWrap = format.hasProperty(P::BxWordWrap) ? format.intProperty(P::BxWordWrap) : -1;
+    pf.bulletChecked = format.boolProperty(P::HwpxBulletChecked);
+    if (format.hasProperty(P::BxDropCap)) {
+        const int drop = format.intProperty(P::BxDropCap);
+        if (drop >= 0 && drop <= 2)
+            pf.dropCap = drop;
+        if (format.intProperty(P::BxDropCapLines) > 1)
+            pf.dropCapLines = format.intProperty(P::BxDropCapLines);
+    } else {
+        pf.dropCap = 0;
+    }
+    if (format.hasProperty(P::BxBulletImage)) {
+        pf.bulletImageData = format.property(P::BxBulletImage).toByteArray();
+        pf.bulletImageMimeType = format.stringProperty(P::BxBulletImageMime);
+    } else {
+        pf.bulletImageData.clear();
+        pf.bulletImageMimeType.clear();
+    }
+    const int numbering = format.intProperty(P::HwpxNumberingType);
+    if (numbering >= 0 && numbering <= 10)
+        pf.numberingType = numbering;
     pf.numberingLevel = format.intProperty(P::HwpxNumberingLevel);
     return pf;
 }

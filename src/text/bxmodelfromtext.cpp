@@ -7,11 +7,13 @@
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "text/bxbridgekeys_p.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxformatconversion.h"
+#include "text/bxobjectkeys_p.h"
 #include "text/bxtableframe_p.h"
 #include "text/bxtextlayouter.h"
 
@@ -238,7 +240,27 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         out.push_back(std::move(rule));
         return;
     }
-    case 7:
+    case 7: {
+        // The record as built, with what the keys say over it: the editor
+        // moves, sizes and colours shapes through the keys.
+        std::unique_ptr<BxBlock> built = BxBlock::fromJson(parseJsonObject(format.stringProperty(ShapeModelJson)));
+        std::unique_ptr<BxShape> shape;
+        if (built && built->type() == BxBlockType::Shape)
+            shape.reset(static_cast<BxShape *>(built.release()));
+        else if (format.hasProperty(P::BxShapeGroupJson) && !format.hasProperty(P::BxShapeKind))
+            shape.reset(); // an older text document: the whole shape as JSON
+        else
+            shape = std::make_unique<BxShape>();
+        if (!shape) {
+            std::unique_ptr<BxBlock> old = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxShapeGroupJson)));
+            if (old)
+                out.push_back(std::move(old));
+            return;
+        }
+        applyShapeKeys(format, *shape);
+        out.push_back(std::move(shape));
+        return;
+    }
     case 8: {
         std::unique_ptr<BxBlock> shape = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxShapeGroupJson)));
         if (shape)

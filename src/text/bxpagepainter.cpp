@@ -9,6 +9,7 @@
 #include "text/bxparaborder_p.h"
 #include "text/bxparagraphlines_p.h"
 #include "text/bxscriptruns_p.h"
+#include "text/bxshapepainter_p.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontMetricsF>
@@ -127,6 +128,18 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     if (!shading.isEmpty() && QColor::isValidColorName(shading))
         painter->fillRect(box, QColor::fromString(shading));
 
+    if (kind == 7) {
+        paintShape(painter, format, origin,
+                   {pageHeight, topMargin, leftMargin, pageWidth, contentWidth, bodyHeight()});
+    } else if (kind == 8) {
+        drawObjectPlaceholder(painter, QRectF(origin.x(), origin.y(), contentWidth, qMax(box.height(), 12.0)),
+                              QColor(168, 139, 200), QStringLiteral("Group"));
+    } else if (kind == 9) {
+        painter->save();
+        painter->setPen(QPen(QColor(127, 127, 127), 1.5, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->drawLine(origin, QPointF(origin.x() + contentWidth, origin.y() + qMax(box.height(), 8.0)));
+        painter->restore();
+    }
     if (kind == 5) {
         const qreal thickness = format.hasProperty(P::BxHRuleThickness)
                                     ? format.doubleProperty(P::BxHRuleThickness) : 0.5;

@@ -1,0 +1,317 @@
+#include "text/bxobjectkeys_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxshape.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxformatconversion.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextFormat>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+QString number(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// An HWPX offset: a whole number of HWPUNIT, toward zero, in points.
+double offsetPoints(const QString &text)
+{
+    const double v = text.toDouble();
+    if (!(v > -2147483648.0 && v < 2147483648.0))
+        return 0.0;
+    return int(v) / 100.0;
+}
+
+bool isFloatingInFrontOrBehind(const QHash<QString, QString> &pos, const QString &wrap)
+{
+    return pos.value(QStringLiteral("treatAsChar")) == QLatin1String("0")
+           && (wrap == QLatin1String("IN_FRONT_OF_TEXT") || wrap == QLatin1String("BEHIND_TEXT"))
+           && pos.value(QStringLiteral("vertAlign"), QStringLiteral("TOP")) == QLatin1String("TOP")
+           && pos.value(QStringLiteral("horzAlign"), QStringLiteral("LEFT")) == QLatin1String("LEFT");
+}
+
+QString pointsText(const QList<QPointF> &points)
+{
+    QStringList items;
+    for (const QPointF &p : points)
+        items.append(QStringLiteral("%1,%2").arg(number(p.x()), number(p.y())));
+    return items.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+QHash<QString, QString> parseRawAttributes(const QString &text)
+{
+    QHash<QString, QString> result;
+    for (const QString &item : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        result.insert(item.left(eq), item.mid(eq + 1));
+    }
+    return result;
+}
+
+QString objectAnchorJson(const BxBlock &block)
+{
+    if (!block.anchorParaFormat && !block.anchorMarkFormat && block.anchorGroup == 0
+        && block.anchorRunsBefore.isEmpty() && block.anchorRunsAfter.isEmpty()
+        && !block.anchorLeadFormat)
+        return {};
+    QJsonObject json;
+    if (block.anchorParaFormat)
+        json.insert(QStringLiteral("pf"), block.anchorParaFormat->toJson());
+    if (block.anchorMarkFormat)
+        json.insert(QStringLiteral("mf"), block.anchorMarkFormat->toJson());
+    if (block.anchorGroup != 0)
+        json.insert(QStringLiteral("g"), block.anchorGroup);
+    auto runs = [](const QList<BxRun> &list) {
+        QJsonArray array;
+        for (const BxRun &run : list)
+            array.append(run.toJson());
+        return array;
+    };
+    if (!block.anchorRunsBefore.isEmpty())
+        json.insert(QStringLiteral("rb"), runs(block.anchorRunsBefore));
+    if (!block.anchorRunsAfter.isEmpty())
+        json.insert(QStringLiteral("ra"), runs(block.anchorRunsAfter));
+    if (block.anchorLeadFormat)
+        json.insert(QStringLiteral("lf"), block.anchorLeadFormat->toJson());
+    return compactJson(json);
+}
+
+void objectAnchorFromJson(const QString &text, BxBlock &block)
+{
+    if (text.isEmpty())
+        return;
+    const QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (json.contains(QLatin1String("pf")))
+        block.anchorParaFormat = BxParaFormat::fromJson(json.value(QLatin1String("pf")).toObject());
+    if (json.contains(QLatin1String("mf")))
+        block.anchorMarkFormat = BxCharFormat::fromJson(json.value(QLatin1String("mf")).toObject());
+    block.anchorGroup = json.value(QLatin1String("g")).toInt();
+    auto runs = [](const QJsonValue &value) {
+        QList<BxRun> list;
+        for (const QJsonValue &run : value.toArray())
+            list.append(BxRun::fromJson(run.toObject()));
+        return list;
+    };
+    block.anchorRunsBefore = runs(json.value(QLatin1String("rb")));
+    block.anchorRunsAfter = runs(json.value(QLatin1String("ra")));
+    block.anchorLeadFormat.reset();
+    if (json.contains(QLatin1String("lf")))
+        block.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("lf")).toObject());
+}
+
+void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
+{
+    format.setProperty(P::BxBlockKind, 7);
+    format.setProperty(P::BxShapeKind, int(shape.kind));
+    format.setProperty(P::BxShapeX, shape.x);
+    format.setProperty(P::BxShapeY, shape.y);
+    const QHash<QString, QString> pos = parseRawAttributes(shape.posRaw);
+    const QString wrap = parseRawAttributes(shape.placementRaw).value(QStringLiteral("textWrap"));
+    if (shape.boxId > 0 && isFloatingInFrontOrBehind(pos, wrap)) {
+        format.setProperty(P::BxBoxPicturePlace,
+                           QStringLiteral("%1|%2|%3|%4")
+                               .arg(pos.value(QStringLiteral("vertRelTo")),
+                                    pos.value(QStringLiteral("horzRelTo")),
+                                    number(offsetPoints(pos.value(QStringLiteral("vertOffset")))),
+                                    number(offsetPoints(pos.value(QStringLiteral("horzOffset"))))));
+    }
+    if (shape.anchorParaFormat && shape.anchorParaFormat->authoredLinePitch > 0) {
+        const QString t = pos.value(QStringLiteral("treatAsChar"));
+        if (t == QLatin1String("1")
+            || (t == QLatin1String("0")
+                && (wrap == QLatin1String("IN_FRONT_OF_TEXT") || wrap == QLatin1String("BEHIND_TEXT")))) {
+            const BxParaFormat &anchor = *shape.anchorParaFormat;
+            format.setProperty(QTextFormat::LineHeight, anchor.authoredLinePitch);
+            format.setProperty(QTextFormat::LineHeightType, 2);
+            format.setProperty(P::BxAuthoredLinePitch, anchor.authoredLinePitch);
+            if (anchor.authoredLineGap > 0)
+                format.setProperty(P::BxAuthoredLineGap, anchor.authoredLineGap);
+            QVariantList starts;
+            for (int start : anchor.authoredLineStarts)
+                starts.append(start);
+            if (starts.isEmpty())
+                starts.append(0);
+            format.setProperty(P::HwpxAuthoredLineStarts, starts);
+        }
+    }
+    format.setProperty(P::BxShapeWidth, shape.width);
+    format.setProperty(P::BxShapeHeight, shape.height);
+    if (shape.fillColor.isValid())
+        format.setProperty(P::BxShapeFill, shape.fillColor);
+    if (shape.strokeColor.isValid())
+        format.setProperty(P::BxShapeStroke, shape.strokeColor);
+    format.setProperty(P::BxShapeStrokeWidth, shape.strokeWidth);
+    if (!shape.strokeStyle.isEmpty())
+        format.setProperty(P::BxShapeStrokeStyle, shape.strokeStyle);
+    if (shape.zOrder != 0)
+        format.setProperty(P::BxShapeZOrder, shape.zOrder);
+    const QList<QPointF> &points = shape.kind == BxShapeKind::Curve ? shape.curveControlPoints
+                                                                    : shape.points;
+    if (!points.isEmpty())
+        format.setProperty(P::BxShapePoints, pointsText(points));
+    if (shape.kind == BxShapeKind::Arc)
+        format.setProperty(P::BxShapeArcAngles, QStringLiteral("%1;%2").arg(number(shape.arcStartAngle),
+                                                                            number(shape.arcSweepAngle)));
+    if (!shape.altText.isEmpty())
+        format.setProperty(P::BxShapeAltText, shape.altText);
+    const QString anchor = objectAnchorJson(shape);
+    if (!anchor.isEmpty())
+        format.setProperty(P::BxObjectAnchor, anchor);
+    if (!shape.placementRaw.isEmpty() || !shape.posRaw.isEmpty() || !shape.outMarginRaw.isEmpty()
+        || !shape.drawTextRaw.isEmpty() || shape.boxId >= 1) {
+        QJsonObject placement;
+        if (!shape.placementRaw.isEmpty())
+            placement.insert(QStringLiteral("placement"), shape.placementRaw);
+        if (!shape.posRaw.isEmpty())
+            placement.insert(QStringLiteral("pos"), shape.posRaw);
+        if (!shape.outMarginRaw.isEmpty())
+            placement.insert(QStringLiteral("outMargin"), shape.outMarginRaw);
+        if (!shape.drawTextRaw.isEmpty())
+            placement.insert(QStringLiteral("drawText"), shape.drawTextRaw);
+        if (shape.boxId > 0)
+            placement.insert(QStringLiteral("box"), shape.boxId);
+        format.setProperty(P::BxShapePlacement, compactJson(placement));
+    }
+    if (!shape.textBlocks.empty()) {
+        QJsonArray text;
+        for (const auto &paragraph : shape.textBlocks) {
+            if (paragraph)
+                text.append(paragraph->toJson());
+        }
+        format.setProperty(P::BxShapeTextJson, compactJson(text));
+    }
+    if (!shape.equationSource.isEmpty())
+        format.setProperty(P::BxShapeEquation, shape.equationSource);
+    if (!shape.textArtText.isEmpty())
+        format.setProperty(P::BxShapeTextArt, shape.textArtText);
+    if (!shape.oleMimeType.isEmpty())
+        format.setProperty(P::BxShapeOleMime, shape.oleMimeType);
+    if (!shape.oleData.isEmpty())
+        format.setProperty(P::BxShapeOleData, shape.oleData);
+    if (!shape.shapeObjectType.isEmpty())
+        format.setProperty(P::BxShapeObjectType, shape.shapeObjectType);
+    if (!shape.shapeObjectData.isEmpty())
+        format.setProperty(P::BxShapeObjectData, shape.shapeObjectData);
+}
+
+std::unique_ptr<BxShape> shapeFromBlockFormat(const QTextFormat &format)
+{
+    auto shape = std::make_unique<BxShape>();
+    applyShapeKeys(format, *shape);
+    return shape;
+}
+
+void applyShapeKeys(const QTextFormat &format, BxShape &target)
+{
+    BxShape *shape = &target;
+    if (format.hasProperty(P::BxShapeKind))
+        shape->kind = BxShapeKind(qBound(0, format.intProperty(P::BxShapeKind), 9));
+    if (format.hasProperty(P::BxShapeX))
+        shape->x = format.doubleProperty(P::BxShapeX);
+    if (format.hasProperty(P::BxShapeY))
+        shape->y = format.doubleProperty(P::BxShapeY);
+    if (format.hasProperty(P::BxShapeWidth))
+        shape->width = format.doubleProperty(P::BxShapeWidth);
+    if (format.hasProperty(P::BxShapeHeight))
+        shape->height = format.doubleProperty(P::BxShapeHeight);
+    if (format.hasProperty(P::BxShapeFill))
+        shape->fillColor = format.property(P::BxShapeFill).value<QColor>();
+    if (format.hasProperty(P::BxShapeStroke))
+        shape->strokeColor = format.property(P::BxShapeStroke).value<QColor>();
+    if (format.hasProperty(P::BxShapeStrokeWidth))
+        shape->strokeWidth = format.doubleProperty(P::BxShapeStrokeWidth);
+    if (format.hasProperty(P::BxShapeStrokeStyle))
+        shape->strokeStyle = format.stringProperty(P::BxShapeStrokeStyle);
+    if (format.hasProperty(P::BxShapeZOrder))
+        shape->zOrder = format.intProperty(P::BxShapeZOrder);
+    if (format.hasProperty(P::BxShapeAltText))
+        shape->altText = format.stringProperty(P::BxShapeAltText);
+    objectAnchorFromJson(format.stringProperty(P::BxObjectAnchor), *shape);
+    if (format.hasProperty(P::BxShapePlacement)) {
+        const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();
+        shape->placementRaw = placement.value(QLatin1String("placement")).toString();
+        shape->posRaw = placement.value(QLatin1String("pos")).toString();
+        shape->outMarginRaw = placement.value(QLatin1String("outMargin")).toString();
+        shape->drawTextRaw = placement.value(QLatin1String("drawText")).toString();
+        shape->boxId = placement.value(QLatin1String("box")).toInt();
+    }
+    if (format.hasProperty(P::BxShapeTextJson)) {
+        shape->textBlocks.clear();
+        const QJsonArray text = QJsonDocument::fromJson(format.stringProperty(P::BxShapeTextJson).toUtf8()).array();
+        for (const QJsonValue &value : text) {
+            std::unique_ptr<BxParagraph> paragraph = BxParagraph::fromJson(value.toObject());
+            if (paragraph)
+                shape->textBlocks.push_back(std::move(paragraph));
+        }
+    }
+    if (format.hasProperty(P::BxShapePoints)) {
+        QList<QPointF> &points = shape->kind == BxShapeKind::Curve ? shape->curveControlPoints
+                                                                  : shape->points;
+        points.clear();
+        for (const QString &item : format.stringProperty(P::BxShapePoints).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList parts = item.split(QLatin1Char(','));
+            if (parts.size() == 2)
+                points.append(QPointF(parts.at(0).toDouble(), parts.at(1).toDouble()));
+        }
+    }
+    if (format.hasProperty(P::BxShapeArcAngles)) {
+        const QStringList parts = format.stringProperty(P::BxShapeArcAngles).split(QLatin1Char(';'));
+        if (parts.size() == 2) {
+            shape->arcStartAngle = parts.at(0).toDouble();
+            shape->arcSweepAngle = parts.at(1).toDouble();
+        }
+    }
+    if (format.hasProperty(P::BxShapeEquation))
+        shape->equationSource = format.stringProperty(P::BxShapeEquation);
+    if (format.hasProperty(P::BxShapeTextArt))
+        shape->textArtText = format.stringProperty(P::BxShapeTextArt);
+    if (format.hasProperty(P::BxShapeOleMime))
+        shape->oleMimeType = format.stringProperty(P::BxShapeOleMime);
+    if (format.hasProperty(P::BxShapeOleData))
+        shape->oleData = format.property(P::BxShapeOleData).toByteArray();
+    if (format.hasProperty(P::BxShapeObjectType))
+        shape->shapeObjectType = format.stringProperty(P::BxShapeObjectType);
+    if (format.hasProperty(P::BxShapeObjectData))
+        shape->shapeObjectData = format.property(P::BxShapeObjectData).toByteArray();
+}
+
+std::pair<double, double> effectiveVerticalMargins(const BxDocument &document, const BxSection &section)
+{
+    const BxPageSetup &setup = section.pageSetup;
+    const int source = int(document.sourceFormat());
+    if (source != int(BxFileFormat::Hwpx) && source != int(BxFileFormat::Hwp))
+        return {setup.margins.top, setup.margins.bottom};
+    // The header area of an HWPX page is as tall as the header's own lines
+    // need, and at least the header distance.
+    double sum = 0;
+    double last = 0;
+    for (const auto &block : section.header) {
+        if (!block || block->type() != BxBlockType::Paragraph)
+            continue;
+        const BxParaFormat &pf = static_cast<const BxParagraph &>(*block).paraFormat;
+        if (pf.authoredLineHeights.isEmpty())
+            continue;
+        sum += pf.authoredLineHeights.size() * pf.authoredLineGap + pf.spaceBefore + pf.spaceAfter;
+        for (double height : pf.authoredLineHeights)
+            sum += height;
+        last = pf.authoredLineGap + pf.spaceAfter;
+    }
+    const double header = setup.margins.header > 0 ? setup.margins.header : 0.0;
+    return {setup.margins.top + qMax(sum - last, header),
+            setup.margins.bottom + qMax(setup.margins.footer, 0.0)};
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,35 @@
+#pragma once
+
+// Drawing objects and anchoring data between the model and the text
+// document: the shape paragraph keys, the object-anchor text and the kept
+// raw attribute texts of HWPX objects.
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+class QTextFormat;
+
+namespace brixo::Doc {
+
+class BxBlock;
+class BxShape;
+
+// "name=value" items joined by "|": a later item wins; items without a name
+// or without "=" are skipped.
+QHash<QString, QString> parseRawAttributes(const QString &text);
+
+// The compact JSON of a block's anchor fields, or empty when it has none.
+QString objectAnchorJson(const BxBlock &block);
+// Reads that JSON into the block's anchor fields; an empty text changes
+// nothing.
+void objectAnchorFromJson(const QString &text, BxBlock &block);
+
+// The keys of a shape paragraph (block kind 7), and the shape from them.
+void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape);
+std::unique_ptr<BxShape> shapeFromBlockFormat(const QTextFormat &format);
+// The same keys read over a shape that already holds the rest of its record.
+void applyShapeKeys(const QTextFormat &format, BxShape &shape);
+
+} // namespace brixo::Doc

@@ -1,0 +1,153 @@
+#include "text/bxshapepainter_p.h"
+
+#include "text/bxextendeddocument.h"
+#include "text/bxobjectkeys_p.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <QPainter>
+#include <QTextFormat>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+QColor validColor(const QTextFormat &format, int property)
+{
+    if (!format.hasProperty(property))
+        return {};
+    const QVariant value = format.property(property);
+    if (value.canConvert<QColor>())
+        return value.value<QColor>();
+    return {};
+}
+
+} // namespace
+
+QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShapePage &page)
+{
+    QRectF rect(p.x() + format.doubleProperty(P::BxShapeX), p.y() + format.doubleProperty(P::BxShapeY),
+                qMax(format.doubleProperty(P::BxShapeWidth), 1.0),
+                qMax(format.doubleProperty(P::BxShapeHeight), 1.0));
+    // A text box placed against the page or the paper: its place there.
+    const QStringList place = format.stringProperty(P::BxBoxPicturePlace).split(QLatin1Char('|'));
+    if (place.size() == 4 && page.pageHeight > 1) {
+        const int k = int((p.y() - page.topMargin) / page.pageHeight + 1e-9);
+        qreal y = place.at(2).toDouble() + k * page.pageHeight;
+        if (place.at(0) == QLatin1String("PAGE"))
+            y += page.topMargin;
+        const qreal x = place.at(1) == QLatin1String("PAPER") ? place.at(3).toDouble()
+                                                               : place.at(3).toDouble() + page.leftMargin;
+        if (place.at(0) != QLatin1String("PARA"))
+            rect = QRectF(x, y, rect.width(), rect.height());
+        return rect;
+    }
+    // A shape that floats stands where its kept position puts it: against
+    // the paper, the page body or its paragraph, with its own offset inside
+    // its group added.
+    const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();
+    const QHash<QString, QString> pos = parseRawAttributes(placement.value(QLatin1String("pos")).toString());
+    if (pos.value(QStringLiteral("treatAsChar")) != QLatin1String("0") || page.pageHeight <= 1)
+        return rect;
+    auto offset = [&pos](const char *name) {
+        const double v = pos.value(QLatin1String(name)).toDouble();
+        return v > -2147483648.0 && v < 2147483648.0 ? int(v) / 100.0 : 0.0;
+    };
+    const int k = qMax(0, int((p.y() - page.topMargin) / page.pageHeight + 1e-9));
+    const QString vertRel = pos.value(QStringLiteral("vertRelTo"));
+    const QString horzRel = pos.value(QStringLiteral("horzRelTo"));
+    const QString vertAlign = pos.value(QStringLiteral("vertAlign"), QStringLiteral("TOP"));
+    const QString horzAlign = pos.value(QStringLiteral("horzAlign"), QStringLiteral("LEFT"));
+    qreal top = p.y();
+    qreal span = 0;
+    if (vertRel == QLatin1String("PAPER")) {
+        top = k * page.pageHeight;
+        span = page.pageHeight;
+    } else if (vertRel == QLatin1String("PAGE")) {
+        top = k * page.pageHeight + page.topMargin;
+        span = page.bodyHeight;
+    }
+    qreal y = top + offset("vertOffset");
+    if (span > 0 && vertAlign == QLatin1String("CENTER"))
+        y = top + (span - rect.height()) / 2 + offset("vertOffset");
+    else if (span > 0 && vertAlign == QLatin1String("BOTTOM"))
+        y = top + span - rect.height() - offset("vertOffset");
+    const bool paper = horzRel == QLatin1String("PAPER");
+    const qreal left = paper ? 0.0 : page.leftMargin;
+    const qreal width = paper ? page.pageWidth : page.contentWidth;
+    qreal x = left + offset("horzOffset");
+    if (width > 0 && horzAlign == QLatin1String("CENTER"))
+        x = left + (width - rect.width()) / 2 + offset("horzOffset");
+    else if (width > 0 && horzAlign == QLatin1String("RIGHT"))
+        x = left + width - rect.width() - offset("horzOffset");
+    return QRectF(x + format.doubleProperty(P::BxShapeX), y + format.doubleProperty(P::BxShapeY),
+                  rect.width(), rect.height());
+}
+
+void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF &p,
+                const BxShapePage &page)
+{
+    const QRectF rect = shapeRect(format, p, page);
+    const QColor fill = validColor(format, P::BxShapeFill);
+    const QColor stroke = validColor(format, P::BxShapeStroke);
+    const qreal strokeWidth = format.doubleProperty(P::BxShapeStrokeWidth);
+    const bool stroked = stroke.isValid() && strokeWidth > 0
+                         && format.stringProperty(P::BxShapeStrokeStyle) != QLatin1String("NONE");
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    if (stroked)
+        painter->setPen(QPen(stroke, strokeWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    else
+        painter->setPen(Qt::NoPen);
+    switch (format.intProperty(P::BxShapeKind)) {
+    case 1: // ellipse
+    case 4: // arc
+    case 5: // curve
+        painter->drawEllipse(rect);
+        break;
+    case 2: // line
+        if (stroke.isValid() && strokeWidth > 0)
+            painter->drawLine(rect.topLeft(), rect.bottomRight());
+        break;
+    case 7:
+        drawObjectPlaceholder(painter, rect, QColor(107, 91, 149), QStringLiteral("수식"));
+        break;
+    case 8:
+        drawObjectPlaceholder(painter, rect, QColor(139, 125, 107), QStringLiteral("OLE"));
+        break;
+    case 9:
+        drawObjectPlaceholder(painter, rect, QColor(244, 151, 44), QStringLiteral("Object"));
+        break;
+    default: // rectangle, polygon, text art and anything else
+        painter->drawRect(rect);
+        break;
+    }
+    painter->restore();
+}
+
+void drawObjectPlaceholder(QPainter *painter, const QRectF &rect, const QColor &color,
+                           const QString &label)
+{
+    painter->save();
+    QColor translucent = color;
+    translucent.setAlpha(176);
+    painter->fillRect(rect, translucent);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(color.darker(120), 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawRect(rect);
+    if (rect.height() > 20 && rect.width() > 40) {
+        QFont font = painter->font();
+        const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
+        font.setPointSizeF(qMax(size - 2, 8.0));
+        painter->setFont(font);
+        painter->setPen(color.darker(180));
+        painter->drawText(rect.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, label);
+    }
+    painter->restore();
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,175 @@
+// The first page as painted here against the authoring program's own
+// picture of it, kept in every HWPX file.
+
+#include "doc/bxdocument.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "package/bxzip.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxtextlayouter.h"
+
+#include "bxcorpus.h"
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+
+using namespace brixo::Doc;
+
+namespace {
+
+// Darkness (0 white, 1 black) of a picture averaged over a grid of cells.
+QList<double> darknessGrid(const QImage &picture, int columns, int rows)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_ARGB32);
+    QList<double> sums(columns * rows, 0.0);
+    QList<int> counts(columns * rows, 0);
+    for (int y = 0; y < grey.height(); ++y) {
+        const int row = qMin(y * rows / grey.height(), rows - 1);
+        const QRgb *line = reinterpret_cast<const QRgb *>(grey.constScanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int column = qMin(x * columns / grey.width(), columns - 1);
+            // Transparent parts of a preview are paper.
+            const double alpha = qAlpha(line[x]) / 255.0;
+            const double grayLevel = qGray(line[x]) / 255.0 * alpha + (1.0 - alpha);
+            sums[row * columns + column] += 1.0 - grayLevel;
+            ++counts[row * columns + column];
+        }
+    }
+    for (int i = 0; i < sums.size(); ++i)
+        sums[i] = counts.at(i) ? sums.at(i) / counts.at(i) : 0.0;
+    return sums;
+}
+
+double spread(const QList<double> &values)
+{
+    double mean = 0;
+    for (double v : values)
+        mean += v;
+    mean /= qMax<qsizetype>(values.size(), 1);
+    double sum = 0;
+    for (double v : values)
+        sum += (v - mean) * (v - mean);
+    return std::sqrt(sum / qMax<qsizetype>(values.size(), 1));
+}
+
+// Pearson's correlation of two equally long lists; 0 when either is flat.
+double correlation(const QList<double> &a, const QList<double> &b)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    double ma = 0;
+    double mb = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        ma += a.at(i);
+        mb += b.at(i);
+    }
+    ma /= qMax<qsizetype>(n, 1);
+    mb /= qMax<qsizetype>(n, 1);
+    double sab = 0;
+    double saa = 0;
+    double sbb = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        sab += (a.at(i) - ma) * (b.at(i) - mb);
+        saa += (a.at(i) - ma) * (a.at(i) - ma);
+        sbb += (b.at(i) - mb) * (b.at(i) - mb);
+    }
+    if (saa <= 1e-12 || sbb <= 1e-12)
+        return 0.0;
+    return sab / std::sqrt(saa * sbb);
+}
+
+} // namespace
+
+class TestPageFidelity : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstPagesMatchTheAuthoringProgram();
+};
+
+// Every HWPX file holds its authoring program's picture of its first page.
+// Our first page, painted at the size of that picture, must show the same
+// distribution of ink: both are averaged over a grid 24 cells wide and the
+// darkness of the cells correlated. A file that cannot reach the mark names
+// its reason here.
+void TestPageFidelity::firstPagesMatchTheAuthoringProgram()
+{
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        BX_CORPUS_MISSING("no hwpx corpus");
+    constexpr double Target = 0.8;
+    constexpr int GridColumns = 24;
+    // What the painter does not draw the way the authoring program does.
+    const QHash<QString, QString> reasons = {
+    };
+    QStringList table;
+    QStringList failures;
+    double total = 0;
+    int compared = 0;
+    int reached = 0;
+    int blankPages = 0;
+    for (const QString &name : files) {
+        QHash<QString, QByteArray> entries;
+        QVERIFY(brixo::Doc::extractZipToMemory(dir.filePath(name), &entries));
+        QImage preview;
+        for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+            if (it.key().startsWith(QLatin1String("Preview/PrvImage")))
+                preview.loadFromData(it.value());
+        }
+        if (preview.isNull() || preview.width() < GridColumns)
+            continue;
+        const int rows = qMax(1, qRound(double(GridColumns) * preview.height() / preview.width()));
+        const QList<double> expected = darknessGrid(preview, GridColumns, rows);
+        if (spread(expected) < 1e-3)
+            continue; // the program's picture shows an empty page
+
+        brixo::Hwpx::BxHwpxParser parser;
+        std::optional<BxDocument> model = parser.open(dir.filePath(name));
+        QVERIFY2(model, qPrintable(name));
+        auto doc = buildExtendedDocument(*model);
+        auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+        QImage page(preview.size(), QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.scale(preview.width() / layouter->pageWidth(),
+                          preview.height() / layouter->pageHeight());
+            layouter->drawPage(&painter, 0);
+        }
+        // BX_FIDELITY_DUMP_DIR keeps both pictures for a look by eye.
+        const QString dumpDir = qEnvironmentVariable("BX_FIDELITY_DUMP_DIR");
+        if (!dumpDir.isEmpty()) {
+            preview.save(QDir(dumpDir).filePath(name + QStringLiteral("-preview.png")));
+            page.save(QDir(dumpDir).filePath(name + QStringLiteral("-page.png")));
+        }
+        const QList<double> actual = darknessGrid(page, GridColumns, rows);
+        const bool blank = spread(actual) < 1e-3;
+        const double r = correlation(expected, actual);
+        total += r;
+        ++compared;
+        reached += r >= Target ? 1 : 0;
+        blankPages += blank ? 1 : 0;
+        table.append(QStringLiteral("%1 %2%3").arg(r, 6, 'f', 3).arg(name,
+                                                                     blank ? QStringLiteral("  (blank)") : QString()));
+        if (r < Target && !reasons.contains(name))
+            failures.append(name);
+    }
+    if (compared == 0)
+        BX_CORPUS_MISSING("no hwpx file with a preview picture");
+    for (const QString &line : std::as_const(table))
+        qInfo().noquote() << line;
+    qInfo().noquote() << QStringLiteral("mean %1 over %2 files, %3 at %4 or more, %5 blank first pages")
+                             .arg(total / compared, 0, 'f', 3)
+                             .arg(compared)
+                             .arg(reached)
+                             .arg(Target)
+                             .arg(blankPages);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1String(", "))));
+}
+
+QTEST_MAIN(TestPageFidelity)
+#include "tst_bxpagefidelity.moc"
