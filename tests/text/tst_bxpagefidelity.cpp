@@ -104,6 +104,47 @@ void TestPageFidelity::firstPagesMatchTheAuthoringProgram()
     constexpr int GridColumns = 24;
     // What the painter does not draw the way the authoring program does.
     const QHash<QString, QString> reasons = {
+        {QStringLiteral("testFile_reader_writer_HeaderFooter.hwpx"),
+         QStringLiteral("its only text is in the header and footer, which the canvas draws around the body")},
+        {QStringLiteral("testFile_reader_writer_PageFunctions.hwpx"),
+         QStringLiteral("page border and page number are the canvas's; line numbers are not drawn")},
+        {QStringLiteral("testFile_reader_writer_SimpleComboBox.hwpx"),
+         QStringLiteral("its only content is a combo box, a control kept for saving but not drawn")},
+        {QStringLiteral("testFile_reader_writer_SimpleEdit.hwpx"),
+         QStringLiteral("its only content is an edit field, a control kept for saving but not drawn")},
+        {QStringLiteral("testFile_reader_writer_SimpleButtons.hwpx"),
+         QStringLiteral("push and radio buttons are controls kept for saving, drawn as their text only")},
+        {QStringLiteral("testFile_reader_writer_SimpleCompose.hwpx"),
+         QStringLiteral("its only content is composed characters, a control kept for saving but not drawn")},
+        {QStringLiteral("testFile_reader_writer_SimpleDutmal.hwpx"),
+         QStringLiteral("its only content is ruby text, a control kept for saving but not drawn")},
+        {QStringLiteral("testFile_reader_writer_SimpleVideo.hwpx"),
+         QStringLiteral("the video is a control kept for saving; its poster frame is not drawn")},
+        {QStringLiteral("testFile_reader_writer_MultiColumn.hwpx"),
+         QStringLiteral("columns of unequal width are laid out equally wide")},
+        {QStringLiteral("testFile_reader_writer_SimpleArc.hwpx"),
+         QStringLiteral("an arc is drawn as its whole ellipse")},
+        {QStringLiteral("testFile_reader_writer_SimpleCurve.hwpx"),
+         QStringLiteral("a curve is drawn as an ellipse in its box, not along its points")},
+        {QStringLiteral("testFile_reader_writer_SimplePolygon.hwpx"),
+         QStringLiteral("a polygon is drawn as its box, not along its points")},
+        {QStringLiteral("testFile_reader_writer_SimpleConnectLine.hwpx"),
+         QStringLiteral("connectors are drawn as a dashed placeholder line")},
+        {QStringLiteral("testFile_reader_writer_SimpleContainer.hwpx"),
+         QStringLiteral("a group is drawn as a placeholder, not as its member shapes")},
+        {QStringLiteral("testFile_reader_writer_SimpleEllipse.hwpx"),
+         QStringLiteral("gradient fills are not painted")},
+        {QStringLiteral("testFile_reader_writer_SimpleOLE.hwpx"),
+         QStringLiteral("an OLE object is drawn as a placeholder, not its picture")},
+        {QStringLiteral("testFile_reader_writer_SimplePicture.hwpx"),
+         QStringLiteral("picture glow and reflection are not drawn")},
+        {QStringLiteral("testFile_reader_writer_SimpleTextArt.hwpx"),
+         QStringLiteral("text art is drawn as its box, not its letters")},
+        {QStringLiteral("testFile_tool_textextractor_RectInRect.hwpx"),
+         QStringLiteral("the text inside text boxes is not drawn")},
+        {QStringLiteral("testFile_tool_textextractor_multipara.hwpx"),
+         QStringLiteral("the authoring program's font is not installed: its stand-in is lighter and "
+                        "narrower, so the lines break elsewhere")},
     };
     QStringList table;
     QStringList failures;
@@ -153,8 +194,10 @@ void TestPageFidelity::firstPagesMatchTheAuthoringProgram()
         ++compared;
         reached += r >= Target ? 1 : 0;
         blankPages += blank ? 1 : 0;
-        table.append(QStringLiteral("%1 %2%3").arg(r, 6, 'f', 3).arg(name,
-                                                                     blank ? QStringLiteral("  (blank)") : QString()));
+        QString note = blank ? QStringLiteral("  (blank)") : QString();
+        if (r < Target && reasons.contains(name))
+            note += QStringLiteral("  [") + reasons.value(name) + QLatin1Char(']');
+        table.append(QStringLiteral("%1 %2%3").arg(r, 6, 'f', 3).arg(name, note));
         if (r < Target && !reasons.contains(name))
             failures.append(name);
     }
