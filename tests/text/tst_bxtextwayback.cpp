@@ -2,7 +2,9 @@
 // way back to the model, then HWPX and DOCX written and read again.
 
 #include "doc/bxdocument.h"
+#include "doc/bxfileformat.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
 #include "doc/bxtabstop.h"
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
@@ -11,6 +13,8 @@
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxmodelfromtext.h"
+#include "text/bxobjectkeys_p.h"
+#include "text/bxtextlayouter.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -73,6 +77,10 @@ class TestTextWayBack : public QObject
 private slots:
     void editorFormatsReachSavedFiles_data();
     void editorFormatsReachSavedFiles();
+    void rawAttributeTexts();
+    void shapeKeysCarryEdits();
+    void headerAreaMovesTheBody_data();
+    void headerAreaMovesTheBody();
 };
 
 void TestTextWayBack::editorFormatsReachSavedFiles_data()
@@ -186,6 +194,114 @@ void TestTextWayBack::editorFormatsReachSavedFiles()
     if (!savedLoss.isEmpty())
         QEXPECT_FAIL("", qPrintable(savedLoss), Abort);
     QVERIFY2(check(*saved), "the saved file lost the edit");
+}
+
+void TestTextWayBack::rawAttributeTexts()
+{
+    const QHash<QString, QString> items = parseRawAttributes(QStringLiteral("a=1||b=2=3|=x|c"));
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.value(QStringLiteral("a")), QStringLiteral("1"));
+    QCOMPARE(items.value(QStringLiteral("b")), QStringLiteral("2=3"));
+}
+
+// A shape travels in its paragraph's keys: a text box floating against the
+// paper gets its place there, and what the editor changes in the keys comes
+// back into the model with everything else of the shape.
+void TestTextWayBack::shapeKeysCarryEdits()
+{
+    BxDocument model;
+    BxSection *section = model.addSection();
+    auto box = std::make_unique<BxShape>(BxShapeKind::Rectangle);
+    box->boxId = 2;
+    box->posRaw = QStringLiteral("treatAsChar=0|vertRelTo=PAPER|horzRelTo=COLUMN|vertOffset=1000.9|horzOffset=2050");
+    box->placementRaw = QStringLiteral("textWrap=IN_FRONT_OF_TEXT");
+    box->fillColor = QColor(Qt::yellow);
+    box->altText = QStringLiteral("상자");
+    section->addBlock(std::move(box));
+    auto curve = std::make_unique<BxShape>(BxShapeKind::Curve);
+    curve->curveControlPoints = {QPointF(1, 2), QPointF(3, 4)};
+    curve->points = {QPointF(9, 9)};
+    section->addBlock(std::move(curve));
+
+    auto doc = buildExtendedDocument(model);
+    QTextBlock block = doc->firstBlock();
+    QCOMPARE(block.blockFormat().intProperty(P::BxBlockKind), 7);
+    // 1000.9 HWPUNIT count as 1000: 10 pt; 2050 are 20.5 pt.
+    QCOMPARE(block.blockFormat().stringProperty(P::BxBoxPicturePlace), QStringLiteral("PAPER|COLUMN|10|20.5"));
+    QCOMPARE(block.next().blockFormat().stringProperty(P::BxShapePoints), QStringLiteral("1,2;3,4"));
+
+    // The editor moves the box and recolours it; the points of the curve
+    // are edited as text.
+    QTextCursor cursor(block);
+    QTextBlockFormat moved;
+    moved.setProperty(P::BxShapeX, 30.0);
+    moved.setProperty(P::BxShapeFill, QColor(Qt::green));
+    cursor.mergeBlockFormat(moved);
+    QTextCursor curveCursor(block.next());
+    QTextBlockFormat points;
+    points.setProperty(P::BxShapePoints, QStringLiteral("1,2;;3,4;5"));
+    curveCursor.mergeBlockFormat(points);
+
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    QCOMPARE(back.section(0)->blockCount(), 2);
+    QCOMPARE(back.section(0)->blockAt(0)->type(), BxBlockType::Shape);
+    const auto &shape = static_cast<const BxShape &>(*back.section(0)->blockAt(0));
+    QCOMPARE(shape.x, 30.0);
+    QCOMPARE(shape.fillColor, QColor(Qt::green));
+    QCOMPARE(shape.boxId, 2);
+    QCOMPARE(shape.posRaw, model.section(0)->blockAt(0) ? static_cast<const BxShape &>(*model.section(0)->blockAt(0)).posRaw : QString());
+    QCOMPARE(shape.altText, QStringLiteral("상자"));
+    const auto &backCurve = static_cast<const BxShape &>(*back.section(0)->blockAt(1));
+    QCOMPARE(backCurve.curveControlPoints, QList<QPointF>({QPointF(1, 2), QPointF(3, 4)}));
+    QCOMPARE(backCurve.points, QList<QPointF>({QPointF(9, 9)}));
+}
+
+void TestTextWayBack::headerAreaMovesTheBody_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<double>("headerDistance");
+    QTest::addColumn<double>("expectedTop");
+    // Two header paragraphs of one 16 pt line with a gap of 4 and 2 after:
+    // 44 in all, less the 6 below the last one.
+    QTest::newRow("hwpx, lines taller than the distance") << int(BxFileFormat::Hwpx) << 36.0 << 50.0 + 38;
+    QTest::newRow("hwpx, distance taller than the lines") << int(BxFileFormat::Hwpx) << 40.0 << 50.0 + 40;
+    QTest::newRow("docx keeps its margin") << int(BxFileFormat::Docx) << 36.0 << 50.0;
+}
+
+void TestTextWayBack::headerAreaMovesTheBody()
+{
+    QFETCH(int, source);
+    QFETCH(double, headerDistance);
+    QFETCH(double, expectedTop);
+    BxDocument model;
+    model.setSourceFormat(source);
+    BxSection *section = model.addSection();
+    section->pageSetup.margins.top = 50;
+    section->pageSetup.margins.bottom = 40;
+    section->pageSetup.margins.header = headerDistance;
+    section->pageSetup.margins.footer = 20;
+    for (int i = 0; i < 2; ++i) {
+        auto header = std::make_unique<BxParagraph>();
+        header->paraFormat.authoredLineHeights = {16};
+        header->paraFormat.authoredLineGap = 4;
+        header->paraFormat.spaceAfter = 2;
+        BxRun run;
+        run.text = QStringLiteral("머리말");
+        header->runs.append(run);
+        section->header.push_back(std::move(header));
+    }
+    auto body = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("본문");
+    body->runs.append(run);
+    section->addBlock(std::move(body));
+
+    const auto [top, bottom] = effectiveVerticalMargins(model, *section);
+    QCOMPARE(top, expectedTop);
+    QCOMPARE(bottom, source == int(BxFileFormat::Docx) ? 40.0 : 60.0);
+    auto doc = buildExtendedDocument(model);
+    auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+    QCOMPARE(layouter->topMargin(), expectedTop);
 }
 
 QTEST_MAIN(TestTextWayBack)
