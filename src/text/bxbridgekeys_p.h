@@ -13,7 +13,6 @@ constexpr int TableModelJson = 0x100021;  // table format: the table without cel
 constexpr int BlockModelJson = 0x100022;  // block format: the block's common fields
 constexpr int ImageModelJson = 0x100025;  // image format: the picture record without bytes
 constexpr int ImageSourceBytes = 0x100026; // image format: the picture bytes as read
-constexpr int ShapeModelJson = 0x100124;       // shape paragraph: the shape record as built
 
 // Runs without text (field begins and ends, combo boxes, edit fields, ruby
 // text, video) have no character to carry them. They travel as a JSON array

@@ -154,6 +154,44 @@ void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table)
         format.setProperty(P::BxTableLineGap, anchor->authoredLineGap);
 }
 
+// The keys of an inline picture's own paragraph: its anchor data and kept
+// position texts, and the line gap and height its line keeps in the layout.
+void applyPictureLineKeys(QTextBlockFormat &format, const BxImage &image)
+{
+    const QString anchor = objectAnchorJson(image);
+    if (!anchor.isEmpty())
+        format.setProperty(P::BxObjectAnchor, anchor);
+    if (image.anchorParaFormat && !image.anchorParaFormat->pageHidingRaw.isEmpty())
+        format.setProperty(P::BxPageHidingRaw, image.anchorParaFormat->pageHidingRaw);
+    const bool inLine = image.placement == 0 && image.inBoxOf < 1 && image.anchorParaFormat
+                        && !image.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=0"));
+    if (inLine && image.anchorParaFormat->authoredLineGap > 0)
+        format.setProperty(P::BxImageLineGap, image.anchorParaFormat->authoredLineGap);
+    if (inLine && image.anchorGroup == 0 && image.anchorParaFormat->authoredLinePitch > 0) {
+        const double height = image.anchorParaFormat->authoredLinePitch - image.anchorParaFormat->authoredLineGap;
+        if (image.height > 0 && height > image.height + 0.75)
+            format.setProperty(P::BxImageLineHeight, height);
+    }
+    if (image.inGroupOf > 0) {
+        QJsonObject group{{QStringLiteral("g"), image.inGroupOf},
+                          {QStringLiteral("i"), image.inGroupIndex},
+                          {QStringLiteral("n"), image.groupSize}};
+        if (!image.groupRaw.isEmpty())
+            group.insert(QStringLiteral("raw"), QString::fromUtf8(image.groupRaw));
+        format.setProperty(P::BxImageGroup, compactJson(group));
+    }
+    if (!image.placementRaw.isEmpty() || !image.posRaw.isEmpty() || !image.outMarginRaw.isEmpty()) {
+        QJsonObject placement;
+        if (!image.placementRaw.isEmpty())
+            placement.insert(QStringLiteral("placement"), image.placementRaw);
+        if (!image.posRaw.isEmpty())
+            placement.insert(QStringLiteral("pos"), image.posRaw);
+        if (!image.outMarginRaw.isEmpty())
+            placement.insert(QStringLiteral("outMargin"), image.outMarginRaw);
+        format.setProperty(P::BxImagePlacement, compactJson(placement));
+    }
+}
+
 } // namespace
 
 std::unique_ptr<BxExtendedDocument> buildExtendedDocument(const BxDocument &model)
@@ -204,7 +242,27 @@ void Builder::build()
         if (i > 0)
             m_pendingSectionId = i;
         QSet<int> moved;
-        const QList<int> order = section->blockFlowOrder(&moved);
+        QList<int> order = section->blockFlowOrder(&moved);
+        // A text box goes before the pictures that sit in it, so that their
+        // paragraphs follow the box's.
+        for (int p = 1; p < order.size(); ++p) {
+            const BxBlock *block = section->blockAt(order.at(p));
+            if (!block || block->type() != BxBlockType::Shape)
+                continue;
+            const int box = static_cast<const BxShape *>(block)->boxId;
+            if (box <= 0)
+                continue;
+            int q = p;
+            while (q > 0) {
+                const BxBlock *before = section->blockAt(order.at(q - 1));
+                if (!before || before->type() != BxBlockType::Image
+                    || static_cast<const BxImage *>(before)->inBoxOf != box)
+                    break;
+                --q;
+            }
+            if (q < p)
+                order.move(p, q);
+        }
         for (int index : order) {
             const BxBlock *block = section->blockAt(index);
             if (!block)
@@ -482,6 +540,7 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
         format.setProperty(P::BxTextAnchor, image.textAnchor);
         format.setProperty(P::BxBeforeText, image.beforeText);
     }
+    applyPictureLineKeys(format, image);
     if (topLevel) {
         takeSectionStart(format);
         newBlock(cursor, first, format);
@@ -845,10 +904,11 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
     }
     case BxBlockType::Shape: {
         // The keys the layouter, the painter and the editor use, and the
-        // whole record for what no key carries.
+        // whole record, which the editor keeps in step with the geometry it
+        // changes, for what no key carries.
         QTextBlockFormat format;
         applyShapeToBlockFormat(format, static_cast<const BxShape &>(block));
-        format.setProperty(ShapeModelJson, compactJson(block.toJson()));
+        format.setProperty(P::BxShapeGroupJson, compactJson(block.toJson()));
         placeholder(format);
         break;
     }

@@ -241,22 +241,15 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         return;
     }
     case 7: {
-        // The record as built, with what the keys say over it: the editor
-        // moves, sizes and colours shapes through the keys.
-        std::unique_ptr<BxBlock> built = BxBlock::fromJson(parseJsonObject(format.stringProperty(ShapeModelJson)));
+        // The record as built or as the editor last wrote it, with what the
+        // keys say over it: the editor moves, sizes and colours shapes
+        // through the keys.
+        std::unique_ptr<BxBlock> built = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxShapeGroupJson)));
         std::unique_ptr<BxShape> shape;
         if (built && built->type() == BxBlockType::Shape)
             shape.reset(static_cast<BxShape *>(built.release()));
-        else if (format.hasProperty(P::BxShapeGroupJson) && !format.hasProperty(P::BxShapeKind))
-            shape.reset(); // an older text document: the whole shape as JSON
         else
             shape = std::make_unique<BxShape>();
-        if (!shape) {
-            std::unique_ptr<BxBlock> old = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxShapeGroupJson)));
-            if (old)
-                out.push_back(std::move(old));
-            return;
-        }
         applyShapeKeys(format, *shape);
         out.push_back(std::move(shape));
         return;

@@ -495,16 +495,18 @@ void TestBxExtendedCanvas::picturesBroughtInlineKeepDistinctNames()
 void TestBxExtendedCanvas::mouseClickAndDragSelect()
 {
     Fixture f({QStringLiteral("click into this line of text")});
-    const int start = f.canvas->documentPositionAtView(QPointF(400, 80));
+    // The body of an HWPX page starts below the header area: 72 pt of top
+    // margin and 36 pt of header distance, so the first line is at 108 pt.
+    const int start = f.canvas->documentPositionAtView(QPointF(400, 116));
     QVERIFY(start >= 0);
     QTest::mousePress(&f.window, Qt::LeftButton, {}, QPoint(0, 0));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(150, 80), QPointF(150, 80),
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(150, 116), QPointF(150, 116),
                       Qt::LeftButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(f.canvas, &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(400, 80), QPointF(400, 80), Qt::NoButton,
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 116), QPointF(400, 116), Qt::NoButton,
                      Qt::LeftButton, {});
     QCoreApplication::sendEvent(f.canvas, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(400, 80), QPointF(400, 80),
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(400, 116), QPointF(400, 116),
                         Qt::LeftButton, Qt::NoButton, {});
     QCoreApplication::sendEvent(f.canvas, &release);
     QVERIFY(!call(f.canvas, "canvasSelectedText").toString().isEmpty());

@@ -37,12 +37,13 @@ void openInCanvas(Opened &o)
 }
 
 // Types a character at the start of the middle page and undoes it, then lets
-// the view model's save write the canvas back into the model.
+// the view model's save write the canvas back into the model. The body of an
+// HWPX page starts below the header area (72 + 36 pt in the usual setup).
 void editUndoAndWriteBack(Opened &o)
 {
     const int page = o.canvas->pageCount() / 2;
     o.canvas->setScrollY(page * (o.canvas->pageHeightPt() + 20));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 80), QPointF(400, 80), Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 116), QPointF(400, 116), Qt::LeftButton,
                       Qt::LeftButton, {});
     QCoreApplication::sendEvent(o.canvas, &press);
     call(o.canvas, "canvasInsertText", QStringLiteral("가"));

@@ -634,6 +634,16 @@ void TestTextBridge::corpusFieldsAndControlsSurvive()
     auto doc = buildExtendedDocument(*model);
     const BxDocument back = modelFromExtendedDocument(*doc);
     QCOMPARE(emptyRunsOf(back), expected);
+    // Typing before the first character of every paragraph and undoing it
+    // leaves the carried runs as they were.
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text().isEmpty())
+            continue;
+        QTextCursor typing(b);
+        typing.insertText(QStringLiteral("가"));
+        doc->undo();
+    }
+    QCOMPARE(emptyRunsOf(modelFromExtendedDocument(*doc)), expected);
     // And again, as a tab switch rebuilds.
     QCOMPARE(emptyRunsOf(modelFromExtendedDocument(*buildExtendedDocument(back))), expected);
 }

@@ -3,6 +3,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
+#include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxtabstop.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFragment>
 
 #include <functional>
 
@@ -81,6 +83,9 @@ private slots:
     void shapeKeysCarryEdits();
     void headerAreaMovesTheBody_data();
     void headerAreaMovesTheBody();
+    void textBoxComesBeforeItsPictures();
+    void pictureLineKeys_data();
+    void pictureLineKeys();
 };
 
 void TestTextWayBack::editorFormatsReachSavedFiles_data()
@@ -302,6 +307,64 @@ void TestTextWayBack::headerAreaMovesTheBody()
     auto doc = buildExtendedDocument(model);
     auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
     QCOMPARE(layouter->topMargin(), expectedTop);
+}
+
+void TestTextWayBack::textBoxComesBeforeItsPictures()
+{
+    BxDocument model;
+    BxSection *section = model.addSection();
+    for (int i = 0; i < 2; ++i) {
+        auto picture = std::make_unique<BxImage>();
+        picture->inBoxOf = 3;
+        picture->width = 10 + i;
+        picture->height = 10;
+        section->addBlock(std::move(picture));
+    }
+    auto box = std::make_unique<BxShape>(BxShapeKind::Rectangle);
+    box->boxId = 3;
+    section->addBlock(std::move(box));
+    auto doc = buildExtendedDocument(model);
+    QTextBlock block = doc->firstBlock();
+    QCOMPARE(block.blockFormat().intProperty(P::BxBlockKind), 7);
+    block = block.next();
+    QCOMPARE(block.blockFormat().stringProperty(P::BxImageInBox), QStringLiteral("3:0"));
+    QCOMPARE(block.begin().fragment().charFormat().toImageFormat().width(), 10.0);
+    block = block.next();
+    QCOMPARE(block.begin().fragment().charFormat().toImageFormat().width(), 11.0);
+}
+
+void TestTextWayBack::pictureLineKeys_data()
+{
+    QTest::addColumn<QString>("posRaw");
+    QTest::addColumn<double>("lineGap");
+    QTest::addColumn<double>("lineHeight");
+    // A line pitch of 20 with a gap of 4 leaves 16 for the 10 pt picture.
+    QTest::newRow("in the line") << QStringLiteral("treatAsChar=1") << 4.0 << 16.0;
+    QTest::newRow("not a character") << QStringLiteral("treatAsChar=0") << 0.0 << 0.0;
+}
+
+void TestTextWayBack::pictureLineKeys()
+{
+    QFETCH(QString, posRaw);
+    QFETCH(double, lineGap);
+    QFETCH(double, lineHeight);
+    BxDocument model;
+    BxSection *section = model.addSection();
+    auto picture = std::make_unique<BxImage>();
+    picture->width = 30;
+    picture->height = 10;
+    picture->posRaw = posRaw;
+    BxParaFormat anchor;
+    anchor.authoredLinePitch = 20;
+    anchor.authoredLineGap = 4;
+    picture->anchorParaFormat = anchor;
+    section->addBlock(std::move(picture));
+    auto doc = buildExtendedDocument(model);
+    const QTextBlockFormat format = doc->firstBlock().blockFormat();
+    QCOMPARE(format.doubleProperty(P::BxImageLineGap), lineGap);
+    QCOMPARE(format.doubleProperty(P::BxImageLineHeight), lineHeight);
+    QVERIFY(format.stringProperty(P::BxImagePlacement).contains(posRaw));
+    QVERIFY(format.stringProperty(P::BxObjectAnchor).contains(QLatin1String("\"pf\"")));
 }
 
 QTEST_MAIN(TestTextWayBack)
