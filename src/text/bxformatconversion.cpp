@@ -225,8 +225,7 @@ BxCharFormat charFormatFromTextFormat(const QTextCharFormat &format)
     // family the editor did not change stays as the file named it.
     const QStringList families = format.fontFamilies().toStringList();
     const bool keptFamily = format.hasProperty(CharModelJson)
-                            && (families.contains(cf.fontFamily)
-                                || (cf.fontFamily.isEmpty() && !cf.latinFontFamily.isEmpty()));
+                            && (families.contains(cf.fontFamily) || cf.fontFamily.isEmpty());
     if (!families.isEmpty() && !keptFamily)
         cf.fontFamily = families.first();
     cf.latinFontFamily = format.stringProperty(P::HwpxLatinFont);
