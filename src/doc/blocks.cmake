@@ -3,7 +3,6 @@
 target_sources(bx_doc PRIVATE
     bxblock.h bxblock.cpp
     bxblockjson_p.h
-    bxjsoncellbudget_p.h
     bxrun.h bxrun.cpp
     bxparagraph.h bxparagraph.cpp
     bximage.h bximage.cpp

@@ -1,6 +1,6 @@
 #include "doc/bxblocklist.h"
 
-#include "doc/bxjsoncellbudget_p.h"
+#include "doc/bxdocumentbudget.h"
 
 namespace brixo::Doc {
 
@@ -16,7 +16,7 @@ QJsonArray blockListToJson(const std::vector<std::unique_ptr<BxBlock>> &blocks)
 
 std::vector<std::unique_ptr<BxBlock>> blockListFromJson(const QJsonArray &array)
 {
-    BxJsonCellBudget budget;
+    BxDocumentBudget budget;
     std::vector<std::unique_ptr<BxBlock>> blocks;
     blocks.reserve(size_t(array.size()));
     for (const QJsonValue &value : array) {

@@ -1,7 +1,7 @@
 #include "doc/bxdocument.h"
 
 #include "doc/bxdocument_p.h"
-#include "doc/bxjsoncellbudget_p.h"
+#include "doc/bxdocumentbudget.h"
 
 #include <QJsonArray>
 #include <QJsonParseError>
@@ -77,45 +77,66 @@ void BxDocument::setDefaultStyle(const BxStyle &style)
 }
 bool BxDocument::hasDefaultStyle() const { return d->defaultStyleSet; }
 
-QList<BxStyle> &BxDocument::styles() { return d->styles; }
+QList<BxStyle> &BxDocument::styles()
+{
+    // The caller may rename, add or remove styles through the reference.
+    d->styleIndexStale = true;
+    return d->styles;
+}
+
 const QList<BxStyle> &BxDocument::styles() const { return d->styles; }
-void BxDocument::setStyles(const QList<BxStyle> &styles) { d->styles = styles; }
+
+void BxDocument::setStyles(const QList<BxStyle> &styles)
+{
+    d->styles = styles;
+    d->styleIndexStale = true;
+}
+
+qsizetype BxDocumentPrivate::indexOfStyle(const QString &name) const
+{
+    if (styleIndexStale) {
+        styleIndex.clear();
+        styleIndex.reserve(styles.size());
+        for (qsizetype i = 0; i < styles.size(); ++i) {
+            if (!styleIndex.contains(styles.at(i).name)) // the first of a name is the one found
+                styleIndex.insert(styles.at(i).name, i);
+        }
+        styleIndexStale = false;
+    }
+    return styleIndex.value(name, -1);
+}
 
 BxStyle *BxDocument::findStyle(const QString &name)
 {
-    for (BxStyle &style : d->styles) {
-        if (style.name == name)
-            return &style;
-    }
-    return nullptr;
+    const qsizetype i = d->indexOfStyle(name);
+    return i >= 0 ? &d->styles[i] : nullptr;
 }
 
 const BxStyle *BxDocument::findStyle(const QString &name) const
 {
-    for (const BxStyle &style : d->styles) {
-        if (style.name == name)
-            return &style;
-    }
-    return nullptr;
+    const qsizetype i = d->indexOfStyle(name);
+    return i >= 0 ? &d->styles.at(i) : nullptr;
 }
 
 void BxDocument::addStyle(const BxStyle &style)
 {
-    if (BxStyle *existing = findStyle(style.name))
-        *existing = style;
-    else
-        d->styles.append(style);
+    const qsizetype i = d->indexOfStyle(style.name);
+    if (i >= 0) {
+        d->styles[i] = style;
+        return;
+    }
+    d->styles.append(style);
+    d->styleIndex.insert(style.name, d->styles.size() - 1);
 }
 
 bool BxDocument::removeStyle(const QString &name)
 {
-    for (int i = 0; i < d->styles.size(); ++i) {
-        if (d->styles.at(i).name == name) {
-            d->styles.removeAt(i);
-            return true;
-        }
-    }
-    return false;
+    const qsizetype i = d->indexOfStyle(name);
+    if (i < 0)
+        return false;
+    d->styles.removeAt(i);
+    d->styleIndexStale = true;
+    return true;
 }
 
 QList<BxStyle> BxDocument::defaultStyles()
@@ -321,7 +342,7 @@ QJsonObject BxDocument::toJson() const
 
 BxDocument BxDocument::fromJson(const QJsonObject &object)
 {
-    BxJsonCellBudget budget;
+    BxDocumentBudget budget;
     BxDocument doc;
     BxDocumentPrivate *p = doc.d.get();
 
@@ -398,11 +419,11 @@ std::optional<BxDocument> BxDocument::fromJsonBytes(const QByteArray &bytes, QSt
             *errorText = QStringLiteral("JSON root is not an object");
         return std::nullopt;
     }
-    BxJsonCellBudget budget;
+    BxDocumentBudget budget;
     BxDocument document = fromJson(json.object());
     if (budget.exceeded()) {
         if (errorText)
-            *errorText = BxJsonCellBudget::errorText();
+            *errorText = BxDocumentBudget::errorText();
         return std::nullopt;
     }
     return document;

@@ -37,6 +37,12 @@ public:
     BxStyle defaultStyle;
     bool defaultStyleSet = false;
     QList<BxStyle> styles;
+    // Where the first style of each name stands in `styles`, so that finding
+    // and adding styles by name does not search the list. Marked stale when
+    // the list is replaced or handed out for changes, and rebuilt on use.
+    mutable QHash<QString, qsizetype> styleIndex;
+    mutable bool styleIndexStale = false;
+    qsizetype indexOfStyle(const QString &name) const;
     std::vector<BxSection> sections;
     QMap<QString, QByteArray> originalParts;
     std::unique_ptr<BxCommentManager> commentManager;

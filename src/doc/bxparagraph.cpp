@@ -1,16 +1,24 @@
 #include "doc/bxparagraph.h"
 
 #include "doc/bxblockjson_p.h"
+#include "doc/bxdocumentbudget.h"
 
 namespace brixo::Doc {
 
 using namespace BlockJson;
 
-BxParagraph::BxParagraph() = default;
+// A paragraph made or copied while a file is read is charged to the read's
+// budget here, so that no reader can build paragraphs unaccounted.
+BxParagraph::BxParagraph()
+{
+    BxDocumentBudget::takeParagraphs(1);
+}
+
 BxParagraph::~BxParagraph() = default;
 
 std::unique_ptr<BxBlock> BxParagraph::clone() const
 {
+    BxDocumentBudget::takeParagraphs(1);
     return std::make_unique<BxParagraph>(*this);
 }
 

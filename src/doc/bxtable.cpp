@@ -1,7 +1,7 @@
 #include "doc/bxtable.h"
 
 #include "doc/bxblockjson_p.h"
-#include "doc/bxjsoncellbudget_p.h"
+#include "doc/bxdocumentbudget.h"
 
 #include <QJsonArray>
 
@@ -263,11 +263,11 @@ std::unique_ptr<BxTable> BxTable::fromJson(const QJsonObject &json)
     // cells come out of the budget of the whole read (a table that does not
     // fit is left without cells), and the cell arrays are only read within
     // the bounded grid.
-    BxJsonCellBudget budget;
+    BxDocumentBudget budget;
     int rowCount = readInt(json, "rows", 0);
     int colCount = readInt(json, "cols", 0);
     boundGridSize(rowCount, colCount);
-    if (!BxJsonCellBudget::take(qint64(rowCount) * colCount))
+    if (!BxDocumentBudget::takeCells(qint64(rowCount) * colCount))
         rowCount = colCount = 0;
     auto table = std::make_unique<BxTable>(rowCount, colCount);
     readCommonJson(json, *table);

@@ -8,6 +8,7 @@ target_sources(bx_doc PRIVATE
     bxtrackchangesmanager.h bxtrackchangesmanager.cpp
     bxstyle.h bxstyle.cpp
     bxblocklist.h bxblocklist.cpp
+    bxdocumentbudget.h bxdocumentbudget.cpp
     bxdocumentmetadata.h bxdocumentmetadata.cpp
     bxsection.h bxsection.cpp
     bxdocument.h bxdocument_p.h bxdocument.cpp

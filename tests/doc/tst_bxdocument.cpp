@@ -3,6 +3,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
 #include "doc/bxtrackchangesmanager.h"
+#include "bxgrowth.h"
 #include "bxtestdocs.h"
 
 #include <QTest>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void sectionIndices();
     void bodyOperations();
     void styleList();
+    void manyStylesAreAddedInLinearTime();
     void originalParts();
     void blockFlowOrder_data();
     void blockFlowOrder();
@@ -143,6 +145,40 @@ void TestBxDocument::bodyOperations()
     std::unique_ptr<BxBlock> first = s.takeBlock(0);
     QCOMPARE(plain(first.get()), QStringLiteral("a"));
     QCOMPARE(plain(s.blockAt(0)), QStringLiteral("b"));
+}
+
+void TestBxDocument::manyStylesAreAddedInLinearTime()
+{
+    // Readers add every style of a file one by one, each time asking for a
+    // style of the same name; tens of thousands of styles must not cost a
+    // search of the list each. (The list is made outside the timed part, so
+    // that its growth does not count.)
+    const auto step = [](int n) {
+        QList<BxStyle> styles;
+        for (int i = 0; i < n; ++i)
+            styles.append(style(QStringLiteral("Style %1").arg(i)));
+        BxDocument doc;
+        doc.setStyles(styles);
+        return BxGrowth::nanoseconds([&] {
+            for (const BxStyle &s : std::as_const(styles))
+                doc.addStyle(s);
+            for (const BxStyle &s : std::as_const(styles)) {
+                if (!doc.findStyle(s.name))
+                    QFAIL("style not found");
+            }
+        });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 4000, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+
+    // A style renamed through the list is found under its new name only.
+    BxDocument doc;
+    doc.addStyle(style(QStringLiteral("Old")));
+    doc.styles()[0].name = QStringLiteral("New");
+    QVERIFY(!doc.findStyle(QStringLiteral("Old")));
+    QVERIFY(doc.findStyle(QStringLiteral("New")));
+    doc.addStyle(style(QStringLiteral("Old")));
+    QCOMPARE(doc.styles().size(), 2);
 }
 
 void TestBxDocument::styleList()

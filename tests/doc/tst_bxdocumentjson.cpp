@@ -3,7 +3,8 @@
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
 #include "doc/bxhorizontalrule.h"
-#include "doc/bxjsoncellbudget_p.h"
+#include "doc/bxdocumentbudget.h"
+#include "doc/bxparagraph.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
@@ -206,6 +207,7 @@ private Q_SLOTS:
     void notCarried();
     void reviewDataSurvivesJsonRestore();
     void tableCellsAreBoundedPerDocument();
+    void paragraphsAreChargedAsTheyAreMade();
 };
 
 void TestBxDocumentJson::newDocumentEnvelope()
@@ -467,8 +469,8 @@ void TestBxDocumentJson::tableCellsAreBoundedPerDocument()
         return QJsonDocument(QJsonObject{{"sections", QJsonArray{section}}}).toJson();
     };
 
-    BxJsonCellBudget outer;
-    QVERIFY(BxJsonCellBudget::take(BxJsonCellBudget::MaxCellsPerDocument - 10));
+    BxDocumentBudget outer;
+    QVERIFY(BxDocumentBudget::takeCells(BxDocumentBudget::MaxCells - 10));
     QString error;
     std::optional<BxDocument> fits = BxDocument::fromJsonBytes(documentWithTables(2, 1, 5), &error);
     QVERIFY2(fits, qPrintable(error));
@@ -477,13 +479,38 @@ void TestBxDocumentJson::tableCellsAreBoundedPerDocument()
 
     std::optional<BxDocument> over = BxDocument::fromJsonBytes(documentWithTables(1, 2, 1), &error);
     QVERIFY(!over);
-    QCOMPARE(error, QStringLiteral("Table cells exceeded document limit 2000000"));
+    QCOMPARE(error, QStringLiteral("Document too large: reading stopped at the limit of 200000 table cells, "
+                                   "200000 paragraphs and 256 MB of pictures"));
 
     // A table that does not fit is read without cells rather than allocated.
     const std::unique_ptr<BxTable> table =
         BxTable::fromJson(QJsonObject{{"type", "table"}, {"rows", 10000}, {"cols", 200}});
     QCOMPARE(table->rowCount(), 0);
     QCOMPARE(table->columnCount(), 0);
+}
+
+void TestBxDocumentJson::paragraphsAreChargedAsTheyAreMade()
+{
+    // Outside a read nothing is limited.
+    QVERIFY(!BxDocumentBudget::isOpen());
+    QVERIFY(BxDocumentBudget::takeCells(BxDocumentBudget::MaxCells * 10));
+
+    BxDocumentBudget outer;
+    QVERIFY(BxDocumentBudget::takeParagraphs(BxDocumentBudget::MaxParagraphs - 2));
+    {
+        // A nested read draws on the same budget: two more paragraphs fit,
+        // made or copied, and the third is one too many.
+        BxDocumentBudget inner;
+        BxParagraph first;
+        const std::unique_ptr<BxBlock> copy = first.clone();
+        QVERIFY(!inner.exceeded());
+        BxParagraph third;
+        QVERIFY(inner.exceeded());
+    }
+    QVERIFY(outer.exceeded());
+    QVERIFY(!BxDocumentBudget::takePictureBytes(-1));
+    QVERIFY(BxDocumentBudget::takePictureBytes(BxDocumentBudget::MaxPictureBytes));
+    QVERIFY(!BxDocumentBudget::takePictureBytes(1));
 }
 
 #include "tst_bxdocumentjson.moc"
