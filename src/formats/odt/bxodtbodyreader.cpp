@@ -10,6 +10,7 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
@@ -86,6 +87,10 @@ bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxS
             break;
         if (token != QXmlStreamReader::StartElement)
             continue;
+        if (BxDocumentBudget::exceeded()) {
+            reader.skipCurrentElement();
+            continue;
+        }
         if (!readBlockElement(reader, blocks, true, noList)) {
             ok = false;
             break;
@@ -114,6 +119,10 @@ bool BxOdtParserPrivate::readBlockContent(QXmlStreamReader &reader, BxBlockList 
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::EndElement)
             break;
+        if (token == QXmlStreamReader::StartElement && BxDocumentBudget::exceeded()) {
+            reader.skipCurrentElement();
+            continue;
+        }
         if (token == QXmlStreamReader::StartElement && !readBlockElement(reader, target, body, noList)) {
             ok = false;
             break;
@@ -153,7 +162,7 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
         return true;
     }
     if (ns == kNsDraw && name == u"frame") {
-        blocks->push_back(readFrame(reader));
+        appendFrame(reader, *blocks);
         return true;
     }
     if (ns != bxNamespace()) {
@@ -390,11 +399,13 @@ void BxOdtParserPrivate::readOwnImage(QXmlStreamReader &reader, BxBlockList &blo
         if (token == QXmlStreamReader::EndElement) {
             --depth;
         } else if (token == QXmlStreamReader::StartElement) {
-            if (reader.name() == u"data" && reader.namespaceUri() == bxNamespace())
-                image->data = QByteArray::fromBase64(
-                    reader.readElementText(QXmlStreamReader::SkipChildElements).toLatin1());
-            else
+            if (reader.name() == u"data" && reader.namespaceUri() == bxNamespace()) {
+                const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+                if (BxDocumentBudget::takePictureBytes(text.size() / 4 * 3))
+                    image->data = QByteArray::fromBase64(text.toLatin1());
+            } else {
                 reader.skipCurrentElement();
+            }
         }
     }
     blocks.push_back(std::move(image));

@@ -6,6 +6,7 @@
 #include "formats/odt/bxodtparser_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -20,6 +21,24 @@ namespace brixo::Odt {
 using namespace brixo::Doc;
 
 namespace {
+
+// Inline elements of the text namespace whose content is what the document
+// shows: every field and mark that holds text. The rest are empty marks
+// (changes, index and reference marks, soft page breaks) or handled apart.
+bool showsItsText(QStringView name)
+{
+    static const char16_t *const hidden[] = {
+        u"soft-page-break", u"change", u"change-start", u"change-end", u"bookmark-end",
+        u"reference-mark", u"reference-mark-start", u"reference-mark-end", u"toc-mark",
+        u"toc-mark-start", u"toc-mark-end", u"alphabetical-index-mark", u"alphabetical-index-mark-start",
+        u"alphabetical-index-mark-end", u"user-index-mark", u"user-index-mark-start",
+        u"user-index-mark-end", u"hidden-text", u"hidden-paragraph", u"script", u"tracked-changes"};
+    for (const char16_t *candidate : hidden) {
+        if (name == QStringView(candidate))
+            return false;
+    }
+    return true;
+}
 
 // What the runs made at one level of inline content carry.
 struct RunAttributes
@@ -219,8 +238,14 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             } else if (name == u"note") {
                 flush(attributes);
                 readNote(attributes);
+            } else if (nested && showsItsText(name)
+                       && attributeValue(r.attributes(), kNsText, u"display") != u"none") {
+                // Fields (variables, expressions, sequences, references,
+                // dates, chapter and bibliography marks...) show the text
+                // they hold, as the document does.
+                readContent(attributes, depth + 1);
             } else {
-                // Fields, change marks, index marks and soft page breaks.
+                // Change marks, index marks and soft page breaks.
                 r.skipCurrentElement();
             }
         } else if (ns == bxNamespace() && name == u"change" && nested) {
@@ -232,7 +257,7 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             flush(inner);
         } else if (ns == kNsDraw && name == u"frame") {
             flush(attributes);
-            p.pendingImages.push_back(p.readFrame(r));
+            p.appendFrame(r, p.pendingImages);
         } else if (ns == kNsDraw && name == u"a" && nested) {
             readContent(attributes, depth + 1);
         } else if (ns == kNsOffice && name == u"annotation") {
@@ -384,7 +409,17 @@ bool BxOdtParserPrivate::readParagraph(QXmlStreamReader &reader, const QString &
     return true;
 }
 
-std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader)
+void BxOdtParserPrivate::appendFrame(QXmlStreamReader &reader, BxBlockList &blocks)
+{
+    BxBlockList text;
+    std::unique_ptr<BxImage> image = readFrame(reader, text);
+    if (image)
+        blocks.push_back(std::move(image));
+    for (auto &block : text)
+        blocks.push_back(std::move(block));
+}
+
+std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader, BxBlockList &textBlocks)
 {
     auto image = std::make_unique<BxImage>();
     const QXmlStreamAttributes attributes = reader.attributes();
@@ -410,17 +445,31 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader)
         image->mimeType = mime;
 
     QString reference;
+    bool textBox = false;
     int depth = 1;
     while (depth > 0 && !reader.atEnd()) {
         const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement)
+        if (token == QXmlStreamReader::EndElement) {
             --depth;
-        else if (token == QXmlStreamReader::StartElement) {
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (reader.name() == u"text-box" && reader.namespaceUri() == kNsDraw) {
+                // The box's paragraphs (and the pictures in them) are text of
+                // the document: they follow the frame. The enclosing
+                // paragraph's pictures wait meanwhile.
+                textBox = true;
+                BxBlockList outerImages;
+                outerImages.swap(pendingImages);
+                readBlockContent(reader, textBlocks, false);
+                pendingImages.swap(outerImages);
+                continue;
+            }
             ++depth;
             if (reader.name() == u"image" && reader.namespaceUri() == kNsDraw)
                 reference = attributeValue(reader.attributes(), kNsXlink, u"href");
         }
     }
+    if (textBox && reference.isEmpty() && image->sourcePath.isEmpty())
+        return nullptr;
 
     if (!reference.isEmpty()) {
         // Our own writer keeps the picture's original source beside the
@@ -436,7 +485,8 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader)
             if (cached != pictureCache.constEnd() || file.open(QIODevice::ReadOnly)) {
                 if (cached != pictureCache.constEnd()) {
                     image->data = *cached;
-                } else {
+                } else if (brixo::Doc::BxDocumentBudget::takePictureBytes(file.size())) {
+                    // One picture referenced many times is held once.
                     image->data = file.readAll();
                     pictureCache.insert(path, image->data);
                 }

@@ -7,6 +7,7 @@
 #include "formats/odt/bxodtparser_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bxfileformat.h"
 #include "doc/bxsection.h"
@@ -35,7 +36,6 @@ void BxOdtParserPrivate::reset()
     msWordCompGridMetrics = false;
     lastError.clear();
     partWarning.clear();
-    tableCellBudget = MaxTableCellsPerDocument;
     spaceBudget = MaxExpandedSpacesPerDocument;
     pictureCache.clear();
     notes.clear();
@@ -153,6 +153,7 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
         return std::nullopt;
     }
     d->reset();
+    brixo::Doc::BxDocumentBudget budget;
     const QDir folder(dir);
 
     QFile settings(folder.filePath(QStringLiteral("settings.xml")));
@@ -230,7 +231,7 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
     d->noteXmlError(reader, QStringLiteral("content.xml"));
     d->pendingImages.clear();
     d->pictureCache.clear();
-    d->lastError = d->partWarning;
+    d->lastError = budget.exceeded() ? brixo::Doc::BxDocumentBudget::errorText() : d->partWarning;
     return document;
 }
 

@@ -49,9 +49,6 @@ inline constexpr int MaxCellSpan = 1000;
 inline constexpr int MaxContainerDepth = 64;
 // Notes (footnotes and endnotes together) read from one document.
 inline constexpr int MaxNotes = 100000;
-// Table positions (cells, covered cells and the copies that repeated rows and
-// cells make, nested tables counted by their cells) in one document.
-inline constexpr qint64 MaxTableCellsPerDocument = 1000000;
 // Spaces that text:s elements may stand for in one document, beyond one each.
 inline constexpr qint64 MaxExpandedSpacesPerDocument = 16 * 1024 * 1024;
 
@@ -168,7 +165,6 @@ public:
     BxBlockList pendingImages;
     QString lastError;
     // What is left of the per-document budgets above.
-    qint64 tableCellBudget = MaxTableCellsPerDocument;
     qint64 spaceBudget = MaxExpandedSpacesPerDocument;
     // Picture files already read, by path: many frames may show one file.
     QHash<QString, QByteArray> pictureCache;
@@ -244,7 +240,11 @@ public:
     // Paragraphs.
     bool readParagraph(QXmlStreamReader &reader, const QString &elementName,
                        const QString &styleName, brixo::Doc::BxParagraph &paragraph);
-    std::unique_ptr<brixo::Doc::BxImage> readFrame(QXmlStreamReader &reader);
+    // A frame's picture; a text box in the frame (a picture with its caption,
+    // say) adds its blocks to `textBlocks`, and a frame holding only text
+    // gives no picture.
+    std::unique_ptr<brixo::Doc::BxImage> readFrame(QXmlStreamReader &reader, BxBlockList &textBlocks);
+    void appendFrame(QXmlStreamReader &reader, BxBlockList &blocks);
 
     // Tables.
     bool parseTable(QXmlStreamReader &reader, std::unique_ptr<brixo::Doc::BxBlock> &slot);

@@ -6,6 +6,7 @@
 #include "formats/odt/bxodtparser_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
@@ -192,11 +193,12 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
                                         MaxColumnsRepeated);
         readBlockContent(reader, entry.blocks, false);
 
-        const qint64 weight = entryWeight(entry);
+        // A nested table was charged when it was read; its copies are charged
+        // here, their paragraphs as they are copied.
+        const qint64 copyWeight = entryWeight(entry);
         for (int i = 0; i < repeat && int(row.size()) < BxTable::MaxColumns; ++i) {
-            if (tableCellBudget < weight)
+            if (!BxDocumentBudget::takeCells(i == 0 ? 1 : copyWeight) || BxDocumentBudget::exceeded())
                 break;
-            tableCellBudget -= weight;
             const int position = int(row.size());
             if (pendingSpans.size() < position + entry.colSpan)
                 pendingSpans.resize(position + entry.colSpan);
@@ -234,9 +236,8 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
                     attributeValue(reader.attributes(), kNsTable, u"number-columns-repeated"),
                     MaxColumnsRepeated);
                 for (int i = 0; i < count && int(row.size()) < BxTable::MaxColumns
-                                && tableCellBudget > 0;
+                                && BxDocumentBudget::takeCells(1);
                      ++i) {
-                    --tableCellBudget;
                     const int position = int(row.size());
                     if (position < pendingSpans.size() && pendingSpans[position] > 0)
                         --pendingSpans[position];
@@ -247,8 +248,7 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
                 reader.skipCurrentElement();
             } else if (reader.name() == u"table-cell") {
                 while (int(row.size()) < pendingSpans.size() && pendingSpans[int(row.size())] > 0
-                       && int(row.size()) < BxTable::MaxColumns && tableCellBudget > 0) {
-                    --tableCellBudget;
+                       && int(row.size()) < BxTable::MaxColumns && BxDocumentBudget::takeCells(1)) {
                     --pendingSpans[int(row.size())];
                     CellEntry covered;
                     covered.covered = true;
@@ -259,19 +259,18 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
                 ++depth;
             }
         }
+        // A row without cells is no row of the table: giving it a height
+        // would shift the height of every row after it.
+        if (row.empty())
+            return;
         qint64 rowWeight = 0;
         for (const CellEntry &entry : row)
             rowWeight += entryWeight(entry);
         for (int i = 0; i < repeat && int(rows.size()) < BxTable::MaxRows; ++i) {
-            if (i > 0 && !row.empty()) {
-                // The first copy was paid for while the row was read.
-                if (tableCellBudget < rowWeight)
-                    break;
-                tableCellBudget -= rowWeight;
-            }
+            // The first copy was paid for while the row was read.
+            if (i > 0 && (!BxDocumentBudget::takeCells(rowWeight) || BxDocumentBudget::exceeded()))
+                break;
             heights.append(height);
-            if (row.empty())
-                continue;
             if (i + 1 < repeat) {
                 Row copy;
                 copy.reserve(row.size());
@@ -326,7 +325,7 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
     if (!widths.isEmpty())
         table->columnWidths = widths;
     if (!heights.isEmpty())
-        table->rowHeights = heights;
+        table->rowHeights = heights.first(std::min<qsizetype>(heights.size(), rowCount));
     for (int r = 0; r < rowCount; ++r) {
         Row &row = rows[size_t(r)];
         for (int c = 0; c < int(row.size()); ++c) {

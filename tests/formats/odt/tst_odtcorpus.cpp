@@ -4,6 +4,7 @@
 #include "odttestutil.h"
 
 #include "bxcorpus.h"
+#include "bxtextcoverage.h"
 
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/odt/bxodtparser.h"
@@ -24,24 +25,21 @@ namespace {
 const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 
-// Elements whose content the reader leaves out of the flow on purpose:
-// fields (their shown value is computed), the deleted text that tracked
-// changes keep aside, index templates, ruby annotations, note citations
-// (the reader numbers notes itself) and annotations (they become comments).
+// Elements whose content the document does not show, or the reader leaves
+// out of the flow on purpose: the deleted text that tracked changes keep
+// aside, index templates, ruby annotations, hidden text and fields set not to
+// display, and annotations (they become comments). Fields show their text.
 bool leftOut(const QXmlStreamReader &reader)
 {
-    static const QStringList kept = {
-        QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("span"), QStringLiteral("a"),
-        QStringLiteral("s"), QStringLiteral("tab"), QStringLiteral("line-break"),
-        QStringLiteral("list"), QStringLiteral("list-item"), QStringLiteral("list-header"),
-        QStringLiteral("section"), QStringLiteral("note"), QStringLiteral("note-body"),
-        QStringLiteral("note-citation"),
-        QStringLiteral("meta"), QStringLiteral("ruby"), QStringLiteral("ruby-base"),
-        QStringLiteral("index-body"), QStringLiteral("index-title"),
-        QStringLiteral("table-of-content"), QStringLiteral("bookmark"),
-        QStringLiteral("bookmark-start"), QStringLiteral("bookmark-end")};
-    if (reader.namespaceUri() == kText)
-        return !kept.contains(reader.name().toString());
+    static const QStringList hidden = {
+        QStringLiteral("tracked-changes"), QStringLiteral("ruby-text"), QStringLiteral("hidden-text"),
+        QStringLiteral("hidden-paragraph"), QStringLiteral("script"), QStringLiteral("sequence-decls"),
+        QStringLiteral("variable-decls"), QStringLiteral("user-field-decls")};
+    if (reader.namespaceUri() == kText) {
+        const QString name = reader.name().toString();
+        return hidden.contains(name) || name.endsWith(QLatin1String("-source"))
+               || reader.attributes().value(kText, QStringLiteral("display")) == u"none";
+    }
     return reader.namespaceUri() == kOffice && reader.name() == u"annotation";
 }
 
@@ -100,6 +98,8 @@ class TestOdtCorpus : public QObject
 private slots:
     void corpusOpensWithCompleteText_data();
     void corpusOpensWithCompleteText();
+    void corpusHoldsItsText_data();
+    void corpusHoldsItsText();
     void corpusRoundTrip_data();
     void corpusRoundTrip();
     void hwpxRoundTrip_data();
@@ -129,6 +129,26 @@ void TestOdtCorpus::corpusOpensWithCompleteText()
         if (!needle.isEmpty())
             QVERIFY2(actual.contains(needle), qPrintable(QStringLiteral("missing: ") + paragraph));
     }
+}
+
+void TestOdtCorpus::corpusHoldsItsText_data()
+{
+    BxCorpus::addRows("odt", QStringLiteral("*.odt"), "no ODT corpus");
+}
+
+// Of all the text of the body (fields, captions and index entries included),
+// the document holds at least 99%.
+void TestOdtCorpus::corpusHoldsItsText()
+{
+    QFETCH(QString, path);
+    BxOdtParser parser;
+    const std::optional<BxDocument> document = parser.open(path);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(extractZipToMemory(path, &entries));
+    const QString expected = extractParagraphs(entries.value(QStringLiteral("content.xml"))).join(QString());
+    const double share = BxTextCoverage::coverage(expected, BxTextCoverage::documentText(*document));
+    QVERIFY2(share >= 0.99, qPrintable(QString::number(share * 100, 'f', 1) + QStringLiteral("% held")));
 }
 
 void TestOdtCorpus::corpusRoundTrip_data()

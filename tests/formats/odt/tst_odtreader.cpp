@@ -3,10 +3,12 @@
 // notes and annotations, frames, tables and the program's own elements.
 
 #include "odttestutil.h"
+#include "bxbudget.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxcommentmanager.h"
 #include "doc/bxconnector.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
@@ -100,8 +102,11 @@ private slots:
     void notesAndAnnotationsAreRead();
     void frames_data();
     void frames();
+    void framedTextFollowsTheFrame();
     void tableSpansAndCoveredCells();
     void repeatedRowsAreRead();
+    void repeatedCellsWithTextAreBounded();
+    void rowsWithoutCellsTakeNoHeight();
     void cellKeepsHeadingsLinksAndChanges();
     void tableNestingIsBounded();
     void ownBlocksAndSections();
@@ -485,7 +490,14 @@ void TestOdtReader::inlineContent_data()
     QTest::newRow("link with span") << QStringLiteral("<text:p><text:a xlink:href=\"u\">see<text:span text:style-name=\"B\">here</text:span></text:a></text:p>")
                                     << QStringList{QStringLiteral("see@u"), QStringLiteral("here@u")};
     QTest::newRow("bookmark") << QStringLiteral("<text:p>x<text:bookmark text:name=\"m\"/>abc</text:p>") << QStringList{QStringLiteral("x"), QStringLiteral("abc#m")};
-    QTest::newRow("field left out") << QStringLiteral("<text:p>a<text:page-number>7</text:page-number>b</text:p>") << QStringList{QStringLiteral("ab")};
+    QTest::newRow("field shows its text") << QStringLiteral("<text:p>a<text:page-number>7</text:page-number>b</text:p>") << QStringList{QStringLiteral("a7b")};
+    QTest::newRow("sequence and reference") << QStringLiteral("<text:p>Figure <text:sequence text:name=\"Figure\">2</text:sequence>, "
+                                                              "see <text:bookmark-ref text:ref-name=\"m\">p. 4</text:bookmark-ref></text:p>")
+                                            << QStringList{QStringLiteral("Figure 2, see p. 4")};
+    QTest::newRow("variable not shown") << QStringLiteral("<text:p>a<text:variable-set text:name=\"v\" text:display=\"none\">9</text:variable-set>b</text:p>")
+                                        << QStringList{QStringLiteral("ab")};
+    QTest::newRow("index mark") << QStringLiteral("<text:p>a<text:alphabetical-index-mark text:string-value=\"k\"/>b</text:p>")
+                                << QStringList{QStringLiteral("ab")};
     QTest::newRow("tracked insertion") << QStringLiteral("<text:p><bx:change bx:type=\"ins\" bx:author=\"K\">new</bx:change></text:p>") << QStringList{QStringLiteral("new+1K")};
     QTest::newRow("tracked deletion") << QStringLiteral("<text:p><bx:change>old</bx:change></text:p>") << QStringList{QStringLiteral("old+2")};
 }
@@ -556,8 +568,6 @@ void TestOdtReader::frames_data()
                                            << 0.0 << QStringLiteral("/Pictures/a.JPG") << 3 << QStringLiteral("image/jpeg");
     QTest::newRow("missing file") << QStringLiteral("bx:mime-type=\"image/gif\"><draw:image xlink:href=\"Pictures/none.gif\"/>")
                                   << 0.0 << QStringLiteral("Pictures/none.gif") << 0 << QStringLiteral("image/gif");
-    QTest::newRow("text box only") << QStringLiteral("><draw:text-box><text:p>t</text:p></draw:text-box>")
-                                   << 0.0 << QString() << 0 << QString();
     QTest::newRow("last image wins") << QStringLiteral("><draw:image xlink:href=\"Pictures/none.gif\"/><draw:image xlink:href=\"Pictures/b.png\"/>")
                                      << 0.0 << QStringLiteral("Pictures/b.png") << 4 << QStringLiteral("image/png");
 }
@@ -591,6 +601,31 @@ void TestOdtReader::frames()
     QCOMPARE(image->sourcePath, sourcePath);
     QCOMPARE(int(image->data.size()), bytes);
     QCOMPARE(image->mimeType, mimeType);
+}
+
+void TestOdtReader::framedTextFollowsTheFrame()
+{
+    // A text box in a frame (here a picture with its caption) is text of
+    // the document: its paragraphs and pictures follow the paragraph that
+    // holds the frame, and a frame of text alone gives no picture.
+    QTemporaryDir dir;
+    OdtTest::writeParts(dir.path(),
+                        {{QStringLiteral("Pictures/a.png"), "abc"},
+                         {QStringLiteral("content.xml"),
+                          OdtTest::content(QStringLiteral(
+                              "<text:p>x<draw:frame><draw:text-box><text:p>Figure <text:sequence>1</text:sequence>: cat"
+                              "<draw:frame><draw:image xlink:href=\"Pictures/a.png\"/></draw:frame></text:p>"
+                              "</draw:text-box></draw:frame>y</text:p><text:p>after</text:p>"))}});
+    BxOdtParser parser;
+    const std::optional<BxDocument> document = parser.parseFromDir(dir.path());
+    QVERIFY(document);
+    const BxSection &section = *document->section(0);
+    QCOMPARE(section.blockCount(), 4);
+    QCOMPARE(paragraphAt(section, 0)->plainText(), QStringLiteral("xy"));
+    QCOMPARE(paragraphAt(section, 1)->plainText(), QStringLiteral("Figure 1: cat"));
+    QCOMPARE(section.blockAt(2)->type(), BxBlockType::Image);
+    QCOMPARE(static_cast<const BxImage *>(section.blockAt(2))->data, QByteArray("abc"));
+    QCOMPARE(paragraphAt(section, 3)->plainText(), QStringLiteral("after"));
 }
 
 void TestOdtReader::tableSpansAndCoveredCells()
@@ -651,7 +686,8 @@ void TestOdtReader::repeatedRowsAreRead()
         QCOMPARE(static_cast<const BxParagraph *>(table->cellAt(r, 0)->blocks.at(0).get())->plainText(),
                  QStringLiteral("r"));
 
-    // Repetition in both directions stays within the document's cell budget.
+    // Repetition in both directions stays within the document's budget: the
+    // table is cut, the rest of the document left out, and the cut reported.
     const Read huge = readBody(QStringLiteral(
         "<table:table><table:table-row table:number-rows-repeated=\"4096\">"
         "<table:table-cell table:number-columns-repeated=\"4096\"/></table:table-row></table:table>"
@@ -660,8 +696,54 @@ void TestOdtReader::repeatedRowsAreRead()
     const auto *big = static_cast<const BxTable *>(firstSection(huge).blockAt(0));
     QCOMPARE(big->columnCount(), 4096);
     QVERIFY(big->rowCount() > 0);
-    QVERIFY(qint64(big->rowCount()) * big->columnCount() <= 1000000);
-    QCOMPARE(paragraphAt(firstSection(huge), 1)->plainText(), QStringLiteral("after"));
+    QVERIFY(qint64(big->rowCount()) * big->columnCount() <= BxDocumentBudget::MaxCells);
+    QCOMPARE(huge.error, BxBudget::StoppedText);
+}
+
+void TestOdtReader::repeatedCellsWithTextAreBounded()
+{
+    // A few hundred bytes: every repeated cell would clone its paragraph,
+    // and ten such tables would build some hundred million of them.
+    QString body;
+    for (int i = 0; i < 10; ++i)
+        body += QStringLiteral("<table:table><table:table-row table:number-rows-repeated=\"4096\">"
+                               "<table:table-cell table:number-columns-repeated=\"4096\"><text:p>x</text:p>"
+                               "</table:table-cell></table:table-row></table:table>");
+    const Read read = readBody(body);
+    QVERIFY(read.document);
+    QCOMPARE(read.error, BxBudget::StoppedText);
+    const BxBudget::Counts counts = BxBudget::count(*read.document);
+    QVERIFY(counts.cells > 0);
+    QVERIFY(counts.cells <= BxDocumentBudget::MaxCells);
+    QVERIFY(counts.paragraphs <= BxDocumentBudget::MaxParagraphs);
+}
+
+void TestOdtReader::rowsWithoutCellsTakeNoHeight()
+{
+    // The empty row between the two real ones is no row of the table; its
+    // height must not shift the second row's.
+    const Read read = readBody(QStringLiteral(
+        "<table:table><table:table-row bx:row-height=\"10pt\"><table:table-cell><text:p>a</text:p>"
+        "</table:table-cell></table:table-row>"
+        "<table:table-row bx:row-height=\"99pt\"/>"
+        "<table:table-row bx:row-height=\"30pt\"><table:table-cell><text:p>b</text:p>"
+        "</table:table-cell></table:table-row></table:table>"));
+    QVERIFY(read.document);
+    const auto *table = static_cast<const BxTable *>(firstSection(read).blockAt(0));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->rowHeights, QList<double>({10.0, 30.0}));
+
+    // Half a megabyte of repeated empty rows makes no heights at all.
+    QString rows;
+    for (int i = 0; i < 5000; ++i)
+        rows += QStringLiteral("<table:table-row table:number-rows-repeated=\"4096\"/>");
+    const Read empty = readBody(QStringLiteral("<table:table>") + rows
+                                + QStringLiteral("<table:table-row><table:table-cell><text:p>c</text:p>"
+                                                 "</table:table-cell></table:table-row></table:table>"));
+    QVERIFY(empty.document);
+    const auto *one = static_cast<const BxTable *>(firstSection(empty).blockAt(0));
+    QCOMPARE(one->rowCount(), 1);
+    QVERIFY(one->rowHeights.size() <= 1);
 }
 
 void TestOdtReader::cellKeepsHeadingsLinksAndChanges()
