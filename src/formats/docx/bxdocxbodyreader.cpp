@@ -51,6 +51,7 @@ void BxDocxParserPrivate::skipElement(QXmlStreamReader &reader)
 
 bool BxDocxParserPrivate::parseDocument(QXmlStreamReader &reader, BxDocument &doc)
 {
+    takeFieldState();
     QColor background;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
@@ -122,10 +123,14 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QStringView name = reader.name();
-        if (name == u"tbl" || name == u"oMathPara" || name == u"sdt" || name == u"sectPr")
+        if (name != u"sectPr" && BxDocumentBudget::exceeded()) {
+            skipElement(reader);
+            continue;
+        }
+        if (name == u"tbl" || name == u"oMathPara" || name == u"sdt" || name == u"customXml" || name == u"sectPr")
             settlePendingBreak();
         const bool joins = afterTable && name == u"tbl";
-        if (name == u"tbl" || name == u"p" || name == u"sdt" || name == u"oMathPara")
+        if (name == u"tbl" || name == u"p" || name == u"sdt" || name == u"customXml" || name == u"oMathPara")
             afterTable = name == u"tbl";
 
         if (name == u"p") {
@@ -241,6 +246,8 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
             }
         } else if (name == u"sdt") {
             readBodyContentControl(reader, section, 0);
+        } else if (name == u"customXml") {
+            readBodyWrapper(reader, section, u"customXml", 0);
         } else if (name == u"sectPr") {
             QStringList hd, fd, hf, ff, he, fe;
             parseSectionProperties(reader, section->pageSetup, hd, fd, hf, ff, he, fe);
@@ -283,38 +290,52 @@ void BxDocxParserPrivate::readBodyContentControl(QXmlStreamReader &reader, BxSec
             skipElement(reader);
             continue;
         }
-        while (!reader.atEnd()) {
-            const QXmlStreamReader::TokenType inner = reader.readNext();
-            if (inner == QXmlStreamReader::EndElement && reader.name() == u"sdtContent")
-                break;
-            if (inner != QXmlStreamReader::StartElement)
-                continue;
-            const QStringView name = reader.name();
-            if (name == u"p") {
-                paragraphEndsSection = false;
-                currentBlockIndex = section->blockCount();
-                auto paragraph = std::make_unique<BxParagraph>();
-                if (parseParagraph(reader, *paragraph)) {
-                    const bool anchorOnly = paragraphIsEmpty(*paragraph) && paragraph->extraXml.isEmpty()
-                                            && !pendingImages.empty();
-                    if (anchorOnly)
-                        applyAnchorRule(*paragraph);
-                    else
-                        section->addBlock(std::move(paragraph));
-                }
-                placeAllPending(section->blocks);
-                paragraphEndsSection = false;
-            } else if (name == u"tbl") {
-                currentBlockIndex = section->blockCount();
-                auto table = std::make_unique<BxTable>();
-                if (parseTable(reader, *table))
-                    section->addBlock(std::move(table));
-                placeAllPending(section->blocks);
-            } else if (name == u"sdt" && depth + 1 < MaxInlineDepth) {
-                readBodyContentControl(reader, section, depth + 1);
-            } else {
-                skipElement(reader);
+        readBodyWrapper(reader, section, u"sdtContent", depth);
+    }
+}
+
+// The blocks inside a body-level wrapper (a content control's content or
+// custom XML): paragraphs and tables enter the body as if unwrapped, and
+// wrappers inside are looked through the same way, to a bounded depth.
+void BxDocxParserPrivate::readBodyWrapper(QXmlStreamReader &reader, BxSection *&section, QStringView endName,
+                                          int depth)
+{
+    const QString end = endName.toString();
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType inner = reader.readNext();
+        if (inner == QXmlStreamReader::EndElement && reader.name() == end)
+            break;
+        if (inner != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (BxDocumentBudget::exceeded()) {
+            skipElement(reader);
+        } else if (name == u"p") {
+            paragraphEndsSection = false;
+            currentBlockIndex = section->blockCount();
+            auto paragraph = std::make_unique<BxParagraph>();
+            if (parseParagraph(reader, *paragraph)) {
+                const bool anchorOnly = paragraphIsEmpty(*paragraph) && paragraph->extraXml.isEmpty()
+                                        && !pendingImages.empty();
+                if (anchorOnly)
+                    applyAnchorRule(*paragraph);
+                else
+                    section->addBlock(std::move(paragraph));
             }
+            placeAllPending(section->blocks);
+            paragraphEndsSection = false;
+        } else if (name == u"tbl") {
+            currentBlockIndex = section->blockCount();
+            auto table = std::make_unique<BxTable>();
+            if (parseTable(reader, *table))
+                section->addBlock(std::move(table));
+            placeAllPending(section->blocks);
+        } else if (name == u"sdt" && depth + 1 < MaxInlineDepth) {
+            readBodyContentControl(reader, section, depth + 1);
+        } else if (name == u"customXml" && depth + 1 < MaxInlineDepth) {
+            readBodyWrapper(reader, section, u"customXml", depth + 1);
+        } else {
+            skipElement(reader);
         }
     }
 }

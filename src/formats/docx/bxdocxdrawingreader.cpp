@@ -103,10 +103,16 @@ QByteArray BxDocxParserPrivate::loadTargetBytes(const QString &target, QString *
     const QString path = packageFilePath(*part);
     if (fullPath)
         *fullPath = path;
+    // A picture used many times is read, charged and held once.
+    if (const auto cached = targetBytesCache.constFind(path); cached != targetBytesCache.constEnd())
+        return cached.value();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPartBytes)
-        return QByteArray();
-    return file.readAll();
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxPartBytes
+        && brixo::Doc::BxDocumentBudget::takePictureBytes(file.size()))
+        bytes = file.readAll();
+    targetBytesCache.insert(path, bytes);
+    return bytes;
 }
 
 // The paragraphs of a text box (w:txbxContent) as a text-box shape. Tables in
@@ -160,6 +166,20 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
     return shape;
 }
 
+// A group may hold several text boxes: their paragraphs join the first box,
+// in reading order, so that no box's text is lost.
+void BxDocxParserPrivate::keepTextBox(std::unique_ptr<BxShape> &kept, std::unique_ptr<BxShape> box)
+{
+    if (!box)
+        return;
+    if (!kept) {
+        kept = std::move(box);
+        return;
+    }
+    for (auto &block : box->textBlocks)
+        kept->textBlocks.push_back(std::move(block));
+}
+
 bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
 {
     std::unique_ptr<BxShape> textBox;
@@ -197,9 +217,7 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
         image.cropBottom = crop("b");
     };
     const auto readTextBoxHere = [&]() {
-        std::unique_ptr<BxShape> shape = readTextBox(reader, u"txbxContent");
-        if (shape)
-            textBox = std::move(shape);
+        keepTextBox(textBox, readTextBox(reader, u"txbxContent"));
     };
 
     while (!reader.atEnd()) {
@@ -419,9 +437,7 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
                 shape->strokeWidth = !weight.isEmpty() ? vmlLength(weight) : 1.0;
             }
         } else if (name == u"txbxContent") {
-            std::unique_ptr<BxShape> box = readTextBox(reader, u"txbxContent");
-            if (box)
-                textBox = std::move(box);
+            keepTextBox(textBox, readTextBox(reader, u"txbxContent"));
         }
     }
     if (connector) {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <QXmlStreamWriter>
 
 namespace brixo::Docx {
 
@@ -104,6 +105,53 @@ double BxDocxParserPrivate::styleFontSize(const QString &name)
     return size;
 }
 
+// A paragraph's own properties apply on top of its style wherever w:pStyle
+// stands among them (pandoc, for one, writes w:numPr first). The element is
+// copied with its namespaces, the style found and applied, and the copy then
+// read as usual.
+void BxDocxParserPrivate::readOwnParagraphProperties(QXmlStreamReader &reader, BxParagraph &paragraph)
+{
+    QByteArray copy;
+    QString styleId;
+    bool styleFound = false;
+    {
+        QXmlStreamWriter writer(&copy);
+        int depth = 0;
+        while (true) {
+            const QXmlStreamReader::TokenType token = reader.tokenType();
+            if (token == QXmlStreamReader::StartElement) {
+                if (depth == 1 && !styleFound && reader.name() == u"pStyle") {
+                    styleId = wAttr(reader, "val");
+                    styleFound = true;
+                }
+                writer.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
+                for (const QXmlStreamAttribute &attribute : reader.attributes())
+                    writer.writeAttribute(attribute.namespaceUri().toString(), attribute.name().toString(),
+                                          attribute.value().toString());
+                ++depth;
+            } else if (token == QXmlStreamReader::EndElement) {
+                writer.writeEndElement();
+                if (--depth == 0)
+                    break;
+            } else if (token == QXmlStreamReader::Characters) {
+                writer.writeCharacters(reader.text().toString());
+            }
+            if (reader.atEnd() || reader.readNext() == QXmlStreamReader::Invalid)
+                break;
+        }
+        while (depth-- > 0)
+            writer.writeEndElement();
+    }
+    if (styleFound)
+        paragraph.paraFormat = resolveStyleParaFormat(styleId);
+    QXmlStreamReader own(copy);
+    while (!own.atEnd() && own.readNext() != QXmlStreamReader::StartElement) {
+    }
+    styleAppliedFirst = styleFound;
+    parseParagraphProperties(own, paragraph.paraFormat, paragraph.styleName);
+    styleAppliedFirst = false;
+}
+
 bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)
 {
     const StyleScope scope(*this);
@@ -125,7 +173,7 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
             pendingMarkFormat.reset();
             readingOwnParagraphProperties = true;
             statedWordWrap = statedAutoSpaceDE = statedAutoSpaceDN = -1;
-            parseParagraphProperties(reader, paragraph.paraFormat, paragraph.styleName);
+            readOwnParagraphProperties(reader, paragraph);
             wordWrap = statedWordWrap;
             autoSpaceDE = statedAutoSpaceDE;
             autoSpaceDN = statedAutoSpaceDN;
@@ -418,7 +466,9 @@ void BxDocxParserPrivate::readSimpleField(QXmlStreamReader &reader, BxParagraph 
         appendRun(paragraph, run, context);
         return;
     }
-    appendExtra(paragraph.extraXml, brixo::Doc::captureXmlSubtree(reader));
+    // A field the program does not compute (SEQ, say: "Figure 1") shows its
+    // cached result, as a complex field's result shows.
+    readInlineContent(reader, paragraph, u"fldSimple", context);
 }
 
 bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
@@ -518,6 +568,22 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         pendingBookmarkName.clear();
     }
     return !reader.hasError();
+}
+
+BxDocxParserPrivate::FieldState BxDocxParserPrivate::takeFieldState()
+{
+    FieldState saved{fieldState, fieldInstruction, fieldResultReplaced};
+    fieldState = 0;
+    fieldInstruction.clear();
+    fieldResultReplaced = false;
+    return saved;
+}
+
+void BxDocxParserPrivate::restoreFieldState(const FieldState &saved)
+{
+    fieldState = saved.state;
+    fieldInstruction = saved.instruction;
+    fieldResultReplaced = saved.resultReplaced;
 }
 
 void BxDocxParserPrivate::readFieldChar(QXmlStreamReader &reader, BxRun &run)

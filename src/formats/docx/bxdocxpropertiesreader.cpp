@@ -116,6 +116,8 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
 {
     bool spacingSeen = false;
     int spacing = 0;
+    // What the run had before these properties: the base of a recorded change.
+    const BxCharFormat before = format;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement && reader.name() == u"rPr")
@@ -139,9 +141,10 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
                 change->author = wAttr(reader, "author");
                 change->seen = true;
             }
-            // The format before the change starts from the format as it
-            // stands, so that rejecting the change restores what the run had.
-            BxCharFormat previous = format;
+            // The change holds the properties as they were; they apply to what
+            // the run had before its own properties, so that rejecting a change
+            // that added a property takes it away again.
+            BxCharFormat previous = before;
             bool found = false;
             while (!reader.atEnd()) {
                 const QXmlStreamReader::TokenType inner = reader.readNext();
@@ -284,7 +287,7 @@ bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxP
         const QString val = wAttr(reader, "val");
         if (name == u"pStyle") {
             styleId = val;
-            if (readingOwnParagraphProperties)
+            if (readingOwnParagraphProperties && !styleAppliedFirst)
                 format = resolveStyleParaFormat(val);
         } else if (name == u"jc") {
             format.alignment = val == u"center"                    ? 1
@@ -298,10 +301,10 @@ bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxP
                 dropCapStyle = 1;
             else if (dropCap == u"margin")
                 dropCapStyle = 2;
-            if (hasWAttr(reader, "lines")) {
-                const int lines = decimalInt(wAttr(reader, "lines"));
-                dropCapLines = lines >= 2 && lines <= 5 ? lines : 3;
-            }
+            // Without w:lines a drop cap spans three lines, whatever an
+            // earlier frame said.
+            const int lines = hasWAttr(reader, "lines") ? decimalInt(wAttr(reader, "lines")) : 3;
+            dropCapLines = lines >= 2 && lines <= 5 ? lines : 3;
         } else if (name == u"ind") {
             const bool hasLeft = hasWAttr(reader, "left") || hasWAttr(reader, "start");
             if (hasWAttr(reader, "left"))
@@ -433,8 +436,15 @@ bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxP
             if (!fill.isEmpty() && fill != u"auto")
                 format.shadingColor = QLatin1Char('#') + fill;
         } else if (name == u"outlineLvl") {
-            format.outlineLevel = decimalInt(val) + 1;
+            // Levels are 0 to 9; anything else (INT_MAX, say) is no level.
+            const int level = decimalInt(val);
+            if (level >= 0 && level <= 9)
+                format.outlineLevel = level + 1;
         } else if (name == u"tabs") {
+            // Each stop replaces an inherited or earlier stop at its place, and
+            // a cleared stop removes it: the last word on each place counts.
+            // Merged in one pass, so that many stops cost linear work.
+            std::vector<std::pair<BxTabStop, bool>> actions; // the stop, whether it clears
             while (!reader.atEnd()) {
                 const QXmlStreamReader::TokenType inner = reader.readNext();
                 if (inner == QXmlStreamReader::EndElement && reader.name() == u"tabs")
@@ -446,15 +456,6 @@ bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxP
                     stop.position = twips(wAttr(reader, "pos"));
                     const QString kind = wAttr(reader, "val");
                     const QString leader = wAttr(reader, "leader");
-                    if (kind == u"clear") {
-                        // A cleared stop removes the inherited stop at that place.
-                        for (int i = int(format.tabStops.size()) - 1; i >= 0; --i) {
-                            if (std::abs(format.tabStops.at(i).position - stop.position) < 0.01)
-                                format.tabStops.removeAt(i);
-                        }
-                        skipElement(reader);
-                        continue;
-                    }
                     stop.alignment = kind == u"center" ? 1 : kind == u"right" ? 2 : kind == u"decimal" ? 3 : 0;
                     if (leader == u"dot")
                         stop.leader = QLatin1Char('.');
@@ -464,15 +465,25 @@ bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxP
                         stop.leader = QLatin1Char('_');
                     else if (leader == u"middleDot")
                         stop.leader = QChar(0x00B7);
-                    // A stop at an inherited stop's place replaces it.
-                    for (int i = int(format.tabStops.size()) - 1; i >= 0; --i) {
-                        if (std::abs(format.tabStops.at(i).position - stop.position) < 0.01)
-                            format.tabStops.removeAt(i);
-                    }
-                    format.tabStops.append(stop);
+                    actions.emplace_back(stop, kind == u"clear");
                 }
                 skipElement(reader);
             }
+            const auto place = [](const BxTabStop &stop) { return qRound64(stop.position * 100.0); };
+            QHash<qint64, qsizetype> lastAction;
+            lastAction.reserve(qsizetype(actions.size()));
+            for (size_t i = 0; i < actions.size(); ++i)
+                lastAction.insert(place(actions[i].first), qsizetype(i));
+            QList<BxTabStop> merged;
+            for (const BxTabStop &stop : std::as_const(format.tabStops)) {
+                if (!lastAction.contains(place(stop)))
+                    merged.append(stop);
+            }
+            for (size_t i = 0; i < actions.size(); ++i) {
+                if (!actions[i].second && lastAction.value(place(actions[i].first)) == qsizetype(i))
+                    merged.append(actions[i].first);
+            }
+            format.tabStops = merged;
             continue;
         } else if (name == u"sectPr") {
             paragraphEndsSection = true;

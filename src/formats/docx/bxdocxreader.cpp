@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace brixo::Docx {
 
 using brixo::Doc::BxComment;
@@ -168,7 +170,10 @@ std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
         lastError = QStringLiteral("Directory does not exist: %1").arg(dir);
         return std::nullopt;
     }
+    BxDocumentBudget budget;
     packageDir = QDir::cleanPath(dir);
+    targetBytesCache.clear();
+    headerPartCache.clear();
 
     footnoteNumberFormat.clear();
     endnoteNumberFormat.clear();
@@ -350,6 +355,8 @@ std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
     }
     document = nullptr;
     doc.setModified(false);
+    if (budget.exceeded())
+        lastError = BxDocumentBudget::errorText();
     return doc;
 }
 
@@ -543,14 +550,21 @@ void BxDocxParserPrivate::handOverComments(BxDocument &doc)
             comment.created = it->date;
             comment.modified = it->date;
         }
+        // A range mark after the last block of its section (no block
+        // followed it) belongs to that last block.
+        const auto lastBlock = [&doc](const QPair<int, int> &at) {
+            const BxSection *section = doc.section(at.first);
+            const int count = section ? section->blockCount() : 0;
+            return std::max(0, std::min(at.second, count - 1));
+        };
         const auto start = commentStartBlocks.constFind(it.key());
         if (start != commentStartBlocks.constEnd()) {
             comment.start.section = start->first;
-            comment.start.block = start->second;
+            comment.start.block = lastBlock(*start);
             const auto end = commentEndBlocks.constFind(it.key());
             const QPair<int, int> endAt = end != commentEndBlocks.constEnd() ? *end : *start;
             comment.end.section = endAt.first;
-            comment.end.block = endAt.second;
+            comment.end.block = lastBlock(endAt);
         }
         doc.commentManager()->addComment(comment);
     }

@@ -9,6 +9,7 @@
 #include "doc/bxcharformat.h"
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxpagesetup.h"
 #include "doc/bxparaformat.h"
@@ -27,6 +28,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +40,7 @@ using brixo::Doc::BxBorderLine;
 using brixo::Doc::BxCharFormat;
 using brixo::Doc::BxConnector;
 using brixo::Doc::BxDocument;
+using brixo::Doc::BxDocumentBudget;
 using brixo::Doc::BxImage;
 using brixo::Doc::BxPageSetup;
 using brixo::Doc::BxParaFormat;
@@ -124,6 +127,7 @@ struct BxDocxTableWalk
     std::vector<BxDocxTableRow> rows;
     QList<BxTableRowFloor> floors;
     int maxColumnSum = 0;
+    qint64 cellsRead = 0; // charged to the document budget
     int phantomSpan = 0;
     double phantomPaddingLeft = -1.0;
     double phantomPaddingRight = -1.0;
@@ -170,6 +174,7 @@ public:
                                  const QList<bool> &hasReferences);
     void applyAnchorRule(const BxParagraph &paragraph);
     void readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth);
+    void readBodyWrapper(QXmlStreamReader &reader, BxSection *&section, QStringView endName, int depth);
     void placeAllPending(BlockList &list);
 
     // Paragraphs and runs
@@ -257,6 +262,7 @@ public:
     bool parseDrawing(QXmlStreamReader &reader, BxImage &image);
     void parsePict(QXmlStreamReader &reader);
     QByteArray loadTargetBytes(const QString &target, QString *fullPath = nullptr) const;
+    static void keepTextBox(std::unique_ptr<BxShape> &kept, std::unique_ptr<BxShape> box);
     std::unique_ptr<BxShape> readTextBox(QXmlStreamReader &reader, QStringView endName);
 
     // Office Math
@@ -266,6 +272,18 @@ public:
 
     // Package, result and errors
     QString packageDir;
+    // Header and footer parts already read, by part name: a part referenced
+    // by many sections is read once and its blocks copied.
+    struct ReadHeaderPart
+    {
+        BlockList blocks;
+        bool watermark = false;
+        QString watermarkText;
+    };
+    std::map<QString, ReadHeaderPart> headerPartCache;
+    ReadHeaderPart readHeaderPartBlocks(const QString &part, bool defaultHeader);
+    // Bytes of pictures already read by loadTargetBytes, by file path.
+    mutable QHash<QString, QByteArray> targetBytesCache;
     BxDocument *document = nullptr;
     QString lastError;
     // Package path of the part whose relationships `relationships` holds.
@@ -290,6 +308,8 @@ public:
 
     // Paragraph and block reading
     bool readingOwnParagraphProperties = false;
+    bool styleAppliedFirst = false; // the paragraph's style is applied already
+    void readOwnParagraphProperties(QXmlStreamReader &reader, BxParagraph &paragraph);
     int statedWordWrap = -1;
     int statedAutoSpaceDE = -1;
     int statedAutoSpaceDN = -1;
@@ -318,7 +338,16 @@ public:
     int textBoxDepth = 0;
     int textBoxCounter = 0;
 
-    // Runs and complex fields
+    // Runs and complex fields. A field open at the end of a part ends there:
+    // each part (body, header, footer, notes, comments) starts without one.
+    struct FieldState
+    {
+        int state = 0;
+        QString instruction;
+        bool resultReplaced = false;
+    };
+    FieldState takeFieldState();
+    void restoreFieldState(const FieldState &saved);
     int fieldState = 0;
     QString fieldInstruction;
     bool fieldResultReplaced = false;

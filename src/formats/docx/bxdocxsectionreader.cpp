@@ -240,18 +240,38 @@ void BxDocxParserPrivate::readHeaderFooterPart(const QString &id, BlockList &lis
     const std::optional<QString> part = brixo::Doc::resolvePartTarget(relationshipsSource, target.value());
     if (!part)
         return;
-    QFile file(packageFilePath(*part));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPartBytes)
-        return;
+    // A part that many sections refer to is read once; each reference gets a
+    // copy of its blocks (the copies are charged to the document budget).
+    const QString key = *part + (defaultHeader ? QStringLiteral("\n1") : QStringLiteral("\n0"));
+    auto cached = headerPartCache.find(key);
+    if (cached == headerPartCache.end()) {
+        cached = headerPartCache.emplace(key, readHeaderPartBlocks(*part, defaultHeader)).first;
+    }
+    const ReadHeaderPart &read = cached->second;
+    if (read.watermark)
+        section.pageSetup.watermarkText = read.watermarkText;
+    for (const auto &block : read.blocks) {
+        if (BxDocumentBudget::exceeded())
+            break;
+        list.push_back(block->clone());
+    }
+}
 
-    const QMap<QString, QString> ownRelationships = parsePartRels(packageFilePath(*part));
+BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(const QString &part,
+                                                                               bool defaultHeader)
+{
+    ReadHeaderPart read;
+    QFile file(packageFilePath(part));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPartBytes)
+        return read;
+
+    const QMap<QString, QString> ownRelationships = parsePartRels(packageFilePath(part));
     const QMap<QString, QString> savedRelationships = relationships;
     const QString savedSource = relationshipsSource;
     if (!ownRelationships.isEmpty())
         relationships = ownRelationships;
-    relationshipsSource = *part;
+    relationshipsSource = part;
 
-    bool watermarkPart = false;
     if (defaultHeader) {
         const QString text = QString::fromUtf8(file.readAll());
         file.seek(0);
@@ -259,16 +279,20 @@ void BxDocxParserPrivate::readHeaderFooterPart(const QString &id, BlockList &lis
             static const QRegularExpression pattern(QStringLiteral("<v:textpath[^>]*string=\"([^\"]*)\""));
             const QRegularExpressionMatch match = pattern.match(text);
             if (match.hasMatch()) {
-                section.pageSetup.watermarkText = match.captured(1);
-                watermarkPart = true;
+                read.watermarkText = match.captured(1);
+                read.watermark = true;
             }
         }
     }
 
+    // The part is read on its own: no field of the body reaches into it, and
+    // none of its own (an unterminated one, say) reaches out.
+    const FieldState savedField = takeFieldState();
     const bool savedInBody = inBodyParagraph;
     inBodyParagraph = false;
+    BlockList &list = read.blocks;
     QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
+    while (!reader.atEnd() && !BxDocumentBudget::exceeded()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"p")
             continue;
         auto paragraph = std::make_unique<BxParagraph>();
@@ -276,7 +300,7 @@ void BxDocxParserPrivate::readHeaderFooterPart(const QString &id, BlockList &lis
             placePendingDrawings(list);
             continue;
         }
-        if (watermarkPart && paragraph->runs.isEmpty())
+        if (read.watermark && paragraph->runs.isEmpty())
             continue;
         const bool blank = paragraph->plainText().trimmed().isEmpty();
         list.push_back(std::move(paragraph));
@@ -285,9 +309,16 @@ void BxDocxParserPrivate::readHeaderFooterPart(const QString &id, BlockList &lis
         if (blank && list.size() > n)
             list.erase(list.begin() + long(n - 1));
     }
+    placePendingDrawings(list);
+    // Connectors of the part stay in it rather than reaching the body.
+    for (auto &connector : pendingConnectors)
+        list.push_back(std::move(connector));
+    pendingConnectors.clear();
     inBodyParagraph = savedInBody;
+    restoreFieldState(savedField);
     relationships = savedRelationships;
     relationshipsSource = savedSource;
+    return read;
 }
 
 // ---------------------------------------------------------------------------
@@ -307,6 +338,7 @@ bool BxDocxParserPrivate::parseNotes(const QString &path, QMap<int, QString> &te
     if (!ownRelationships.isEmpty())
         relationships = ownRelationships;
     relationshipsSource = part;
+    const FieldState savedField = takeFieldState();
 
     QXmlStreamReader reader(&file);
     while (!reader.atEnd()) {
@@ -315,6 +347,8 @@ bool BxDocxParserPrivate::parseNotes(const QString &path, QMap<int, QString> &te
         const QString element = reader.name().toString();
         if (element != u"footnote" && element != u"endnote")
             continue;
+        // Each note is a story of its own: a field left open in one ends there.
+        takeFieldState();
         bool ok = false;
         const int id = wAttr(reader, "id").toInt(&ok, 10);
         // Separators and continuation notices are the page's furniture, not notes.
@@ -354,6 +388,7 @@ bool BxDocxParserPrivate::parseNotes(const QString &path, QMap<int, QString> &te
                 drawings.remove(id);
         }
     }
+    restoreFieldState(savedField);
     relationships = savedRelationships;
     relationshipsSource = savedSource;
     return !reader.hasError();

@@ -366,7 +366,6 @@ void BxDocxParserPrivate::readTableRow(QXmlStreamReader &reader, BxDocxTableWalk
                                        QList<BxTableRowFloor> &rowFloors, bool &rowHasPlainCell,
                                        int rowIndex, int depth)
 {
-    Q_UNUSED(walk);
     const QString end = reader.name().toString();
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -376,6 +375,13 @@ void BxDocxParserPrivate::readTableRow(QXmlStreamReader &reader, BxDocxTableWalk
             continue;
         const QStringView name = reader.name();
         if (name == u"tc") {
+            // Each cell is charged as it is read, so that a table past the
+            // document budget is never held whole.
+            if (BxDocumentBudget::exceeded() || !BxDocumentBudget::takeCells(1)) {
+                skipElement(reader);
+                continue;
+            }
+            ++walk.cellsRead;
             BxTableCell cell;
             double width = 0.0;
             pendingMarkParagraph.reset();
@@ -474,10 +480,10 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             kept.plain.append(row.plain.value(int(i)));
             kept.cells.push_back(std::move(cell));
         }
-        int sum = kept.gridBefore;
+        qint64 sum = kept.gridBefore;
         for (const BxTableCell &cell : kept.cells)
             sum += cell.colSpan;
-        walk.maxColumnSum = std::max(walk.maxColumnSum, sum);
+        walk.maxColumnSum = std::max(walk.maxColumnSum, int(std::min<qint64>(sum, MaxTableColumns)));
         walk.rows.push_back(std::move(kept));
     };
 
@@ -514,7 +520,7 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                     break;
                 if (inner == QXmlStreamReader::StartElement && reader.name() == u"gridCol") {
                     const QString w = wAttr(reader, "w");
-                    if (!w.isEmpty())
+                    if (!w.isEmpty() && walk.grid.size() < MaxTableColumns)
                         walk.grid.append(decimalInt(w) / 20.0);
                     skipElement(reader);
                 }
@@ -536,6 +542,11 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
     columns = std::min(columns, MaxTableColumns);
     if (columns >= 1 && qint64(rows) * columns > MaxTableCells)
         rows = MaxTableCells / columns;
+    // Spans and the grid can make the table wider than the cells read: the
+    // positions past them are charged too, or the rows cut to those paid for.
+    if (columns >= 1 && qint64(rows) * columns > walk.cellsRead
+        && !BxDocumentBudget::takeCells(qint64(rows) * columns - walk.cellsRead))
+        rows = int(walk.cellsRead / columns);
     table.resize(rows, columns);
     table.properties = walk.properties;
     table.columnWidths = walk.grid;

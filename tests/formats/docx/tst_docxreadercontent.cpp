@@ -45,6 +45,8 @@ private slots:
     void commentsKeepParagraphsAndDates();
     void earlierOwnNamespaceStillRead();
     void notes();
+    void fieldLeftOpenInAPartEndsThere_data();
+    void fieldLeftOpenInAPartEndsThere();
     void styleResolutionOrder();
     void numbering_data();
     void numbering();
@@ -99,6 +101,15 @@ void TestDocxReaderContent::fields_data()
     QTest::newRow("TOC keeps its result") << fieldRuns(" TOC \\o ", "Contents") << "Contents" << QString();
     QTest::newRow("REF") << QByteArray("<w:fldSimple w:instr=\" ref mark \\h\"><w:r><w:t>see</w:t></w:r></w:fldSimple>")
                          << "see" << "mark";
+    // A caption's number is a field the program does not compute: its
+    // cached result stays visible.
+    QTest::newRow("simple SEQ") << QByteArray("<w:r><w:t xml:space=\"preserve\">Figure </w:t></w:r>"
+                                              "<w:fldSimple w:instr=\" SEQ Figure \\* ARABIC \"><w:r><w:t>1</w:t></w:r>"
+                                              "</w:fldSimple>")
+                                << "Figure 1" << QString();
+    QTest::newRow("complex SEQ") << QByteArray("<w:r><w:t xml:space=\"preserve\">Table </w:t></w:r>")
+                                        + fieldRuns(" SEQ Table \\* ARABIC ", "2")
+                                 << "Table 2" << QString();
 }
 
 void TestDocxReaderContent::fields()
@@ -186,9 +197,13 @@ void TestDocxReaderContent::formatChangeKeepsTheFormerFormat()
     QCOMPARE(run.changeType, 3);
     QCOMPARE(run.changeAuthor, QStringLiteral("C"));
     QVERIFY(run.previousCharFormat);
-    QCOMPARE(run.previousCharFormat->fontSize, 14.0);
+    // The change records the whole former set: italic only. Bold, the size
+    // and the colour were added by the change, so rejecting it drops them.
     QVERIFY(run.previousCharFormat->italic);
-    QCOMPARE(run.previousCharFormat->color, QColor(255, 0, 0));
+    QVERIFY(!run.previousCharFormat->bold);
+    QVERIFY(run.previousCharFormat->fontSize != 14.0);
+    QVERIFY(!run.previousCharFormat->color.isValid());
+    QVERIFY(run.charFormat.bold);
 }
 
 void TestDocxReaderContent::runPropertiesNestingIsBounded()
@@ -274,6 +289,44 @@ void TestDocxReaderContent::notes()
     QCOMPARE(paragraphAt(*doc, 4)->plainText(), QStringLiteral("iend"));
 }
 
+void TestDocxReaderContent::fieldLeftOpenInAPartEndsThere_data()
+{
+    QTest::addColumn<bool>("inHeader");
+    QTest::newRow("footnote") << false;
+    QTest::newRow("header") << true;
+}
+
+void TestDocxReaderContent::fieldLeftOpenInAPartEndsThere()
+{
+    // A field whose end never comes, in a note or a header: the body after
+    // it must keep its text.
+    QFETCH(bool, inHeader);
+    const QByteArray open = "<w:p><w:r><w:t>n</w:t></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                            "<w:r><w:instrText>SEQ Figure</w:instrText></w:r></w:p>";
+    Package package;
+    QByteArray sectPr;
+    if (inHeader) {
+        package.write(QStringLiteral("word/header1.xml"), part("hdr", open));
+        package.write(QStringLiteral("word/_rels/document.xml.rels"),
+                      rels({rel("rH", "header", "header1.xml")}));
+        sectPr = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/></w:sectPr>";
+    } else {
+        package.write(QStringLiteral("word/footnotes.xml"), part("footnotes", "<w:footnote w:id=\"1\">" + open + "</w:footnote>"));
+    }
+    package.body(p("before") + "<w:p><w:pPr>" + sectPr + "</w:pPr><w:r><w:t>first</w:t></w:r></w:p>" + p("after"));
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QStringList body;
+    for (int s = 0; s < doc->sectionCount(); ++s) {
+        for (int b = 0; b < doc->section(s)->blockCount(); ++b) {
+            if (const BxParagraph *paragraph = paragraphAt(*doc, b, s))
+                body.append(paragraph->plainText());
+        }
+    }
+    QVERIFY2(body.contains(QStringLiteral("first")), qPrintable(body.join(u'|')));
+    QVERIFY2(body.contains(QStringLiteral("after")), qPrintable(body.join(u'|')));
+}
+
 void TestDocxReaderContent::styleResolutionOrder()
 {
     Package package;
@@ -312,13 +365,19 @@ void TestDocxReaderContent::numbering_data()
     QTest::addColumn<int>("bulletType");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("level");
-    QTest::newRow("decimal") << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>") << 1 << 0 << 3 << 0;
-    QTest::newRow("second level") << QByteArray("<w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/>") << 6 << 0 << 1 << 1;
-    QTest::newRow("chosung level") << QByteArray("<w:ilvl w:val=\"2\"/><w:numId w:val=\"1\"/>") << 7 << 0 << 1 << 2;
-    QTest::newRow("restart override") << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"2\"/>") << 1 << 0 << 0 << 0;
-    QTest::newRow("bullet") << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"3\"/>") << 0 << 1 << 1 << 0;
-    QTest::newRow("undefined list") << QByteArray("<w:numId w:val=\"99\"/>") << 1 << 0 << 1 << 0;
-    QTest::newRow("no list") << QByteArray("<w:numId w:val=\"0\"/>") << 0 << 0 << 1 << 0;
+    QTest::addColumn<bool>("styleAfter");
+    QTest::newRow("decimal") << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>") << 1 << 0 << 3 << 0 << false;
+    QTest::newRow("second level") << QByteArray("<w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/>") << 6 << 0 << 1 << 1 << false;
+    QTest::newRow("chosung level") << QByteArray("<w:ilvl w:val=\"2\"/><w:numId w:val=\"1\"/>") << 7 << 0 << 1 << 2 << false;
+    QTest::newRow("restart override") << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"2\"/>") << 1 << 0 << 0 << 0 << false;
+    QTest::newRow("bullet") << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"3\"/>") << 0 << 1 << 1 << 0 << false;
+    QTest::newRow("undefined list") << QByteArray("<w:numId w:val=\"99\"/>") << 1 << 0 << 1 << 0 << false;
+    QTest::newRow("no list") << QByteArray("<w:numId w:val=\"0\"/>") << 0 << 0 << 1 << 0 << false;
+    // pandoc writes the list before the style: the style must not wipe it.
+    QTest::newRow("decimal before style")
+        << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>") << 1 << 0 << 3 << 0 << true;
+    QTest::newRow("bullet before style")
+        << QByteArray("<w:ilvl w:val=\"0\"/><w:numId w:val=\"3\"/>") << 0 << 1 << 1 << 0 << true;
 }
 
 void TestDocxReaderContent::numbering()
@@ -328,6 +387,7 @@ void TestDocxReaderContent::numbering()
     QFETCH(int, bulletType);
     QFETCH(int, start);
     QFETCH(int, level);
+    QFETCH(bool, styleAfter);
     Package package;
     package.write(QStringLiteral("word/numbering.xml"),
                   part("numbering", "<w:abstractNum w:abstractNumId=\"10\">"
@@ -341,11 +401,15 @@ void TestDocxReaderContent::numbering()
                                     "<w:startOverride w:val=\"0\"/></w:lvlOverride></w:num>"
                                     "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"11\"/></w:num>"));
     package.write(QStringLiteral("word/styles.xml"),
-                  part("styles", "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"N\"/>"));
-    package.body("<w:p><w:pPr><w:numPr>" + numPr + "</w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>");
+                  part("styles", "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"N\"/>"
+                                 "<w:style w:type=\"paragraph\" w:styleId=\"Compact\"><w:pPr><w:jc w:val=\"center\"/>"
+                                 "</w:pPr></w:style>"));
+    const QByteArray style = styleAfter ? "<w:pStyle w:val=\"Compact\"/>" : "";
+    package.body("<w:p><w:pPr><w:numPr>" + numPr + "</w:numPr>" + style + "</w:pPr><w:r><w:t>item</w:t></w:r></w:p>");
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
     const BxParaFormat &format = only(doc).paraFormat;
+    QCOMPARE(format.alignment, styleAfter ? 1 : 0);
     QCOMPARE(format.numberingType, numberingType);
     QCOMPARE(format.bulletType, bulletType);
     QCOMPARE(format.numberingStart, start);

@@ -7,6 +7,7 @@
 #include "package/bxzip.h"
 
 #include "bxcorpus.h"
+#include "bxtextcoverage.h"
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QTest>
@@ -23,7 +24,6 @@ namespace {
 //  - the second branch of mc:AlternateContent (one branch is read);
 //  - the cached result of page-number fields (PAGE, NUMPAGES, SECTIONPAGES,
 //    PAGEREF), which become page-number fields;
-//  - w:fldSimple fields other than REF and page numbers, kept verbatim;
 //  - w:ruby, kept verbatim on its run;
 //  - notes with an id below 1 (separators).
 struct Extraction
@@ -76,7 +76,8 @@ Extraction extractText(const QByteArray &xml)
         }
         if (name == u"fldSimple") {
             const QString instr = attr("instr").trimmed().toUpper();
-            if (!instr.startsWith(QLatin1String("REF ")))
+            if (instr.startsWith(QLatin1String("PAGE")) || instr.startsWith(QLatin1String("NUMPAGES"))
+                || instr.startsWith(QLatin1String("SECTIONPAGES")))
                 skipDepth = 1;
             continue;
         }
@@ -189,6 +190,8 @@ class TestDocxReaderCorpus : public QObject
 private slots:
     void corpus_data();
     void corpus();
+    void corpusHoldsItsText_data();
+    void corpusHoldsItsText();
 };
 
 void TestDocxReaderCorpus::corpus_data()
@@ -248,6 +251,66 @@ void TestDocxReaderCorpus::corpus()
     QString missing;
     QVERIFY2(containsAll(squeeze(expectedAll), squeeze(all), &missing),
              qPrintable(QStringLiteral("missing character: ") + missing));
+}
+
+void TestDocxReaderCorpus::corpusHoldsItsText_data()
+{
+    corpus_data();
+}
+
+// Of the text of every w:t of the main part (one branch of alternate
+// content counted, fields' results included), the document holds at least
+// 99%. Page-number fields (PAGE, NUMPAGES, SECTIONPAGES, PAGEREF) are left
+// out: they stay fields that show the page as laid out.
+void TestDocxReaderCorpus::corpusHoldsItsText()
+{
+    QFETCH(QString, path);
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    BxDocxParser parser;
+    const std::optional<BxDocument> doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    QString mainPart = QStringLiteral("word/document.xml");
+    if (!parts.contains(mainPart)) {
+        const QString rels = QString::fromUtf8(parts.value(QStringLiteral("_rels/.rels")));
+        const QRegularExpression target(QStringLiteral("officeDocument\"[^>]*Target=\"/?([^\"]+)\""));
+        mainPart = target.match(rels).captured(1);
+    }
+    const auto pageField = [](QString instruction) {
+        instruction = instruction.trimmed().toUpper();
+        return instruction.startsWith(QLatin1String("PAGE")) || instruction.startsWith(QLatin1String("NUMPAGES"))
+               || instruction.startsWith(QLatin1String("SECTIONPAGES"));
+    };
+    QString expected;
+    QString instruction;
+    bool inPageField = false;
+    QXmlStreamReader reader(parts.value(mainPart));
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString type = reader.attributes().value(QStringLiteral("w:fldCharType")).toString();
+        if (reader.name() == u"Fallback") {
+            reader.skipCurrentElement();
+        } else if (reader.name() == u"fldSimple"
+                   && pageField(reader.attributes().value(QStringLiteral("w:instr")).toString())) {
+            reader.skipCurrentElement();
+        } else if (reader.name() == u"fldChar") {
+            if (type == u"begin")
+                instruction.clear();
+            else if (type == u"separate")
+                inPageField = pageField(instruction);
+            else if (type == u"end")
+                inPageField = false;
+        } else if (reader.name() == u"instrText") {
+            instruction += reader.readElementText(QXmlStreamReader::SkipChildElements);
+        } else if (reader.name() == u"t") {
+            const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+            if (!inPageField)
+                expected += text;
+        }
+    }
+    const double share = BxTextCoverage::coverage(expected, BxTextCoverage::documentText(*doc));
+    QVERIFY2(share >= 0.99, qPrintable(QString::number(share * 100, 'f', 1) + QStringLiteral("% held")));
 }
 
 QTEST_GUILESS_MAIN(TestDocxReaderCorpus)

@@ -1,7 +1,12 @@
 #include "docxtestutil.h"
+#include "bxbudget.h"
+#include "bxgrowth.h"
 
 #include "doc/bxcodeblock.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
 #include "doc/bxconnector.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
@@ -52,13 +57,24 @@ private slots:
     void spansAndMerges();
     void bordersFromTableStyleAndCells();
     void rowsAndCellsInContentControls();
+    void bodyWrappersKeepTheirParagraphs_data();
+    void bodyWrappersKeepTheirParagraphs();
     void tableNestingIsBounded();
+    void tableCellsAreChargedAsTheyAreRead();
     void sections_data();
     void sections();
     void continuousSectionFolds();
     void headersFootersAndWatermark();
     void pictures();
     void textBoxesKeepTheirText();
+    void groupKeepsTheTextOfEveryBox_data();
+    void groupKeepsTheTextOfEveryBox();
+    void headerConnectorsStayInTheHeader();
+    void manyReferencesToOneHeaderStayWithinTheBudget();
+    void commentRangeAfterTheLastBlock();
+    void outlineLevelAndDropCapLines_data();
+    void outlineLevelAndDropCapLines();
+    void tabStopsAreMergedInLinearTime();
     void vmlShapesAndConnectors();
     void officeMath_data();
     void officeMath();
@@ -212,6 +228,59 @@ void TestDocxReaderLayout::rowsAndCellsInContentControls()
     QCOMPARE(cellText(*table, 0, 1), QStringLiteral("b"));
     QCOMPARE(cellText(*table, 1, 0), QStringLiteral("c"));
     QCOMPARE(cellText(*table, 1, 1), QStringLiteral("d"));
+}
+
+void TestDocxReaderLayout::tableCellsAreChargedAsTheyAreRead()
+{
+    // With all but 25 cells of the document budget spent, a table of ten
+    // rows of ten cells keeps the rows paid for and the cut is reported.
+    // A cell spanning the whole grid costs the positions it covers.
+    QByteArray row = "<w:tr>";
+    for (int c = 0; c < 10; ++c)
+        row += "<w:tc>" + p("c") + "</w:tc>";
+    row += "</w:tr>";
+    Package package;
+    package.body("<w:tbl>" + row.repeated(10) + "</w:tbl>"
+                 "<w:tbl><w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"10000\"/></w:tcPr>" + p("wide")
+                 + "</w:tc></w:tr><w:tr><w:tc>" + p("x") + "</w:tc></w:tr></w:tbl>" + p("after"));
+    BxDocumentBudget outer;
+    QVERIFY(BxDocumentBudget::takeCells(BxDocumentBudget::MaxCells - 25));
+    BxDocxParser parser;
+    const std::optional<BxDocument> doc = package.read(parser);
+    QVERIFY(doc);
+    QCOMPARE(parser.lastError(), BxBudget::StoppedText);
+    const BxTable *table = tableAt(*doc, 0);
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 10);
+    QVERIFY(table->rowCount() >= 2);
+    QVERIFY(table->rowCount() <= 3);
+    const BxBudget::Counts counts = BxBudget::count(*doc);
+    QVERIFY(counts.cells <= 25);
+}
+
+void TestDocxReaderLayout::bodyWrappersKeepTheirParagraphs_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("custom XML") << QByteArray("<w:customXml w:element=\"part\">" + p("inside") + "</w:customXml>");
+    QTest::newRow("custom XML in a control")
+        << QByteArray("<w:sdt><w:sdtPr/><w:sdtContent><w:customXml w:element=\"part\">" + p("inside")
+                      + "</w:customXml></w:sdtContent></w:sdt>");
+    QTest::newRow("control in custom XML")
+        << QByteArray("<w:customXml w:element=\"part\"><w:sdt><w:sdtContent>" + p("inside")
+                      + "</w:sdtContent></w:sdt></w:customXml>");
+}
+
+void TestDocxReaderLayout::bodyWrappersKeepTheirParagraphs()
+{
+    QFETCH(QByteArray, body);
+    Package package;
+    package.body(p("before") + body + p("after"));
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->section(0)->blockCount(), 3);
+    QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("before"));
+    QCOMPARE(paragraphAt(*doc, 1)->plainText(), QStringLiteral("inside"));
+    QCOMPARE(paragraphAt(*doc, 2)->plainText(), QStringLiteral("after"));
 }
 
 void TestDocxReaderLayout::tableNestingIsBounded()
@@ -394,6 +463,163 @@ void TestDocxReaderLayout::textBoxesKeepTheirText()
     QCOMPARE(vml->textBlocks.front()->plainText(), QStringLiteral("vml box"));
     QCOMPARE(vml->fillColor, QColor(Qt::red));
     QCOMPARE(vml->height, 40.0);
+}
+
+void TestDocxReaderLayout::groupKeepsTheTextOfEveryBox_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::newRow("drawing group") << QByteArray(
+        "<w:drawing><wp:anchor><wp:extent cx=\"1270000\" cy=\"635000\"/><a:graphic><a:graphicData><wpg:wgp xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\">"
+        "<wps:wsp><wps:txbx><w:txbxContent>" + p("first box") + "</w:txbxContent></wps:txbx></wps:wsp>"
+        "<wps:wsp><wps:txbx><w:txbxContent>" + p("second box") + "</w:txbxContent></wps:txbx></wps:wsp>"
+        "</wpg:wgp></a:graphicData></a:graphic></wp:anchor></w:drawing>");
+    QTest::newRow("vml group") << QByteArray(
+        "<w:pict><v:group><v:rect><v:textbox><w:txbxContent>" + p("first box") + "</w:txbxContent></v:textbox></v:rect>"
+        "<v:rect><v:textbox><w:txbxContent>" + p("second box") + "</w:txbxContent></v:textbox></v:rect>"
+        "</v:group></w:pict>");
+}
+
+void TestDocxReaderLayout::groupKeepsTheTextOfEveryBox()
+{
+    QFETCH(QByteArray, group);
+    Package package;
+    package.body("<w:p><w:r>" + group + "</w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QStringList texts;
+    const BxSection &s = *doc->section(0);
+    for (int b = 0; b < s.blockCount(); ++b) {
+        if (s.blockAt(b)->type() != BxBlockType::Shape)
+            continue;
+        for (const auto &block : static_cast<const BxShape *>(s.blockAt(b))->textBlocks)
+            texts.append(block->plainText());
+    }
+    QCOMPARE(texts, QStringList({QStringLiteral("first box"), QStringLiteral("second box")}));
+}
+
+void TestDocxReaderLayout::headerConnectorsStayInTheHeader()
+{
+    // A connector in the header of the first section is no part of the
+    // second section's body.
+    Package package;
+    package.write(QStringLiteral("word/header1.xml"),
+                  part("hdr", "<w:p><w:r><w:t>head</w:t></w:r><w:r><w:pict><v:line data-bx-connector=\"straight\" from=\"0pt,0pt\" to=\"10pt,0pt\"/>"
+                              "</w:pict></w:r></w:p>"));
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rH", "header", "header1.xml")}));
+    package.body("<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/></w:sectPr></w:pPr>"
+                 "<w:r><w:t>one</w:t></w:r></w:p>" + p("two"));
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QVERIFY(doc->sectionCount() >= 2);
+    const BxSection &second = *doc->section(doc->sectionCount() - 1);
+    for (int b = 0; b < second.blockCount(); ++b)
+        QVERIFY(second.blockAt(b)->type() != BxBlockType::Connector);
+    const BxSection &first = *doc->section(0);
+    int connectors = 0;
+    for (const auto &block : first.header)
+        connectors += block->type() == BxBlockType::Connector;
+    QCOMPARE(connectors, 1);
+}
+
+void TestDocxReaderLayout::manyReferencesToOneHeaderStayWithinTheBudget()
+{
+    // One header part of a thousand paragraphs and three hundred sections
+    // that all refer to it: some three hundred thousand paragraphs, from a
+    // few tens of kilobytes.
+    Package package;
+    package.write(QStringLiteral("word/header1.xml"), part("hdr", p("h").repeated(1000)));
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rH", "header", "header1.xml")}));
+    const QByteArray section = "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/>"
+                               "</w:sectPr></w:pPr><w:r><w:t>s</w:t></w:r></w:p>";
+    package.body(section.repeated(300));
+    BxDocxParser parser;
+    const std::optional<BxDocument> doc = package.read(parser);
+    QVERIFY(doc);
+    QCOMPARE(parser.lastError(), BxBudget::StoppedText);
+    QVERIFY(BxBudget::count(*doc).paragraphs <= BxDocumentBudget::MaxParagraphs);
+}
+
+void TestDocxReaderLayout::commentRangeAfterTheLastBlock()
+{
+    // The range starts after the last paragraph: it points at that
+    // paragraph, never past the end of the section.
+    Package package;
+    package.write(QStringLiteral("word/comments.xml"),
+                  part("comments", "<w:comment w:id=\"7\" w:author=\"A\"><w:p><w:r><w:t>note</w:t></w:r></w:p></w:comment>"));
+    package.write(QStringLiteral("word/_rels/document.xml.rels"),
+                  rels({rel("rC", "comments", "comments.xml")}));
+    package.body(p("one") + p("two") + "<w:commentRangeStart w:id=\"7\"/><w:commentRangeEnd w:id=\"7\"/>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const QList<BxComment> comments = doc->commentManager()->comments();
+    QCOMPARE(comments.size(), 1);
+    const int blocks = doc->section(comments.first().start.section)->blockCount();
+    QVERIFY(comments.first().start.block < blocks);
+    QVERIFY(comments.first().end.block < blocks);
+}
+
+void TestDocxReaderLayout::outlineLevelAndDropCapLines_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("outlineLevel");
+    QTest::addColumn<int>("dropCapLines");
+    QTest::newRow("outline level 2") << QByteArray("<w:p><w:pPr><w:outlineLvl w:val=\"2\"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>")
+                                     << 3 << 3;
+    QTest::newRow("outline level INT_MAX") << QByteArray("<w:p><w:pPr><w:outlineLvl w:val=\"2147483647\"/></w:pPr>"
+                                                         "<w:r><w:t>x</w:t></w:r></w:p>")
+                                           << -1 << 3;
+    // The second drop cap states no lines: three, not the first one's five.
+    QTest::newRow("drop cap without lines")
+        << QByteArray("<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"5\"/></w:pPr><w:r><w:t>A</w:t></w:r></w:p>"
+                      "<w:p><w:r><w:t>first</w:t></w:r></w:p>"
+                      "<w:p><w:pPr><w:framePr w:dropCap=\"drop\"/></w:pPr><w:r><w:t>B</w:t></w:r></w:p>"
+                      "<w:p><w:r><w:t>x</w:t></w:r></w:p>")
+        << -1 << 3;
+}
+
+void TestDocxReaderLayout::outlineLevelAndDropCapLines()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, outlineLevel);
+    QFETCH(int, dropCapLines);
+    Package package;
+    package.body(body);
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxSection &s = *doc->section(0);
+    const BxParagraph *last = paragraphAt(*doc, s.blockCount() - 1);
+    QVERIFY(last);
+    QCOMPARE(last->paraFormat.outlineLevel, outlineLevel);
+    QCOMPARE(last->paraFormat.dropCapLines, dropCapLines);
+}
+
+void TestDocxReaderLayout::tabStopsAreMergedInLinearTime()
+{
+    const auto step = [](int n) {
+        QByteArray tabs;
+        for (int i = 0; i < n; ++i)
+            tabs += "<w:tab w:val=\"left\" w:pos=\"" + QByteArray::number(i * 20) + "\"/>";
+        Package package;
+        package.body("<w:p><w:pPr><w:tabs>" + tabs + "</w:tabs></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
+        return BxGrowth::nanoseconds([&] { package.read(); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 4000, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+
+    // Merging keeps the rules: a stop replaces the one at its place, a
+    // cleared stop removes it.
+    Package package;
+    package.body("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/><w:tab w:val=\"right\" w:pos=\"1440\"/>"
+                 "<w:tab w:val=\"center\" w:pos=\"720\"/><w:tab w:val=\"clear\" w:pos=\"1440\"/>"
+                 "<w:tab w:val=\"decimal\" w:pos=\"2880\"/></w:tabs></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const QList<BxTabStop> &stops = paragraphAt(*doc, 0)->paraFormat.tabStops;
+    QCOMPARE(stops.size(), 2);
+    QCOMPARE(stops.at(0).position, 36.0);
+    QCOMPARE(stops.at(0).alignment, 1);
+    QCOMPARE(stops.at(1).position, 144.0);
+    QCOMPARE(stops.at(1).alignment, 3);
 }
 
 void TestDocxReaderLayout::vmlShapesAndConnectors()
