@@ -2,6 +2,7 @@
 
 #include "formats/hwpx/bxhwpxparser_p.h"
 
+#include "doc/bxdocumentmetadata.h"
 #include "package/bxpackagepath.h"
 
 #include <QDir>
@@ -10,8 +11,41 @@
 
 namespace brixo::Hwpx {
 
+using brixo::Doc::BxDocumentMetadata;
 using brixo::Doc::cleanAbsolutePath;
 using brixo::Doc::relativePathInside;
+
+// The package's own description in content.hpf: the title, the language and
+// the named entries Hancom's application writes (creator, subject,
+// description, keyword, CreatedDate, ModifiedDate). Entries that are empty
+// here leave the field unset.
+void BxHwpxParserPrivate::readManifestMetadata(QXmlStreamReader &reader)
+{
+    const QStringView name = reader.name();
+    if (name != QLatin1String("title") && name != QLatin1String("language") && name != QLatin1String("meta"))
+        return;
+    const QString key = reader.attributes().value(QLatin1String("name")).toString();
+    const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    if (text.isEmpty())
+        return;
+    BxDocumentMetadata &m = manifestMetadata;
+    if (name == QLatin1String("title"))
+        m.title = text;
+    else if (name == QLatin1String("language"))
+        m.language = text;
+    else if (key == QLatin1String("creator"))
+        m.author = text;
+    else if (key == QLatin1String("subject"))
+        m.subject = text;
+    else if (key == QLatin1String("description"))
+        m.description = text;
+    else if (key == QLatin1String("keyword"))
+        m.keywords = text;
+    else if (key == QLatin1String("CreatedDate"))
+        m.created = QDateTime::fromString(text, Qt::ISODateWithMs);
+    else if (key == QLatin1String("ModifiedDate"))
+        m.modified = QDateTime::fromString(text, Qt::ISODateWithMs);
+}
 
 QList<QString> BxHwpxParserPrivate::readManifest(const QString &folder)
 {
@@ -27,9 +61,12 @@ QList<QString> BxHwpxParserPrivate::readManifest(const QString &folder)
 
         QXmlStreamReader reader(bytes);
         while (!bytes.isEmpty() && !reader.atEnd() && !reader.hasError()) {
-            if (reader.readNext() != QXmlStreamReader::StartElement
-                || reader.name() != QLatin1String("item"))
+            if (reader.readNext() != QXmlStreamReader::StartElement)
                 continue;
+            if (reader.name() != QLatin1String("item")) {
+                readManifestMetadata(reader);
+                continue;
+            }
             const QXmlStreamAttributes attributes = reader.attributes();
             const QString id = attributes.value(QLatin1String("id")).toString();
             const QString href = attributes.value(QLatin1String("href")).toString();

@@ -4,6 +4,7 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 
 #include "doc/bxconnector.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
@@ -99,6 +100,8 @@ QByteArray BxHwpxParserPrivate::loadBinData(const QString &id) const
     if (const auto cached = binDataCache.constFind(cacheKey); cached != binDataCache.constEnd())
         return cached.value();
     QByteArray bytes = findBinData(id);
+    if (!BxDocumentBudget::takePictureBytes(bytes.size()))
+        bytes.clear();
     binDataCache.insert(cacheKey, bytes);
     return bytes;
 }

@@ -6,6 +6,7 @@
 
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -25,6 +26,7 @@
 namespace brixo::Hwpx {
 
 using brixo::Doc::BxDocument;
+using brixo::Doc::BxDocumentBudget;
 using brixo::Doc::BxParagraph;
 using brixo::Doc::BxRun;
 
@@ -133,6 +135,29 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
     return document;
 }
 
+// Fields that docInfo.xml left unset come from content.hpf, so that the
+// title, author and dates Hancom's application keeps there survive a save.
+void BxHwpxParserPrivate::takeManifestMetadata(BxDocument &document) const
+{
+    brixo::Doc::BxDocumentMetadata metadata = document.metadata();
+    const brixo::Doc::BxDocumentMetadata &m = manifestMetadata;
+    const auto fill = [](QString &field, const QString &value) {
+        if (field.isEmpty())
+            field = value;
+    };
+    fill(metadata.title, m.title);
+    fill(metadata.author, m.author);
+    fill(metadata.subject, m.subject);
+    fill(metadata.description, m.description);
+    fill(metadata.keywords, m.keywords);
+    fill(metadata.language, m.language);
+    if (!metadata.created.isValid())
+        metadata.created = m.created;
+    if (!metadata.modified.isValid())
+        metadata.modified = m.modified;
+    document.setMetadata(metadata);
+}
+
 std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
 {
     if (dir.isEmpty()) {
@@ -144,6 +169,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
         return std::nullopt;
     }
 
+    BxDocumentBudget budget;
     packageDir = dir;
     owpmlMode = false;
     charFormatsById.clear();
@@ -214,6 +240,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
     if (QFileInfo::exists(commentsPath))
         parseComments(commentsPath, document);
 
+    manifestMetadata = brixo::Doc::BxDocumentMetadata();
     QList<QString> sectionFiles = readManifest(contents);
     if (sectionFiles.isEmpty())
         sectionFiles = readManifest(dir);
@@ -224,6 +251,8 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
         lastError = QStringLiteral("No section files found in: %1 or %2").arg(contents, dir);
         return std::nullopt;
     }
+
+    takeManifestMetadata(document);
 
     failedSectionCount = 0;
     int failures = 0;
@@ -245,6 +274,8 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
     }
 
     placeNotes(document);
+    if (budget.exceeded())
+        lastError = BxDocumentBudget::errorText();
 
     if (!packageParts.isEmpty()) {
         for (auto it = packageParts.constBegin(); it != packageParts.constEnd(); ++it)

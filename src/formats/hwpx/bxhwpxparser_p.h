@@ -7,6 +7,7 @@
 
 #include "doc/bxborderline.h"
 #include "doc/bxcharformat.h"
+#include "doc/bxdocumentmetadata.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxtabstop.h"
 
@@ -164,6 +165,11 @@ public:
     std::optional<brixo::Doc::BxDocument> open(const QString &path);
     std::optional<brixo::Doc::BxDocument> parseFromDir(const QString &dir);
     QList<QString> readManifest(const QString &folder);
+    // What content.hpf says of the document; docInfo.xml, where it states a
+    // field, says it instead.
+    void readManifestMetadata(QXmlStreamReader &reader);
+    brixo::Doc::BxDocumentMetadata manifestMetadata;
+    void takeManifestMetadata(brixo::Doc::BxDocument &document) const;
     bool parseComments(const QString &path, brixo::Doc::BxDocument &document);
     bool parseDocInfo(QXmlStreamReader &reader, brixo::Doc::BxDocument &document);
     std::unique_ptr<brixo::Doc::BxParagraph> makeNoteParagraph(const BxHwpxNote &note,
@@ -195,12 +201,8 @@ public:
     static constexpr int MaxTableDepth = 32;
     // Paragraphs kept per header or footer list; further ones are dropped.
     static constexpr int MaxHeaderFooterParagraphs = 4096;
-    // Grid cells all tables of one document may declare together; a few bytes
-    // of markup must not make the reader allocate without end.
-    static constexpr qint64 MaxTableCellsPerDocument = 2000000;
-    qint64 tableCellBudget = MaxTableCellsPerDocument;
-    // Takes the cells of a rows x columns grid from the budget; false (with
-    // the last-error text set) when they do not fit.
+    // Takes the cells of a rows x columns grid from the document budget; false
+    // (with the last-error text set) when they do not fit.
     bool reserveTableCells(int rows, int columns);
     // Bytes already found by loadBinData, by package folder and item id, so
     // that an item used many times is read (and held) once.

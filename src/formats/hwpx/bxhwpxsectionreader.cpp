@@ -6,6 +6,7 @@
 #include "doc/bxcodeblock.h"
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
@@ -41,10 +42,6 @@ template <typename Block> void appendTo(BxSection &section, std::unique_ptr<Bloc
 
 bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &document)
 {
-    // The first section file of a document starts the document's cell budget.
-    if (document.sectionCount() == 0)
-        tableCellBudget = MaxTableCellsPerDocument;
-
     const QByteArray bytes = readPart(path);
     if (bytes.isEmpty()) {
         lastError = QStringLiteral("Cannot open section file: %1").arg(path);
@@ -80,6 +77,10 @@ bool BxHwpxParserPrivate::parseSectionBody(QXmlStreamReader &reader, BxSection &
 
     const bool read = readXmlUntilEndTag(reader, u"sec", [&] {
         const QStringView name = reader.name();
+        if (BxDocumentBudget::exceeded()) {
+            reader.skipCurrentElement();
+            return true;
+        }
         if (name == u"secPr") {
             if (!parseSectionProperties(reader, section.pageSetup, &section))
                 return false;

@@ -6,6 +6,7 @@
 
 #include "doc/bxcellzone.h"
 #include "doc/bxconnector.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
@@ -85,12 +86,10 @@ bool BxHwpxParserPrivate::reserveTableCells(int rows, int columns)
     if (r > 0 && r * c > BxTable::MaxCells)
         c = BxTable::MaxCells / r;
     const qint64 cells = r * c;
-    if (cells > tableCellBudget) {
-        lastError = QStringLiteral("Table cells exceeded document limit %1")
-                        .arg(MaxTableCellsPerDocument);
+    if (!BxDocumentBudget::takeCells(cells)) {
+        lastError = BxDocumentBudget::errorText();
         return false;
     }
-    tableCellBudget -= cells;
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "package/bxzip.h"
 
 #include "bxcorpus.h"
+#include "bxtextcoverage.h"
 #include <QCollator>
 #include <QDir>
 #include <QRegularExpression>
@@ -223,6 +224,8 @@ class TestHwpxCorpus : public QObject
 private slots:
     void openAndKeepText_data();
     void openAndKeepText();
+    void corpusHoldsItsText_data();
+    void corpusHoldsItsText();
 };
 
 void TestHwpxCorpus::openAndKeepText_data()
@@ -279,6 +282,38 @@ void TestHwpxCorpus::openAndKeepText()
             position = found + int(wanted.size());
         }
     }
+}
+
+void TestHwpxCorpus::corpusHoldsItsText_data()
+{
+    openAndKeepText_data();
+}
+
+// Of the character data of every text element of the section parts, the
+// document holds at least 99%. Captions of drawing objects and pictures are
+// left out: the reader does not read them yet.
+void TestHwpxCorpus::corpusHoldsItsText()
+{
+    QFETCH(QString, path);
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    BxHwpxParser parser;
+    const std::optional<BxDocument> document = parser.open(path);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    QString expected;
+    for (const QString &name : sectionParts(parts)) {
+        QXmlStreamReader reader(parts.value(name));
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == u"caption")
+                reader.skipCurrentElement();
+            else if (reader.name() == u"t")
+                expected += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        }
+    }
+    const double share = BxTextCoverage::coverage(expected, BxTextCoverage::documentText(*document));
+    QVERIFY2(share >= 0.99, qPrintable(QString::number(share * 100, 'f', 1) + QStringLiteral("% held")));
 }
 
 QTEST_GUILESS_MAIN(TestHwpxCorpus)

@@ -4,6 +4,7 @@
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentmetadata.h"
 #include "doc/bxparagraph.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
@@ -77,6 +78,7 @@ private slots:
     void legacyVersion_data();
     void legacyVersion();
     void manifestOrderAndBinData();
+    void manifestMetadataIsRead();
     void manifestPathsStayInsideThePackage();
     void probing_data();
     void probing();
@@ -278,6 +280,45 @@ void TestHwpxFrame::manifestOrderAndBinData()
     QCOMPARE(firstText(*document, 1), QStringLiteral("zero"));
     // Read from a folder, the kept parts come from the disk.
     QVERIFY(document->originalPartNames().contains(QStringLiteral("Contents/content.hpf")));
+}
+
+void TestHwpxFrame::manifestMetadataIsRead()
+{
+    // The package description as Hancom's application writes it: the title,
+    // author and dates live only here, and a save must not lose them.
+    QTemporaryDir dir;
+    const QString contents = dir.filePath(QStringLiteral("Contents"));
+    writeFile(contents + QStringLiteral("/section0.xml"), section("text"));
+    writeFile(contents + QStringLiteral("/content.hpf"),
+              "<opf:package xmlns:opf=\"http://www.idpf.org/2007/opf/\"><opf:metadata>"
+              "<opf:title>Report</opf:title><opf:language>ko</opf:language>"
+              "<opf:meta name=\"creator\" content=\"text\">Kim</opf:meta>"
+              "<opf:meta name=\"subject\" content=\"text\"/>"
+              "<opf:meta name=\"CreatedDate\" content=\"text\">2023-02-07T10:20:23Z</opf:meta>"
+              "<opf:meta name=\"ModifiedDate\" content=\"text\">2023-02-07T12:36:22Z</opf:meta>"
+              "<opf:meta name=\"keyword\" content=\"text\">a, b</opf:meta></opf:metadata>"
+              "<opf:manifest><opf:item id=\"s\" href=\"Contents/section0.xml\"/></opf:manifest>"
+              "</opf:package>");
+    BxHwpxParser parser;
+    std::optional<BxDocument> document = parser.parseFromDir(dir.path());
+    QVERIFY(document);
+    const BxDocumentMetadata &m = document->metadata();
+    QCOMPARE(m.title, QStringLiteral("Report"));
+    QCOMPARE(document->title(), QStringLiteral("Report"));
+    QCOMPARE(m.author, QStringLiteral("Kim"));
+    QCOMPARE(m.language, QStringLiteral("ko"));
+    QCOMPARE(m.keywords, QStringLiteral("a, b"));
+    QVERIFY(m.subject.isEmpty());
+    QCOMPARE(m.created, QDateTime(QDate(2023, 2, 7), QTime(10, 20, 23), Qt::UTC));
+    QCOMPARE(m.modified, QDateTime(QDate(2023, 2, 7), QTime(12, 36, 22), Qt::UTC));
+
+    // docInfo.xml, where it states a field, wins.
+    writeFile(contents + QStringLiteral("/docInfo.xml"), "<docInfo><author>Lee</author></docInfo>");
+    BxHwpxParser second;
+    document = second.parseFromDir(dir.path());
+    QVERIFY(document);
+    QCOMPARE(document->metadata().author, QStringLiteral("Lee"));
+    QCOMPARE(document->metadata().title, QStringLiteral("Report"));
 }
 
 void TestHwpxFrame::unusableHrefFallsBackToFileNameInside()

@@ -2,6 +2,7 @@
 // zones, nesting, and the column geometry derived from cell sizes.
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
@@ -499,18 +500,19 @@ void TestHwpxTables::tableCellsAreBoundedPerDocument()
     // together get one budget of cells.
     BxHwpxParser parser;
     BxHwpxParserPrivate *d = parser.d_func();
-    d->tableCellBudget = 10;
+    BxDocumentBudget budget;
+    QVERIFY(BxDocumentBudget::takeCells(BxDocumentBudget::MaxCells - 10));
     BxTable first;
     QVERIFY(readOwpmlTable(d, "<hp:tbl rowCnt=\"3\" colCnt=\"3\"/>", first));
     QCOMPARE(first.rowCount(), 3);
-    QCOMPARE(d->tableCellBudget, qint64(1));
 
     BxTable second;
     QXmlStreamReader reader(QByteArray("<r><hp:tbl xmlns:hp=\"urn:p\" rowCnt=\"2\" colCnt=\"1\">"
                                        "<hp:tr><hp:tc/></hp:tr></hp:tbl><after/></r>"));
     QVERIFY(moveTo(reader, "tbl"));
     QVERIFY(!d->parseTable(reader, second));
-    QCOMPARE(d->lastError, QStringLiteral("Table cells exceeded document limit 2000000"));
+    QCOMPARE(d->lastError, QStringLiteral("Document too large: reading stopped at the limit of "
+                                          "200000 table cells, 200000 paragraphs and 256 MB of pictures"));
     QCOMPARE(second.rowCount(), 0);
     QVERIFY(reader.isEndElement() && reader.name() == QLatin1String("tbl")); // passed over
     QCOMPARE(d->tableDepth, 0);
@@ -518,12 +520,6 @@ void TestHwpxTables::tableCellsAreBoundedPerDocument()
     BxTable simple;
     QVERIFY(!readSimpleTable(d, "<tbl><tr><tc/><tc/></tr></tbl>", simple));
     QCOMPARE(simple.rowCount(), 0);
-
-    // A 10000 x 10000 declaration is charged what the grid really holds.
-    d->tableCellBudget = BxHwpxParserPrivate::MaxTableCellsPerDocument;
-    QVERIFY(d->reserveTableCells(10000, 10000));
-    QCOMPARE(d->tableCellBudget, qint64(0));
-    QVERIFY(!d->reserveTableCells(1, 1));
 }
 
 // ---- Simple dialect ----
