@@ -4,6 +4,7 @@
 #include "formats/hwp/bxhwpparser_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxparagraph.h"
 
 #include <QFile>
@@ -32,14 +33,21 @@ struct SectionName
 
 // The stream as the records are stored: inflated when the document says its
 // streams are compressed, the stream itself when inflation gives nothing.
+// Every stream decoded is charged to the budget, stored or inflated alike; a
+// stream the budget cannot pay for is left out.
 QByteArray workingBytes(const QByteArray &stream, bool compressed, BxHwpBudget *budget)
 {
-    if (!compressed)
-        return stream;
-    const qint64 cap = std::min(BxHwpLimits().maxInflatedStreamBytes, budget->inflatedLeft);
-    QByteArray inflated = inflateRaw(stream, std::max<qint64>(cap, 0));
-    budget->inflatedLeft -= inflated.size();
-    return inflated.isEmpty() ? stream : inflated;
+    QByteArray bytes;
+    if (compressed) {
+        const qint64 cap = std::min(BxHwpLimits().maxInflatedStreamBytes, budget->inflatedLeft);
+        bytes = inflateRaw(stream, std::max<qint64>(cap, 0));
+    }
+    if (bytes.isEmpty())
+        bytes = stream;
+    if (bytes.size() > budget->inflatedLeft)
+        return QByteArray();
+    budget->inflatedLeft -= bytes.size();
+    return bytes;
 }
 
 } // namespace
@@ -87,6 +95,7 @@ std::optional<BxDocument> BxHwpParser::open(const QString &path)
     const bool compressed = properties & kCompressedBit;
 
     BxHwpBudget budget;
+    BxDocumentBudget documentBudget;
     std::vector<BxCharFormat> charFormats;
     std::vector<BxParaFormat> paraFormats;
     const QByteArray docInfoStream = container.readStream(QString(), QStringLiteral("DocInfo"));
@@ -118,6 +127,8 @@ std::optional<BxDocument> BxHwpParser::open(const QString &path)
 
     int blockTotal = 0;
     for (const SectionName &entry : sections) {
+        if (documentBudget.exceeded())
+            break;
         const QByteArray stream = container.readStream(bodyText, entry.name);
         if (stream.isEmpty())
             continue;
@@ -132,6 +143,8 @@ std::optional<BxDocument> BxHwpParser::open(const QString &path)
         paragraph->runs.append(BxRun());
         section->addBlock(std::move(paragraph));
     }
+    if (documentBudget.exceeded())
+        m_lastError = BxDocumentBudget::errorText();
     document.setModified(false);
     return document;
 }

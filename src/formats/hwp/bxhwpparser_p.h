@@ -23,9 +23,8 @@ struct BxHwpLimits
 {
     int maxRecordsPerStream = 2000000;
     int maxOpenTables = 16;
-    // Cells of one table, and of all tables of a document together.
+    // Cells of one table.
     qint64 maxTableCells = 2000000;
-    qint64 maxDocumentCells = 2000000;
     // Section streams read from one document.
     int maxSections = 4096;
     // Inflated bytes of one stream and of the whole document; the same caps
@@ -34,10 +33,10 @@ struct BxHwpLimits
     qint64 maxInflatedTotalBytes = brixo::Doc::BxZipReadLimits().maxTotalBytes;
 };
 
-// What a document may still spend while its sections are decoded.
+// The stream bytes a document may still decode (inflated or stored as they
+// are); cells and paragraphs come out of the document budget of the model.
 struct BxHwpBudget
 {
-    qint64 cellsLeft = BxHwpLimits().maxDocumentCells;
     qint64 inflatedLeft = BxHwpLimits().maxInflatedTotalBytes;
 };
 

@@ -1,5 +1,6 @@
 #include "formats/hwp/bxhwpparser_p.h"
 
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
@@ -191,6 +192,11 @@ private:
                 }
                 if (to <= from || from >= whole.size())
                     continue;
+                // Ranges that do not follow on from the previous one cannot
+                // add up to the text; stopping here keeps the work to the
+                // text's length, however many pairs the record lists.
+                if (from != joined.size())
+                    break;
                 BxRun run;
                 run.text = whole.mid(from, to - from);
                 if (const BxCharFormat *format = charFormat(record.i32(j * 8 + 4)))
@@ -297,7 +303,10 @@ private:
         }
         open.row = row;
         open.column = column;
-        if (columnSpan > 1 || rowSpan > 1)
+        // A cell merges once: repeated headers for it, or for a cell an
+        // earlier merge covered, would otherwise walk the same area again.
+        const BxTableCell *anchor = table->cellAt(row, column);
+        if ((columnSpan > 1 || rowSpan > 1) && anchor->rowSpan == 1 && anchor->colSpan == 1)
             table->mergeCells(row, column, rowSpan ? rowSpan : 1, columnSpan ? columnSpan : 1);
         const double width = record.i32(16) * 0.01;
         if (row == 0 && width > 0 && width <= kMaxCellLength) {
@@ -356,13 +365,10 @@ private:
         const qint64 cells = qint64(rows) * columns;
         if (rows <= 0 || columns <= 0 || cells > BxHwpLimits().maxTableCells)
             return;
-        // One budget for all tables of the document, so that many large
-        // tables cannot add up to more than one very large one.
-        if (m_budget) {
-            if (cells > m_budget->cellsLeft)
-                return;
-            m_budget->cellsLeft -= cells;
-        }
+        // The document budget covers all tables, so that many large tables
+        // cannot add up to more than one very large one.
+        if (!BxDocumentBudget::takeCells(cells))
+            return;
         OpenTable open;
         open.table = std::make_unique<BxTable>(rows, columns);
         open.level = m_pendingLevel;
@@ -394,7 +400,11 @@ void parseSection(const QByteArray &sectionBytes, BxSection *section,
     if (!section)
         return;
     SectionDecoder decoder(section, charFormats, paraFormats, budget);
-    walkHwpRecords(sectionBytes, [&decoder](const BxHwpRecord &record) { decoder.handle(record); });
+    // Past the document budget the records are passed over.
+    walkHwpRecords(sectionBytes, [&decoder](const BxHwpRecord &record) {
+        if (!BxDocumentBudget::exceeded())
+            decoder.handle(record);
+    });
     decoder.finish();
 }
 

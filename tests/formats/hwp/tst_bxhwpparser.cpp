@@ -1,6 +1,8 @@
 #include "hwptestutil.h"
+#include "bxgrowth.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
 #include "formats/hwp/bxhwpparser.h"
@@ -44,6 +46,8 @@ private slots:
     void docInfoParaShapes();
     void inflationIsCapped();
     void mutatedRecordsNeverCrash();
+    void characterShapeRangesCostLinearWork();
+    void repeatedCellMergesCostLinearWork();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -319,14 +323,16 @@ void TestBxHwpParser::seventeenthNestedTableIsIgnored()
 // regression: many tables of one document share one cell budget.
 void TestBxHwpParser::tableCellBudgetSpansTheDocument()
 {
-    BxHwpBudget budget;
-    budget.cellsLeft = 10;
+    BxDocumentBudget budget;
+    QVERIFY(BxDocumentBudget::takeCells(BxDocumentBudget::MaxCells - 10));
     const QByteArray oneTable = paragraph(0, QString()) + tableControl(1) + tableRecord(2, 3, 3);
-    BxSection first = decode(oneTable, {}, {}, &budget);
-    BxSection second = decode(oneTable, {}, {}, &budget);
+    BxSection first = decode(oneTable);
+    BxSection second = decode(oneTable);
     QCOMPARE(first.blockCount(), 2);
     QCOMPARE(second.blockCount(), 1);
-    QCOMPARE(budget.cellsLeft, 1);
+    QVERIFY(budget.exceeded());
+    QVERIFY(BxDocumentBudget::takeCells(1));
+    QVERIFY(!BxDocumentBudget::takeCells(1));
 }
 
 void TestBxHwpParser::pageDefinition()
@@ -480,6 +486,50 @@ void TestBxHwpParser::mutatedRecordsNeverCrash()
         BxSection section = decode(bytes, formats, {}, &budget);
         QVERIFY(section.blockCount() <= bytes.size());
     }
+}
+
+void TestBxHwpParser::characterShapeRangesCostLinearWork()
+{
+    // Pairs that go back to the start of the text again and again: each one
+    // would copy the whole text, so the work grew with text times pairs.
+    const std::vector<BxCharFormat> formats(2);
+    const auto step = [&formats](int n) {
+        QByteArray pairs;
+        for (int i = 0; i < n; ++i)
+            pairs += le32(i % 2 ? quint32(n) : 0) + le32(quint32(i % 2));
+        const QByteArray bytes = paragraph(0, QString(n, QLatin1Char('a'))) + record(68, 0, pairs);
+        return BxGrowth::nanoseconds([&] { decode(bytes, formats); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 2000, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+
+    // Ranges that do follow on from each other still split the text.
+    const QByteArray split = paragraph(0, QStringLiteral("HelloWorld"))
+                             + record(68, 0, le32(0) + le32(0) + le32(5) + le32(1));
+    BxSection section = decode(split, formats);
+    QCOMPARE(paragraphAt(section.blocks, 0)->runs.size(), 2);
+}
+
+void TestBxHwpParser::repeatedCellMergesCostLinearWork()
+{
+    // The same merge of the whole table, stated once per row: each one
+    // walked every cell again.
+    const auto step = [](int n) {
+        QByteArray bytes = paragraph(0, QStringLiteral("holder")) + tableControl(1) + tableRecord(2, n, 20);
+        for (int i = 0; i < n; ++i)
+            bytes += cellHeader(2, 0, 0, n, 20);
+        return BxGrowth::nanoseconds([&] { decode(bytes); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 300, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+
+    const QByteArray once = paragraph(0, QStringLiteral("holder")) + tableControl(1) + tableRecord(2, 3, 3)
+                            + cellHeader(2, 0, 0, 2, 2) + cellHeader(2, 0, 0, 3, 3);
+    BxSection section = decode(once);
+    const auto *table = static_cast<const BxTable *>(section.blocks.back().get());
+    QCOMPARE(table->cellAt(0, 0)->rowSpan, 2);
+    QCOMPARE(table->cellAt(0, 0)->colSpan, 2);
+    QCOMPARE(table->cellAt(1, 1)->rowSpan, 0);
 }
 
 QTEST_GUILESS_MAIN(TestBxHwpParser)
