@@ -10,26 +10,29 @@ using namespace brixo::Doc;
 namespace {
 
 constexpr int kMaxFontNumber = 65535;
+// Characters of one font-table entry that are read: far more than any font
+// name with its family and character-set words takes.
+constexpr qsizetype kMaxFontEntryChars = 1024;
 
 // Reads a control word at `at` (just after its backslash): its letters and an
 // optional signed parameter. Returns the position after them.
-qsizetype scanWord(const QString &text, qsizetype at, QString *name, QString *param)
+qsizetype scanWord(QStringView text, qsizetype at, QString *name, QString *param)
 {
     const qsizetype start = at;
     while (at < text.size() && text.at(at).isLetter())
         ++at;
-    *name = text.mid(start, at - start);
+    *name = text.mid(start, at - start).toString();
     const qsizetype paramStart = at;
     if (at < text.size() && text.at(at) == QLatin1Char('-'))
         ++at;
     while (at < text.size() && text.at(at).isDigit())
         ++at;
-    *param = text.mid(paramStart, at - paramStart);
+    *param = text.mid(paramStart, at - paramStart).toString();
     return at;
 }
 
 // Skips the replacement units after a \u inside a captured text.
-qsizetype skipReplacement(const QString &text, qsizetype at, int count)
+qsizetype skipReplacement(QStringView text, qsizetype at, int count)
 {
     for (int i = 0; i < count && at < text.size(); ++i) {
         if (text.at(at) == QLatin1Char('\\') && at + 1 < text.size()) {
@@ -45,8 +48,9 @@ qsizetype skipReplacement(const QString &text, qsizetype at, int count)
 }
 
 // Decodes a captured text with \uN escapes and other control words that add
-// nothing; used for font names and information entries.
-QString decodeCapturedText(const QString &text, bool keepEscapes)
+// nothing; used for font names and information entries. An information entry
+// (`keepEscapes`) keeps \\, \{ and \} as their characters and its inner braces.
+QString decodeCapturedText(QStringView text, bool keepEscapes)
 {
     QString out;
     int replacement = 1;
@@ -88,7 +92,7 @@ QString decodeCapturedText(const QString &text, bool keepEscapes)
                 ++at;
             continue;
         }
-        if (c != QLatin1Char('{') && c != QLatin1Char('}'))
+        if (keepEscapes || (c != QLatin1Char('{') && c != QLatin1Char('}')))
             out.append(c);
         ++at;
     }
@@ -101,6 +105,10 @@ void BxRtfParserPrivate::parseFontTable(const QString &text)
 {
     fontTable.clear();
     qsizetype at = 0;
+    // The ";" that ends the entries from `at` on, found once for all the
+    // entries before it; and each entry decoded over a bounded length, so
+    // that a table of many entries without ";" costs linear work.
+    qsizetype end = -1;
     while (true) {
         at = text.indexOf(QLatin1String("\\f"), at);
         if (at < 0)
@@ -118,10 +126,13 @@ void BxRtfParserPrivate::parseFontTable(const QString &text)
         at = digitsEnd;
         if (number > kMaxFontNumber)
             continue;
-        qsizetype end = text.indexOf(QLatin1Char(';'), at);
-        if (end < 0)
-            end = text.size();
-        const QString name = decodeCapturedText(text.mid(at, end - at).trimmed(), false).trimmed();
+        if (end < at) {
+            end = text.indexOf(QLatin1Char(';'), at);
+            if (end < 0)
+                end = text.size();
+        }
+        const qsizetype length = std::min<qsizetype>(end - at, kMaxFontEntryChars);
+        const QString name = decodeCapturedText(QStringView(text).mid(at, length).trimmed(), false).trimmed();
         while (fontTable.size() <= number)
             fontTable.append(QString());
         fontTable[number] = name;

@@ -4,6 +4,7 @@
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
 #include "doc/bxconnector.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bxmathblock.h"
@@ -426,7 +427,8 @@ void BxRtfParserPrivate::closePicture()
         image->mimeType = pictureMime;
         image->width = pictureWidth;
         image->height = pictureHeight;
-        image->data = fromHex(pictureHex);
+        if (BxDocumentBudget::takePictureBytes(pictureHex.size() / 2))
+            image->data = fromHex(pictureHex);
         section->addBlock(std::move(image));
     }
     inPicture = false;

@@ -1,6 +1,7 @@
 #include "formats/rtf/bxrtfparser.h"
 #include "formats/rtf/bxrtfparser_p.h"
 
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -148,13 +149,15 @@ std::optional<BxDocument> BxRtfParserPrivate::parse(const QString &text)
         return std::nullopt;
     }
     reset();
+    lastError.clear();
+    BxDocumentBudget budget;
     src = text;
     doc.emplace();
     doc->setSourceFormat(BxFileFormat::Unknown);
     section = doc->addSection();
 
     const qsizetype length = src.size();
-    while (pos < length) {
+    while (pos < length && !budget.exceeded()) {
         const QChar c = src.at(pos);
         if (c == QLatin1Char('{')) {
             handleOpenBrace();
@@ -171,6 +174,8 @@ std::optional<BxDocument> BxRtfParserPrivate::parse(const QString &text)
         }
     }
     endOfInput();
+    if (budget.exceeded())
+        lastError = BxDocumentBudget::errorText();
     std::optional<BxDocument> result = std::move(doc);
     doc.reset();
     src.clear();

@@ -1,5 +1,6 @@
 #include "formats/rtf/bxrtfparser_p.h"
 
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxsection.h"
 
 namespace brixo::Rtf {
@@ -35,10 +36,18 @@ void applyDefinition(BxTableCell *cell, const RtfCellDef &def)
 }
 
 // Grows the grid so that (row, column) exists; never shrinks it.
+// Grows the table to hold (row, column) when the document budget pays for
+// the new positions; otherwise the table keeps its size and the position
+// stays outside it.
 void ensureCell(BxTable *table, int row, int column)
 {
-    if (row >= table->rowCount() || column >= table->columnCount())
-        table->resize(std::max(table->rowCount(), row + 1), std::max(table->columnCount(), column + 1));
+    if (row < table->rowCount() && column < table->columnCount())
+        return;
+    const int rows = std::max(table->rowCount(), row + 1);
+    const int columns = std::max(table->columnCount(), column + 1);
+    const qint64 added = qint64(rows) * columns - qint64(table->rowCount()) * table->columnCount();
+    if (BxDocumentBudget::takeCells(added))
+        table->resize(rows, columns);
 }
 
 void moveBlocks(std::vector<std::unique_ptr<BxBlock>> &from, BxTableCell *cell)
@@ -237,7 +246,7 @@ void BxRtfParserPrivate::finishCell()
 {
     popNestingLevels(1);
     const int n = int(cellx.size());
-    if (!table && n > 0) {
+    if (!table && n > 0 && BxDocumentBudget::takeCells(n)) {
         table = std::make_unique<BxTable>(1, n);
         BxTableProperties &props = table->properties;
         props.alignment = tableAlignment;
@@ -346,10 +355,11 @@ void BxRtfParserPrivate::nestCell()
         nesting.emplace_back();
     finishParagraph(false);
     RtfNestLevel &level = nesting.back();
-    if (!level.table)
+    if (!level.table && BxDocumentBudget::takeCells(1))
         level.table = std::make_unique<BxTable>(1, 1);
-    ensureCell(level.table.get(), level.row, level.column);
-    moveBlocks(level.blocks, level.table->cellAt(level.row, level.column));
+    if (level.table)
+        ensureCell(level.table.get(), level.row, level.column);
+    moveBlocks(level.blocks, level.table ? level.table->cellAt(level.row, level.column) : nullptr);
     ++level.column;
 }
 

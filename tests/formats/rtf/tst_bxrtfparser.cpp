@@ -1,5 +1,9 @@
+#include "bxbudget.h"
+#include "bxgrowth.h"
+
 #include "doc/bxcodeblock.h"
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bxpagebreak.h"
@@ -48,6 +52,10 @@ private slots:
     void deepGroupsAreBounded();
     void mutatedFilesNeverCrash();
     void oversizedFileIsRefused();
+    void tableGridStaysWithinTheBudget();
+    void infoEntriesKeepInnerBraces_data();
+    void infoEntriesKeepInnerBraces();
+    void fontTableIsReadInLinearTime();
 };
 
 static std::optional<BxDocument> read(const QString &rtf)
@@ -463,6 +471,60 @@ void TestBxRtfParser::oversizedFileIsRefused()
     BxRtfParser parser;
     QVERIFY(!parser.open(path));
     QVERIFY(parser.lastError().startsWith(QStringLiteral("File too large: ")));
+}
+
+void TestBxRtfParser::tableGridStaysWithinTheBudget()
+{
+    // Some twenty kilobytes: one row of two thousand cells, then a thousand
+    // rows of one cell each widen the grid to two million positions.
+    const QString text = QStringLiteral("{\\rtf1\\trowd\\cellx100\\pard\\intbl ")
+                         + QStringLiteral("x\\cell ").repeated(2000) + QStringLiteral("\\row ")
+                         + QStringLiteral("\\pard\\intbl y\\cell\\row ").repeated(1000) + QStringLiteral("}");
+    BxRtfParser parser;
+    const std::optional<BxDocument> doc = parser.parse(text);
+    QVERIFY(doc);
+    QCOMPARE(parser.lastError(), BxBudget::StoppedText);
+    const BxBudget::Counts counts = BxBudget::count(*doc);
+    QVERIFY(counts.cells > 0);
+    QVERIFY(counts.cells <= BxDocumentBudget::MaxCells);
+}
+
+void TestBxRtfParser::infoEntriesKeepInnerBraces_data()
+{
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("group inside") << QStringLiteral("{\\title A {\\b B} C}") << QStringLiteral("A {B} C");
+    QTest::newRow("escaped braces") << QStringLiteral("{\\title a\\{b\\}}") << QStringLiteral("a{b}");
+    QTest::newRow("nested twice") << QStringLiteral("{\\title {x{y}}z}") << QStringLiteral("{x{y}}z");
+}
+
+void TestBxRtfParser::infoEntriesKeepInnerBraces()
+{
+    QFETCH(QString, info);
+    QFETCH(QString, title);
+    BxRtfParser parser;
+    const std::optional<BxDocument> doc =
+        parser.parse(QStringLiteral("{\\rtf1{\\info") + info + QStringLiteral("}x}"));
+    QVERIFY(doc);
+    QCOMPARE(doc->metadata().title, title);
+}
+
+void TestBxRtfParser::fontTableIsReadInLinearTime()
+{
+    // Font entries with no ";" after them: each one runs to the end of the
+    // table, which must not make the table cost its size squared.
+    const auto step = [](int n) {
+        QString table;
+        for (int i = 0; i < n; ++i)
+            table += QStringLiteral("\\f%1 Font%1 ").arg(i % 60000);
+        const QString text = QStringLiteral("{\\rtf1{\\fonttbl") + table + QStringLiteral("}\\f7 x}");
+        return BxGrowth::nanoseconds([&] {
+            BxRtfParser parser;
+            parser.parse(text);
+        });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 5000, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 }
 
 QTEST_GUILESS_MAIN(TestBxRtfParser)
