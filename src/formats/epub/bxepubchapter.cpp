@@ -5,6 +5,7 @@
 #include "doc/bxcodeblock.h"
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
@@ -72,7 +73,7 @@ public:
 
     void run()
     {
-        while (!r.atEnd() && !r.hasError()) {
+        while (!r.atEnd() && !r.hasError() && !BxDocumentBudget::exceeded()) {
             const auto token = r.readNext();
             if (token == QXmlStreamReader::StartElement)
                 handleStart();
@@ -566,8 +567,14 @@ void BxEpubParser::Impl::parseChapter(const QString &path, BxSection *section, B
     chapterFolder = QFileInfo(path).absolutePath();
     pendingImages.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxChapterBytes)
+    if (!file.open(QIODevice::ReadOnly))
         return;
+    if (file.size() > MaxChapterBytes) {
+        lastError = QStringLiteral("Chapter larger than %1 MB left out: %2")
+                        .arg(MaxChapterBytes / 1048576)
+                        .arg(QFileInfo(path).fileName());
+        return;
+    }
     QXmlStreamReader reader(&file);
     ChapterReader chapter(*this, reader, section, document);
     chapter.run();

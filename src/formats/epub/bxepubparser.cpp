@@ -4,6 +4,7 @@
 #include "formats/html/bxhtmlcss.h"
 #include "formats/html/bxhtmlsafety.h"
 
+#include "doc/bxdocumentbudget.h"
 #include "package/bxpackagepath.h"
 #include "package/bxzip.h"
 #include "package/bxvaluetext.h"
@@ -159,6 +160,8 @@ std::optional<BxDocument> BxEpubParser::parseFromDir(const QString &folder)
         return std::nullopt;
     }
     d->bookRoot = QFileInfo(folder).absoluteFilePath();
+    d->lastError.clear();
+    BxDocumentBudget budget;
     BxDocument document;
     document.setSourceFormat(int(BxFileFormat::Epub));
 
@@ -201,10 +204,14 @@ std::optional<BxDocument> BxEpubParser::parseFromDir(const QString &folder)
     }
 
     for (const QString &chapter : chapters) {
+        if (budget.exceeded())
+            break;
         document.addSection();
         d->parseChapter(chapter, document.section(document.sectionCount() - 1), &document);
     }
     d->pendingImages.clear();
+    if (budget.exceeded())
+        d->lastError = BxDocumentBudget::errorText();
     return std::optional<BxDocument>(std::move(document));
 }
 
@@ -218,7 +225,7 @@ std::unique_ptr<BxImage> BxEpubParser::Impl::readImage(const QXmlStreamAttribute
         const int semicolon = src.indexOf(QLatin1Char(';'));
         if (semicolon > 5)
             image->mimeType = src.mid(5, semicolon - 5);
-        if (comma >= 1)
+        if (comma >= 1 && BxDocumentBudget::takePictureBytes((src.size() - comma) / 4 * 3))
             image->data = QByteArray::fromBase64(src.mid(comma + 1).toLatin1());
     } else {
         image->sourcePath = brixo::Html::isUnsafeLinkTarget(src) ? QString() : src;

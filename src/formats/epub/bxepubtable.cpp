@@ -3,6 +3,7 @@
 #include "formats/html/bxhtmlcss.h"
 #include "formats/html/bxhtmlsafety.h"
 
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxtable.h"
 #include "package/bxvaluetext.h"
 
@@ -171,7 +172,8 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
     bool capped = false;
     // Past the bound the rest of the table's cells are left out.
     const auto roomFor = [&](int count, int width) {
-        if (capped || cellCount + count > MaxTableCells || width > MaxTableColumns) {
+        if (capped || cellCount + count > MaxTableCells || width > MaxTableColumns
+            || !BxDocumentBudget::takeCells(count)) {
             if (!capped)
                 qWarning("BxEpubParser: table cut at %d cells", cellCount);
             capped = true;
@@ -443,6 +445,10 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
     for (const auto &row : rows)
         columns = std::max(columns, int(row.size()));
     if (rows.isEmpty() || columns == 0)
+        return;
+    // Ragged rows leave positions no cell paid for; they are charged too.
+    const qint64 grid = qint64(rows.size()) * columns;
+    if (grid > cellCount && !BxDocumentBudget::takeCells(grid - cellCount))
         return;
     auto table = std::make_unique<BxTable>(int(rows.size()), columns);
     for (int r = 0; r < table->rowCount(); ++r) {

@@ -1,6 +1,7 @@
 #include "formats/html/bxhtmlparser_p.h"
 
 #include "doc/bxcodeblock.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxparagraph.h"
@@ -103,7 +104,7 @@ void BxHtmlParser::Impl::closeTable(BxHtmlPassState &s)
     for (const auto &row : s.cellRuns)
         columns = std::max(columns, int(row.size()));
     const int rows = int(s.cellRuns.size());
-    if (rows > 0 && columns > 0) {
+    if (rows > 0 && columns > 0 && BxDocumentBudget::takeCells(qint64(rows) * columns)) {
         table = std::make_unique<BxTable>(rows, columns);
         table->properties.defaultCellMarginTop = 2.0;
         table->properties.defaultCellMarginBottom = 2.0;

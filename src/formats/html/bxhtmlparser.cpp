@@ -2,6 +2,7 @@
 #include "formats/html/bxhtmlparser_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxparagraph.h"
 
 #include <QFile>
@@ -158,13 +159,23 @@ std::optional<BxDocument> BxHtmlParser::parse(const QString &html)
                            .arg(MaxHtmlSourceChars);
         return std::nullopt;
     }
-    std::optional<BxDocument> result = d->parseXhtml(html);
+    std::optional<BxDocument> result;
+    {
+        BxDocumentBudget budget;
+        result = d->parseXhtml(html);
+        if (result && budget.exceeded())
+            d->lastError = BxDocumentBudget::errorText();
+    }
     if (result)
         return result;
     if (d->refused)
         return std::nullopt;
     d->lastError.clear();
-    return parsePlainText(html);
+    BxDocumentBudget budget;
+    result = parsePlainText(html);
+    if (budget.exceeded())
+        d->lastError = BxDocumentBudget::errorText();
+    return result;
 }
 
 void BxHtmlParser::Impl::refuse(const QString &message)
@@ -231,7 +242,7 @@ std::optional<BxDocument> BxHtmlParser::Impl::parseXhtml(const QString &source)
         return currentSection;
     };
 
-    while (!reader.atEnd() && !refused) {
+    while (!reader.atEnd() && !refused && !BxDocumentBudget::exceeded()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (++depth > MaxHtmlElementDepth) {

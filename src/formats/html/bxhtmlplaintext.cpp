@@ -1,6 +1,7 @@
 #include "formats/html/bxhtmlparser.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxparagraph.h"
 
 #include <QRegularExpression>
@@ -34,35 +35,83 @@ QString removeComments(const QString &text)
 
 // Removes script, style, title and noscript elements with their content, up
 // to the first end tag of the same name. An element name whose end tag is
-// missing is not looked for again.
+// missing is not looked for again. One pass: the search for the start tags
+// and, for each name, the search for its end tags only move forward.
 QString removeSkippedElements(const QString &text)
 {
-    static const QRegularExpression startTag(QStringLiteral("<(script|style|title|noscript)\\b[^>]*>"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QLatin1String names[] = {QLatin1String("script"), QLatin1String("style"),
+                                          QLatin1String("title"), QLatin1String("noscript")};
+    constexpr int nameCount = 4;
+    struct EndTag
+    {
+        qsizetype start = -1; // the next end tag found, from where it was last looked for
+        qsizetype end = -1;
+        bool none = false;    // no end tag of this name after that place
+    };
+    EndTag ends[nameCount];
+    bool exhausted[nameCount] = {};
+
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    // The first "</name" followed by white space and ">" at or after `from`.
+    const auto endTagFrom = [&](int k, qsizetype from) -> const EndTag & {
+        EndTag &tag = ends[k];
+        if (tag.none || tag.start >= from)
+            return tag;
+        const QString open = QLatin1String("</") + names[k];
+        qsizetype at = from;
+        while (true) {
+            const qsizetype found = text.indexOf(open, at, Qt::CaseInsensitive);
+            if (found < 0) {
+                tag.none = true;
+                return tag;
+            }
+            qsizetype q = found + open.size();
+            while (q < text.size() && text.at(q).isSpace())
+                ++q;
+            if (q < text.size() && text.at(q) == QLatin1Char('>')) {
+                tag.start = found;
+                tag.end = q + 1;
+                return tag;
+            }
+            at = found + 1;
+        }
+    };
+
     QString out;
     out.reserve(text.size());
-    QStringList exhausted;
-    int pos = 0;
-    int searchFrom = 0;
+    qsizetype pos = 0;
+    qsizetype searchFrom = 0;
     while (true) {
-        const QRegularExpressionMatch m = startTag.match(text, searchFrom);
-        if (!m.hasMatch())
+        const qsizetype lt = text.indexOf(QLatin1Char('<'), searchFrom);
+        if (lt < 0)
             break;
-        const QString name = m.captured(1).toLower();
-        if (exhausted.contains(name)) {
-            searchFrom = m.capturedEnd();
+        int k = 0;
+        for (; k < nameCount; ++k) {
+            const qsizetype nameEnd = lt + 1 + names[k].size();
+            if (nameEnd <= text.size()
+                && QStringView(text).mid(lt + 1, names[k].size()).compare(names[k], Qt::CaseInsensitive) == 0
+                && (nameEnd == text.size() || !isWordChar(text.at(nameEnd))))
+                break;
+        }
+        if (k == nameCount) {
+            searchFrom = lt + 1;
             continue;
         }
-        const QRegularExpression endTag(QStringLiteral("</%1\\s*>").arg(name),
-                                        QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch e = endTag.match(text, m.capturedEnd());
-        if (!e.hasMatch()) {
-            exhausted << name;
-            searchFrom = m.capturedEnd();
+        const qsizetype close = text.indexOf(QLatin1Char('>'), lt + 1 + names[k].size());
+        if (close < 0)
+            break; // no start tag can end any more
+        if (exhausted[k]) {
+            searchFrom = close + 1;
             continue;
         }
-        out += QStringView(text).mid(pos, m.capturedStart() - pos);
-        pos = e.capturedEnd();
+        const EndTag &tag = endTagFrom(k, close + 1);
+        if (tag.none) {
+            exhausted[k] = true;
+            searchFrom = close + 1;
+            continue;
+        }
+        out += QStringView(text).mid(pos, lt - pos);
+        pos = tag.end;
         searchFrom = pos;
     }
     out += QStringView(text).mid(pos);
@@ -149,6 +198,8 @@ std::optional<BxDocument> parsePlainText(const QString &source)
 
     static const QRegularExpression blankLines(QStringLiteral("\n{2,}"));
     for (const QString &piece : text.split(blankLines, Qt::SkipEmptyParts)) {
+        if (BxDocumentBudget::exceeded())
+            break;
         const QString trimmed = piece.trimmed();
         if (trimmed.isEmpty())
             continue;

@@ -1,5 +1,6 @@
 #include "formats/html/bxhtmlsafety.h"
 
+#include "doc/bxdocumentbudget.h"
 #include "package/bxpackagepath.h"
 
 #include <QDir>
@@ -111,8 +112,13 @@ std::optional<QByteArray> readConfinedPicture(const QString &root, const QString
     if (!QFileInfo(canonical).isFile() || file.size() > MaxPictureFileBytes
         || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.read(MaxPictureFileBytes + 1);
-    if (bytes.size() > MaxPictureFileBytes)
+    // Read at the file's size (a buffer sized for the largest picture would
+    // keep its capacity), and only what the document budget still allows.
+    const qint64 size = file.size();
+    if (!brixo::Doc::BxDocumentBudget::takePictureBytes(size))
+        return std::nullopt;
+    QByteArray bytes = file.read(size);
+    if (bytes.size() != size)
         return std::nullopt;
     return bytes;
 }

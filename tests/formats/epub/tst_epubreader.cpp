@@ -1,7 +1,9 @@
 #include "epubtestutil.h"
+#include "bxbudget.h"
 
 #include "formats/epub/bxepubparser.h"
 
+#include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
@@ -67,6 +69,7 @@ private slots:
     void tables();
     void deepNestingIsBounded();
     void hugeSpanGridIsCapped();
+    void manyTablesStayWithinTheBudget();
     void picturesStayInPackage();
     void unsafeLinksAreDropped();
 };
@@ -283,12 +286,29 @@ void TestEpubReader::hugeSpanGridIsCapped()
             rows += "<td colspan=\"1000\" rowspan=\"1000\">x</td>";
         rows += "</tr>";
     }
+    // A few kilobytes ask for a grid of a hundred million positions; the
+    // table is cut to its bounds and stays within the document budget.
     const auto doc = readBook("<table>" + rows + "</table><p>after</p>");
     QVERIFY(doc);
     const auto *t = static_cast<const BxTable *>(doc->section(0)->blockAt(0));
-    QVERIFY(qint64(t->rowCount()) * t->columnCount() <= 10000LL * 10000LL);
     QVERIFY(t->columnCount() <= 10000);
+    const BxBudget::Counts counts = BxBudget::count(*doc);
+    QVERIFY(counts.cells <= BxDocumentBudget::MaxCells);
     QCOMPARE(paragraphTexts(*doc).last(), QStringLiteral("after"));
+}
+
+void TestEpubReader::manyTablesStayWithinTheBudget()
+{
+    // Tables of a hundred rows, each row one cell spanning a thousand
+    // columns: each fits on its own, together they pass the budget.
+    const QByteArray table = "<table>" + QByteArray("<tr><td colspan=\"1000\">x</td></tr>").repeated(100) + "</table>";
+    QString error;
+    const auto doc = readBook(table.repeated(10), &error);
+    QVERIFY(doc);
+    QCOMPARE(error, BxBudget::StoppedText);
+    const BxBudget::Counts counts = BxBudget::count(*doc);
+    QVERIFY(counts.cells > 0);
+    QVERIFY(counts.cells <= BxDocumentBudget::MaxCells);
 }
 
 // Pictures come from inside the book only, with a picture extension.

@@ -1,10 +1,13 @@
 #include "htmltestutil.h"
+#include "bxbudget.h"
+#include "bxgrowth.h"
 
 #include "formats/html/bxhtmlcss.h"
 #include "formats/html/bxhtmlparser.h"
 #include "formats/html/bxhtmlwriter.h"
 
 #include "doc/bxconnector.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
@@ -67,6 +70,10 @@ private slots:
     void hugeSpanGridIsRefused();
     void oversizedSourceIsRefused();
     void picturesStayInDocumentFolder();
+    void picturesAreHeldAtTheirSizeWithinTheBudget();
+    void manyTablesStayWithinTheBudget();
+    void plainTextFallbackIsLinear_data();
+    void plainTextFallbackIsLinear();
     void emptyAndMissingSources();
     void inlineScriptKeepsParagraphText();
     void textAfterElementKeepsDefaultSize();
@@ -501,6 +508,81 @@ void TestHtmlReader::picturesStayInDocumentFolder()
     BxHtmlParser paste;
     const auto pasted = paste.parse(QStringLiteral("<img src=\"img/in.png\"/>"));
     QVERIFY(static_cast<const BxImage *>(pasted->section(0)->blockAt(0))->data.isEmpty());
+}
+
+void TestHtmlReader::picturesAreHeldAtTheirSizeWithinTheBudget()
+{
+    QTemporaryDir root;
+    const QByteArray picture(1048576, 'p');
+    QVERIFY(writeFile(root.filePath(QStringLiteral("big.png")), picture));
+    QByteArray page = "<html><body>";
+    for (int i = 0; i < 3; ++i)
+        page += "<img src=\"big.png\"/>";
+    page += "</body></html>";
+    QVERIFY(writeFile(root.filePath(QStringLiteral("page.html")), page));
+
+    // All but two and a half pictures' worth of the budget is spent already:
+    // two pictures are read, the third is left out and the cut reported.
+    BxDocumentBudget outer;
+    QVERIFY(BxDocumentBudget::takePictureBytes(BxDocumentBudget::MaxPictureBytes - 5 * picture.size() / 2));
+    BxHtmlParser parser;
+    const auto doc = parser.parseFile(root.filePath(QStringLiteral("page.html")));
+    QVERIFY(doc);
+    QCOMPARE(doc->section(0)->blockCount(), 3);
+    for (int i = 0; i < 2; ++i) {
+        const auto *image = static_cast<const BxImage *>(doc->section(0)->blockAt(i));
+        QCOMPARE(image->data.size(), picture.size());
+        // Held at its size, not in a buffer made for the largest picture.
+        QVERIFY(image->data.capacity() < 2 * picture.size());
+    }
+    QVERIFY(static_cast<const BxImage *>(doc->section(0)->blockAt(2))->data.isEmpty());
+    QCOMPARE(parser.lastError(), BxBudget::StoppedText);
+}
+
+void TestHtmlReader::manyTablesStayWithinTheBudget()
+{
+    // Some twenty kilobytes: tables of a hundred rows, each row one cell
+    // spanning a thousand columns, a hundred thousand positions a table.
+    QString row = QStringLiteral("<tr><td colspan=\"1000\">x</td></tr>");
+    QString html = QStringLiteral("<html><body>");
+    for (int t = 0; t < 10; ++t)
+        html += QStringLiteral("<table>") + row.repeated(100) + QStringLiteral("</table>");
+    html += QStringLiteral("</body></html>");
+    BxHtmlParser parser;
+    const auto doc = parser.parse(html);
+    QVERIFY(doc);
+    QCOMPARE(parser.lastError(), BxBudget::StoppedText);
+    const BxBudget::Counts counts = BxBudget::count(*doc);
+    QVERIFY(counts.cells > 0);
+    QVERIFY(counts.cells <= BxDocumentBudget::MaxCells);
+}
+
+void TestHtmlReader::plainTextFallbackIsLinear_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("start tags never closed") << QStringLiteral("<script x ");
+    QTest::newRow("elements without end tags") << QStringLiteral("<style>a<script>b");
+    QTest::newRow("whole elements") << QStringLiteral("<script>x</script>t<style>y</style >");
+}
+
+void TestHtmlReader::plainTextFallbackIsLinear()
+{
+    QFETCH(QString, unit);
+    const auto step = [&unit](int n) {
+        const QString source = unit.repeated(n) + QStringLiteral("<p>end</p>");
+        return BxGrowth::nanoseconds([&] { parsePlainText(source); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 5000, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+
+    // What the fallback removes and keeps.
+    const auto doc = parsePlainText(QStringLiteral("<p>a</p><script>x</script><STYLE>y</style >"
+                                                   "<p>b</p><title>t<noscript>n</noscript><p>c</p>"));
+    QVERIFY(doc);
+    QStringList texts;
+    for (int i = 0; i < doc->section(0)->blockCount(); ++i)
+        texts.append(static_cast<const BxParagraph *>(doc->section(0)->blockAt(i))->plainText());
+    QCOMPARE(texts, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("t"), QStringLiteral("c")}));
 }
 
 void TestHtmlReader::emptyAndMissingSources()
