@@ -3,6 +3,7 @@
 #include "formats/misc/bxtextfile.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
 
@@ -35,6 +36,9 @@ QList<QStringList> splitCsvRecords(const QString &text, QChar d)
     QList<QStringList> records;
     const qsizetype n = text.size();
     qsizetype i = 0;
+    // Past the document's cell budget the text cannot open anyway: splitting
+    // stops there instead of holding every field of a huge file.
+    qint64 fields = 0;
     const auto isLineEnd = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
     while (i < n) {
         QStringList record;
@@ -66,6 +70,10 @@ QList<QStringList> splitCsvRecords(const QString &text, QChar d)
                 field = text.mid(start, i - start).trimmed();
             }
             record.append(field);
+            if (++fields > BxDocumentBudget::MaxCells) {
+                records.append(record);
+                return records;
+            }
             if (i < n && text.at(i) == d) {
                 ++i;
                 if (i >= n)
@@ -148,6 +156,11 @@ std::optional<BxDocument> BxCsvParser::parse(const QString &input, QChar delimit
                           .arg(BxTable::MaxRows)
                           .arg(BxTable::MaxColumns)
                           .arg(BxTable::MaxCells);
+        return std::nullopt;
+    }
+    BxDocumentBudget budget;
+    if (!BxDocumentBudget::takeCells(qint64(records.size()) * columns)) {
+        m_lastError = BxDocumentBudget::errorText();
         return std::nullopt;
     }
     std::unique_ptr<BxBlock> table = buildCsvTable(records);

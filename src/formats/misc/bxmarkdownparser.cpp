@@ -4,6 +4,7 @@
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
@@ -131,6 +132,15 @@ std::optional<BxDocument> BxMarkdownParser::open(const QString &path)
     file.close();
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    // An empty file is an empty document (what saving one writes), though
+    // empty text given to parse() is refused.
+    if (text.isEmpty()) {
+        BxDocument document;
+        document.setSourceFormat(BxFileFormat::Markdown);
+        document.addSection();
+        document.setFilePath(path);
+        return document;
+    }
     m_sourcePath = path;
     auto document = parse(text);
     m_sourcePath.clear();
@@ -177,7 +187,9 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
         QFile picture(info.filePath());
         if (!picture.open(QIODevice::ReadOnly))
             return;
-        image->data = picture.read(BxMarkdownLimits().maxPictureBytes);
+        if (!BxDocumentBudget::takePictureBytes(info.size()))
+            return;
+        image->data = picture.read(info.size());
         image->mimeType = mime;
     };
 
@@ -229,7 +241,8 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
     static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"),
                                               QRegularExpression::CaseInsensitiveOption);
 
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    BxDocumentBudget budget;
+    for (qsizetype i = 0; i < lines.size() && !budget.exceeded(); ++i) {
         const QString &line = lines.at(i);
         const QString t = line.trimmed();
         if (t.isEmpty()) {
@@ -324,6 +337,8 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
             }
             const int rowCount = int(cells.size());
             const int columnCount = int(columns);
+            if (!BxDocumentBudget::takeCells(qint64(rowCount) * columnCount))
+                break;
             auto table = std::make_unique<BxTable>(rowCount, columnCount);
             for (int r = 0; r < table->rowCount(); ++r) {
                 for (int c = 0; c < table->columnCount(); ++c) {
@@ -368,6 +383,8 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
         pending.append(t);
     }
     flush();
+    if (budget.exceeded())
+        m_lastError = BxDocumentBudget::errorText();
     return document;
 }
 

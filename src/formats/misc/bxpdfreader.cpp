@@ -44,6 +44,15 @@ std::optional<QString> BxPdfReader::load(const QString &path)
     }
 }
 
+QString BxPdfReader::lastError() const
+{
+    if (!d->loaded || d->document.pageCount() <= BxPdfLimits().maxPages)
+        return QString();
+    return QStringLiteral("PDF has %1 pages; only the first %2 were read")
+        .arg(d->document.pageCount())
+        .arg(BxPdfLimits().maxPages);
+}
+
 int BxPdfReader::pageCount() const
 {
     return d->loaded ? std::min(d->document.pageCount(), BxPdfLimits().maxPages) : 0;

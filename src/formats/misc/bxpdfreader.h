@@ -25,6 +25,8 @@ public:
     std::optional<QString> load(const QString &path);
     // At most BxPdfLimits::maxPages.
     int pageCount() const;
+    // Empty after a complete load; names the pages left out of a longer file.
+    QString lastError() const;
     QSizeF pageSize(int page) const;
     // A page scaled from points at `dpi`; held to BxPdfLimits::maxPagePixels
     // by rendering a very large page at a lower resolution.

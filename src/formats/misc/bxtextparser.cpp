@@ -3,8 +3,10 @@
 #include "formats/misc/bxtextfile.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxparagraph.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace brixo::Misc {
@@ -15,8 +17,14 @@ std::optional<BxDocument> BxTextParser::open(const QString &path)
 {
     m_lastError.clear();
     QString text = readTextFile(path, &m_lastError);
-    if (text.isEmpty() && !m_lastError.isEmpty())
-        return std::nullopt;
+    // A file without bytes is an empty document (what saving one writes).
+    if (text.isEmpty() && !m_lastError.isEmpty()) {
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() != 0)
+            return std::nullopt;
+        m_lastError.clear();
+    }
+    BxDocumentBudget budget;
     BxDocument document;
     document.setSourceFormat(BxFileFormat::Markdown);
     document.setFilePath(path);
@@ -26,6 +34,10 @@ std::optional<BxDocument> BxTextParser::open(const QString &path)
     static const QRegularExpression blankLines(QStringLiteral("\n{2,}"));
     const QStringList pieces = text.split(blankLines, Qt::SkipEmptyParts);
     for (const QString &piece : pieces) {
+        if (budget.exceeded()) {
+            m_lastError = BxDocumentBudget::errorText();
+            break;
+        }
         const QString trimmed = piece.trimmed();
         if (trimmed.isEmpty())
             continue;

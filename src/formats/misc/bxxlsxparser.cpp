@@ -1,6 +1,7 @@
 #include "formats/misc/bxxlsxparser.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
 #include "package/bxpackagepath.h"
@@ -104,8 +105,12 @@ QMap<QString, QString> readWorkbookRels(const QString &path)
     return rels;
 }
 
-QList<QStringList> readSheetRows(const QString &path, const QStringList &sharedStrings)
+QList<QStringList> readSheetRows(const QString &path, const QStringList &sharedStrings, bool *cut)
 {
+    const auto leaveOut = [&] {
+        if (cut)
+            *cut = true;
+    };
     QList<QStringList> rows;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -121,6 +126,8 @@ QList<QStringList> readSheetRows(const QString &path, const QStringList &sharedS
         // Rows past the model's table limit cannot be shown; they are left
         // out like rows outside the sheet grid.
         if (!ok || r < 1 || r > kMaxSheetRow || r > BxTable::MaxRows) {
+            if (ok && r > BxTable::MaxRows)
+                leaveOut();
             xml.skipCurrentElement();
             continue;
         }
@@ -140,6 +147,8 @@ QList<QStringList> readSheetRows(const QString &path, const QStringList &sharedS
             const QXmlStreamAttributes attributes = xml.attributes();
             const int column = columnIndex(attributes.value(QLatin1String("r")).toString());
             if (column < 0 || column >= kMaxSheetColumn || column >= BxTable::MaxColumns) {
+                if (column >= BxTable::MaxColumns)
+                    leaveOut();
                 xml.skipCurrentElement();
                 continue;
             }
@@ -175,8 +184,10 @@ QList<QStringList> readSheetRows(const QString &path, const QStringList &sharedS
         }
     }
     // One table of the model holds at most so many cells.
-    if (columns > 0 && qint64(rows.size()) * columns > BxTable::MaxCells)
+    if (columns > 0 && qint64(rows.size()) * columns > BxTable::MaxCells) {
         rows = rows.mid(0, BxTable::MaxCells / columns);
+        leaveOut();
+    }
     for (QStringList &row : rows)
         while (row.size() < columns)
             row.append(QString());
@@ -217,7 +228,11 @@ std::optional<BxDocument> BxXlsxParser::open(const QString &path)
     metadata.title = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
     document.setMetadata(metadata);
 
+    BxDocumentBudget budget;
+    bool cut = false;
     for (const BxXlsxSheet &sheet : sheets) {
+        if (budget.exceeded())
+            break;
         const QString target = rels.value(sheet.relationshipId);
         if (target.isEmpty())
             continue;
@@ -227,9 +242,16 @@ std::optional<BxDocument> BxXlsxParser::open(const QString &path)
         if (!part)
             continue;
         const QString file = root + QLatin1Char('/') + *part;
-        const QList<QStringList> rows = readSheetRows(file, shared);
+        const QList<QStringList> rows = readSheetRows(file, shared, &cut);
         if (rows.isEmpty() || rows.first().isEmpty())
             continue;
+        // Rows are taken while the document budget pays for them.
+        const int columns = int(rows.first().size());
+        int rowCount = 0;
+        while (rowCount < rows.size() && BxDocumentBudget::takeCells(columns))
+            ++rowCount;
+        if (rowCount == 0)
+            break;
         BxSection *section = document.addSection();
         auto name = std::make_unique<BxParagraph>();
         BxRun nameRun;
@@ -237,7 +259,7 @@ std::optional<BxDocument> BxXlsxParser::open(const QString &path)
         nameRun.charFormat.bold = true;
         name->runs.append(nameRun);
         section->addBlock(std::move(name));
-        auto table = std::make_unique<BxTable>(int(rows.size()), int(rows.first().size()));
+        auto table = std::make_unique<BxTable>(rowCount, columns);
         for (int r = 0; r < table->rowCount(); ++r) {
             for (int c = 0; c < table->columnCount(); ++c) {
                 BxTableCell *cell = table->cellAt(r, c);
@@ -257,6 +279,12 @@ std::optional<BxDocument> BxXlsxParser::open(const QString &path)
     }
     if (document.sectionCount() == 0)
         document.addSection();
+    if (budget.exceeded())
+        m_lastError = BxDocumentBudget::errorText();
+    else if (cut)
+        m_lastError = QStringLiteral("Sheet cells past row %1 or column %2 were left out")
+                          .arg(BxTable::MaxRows)
+                          .arg(BxTable::MaxColumns);
     return document;
 }
 

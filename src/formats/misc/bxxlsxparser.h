@@ -34,7 +34,9 @@ struct BxXlsxSheet
 QStringList readSharedStrings(const QString &file);
 QList<BxXlsxSheet> readWorkbookSheets(const QString &file);
 QMap<QString, QString> readWorkbookRels(const QString &file);
-// Rows beyond the table limits of the document model are left out.
-QList<QStringList> readSheetRows(const QString &file, const QStringList &sharedStrings);
+// Rows beyond the table limits of the document model are left out, and
+// `cut`, when given, set to true.
+QList<QStringList> readSheetRows(const QString &file, const QStringList &sharedStrings,
+                                 bool *cut = nullptr);
 
 } // namespace brixo::Misc

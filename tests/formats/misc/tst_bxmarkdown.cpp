@@ -32,6 +32,7 @@ private slots:
     void picturesBesideTheDocument();
     void picturesOutsideTheFolderAreNotRead();
     void emptySourceFails();
+    void emptyDocumentOpensAgain();
     void writer_data();
     void writer();
     void writerTables();
@@ -257,6 +258,23 @@ void TestBxMarkdown::picturesOutsideTheFolderAreNotRead()
     // Without a file of its own, parse reads no picture at all.
     const auto direct = md(QStringLiteral("![x](%1)").arg(absolute));
     QVERIFY(static_cast<const BxImage &>(*direct->section(0)->blockAt(0)).data.isEmpty());
+}
+
+void TestBxMarkdown::emptyDocumentOpensAgain()
+{
+    // An empty document saved as Markdown is an empty file; it must open
+    // again, as an empty document.
+    BxDocument empty;
+    empty.addSection();
+    const QString path = m_dir.filePath(QStringLiteral("empty.md"));
+    BxMarkdownWriter writer;
+    QVERIFY2(writer.write(empty, path), qPrintable(writer.lastError()));
+    BxMarkdownParser parser;
+    const std::optional<BxDocument> reopened = parser.open(path);
+    QVERIFY2(reopened, qPrintable(parser.lastError()));
+    QCOMPARE(reopened->sectionCount(), 1);
+    QCOMPARE(reopened->section(0)->blockCount(), 0);
+    QCOMPARE(reopened->filePath(), path);
 }
 
 void TestBxMarkdown::emptySourceFails()

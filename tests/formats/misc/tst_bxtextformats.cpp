@@ -23,7 +23,7 @@ private slots:
     void encodingVerdict();
     void readsParagraphs_data();
     void readsParagraphs();
-    void emptyFileFails();
+    void emptyFileOpensEmpty();
     void utf16WithOddLength();
     void writerOutput();
     void writeFailuresAreReported();
@@ -83,13 +83,18 @@ void TestBxTextFormats::readsParagraphs()
     QCOMPARE(paragraphTexts(*doc->section(0)), paragraphs);
 }
 
-void TestBxTextFormats::emptyFileFails()
+void TestBxTextFormats::emptyFileOpensEmpty()
 {
     const QString path = m_dir.filePath(QStringLiteral("empty.txt"));
     QVERIFY(writeBytes(path, QByteArray()));
     BxTextParser parser;
-    QVERIFY(!parser.open(path));
-    QCOMPARE(parser.lastError(), QStringLiteral("File is empty: %1").arg(path));
+    // An empty file is what saving an empty document writes: it opens again,
+    // as a document of one empty section.
+    const std::optional<BxDocument> empty = parser.open(path);
+    QVERIFY2(empty, qPrintable(parser.lastError()));
+    QVERIFY(parser.lastError().isEmpty());
+    QCOMPARE(empty->sectionCount(), 1);
+    QCOMPARE(empty->section(0)->blockCount(), 0);
     const QString missing = m_dir.filePath(QStringLiteral("missing.txt"));
     QVERIFY(!parser.open(missing));
     QCOMPARE(parser.lastError(), QStringLiteral("Cannot open file: %1").arg(missing));

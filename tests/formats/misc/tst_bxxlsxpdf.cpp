@@ -1,5 +1,7 @@
 #include "misctestutil.h"
+#include "bxbudget.h"
 
+#include "doc/bxdocumentbudget.h"
 #include "formats/misc/bxpdfreader.h"
 #include "formats/misc/bxxlsxparser.h"
 #include "package/bxzip.h"
@@ -26,7 +28,9 @@ private slots:
     void workbookFailures();
     void relationshipTargetsStayInThePackage();
     void oversizedSheetIsCut();
+    void wideSheetStaysWithinTheBudget();
     void pdfPages();
+    void pdfPagesPastTheLimitAreReported();
     void pdfFailures();
 
 private:
@@ -171,10 +175,37 @@ void TestBxXlsxPdf::oversizedSheetIsCut()
     sheet += "</sheetData></worksheet>";
     const QString file = m_dir.filePath(QStringLiteral("big-sheet.xml"));
     QVERIFY(writeBytes(file, sheet));
-    const QList<QStringList> rows = readSheetRows(file, {});
+    bool cut = false;
+    const QList<QStringList> rows = readSheetRows(file, {}, &cut);
+    QVERIFY(cut);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().size(), 1);
     QCOMPARE(rows.first().first(), QStringLiteral("a"));
+}
+
+// A few hundred bytes: a cell in the ten-thousandth column and one in the
+// ten-thousandth row ask for the largest table the model holds, hundreds of
+// megabytes. The sheet is cut at the document budget, and the cut reported.
+void TestBxXlsxPdf::wideSheetStaysWithinTheBudget()
+{
+    const QByteArray sheet =
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>a</v></c><c r=\"NTP1\"><v>far</v></c></row>"
+        "<row r=\"10000\"><c r=\"A10000\"><v>last</v></c></row></sheetData></worksheet>";
+    const QString path = makeWorkbook(
+        QStringLiteral("wide.xlsx"),
+        {{QStringLiteral("xl/workbook.xml"), kWorkbookHead + "<sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"), rels({{"rId1", "worksheets/sheet1.xml"}})},
+         {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
+    QVERIFY(!path.isEmpty());
+    BxXlsxParser parser;
+    const auto doc = parser.open(path);
+    QVERIFY(doc);
+    QCOMPARE(parser.lastError(), BxBudget::StoppedText);
+    const auto &table = static_cast<const BxTable &>(*doc->section(0)->blockAt(1));
+    QCOMPARE(table.columnCount(), 10000);
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("a"));
+    QCOMPARE(cellText(table, 0, 9999), QStringLiteral("far"));
+    QVERIFY(qint64(table.rowCount()) * table.columnCount() <= BxDocumentBudget::MaxCells);
 }
 
 void TestBxXlsxPdf::pdfPages()
@@ -196,6 +227,7 @@ void TestBxXlsxPdf::pdfPages()
     QVERIFY(reader.renderPage(0, 72).isNull());
     QCOMPARE(reader.load(path), std::optional<QString>());
     QCOMPARE(reader.pageCount(), 2);
+    QVERIFY(reader.lastError().isEmpty());
     QCOMPARE(reader.pageSize(0).toSize(), QSize(612, 792));
     QCOMPARE(reader.pageSize(1).toSize(), QSize(595, 842));
     QVERIFY(!reader.pageSize(-1).isValid());
@@ -210,6 +242,21 @@ void TestBxXlsxPdf::pdfPages()
     // An empty path leaves the loaded document in place.
     QCOMPARE(reader.load(QString()), std::optional<QString>(QStringLiteral("Empty file path")));
     QCOMPARE(reader.pageCount(), 2);
+}
+
+void TestBxXlsxPdf::pdfPagesPastTheLimitAreReported()
+{
+    const QString path = m_dir.filePath(QStringLiteral("long.pdf"));
+    {
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        for (int page = 1; page < 2001; ++page)
+            writer.newPage();
+    }
+    BxPdfReader reader;
+    QCOMPARE(reader.load(path), std::optional<QString>());
+    QCOMPARE(reader.pageCount(), 2000);
+    QCOMPARE(reader.lastError(), QStringLiteral("PDF has 2001 pages; only the first 2000 were read"));
 }
 
 void TestBxXlsxPdf::pdfFailures()
