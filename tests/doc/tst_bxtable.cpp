@@ -597,7 +597,10 @@ void TestBxTable::tableJsonSizesAreBounded_data()
     QTest::addColumn<int>("cols");
     QTest::newRow("huge rows") << QJsonObject{{"rows", 2000000000}, {"cols", 1}} << 10000 << 1;
     QTest::newRow("huge cols") << QJsonObject{{"rows", 1}, {"cols", INT_MAX}} << 1 << 10000;
-    QTest::newRow("both large") << QJsonObject{{"rows", 100000}, {"cols", 100000}} << 10000 << 200;
+    // Bounded to 10,000 x 200, the grid still passes the document budget of
+    // 200,000 cells: the table is read without cells.
+    QTest::newRow("both large") << QJsonObject{{"rows", 100000}, {"cols", 100000}} << 0 << 0;
+    QTest::newRow("large within the budget") << QJsonObject{{"rows", 100000}, {"cols", 15}} << 10000 << 15;
     QTest::newRow("beyond int range") << QJsonObject{{"rows", 1e12}, {"cols", 3}} << 0 << 3;
     QTest::newRow("negative") << QJsonObject{{"rows", -5}, {"cols", -2000000000}} << 0 << 0;
     // A cell list longer than the counts is cut to the bounded grid.

@@ -134,7 +134,7 @@ std::optional<BxDocument> BxHwpParser::open(const QString &path)
             continue;
         const QByteArray records = workingBytes(stream, compressed, &budget);
         BxSection *section = document.addSection();
-        parseSection(records, section, charFormats, paraFormats, &budget);
+        parseSection(records, section, charFormats, paraFormats);
         blockTotal += section->blockCount();
     }
     if (blockTotal == 0) {

@@ -83,7 +83,6 @@ std::vector<brixo::Doc::BxParaFormat> parseParaShapes(const QByteArray &docInfo)
 
 void parseSection(const QByteArray &sectionBytes, brixo::Doc::BxSection *section,
                   const std::vector<brixo::Doc::BxCharFormat> &charFormats,
-                  const std::vector<brixo::Doc::BxParaFormat> &paraFormats,
-                  BxHwpBudget *budget = nullptr);
+                  const std::vector<brixo::Doc::BxParaFormat> &paraFormats);
 
 } // namespace brixo::Hwp

@@ -36,9 +36,8 @@ class SectionDecoder
 {
 public:
     SectionDecoder(BxSection *section, const std::vector<BxCharFormat> &charFormats,
-                   const std::vector<BxParaFormat> &paraFormats, BxHwpBudget *budget)
-        : m_section(section), m_charFormats(charFormats), m_paraFormats(paraFormats),
-          m_budget(budget)
+                   const std::vector<BxParaFormat> &paraFormats)
+        : m_section(section), m_charFormats(charFormats), m_paraFormats(paraFormats)
     {
     }
 
@@ -378,7 +377,6 @@ private:
     BxSection *m_section;
     const std::vector<BxCharFormat> &m_charFormats;
     const std::vector<BxParaFormat> &m_paraFormats;
-    BxHwpBudget *m_budget;
 
     BxParagraph *m_paragraph = nullptr;
     BxParagraph *m_topParagraph = nullptr;
@@ -395,11 +393,11 @@ private:
 
 void parseSection(const QByteArray &sectionBytes, BxSection *section,
                   const std::vector<BxCharFormat> &charFormats,
-                  const std::vector<BxParaFormat> &paraFormats, BxHwpBudget *budget)
+                  const std::vector<BxParaFormat> &paraFormats)
 {
     if (!section)
         return;
-    SectionDecoder decoder(section, charFormats, paraFormats, budget);
+    SectionDecoder decoder(section, charFormats, paraFormats);
     // Past the document budget the records are passed over.
     walkHwpRecords(sectionBytes, [&decoder](const BxHwpRecord &record) {
         if (!BxDocumentBudget::exceeded())

@@ -185,10 +185,10 @@ void TestBxHwpParser::sectionsInNumberOrder()
 }
 
 static BxSection decode(const QByteArray &records, const std::vector<BxCharFormat> &chars = {},
-                        const std::vector<BxParaFormat> &paras = {}, BxHwpBudget *budget = nullptr)
+                        const std::vector<BxParaFormat> &paras = {})
 {
     BxSection section;
-    parseSection(records, &section, chars, paras, budget);
+    parseSection(records, &section, chars, paras);
     return section;
 }
 
@@ -482,8 +482,7 @@ void TestBxHwpParser::mutatedRecordsNeverCrash()
         const int flips = 1 + int(random.bounded(6));
         for (int i = 0; i < flips; ++i)
             bytes[int(random.bounded(quint32(bytes.size())))] = char(random.bounded(256));
-        BxHwpBudget budget;
-        BxSection section = decode(bytes, formats, {}, &budget);
+        BxSection section = decode(bytes, formats);
         QVERIFY(section.blockCount() <= bytes.size());
     }
 }
