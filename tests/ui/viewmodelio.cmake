@@ -1,0 +1,4 @@
+bx_add_test(tst_bxparagraphdiff SOURCES ${BX_TEST_DIR}/tst_bxparagraphdiff.cpp LIBS bx_ui)
+bx_add_test(tst_bxdocumentfiles
+            SOURCES ${BX_TEST_DIR}/tst_bxdocumentfiles.cpp ${BX_TEST_DIR}/bxsamplefiles.h
+            LIBS bx_ui bx_package)
