@@ -12,6 +12,8 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxposition.h"
+#include "ui/bxdocumentio.h"
+#include "ui/bxremotestaging.h"
 
 #include <QColor>
 #include <QList>
@@ -236,6 +238,18 @@ public:
     QStringList templateFolders() const;
     QString userTemplatesFolder() const;
     QVariantList diffParagraphs(const Doc::BxDocument &other) const;
+
+    // Local copies of non-local URLs, removed with the tab.
+    BxStagedCopies stagedCopies;
+    // Installs what was read from the local file `path` in place of the
+    // document (a new document object, so the canvas builds from it rather
+    // than writing its old text back), resets the per-document state and
+    // announces it.
+    void installOpenedFile(BxOpenedFile &&opened, const QString &path);
+    // Leaves distribution, read-only and form mode, as a new document does.
+    void leaveSpecialModes();
+    // Raises isLoading for a synchronous read.
+    void setLoading(bool loading);
 };
 
 // Format-name helpers shared by the format state and the feature commands.

@@ -133,6 +133,34 @@ void removeStagedCopy(const QUrl &url)
     QDir(stagingFolderOf(url)).removeRecursively();
 }
 
+BxStagedCopies::~BxStagedCopies()
+{
+    for (const QUrl &url : std::as_const(m_urls))
+        removeStagedCopy(url);
+}
+
+void BxStagedCopies::add(const QUrl &url)
+{
+    if (!m_urls.contains(url))
+        m_urls << url;
+}
+
+void BxStagedCopies::bind(const QString &stagedPath, const QUrl &url)
+{
+    add(url);
+    m_targets.insert(stagedPath, url);
+}
+
+void BxStagedCopies::unbind(const QString &stagedPath)
+{
+    m_targets.remove(stagedPath);
+}
+
+QUrl BxStagedCopies::remoteUrlOf(const QString &stagedPath) const
+{
+    return m_targets.value(stagedPath);
+}
+
 QString displayNameOfUrl(const QUrl &url)
 {
     const QString name = url.fileName(QUrl::FullyDecoded);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -30,6 +32,29 @@ bool copyLocalToRemote(const QString &localPath, const QUrl &url, QString *error
 
 // Removes the staged folder of a URL with everything in it.
 void removeStagedCopy(const QUrl &url);
+
+// The staged copies one tab made, removed when the tab closes. Saves to a
+// staged file of a URL that is not a local file go back to that URL.
+class BxStagedCopies
+{
+public:
+    BxStagedCopies() = default;
+    ~BxStagedCopies();
+    BxStagedCopies(const BxStagedCopies &) = delete;
+    BxStagedCopies &operator=(const BxStagedCopies &) = delete;
+
+    // Notes a URL whose staged folder this tab uses.
+    void add(const QUrl &url);
+    // Saves to `stagedPath` are to be copied back to `url`.
+    void bind(const QString &stagedPath, const QUrl &url);
+    void unbind(const QString &stagedPath);
+    // The URL a staged file goes back to, or an empty URL.
+    QUrl remoteUrlOf(const QString &stagedPath) const;
+
+private:
+    QList<QUrl> m_urls;
+    QHash<QString, QUrl> m_targets;
+};
 
 // The URL's decoded file name, or its full text when it has none: the name
 // that failures report.

@@ -1,24 +1,99 @@
-// Recovery copies and autosave: autoSaveToRecoveryFile, discardRecoveryFile, restoreFromRecovery, the autosave switch and interval.
+// Recovery copies and autosave: autoSaveToRecoveryFile, discardRecoveryFile,
+// restoreFromRecovery, the autosave switch and interval.
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
+
+#include "ui/bxbusycursor.h"
+#include "ui/bxrecoverycopy.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace brixo::Ui {
 
-bool BxEditorViewModel::autoSaveToRecoveryFile() { return false; }
+using namespace brixo::Doc;
 
-void BxEditorViewModel::discardRecoveryFile() {}
+QString BxEditorViewModelPrivate::recoveryFilePath(const QString &path) const
+{
+    return Ui::recoveryFilePath(path);
+}
 
-bool BxEditorViewModel::restoreFromRecovery() { return false; }
+void BxEditorViewModelPrivate::onAutoSaveTimeout()
+{
+    if (autoSaveEnabled && document && document->isModified() && !document->filePath().isEmpty())
+        q->autoSaveToRecoveryFile();
+}
 
-void BxEditorViewModelPrivate::onAutoSaveTimeout() {}
+bool BxEditorViewModel::autoSaveToRecoveryFile()
+{
+    if (!d->document || d->document->filePath().isEmpty())
+        return false;
+    const QString recovery = recoveryFilePath(d->document->filePath());
+    if (recovery.isEmpty())
+        return false;
+    Q_EMIT aboutToSave();
+    if (writeRecoveryCopy(*d->document, recovery))
+        return true;
+    qWarning("autosave: could not write recovery copy %s", qPrintable(recovery));
+    Q_EMIT saveFailed(recovery);
+    return false;
+}
+
+void BxEditorViewModel::discardRecoveryFile()
+{
+    if (!d->document)
+        return;
+    const QString recovery = recoveryFilePath(d->document->filePath());
+    if (!recovery.isEmpty() && QFileInfo::exists(recovery))
+        QFile::remove(recovery);
+}
+
+bool BxEditorViewModel::restoreFromRecovery()
+{
+    if (!d->document)
+        return false;
+    const QString path = d->document->filePath();
+    const QString recovery = recoveryFilePath(path);
+    if (recovery.isEmpty() || !QFileInfo::exists(recovery))
+        return false;
+
+    BxBusyCursor busy;
+    // Read into a document of its own first: a copy that cannot be read
+    // leaves the tab, its path and its flag exactly as they were.
+    std::optional<BxDocument> copy = readRecoveryCopy(recovery);
+    if (!copy)
+        return false;
+    const int sourceFormat = d->document->sourceFormat();
+
+    d->setLoading(true);
+    BxOpenedFile opened;
+    opened.document = std::move(copy);
+    opened.format = openFormatForPath(recovery);
+    d->installOpenedFile(std::move(opened), recovery);
+    d->setLoading(false);
+
+    // The copy of a document without a writer is HWPX; Save must still
+    // treat the document as what its file is.
+    d->document->setFilePath(path);
+    d->document->setSourceFormat(sourceFormat);
+    d->document->setModified(true);
+    d->fileName = QFileInfo(path).fileName();
+    Q_EMIT fileNameChanged();
+    Q_EMIT modifiedChanged();
+    return true;
+}
 
 void BxEditorViewModel::setAutoSaveEnabled(bool enabled)
 {
     if (d->autoSaveEnabled == enabled)
         return;
     d->autoSaveEnabled = enabled;
+    if (enabled)
+        d->autosaveTimer->start();
+    else
+        d->autosaveTimer->stop();
     Q_EMIT autoSaveEnabledChanged();
 }
 
@@ -29,6 +104,8 @@ void BxEditorViewModel::setAutoSaveIntervalMs(int ms)
         return;
     d->autoSaveIntervalMs = ms;
     d->autosaveTimer->setInterval(ms);
+    if (d->autoSaveEnabled)
+        d->autosaveTimer->start();
     Q_EMIT autoSaveIntervalChanged();
 }
 

@@ -1,28 +1,164 @@
-// New documents and templates: newDocument, createBlankDocument, template folders, bundled documents.
+// New documents and templates: newDocument, createBlankDocument, template
+// folders, bundled documents and the font helpers.
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
 
+#include "ui/bxtemplatefolders.h"
+
+#include "doc/bxcommandstack.h"
+#include "doc/bxcursor.h"
+#include "doc/bxparagraph.h"
+#include "formats/hwpx/bxhwpxwriter.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+
 namespace brixo::Ui {
 
-bool BxEditorViewModel::openBundledDocument(const QString &) { return false; }
+using namespace brixo::Doc;
 
-QString BxEditorViewModel::bundledDocumentPath(const QString &) { return {}; }
+QStringList BxEditorViewModelPrivate::templateFolders() const
+{
+    return Ui::templateFolders();
+}
 
-void BxEditorViewModel::newDocument() {}
+QString BxEditorViewModelPrivate::userTemplatesFolder() const
+{
+    return Ui::userTemplatesFolder();
+}
 
-QStringList BxEditorViewModel::templateNames() { return {}; }
+void BxEditorViewModel::newDocument()
+{
+    d->cursor->setDocument(nullptr);
+    d->cursor->setPosition(BxPosition{});
+    d->commandStack->clear();
+    std::unique_ptr<BxDocument> old = std::move(d->document);
 
-QString BxEditorViewModel::templatePath(const QString &) { return {}; }
+    d->document = std::make_unique<BxDocument>();
+    d->document->addSection()->addBlock(std::make_unique<BxParagraph>());
+    d->document->setModified(false);
+    d->rebindServices();
 
-bool BxEditorViewModel::newFromTemplate(const QString &) { return false; }
+    d->fileName = tr("제목 없음");
+    d->untitledName = d->fileName;
 
-bool BxEditorViewModel::saveAsTemplate(const QString &) { return false; }
+    d->commentTexts.clear();
+    if (!d->misspelledWords.isEmpty()) {
+        d->misspelledWords.clear();
+        Q_EMIT misspelledWordsChanged();
+    }
+    d->footnoteCounter = 0;
+    d->endnoteCounter = 0;
+    d->leaveSpecialModes();
 
-void BxEditorViewModel::createBlankDocument() {}
+    const QString format = d->document->section(0)->pageSetup.pageNumberFormat;
+    d->pageNumberFormat = format.isEmpty() ? QStringLiteral("arabic") : format;
+    if (!d->watermarkText.isEmpty() || !d->watermarkImagePath.isEmpty()) {
+        d->watermarkText.clear();
+        d->watermarkImagePath.clear();
+        Q_EMIT watermarkTextChanged();
+        Q_EMIT watermarkImagePathChanged();
+    }
 
-QString BxEditorViewModel::newDocumentFontFamily() { return {}; }
+    Q_EMIT fileNameChanged();
+    Q_EMIT documentChanged();
+    Q_EMIT documentFormatChanged();
+    Q_EMIT modifiedChanged();
+    Q_EMIT modelMutated();
+    Q_EMIT pageSetupChanged();
+    d->refreshFormatState();
+    d->recountWords();
+    old.reset();
+}
 
-QStringList BxEditorViewModel::installedFamilies(const QStringList &) { return {}; }
+void BxEditorViewModel::createBlankDocument()
+{
+    if (d->readOnly || !d->document)
+        return;
+    BxDocument blank;
+    blank.addSection();
+    d->replaceContent(std::move(blank));
+    d->fileName.clear();
+    Q_EMIT fileNameChanged();
+    Q_EMIT documentChanged();
+    Q_EMIT modifiedChanged();
+    Q_EMIT modelMutated();
+    Q_EMIT pageSetupChanged();
+}
+
+QString BxEditorViewModel::newDocumentFontFamily()
+{
+    return QStringLiteral("Malgun Gothic");
+}
+
+QStringList BxEditorViewModel::installedFamilies(const QStringList &wanted)
+{
+    QStringList found;
+    for (const QString &family : wanted) {
+        if (family.isEmpty() || found.contains(family, Qt::CaseInsensitive))
+            continue;
+        if (QFontDatabase::hasFamily(family))
+            found << family;
+    }
+    return found;
+}
+
+QStringList BxEditorViewModel::templateNames()
+{
+    return Ui::templateNames();
+}
+
+QString BxEditorViewModel::templatePath(const QString &name)
+{
+    return Ui::templatePath(name);
+}
+
+bool BxEditorViewModel::newFromTemplate(const QString &name)
+{
+    const QString path = Ui::templatePath(name);
+    if (path.isEmpty())
+        return false;
+    openDocument(QUrl::fromLocalFile(path));
+    // A template is a starting point: the first Save asks where to write.
+    d->document->setFilePath(QString());
+    d->document->setModified(false);
+    Q_EMIT documentChanged();
+    Q_EMIT fileNameChanged();
+    Q_EMIT modifiedChanged();
+    return true;
+}
+
+bool BxEditorViewModel::saveAsTemplate(const QString &name)
+{
+    if (!d->document || isRefusedFileName(name))
+        return false;
+    const QString folder = Ui::userTemplatesFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".hwpx");
+
+    Q_EMIT aboutToSave();
+    const std::vector<BxPageMargins> margins = sectionMargins(*d->document);
+    d->document->convertMarginsForFormat(brixo::Doc::Hwpx);
+    const bool written = brixo::Hwpx::BxHwpxWriter().write(*d->document, target);
+    restoreSectionMargins(*d->document, margins);
+    return written && QFileInfo(target).size() > 0;
+}
+
+QString BxEditorViewModel::bundledDocumentPath(const QString &fileName)
+{
+    return Ui::bundledDocumentPath(fileName);
+}
+
+bool BxEditorViewModel::openBundledDocument(const QString &fileName)
+{
+    const QString path = Ui::bundledDocumentPath(fileName);
+    if (path.isEmpty())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 } // namespace brixo::Ui

@@ -9,6 +9,7 @@ target_sources(bx_ui PRIVATE
     bxtemplatefolders.h bxtemplatefolders.cpp
     bxparagraphdiff.h bxparagraphdiff.cpp
     bxdocumentmerge.h bxdocumentmerge.cpp
+    bxbusycursor.h
     bxpagepainting.h bxpagepainting.cpp)
 target_link_libraries(bx_ui PUBLIC
     bx_doc bx_text bx_hwpx bx_hwp bx_docx bx_odt bx_epub bx_rtf bx_html bx_misc
