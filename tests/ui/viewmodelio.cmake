@@ -2,3 +2,8 @@ bx_add_test(tst_bxparagraphdiff SOURCES ${BX_TEST_DIR}/tst_bxparagraphdiff.cpp L
 bx_add_test(tst_bxdocumentfiles
             SOURCES ${BX_TEST_DIR}/tst_bxdocumentfiles.cpp ${BX_TEST_DIR}/bxsamplefiles.h
             LIBS bx_ui bx_package)
+find_package(Qt6 REQUIRED COMPONENTS Pdf)
+bx_add_test(tst_bxviewmodelfiles
+            SOURCES ${BX_TEST_DIR}/tst_bxviewmodelfiles.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
+                    ${BX_TEST_DIR}/bxsamplefiles.h
+            LIBS bx_ui bx_package Qt6::Pdf)
