@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace brixo::Ui {
 
 using namespace brixo::Doc;
@@ -23,6 +25,13 @@ QHash<QString, QByteArray> &snapshotStore()
 quint64 s_snapshotCounter = 0;
 
 constexpr int KeptVersions = 50;
+
+// Local time in ISO 8601 with its offset from UTC ("2026-12-14T15:02:44+09:00").
+QString localTimeWithOffset(const QDateTime &time)
+{
+    const QDateTime local = time.toLocalTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
+}
 
 } // namespace
 
@@ -81,8 +90,7 @@ QVariantList BxEditorViewModel::documentVersions()
     for (const BxDocumentVersion &version : listDocumentVersions(d->document->filePath())) {
         list << QVariantMap{{QStringLiteral("id"), version.id},
                             {QStringLiteral("label"), version.label},
-                            {QStringLiteral("savedAt"),
-                             version.savedAt.toLocalTime().toString(Qt::ISODate)},
+                            {QStringLiteral("savedAt"), localTimeWithOffset(version.savedAt)},
                             {QStringLiteral("bytes"), version.size}};
     }
     return list;
@@ -120,7 +128,12 @@ bool BxEditorViewModel::deleteVersion(const QString &id)
 {
     if (!d->document || d->document->filePath().isEmpty())
         return false;
-    const bool deleted = deleteDocumentVersion(d->document->filePath(), id);
+    // The store also answers true for a file that was never there; only a
+    // version that exists counts as deleted.
+    const QList<BxDocumentVersion> versions = listDocumentVersions(d->document->filePath());
+    const bool listed = std::any_of(versions.cbegin(), versions.cend(),
+                                    [&](const BxDocumentVersion &v) { return v.id == id; });
+    const bool deleted = listed && deleteDocumentVersion(d->document->filePath(), id);
     if (deleted)
         Q_EMIT versionsChanged();
     return deleted;

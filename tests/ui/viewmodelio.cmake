@@ -7,3 +7,7 @@ bx_add_test(tst_bxviewmodelfiles
             SOURCES ${BX_TEST_DIR}/tst_bxviewmodelfiles.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
                     ${BX_TEST_DIR}/bxsamplefiles.h
             LIBS bx_ui bx_package Qt6::Pdf)
+bx_add_test(tst_bxviewmodelhistory
+            SOURCES ${BX_TEST_DIR}/tst_bxviewmodelhistory.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
+                    ${BX_TEST_DIR}/bxsamplefiles.h
+            LIBS bx_ui bx_package)
