@@ -250,6 +250,22 @@ public:
     void leaveSpecialModes();
     // Raises isLoading for a synchronous read.
     void setLoading(bool loading);
+    // The parts of the source package kept with the document describe it
+    // only until a change to it has been saved: from then on the document's
+    // modified flag no longer says that it differs from them.
+    bool keptPartsStale = false;
+    // Runs `write` with the modified flag raised while the kept parts are
+    // stale, so that no writer copies them back in place of the content.
+    template <typename Write>
+    bool writeCurrentDocument(Write write)
+    {
+        const bool modified = document->isModified();
+        if (keptPartsStale)
+            document->setModified(true);
+        const bool ok = write(*document);
+        document->setModified(modified);
+        return ok;
+    }
 };
 
 // Format-name helpers shared by the format state and the feature commands.

@@ -98,6 +98,7 @@ void BxEditorViewModelPrivate::installOpenedFile(BxOpenedFile &&opened, const QS
     if (read || file.size() == 0)
         document->setFilePath(path);
     document->setModified(false);
+    keptPartsStale = false;
 
     if (!opened.warningDetail.isEmpty())
         Q_EMIT q->openedWithWarning(name, opened.warningDetail);

@@ -34,7 +34,8 @@ bool BxEditorViewModel::autoSaveToRecoveryFile()
     if (recovery.isEmpty())
         return false;
     Q_EMIT aboutToSave();
-    if (writeRecoveryCopy(*d->document, recovery))
+    if (d->writeCurrentDocument(
+            [&](const BxDocument &document) { return writeRecoveryCopy(document, recovery); }))
         return true;
     qWarning("autosave: could not write recovery copy %s", qPrintable(recovery));
     Q_EMIT saveFailed(recovery);

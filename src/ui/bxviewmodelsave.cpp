@@ -73,7 +73,10 @@ bool BxEditorViewModel::saveDocument()
     const QUrl remote = d->stagedCopies.remoteUrlOf(path);
     if (!remote.isEmpty())
         QDir().mkpath(QFileInfo(path).absolutePath()); // another tab may have closed it
-    bool ok = Ui::writeDocumentFile(*d->document, path, d->document->sourceFormat());
+    const bool changed = d->document->isModified();
+    bool ok = d->writeCurrentDocument([&](const BxDocument &document) {
+        return Ui::writeDocumentFile(document, path, document.sourceFormat());
+    });
     if (ok && !remote.isEmpty()) {
         // The save is done only once the file is back where it belongs.
         QString error;
@@ -89,6 +92,7 @@ bool BxEditorViewModel::saveDocument()
         Q_EMIT modifiedChanged();
         return false;
     }
+    d->keptPartsStale = d->keptPartsStale || changed;
     d->document->setModified(false);
     d->commandStack->setClean();
     const QString recovery = recoveryFilePath(path);
@@ -176,7 +180,8 @@ bool exportWith(BxEditorViewModel *q, BxEditorViewModelPrivate *d, const QUrl &f
     if (!target.endsWith(extension, Qt::CaseInsensitive))
         target += extension;
     Q_EMIT q->aboutToSave();
-    bool ok = Writer().write(*d->document, target);
+    bool ok = d->writeCurrentDocument(
+        [&](const BxDocument &document) { return Writer().write(document, target); });
     if (ok && fileUrl.toLocalFile().isEmpty())
         ok = Ui::copyLocalToRemote(target, fileUrl);
     return ok;

@@ -40,6 +40,7 @@ void BxEditorViewModel::newDocument()
     d->document = std::make_unique<BxDocument>();
     d->document->addSection()->addBlock(std::make_unique<BxParagraph>());
     d->document->setModified(false);
+    d->keptPartsStale = false;
     d->rebindServices();
 
     d->fileName = tr("제목 없음");
@@ -143,7 +144,9 @@ bool BxEditorViewModel::saveAsTemplate(const QString &name)
     Q_EMIT aboutToSave();
     const std::vector<BxPageMargins> margins = sectionMargins(*d->document);
     d->document->convertMarginsForFormat(brixo::Doc::Hwpx);
-    const bool written = brixo::Hwpx::BxHwpxWriter().write(*d->document, target);
+    const bool written = d->writeCurrentDocument([&](const BxDocument &document) {
+        return brixo::Hwpx::BxHwpxWriter().write(document, target);
+    });
     restoreSectionMargins(*d->document, margins);
     return written && QFileInfo(target).size() > 0;
 }

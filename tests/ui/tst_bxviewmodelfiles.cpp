@@ -12,6 +12,7 @@
 #include "doc/bxcursor.h"
 #include "doc/bximage.h"
 #include "doc/bxtestdocs.h"
+#include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
 
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void saveAsSuggestion();
     void exportKeepsExtension();
     void saveDeletesRecoveryCopy();
+    void savedChangesReachLaterCopies();
     void shareDocument_data();
     void shareDocument();
     void saveAsToRemoteUrl();
@@ -539,6 +541,31 @@ void TestBxViewModelFiles::saveDeletesRecoveryCopy()
     QVERIFY(!vm.saveDocument());
     QVERIFY(QFileInfo::exists(recovery));
     Q_UNUSED(goneRecovery);
+}
+
+void TestBxViewModelFiles::savedChangesReachLaterCopies()
+{
+    // A DOCX document keeps its source parts for an unchanged write-back.
+    // Once a change has been saved those parts are out of date: a later
+    // copy of the now unmodified document must carry the change.
+    const QString file = path("kept-parts.docx");
+    QVERIFY(brixo::Docx::BxDocxWriter().write(BxTestDocs::makeDocument({{"original words"}}), file));
+    BxEditorViewModel vm;
+    vm.openDocument(QUrl::fromLocalFile(file));
+    QVERIFY(!vm.document()->originalPartNames().isEmpty());
+    BxTestDocs::paragraph(*vm.document(), 0)->runs[0].text = "edited words";
+    vm.document()->setModified(true);
+    QVERIFY(vm.saveDocument());
+    QVERIFY(!vm.isModified());
+
+    const QString copy = path("kept-parts-copy.docx");
+    QVERIFY(vm.exportDocx(QUrl::fromLocalFile(copy)));
+    vm.saveDocumentAs(QUrl::fromLocalFile(path("kept-parts-as.docx")));
+    for (const QString &written : {file, copy, path("kept-parts-as.docx")}) {
+        BxEditorViewModel reopened;
+        reopened.openDocument(QUrl::fromLocalFile(written));
+        QCOMPARE(bodyText(reopened), QString("edited words"));
+    }
 }
 
 void TestBxViewModelFiles::shareDocument_data()

@@ -11,3 +11,8 @@ bx_add_test(tst_bxviewmodelhistory
             SOURCES ${BX_TEST_DIR}/tst_bxviewmodelhistory.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
                     ${BX_TEST_DIR}/bxsamplefiles.h
             LIBS bx_ui bx_package)
+bx_add_test(tst_viewmodelcorpus
+            SOURCES ${BX_TEST_DIR}/tst_viewmodelcorpus.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
+                    ${BX_TEST_DIR}/bxsamplefiles.h
+            LIBS bx_ui bx_canvas bx_package Qt6::Quick
+            TIMEOUT 900)
