@@ -17,6 +17,7 @@
 #include "formats/hwpx/bxhwpxwriter.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfDocument>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void savedChangesReachLaterCopies();
     void shareDocument_data();
     void shareDocument();
+    void textViews();
     void saveAsToRemoteUrl();
     void failedStreamBackReportsFailure();
 
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void newDocumentLeavesModes();
     void templatesOpenDetached();
     void saveAsTemplateKeepsMargins();
+    void installedFamilies();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -588,6 +591,29 @@ void TestBxViewModelFiles::shareDocument()
     QVERIFY(!vm.shareDocument());
 }
 
+void TestBxViewModelFiles::textViews()
+{
+    BxDocument document = BxTestDocs::makeDocument({{"one ", "two"}});
+    auto table = std::make_unique<BxTable>(1, 1);
+    table->cellAt(0, 0)->blocks.push_back(BxTestDocs::textParagraph("in a cell"));
+    document.section(0)->addBlock(std::move(table));
+    document.addSection()->addBlock(BxTestDocs::textParagraph("second section"));
+    BxEditorViewModel vm;
+    QVERIFY(vm.fromBytes(document.toJsonBytes()));
+    QCOMPARE(vm.documentPlainText(), QString("one two\nsecond section\n"));
+    QVERIFY(vm.markdownSource().contains("one two"));
+    QVERIFY(!vm.serializeHwpWithVerify().isEmpty());
+
+    // The Markdown view replaces the first section's body only.
+    QSignalSpy mutated(&vm, &BxEditorViewModel::modelMutated);
+    vm.setMarkdownSource("# Title\n\nnew body\n");
+    QCOMPARE(mutated.count(), 1);
+    QCOMPARE(bodyText(vm), QString("Title\nnew body\nsecond section"));
+    vm.setReadOnly(true);
+    vm.setMarkdownSource("ignored");
+    QCOMPARE(mutated.count(), 1);
+}
+
 void TestBxViewModelFiles::saveAsToRemoteUrl()
 {
     BxEditorViewModel vm;
@@ -792,6 +818,16 @@ void TestBxViewModelFiles::saveAsTemplateKeepsMargins()
     QCOMPARE(hwp.header, 70.0);
     QCOMPARE(hwp.bottom, 20.0);
     QCOMPARE(hwp.footer, 70.0);
+}
+
+void TestBxViewModelFiles::installedFamilies()
+{
+    const QStringList families = QFontDatabase::families();
+    QVERIFY(!families.isEmpty());
+    const QString present = families.first();
+    BxEditorViewModel vm;
+    QCOMPARE(vm.installedFamilies({present, present.toLower(), "", "No Such Family 7f3a", present}),
+             QStringList{present});
 }
 
 QTEST_MAIN(TestBxViewModelFiles)
