@@ -660,4 +660,51 @@ Do you want to restore the AutoSave copy?</translation>
         <translation>Add documents to Favorites to see them here</translation>
     </message>
 </context>
+<context>
+    <name>brixo::Ui::BxEditorViewModel</name>
+    <message>
+        <source>구역 %1개를 읽지 못했습니다</source>
+        <translation>%1 section(s) could not be read</translation>
+    </message>
+    <message>
+        <source>일부 내용을 읽지 못했습니다</source>
+        <translation>Some content could not be read</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서가 없습니다</source>
+        <translation>No document is open</translation>
+    </message>
+    <message>
+        <source>저장 위치를 쓸 수 없습니다</source>
+        <translation>The destination cannot be written</translation>
+    </message>
+    <message>
+        <source>PDF를 쓸 수 없습니다</source>
+        <translation>The PDF cannot be written</translation>
+    </message>
+    <message>
+        <source>파일이 만들어지지 않았습니다</source>
+        <translation>The file was not created</translation>
+    </message>
+    <message>
+        <source>되돌리기 전</source>
+        <translation>Before restoring</translation>
+    </message>
+    <message>
+        <source>되돌리기 전 상태를 저장하지 못해 되돌리지 않았습니다. 문서가 있는 폴더에 쓸 수 있는지 확인해 주세요.</source>
+        <translation>The state before the restore could not be saved, so nothing was restored. Check that the document&apos;s folder can be written.</translation>
+    </message>
+    <message>
+        <source>저장된 파일이 없어 비교할 수 없습니다.</source>
+        <translation>There is no saved file to compare with.</translation>
+    </message>
+    <message>
+        <source>그 버전을 읽지 못했습니다. 파일이 지워졌거나 손상됐습니다.</source>
+        <translation>That version could not be read. Its file was deleted or is damaged.</translation>
+    </message>
+    <message>
+        <source>그 버전을 읽지 못했습니다: %1</source>
+        <translation>That version could not be read: %1</translation>
+    </message>
+</context>
 </TS>
