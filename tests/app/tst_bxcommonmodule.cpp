@@ -51,7 +51,7 @@ private slots:
     void titleBarDragAndDoubleClick();
     void themeToggle();
     void windowEffect();
-    void viewModelStubReportsFailures();
+    void viewModelReportsFailures();
     void staticPluginIsOneObject();
 
 private:
@@ -355,20 +355,20 @@ void TestBxCommonModule::windowEffect()
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2000);
 }
 
-void TestBxCommonModule::viewModelStubReportsFailures()
+void TestBxCommonModule::viewModelReportsFailures()
 {
     brixo::Ui::BxEditorViewModel viewModel;
     QSignalSpy saveFailed(&viewModel, &brixo::Ui::BxEditorViewModel::saveFailed);
     QSignalSpy exportFailed(&viewModel, &brixo::Ui::BxEditorViewModel::exportFailed);
     QSignalSpy exportFinished(&viewModel, &brixo::Ui::BxEditorViewModel::exportFinished);
     QVERIFY(QMetaObject::invokeMethod(&viewModel, "saveDocumentAs", Qt::DirectConnection,
-                                      Q_ARG(QUrl, QUrl::fromLocalFile(QStringLiteral("/tmp/out.hwpx")))));
+                                      Q_ARG(QUrl, QUrl::fromLocalFile(QStringLiteral("/no-such-folder-7f3a/out.hwpx")))));
     QCOMPARE(saveFailed.count(), 1);
-    QCOMPARE(saveFailed.first().first().toString(), QStringLiteral("/tmp/out.hwpx"));
+    QCOMPARE(saveFailed.first().first().toString(), QStringLiteral("/no-such-folder-7f3a/out.hwpx"));
     QVERIFY(QMetaObject::invokeMethod(&viewModel, "saveDocumentAs", Qt::DirectConnection,
-                                      Q_ARG(QUrl, QUrl::fromLocalFile(QStringLiteral("/tmp/out.PDF")))));
+                                      Q_ARG(QUrl, QUrl::fromLocalFile(QStringLiteral("/no-such-folder-7f3a/out.PDF")))));
     QCOMPARE(exportFailed.count(), 1);
-    QCOMPARE(exportFailed.first().first().toString(), QStringLiteral("/tmp/out.PDF"));
+    QCOMPARE(exportFailed.first().first().toString(), QStringLiteral("/no-such-folder-7f3a/out.PDF"));
     QCOMPARE(exportFinished.count(), 0);
 }
 

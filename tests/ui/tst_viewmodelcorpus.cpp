@@ -93,6 +93,7 @@ private Q_SLOTS:
     void initTestCase();
     void openTypeSaveReopen_data();
     void openTypeSaveReopen();
+    void replacedDocumentWinsOverCanvasText();
 
 private:
     QTemporaryDir m_dir;
@@ -237,6 +238,32 @@ void TestViewModelCorpus::openTypeSaveReopen()
     if (knownFaults().contains(row))
         QEXPECT_FAIL("", qPrintable(knownFaults().value(row)), Abort);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+}
+
+void TestViewModelCorpus::replacedDocumentWinsOverCanvasText()
+{
+    // Opening or restoring into a tab whose canvas holds typed text shows
+    // the new document; the old canvas text is not written back over it.
+    const QString file = m_dir.filePath("tab.md");
+    writeBytes(file, "saved words\n");
+    BxEditorViewModel vm;
+    EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(file));
+    pressKey(view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(view.canvas, " typed");
+    writeBytes(m_dir.filePath("~$tab.md"), "recovered words\n");
+    QVERIFY(vm.restoreFromRecovery());
+    QCOMPARE(view.canvas->currentPlainText().trimmed(), QString("recovered words"));
+    Q_EMIT vm.aboutToSave();
+    QCOMPARE(allText(*vm.document()), QStringList{"recovered words"});
+
+    typeText(view.canvas, "x");
+    const QString other = m_dir.filePath("other.md");
+    writeBytes(other, "other words\n");
+    vm.openDocument(QUrl::fromLocalFile(other));
+    QCOMPARE(view.canvas->currentPlainText().trimmed(), QString("other words"));
+    Q_EMIT vm.aboutToSave();
+    QCOMPARE(allText(*vm.document()), QStringList{"other words"});
 }
 
 QTEST_MAIN(TestViewModelCorpus)
