@@ -90,6 +90,12 @@ Item {
         navigationKeys: view.navigationKeys
         workspaceColor: BxColors.bgPrimary
         focus: true
+        // Typing changes only the canvas's text; the tab learns of it here,
+        // so its title, the close prompt and autosave see the edit.
+        onContentModified: {
+            if (view.editorViewModel)
+                view.editorViewModel.notifyContentModified()
+        }
 
         WheelHandler {
             acceptedModifiers: Qt.NoModifier

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -577,9 +578,13 @@ void TestBxMainWindow::closeWithUnsavedChangesAsks()
     QVERIFY(window);
     QObject *vm = window->property("editorViewModel").value<QObject *>();
     QVERIFY(vm);
-    // The canvas's report of an edit.
-    QVERIFY(QMetaObject::invokeMethod(vm, "notifyContentModified"));
-    QVERIFY(vm->property("isModified").toBool());
+    // A key typed on the window's canvas marks the tab modified.
+    QObject *canvas = find(window, QStringLiteral("editorCanvas"));
+    QVERIFY(canvas);
+    QVERIFY(!vm->property("isModified").toBool());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(canvas, &press);
+    QTRY_VERIFY(vm->property("isModified").toBool());
     QCOMPARE(call(window, "_firstUnsavedTabIndex").toInt(), 0);
     QCOMPARE(call(window, "_requestWindowClose").toBool(), false);
     QObject *prompt = find(window, QStringLiteral("saveConfirmDialog"));
