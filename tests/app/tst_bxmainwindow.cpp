@@ -562,7 +562,6 @@ void TestBxMainWindow::corpusDocumentOpensEditsAndSaves()
     for (char c : { 'x', 'y', 'z' })
         QTest::keyClick(quickWindow, c);
     QTRY_VERIFY(vm->property("isModified").toBool());
-    QEXPECT_FAIL("", "the window title does not yet show the modified mark after typing on the canvas", Abort);
     QCOMPARE(window->property("title").toString(), QStringLiteral("a.hwpx * - brixo Pennix"));
 
     QCOMPARE(call(window, "_saveCurrentDocument").toString(), QStringLiteral("saved"));
