@@ -11,9 +11,16 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxrun.h"
+#include "doc/bxsection.h"
 
 #if defined(Q_OS_UNIX)
 #include <csignal>
@@ -133,6 +140,25 @@ inline bool writeFileBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// The rows of every writer's failed-save test: a document whose parts pass
+// the limit but pack small, and one whose file itself passes it.
+inline void addFailedSaveRows()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
+    QTest::newRow("file past the limit") << noiseText(40000);
+}
+
+// Fills `document` with one paragraph of `text`.
+inline void fillWithParagraph(brixo::Doc::BxDocument &document, const QString &text)
+{
+    auto paragraph = std::make_unique<brixo::Doc::BxParagraph>();
+    brixo::Doc::BxRun run;
+    run.text = text;
+    paragraph->runs.append(run);
+    document.addSection()->addBlock(std::move(paragraph));
+}
+
 } // namespace BxWriteLimit
 
 // Saves `document` with `Writer` over an existing file at `path` while no file
@@ -154,3 +180,15 @@ inline bool writeFileBytes(const QString &path, const QByteArray &bytes)
 #define BX_VERIFY_FAILED_SAVE_KEEPS_OLD(Writer, document, path, limit)                             \
     QSKIP("no file size limit on this system")
 #endif
+
+// The failed-save test of one writer over the rows of addFailedSaveRows():
+// an 8 KiB limit, an old file named "old." + `suffix`.
+#define BX_VERIFY_FAILED_SAVE_OF_ROW(Writer, suffix)                                               \
+    do {                                                                                           \
+        QFETCH(QString, text);                                                                     \
+        brixo::Doc::BxDocument bxDocument;                                                         \
+        BxWriteLimit::fillWithParagraph(bxDocument, text);                                         \
+        QTemporaryDir bxDir;                                                                       \
+        BX_VERIFY_FAILED_SAVE_KEEPS_OLD(Writer, bxDocument,                                        \
+                                        bxDir.filePath(QStringLiteral("old." suffix)), 8 * 1024);  \
+    } while (false)

@@ -241,22 +241,12 @@ void TestEpubWriter::svgCarriesItsNamespace()
 // itself is.
 void TestEpubWriter::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
-    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+    BxWriteLimit::addFailedSaveRows();
 }
 
 void TestEpubWriter::failedSaveKeepsOldFile()
 {
-    QFETCH(QString, text);
-    BxDocument doc;
-    auto paragraph = std::make_unique<BxParagraph>();
-    BxRun run;
-    run.text = text;
-    paragraph->runs.append(run);
-    doc.addSection()->addBlock(std::move(paragraph));
-    QTemporaryDir dir;
-    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxEpubWriter, doc, dir.filePath(QStringLiteral("old.epub")), 8 * 1024);
+    BX_VERIFY_FAILED_SAVE_OF_ROW(BxEpubWriter, "epub");
 }
 
 QTEST_GUILESS_MAIN(TestEpubWriter)

@@ -340,22 +340,12 @@ void TestHtmlWriter::failedWriteKeepsTarget()
 // itself is.
 void TestHtmlWriter::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
-    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+    BxWriteLimit::addFailedSaveRows();
 }
 
 void TestHtmlWriter::failedSaveKeepsOldFile()
 {
-    QFETCH(QString, text);
-    BxDocument doc;
-    auto paragraph = std::make_unique<BxParagraph>();
-    BxRun run;
-    run.text = text;
-    paragraph->runs.append(run);
-    doc.addSection()->addBlock(std::move(paragraph));
-    QTemporaryDir dir;
-    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxHtmlWriter, doc, dir.filePath(QStringLiteral("old.html")), 8 * 1024);
+    BX_VERIFY_FAILED_SAVE_OF_ROW(BxHtmlWriter, "html");
 }
 
 

@@ -433,22 +433,12 @@ void TestBxMarkdown::writeFailureIsReported()
 // itself is.
 void TestBxMarkdown::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
-    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+    BxWriteLimit::addFailedSaveRows();
 }
 
 void TestBxMarkdown::failedSaveKeepsOldFile()
 {
-    QFETCH(QString, text);
-    BxDocument doc;
-    auto paragraph = std::make_unique<BxParagraph>();
-    BxRun run;
-    run.text = text;
-    paragraph->runs.append(run);
-    doc.addSection()->addBlock(std::move(paragraph));
-    QTemporaryDir dir;
-    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxMarkdownWriter, doc, dir.filePath(QStringLiteral("old.md")), 8 * 1024);
+    BX_VERIFY_FAILED_SAVE_OF_ROW(BxMarkdownWriter, "md");
 }
 
 

@@ -160,22 +160,12 @@ void TestBxTextFormats::oversizedFilesAreRefused()
 // itself is.
 void TestBxTextFormats::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
-    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+    BxWriteLimit::addFailedSaveRows();
 }
 
 void TestBxTextFormats::failedSaveKeepsOldFile()
 {
-    QFETCH(QString, text);
-    BxDocument doc;
-    auto paragraph = std::make_unique<BxParagraph>();
-    BxRun run;
-    run.text = text;
-    paragraph->runs.append(run);
-    doc.addSection()->addBlock(std::move(paragraph));
-    QTemporaryDir dir;
-    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxTextWriter, doc, dir.filePath(QStringLiteral("old.txt")), 8 * 1024);
+    BX_VERIFY_FAILED_SAVE_OF_ROW(BxTextWriter, "txt");
 }
 
 QTEST_GUILESS_MAIN(TestBxTextFormats)

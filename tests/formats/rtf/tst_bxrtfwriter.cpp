@@ -342,22 +342,12 @@ void TestBxRtfWriter::writeReplacesTheFile()
 // itself is.
 void TestBxRtfWriter::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("parts past the limit") << QString(4000, QChar(0xAC00));
-    QTest::newRow("file past the limit") << BxWriteLimit::noiseText(40000);
+    BxWriteLimit::addFailedSaveRows();
 }
 
 void TestBxRtfWriter::failedSaveKeepsOldFile()
 {
-    QFETCH(QString, text);
-    BxDocument doc;
-    auto paragraph = std::make_unique<BxParagraph>();
-    BxRun run;
-    run.text = text;
-    paragraph->runs.append(run);
-    doc.addSection()->addBlock(std::move(paragraph));
-    QTemporaryDir dir;
-    BX_VERIFY_FAILED_SAVE_KEEPS_OLD(BxRtfWriter, doc, dir.filePath(QStringLiteral("old.rtf")), 8 * 1024);
+    BX_VERIFY_FAILED_SAVE_OF_ROW(BxRtfWriter, "rtf");
 }
 
 QTEST_GUILESS_MAIN(TestBxRtfWriter)
