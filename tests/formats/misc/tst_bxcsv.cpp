@@ -27,10 +27,11 @@ private slots:
     void writerRecords();
     void tsvSavesWithCommas();
 
-private:
-    QTemporaryDir m_dir;
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 static const BxTable *tableOf(const BxDocument &doc)

@@ -39,12 +39,14 @@ private slots:
     void roundTrip();
     void writeFailureIsReported();
 
-private:
-    QTemporaryDir m_dir;
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+
     void blockMarkersInTextSurvive_data();
     void blockMarkersInTextSurvive();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 static QStringList describe(const BxSection &section)

@@ -29,10 +29,11 @@ private slots:
     void writeFailuresAreReported();
     void oversizedFilesAreRefused();
 
-private:
-    QTemporaryDir m_dir;
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void TestBxTextFormats::encodingVerdict_data()
