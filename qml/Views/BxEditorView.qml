@@ -97,6 +97,15 @@ Item {
                 view.editorViewModel.notifyContentModified()
         }
 
+        // Edits the view model made: its own text laid out again, or a
+        // rebuild from the model it wrote (opening a document, replace all).
+        Connections {
+            target: view.editorViewModel
+            ignoreUnknownSignals: true
+            function onContentChanged() { canvas.refreshLayout() }
+            function onModelMutated() { canvas.rebuildFromModelAuthoritative() }
+        }
+
         WheelHandler {
             acceptedModifiers: Qt.NoModifier
             onWheel: function(event) {

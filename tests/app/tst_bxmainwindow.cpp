@@ -548,6 +548,12 @@ void TestBxMainWindow::corpusDocumentOpensEditsAndSaves()
     QObject *vm = window->property("editorViewModel").value<QObject *>();
     QVERIFY(vm);
     QCOMPARE(vm->property("fileName").toString(), QStringLiteral("a.hwpx"));
+    // The window's canvas shows the opened document, not the blank tab it had.
+    QObject *shown = find(window, QStringLiteral("editorCanvas"));
+    QVERIFY(shown);
+    QString shownText;
+    QVERIFY(QMetaObject::invokeMethod(shown, "currentPlainText", Q_RETURN_ARG(QString, shownText)));
+    QVERIFY2(!shownText.trimmed().isEmpty(), "the canvas still shows the blank start-up tab");
     QObject *browser = find(window, QStringLiteral("documentBrowser"));
     QCOMPARE(call(browser, "recentCount").toInt(), 1);
     QCOMPARE(call(browser, "recentPathAt", { 0 }).toString(), QUrl::fromLocalFile(path).toString());
