@@ -7,6 +7,7 @@
 //   bench_startup [pages]
 
 #include "bxbenchdocument.h"
+#include "bxbenchtools.h"
 
 #include "formats/hwpx/bxhwpxwriter.h"
 
@@ -28,18 +29,6 @@ struct Run
     double peakMiB = 0;     // VmHWM when the main window's first frame was logged
     bool opened = false;    // the document's tab took the file's name
 };
-
-double peakOf(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 Run runOnce(const QStringList &arguments, const QString &home)
 {
@@ -70,7 +59,7 @@ Run runOnce(const QStringList &arguments, const QString &home)
                 run.splashMs = clock.elapsed();
             if (match.hasMatch() && match.captured(1) == QLatin1String("mainWindow")) {
                 run.windowMs = clock.elapsed();
-                run.peakMiB = peakOf(process.processId());
+                run.peakMiB = brixo::Bench::peakMemoryMiB(process.processId());
             }
             if (line.contains(QLatin1String("openDocument: parsed OK")))
                 run.opened = true;

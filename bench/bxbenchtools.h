@@ -20,10 +20,12 @@ inline double timedMs(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Peak resident memory of the process so far, in MiB (0 where unknown).
-inline double peakMemoryMiB()
+// Peak resident memory so far of this process, or of the process `pid`, in
+// MiB (0 where unknown).
+inline double peakMemoryMiB(qint64 pid = 0)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid)
+                         : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {

@@ -363,20 +363,23 @@ void appendRunMerging(QList<BxRun> &runs, const BxRun &run)
     // run comes back as two fragments: the first with the XML, the rest
     // without. Join exactly those; runs without kept XML stay as they are,
     // or a control such as a check box would be written once per piece.
-    if (!runs.isEmpty() && !runs.last().extraXml.isEmpty() && run.extraXml.isEmpty()) {
-        BxRun &last = runs.last();
-        BxRun lastProbe = last;
-        lastProbe.text.clear();
-        lastProbe.extraXml.clear();
-        lastProbe.extraXmlAt = -1;
-        BxRun probe = run;
-        probe.text.clear();
-        if (probe == lastProbe) {
-            last.text += run.text;
-            return;
-        }
+    if (!runs.isEmpty() && !runs.last().extraXml.isEmpty() && run.extraXml.isEmpty()
+        && continuesRun(runs.last(), run)) {
+        runs.last().text += run.text;
+        return;
     }
     runs.append(run);
+}
+
+bool continuesRun(const BxRun &last, const BxRun &run)
+{
+    BxRun lastProbe = last;
+    lastProbe.text.clear();
+    lastProbe.extraXml.clear();
+    lastProbe.extraXmlAt = -1;
+    BxRun probe = run;
+    probe.text.clear();
+    return probe == lastProbe;
 }
 
 void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)

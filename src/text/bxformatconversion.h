@@ -33,6 +33,9 @@ BxParaFormat cellParaFormatFromBlockFormat(const QTextBlockFormat &format);
 // Appends the run, joining it to the last one when the last holds kept XML,
 // the run holds none and everything else but the text is equal.
 void appendRunMerging(QList<BxRun> &runs, const BxRun &run);
+// Whether `run` equals `last` in everything but text and kept XML, so its
+// text may join the end of `last`.
+bool continuesRun(const BxRun &last, const BxRun &run);
 
 // "style|width|#rrggbb", the text form of a border line.
 QString borderLineToString(const BxBorderLine &line);

@@ -353,18 +353,10 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         // the two pieces join again.
         bool joined = false;
         if ((joinNext || !carriedAfter.isEmpty()) && !cf.hasProperty(P::HwpxExtraXml)
-            && !paragraph->runs.isEmpty() && !paragraph->runs.last().text.isEmpty()) {
-            BxRun &last = paragraph->runs.last();
-            BxRun lastProbe = last;
-            lastProbe.text.clear();
-            lastProbe.extraXml.clear();
-            lastProbe.extraXmlAt = -1;
-            BxRun probe = run;
-            probe.text.clear();
-            if (probe == lastProbe) {
-                last.text += run.text;
-                joined = true;
-            }
+            && !paragraph->runs.isEmpty() && !paragraph->runs.last().text.isEmpty()
+            && continuesRun(paragraph->runs.last(), run)) {
+            paragraph->runs.last().text += run.text;
+            joined = true;
         }
         if (!joined)
             appendRunMerging(paragraph->runs, run);
