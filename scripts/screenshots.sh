@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Takes screenshots of the running program under Xvfb, for looking at what the
 # interface really draws (not part of CI):
-#   start-screen.png    the start screen after the start-up tab is closed
-#   document.png        a document given on the command line (by default the
-#                       first HWPX file of the corpus)
-#   document-light.png  the same document in the light theme
+#
+# The pictures themselves are listed by area in scripts/screenshots.d/*.sh,
+# each a list of `shot` lines read in name order:
+#   shot <file> "<xdotool commands after start-up, or empty>" <program arguments...>
+# for example  shot find-bar.png "key ctrl+f type 결과" "$DOC_PATH"
+# (xdotool chains commands: "key ctrl+f sleep 0.5 mousemove 300 200 click 3").
 #
 #   scripts/screenshots.sh [output-folder] [document]
 #
@@ -26,7 +28,7 @@ done
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
 
-# shot <file> <keys to press after start-up, or ""> <program arguments...>
+# shot <file> <xdotool commands after start-up, or ""> <program arguments...>
 shot() {
   local file="$1" keys="$2"
   shift 2
@@ -47,7 +49,7 @@ shot() {
     sleep 2
     if [ -n "$2" ] && [ -n "$win" ]; then
       xdotool windowfocus --sync "$win" 2>/dev/null || true
-      xdotool key $2
+      xdotool $2
       sleep 1.5
     fi
     import -window root "$1"
@@ -58,10 +60,16 @@ shot() {
   echo "wrote $OUT/$file"
 }
 
-shot start-screen.png "ctrl+w"
 if [ -n "$DOC" ] && [ -f "$DOC" ]; then
-  shot document.png "" "$(realpath "$DOC")"
-  shot document-light.png "" --light "$(realpath "$DOC")"
+  DOC_PATH="$(realpath "$DOC")"
 else
+  DOC_PATH=""
   echo "no document to open: pass one as the second argument" >&2
 fi
+
+# Only the lists whose name contains ONLY (when set) are taken, to retake one area.
+for list in scripts/screenshots.d/*.sh; do
+  case "$list" in *"${ONLY:-}"*) ;; *) continue ;; esac
+  # shellcheck source=/dev/null
+  source "$list"
+done
