@@ -12,6 +12,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "formats/hwpx/bxhwpxparser_p.h"
 #include "package/bxzip.h"
 
 #include <QCryptographicHash>
@@ -414,6 +415,33 @@ void BxHwpxWriterPrivate::loadSourceBinaryItems()
     }
 }
 
+// The paragraph formats, style names and border fills of the source's head
+// part, read once with the reader's own code, so that kept markup naming
+// them can be pointed at the same definitions in this package.
+void BxHwpxWriterPrivate::loadSourceDefinitions()
+{
+    sourceParaPrs.clear();
+    sourceStyleNames.clear();
+    sourceBorderFillXml.clear();
+    sourceParaPrIds.clear();
+    sourceStyleIds.clear();
+    sourceBorderFillIds.clear();
+    const QString headerName = QStringLiteral("Contents/header.xml");
+    const QByteArray header = document->originalPart(headerName);
+    if (header.isEmpty())
+        return;
+    BxHwpxParserPrivate source;
+    source.packageDir = QStringLiteral("/source");
+    source.packageParts.insert(headerName, header);
+    BxDocument scratch;
+    source.parseHeader(source.packageDir + u'/' + headerName, scratch);
+    for (auto it = source.paraFormatsById.cbegin(); it != source.paraFormatsById.cend(); ++it)
+        sourceParaPrs.insert(it.key(), it.value());
+    for (auto it = source.styleNamesById.cbegin(); it != source.styleNamesById.cend(); ++it)
+        sourceStyleNames.insert(it.key(), it.value());
+    sourceBorderFillXml = source.borderFillXmlById;
+}
+
 bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
 {
     document = &doc;
@@ -441,6 +469,8 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     noteCounter = 0;
     pictureError.clear();
     loadSourceBinaryItems();
+    loadSourceDefinitions();
+    copiedXmlParts.clear();
 
     notePrePass();
 
@@ -510,8 +540,13 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
         }
     }
 
-    if (modified)
+    if (modified) {
+        for (const QString &name : keptNames) {
+            if (copiedWhole(name) && name.startsWith(u"Contents/") && name.endsWith(u".xml"))
+                copiedXmlParts.append(name);
+        }
         collectPropertyDefinitions();
+    }
 
     const auto generateWithDefinitions = [&](const std::function<bool()> &generator) {
         return [this, modified, generator] {
@@ -559,12 +594,8 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     // pictures become items of this package and nothing names a definition
     // that now means something else.
     QHash<QString, QByteArray> rewrittenParts;
-    if (modified) {
-        for (const QString &name : keptNames) {
-            if (copiedWhole(name) && name.startsWith(u"Contents/") && name.endsWith(u".xml"))
-                rewrittenParts.insert(name, mapKeptReferences(QString::fromUtf8(doc.originalPart(name)), true).toUtf8());
-        }
-    }
+    for (const QString &name : std::as_const(copiedXmlParts))
+        rewrittenParts.insert(name, mapKeptReferences(QString::fromUtf8(doc.originalPart(name)), true).toUtf8());
 
     if (!writeKeptOrGenerated(QStringLiteral("Contents/content.hpf"), [&] {
             for (const auto &item : std::as_const(carriedItems))

@@ -171,6 +171,15 @@ public:
     QSet<QString> reservedBinaryIds;           // source ids kept parts name as they stand
     QHash<QString, QPair<QString, QString>> sourceExternalItems; // id -> (href, media type), not embedded
     QStringList usedExternalItems;             // of those, the ones kept markup names
+    // Head-part definitions of the source package, by their source id, that
+    // kept markup may name; and the ids this package gives the ones it names.
+    QHash<int, brixo::Doc::BxParaFormat> sourceParaPrs;
+    QHash<int, QString> sourceStyleNames;
+    QHash<int, QByteArray> sourceBorderFillXml;
+    QHash<int, int> sourceParaPrIds;
+    QHash<int, int> sourceStyleIds;
+    QHash<int, int> sourceBorderFillIds;
+    QStringList copiedXmlParts; // source parts copied whole whose references are mapped
 
     // Package assembly (bxhwpxwriter.cpp).
     bool writeToDir(const brixo::Doc::BxDocument &doc, const QString &dir);
@@ -188,6 +197,7 @@ public:
     bool writeDocInfo(const brixo::Doc::BxDocumentMetadata &metadata, const QString &contentsDir);
     bool writeComments(const QString &contentsDir);
     void loadSourceBinaryItems();
+    void loadSourceDefinitions();
     bool finishXmlFile(QXmlStreamWriter &writer, QFile &file, const QString &what);
 
     // Definitions (bxhwpxwriterdefs.cpp).
@@ -209,6 +219,7 @@ public:
     QString rewriteCharPrRefs(const QString &fragment);
     QByteArray rewriteKeptXml(const QByteArray &fragment, bool mapBinaryItems = true);
     QString mapKeptReferences(const QString &text, bool mapBinaryItems);
+    void internKeptDefinitions(const QString &fragment);
     void writeGroupXml(QXmlStreamWriter &writer, const brixo::Doc::BxImage &first);
 
     // Head part (bxhwpxwriterhead.cpp).

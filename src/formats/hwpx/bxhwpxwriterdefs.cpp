@@ -431,12 +431,55 @@ QString BxHwpxWriterPrivate::mapSourceBinaryItem(const QString &sourceId)
     return mapped;
 }
 
+// Paragraph property, style and border fill references of kept source
+// markup name definitions of the source's head part, which this package
+// numbers afresh: each one named is interned here during collection, so
+// that the head part defines it and mapKeptReferences can point at it.
+void BxHwpxWriterPrivate::internKeptDefinitions(const QString &fragment)
+{
+    static const QRegularExpression refPattern(
+        QStringLiteral("\\b(paraPrIDRef|styleIDRef|borderFillIDRef)=\"(\\d+)\""));
+    if (!fragment.contains(u"IDRef=\""))
+        return;
+    QRegularExpressionMatchIterator it = refPattern.globalMatch(fragment);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QStringView name = m.capturedView(1);
+        bool ok = false;
+        const int value = m.capturedView(2).toInt(&ok);
+        if (!ok)
+            continue;
+        if (name == u"paraPrIDRef") {
+            const auto format = sourceParaPrs.constFind(value);
+            if (format == sourceParaPrs.constEnd() || sourceParaPrIds.contains(value))
+                continue;
+            sourceParaPrIds.insert(value, internParaPr(*format));
+            if (hasBox(*format))
+                internBorderFill(paragraphBorderSpec(*format));
+        } else if (name == u"styleIDRef") {
+            const auto style = sourceStyleNames.constFind(value);
+            if (style == sourceStyleNames.constEnd() || sourceStyleIds.contains(value))
+                continue;
+            sourceStyleIds.insert(value, internStyleName(*style));
+        } else {
+            const auto fill = sourceBorderFillXml.constFind(value);
+            if (fill == sourceBorderFillXml.constEnd() || sourceBorderFillIds.contains(value))
+                continue;
+            // The fill may name a picture of the source: it becomes an item
+            // of this package first.
+            const QByteArray element = mapKeptReferences(QString::fromUtf8(*fill), true).toUtf8();
+            sourceBorderFillIds.insert(value, internCellZoneFill(element, QByteArray(), QString()));
+        }
+    }
+}
+
 // The references of kept source markup, pointed at this package: binary
 // items through the one map above; paragraph property, style and border
-// fill ids name definitions of the source's head part, which this package
-// numbers afresh, so they fall back to the default definitions (character
-// references carry their format and are interned before); a character
-// reference beyond this package's list falls back to the default as well.
+// fill ids through the maps internKeptDefinitions filled, falling back to
+// the default definitions for an id the source's head part does not define
+// (character references carry their format and are interned before); a
+// character reference beyond this package's list falls back to the default
+// as well.
 QString BxHwpxWriterPrivate::mapKeptReferences(const QString &source, bool mapBinaryItems)
 {
     static const QRegularExpression itemPattern(
@@ -474,11 +517,14 @@ QString BxHwpxWriterPrivate::mapKeptReferences(const QString &source, bool mapBi
             if (name == u"charPrIDRef") {
                 if (value >= int(charPrs.size()))
                     replacement = QStringLiteral("0");
-            } else if (name == u"borderFillIDRef") {
-                if (value != 1)
-                    replacement = QStringLiteral("1");
-            } else if (value != 0) {
-                replacement = QStringLiteral("0");
+            } else {
+                const QHash<int, int> &ids = name == u"paraPrIDRef" ? sourceParaPrIds
+                                             : name == u"styleIDRef" ? sourceStyleIds
+                                                                     : sourceBorderFillIds;
+                const int fallback = name == u"borderFillIDRef" ? 1 : 0;
+                const int mapped = ids.value(value, fallback);
+                if (mapped != value)
+                    replacement = QString::number(mapped);
             }
             if (replacement.isNull())
                 continue;
@@ -588,17 +634,21 @@ void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
         internCharPr(*paragraph.markFormat);
     for (const BxRun &run : paragraph.runs) {
         internCharPr(run.charFormat);
-        if (!run.formFieldRaw.isEmpty())
-            rewriteCharPrRefs(QString::fromUtf8(run.formFieldRaw));
-        if (!run.extraXml.isEmpty())
-            rewriteCharPrRefs(QString::fromUtf8(run.extraXml));
-        if (!run.fieldRaw.isEmpty())
-            rewriteCharPrRefs(QString::fromUtf8(run.fieldRaw));
+        for (const QByteArray *kept : {&run.formFieldRaw, &run.extraXml, &run.fieldRaw}) {
+            if (kept->isEmpty())
+                continue;
+            const QString text = QString::fromUtf8(*kept);
+            rewriteCharPrRefs(text);
+            internKeptDefinitions(text);
+        }
         if (run.previousCharFormat)
             internCharPr(*run.previousCharFormat);
     }
-    if (!paragraph.extraXml.isEmpty())
-        rewriteCharPrRefs(QString::fromUtf8(paragraph.extraXml));
+    if (!paragraph.extraXml.isEmpty()) {
+        const QString text = QString::fromUtf8(paragraph.extraXml);
+        rewriteCharPrRefs(text);
+        internKeptDefinitions(text);
+    }
     for (const BxRun &run : paragraph.runs) {
         if (run.linkUrl.startsWith(u"#fn-") || run.linkUrl.startsWith(u"#en-")) {
             BxCharFormat baseline = run.charFormat;
@@ -785,9 +835,13 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
                         && !members.constFirst()->groupRaw.isEmpty();
         for (int i = 0; complete && i < members.size(); ++i)
             complete = members.at(i)->inGroupIndex == i;
-        if (complete)
+        if (complete) {
             completeGroupIds.insert(it.key());
+            internKeptDefinitions(QString::fromUtf8(members.constFirst()->groupRaw));
+        }
     }
+    for (const QString &name : std::as_const(copiedXmlParts))
+        internKeptDefinitions(QString::fromUtf8(document->originalPart(name)));
 
     for (int i = 0; i < paraPrs.size(); ++i)
         rewriteCharPrRefs(paraPrs.at(i).listDefRaw);

@@ -119,8 +119,12 @@ BxOdtListStyle classifyListStyle(const QString &name)
         style.bulletType = 5;
         bool ok = false;
         const qlonglong code = name.mid(8).toLongLong(&ok);
-        if (ok && code > 0)
-            style.bulletChar = QString(QChar(char16_t(code & 0xFFFF)));
+        // The code names one whole character, outside the BMP too; a code no
+        // character has leaves the bullet without a character of its own.
+        if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+            const char32_t character = char32_t(code);
+            style.bulletChar = QString::fromUcs4(&character, 1);
+        }
     } else if (name.startsWith(u"BX_BT_")) {
         style.bulletType = 1;
     } else if (name.size() == 7 && name.startsWith(u"BX_NT_") && name.at(6) >= u'2'
@@ -557,7 +561,10 @@ void BxOdtParserPrivate::readListLevels(QXmlStreamReader &reader, const QString 
                 style.bulletType = 4;
             else if (!bullet.isEmpty() && bullet != u"\u2022" && bullet != u"\u25CF") {
                 style.bulletType = 5;
-                style.bulletChar = bullet.left(1);
+                // The first whole character: a surrogate pair stays a pair.
+                const bool pair = bullet.size() > 1 && bullet.at(0).isHighSurrogate()
+                                  && bullet.at(1).isLowSurrogate();
+                style.bulletChar = bullet.left(pair ? 2 : 1);
             }
         } else if (reader.name() != u"list-level-style-image") {
             return;

@@ -90,6 +90,7 @@ private slots:
     void textXmlForbidsIsLeftOut();
     void roundTripKeepsZeroMarginsHeadingItemsAndExactSizes();
     void svgCarriesItsNamespace();
+    void metadataRoundTrip();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
 };
@@ -210,6 +211,39 @@ void TestEpubWriter::roundTripKeepsZeroMarginsHeadingItemsAndExactSizes()
     QCOMPARE(img->height, 0.5);
     const auto *t = static_cast<const BxTable *>(b->blockAt(2));
     QCOMPARE(static_cast<const BxParagraph *>(t->cellAt(0, 0)->blocks[0].get())->plainText(), QStringLiteral("a b"));
+}
+
+// What the writer puts in the package metadata comes back on reading, Korean
+// text and both dates included.
+void TestEpubWriter::metadataRoundTrip()
+{
+    BxDocument doc;
+    doc.setTitle(QStringLiteral("\uBCF4\uACE0\uC11C"));
+    BxDocumentMetadata meta = doc.metadata();
+    meta.author = QStringLiteral("\uD64D\uAE38\uB3D9");
+    meta.subject = QStringLiteral("Quarterly <figures> & notes");
+    meta.description = QStringLiteral("First line, second part");
+    meta.keywords = QStringLiteral("budget; \uC608\uC0B0, plan");
+    meta.created = QDateTime(QDate(2023, 11, 2), QTime(9, 30, 15), Qt::UTC);
+    meta.modified = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC);
+    doc.setMetadata(meta);
+    doc.addSection()->addBlock(paragraph(QStringLiteral("body")));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(doc, path), qPrintable(writer.lastError()));
+    BxEpubParser parser;
+    const auto back = parser.open(path);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    const BxDocumentMetadata &read = back->metadata();
+    QCOMPARE(back->title(), QStringLiteral("\uBCF4\uACE0\uC11C"));
+    QCOMPARE(read.author, meta.author);
+    QCOMPARE(read.subject, meta.subject);
+    QCOMPARE(read.description, meta.description);
+    QCOMPARE(read.keywords, meta.keywords);
+    QCOMPARE(read.created, meta.created);
+    QCOMPARE(read.modified, meta.modified);
 }
 
 void TestEpubWriter::svgCarriesItsNamespace()

@@ -165,6 +165,8 @@ private slots:
     void copiedPartsNameThisPackagesItems();
     void deepTablesHaveTheirDefinitions_data();
     void deepTablesHaveTheirDefinitions();
+    void keptDefinitionReferencesKeepTheirFormatting();
+    void groupedPicturesStayWithTheirGroups();
 };
 
 void TestHwpxWriter::goldenParts_data()
@@ -811,6 +813,168 @@ void TestHwpxWriter::deepTablesHaveTheirDefinitions()
     QTemporaryDir temp;
     const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("deep.hwpx")));
     QVERIFY2(!parts.isEmpty(), "the package has problems (see the warnings)");
+}
+
+
+namespace {
+
+// The attributes of the element `element` of `xml` whose `id` is `id`, and
+// the attributes of its descendants by local name (the last of each name).
+QHash<QString, QXmlStreamAttributes> definitionById(const QByteArray &xml, const QString &element,
+                                                    const QString &id)
+{
+    QHash<QString, QXmlStreamAttributes> found;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && depth > 0)
+            --depth;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth > 0) {
+            ++depth;
+            found.insert(reader.name().toString(), reader.attributes());
+        } else if (reader.name() == element && reader.attributes().value(QLatin1String("id")) == id) {
+            depth = 1;
+            found.insert(element, reader.attributes());
+        }
+    }
+    return found;
+}
+
+// The attribute `attribute` of the first `element` of `xml` that comes after
+// the first `after` (anywhere when `after` is empty).
+QString attributeOf(const QByteArray &xml, const QString &after, const QString &element,
+                    const QString &attribute)
+{
+    QXmlStreamReader reader(xml);
+    bool passed = after.isEmpty();
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (passed && reader.name() == element)
+            return reader.attributes().value(attribute).toString();
+        passed = passed || reader.name() == after;
+    }
+    return QString();
+}
+
+} // namespace
+
+// Kept markup names paragraph properties, a style and a border fill of the
+// source's head part by the source's ids; the package written numbers its
+// definitions afresh, so the kept references must name the new definitions
+// that hold the same formatting, not the defaults nor whatever now has the
+// old number.
+void TestHwpxWriter::keptDefinitionReferencesKeepTheirFormatting()
+{
+    const QByteArray sourceHeader =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<hh:head xmlns:hh=\"http://www.hancom.co.kr/hwpml/2011/head\" "
+        "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\" version=\"1.4\" secCnt=\"1\"><hh:refList>"
+        "<hh:borderFills itemCnt=\"2\"><hh:borderFill id=\"1\"/>"
+        "<hh:borderFill id=\"5\"><hc:fillBrush><hc:winBrush faceColor=\"#00FF00\" hatchColor=\"#000000\" "
+        "alpha=\"0\"/></hc:fillBrush></hh:borderFill></hh:borderFills>"
+        "<hh:paraProperties itemCnt=\"2\"><hh:paraPr id=\"0\"/>"
+        "<hh:paraPr id=\"7\"><hh:align horizontal=\"RIGHT\" vertical=\"BASELINE\"/></hh:paraPr>"
+        "</hh:paraProperties>"
+        "<hh:styles itemCnt=\"2\"><hh:style id=\"0\" type=\"PARA\" name=\"\uBC14\uD0D5\uAE00\" engName=\"Normal\" "
+        "paraPrIDRef=\"0\" charPrIDRef=\"0\"/><hh:style id=\"3\" type=\"PARA\" name=\"\uC778\uC6A9\" "
+        "engName=\"Quote\" paraPrIDRef=\"0\" charPrIDRef=\"0\"/></hh:styles>"
+        "</hh:refList></hh:head>";
+    BxDocument doc;
+    auto p = paragraph(QStringLiteral("x"));
+    // A text box kept whole, as the reader keeps one it does not model.
+    p->runs[0].extraXml =
+        "<hp:rect id=\"4\" zOrder=\"0\" borderFillIDRef=\"5\"><hp:drawText><hp:subList>"
+        "<hp:p id=\"0\" paraPrIDRef=\"7\" styleIDRef=\"3\"><hp:run charPrIDRef=\"0\"><hp:t>box</hp:t>"
+        "</hp:run></hp:p></hp:subList></hp:drawText></hp:rect>";
+    doc.addSection()->addBlock(std::move(p));
+    doc.setOriginalPart(QStringLiteral("Contents/header.xml"), sourceHeader);
+    doc.setModified(true);
+
+    QTemporaryDir temp;
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("k.hwpx")));
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    const QByteArray header = parts.value(QStringLiteral("Contents/header.xml"));
+    QVERIFY2(!section.isEmpty(), "the package failed the integrity check");
+    const QString paraPrId = attributeOf(section, QStringLiteral("rect"), QStringLiteral("p"),
+                                         QStringLiteral("paraPrIDRef"));
+    const auto paraPr = definitionById(header, QStringLiteral("paraPr"), paraPrId);
+    QVERIFY2(paraPr.contains(QStringLiteral("align")), qPrintable(paraPrId));
+    QCOMPARE(paraPr.value(QStringLiteral("align")).value(QLatin1String("horizontal")).toString(), QStringLiteral("RIGHT"));
+
+    const QString styleId = attributeOf(section, QStringLiteral("rect"), QStringLiteral("p"),
+                                        QStringLiteral("styleIDRef"));
+    const auto style = definitionById(header, QStringLiteral("style"), styleId);
+    QCOMPARE(style.value(QStringLiteral("style")).value(QLatin1String("engName")).toString(), QStringLiteral("Quote"));
+
+    const QString fillId = attributeOf(section, QString(), QStringLiteral("rect"),
+                                       QStringLiteral("borderFillIDRef"));
+    const auto fill = definitionById(header, QStringLiteral("borderFill"), fillId);
+    QCOMPARE(fill.value(QStringLiteral("winBrush")).value(QLatin1String("faceColor")).toString().toUpper(),
+             QStringLiteral("#00FF00"));
+}
+
+// Two kept groups of pictures, saved after a picture was put before them:
+// the new package numbers every picture afresh, so a group's new item ids
+// must not be taken for ids of the source package, whose items of the same
+// names are other pictures.
+void TestHwpxWriter::groupedPicturesStayWithTheirGroups()
+{
+    const auto group = [](const char *first, const char *second) {
+        return QByteArray("<hp:container id=\"1\"><hp:pic><hp:sz width=\"100\" height=\"100\"/>"
+                          "<hc:img binaryItemIDRef=\"") + first + "\"/></hp:pic><hp:pic>"
+                          "<hp:sz width=\"100\" height=\"100\"/><hc:img binaryItemIDRef=\"" + second
+               + "\"/></hp:pic></hp:container>";
+    };
+    const QList<QColor> colors = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    BxDocument doc;
+    BxSection &section = *doc.addSection();
+    auto lead = std::make_unique<BxImage>();
+    lead->data = pngBytes(Qt::black);
+    lead->mimeType = QStringLiteral("image/png");
+    lead->width = lead->height = 10;
+    section.addBlock(std::move(lead));
+    // In the source, the first group's pictures were items 3 and 4, the
+    // second group's items 1 and 2.
+    const QByteArray groupRaws[2] = {group("image3", "image4"), group("image1", "image2")};
+    for (int i = 0; i < 4; ++i) {
+        auto picture = std::make_unique<BxImage>();
+        picture->data = pngBytes(colors.at(i));
+        picture->mimeType = QStringLiteral("image/png");
+        picture->width = picture->height = 10;
+        picture->inGroupOf = i / 2 + 1;
+        picture->inGroupIndex = i % 2;
+        picture->groupSize = 2;
+        if (i % 2 == 0)
+            picture->groupRaw = groupRaws[i / 2];
+        section.addBlock(std::move(picture));
+    }
+    const QColor sourceOrder[4] = {Qt::blue, Qt::yellow, Qt::red, Qt::green};
+    for (int i = 0; i < 4; ++i)
+        doc.setOriginalPart(QStringLiteral("BinData/image%1.png").arg(i + 1), pngBytes(sourceOrder[i]));
+    doc.setModified(true);
+
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("g.hwpx"));
+    QVERIFY(!writeAndUnpack(doc, path).isEmpty());
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    QList<QColor> grouped;
+    QList<int> groups;
+    for (const auto &block : back->section(0)->blocks) {
+        if (block->type() != BxBlockType::Image)
+            continue;
+        const auto &image = static_cast<const BxImage &>(*block);
+        if (image.inGroupOf == 0)
+            continue;
+        grouped.append(QImage::fromData(image.data).pixelColor(0, 0));
+        groups.append(image.inGroupOf);
+    }
+    QCOMPARE(grouped, colors);
+    QCOMPARE(groups, QList<int>({1, 1, 2, 2}));
 }
 
 QTEST_GUILESS_MAIN(TestHwpxWriter)

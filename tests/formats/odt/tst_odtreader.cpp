@@ -95,6 +95,7 @@ private slots:
     void pageLayout();
     void listStylesAndLevels();
     void nestedListsAndHeadingsInItemsAreRead();
+    void customBulletOutsideTheBmpIsWhole();
     void sectionsAndIndexesAreRead();
     void inlineContent_data();
     void inlineContent();
@@ -173,6 +174,11 @@ void TestOdtReader::listStyleNames_data()
     QTest::addColumn<int>("numberingType");
     QTest::newRow("custom bullet") << QStringLiteral("BX_BT_5_9670") << true << 5 << QString(QChar(0x25C6)) << 1;
     QTest::newRow("custom without code") << QStringLiteral("BX_BT_5_x") << true << 5 << QString() << 1;
+    // U+1F600 is one character held as the surrogate pair D83D DE00.
+    QTest::newRow("custom outside the BMP") << QStringLiteral("BX_BT_5_128512") << true << 5
+                                            << QStringLiteral("\U0001F600") << 1;
+    QTest::newRow("custom past the last code") << QStringLiteral("BX_BT_5_1114112") << true << 5 << QString() << 1;
+    QTest::newRow("custom lone surrogate") << QStringLiteral("BX_BT_5_55357") << true << 5 << QString() << 1;
     QTest::newRow("square") << QStringLiteral("BX_BT_3") << true << 3 << QString() << 1;
     QTest::newRow("other bullet") << QStringLiteral("BX_BT_9") << true << 1 << QString() << 1;
     QTest::newRow("roman") << QStringLiteral("BX_NT_5") << false << 1 << QString() << 5;
@@ -442,6 +448,22 @@ void TestOdtReader::listStylesAndLevels()
     QCOMPARE(paragraphAt(section, 3)->paraFormat.numberingType, 1);
     QCOMPARE(paragraphAt(section, 3)->paraFormat.bulletType, 0);
     QCOMPARE(paragraphAt(section, 4)->paraFormat.numberingType, 3);
+}
+
+void TestOdtReader::customBulletOutsideTheBmpIsWhole()
+{
+    // U+1F449 (a pointing hand) is one character of two UTF-16 units.
+    const QString styles = QStringLiteral(
+        "<office:styles><text:list-style style:name=\"L1\">"
+        "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\U0001F449\"/>"
+        "</text:list-style></office:styles>");
+    const Read read = readBody(QStringLiteral(
+        "<text:list text:style-name=\"L1\"><text:list-item><text:p>a</text:p></text:list-item></text:list>"),
+        QString(), styles);
+    QVERIFY(read.document);
+    const BxParaFormat format = paragraphAt(firstSection(read), 0)->paraFormat;
+    QCOMPARE(format.bulletType, 5);
+    QCOMPARE(format.bulletCustomChar, QStringLiteral("\U0001F449"));
 }
 
 void TestOdtReader::nestedListsAndHeadingsInItemsAreRead()
