@@ -30,6 +30,7 @@
 #include <QXmlStreamReader>
 
 
+#include "bxgrowth.h"
 #include "bxwritelimit.h"
 
 using namespace brixo::Doc;
@@ -167,6 +168,7 @@ private slots:
     void deepTablesHaveTheirDefinitions();
     void keptDefinitionReferencesKeepTheirFormatting();
     void groupedPicturesStayWithTheirGroups();
+    void usedSourcePicturesAreFoundInOnePass();
 };
 
 void TestHwpxWriter::goldenParts_data()
@@ -975,6 +977,54 @@ void TestHwpxWriter::groupedPicturesStayWithTheirGroups()
     }
     QCOMPARE(grouped, colors);
     QCOMPARE(groups, QList<int>({1, 1, 2, 2}));
+}
+
+// Which source pictures an edited document still carries is decided by the
+// quoted words of the parts copied whole. Looking for each picture in every
+// such part costs pictures x part size; one pass over the parts grows with
+// their size alone. Half the pictures are named; n pictures come with a part
+// of n lines, so the work at 4n is four times the work at n when linear and
+// sixteen times when each picture rescans the part.
+void TestHwpxWriter::usedSourcePicturesAreFoundInOnePass()
+{
+    const auto makeDocument = [](int n) {
+        BxDocument doc;
+        doc.addSection()->addBlock(paragraph(QStringLiteral("edited")));
+        QByteArray script;
+        for (int i = 0; i < n; ++i) {
+            const QByteArray id = "BIN" + QByteArray::number(i);
+            doc.setOriginalPart(QStringLiteral("BinData/") + QString::fromLatin1(id) + QStringLiteral(".png"),
+                                "P" + id);
+            script += "var unrelated" + QByteArray::number(i) + " = \"" + QByteArray(600, 'x') + "\";\n";
+            if (i % 2 == 0)
+                script += "load(\"" + id + "\");\n";
+        }
+        doc.setOriginalPart(QStringLiteral("Scripts/headerScripts"), script);
+        doc.setModified(true);
+        return doc;
+    };
+
+    QTemporaryDir temp;
+    int runs = 0;
+    const auto step = [&](int n) {
+        const BxDocument doc = makeDocument(n);
+        const QString dir = temp.filePath(QStringLiteral("p%1").arg(runs++));
+        BxHwpxWriter writer;
+        bool written = false;
+        const qint64 time = BxGrowth::nanoseconds([&] { written = writer.writeToDir(doc, dir); });
+        QDir(dir).removeRecursively();
+        return written ? time : qint64(0);
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 300, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+
+    // The pass finds exactly the named pictures.
+    const QString dir = temp.filePath(QStringLiteral("check"));
+    QVERIFY(BxHwpxWriter().writeToDir(makeDocument(4), dir));
+    QVERIFY(QFile::exists(dir + QStringLiteral("/BinData/BIN0.png")));
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/BinData/BIN1.png")));
+    QVERIFY(QFile::exists(dir + QStringLiteral("/BinData/BIN2.png")));
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/BinData/BIN3.png")));
 }
 
 QTEST_GUILESS_MAIN(TestHwpxWriter)
