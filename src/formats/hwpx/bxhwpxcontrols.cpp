@@ -17,6 +17,7 @@
 #include "package/bxxmlwalk.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -147,7 +148,13 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
         picture.inGroupIndex = int(i - picturesBefore);
         picture.groupSize = int(added);
     }
-    pendingPictures[picturesBefore]->groupRaw = markup;
+    // The captions of its members were read as paragraphs of their own: the
+    // kept group leaves them out, or they would come back twice.
+    static const QRegularExpression captionPattern(
+        QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)caption\\b[^>]*?(/>|>.*?</\\1caption>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    pendingPictures[picturesBefore]->groupRaw =
+        markup.contains("caption") ? QString::fromUtf8(markup).remove(captionPattern).toUtf8() : markup;
 }
 
 void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &paragraph,

@@ -95,6 +95,25 @@ void BxHwpxParserPrivate::markPicturesInTextBox(BxShape &shape, size_t firstPict
     }
 }
 
+// The caption of a picture or drawing object. The model has no caption of
+// its own for them, so its paragraphs are placed with the paragraph's other
+// leftover blocks, as ordinary paragraphs: their text stays in the document.
+void BxHwpxParserPrivate::readObjectCaption(QXmlStreamReader &reader)
+{
+    const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth,
+                               "Caption");
+    if (!nesting.entered())
+        return;
+    walkXmlChildren(reader, [&] {
+        if (reader.name() != u"p")
+            return BxXmlStep::Descend;
+        auto paragraph = std::make_unique<BxParagraph>();
+        if (parseOwpmlParagraph(reader, *paragraph) && !paragraph->plainText().isEmpty())
+            pendingTableCaptions.emplace_back(nullptr, std::move(paragraph));
+        return BxXmlStep::Consumed;
+    });
+}
+
 void BxHwpxParserPrivate::readDrawText(QXmlStreamReader &reader, BxShape &shape)
 {
     const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth,
@@ -178,6 +197,8 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
                 reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         } else if (name == u"drawText") {
             readDrawText(reader, *shape);
+        } else if (name == u"caption") {
+            readObjectCaption(reader);
         } else if (name == u"pt") {
             const QPointF point(hwpxDouble(a.value(QLatin1String("x"))) * 0.01,
                                 hwpxDouble(a.value(QLatin1String("y"))) * 0.01);

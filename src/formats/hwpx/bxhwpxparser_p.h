@@ -296,6 +296,7 @@ public:
     bool parseShapeComponent(QXmlStreamReader &reader);
     bool parseConnectLine(QXmlStreamReader &reader);
     void readDrawText(QXmlStreamReader &reader, brixo::Doc::BxShape &shape);
+    void readObjectCaption(QXmlStreamReader &reader);
     void markPicturesInTextBox(brixo::Doc::BxShape &shape, size_t firstPicture,
                                int paragraphIndex);
 

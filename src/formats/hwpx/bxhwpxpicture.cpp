@@ -106,6 +106,8 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
         } else if (name == u"shapeComment") {
             image->altText =
                 reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (name == u"caption") {
+            readObjectCaption(reader);
         } else if (name == u"orgSz") {
             orgWidth = hwpxDouble(a.value(QLatin1String("width")));
             orgHeight = hwpxDouble(a.value(QLatin1String("height")));

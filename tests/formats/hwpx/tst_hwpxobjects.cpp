@@ -85,6 +85,8 @@ private slots:
     void textBoxes();
     void shapeGroupsAndConnectors();
     void objectContainers();
+    void objectCaptionsKeepTheirText_data();
+    void objectCaptionsKeepTheirText();
     void simpleRunProperties_data();
     void simpleRunProperties();
     void attributeConversions();
@@ -442,6 +444,62 @@ void TestHwpxObjects::objectContainers()
     QVERIFY(mixed.d->pendingPictures.front()->groupRaw.isEmpty());
     // Objects of a container are anchored like any other.
     QVERIFY(mixed.d->anchorPositions.contains(mixed.d->pendingShapes.back().get()));
+}
+
+void TestHwpxObjects::objectCaptionsKeepTheirText_data()
+{
+    const QByteArray caption =
+        "<hp:caption side=\"BOTTOM\" width=\"8504\" gap=\"850\"><hp:subList>"
+        "<hp:p paraPrIDRef=\"0\" styleIDRef=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>\xea\xb7\xb8\xeb\xa6\xbc 1. "
+        "</hp:t></hp:run><hp:run charPrIDRef=\"0\"><hp:t>Sales</hp:t></hp:run></hp:p></hp:subList></hp:caption>";
+    const QByteArray sized = "<hp:sz width=\"100\" height=\"100\"/>";
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<bool>("grouped");
+    QTest::newRow("picture") << picture("zOrder=\"1\"", sized + "<hc:img binaryItemIDRef=\"image1\"/>" + caption)
+                             << false;
+    QTest::newRow("caption before the picture's contents")
+        << picture("zOrder=\"1\"", caption + sized + "<hc:img binaryItemIDRef=\"image1\"/>") << false;
+    QTest::newRow("rectangle") << QByteArray("<hp:rect id=\"3\"><hp:curSz width=\"100\" height=\"100\"/>" + caption
+                                             + "</hp:rect>")
+                               << false;
+    QTest::newRow("picture in a group")
+        << QByteArray("<hp:container id=\"1\">" + picture("", sized + "<hc:img binaryItemIDRef=\"image1\"/>" + caption)
+                      + picture("", sized + "<hc:img binaryItemIDRef=\"photo.JPG\"/>") + "</hp:container>")
+        << true;
+}
+
+// A caption of a picture or drawing object holds text the document shows:
+// it is read into a paragraph of its own, once; a kept group of pictures
+// leaves it out of its markup, so that it is not written back twice.
+void TestHwpxObjects::objectCaptionsKeepTheirText()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(bool, grouped);
+    Reader r;
+    QXmlStreamReader reader(SecOpen + "<hp:p><hp:run><hp:t>before</hp:t>" + object
+                            + "</hp:run></hp:p><hp:p><hp:run><hp:t>after</hp:t></hp:run></hp:p>" + SecClose);
+    QVERIFY(moveTo(reader, "sec"));
+    QVERIFY(r.d->parseSectionBody(reader, r.section));
+    QStringList texts;
+    const BxImage *firstMember = nullptr;
+    for (const auto &block : r.section.blocks) {
+        if (block->type() == BxBlockType::Paragraph)
+            texts.append(static_cast<const BxParagraph &>(*block).plainText());
+        if (block->type() == BxBlockType::Image && !firstMember)
+            firstMember = static_cast<const BxImage *>(block.get());
+    }
+    const QString captionText = QStringLiteral("\uADF8\uB9BC 1. Sales");
+    QCOMPARE(texts.count(captionText), 1);
+    QCOMPARE(texts.constFirst(), QStringLiteral("before"));
+    QCOMPARE(texts.constLast(), QStringLiteral("after"));
+    if (grouped) {
+        QVERIFY(firstMember);
+        QCOMPARE(firstMember->groupSize, 2);
+        QVERIFY(firstMember->groupRaw.startsWith("<hp:container"));
+        QVERIFY(!firstMember->groupRaw.contains("caption"));
+        QVERIFY(!firstMember->groupRaw.contains("Sales"));
+        QVERIFY(firstMember->groupRaw.contains("photo.JPG"));
+    }
 }
 
 void TestHwpxObjects::simpleRunProperties_data()
