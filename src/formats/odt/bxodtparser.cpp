@@ -7,6 +7,7 @@
 #include "formats/odt/bxodtparser_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxtable.h"
 #include "doc/bxdocumentbudget.h"
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bxfileformat.h"
@@ -36,6 +37,7 @@ void BxOdtParserPrivate::reset()
     msWordCompGridMetrics = false;
     lastError.clear();
     partWarning.clear();
+    tableCut = false;
     spaceBudget = MaxExpandedSpacesPerDocument;
     pictureCache.clear();
     notes.clear();
@@ -231,7 +233,17 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
     d->noteXmlError(reader, QStringLiteral("content.xml"));
     d->pendingImages.clear();
     d->pictureCache.clear();
-    d->lastError = budget.exceeded() ? brixo::Doc::BxDocumentBudget::errorText() : d->partWarning;
+    if (budget.exceeded())
+        d->lastError = brixo::Doc::BxDocumentBudget::errorText();
+    else if (!d->partWarning.isEmpty())
+        d->lastError = d->partWarning;
+    else if (d->tableCut)
+        d->lastError = QStringLiteral("Table rows or columns past the limits (%1 repeats of one row "
+                                      "or column, %2 rows, %3 columns, %4 cells) were left out")
+                           .arg(MaxRowsRepeated)
+                           .arg(brixo::Doc::BxTable::MaxRows)
+                           .arg(brixo::Doc::BxTable::MaxColumns)
+                           .arg(brixo::Doc::BxTable::MaxCells);
     return document;
 }
 

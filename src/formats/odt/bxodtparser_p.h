@@ -170,6 +170,9 @@ public:
     QHash<QString, QByteArray> pictureCache;
     // The first XML error of a part that was read only up to it.
     QString partWarning;
+    // Whether a table lost rows or columns past the limits above or the
+    // model's table size.
+    bool tableCut = false;
 
     // While the body is read.
     brixo::Doc::BxDocument *document = nullptr;

@@ -79,13 +79,17 @@ qint64 entryWeight(const CellEntry &entry)
     return weight;
 }
 
-int clampedCount(QStringView text, int cap)
+// A count attribute, 1 when missing or not a positive number, and at most
+// `cap`; `cut` is set when the count was larger.
+int clampedCount(QStringView text, int cap, bool *cut = nullptr)
 {
     bool ok = false;
-    const int value = text.toInt(&ok);
+    const qlonglong value = text.toLongLong(&ok);
     if (!ok || value < 1)
         return 1;
-    return std::min(value, cap);
+    if (value > cap && cut)
+        *cut = true;
+    return int(std::min<qlonglong>(value, cap));
 }
 
 // Paddings of other producers carry units; ours are points.
@@ -190,8 +194,10 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         entry.verticalAlign = vertical == u"middle" ? 1 : vertical == u"bottom" ? 2 : 0;
         entry.isHeader = attributeValue(a, bxNamespace(), u"is-header") == u"true";
         const int repeat = clampedCount(attributeValue(a, kNsTable, u"number-columns-repeated"),
-                                        MaxColumnsRepeated);
+                                        MaxColumnsRepeated, &tableCut);
         readBlockContent(reader, entry.blocks, false);
+        if (int(row.size()) + repeat > BxTable::MaxColumns)
+            tableCut = true;
 
         // A nested table was charged when it was read; its copies are charged
         // here, their paragraphs as they are copied.
@@ -215,8 +221,9 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         double height = parseOdfLength(attributeValue(a, bxNamespace(), u"row-height"));
         if (height <= 0)
             height = rowHeights.value(attributeValue(a, kNsTable, u"style-name"), 0.0);
+        bool repeatCut = false;
         const int repeat = clampedCount(attributeValue(a, kNsTable, u"number-rows-repeated"),
-                                        MaxRowsRepeated);
+                                        MaxRowsRepeated, &repeatCut);
         Row row;
         int depth = 1;
         while (depth > 0 && !reader.atEnd()) {
@@ -234,7 +241,9 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
             if (reader.name() == u"covered-table-cell") {
                 const int count = clampedCount(
                     attributeValue(reader.attributes(), kNsTable, u"number-columns-repeated"),
-                    MaxColumnsRepeated);
+                    MaxColumnsRepeated, &tableCut);
+                if (int(row.size()) + count > BxTable::MaxColumns)
+                    tableCut = true;
                 for (int i = 0; i < count && int(row.size()) < BxTable::MaxColumns
                                 && BxDocumentBudget::takeCells(1);
                      ++i) {
@@ -263,9 +272,12 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         // would shift the height of every row after it.
         if (row.empty())
             return;
+        tableCut = tableCut || repeatCut;
         qint64 rowWeight = 0;
         for (const CellEntry &entry : row)
             rowWeight += entryWeight(entry);
+        if (int(rows.size()) + repeat > BxTable::MaxRows)
+            tableCut = true;
         for (int i = 0; i < repeat && int(rows.size()) < BxTable::MaxRows; ++i) {
             // The first copy was paid for while the row was read.
             if (i > 0 && (!BxDocumentBudget::takeCells(rowWeight) || BxDocumentBudget::exceeded()))
@@ -297,6 +309,8 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
             double width = parseOdfLength(attributeValue(a, kNsFo, u"column-width"));
             if (width <= 0)
                 width = columnWidths.value(attributeValue(a, kNsTable, u"style-name"), 0.0);
+            // Widths past the limit name no column a cell could fill: they
+            // are no loss worth a report.
             const int repeat = clampedCount(attributeValue(a, kNsTable, u"number-columns-repeated"),
                                             MaxColumnsRepeated);
             for (int i = 0; i < repeat && widths.size() < BxTable::MaxColumns; ++i)
@@ -317,8 +331,10 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         columnCount = std::max(columnCount, int(row.size()));
     if (rowCount == 0 || columnCount == 0)
         return true;
-    if (qint64(rowCount) * columnCount > BxTable::MaxCells)
+    if (qint64(rowCount) * columnCount > BxTable::MaxCells) {
         rowCount = int(BxTable::MaxCells / columnCount);
+        tableCut = true;
+    }
 
     auto table = std::make_unique<BxTable>(rowCount, columnCount);
     table->properties = properties;

@@ -107,6 +107,8 @@ private slots:
     void tableSpansAndCoveredCells();
     void repeatedRowsAreRead();
     void repeatedCellsWithTextAreBounded();
+    void repeatCutsAreReported_data();
+    void repeatCutsAreReported();
     void rowsWithoutCellsTakeNoHeight();
     void cellKeepsHeadingsLinksAndChanges();
     void tableNestingIsBounded();
@@ -720,6 +722,55 @@ void TestOdtReader::repeatedRowsAreRead()
     QVERIFY(big->rowCount() > 0);
     QVERIFY(qint64(big->rowCount()) * big->columnCount() <= BxDocumentBudget::MaxCells);
     QCOMPARE(huge.error, BxBudget::StoppedText);
+}
+
+void TestOdtReader::repeatCutsAreReported_data()
+{
+    const auto row = [](const QString &attributes, const QString &cells) {
+        return QStringLiteral("<table:table-row %1>%2</table:table-row>").arg(attributes, cells);
+    };
+    const QString cell = QStringLiteral("<table:table-cell><text:p>x</text:p></table:table-cell>");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("columnCount");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("within the limits")
+        << row(QStringLiteral("table:number-rows-repeated=\"4096\""), cell) << 4096 << 1 << false;
+    QTest::newRow("rows repeated past the limit")
+        << row(QStringLiteral("table:number-rows-repeated=\"5000\""), cell) << 4096 << 1 << true;
+    QTest::newRow("cells repeated past the limit")
+        << row(QString(), QStringLiteral("<table:table-cell table:number-columns-repeated=\"5000\"/>"))
+        << 1 << 4096 << true;
+    QTest::newRow("covered cells repeated past the limit")
+        << row(QString(), cell + QStringLiteral("<table:covered-table-cell table:number-columns-repeated=\"5000\"/>"))
+        << 1 << 4097 << true;
+    QTest::newRow("rows past the table's size")
+        << row(QStringLiteral("table:number-rows-repeated=\"4000\""), cell).repeated(3) << 10000 << 1 << true;
+    QTest::newRow("empty rows repeated past the limit lose nothing")
+        << row(QStringLiteral("table:number-rows-repeated=\"9999999\""), QString()) + row(QString(), cell)
+        << 1 << 1 << false;
+}
+
+// Rows and columns left out of a table are reported in the last error; the
+// document is read all the same.
+void TestOdtReader::repeatCutsAreReported()
+{
+    QFETCH(QString, rows);
+    QFETCH(int, rowCount);
+    QFETCH(int, columnCount);
+    QFETCH(bool, cut);
+    const Read read = readBody(QStringLiteral("<table:table>") + rows
+                               + QStringLiteral("</table:table><text:p>after</text:p>"));
+    QVERIFY(read.document);
+    const BxSection &section = firstSection(read);
+    const auto *table = static_cast<const BxTable *>(section.blockAt(0));
+    QCOMPARE(table->rowCount(), rowCount);
+    QCOMPARE(table->columnCount(), columnCount);
+    QCOMPARE(static_cast<const BxParagraph *>(section.blockAt(1))->plainText(), QStringLiteral("after"));
+    if (cut)
+        QVERIFY2(read.error.contains(QLatin1String("left out")), qPrintable(read.error));
+    else
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
 }
 
 void TestOdtReader::repeatedCellsWithTextAreBounded()
