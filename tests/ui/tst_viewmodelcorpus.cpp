@@ -150,7 +150,6 @@ const QHash<QString, QString> &knownFaults()
         {"hwpx/testFile_reader_writer_SimpleLine.hwpx", writeBack},
         {"hwpx/testFile_reader_writer_SimpleOLE.hwpx", writeBack},
         {"hwpx/testFile_reader_writer_SimplePolygon.hwpx", writeBack},
-        {"hwpx/testFile_reader_writer_SimpleRectangle.hwpx", writeBack},
         {"hwpx/testFile_reader_writer_SimpleTextArt.hwpx", writeBack},
         {"hwpx/testFile_tool_textextractor_RectInRect.hwpx", writeBack},
         {"hwpx/testFile_tool_textextractor_Table.hwpx", writeBack},
