@@ -29,3 +29,7 @@ bx_add_test(tst_bxshellcomponents
 bx_add_test(tst_bxmainwindow
     SOURCES ${BX_TEST_DIR}/tst_bxmainwindow.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
+# The ribbon's building blocks and frame, and its pages on the real main window.
+bx_add_test(tst_bxribbon
+    SOURCES ${BX_TEST_DIR}/tst_bxribbon.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)

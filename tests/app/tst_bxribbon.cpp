@@ -1,0 +1,897 @@
+#include <QtTest>
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QStyleHints>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "app/theme/bxcolors.h"
+#include "bxqmlharness.h"
+
+using namespace BxQmlHarness;
+
+namespace {
+
+// A window of the given QML items, loaded from the module brixo.Pennix.
+QByteArray windowWith(const QByteArray &items, int width = 1280)
+{
+    return "import QtQuick\nimport QtQuick.Controls\nimport brixo.Pennix\nimport brixo.Common\n"
+           "ApplicationWindow { width: " + QByteArray::number(width) + "; height: 400; visible: true\n"
+           + items + "\n}\n";
+}
+
+qreal real(QObject *object, const char *property)
+{
+    return object->property(property).toReal();
+}
+
+QPointF centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+void click(QQuickItem *item)
+{
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centreOf(item).toPoint());
+}
+
+void typeText(QWindow *window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
+QQuickItem *item(QObject *root, const char *name)
+{
+    return qobject_cast<QQuickItem *>(find(root, QLatin1String(name)));
+}
+
+} // namespace
+
+// The ribbon's building blocks and its frame, each loaded from the module
+// brixo.Pennix; the pages are tested through the real main window.
+class TestBxRibbon : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void buttonSizes_data();
+    void buttonSizes();
+    void smallButtonsInAColumnShareTheWidestWidth();
+    void inertButtonTakesNoClick();
+    void toggleSizes_data();
+    void toggleSizes();
+    void toggleShowsOnlyTheBoundState_data();
+    void toggleShowsOnlyTheBoundState();
+    void groupGeometry();
+    void panelAndSeparator();
+
+    void fontSizeSteps_data();
+    void fontSizeSteps();
+    void fontSizeShownForm_data();
+    void fontSizeShownForm();
+    void fontSizeFieldRevertsAndReadsTheLocale();
+    void fontFamilyRows_data();
+    void fontFamilyRows();
+    void fontFamilyPopupToggles();
+    void colourPalettes();
+    void colourLightness_data();
+    void colourLightness();
+    void colourMarksAndChoices();
+    void bulletSymbols_data();
+    void bulletSymbols();
+    void lineSpacingLabelsAndMarks();
+    void styleGalleryCardsAndScrolling();
+    void styleGalleryAsksBeforeOverwriting();
+
+    void frameHeightsAndShortcut();
+    void tabHeaders();
+    void contextualTabs();
+    void keyHints_data();
+    void keyHints();
+    void autoBookmarksNeverCollide();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestBxRibbon::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
+    QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix Ribbon"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+}
+
+void TestBxRibbon::init()
+{
+    brixo::Theme::BxColors::instance()->setTheme(QStringLiteral("dark"));
+}
+
+void TestBxRibbon::buttonSizes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withIcon");
+    QTest::addColumn<int>("setHeight");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("height");
+    // Small: 6 + 18 + 6; large: at least 48, at most 10 + 64 + 10; default
+    // icon-only at the toolbar height: 42 x 36.
+    QTest::newRow("small icon only") << "small" << "" << true << 0 << 30.0 << 22.0;
+    QTest::newRow("large short label") << "large" << "가" << true << 0 << 48.0 << 86.0;
+    QTest::newRow("large long label") << "large" << "Save the current document as a template" << true << 0 << 84.0 << 86.0;
+    QTest::newRow("iconOnly at toolbar height") << "iconOnly" << "" << true << 36 << 42.0 << 36.0;
+}
+
+void TestBxRibbon::buttonSizes()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, text);
+    QFETCH(bool, withIcon);
+    QFETCH(int, setHeight);
+    QFETCH(qreal, width);
+    QFETCH(qreal, height);
+    QByteArray qml = "BxRibbonButton { objectName: \"b\"; displayMode: \"" + mode.toUtf8() + "\"; text: \""
+                     + text.toUtf8() + "\"";
+    if (withIcon)
+        qml += "; iconSource: \"qrc:/icons/save.svg\"";
+    if (setHeight > 0)
+        qml += "; height: " + QByteArray::number(setHeight);
+    qml += " }";
+    QScopedPointer<QObject> window(create(engine(), windowWith(qml)));
+    QVERIFY(window);
+    QQuickItem *button = item(window.data(), "b");
+    QVERIFY(button);
+    QCOMPARE(button->width(), width);
+    QCOMPARE(button->height(), height);
+    // The width holds paddings and content, label included.
+    QVERIFY(button->width() >= real(button, "leftPadding") + real(button, "implicitContentWidth")
+                                   + real(button, "rightPadding") - 0.5);
+}
+
+void TestBxRibbon::smallButtonsInAColumnShareTheWidestWidth()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        Column {
+            objectName: "column"
+            BxRibbonButton { objectName: "c1"; displayMode: "small"; text: "a" }
+            BxRibbonButton { objectName: "c2"; displayMode: "small"; text: "a much longer label" }
+            BxRibbonButton { objectName: "c3"; displayMode: "small"; iconSource: "qrc:/icons/save.svg" }
+        }
+        Grid {
+            y: 100; rows: 3; flow: Grid.TopToBottom
+            BxRibbonButton { objectName: "g1"; displayMode: "small"; text: "a" }
+            BxRibbonButton { objectName: "g2"; displayMode: "small"; text: "a much longer label" }
+        }
+        Row {
+            y: 200
+            BxRibbonButton { objectName: "r1"; displayMode: "small"; text: "a" }
+            BxRibbonButton { objectName: "r2"; displayMode: "small"; text: "a much longer label" }
+        }
+    )")));
+    QVERIFY(window);
+    const qreal widest = real(find(window.data(), "c2"), "implicitWidth");
+    QVERIFY(widest > real(find(window.data(), "c1"), "implicitWidth"));
+    for (const char *name : { "c1", "c2", "c3" })
+        QCOMPARE(item(window.data(), name)->width(), widest);
+    // A grid or a row is no stack: each button keeps its own width.
+    for (const char *name : { "g1", "r1" })
+        QCOMPARE(item(window.data(), name)->width(), real(find(window.data(), name), "implicitWidth"));
+    QVERIFY(item(window.data(), "g1")->width() < widest);
+}
+
+void TestBxRibbon::inertButtonTakesNoClick()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        BxRibbonButton {
+            objectName: "b"; displayMode: "large"; text: "AI"; iconSource: "qrc:/icons/save.svg"
+            unavailableReason: "no key"
+        }
+    )")));
+    QVERIFY(window);
+    QQuickItem *button = item(window.data(), "b");
+    QVERIFY(QTest::qWaitForWindowExposed(button->window()));
+    QVERIFY(button->property("inert").toBool());
+    QSignalSpy clicked(button, SIGNAL(clicked()));
+    for (Qt::MouseButton mouseButton : { Qt::LeftButton, Qt::RightButton, Qt::MiddleButton })
+        QTest::mouseClick(button->window(), mouseButton, Qt::NoModifier, centreOf(button).toPoint());
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(!button->property("pressed").toBool());
+    // Without a reason the same click goes through.
+    button->setProperty("unavailableReason", QString());
+    click(button);
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestBxRibbon::toggleSizes_data()
+{
+    QTest::addColumn<QByteArray>("props");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("height");
+    QTest::newRow("icon") << QByteArray("iconSource: \"qrc:/icons/bold.svg\"") << 36.0 << 62.0;
+    QTest::newRow("home row") << QByteArray("iconSource: \"qrc:/icons/bold.svg\"; height: 36") << 36.0 << 36.0;
+    QTest::newRow("text") << QByteArray("text: \"B\"") << 32.0 << 62.0;
+}
+
+void TestBxRibbon::toggleSizes()
+{
+    QFETCH(QByteArray, props);
+    QFETCH(qreal, width);
+    QFETCH(qreal, height);
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxRibbonToggleButton { objectName: \"t\"; " + props + " }")));
+    QVERIFY(window);
+    QQuickItem *toggle = item(window.data(), "t");
+    QCOMPARE(toggle->width(), width);
+    QCOMPARE(toggle->height(), height);
+}
+
+void TestBxRibbon::toggleShowsOnlyTheBoundState_data()
+{
+    QTest::addColumn<bool>("accepts");
+    QTest::addColumn<bool>("lit");
+    QTest::newRow("document takes the change") << true << true;
+    QTest::newRow("document refuses") << false << false;
+}
+
+void TestBxRibbon::toggleShowsOnlyTheBoundState()
+{
+    QFETCH(bool, accepts);
+    QFETCH(bool, lit);
+    // The handler reads the asked-for state; the document answers or not.
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        id: win
+        property bool documentFlag: false
+        property bool accepts: false
+        property bool askedFor: false
+        BxRibbonToggleButton {
+            objectName: "t"; iconSource: "qrc:/icons/bold.svg"
+            shownState: win.documentFlag
+            onClicked: { win.askedFor = checked; if (win.accepts) win.documentFlag = checked }
+        }
+    )")));
+    QVERIFY(window);
+    window->setProperty("accepts", accepts);
+    QQuickItem *toggle = item(window.data(), "t");
+    QVERIFY(QTest::qWaitForWindowExposed(toggle->window()));
+    click(toggle);
+    QVERIFY(window->property("askedFor").toBool());
+    QTRY_COMPARE(toggle->property("checked").toBool(), lit);
+    QTest::qWait(50);
+    QCOMPARE(toggle->property("checked").toBool(), lit);
+    // And it follows the document when the document changes by itself.
+    window->setProperty("documentFlag", !lit);
+    QCOMPARE(toggle->property("checked").toBool(), !lit);
+}
+
+void TestBxRibbon::groupGeometry()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        Row {
+            BxRibbonGroup {
+                objectName: "g"; label: "글꼴"; showDialogLauncher: true
+                Rectangle { implicitWidth: 100; implicitHeight: 40; width: 100; height: 40 }
+            }
+            BxRibbonGroup {
+                objectName: "last"; label: "x"; showSeparator: false
+                Rectangle { width: 50; height: 20 }
+            }
+        }
+    )")));
+    QVERIFY(window);
+    QQuickItem *group = item(window.data(), "g");
+    // Content plus 8 on each side; the ribbon height less 4.
+    QCOMPARE(group->width(), 116.0);
+    QCOMPARE(group->height(), 106.0);
+    QQuickItem *content = item(group, "ribbonGroupContent");
+    QCOMPARE(content->position(), QPointF(4, 4));
+    QQuickItem *label = item(group, "ribbonGroupLabel");
+    QCOMPARE(label->y() + label->height(), group->height() - 1);
+    QCOMPARE(label->x() + label->width() / 2, content->x() + 50);
+    QSignalSpy launched(group, SIGNAL(dialogLauncherClicked()));
+    QMetaObject::invokeMethod(group, "dialogLauncherClicked");
+    QCOMPARE(launched.count(), 1);
+    QCOMPARE(item(window.data(), "last")->x(), 116.0);
+}
+
+void TestBxRibbon::panelAndSeparator()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        Item {
+            width: 300; height: 110
+            BxRibbonSeparator { objectName: "sep" }
+            BxRibbonPanel {
+                objectName: "panel"; width: 300; height: 110
+                content: Component { Rectangle { width: 1000; height: 40 } }
+            }
+            BxRibbonPanel { objectName: "empty"; width: 300; height: 110 }
+        }
+    )")));
+    QVERIFY(window);
+    QQuickItem *separator = item(window.data(), "sep");
+    QCOMPARE(separator->width(), 1.0);
+    QCOMPARE(separator->height(), 78.0);
+    QCOMPARE(separator->y(), 16.0);
+    QObject *panelFlick = nullptr;
+    QObject *emptyFlick = nullptr;
+    for (QObject *child : item(window.data(), "panel")->childItems())
+        panelFlick = child;
+    for (QObject *child : item(window.data(), "empty")->childItems())
+        emptyFlick = child;
+    QVERIFY(panelFlick && emptyFlick);
+    QCOMPARE(real(panelFlick, "contentWidth"), 1000.0);
+    QCOMPARE(real(panelFlick, "width"), 300.0 - 24);
+    QCOMPARE(real(emptyFlick, "contentWidth"), 0.0);
+}
+
+void TestBxRibbon::fontSizeSteps_data()
+{
+    QTest::addColumn<qreal>("current");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<qreal>("next");
+    QTest::newRow("11 up") << 11.0 << 1 << 12.0;
+    QTest::newRow("12 down") << 12.0 << -1 << 11.0;
+    QTest::newRow("10 up to a half") << 10.0 << 1 << 10.5;
+    QTest::newRow("72 up") << 72.0 << 1 << 73.0;
+    QTest::newRow("fraction above 72 up") << 72.5 << 1 << 73.5;
+    QTest::newRow("999 up") << 999.0 << 1 << 999.0;
+    QTest::newRow("8 down") << 8.0 << -1 << 7.0;
+    QTest::newRow("1 down") << 1.0 << -1 << 1.0;
+    QTest::newRow("between presets up") << 10.3 << 1 << 10.5;
+    QTest::newRow("between presets down") << 10.3 << -1 << 10.0;
+}
+
+void TestBxRibbon::fontSizeSteps()
+{
+    QFETCH(qreal, current);
+    QFETCH(int, direction);
+    QFETCH(qreal, next);
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxFontSizeComboBox { objectName: \"s\" }")));
+    QVERIFY(window);
+    QObject *box = find(window.data(), "s");
+    const QVariantList presets = box->property("presetSizes").toList();
+    QCOMPARE(presets.size(), 16);
+    QCOMPARE(presets.first().toReal(), 8.0);
+    QCOMPARE(presets.at(3).toReal(), 10.5);
+    QCOMPARE(presets.last().toReal(), 72.0);
+    QCOMPARE(call(box, "findNextSize", { current, direction }).toReal(), next);
+    // A step button reports the step; the shown size waits for the owner.
+    box->setProperty("currentSize", current);
+    QSignalSpy selected(box, SIGNAL(sizeSelected(double)));
+    QQuickItem *stepButton = item(box, direction > 0 ? "sizeUpButton" : "sizeDownButton");
+    QVERIFY(QTest::qWaitForWindowExposed(stepButton->window()));
+    click(stepButton);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.first().first().toReal(), next);
+    QCOMPARE(real(box, "currentSize"), current);
+}
+
+void TestBxRibbon::fontSizeShownForm_data()
+{
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole") << 10.0 << "10";
+    QTest::newRow("half") << 10.5 << "10.5";
+    QTest::newRow("quarter rounds up") << 10.25 << "10.3";
+}
+
+void TestBxRibbon::fontSizeShownForm()
+{
+    QFETCH(qreal, size);
+    QFETCH(QString, shown);
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxFontSizeComboBox { objectName: \"s\" }")));
+    QVERIFY(window);
+    QObject *box = find(window.data(), "s");
+    box->setProperty("currentSize", size);
+    QCOMPARE(find(box, "sizeField")->property("text").toString(), shown);
+}
+
+void TestBxRibbon::fontSizeFieldRevertsAndReadsTheLocale()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        BxFontSizeComboBox { objectName: "s"; currentSize: 10 }
+        TextField { objectName: "elsewhere"; y: 100 }
+    )")));
+    QVERIFY(window);
+    QObject *box = find(window.data(), "s");
+    auto *field = item(box, "sizeField");
+    QVERIFY(QTest::qWaitForWindowActive(field->window()));
+    QSignalSpy selected(box, SIGNAL(sizeSelected(double)));
+    QSignalSpy finished(box, SIGNAL(editingFinished()));
+
+    // Typed but not confirmed: leaving the field shows the caret's size again.
+    click(field);
+    QVERIFY(field->hasActiveFocus());
+    typeText(field->window(), "14");
+    QCOMPARE(field->property("text").toString(), QStringLiteral("14"));
+    click(item(window.data(), "elsewhere"));
+    QVERIFY(!field->hasActiveFocus());
+    QCOMPARE(field->property("text").toString(), QStringLiteral("10"));
+    QCOMPARE(selected.count(), 0);
+
+    // Confirmed: reported, focus given up, editing finished.
+    click(field);
+    typeText(field->window(), "12");
+    QTest::keyClick(field->window(), Qt::Key_Return);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.first().first().toReal(), 12.0);
+    QVERIFY(!field->hasActiveFocus());
+    QCOMPARE(finished.count(), 1);
+
+    // An entry outside 1..999 cannot be confirmed.
+    click(field);
+    typeText(field->window(), "0.5");
+    QTest::keyClick(field->window(), Qt::Key_Return);
+    QCOMPARE(selected.count(), 1);
+    QVERIFY(field->hasActiveFocus());
+
+    // Ten and a half with a decimal comma is 10.5, not 10.
+    QObject *validator = field->property("validator").value<QObject *>();
+    QVERIFY(validator);
+    validator->setProperty("locale", QStringLiteral("de_DE"));
+    QCOMPARE(call(box, "parseEntry", { QStringLiteral("10,5") }).toReal(), 10.5);
+    validator->setProperty("locale", QStringLiteral("en_US"));
+    QCOMPARE(call(box, "parseEntry", { QStringLiteral("10.5") }).toReal(), 10.5);
+}
+
+void TestBxRibbon::fontFamilyRows_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("recent");
+    QTest::addColumn<QStringList>("rows");
+    const QString sep = QStringLiteral("--");
+    QTest::newRow("all") << QString() << QStringList()
+                         << QStringList { "맑은 고딕", "나눔고딕", "바탕", "돋움", "궁서", sep, "Arial", "Malgun Gothic",
+                                          "나눔고딕 ExtraBold" };
+    QTest::newRow("gothic") << QStringLiteral("고딕") << QStringList()
+                            << QStringList { "맑은 고딕", "나눔고딕", sep, "나눔고딕 ExtraBold" };
+    QTest::newRow("recent") << QString() << QStringList { "Arial", "바탕" }
+                            << QStringList { "맑은 고딕", "나눔고딕", "바탕", "돋움", "궁서", sep, "Arial", sep,
+                                             "Malgun Gothic", "나눔고딕 ExtraBold" };
+    QTest::newRow("case ignored") << QStringLiteral("arial") << QStringList { "Arial" }
+                                  << QStringList { "Arial", sep };
+    QTest::newRow("no match") << QStringLiteral("zzz") << QStringList() << QStringList();
+}
+
+void TestBxRibbon::fontFamilyRows()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, recent);
+    QFETCH(QStringList, rows);
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        BxFontComboBox { objectName: "f"; allFonts: ["Arial", "Malgun Gothic", "나눔고딕", "나눔고딕 ExtraBold"] }
+    )")));
+    QVERIFY(window);
+    QObject *box = find(window.data(), "f");
+    box->setProperty("recentFonts", recent);
+    find(box, "fontSearchField")->setProperty("text", filter);
+    QStringList got;
+    for (const QVariant &row : call(box, "buildModel").toList()) {
+        const QVariantMap map = row.toMap();
+        got << (map.value("isSeparator").toBool() ? QStringLiteral("--") : map.value("name").toString());
+    }
+    QCOMPARE(got, rows);
+}
+
+void TestBxRibbon::fontFamilyPopupToggles()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxFontComboBox { objectName: \"f\" }")));
+    QVERIFY(window);
+    QObject *box = find(window.data(), "f");
+    QSignalSpy finished(box, SIGNAL(editingFinished()));
+    QVERIFY(!box->property("popupOpen").toBool());
+    call(box, "togglePopup");
+    QVERIFY(box->property("popupOpen").toBool());
+    call(box, "togglePopup");
+    QVERIFY(!box->property("popupCommittedOpen").toBool());
+    QTRY_VERIFY(!box->property("popupOpen").toBool());
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestBxRibbon::colourPalettes()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxColorButton { objectName: \"c\" }")));
+    QVERIFY(window);
+    QObject *button = find(window.data(), "c");
+    const QStringList standard = button->property("standardColors").toStringList();
+    const QStringList highlight = button->property("highlightColors").toStringList();
+    QCOMPARE(standard.size(), 60);
+    QCOMPARE(highlight.size(), 10);
+    // Row 0 starts with the dark red and ends with purple; #A9D18E twice.
+    QCOMPARE(standard.first(), QStringLiteral("#C00000"));
+    QCOMPARE(standard.at(9), QStringLiteral("#7030A0"));
+    QCOMPARE(standard.at(25), QStringLiteral("#A9D18E"));
+    QCOMPARE(standard.at(34), QStringLiteral("#A9D18E"));
+    QCOMPARE(standard.last(), QStringLiteral("#5B2D8E"));
+    QCOMPARE(highlight.first(), QStringLiteral("#FFFF00"));
+    QCOMPARE(highlight.last(), QStringLiteral("#FFDAB9"));
+    QCOMPARE(button->property("automaticInk").value<QColor>(), QColor(Qt::black));
+    QCOMPARE(button->property("implicitWidth").toReal(), 32.0);
+    QCOMPARE(button->property("implicitHeight").toReal(), 28.0);
+}
+
+void TestBxRibbon::colourLightness_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<bool>("light");
+    // Luminance (0.299 R + 0.587 G + 0.114 B) / 255 against 0.5.
+    QTest::newRow("#00B0F0 0.512") << "#00B0F0" << true;
+    QTest::newRow("#999900 0.532") << "#999900" << true;
+    QTest::newRow("#00B050 0.441") << "#00B050" << false;
+    QTest::newRow("#FF0000 0.299") << "#FF0000" << false;
+    QTest::newRow("#FFFF00") << "#FFFF00" << true;
+}
+
+void TestBxRibbon::colourLightness()
+{
+    QFETCH(QString, colour);
+    QFETCH(bool, light);
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxColorButton { objectName: \"c\" }")));
+    QVERIFY(window);
+    QCOMPARE(call(find(window.data(), "c"), "isLightColor", { colour }).toBool(), light);
+}
+
+void TestBxRibbon::colourMarksAndChoices()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        BxColorButton { objectName: "c"; currentColor: "#A9D18E"; iconSource: "qrc:/icons/type.svg" }
+    )")));
+    QVERIFY(window);
+    QObject *button = find(window.data(), "c");
+    auto currentCells = [&]() {
+        int n = 0;
+        for (QObject *mark : findAll(button, QStringLiteral("checkMark"))) {
+            if (mark->parent() && mark->parent()->property("current").toBool())
+                ++n;
+        }
+        return n;
+    };
+    QCOMPARE(currentCells(), 2);
+    QSignalSpy selected(button, SIGNAL(colorSelected(QColor)));
+    QSignalSpy applied(button, SIGNAL(applyColor()));
+    QQuickItem *mainHalf = item(button, "colorApplyButton");
+    QVERIFY(QTest::qWaitForWindowExposed(mainHalf->window()));
+    click(mainHalf);
+    QCOMPARE(applied.count(), 1);
+    QCOMPARE(selected.count(), 0);
+    QCOMPARE(button->property("currentColor").value<QColor>(), QColor("#A9D18E"));
+
+    call(button, "selectNone");
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(button->property("currentColor").value<QColor>().alpha(), 0);
+    QCOMPARE(currentCells(), 0);
+
+    // "Automatic" is black, in the dark theme too.
+    QObject *popup = find(button, "colorPopup");
+    QMetaObject::invokeMethod(popup, "open");
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QQuickItem *automatic = item(button, "autoColorButton");
+    // Two clicks in quick succession would make a double click.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    click(automatic);
+    QCOMPARE(selected.count(), 2);
+    QCOMPARE(selected.last().first().value<QColor>(), QColor(Qt::black));
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QCOMPARE(currentCells(), 0);
+}
+
+void TestBxRibbon::bulletSymbols_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("symbol");
+    QTest::newRow("none") << "none" << QStringLiteral("\u2022");
+    QTest::newRow("square") << "square" << QStringLiteral("\u25A0");
+    QTest::newRow("triangle_outline") << "triangle_outline" << QStringLiteral("\u25B7");
+    QTest::newRow("num_kor") << "num_kor" << "#";
+    QTest::newRow("picture") << "picture" << QStringLiteral("\u2022");
+    QTest::newRow("dash, not listed") << "dash" << QStringLiteral("\u2022");
+}
+
+void TestBxRibbon::bulletSymbols()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, symbol);
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxBulletDropdown { objectName: \"b\" }")));
+    QVERIFY(window);
+    QObject *dropdown = find(window.data(), "b");
+    dropdown->setProperty("currentBullet", type);
+    QCOMPARE(dropdown->property("currentSymbol").toString(), symbol);
+    // A cell reports its type and leaves the shown type to the owner.
+    QSignalSpy selected(dropdown, SIGNAL(bulletSelected(QString)));
+    QObject *popup = find(dropdown, "bulletPopup");
+    QMetaObject::invokeMethod(popup, "open");
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QObject *cell = find(dropdown, "bulletCell_square");
+    QVERIFY(cell);
+    QCOMPARE(cell->property("current").toBool(), type == QLatin1String("square"));
+    QMetaObject::invokeMethod(cell, "clicked");
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.first().first().toString(), QStringLiteral("square"));
+    QCOMPARE(dropdown->property("currentBullet").toString(), type);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+}
+
+void TestBxRibbon::lineSpacingLabelsAndMarks()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxLineSpacingDropdown { objectName: \"l\" }")));
+    QVERIFY(window);
+    QObject *dropdown = find(window.data(), "l");
+    const QStringList labels { "1.0", "1.15", "1.50", "2.0", "2.50", "3.0" };
+    const QVariantList presets = dropdown->property("presetSpacings").toList();
+    QCOMPARE(presets.size(), labels.size());
+    for (int i = 0; i < labels.size(); ++i)
+        QCOMPARE(find(dropdown, QStringLiteral("lineSpacingPreset_%1").arg(i))->property("text").toString(),
+                 labels.at(i));
+    auto selectedPresets = [&]() {
+        QStringList marked;
+        for (int i = 0; i < labels.size(); ++i) {
+            if (find(dropdown, QStringLiteral("lineSpacingPreset_%1").arg(i))->property("selected").toBool())
+                marked << labels.at(i);
+        }
+        return marked;
+    };
+    QCOMPARE(selectedPresets(), QStringList { "1.50" });
+    dropdown->setProperty("currentSpacing", 1.1505);
+    QCOMPARE(selectedPresets(), QStringList { "1.15" });
+    dropdown->setProperty("currentSpacing", 1.152);
+    QCOMPARE(selectedPresets(), QStringList());
+    dropdown->setProperty("currentSpacing", 0.0);
+    QCOMPARE(selectedPresets(), QStringList());
+
+    QSignalSpy chosen(dropdown, SIGNAL(spacingSelected(double)));
+    QSignalSpy custom(dropdown, SIGNAL(customSpacingRequested()));
+    QMetaObject::invokeMethod(find(dropdown, "lineSpacingPreset_4"), "clicked");
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().toDouble(), 2.5);
+    QMetaObject::invokeMethod(find(dropdown, "lineSpacingCustom"), "clicked");
+    QCOMPARE(custom.count(), 1);
+    QCOMPARE(chosen.count(), 1);
+}
+
+void TestBxRibbon::styleGalleryCardsAndScrolling()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxStyleGallery { objectName: \"g\" }")));
+    QVERIFY(window);
+    QObject *gallery = find(window.data(), "g");
+    QTRY_VERIFY(find(gallery, "styleCard_Code"));
+    // Six cards of at least 60 px overflow the 260 px cap; no "+" without a
+    // document.
+    QCOMPARE(real(gallery, "implicitWidth"), 260.0);
+    QCOMPARE(real(gallery, "implicitHeight"), 58.0);
+    QVERIFY(!item(gallery, "styleAddButton")->isVisible());
+    for (const char *key : { "Normal", "Heading 1", "Quote", "Code" }) {
+        QQuickItem *card = item(gallery, qPrintable(QStringLiteral("styleCard_") + QLatin1String(key)));
+        QVERIFY(card->width() >= 60 && card->width() <= 120);
+        QCOMPARE(card->height(), 50.0);
+    }
+    QCOMPARE(find(gallery, "styleCard_Heading 1")->property("label").toString(), QStringLiteral("제목 1"));
+    QTRY_VERIFY(real(gallery, "scrollRange") > 0);
+    const qreal range = real(gallery, "scrollRange");
+    QVERIFY(!item(gallery, "styleScrollLeft")->isVisible());
+    QVERIFY(item(gallery, "styleScrollRight")->isVisible());
+    call(gallery, "scrollBy", { 1 });
+    QCOMPARE(real(gallery, "scrollTarget"), qMin(120.0, range));
+    call(gallery, "scrollBy", { -1 });
+    QCOMPARE(real(gallery, "scrollTarget"), 0.0);
+    QTRY_COMPARE(real(gallery, "scrollX"), 0.0);
+    for (int i = 0; i < 10 && real(gallery, "scrollX") < range; ++i) {
+        call(gallery, "scrollBy", { 1 });
+        QTRY_COMPARE(real(gallery, "scrollX"), real(gallery, "scrollTarget"));
+    }
+    QCOMPARE(real(gallery, "scrollX"), range);
+    QVERIFY(!item(gallery, "styleScrollRight")->isVisible());
+    QVERIFY(item(gallery, "styleScrollLeft")->isVisible());
+    // A click asks for the style; the highlight waits for the owner.
+    QSignalSpy selected(gallery, SIGNAL(styleSelected(QString)));
+    QMetaObject::invokeMethod(find(gallery, "styleCard_Quote"), "clicked");
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.first().first().toString(), QStringLiteral("Quote"));
+    QVERIFY(!find(gallery, "styleCard_Quote")->property("selected").toBool());
+    QVERIFY(find(gallery, "styleCard_Normal")->property("selected").toBool());
+}
+
+void TestBxRibbon::styleGalleryAsksBeforeOverwriting()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        BxEditorViewModel { id: vm; objectName: "vm" }
+        BxStyleGallery { objectName: "g"; editorViewModel: vm }
+    )")));
+    QVERIFY(window);
+    QObject *vm = find(window.data(), "vm");
+    QObject *gallery = find(window.data(), "g");
+    QTRY_VERIFY(find(gallery, "styleCard_Normal"));
+    QObject *dialog = find(gallery, "addStyleDialog");
+    QObject *field = find(gallery, "styleNameField");
+    auto addStyle = [&](const QString &name) {
+        QMetaObject::invokeMethod(dialog, "open");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        field->setProperty("text", name);
+        QMetaObject::invokeMethod(dialog, "accept");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+    };
+    QSignalSpy stylesChanged(vm, SIGNAL(stylesChanged()));
+    addStyle(QStringLiteral("  Mine  "));
+    QCOMPARE(stylesChanged.count(), 1);
+    QTRY_VERIFY(find(gallery, "styleCard_Mine"));
+    QCOMPARE(field->property("text").toString(), QString());
+
+    // The same name again is not stored until the user agrees.
+    QObject *confirm = find(gallery, "styleOverwriteConfirm");
+    addStyle(QStringLiteral("Mine"));
+    QTRY_VERIFY(confirm->property("opened").toBool());
+    QCOMPARE(stylesChanged.count(), 1);
+    QMetaObject::invokeMethod(confirm, "reject");
+    QTRY_VERIFY(!confirm->property("visible").toBool());
+    QCOMPARE(stylesChanged.count(), 1);
+
+    addStyle(QStringLiteral("Mine"));
+    QTRY_VERIFY(confirm->property("opened").toBool());
+    QMetaObject::invokeMethod(confirm, "primaryClicked");
+    QCOMPARE(stylesChanged.count(), 2);
+    // Still one card for the name.
+    QTRY_COMPARE(findAll(gallery, QStringLiteral("styleCard_Mine")).size(), 1);
+}
+
+void TestBxRibbon::frameHeightsAndShortcut()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxRibbon { objectName: \"ribbon\"; width: parent.width }")));
+    QVERIFY(window);
+    QObject *ribbon = find(window.data(), "ribbon");
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.data());
+    QVERIFY(QTest::qWaitForWindowActive(quickWindow));
+    QCOMPARE(real(ribbon, "height"), 142.0);
+    QCOMPARE(ribbon->property("currentTab").toInt(), 1);
+    QTest::keyClick(quickWindow, Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(ribbon->property("collapsed").toBool());
+    // The height animates down rather than jumping.
+    QVERIFY(real(ribbon, "height") > 32.0);
+    QTRY_COMPARE(real(ribbon, "height"), 32.0);
+    QVERIFY(!item(ribbon, "ribbonPageStack")->isVisible());
+    QTest::keyClick(quickWindow, Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(!ribbon->property("collapsed").toBool());
+    QTRY_COMPARE(real(ribbon, "height"), 142.0);
+
+    // A click on a header of a collapsed ribbon expands it on that tab.
+    ribbon->setProperty("collapsed", true);
+    QTRY_COMPARE(real(ribbon, "height"), 32.0);
+    click(item(ribbon, "ribbonTab_4"));
+    QVERIFY(!ribbon->property("collapsed").toBool());
+    QCOMPARE(ribbon->property("currentTab").toInt(), 4);
+}
+
+void TestBxRibbon::tabHeaders()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxRibbon { objectName: \"ribbon\"; width: parent.width }")));
+    QVERIFY(window);
+    QObject *ribbon = find(window.data(), "ribbon");
+    const QStringList rows { "ribbonRow_file", "ribbonRow_home", "ribbonRow_insert", "ribbonRow_page",
+                             "ribbonRow_view", "ribbonRow_tools", "ribbonRow_ai", "ribbonRow_design",
+                             "ribbonRow_ref", "ribbonRow_review", "ribbonRow_tableTools",
+                             "ribbonRow_pictureTools" };
+    QCOMPARE(ribbon->property("tabModel").toList().size(), 12);
+    for (const QString &row : rows)
+        QVERIFY2(find(ribbon, row), qPrintable(row));
+    // The AI header stays hidden and takes no room; the contextual ones too.
+    for (int i : { 6, 10, 11 }) {
+        QQuickItem *header = item(ribbon, qPrintable(QStringLiteral("ribbonTab_%1").arg(i)));
+        QVERIFY(!header->isVisible());
+        QCOMPARE(header->width(), 0.0);
+        QVERIFY(!call(ribbon, "tabVisible", { i }).toBool());
+    }
+    QQuickItem *tools = item(ribbon, "ribbonTab_5");
+    QQuickItem *design = item(ribbon, "ribbonTab_7");
+    QCOMPARE(design->x(), tools->x() + tools->width());
+    // Header: label plus 24 on each side, 32 high; the indicator sits under
+    // the active header, inset by 3.
+    QQuickItem *home = item(ribbon, "ribbonTab_1");
+    QCOMPARE(home->height(), 32.0);
+    QCOMPARE(home->width(), real(home->property("contentItem").value<QObject *>(), "implicitWidth") + 48);
+    QQuickItem *indicator = item(ribbon, "ribbonTabIndicator");
+    QTRY_COMPARE(indicator->x(), home->mapToItem(item(ribbon, "ribbonTabBar"), QPointF(0, 0)).x() + 3);
+    QTRY_COMPARE(indicator->width(), home->width() - 6);
+    QCOMPARE(indicator->height(), 2.0);
+}
+
+void TestBxRibbon::contextualTabs()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxRibbon { objectName: \"ribbon\"; width: parent.width }")));
+    QVERIFY(window);
+    QObject *ribbon = find(window.data(), "ribbon");
+    QObject *flash = find(ribbon, "contextHintFlash");
+    QCOMPARE(flash->property("interval").toInt(), 2000);
+    // Entering a table from another tab shows the header and flashes it.
+    ribbon->setProperty("cursorInTable", true);
+    QVERIFY(item(ribbon, "ribbonTab_10")->isVisible());
+    QVERIFY(flash->property("running").toBool());
+    QCOMPARE(ribbon->property("currentTab").toInt(), 1);
+    // Leaving it while Table Tools is current goes back to Home.
+    ribbon->setProperty("currentTab", 10);
+    ribbon->setProperty("cursorInTable", false);
+    QCOMPARE(ribbon->property("currentTab").toInt(), 1);
+    // Entering while Table Tools or Picture Tools is current does not flash.
+    QMetaObject::invokeMethod(flash, "stop");
+    ribbon->setProperty("cursorOnImage", true);
+    ribbon->setProperty("currentTab", 11);
+    ribbon->setProperty("cursorInTable", true);
+    QVERIFY(!flash->property("running").toBool());
+    // Leaving the table on another tab keeps that tab.
+    ribbon->setProperty("cursorInTable", false);
+    QCOMPARE(ribbon->property("currentTab").toInt(), 11);
+    ribbon->setProperty("cursorOnImage", false);
+    QCOMPARE(ribbon->property("currentTab").toInt(), 1);
+}
+
+void TestBxRibbon::keyHints_data()
+{
+    QTest::addColumn<QVariant>("keymap");
+    QTest::addColumn<QString>("hint");
+    QVariantMap bound { { "file.save", "Ctrl+S" }, { "file.print", "" } };
+    QTest::newRow("bound") << QVariant(bound) << " (Ctrl+S)";
+    QTest::newRow("empty map") << QVariant(QVariantMap()) << "";
+    QTest::newRow("no map") << QVariant() << "";
+}
+
+void TestBxRibbon::keyHints()
+{
+    QFETCH(QVariant, keymap);
+    QFETCH(QString, hint);
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxRibbon { objectName: \"ribbon\"; width: parent.width }")));
+    QVERIFY(window);
+    QObject *ribbon = find(window.data(), "ribbon");
+    ribbon->setProperty("keymap", keymap);
+    QCOMPARE(call(ribbon, "_keyHint", { QStringLiteral("file.save") }).toString(), hint);
+    // An action bound to no key gives no suffix, not even "()".
+    QCOMPARE(call(ribbon, "_keyHint", { QStringLiteral("file.print") }).toString(), QString());
+    // And the tooltip carries it.
+    QCOMPARE(find(ribbon, "ribbonSaveButton")->property("tooltipText").toString(), QStringLiteral("저장") + hint);
+}
+
+void TestBxRibbon::autoBookmarksNeverCollide()
+{
+    // The ribbon's naming alone, against a document that records names the
+    // way the view model does: a name used before moves that bookmark.
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        QtObject {
+            id: fakeDocument
+            objectName: "document"
+            property var names: []
+            property bool readOnly: false
+            function bookmarkNames() { return names.slice().sort() }
+            function insertBookmark(name) {
+                if (readOnly || name.length === 0)
+                    return false
+                if (names.indexOf(name) < 0)
+                    names = names.concat([name])
+                return true
+            }
+        }
+        BxRibbon { objectName: "ribbon"; width: parent.width; editorViewModel: fakeDocument }
+    )")));
+    QVERIFY(window);
+    QObject *document = find(window.data(), "document");
+    QObject *ribbon = find(window.data(), "ribbon");
+    // Several within one millisecond: each gets a name of its own.
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(call(ribbon, "addAutoBookmark").toBool());
+    const QStringList names = call(document, "bookmarkNames").toStringList();
+    QCOMPARE(names.size(), 5);
+    for (const QString &name : names)
+        QVERIFY2(name.startsWith(QLatin1String("bookmark_")), qPrintable(name));
+
+    document->setProperty("readOnly", true);
+    QVERIFY(!call(ribbon, "addAutoBookmark").toBool());
+    QCOMPARE(call(document, "bookmarkNames").toStringList().size(), 5);
+    ribbon->setProperty("editorViewModel", QVariant::fromValue<QObject *>(nullptr));
+    QVERIFY(!call(ribbon, "addAutoBookmark").toBool());
+}
+
+QTEST_MAIN(TestBxRibbon)
+#include "tst_bxribbon.moc"
