@@ -138,6 +138,8 @@ AbstractButton {
                 color: control._labelColor
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
             }
+            // A button widened to its column keeps icon and label at the left.
+            Item { Layout.fillWidth: true }
         }
     }
 

@@ -299,9 +299,16 @@ void TestBxMainWindow::shortcutsFollowTheKeyMap()
 {
     QObject *window = load();
     QVERIFY(window);
+    // The window's own shortcuts; the ribbon brings its Ctrl+F1 besides.
+    QObject *ribbon = find(window, QStringLiteral("ribbonBar"));
     QList<QObject *> shortcuts;
     for (QObject *child : window->findChildren<QObject *>()) {
-        if (QByteArray(child->metaObject()->className()).startsWith("QQuickShortcut"))
+        if (!QByteArray(child->metaObject()->className()).startsWith("QQuickShortcut"))
+            continue;
+        bool inRibbon = false;
+        for (QObject *up = child->parent(); up && !inRibbon; up = up->parent())
+            inRibbon = up == ribbon;
+        if (!inRibbon)
             shortcuts << child;
     }
     QCOMPARE(shortcuts.size(), 47);
