@@ -707,4 +707,1298 @@ Do you want to restore the AutoSave copy?</translation>
         <translation>That version could not be read: %1</translation>
     </message>
 </context>
+<context>
+    <name>BxRibbon</name>
+    <message>
+        <source>Gemini API key가 없습니다 — 설정 &gt; AI 에서 넣어 주세요</source>
+        <translation>No Gemini API key — add one in Settings &gt; AI</translation>
+    </message>
+    <message>
+        <source>검토</source>
+        <translation>Review</translation>
+    </message>
+    <message>
+        <source>그림 도구</source>
+        <translation>Picture Tools</translation>
+    </message>
+    <message>
+        <source>도구</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>독일어</source>
+        <translation>German</translation>
+    </message>
+    <message>
+        <source>디자인</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>번역할 글을 먼저 선택하세요</source>
+        <translation>Select the text to translate first</translation>
+    </message>
+    <message>
+        <source>보기</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>삽입</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>스페인어</source>
+        <translation>Spanish</translation>
+    </message>
+    <message>
+        <source>영어</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>일본어</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>중국어</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>참조</source>
+        <translation>References</translation>
+    </message>
+    <message>
+        <source>파일</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>페이지</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>표 도구</source>
+        <translation>Table Tools</translation>
+    </message>
+    <message>
+        <source>프랑스어</source>
+        <translation>French</translation>
+    </message>
+    <message>
+        <source>한국어</source>
+        <translation>Korean</translation>
+    </message>
+    <message>
+        <source>홈</source>
+        <translation>Home</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonDialogs</name>
+    <message>
+        <source>AI 오류: </source>
+        <translation>AI error: </translation>
+    </message>
+    <message>
+        <source>AI 응답</source>
+        <translation>AI Reply</translation>
+    </message>
+    <message>
+        <source>PDF 내보내기</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>가져올 변경이 없습니다</source>
+        <translation>No changes to import</translation>
+    </message>
+    <message>
+        <source>그림 글머리표</source>
+        <translation>Picture Bullet</translation>
+    </message>
+    <message>
+        <source>그림 글머리표를 적용하지 못했습니다</source>
+        <translation>Could not apply the picture bullet</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>메모 삭제</source>
+        <translation>Delete Comment</translation>
+    </message>
+    <message>
+        <source>문서</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>문서 병합 — 가져올 문서 선택</source>
+        <translation>Merge Documents — Choose a Document to Merge In</translation>
+    </message>
+    <message>
+        <source>문서 비교 — 비교할 문서 선택</source>
+        <translation>Compare — Choose a Document to Compare With</translation>
+    </message>
+    <message>
+        <source>문서 비교: 차이 %1건</source>
+        <translation>Compare: %1 differences</translation>
+    </message>
+    <message>
+        <source>문서 비교: 차이 없음</source>
+        <translation>Compare: no differences</translation>
+    </message>
+    <message>
+        <source>문서: %1</source>
+        <translation>Document: %1</translation>
+    </message>
+    <message>
+        <source>문서가 잠겨 있어 병합할 수 없습니다</source>
+        <translation>The document is locked and cannot be merged</translation>
+    </message>
+    <message>
+        <source>변경 %1건을 추적 변경으로 가져왔습니다</source>
+        <translation>Imported %1 changes as tracked changes</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>삽입</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>상호 참조</source>
+        <translation>Cross-reference</translation>
+    </message>
+    <message>
+        <source>상호 참조: %1</source>
+        <translation>Cross-reference: %1</translation>
+    </message>
+    <message>
+        <source>색인 항목 표시</source>
+        <translation>Mark Index Entry</translation>
+    </message>
+    <message>
+        <source>색인에 추가할 용어를 입력하세요</source>
+        <translation>Enter a term to add to the index</translation>
+    </message>
+    <message>
+        <source>서식으로 저장했습니다: </source>
+        <translation>Saved as template: </translation>
+    </message>
+    <message>
+        <source>양식 데이터 내보내기</source>
+        <translation>Export Form Data</translation>
+    </message>
+    <message>
+        <source>양식 데이터를 내보내지 못했습니다</source>
+        <translation>Could not export the form data</translation>
+    </message>
+    <message>
+        <source>양식 데이터를 내보냈습니다</source>
+        <translation>Form data exported</translation>
+    </message>
+    <message>
+        <source>예: 한글 타이포그래피</source>
+        <translation>e.g. Korean typography</translation>
+    </message>
+    <message>
+        <source>이 메모를 지울까요? 되돌릴 수 없습니다.</source>
+        <translation>Delete this comment? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>이 항목을 목록에서 빼까요? 되돌릴 수 없습니다.</source>
+        <translation>Remove this entry from the list? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>이미지 삽입</source>
+        <translation>Insert Image</translation>
+    </message>
+    <message>
+        <source>이미지 파일</source>
+        <translation>Image Files</translation>
+    </message>
+    <message>
+        <source>참고문헌 삭제</source>
+        <translation>Delete Bibliography Entry</translation>
+    </message>
+    <message>
+        <source>참조할 책갈피 선택</source>
+        <translation>Select a bookmark to reference</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>클립보드에 복사됨</source>
+        <translation>Copied to clipboard</translation>
+    </message>
+    <message>
+        <source>편집이 제한된 문서라 쪽 테두리를 바꿀 수 없습니다</source>
+        <translation>Editing is restricted, so the page borders cannot be changed</translation>
+    </message>
+    <message>
+        <source>한자 변환</source>
+        <translation>Hanja</translation>
+    </message>
+    <message>
+        <source>한자 후보가 없습니다</source>
+        <translation>No Hanja candidates</translation>
+    </message>
+    <message>
+        <source>한자: %1</source>
+        <translation>Hanja: %1</translation>
+    </message>
+    <message>
+        <source>한자를 선택하세요</source>
+        <translation>Select a Hanja character</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonFileTab</name>
+    <message>
+        <source>PDF 내보내기</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>공유</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>내보내기</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>다른 이름</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>미리보기</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>배포용 문서는 복사할 수 없습니다</source>
+        <translation>Documents in Distribution Mode cannot be copied</translation>
+    </message>
+    <message>
+        <source>새 문서</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>서식</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>서식 저장</source>
+        <translation>Save as Template</translation>
+    </message>
+    <message>
+        <source>서식에서</source>
+        <translation>From Template</translation>
+    </message>
+    <message>
+        <source>서식에서 새 문서 만들기</source>
+        <translation>Create a new document from a template</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>인쇄 미리보기</source>
+        <translation>Print Preview</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>출력</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>클립보드에 복사됨</source>
+        <translation>Copied to clipboard</translation>
+    </message>
+    <message>
+        <source>파일</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>현재 문서를 서식으로 저장</source>
+        <translation>Save the current document as a template</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonGroup</name>
+    <message>
+        <source>대화 상자 열기</source>
+        <translation>Dialog Launcher</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonHomeTab</name>
+    <message>
+        <source>가운데 정렬</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>개요 수준 내림</source>
+        <translation>Demote outline level</translation>
+    </message>
+    <message>
+        <source>개요 수준 올림</source>
+        <translation>Promote outline level</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>글꼴 색</source>
+        <translation>Font Color</translation>
+    </message>
+    <message>
+        <source>글자 테두리</source>
+        <translation>Character Border</translation>
+    </message>
+    <message>
+        <source>기울임꼴</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>내어쓰기</source>
+        <translation>Outdent</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>대소문자 바꾸기</source>
+        <translation>Change Case</translation>
+    </message>
+    <message>
+        <source>들여쓰기</source>
+        <translation>Indent</translation>
+    </message>
+    <message>
+        <source>문단</source>
+        <translation>Paragraph</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>붙여넣기</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>서식 복사</source>
+        <translation>Format Painter</translation>
+    </message>
+    <message>
+        <source>서식 지우기 (Ctrl+Space)</source>
+        <translation>Clear Formatting (Ctrl+Space)</translation>
+    </message>
+    <message>
+        <source>스타일</source>
+        <translation>Styles</translation>
+    </message>
+    <message>
+        <source>스타일 관리자</source>
+        <translation>Manage Styles</translation>
+    </message>
+    <message>
+        <source>스타일 편집 / 추가 / 삭제</source>
+        <translation>Edit, add or delete styles</translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>아래 첨자</source>
+        <translation>Subscript</translation>
+    </message>
+    <message>
+        <source>양쪽 정렬</source>
+        <translation>Justify</translation>
+    </message>
+    <message>
+        <source>오른쪽 정렬</source>
+        <translation>Align Right</translation>
+    </message>
+    <message>
+        <source>왼쪽 정렬</source>
+        <translation>Align Left</translation>
+    </message>
+    <message>
+        <source>위 첨자</source>
+        <translation>Superscript</translation>
+    </message>
+    <message>
+        <source>자간</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>잘라내기</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>장평</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>클립보드</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlight</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonInsertTab</name>
+    <message>
+        <source>가로선</source>
+        <translation>Horizontal Line</translation>
+    </message>
+    <message>
+        <source>가로선 삽입</source>
+        <translation>Insert Horizontal Line</translation>
+    </message>
+    <message>
+        <source>각주</source>
+        <translation>Footnote</translation>
+    </message>
+    <message>
+        <source>각주/미주 삽입</source>
+        <translation>Insert Footnote/Endnote</translation>
+    </message>
+    <message>
+        <source>갱신할 상호참조 필드가 없습니다</source>
+        <translation>No cross-reference fields to update</translation>
+    </message>
+    <message>
+        <source>기타</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>단 나누기</source>
+        <translation>Column Break</translation>
+    </message>
+    <message>
+        <source>단 나누기 (다음 단으로)</source>
+        <translation>Column break (continue in the next column)</translation>
+    </message>
+    <message>
+        <source>도형</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>도형 삽입 (사각형/타원/선)</source>
+        <translation>Insert a shape (rectangle/ellipse/line)</translation>
+    </message>
+    <message>
+        <source>링크</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>목차</source>
+        <translation>Table of Contents</translation>
+    </message>
+    <message>
+        <source>목차 삽입</source>
+        <translation>Insert Table of Contents</translation>
+    </message>
+    <message>
+        <source>문단 첫 글자를 크게 (드롭캡)</source>
+        <translation>Enlarge the first letter of the paragraph (drop cap)</translation>
+    </message>
+    <message>
+        <source>문서가 잠겨 있어 책갈피를 넣을 수 없습니다</source>
+        <translation>The document is locked, so a bookmark cannot be inserted</translation>
+    </message>
+    <message>
+        <source>문서가 잠겨 있어 체크박스를 바꿀 수 없습니다</source>
+        <translation>The document is locked, so the check box cannot be changed</translation>
+    </message>
+    <message>
+        <source>문서가 잠겨 있어 필드를 갱신할 수 없습니다</source>
+        <translation>The document is locked, so the fields cannot be updated</translation>
+    </message>
+    <message>
+        <source>문자</source>
+        <translation>Symbols</translation>
+    </message>
+    <message>
+        <source>본문에 걸침</source>
+        <translation>Dropped</translation>
+    </message>
+    <message>
+        <source>상호참조 필드 갱신</source>
+        <translation>Update cross-reference fields</translation>
+    </message>
+    <message>
+        <source>수식</source>
+        <translation>Equation</translation>
+    </message>
+    <message>
+        <source>수식 삽입</source>
+        <translation>Insert Equation</translation>
+    </message>
+    <message>
+        <source>양식</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>양식 데이터</source>
+        <translation>Form Data</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>여백에</source>
+        <translation>In Margin</translation>
+    </message>
+    <message>
+        <source>이미지</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>이미지 삽입</source>
+        <translation>Insert Image</translation>
+    </message>
+    <message>
+        <source>입력된 양식 값을 JSON·CSV로 내보내기</source>
+        <translation>Export the entered form values as JSON or CSV</translation>
+    </message>
+    <message>
+        <source>차트</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>차트 삽입 (막대/원)</source>
+        <translation>Insert a chart (bar/pie)</translation>
+    </message>
+    <message>
+        <source>참조</source>
+        <translation>References</translation>
+    </message>
+    <message>
+        <source>책갈피</source>
+        <translation>Bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 삽입</source>
+        <translation>Insert Bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피가 추가되었습니다</source>
+        <translation>Bookmark added</translation>
+    </message>
+    <message>
+        <source>첫 글자 장식</source>
+        <translation>Drop Cap</translation>
+    </message>
+    <message>
+        <source>체크 토글</source>
+        <translation>Toggle Check</translation>
+    </message>
+    <message>
+        <source>체크박스</source>
+        <translation>Check Box</translation>
+    </message>
+    <message>
+        <source>체크박스 바로 뒤에 커서를 두고 눌러 주세요</source>
+        <translation>Place the cursor right after a check box, then click this</translation>
+    </message>
+    <message>
+        <source>체크박스 삽입</source>
+        <translation>Insert Check Box</translation>
+    </message>
+    <message>
+        <source>체크박스 토글</source>
+        <translation>Toggle check box</translation>
+    </message>
+    <message>
+        <source>커서 위치 이미지 크기 변경</source>
+        <translation>Resize the image at the cursor</translation>
+    </message>
+    <message>
+        <source>코드 블록</source>
+        <translation>Code Block</translation>
+    </message>
+    <message>
+        <source>코드 블록 삽입</source>
+        <translation>Insert Code Block</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>텍스트 입력 필드 삽입</source>
+        <translation>Insert Text Field</translation>
+    </message>
+    <message>
+        <source>텍스트 필드</source>
+        <translation>Text Field</translation>
+    </message>
+    <message>
+        <source>특수 문자</source>
+        <translation>Symbol</translation>
+    </message>
+    <message>
+        <source>특수 문자 삽입</source>
+        <translation>Insert Symbol</translation>
+    </message>
+    <message>
+        <source>페이지 나누기</source>
+        <translation>Page Break</translation>
+    </message>
+    <message>
+        <source>표</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>표 삽입</source>
+        <translation>Insert Table</translation>
+    </message>
+    <message>
+        <source>필드 %1개를 갱신했습니다</source>
+        <translation>Updated %1 fields</translation>
+    </message>
+    <message>
+        <source>필드 갱신</source>
+        <translation>Update Fields</translation>
+    </message>
+    <message>
+        <source>하이퍼링크 삽입</source>
+        <translation>Insert Link</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonPageTab</name>
+    <message>
+        <source>1, 2, 3 (아라비아 숫자)</source>
+        <translation>1, 2, 3 (Arabic)</translation>
+    </message>
+    <message>
+        <source>1단</source>
+        <translation>1 Column</translation>
+    </message>
+    <message>
+        <source>2단</source>
+        <translation>2 Columns</translation>
+    </message>
+    <message>
+        <source>3단</source>
+        <translation>3 Columns</translation>
+    </message>
+    <message>
+        <source>a, b, c (영문자)</source>
+        <translation>a, b, c (Alpha)</translation>
+    </message>
+    <message>
+        <source>i, ii, iii (로마 숫자)</source>
+        <translation>i, ii, iii (Roman)</translation>
+    </message>
+    <message>
+        <source>고급</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>글자 속성</source>
+        <translation>Character format</translation>
+    </message>
+    <message>
+        <source>글자 속성…</source>
+        <translation>Character…</translation>
+    </message>
+    <message>
+        <source>넓게</source>
+        <translation>Wide</translation>
+    </message>
+    <message>
+        <source>넓게 (50.8mm)</source>
+        <translation>Wide (50.8mm)</translation>
+    </message>
+    <message>
+        <source>다단</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>다단 설정</source>
+        <translation>Set columns</translation>
+    </message>
+    <message>
+        <source>단 간격</source>
+        <translation>Column Spacing</translation>
+    </message>
+    <message>
+        <source>머리글</source>
+        <translation>Header</translation>
+    </message>
+    <message>
+        <source>머리글 편집</source>
+        <translation>Edit Header</translation>
+    </message>
+    <message>
+        <source>머리글/바닥글</source>
+        <translation>Header &amp; Footer</translation>
+    </message>
+    <message>
+        <source>머리글이 추가되었습니다</source>
+        <translation>Header added</translation>
+    </message>
+    <message>
+        <source>문단 속성</source>
+        <translation>Paragraph format</translation>
+    </message>
+    <message>
+        <source>문단 속성…</source>
+        <translation>Paragraph…</translation>
+    </message>
+    <message>
+        <source>문서가 잠겨 있어 머리글을 넣을 수 없습니다</source>
+        <translation>The document is locked, so a header cannot be inserted</translation>
+    </message>
+    <message>
+        <source>문서가 잠겨 있어 바닥글을 넣을 수 없습니다</source>
+        <translation>Cannot add a footer: the document is locked</translation>
+    </message>
+    <message>
+        <source>바닥글</source>
+        <translation>Footer</translation>
+    </message>
+    <message>
+        <source>바닥글 편집</source>
+        <translation>Edit footer</translation>
+    </message>
+    <message>
+        <source>바닥글이 추가되었습니다</source>
+        <translation>Footer added</translation>
+    </message>
+    <message>
+        <source>방향</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>보통</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>세로/가로 방향</source>
+        <translation>Portrait/Landscape</translation>
+    </message>
+    <message>
+        <source>섹션 교대</source>
+        <translation>Alternation</translation>
+    </message>
+    <message>
+        <source>섹션 교대 설정 (첫 페이지/짝수 페이지/여백)</source>
+        <translation>Section alternation settings (first page, even pages, margins)</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>여백</source>
+        <translation>Margins</translation>
+    </message>
+    <message>
+        <source>용지 크기</source>
+        <translation>Paper Size</translation>
+    </message>
+    <message>
+        <source>용지 크기 설정</source>
+        <translation>Set paper size</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>워터마크 삽입</source>
+        <translation>Insert Watermark</translation>
+    </message>
+    <message>
+        <source>이미 머리글이 있습니다</source>
+        <translation>The document already has a header</translation>
+    </message>
+    <message>
+        <source>이미 바닥글이 있습니다</source>
+        <translation>The document already has a footer</translation>
+    </message>
+    <message>
+        <source>좁게</source>
+        <translation>Narrow</translation>
+    </message>
+    <message>
+        <source>좁게 (12.7mm)</source>
+        <translation>Narrow (12.7mm)</translation>
+    </message>
+    <message>
+        <source>쪽 번호</source>
+        <translation>Page Number</translation>
+    </message>
+    <message>
+        <source>쪽 번호 형식</source>
+        <translation>Page number format</translation>
+    </message>
+    <message>
+        <source>쪽이나 책갈피 등으로 이동</source>
+        <translation>Go to a page, bookmark or other place</translation>
+    </message>
+    <message>
+        <source>찾아가기…</source>
+        <translation>Go To…</translation>
+    </message>
+    <message>
+        <source>테두리</source>
+        <translation>Borders</translation>
+    </message>
+    <message>
+        <source>페이지 배경</source>
+        <translation>Page Background</translation>
+    </message>
+    <message>
+        <source>페이지 배경색 설정</source>
+        <translation>Set page background color</translation>
+    </message>
+    <message>
+        <source>페이지 색</source>
+        <translation>Page Color</translation>
+    </message>
+    <message>
+        <source>페이지 설정</source>
+        <translation>Page Setup</translation>
+    </message>
+    <message>
+        <source>페이지 설정 다이얼로그</source>
+        <translation>Page Setup dialog</translation>
+    </message>
+    <message>
+        <source>페이지 설정…</source>
+        <translation>Page…</translation>
+    </message>
+    <message>
+        <source>페이지 여백 설정</source>
+        <translation>Set page margins</translation>
+    </message>
+    <message>
+        <source>페이지 테두리 설정</source>
+        <translation>Set page borders</translation>
+    </message>
+    <message>
+        <source>표준 (25.4mm)</source>
+        <translation>Normal (25.4mm)</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonViewTab</name>
+    <message>
+        <source>개요 보기</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>격자</source>
+        <translation>Gridlines</translation>
+    </message>
+    <message>
+        <source>고대비</source>
+        <translation>High Contrast</translation>
+    </message>
+    <message>
+        <source>고대비 모드</source>
+        <translation>High Contrast</translation>
+    </message>
+    <message>
+        <source>그림</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>그림 표시 / 숨김 (자리와 쪽수는 그대로)</source>
+        <translation>Show or hide pictures (their space and the page count stay the same)</translation>
+    </message>
+    <message>
+        <source>눈금자 / 그리드 설정…</source>
+        <translation>Ruler and gridline settings…</translation>
+    </message>
+    <message>
+        <source>다크 모드</source>
+        <translation>Dark Mode</translation>
+    </message>
+    <message>
+        <source>댓글 패널 토글</source>
+        <translation>Show or hide the comments panel</translation>
+    </message>
+    <message>
+        <source>도구 모음을 접고 문서에 집중</source>
+        <translation>Collapse the toolbars and focus on the document</translation>
+    </message>
+    <message>
+        <source>맞춤 보기</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>Comments</translation>
+    </message>
+    <message>
+        <source>문서 개요 패널 토글</source>
+        <translation>Show or hide the document outline panel</translation>
+    </message>
+    <message>
+        <source>문서 탭</source>
+        <translation>Tab Bar</translation>
+    </message>
+    <message>
+        <source>문서 탭 보이기 / 감추기</source>
+        <translation>Show or hide the document tabs</translation>
+    </message>
+    <message>
+        <source>변경 내용</source>
+        <translation>Changes</translation>
+    </message>
+    <message>
+        <source>변경 추적 패널 토글</source>
+        <translation>Show or hide the Track Changes panel</translation>
+    </message>
+    <message>
+        <source>보기 모드</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <source>상태 표시줄 보이기 / 감추기</source>
+        <translation>Show or hide the status bar</translation>
+    </message>
+    <message>
+        <source>상황 선</source>
+        <translation>Status Bar</translation>
+    </message>
+    <message>
+        <source>서식 패널</source>
+        <translation>Formatting panel</translation>
+    </message>
+    <message>
+        <source>여러 쪽</source>
+        <translation>Multi-Page</translation>
+    </message>
+    <message>
+        <source>여러 페이지 보기</source>
+        <translation>Show multiple pages</translation>
+    </message>
+    <message>
+        <source>여백 가이드</source>
+        <translation>Margin guides</translation>
+    </message>
+    <message>
+        <source>전체 화면</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>전체 화면으로 보기 / 돌아가기</source>
+        <translation>Enter or exit full screen</translation>
+    </message>
+    <message>
+        <source>조판 부호</source>
+        <translation>Formatting marks</translation>
+    </message>
+    <message>
+        <source>쪽 맞춤</source>
+        <translation>Fit Page</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>테마</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>페이지 폭에 맞춤</source>
+        <translation>Fit to page width</translation>
+    </message>
+    <message>
+        <source>포커스</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>폭 맞춤</source>
+        <translation>Fit Width</translation>
+    </message>
+    <message>
+        <source>표시</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>한 페이지 전체 보기</source>
+        <translation>Show one whole page</translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>확대/축소</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>확대/축소 초기화</source>
+        <translation>Reset zoom</translation>
+    </message>
+</context>
+<context>
+    <name>BxFontComboBox</name>
+    <message>
+        <source>글꼴 검색</source>
+        <translation>Font search</translation>
+    </message>
+    <message>
+        <source>글꼴 검색...</source>
+        <translation>Search fonts...</translation>
+    </message>
+    <message>
+        <source>글꼴: </source>
+        <translation>Font selection: </translation>
+    </message>
+    <message>
+        <source>최근 사용</source>
+        <translation>Recently Used</translation>
+    </message>
+    <message>
+        <source>한국어 글꼴</source>
+        <translation>Korean Fonts</translation>
+    </message>
+</context>
+<context>
+    <name>BxFontSizeComboBox</name>
+    <message>
+        <source>글꼴 작게</source>
+        <translation>Shrink Font</translation>
+    </message>
+    <message>
+        <source>글꼴 크게</source>
+        <translation>Grow Font</translation>
+    </message>
+    <message>
+        <source>글꼴 크기</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>글꼴 크기 목록</source>
+        <translation>Font Size List</translation>
+    </message>
+    <message>
+        <source>글꼴 크기: </source>
+        <translation>Font size: </translation>
+    </message>
+</context>
+<context>
+    <name>BxColorButton</name>
+    <message>
+        <source>%1 고르기</source>
+        <translation>Choose %1</translation>
+    </message>
+    <message>
+        <source>사용자 지정 색상</source>
+        <translation>Custom Color</translation>
+    </message>
+    <message>
+        <source>사용자 지정 색상...</source>
+        <translation>Custom Color...</translation>
+    </message>
+    <message>
+        <source>색 %1</source>
+        <translation>Color %1</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>No Color</translation>
+    </message>
+    <message>
+        <source>자동</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>최근 사용 색</source>
+        <translation>Recent Colors</translation>
+    </message>
+    <message>
+        <source>최근 사용 색 %1</source>
+        <translation>Recent color %1</translation>
+    </message>
+    <message>
+        <source>표준 색</source>
+        <translation>Standard Colors</translation>
+    </message>
+    <message>
+        <source>형광펜 색</source>
+        <translation>Highlight Colors</translation>
+    </message>
+    <message>
+        <source>형광펜 색 %1</source>
+        <translation>Highlight color %1</translation>
+    </message>
+</context>
+<context>
+    <name>BxBulletDropdown</name>
+    <message>
+        <source>%1 고르기</source>
+        <translation>Choose %1</translation>
+    </message>
+    <message>
+        <source>그림 글머리표...</source>
+        <translation>Picture Bullet...</translation>
+    </message>
+    <message>
+        <source>글머리 기호</source>
+        <translation>Bullets</translation>
+    </message>
+    <message>
+        <source>글머리 기호 / 번호 매기기</source>
+        <translation>Bullets and Numbering</translation>
+    </message>
+    <message>
+        <source>번호 매기기</source>
+        <translation>Numbering</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>BxLineSpacingDropdown</name>
+    <message>
+        <source>%1 고르기</source>
+        <translation>Choose %1</translation>
+    </message>
+    <message>
+        <source>사용자 지정...</source>
+        <translation>Custom...</translation>
+    </message>
+    <message>
+        <source>줄 간격</source>
+        <translation>Line Spacing</translation>
+    </message>
+</context>
+<context>
+    <name>BxStyleGallery</name>
+    <message>
+        <source>'%1' 스타일이 이미 있습니다. 현재 서식으로 바꿀까요?</source>
+        <translation>A style named '%1' already exists. Replace it with the current formatting?</translation>
+    </message>
+    <message>
+        <source>다음 스타일</source>
+        <translation>More Styles</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>본문</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>새 스타일 이름 입력</source>
+        <translation>Enter a name for the new style</translation>
+    </message>
+    <message>
+        <source>새 스타일 추가</source>
+        <translation>New Style</translation>
+    </message>
+    <message>
+        <source>스타일 덮어쓰기</source>
+        <translation>Overwrite Style</translation>
+    </message>
+    <message>
+        <source>스타일 삭제</source>
+        <translation>Delete Style</translation>
+    </message>
+    <message>
+        <source>스타일 이름:</source>
+        <translation>Style Name:</translation>
+    </message>
+    <message>
+        <source>스타일 추가</source>
+        <translation>Add Style</translation>
+    </message>
+    <message>
+        <source>이전 스타일</source>
+        <translation>Previous Styles</translation>
+    </message>
+    <message>
+        <source>인용</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>제목 1</source>
+        <translation>Heading 1</translation>
+    </message>
+    <message>
+        <source>제목 2</source>
+        <translation>Heading 2</translation>
+    </message>
+    <message>
+        <source>제목 3</source>
+        <translation>Heading 3</translation>
+    </message>
+    <message>
+        <source>코드</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>현재 서식으로 새 스타일 추가</source>
+        <translation>Create a new style from the current formatting</translation>
+    </message>
+    <message>
+        <source>현재 커서 위치의 서식이 새 스타일로 저장됩니다.</source>
+        <translation>The formatting at the cursor will be saved as the new style.</translation>
+    </message>
+</context>
 </TS>

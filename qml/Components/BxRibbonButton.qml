@@ -120,26 +120,24 @@ AbstractButton {
 
     Component {
         id: smallComponent
-        RowLayout {
+        // A positioner, not a layout: a button widened to its column keeps
+        // icon and label at the left.
+        Row {
             spacing: 2
             BxIcon {
-                Layout.alignment: Qt.AlignVCenter
-                Layout.preferredWidth: 18
-                Layout.preferredHeight: 18
+                anchors.verticalCenter: parent.verticalCenter
                 size: 18
                 name: control._iconName
                 color: control._tint
             }
             Text {
+                anchors.verticalCenter: parent.verticalCenter
                 visible: control.text.length > 0
-                Layout.alignment: Qt.AlignVCenter
                 text: control.text
                 font.pixelSize: BxFonts.captionSize
                 color: control._labelColor
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
             }
-            // A button widened to its column keeps icon and label at the left.
-            Item { Layout.fillWidth: true }
         }
     }
 

@@ -9,7 +9,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlContext>
+
 #include "app/theme/bxcolors.h"
+#include "bxcorpus.h"
 #include "bxqmlharness.h"
 
 using namespace BxQmlHarness;
@@ -97,9 +103,24 @@ private slots:
     void keyHints_data();
     void keyHints();
     void autoBookmarksNeverCollide();
+    void translationNeedsASelection();
+    void aiReplyBelongsToTheAskingDocument();
+
+    void pageGroups_data();
+    void pageGroups();
+    void lockedDocumentRefusals_data();
+    void lockedDocumentRefusals();
+    void pageControlsTakeEffect_data();
+    void pageControlsTakeEffect();
+
+    void cleanupTestCase();
 
 private:
+    QObject *mainWindow();
+    bool clickOnTab(int tab, const QString &name);
+
     QTemporaryDir m_home;
+    QScopedPointer<QObject> m_window;
 };
 
 void TestBxRibbon::initTestCase()
@@ -109,6 +130,11 @@ void TestBxRibbon::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix Ribbon"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+}
+
+void TestBxRibbon::cleanupTestCase()
+{
+    m_window.reset();
 }
 
 void TestBxRibbon::init()
@@ -891,6 +917,329 @@ void TestBxRibbon::autoBookmarksNeverCollide()
     QCOMPARE(call(document, "bookmarkNames").toStringList().size(), 5);
     ribbon->setProperty("editorViewModel", QVariant::fromValue<QObject *>(nullptr));
     QVERIFY(!call(ribbon, "addAutoBookmark").toBool());
+}
+
+// ---- pages on the real main window ----
+
+// The main window over a copy of a corpus document, loaded once for the
+// page tests; null (with the test skipped or failed) without the corpus.
+QObject *TestBxRibbon::mainWindow()
+{
+    if (m_window)
+        return m_window.data();
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList files = dir.entryList({ QStringLiteral("*.hwpx") }, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return nullptr;
+    const QString path = m_home.filePath(QStringLiteral("page-tests.hwpx"));
+    QFile::remove(path);
+    if (!QFile::copy(dir.filePath(files.first()), path))
+        return nullptr;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QQmlEngine &shared = engine();
+    QQmlContext *context = shared.rootContext();
+    context->setContextProperty(QStringLiteral("initialFilePath"), path);
+    context->setContextProperty(QStringLiteral("missingFilePath"), QString());
+    context->setContextProperty(QStringLiteral("startLightTheme"), false);
+    context->setContextProperty(QStringLiteral("commandLineLanguage"), QString());
+    QQmlComponent component(&shared, QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    QObject *window = component.create();
+    if (!window) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    m_window.reset(window);
+    if (QObject *browser = find(window, QStringLiteral("documentBrowser")))
+        browser->setProperty("suppressFileDialogs", true);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    if (!QTest::qWaitForWindowExposed(quickWindow, 15000))
+        return nullptr;
+    return window;
+}
+
+// Shows tab `tab` and clicks the ribbon control `name` with the mouse.
+bool TestBxRibbon::clickOnTab(int tab, const QString &name)
+{
+    QObject *ribbon = find(m_window.data(), QStringLiteral("ribbonBar"));
+    ribbon->setProperty("collapsed", false);
+    ribbon->setProperty("currentTab", tab);
+    auto *control = qobject_cast<QQuickItem *>(find(ribbon, name));
+    if (!control || !control->isVisible())
+        return false;
+    // Apart from the last click, so that two are never one double click.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    const QPointF centre = centreOf(control);
+    if (centre.x() < 0 || centre.x() > control->window()->width())
+        return false;
+    QTest::mouseClick(control->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
+}
+
+void TestBxRibbon::pageControlsTakeEffect_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("target");   // vm, window, editorView, theme
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("change");   // flip, =value, +delta, ~text
+    // File
+    QTest::newRow("new document") << 0 << "ribbonFileNewDocButton" << "window" << "openDocCount" << "+1";
+    // Home
+    QTest::newRow("bold") << 1 << "ribbonBoldButton" << "vm" << "isBold" << "flip";
+    QTest::newRow("italic") << 1 << "ribbonItalicButton" << "vm" << "isItalic" << "flip";
+    QTest::newRow("underline") << 1 << "ribbonUnderlineButton" << "vm" << "isUnderline" << "flip";
+    QTest::newRow("strikethrough") << 1 << "ribbonStrikeButton" << "vm" << "isStrikethrough" << "flip";
+    QTest::newRow("subscript") << 1 << "ribbonSubscriptButton" << "vm" << "isSubscript" << "flip";
+    QTest::newRow("superscript") << 1 << "ribbonSuperscriptButton" << "vm" << "isSuperscript" << "flip";
+    QTest::newRow("align centre") << 1 << "ribbonAlignCenterButton" << "vm" << "currentAlignment" << "=1";
+    QTest::newRow("align right") << 1 << "ribbonAlignRightButton" << "vm" << "currentAlignment" << "=2";
+    QTest::newRow("justify") << 1 << "ribbonAlignJustifyButton" << "vm" << "currentAlignment" << "=3";
+    QTest::newRow("align left") << 1 << "ribbonAlignLeftButton" << "vm" << "currentAlignment" << "=0";
+    QTest::newRow("format painter") << 1 << "ribbonFormatPainterButton" << "vm" << "formatPainterActive" << "flip";
+    QTest::newRow("indent") << 1 << "ribbonIndentButton" << "vm" << "currentLeftIndent" << "+36";
+    QTest::newRow("find") << 1 << "ribbonHomeFindButton" << "findBar" << "barVisible" << "=true";
+    // Insert
+    QTest::newRow("check box") << 2 << "ribbonInsertCheckboxButton" << "canvas" << "text" << "~\u2610";
+    QTest::newRow("text field") << 2 << "ribbonInsertTextFieldButton" << "canvas" << "text" << "~____________";
+    QTest::newRow("page break") << 2 << "ribbonInsertInsertPageBreakButton" << "vm" << "pageCount" << "+1";
+    // Page
+    QTest::newRow("narrow margins") << 3 << "ribbonPageMarginsButton>marginNarrowItem" << "vm" << "marginLeft" << "=36";
+    QTest::newRow("orientation") << 3 << "ribbonPageOrientationButton" << "vm" << "landscapeOrientation" << "flip";
+    QTest::newRow("page setup") << 3 << "ribbonPagePageSetupButton" << "pageSetupDialog" << "visible" << "=true";
+    // View
+    QTest::newRow("zoom in") << 4 << "ribbonViewZoomInButton" << "vm" << "zoom" << "+0.1";
+    QTest::newRow("zoom out") << 4 << "ribbonViewZoomOutButton" << "vm" << "zoom" << "+-0.1";
+    QTest::newRow("zoom reset") << 4 << "ribbonViewZoomResetButton" << "vm" << "zoom" << "=1";
+    QTest::newRow("grid") << 4 << "ribbonGridToggle" << "vm" << "gridVisible" << "flip";
+    QTest::newRow("formatting marks") << 4 << "ribbonFormattingMarksButton" << "vm" << "showFormattingMarks" << "flip";
+    QTest::newRow("margin guides") << 4 << "ribbonMarginGuidesButton" << "vm" << "marginGuidesVisible" << "flip";
+    QTest::newRow("format panel") << 4 << "ribbonFormatPanelButton" << "vm" << "formatPanelVisible" << "flip";
+    QTest::newRow("outline panel") << 4 << "ribbonViewOutlineViewButton" << "editorView" << "showOutline" << "flip";
+    QTest::newRow("review panel") << 4 << "ribbonViewTrackChangesButton" << "editorView" << "showReviewPanel" << "flip";
+    QTest::newRow("comment panel") << 4 << "ribbonViewCommentsButton" << "editorView" << "showCommentPanel" << "flip";
+    QTest::newRow("pictures") << 4 << "ribbonShowImagesButton" << "window" << "showImages" << "flip";
+    QTest::newRow("status bar") << 4 << "ribbonStatusBarButton" << "window" << "statusBarVisible" << "flip";
+    QTest::newRow("document tabs") << 4 << "ribbonDocTabsButton" << "window" << "docTabsVisible" << "flip";
+    QTest::newRow("dark mode") << 4 << "ribbonViewDarkModeToggle" << "theme" << "isDark" << "flip";
+    QTest::newRow("high contrast") << 4 << "ribbonViewThemeHighContrastButton" << "theme" << "themeMode"
+                                   << "=highContrast";
+}
+
+void TestBxRibbon::pageControlsTakeEffect()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, control);
+    QFETCH(QString, target);
+    QFETCH(QString, property);
+    QFETCH(QString, change);
+    QObject *window = mainWindow();
+    if (!window)
+        BX_CORPUS_MISSING("no HWPX documents in the corpus");
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    auto *canvas = find(window, QStringLiteral("editorCanvas"));
+    auto read = [&]() -> QVariant {
+        if (target == QLatin1String("canvas")) {
+            QString text;
+            QMetaObject::invokeMethod(canvas, "currentPlainText", Q_RETURN_ARG(QString, text));
+            return text;
+        }
+        QObject *object = target == QLatin1String("vm") ? vm
+                        : target == QLatin1String("window") ? window
+                        : target == QLatin1String("theme") ? static_cast<QObject *>(brixo::Theme::BxColors::instance())
+                        : target == QLatin1String("findBar") ? find(window, QStringLiteral("findReplaceBar"))
+                        : find(window, target);
+        return object ? object->property(qPrintable(property)) : QVariant();
+    };
+    const QVariant before = read();
+    QVERIFY2(before.isValid(), qPrintable(target + QLatin1Char('.') + property));
+    // Rows whose view-model members are still stand-ins that change nothing.
+    static const QHash<QString, QString> pending {
+        { "page break", "the view model's page break is a stand-in" },
+        { "narrow margins", "the view model's margin setters are stand-ins" },
+        { "orientation", "the view model's orientation setter is a stand-in" },
+    };
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+
+    // A menu item is reached through the button that opens its menu.
+    const QStringList path = control.split(QLatin1Char('>'));
+    for (const QString &step : path)
+        QVERIFY2(clickOnTab(tab, step), qPrintable(step));
+
+    if (pending.contains(tag)) {
+        QTest::qWait(200);
+        QEXPECT_FAIL("", qPrintable(pending.value(tag)), Abort);
+    }
+    if (change == QLatin1String("flip")) {
+        QTRY_COMPARE(read().toBool(), !before.toBool());
+    } else if (change.startsWith(QLatin1Char('+'))) {
+        QTRY_VERIFY2(qAbs(read().toDouble() - (before.toDouble() + change.mid(1).toDouble())) < 1e-6,
+                     qPrintable(read().toString()));
+    } else if (change.startsWith(QLatin1Char('~'))) {
+        QTRY_VERIFY(read().toString().count(change.mid(1)) > before.toString().count(change.mid(1)));
+    } else {
+        QTRY_COMPARE(read().toString(), change.mid(1));
+    }
+    if (QObject *dialog = find(window, QStringLiteral("pageSetupDialog")))
+        QMetaObject::invokeMethod(dialog, "close");
+}
+
+void TestBxRibbon::lockedDocumentRefusals_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bold") << 1 << "ribbonBoldButton" << QString();
+    QTest::newRow("centre") << 1 << "ribbonAlignCenterButton" << QString();
+    QTest::newRow("bookmark") << 2 << "ribbonInsertInsertBookmarkButton"
+                              << QStringLiteral("문서가 잠겨 있어 책갈피를 넣을 수 없습니다");
+    QTest::newRow("toggle check") << 2 << "ribbonToggleCheckboxButton"
+                                  << QStringLiteral("문서가 잠겨 있어 체크박스를 바꿀 수 없습니다");
+    QTest::newRow("update fields") << 2 << "ribbonUpdateFieldsButton"
+                                   << QStringLiteral("문서가 잠겨 있어 필드를 갱신할 수 없습니다");
+    QTest::newRow("header") << 3 << "ribbonPageHeaderButton"
+                            << QStringLiteral("문서가 잠겨 있어 머리글을 넣을 수 없습니다");
+}
+
+void TestBxRibbon::lockedDocumentRefusals()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, control);
+    QFETCH(QString, message);
+    QObject *window = mainWindow();
+    if (!window)
+        BX_CORPUS_MISSING("no HWPX documents in the corpus");
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QObject *toast = find(window, QStringLiteral("toastNotification"));
+    toast->setProperty("lastMessage", QString());
+    const QStringList watched { "isBold", "currentAlignment", "isModified" };
+    QVariantList before;
+    for (const QString &name : watched)
+        before << vm->property(qPrintable(name));
+    vm->setProperty("readOnly", true);
+    QVERIFY(clickOnTab(tab, control));
+    QTest::qWait(100);
+    vm->setProperty("readOnly", false);
+    for (int i = 0; i < watched.size(); ++i)
+        QCOMPARE(vm->property(qPrintable(watched.at(i))), before.at(i));
+    QCOMPARE(toast->property("lastMessage").toString(), message);
+    // A refused toggle shows the document's state, not its own flip.
+    QObject *bold = find(window, QStringLiteral("ribbonBoldButton"));
+    QCOMPARE(bold->property("checked").toBool(), vm->property("isBold").toBool());
+    QObject *centre = find(window, QStringLiteral("ribbonAlignCenterButton"));
+    QCOMPARE(centre->property("checked").toBool(), vm->property("currentAlignment").toInt() == 1);
+}
+
+void TestBxRibbon::pageGroups_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("file") << 0 << QStringList { "파일", "서식", "출력" };
+    QTest::newRow("home") << 1 << QStringList { "클립보드", "글꼴", "문단", "스타일", "편집" };
+    QTest::newRow("insert") << 2 << QStringList { "표", "이미지", "링크", "기타", "문자", "양식", "참조" };
+    QTest::newRow("page") << 3 << QStringList { "페이지 설정", "페이지 배경", "머리글/바닥글", "섹션 교대", "고급" };
+    QTest::newRow("view") << 4 << QStringList { "보기 모드", "표시", "확대/축소", "맞춤 보기", "테마" };
+}
+
+void TestBxRibbon::pageGroups()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, labels);
+    QObject *window = mainWindow();
+    if (!window)
+        BX_CORPUS_MISSING("no HWPX documents in the corpus");
+    QObject *ribbon = find(window, QStringLiteral("ribbonBar"));
+    ribbon->setProperty("currentTab", tab);
+    const QStringList rows { "ribbonRow_file", "ribbonRow_home", "ribbonRow_insert", "ribbonRow_page", "ribbonRow_view" };
+    auto *row = qobject_cast<QQuickItem *>(find(ribbon, rows.at(tab)));
+    QVERIFY(row);
+    QStringList got;
+    for (QQuickItem *group : row->childItems()) {
+        QQuickItem *label = item(group, "ribbonGroupLabel");
+        QQuickItem *content = item(group, "ribbonGroupContent");
+        QVERIFY(label && content);
+        got << label->property("text").toString();
+        // Every control ends above its group's label.
+        QList<QQuickItem *> queue = content->childItems();
+        while (!queue.isEmpty()) {
+            QQuickItem *child = queue.takeFirst();
+            if (!child->isVisible())
+                continue;
+            const qreal bottom = child->mapToItem(group, QPointF(0, child->height())).y();
+            QVERIFY2(bottom <= label->y() + 0.5, qPrintable(label->property("text").toString()));
+            // And every button is wide enough for its paddings and content.
+            if (QByteArray(child->metaObject()->className()).startsWith("BxRibbonButton")) {
+                QVERIFY2(child->width() >= real(child, "leftPadding") + real(child, "implicitContentWidth")
+                                                + real(child, "rightPadding") - 0.5,
+                         qPrintable(child->objectName()));
+            }
+            if (!QByteArray(child->metaObject()->className()).startsWith("BxRibbonButton"))
+                queue << child->childItems();
+        }
+    }
+    QCOMPARE(got, labels);
+}
+
+void TestBxRibbon::translationNeedsASelection()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        BxEditorViewModel { id: vm; objectName: "vm"; Component.onCompleted: newDocument() }
+        BxRibbon { objectName: "ribbon"; width: parent.width; editorViewModel: vm }
+    )")));
+    QVERIFY(window);
+    QObject *ribbon = find(window.data(), "ribbon");
+    QSignalSpy messages(ribbon, SIGNAL(showMessage(QString)));
+    QObject *client = find(ribbon, "aiClient");
+    QVERIFY(client);
+    QSignalSpy busy(client, SIGNAL(busyChanged()));
+    call(ribbon, "_translateTo", { QStringLiteral("ja") });
+    QCOMPARE(ribbon->property("aiTranslateTarget").toString(), QStringLiteral("ja"));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("번역할 글을 먼저 선택하세요"));
+    QCOMPARE(busy.count(), 0);
+    // Without a document nothing happens at all.
+    ribbon->setProperty("editorViewModel", QVariant::fromValue<QObject *>(nullptr));
+    call(ribbon, "_translateTo", { QStringLiteral("de") });
+    QCOMPARE(ribbon->property("aiTranslateTarget").toString(), QStringLiteral("ja"));
+    QCOMPARE(messages.count(), 1);
+}
+
+void TestBxRibbon::aiReplyBelongsToTheAskingDocument()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        BxEditorViewModel { id: asking; objectName: "asking"; Component.onCompleted: newDocument() }
+        BxEditorViewModel { id: other; objectName: "other"; Component.onCompleted: newDocument() }
+        BxRibbon { objectName: "ribbon"; width: parent.width; editorViewModel: asking }
+    )")));
+    QVERIFY(window);
+    QObject *asking = find(window.data(), "asking");
+    QObject *other = find(window.data(), "other");
+    QObject *ribbon = find(window.data(), "ribbon");
+    QObject *dialogs = ribbon->property("dialogs").value<QObject *>();
+    QVERIFY(dialogs);
+    dialogs->setProperty("aiRequester", QVariant::fromValue(asking));
+    // The user moves to another tab before the answer comes.
+    ribbon->setProperty("editorViewModel", QVariant::fromValue(other));
+    QSignalSpy messages(ribbon, SIGNAL(showMessage(QString)));
+    const QString reply = QString(181, QLatin1Char('x')) + QStringLiteral(" 끝");
+    QObject *client = find(ribbon, "aiClient");
+    QVERIFY(QMetaObject::invokeMethod(client, "responseReceived", Q_ARG(QString, reply)));
+    QObject *dialog = find(ribbon, "aiReplyDialog");
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    // Shown whole, not cut to a toast.
+    QCOMPARE(find(dialog, "aiReplyText")->property("text").toString(), reply);
+    QCOMPARE(messages.count(), 0);
+    QObject *insert = find(dialog, "aiReplyInsertButton");
+    QVERIFY(insert);
+    QMetaObject::invokeMethod(insert, "clicked");
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    auto textOf = [](QObject *vm) {
+        QString text;
+        QMetaObject::invokeMethod(vm, "documentPlainText", Q_RETURN_ARG(QString, text));
+        return text;
+    };
+    QVERIFY(textOf(asking).contains(reply));
+    QVERIFY(!textOf(other).contains(QStringLiteral("끝")));
 }
 
 QTEST_MAIN(TestBxRibbon)
