@@ -108,6 +108,8 @@ private slots:
 
     void pageGroups_data();
     void pageGroups();
+    void pageControlCounts_data();
+    void pageControlCounts();
     void lockedDocumentRefusals_data();
     void lockedDocumentRefusals();
     void pageControlsTakeEffect_data();
@@ -1082,6 +1084,56 @@ void TestBxRibbon::pageControlsTakeEffect()
     }
     if (QObject *dialog = find(window, QStringLiteral("pageSetupDialog")))
         QMetaObject::invokeMethod(dialog, "close");
+}
+
+void TestBxRibbon::pageControlCounts_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("large");
+    QTest::addColumn<int>("small");
+    QTest::addColumn<int>("other");
+    QTest::addColumn<int>("toggles");
+    // From the tab tables: "large", "small" and any other display mode.
+    QTest::newRow("file") << 0 << 3 << 7 << 0 << 0;
+    QTest::newRow("home") << 1 << 1 << 12 << 2 << 11;
+    QTest::newRow("insert") << 2 << 2 << 19 << 0 << 0;
+    QTest::newRow("page") << 3 << 1 << 14 << 0 << 0;
+    QTest::newRow("view") << 4 << 0 << 15 << 0 << 6;
+}
+
+void TestBxRibbon::pageControlCounts()
+{
+    QFETCH(int, tab);
+    QFETCH(int, large);
+    QFETCH(int, small);
+    QFETCH(int, other);
+    QFETCH(int, toggles);
+    QScopedPointer<QObject> window(create(engine(), windowWith("BxRibbon { objectName: \"ribbon\"; width: parent.width }")));
+    QVERIFY(window);
+    QObject *ribbon = find(window.data(), "ribbon");
+    const QStringList rows { "ribbonRow_file", "ribbonRow_home", "ribbonRow_insert", "ribbonRow_page", "ribbonRow_view" };
+    auto *row = qobject_cast<QQuickItem *>(find(ribbon, rows.at(tab)));
+    QVERIFY(row);
+    int counted[4] = { 0, 0, 0, 0 };
+    QList<QQuickItem *> queue { row };
+    while (!queue.isEmpty()) {
+        QQuickItem *child = queue.takeFirst();
+        const QByteArray type = child->metaObject()->className();
+        if (type.startsWith("BxRibbonButton")) {
+            const QString mode = child->property("displayMode").toString();
+            ++counted[mode == QLatin1String("large") ? 0 : mode == QLatin1String("small") ? 1 : 2];
+            continue;
+        }
+        if (type.startsWith("BxRibbonToggleButton")) {
+            ++counted[3];
+            continue;
+        }
+        queue << child->childItems();
+    }
+    QCOMPARE(counted[0], large);
+    QCOMPARE(counted[1], small);
+    QCOMPARE(counted[2], other);
+    QCOMPARE(counted[3], toggles);
 }
 
 void TestBxRibbon::lockedDocumentRefusals_data()
