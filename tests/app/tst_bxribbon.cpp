@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlContext>
 
@@ -104,6 +105,9 @@ private slots:
     void keyHints();
     void autoBookmarksNeverCollide();
     void translationNeedsASelection();
+    void fileDialogAnswers_data();
+    void fileDialogAnswers();
+    void hanjaPicker();
     void aiReplyBelongsToTheAskingDocument();
 
     void pageGroups_data();
@@ -1254,6 +1258,108 @@ void TestBxRibbon::translationNeedsASelection()
     call(ribbon, "_translateTo", { QStringLiteral("de") });
     QCOMPARE(ribbon->property("aiTranslateTarget").toString(), QStringLiteral("ja"));
     QCOMPARE(messages.count(), 1);
+}
+
+// The file dialogs' answers, against a document that answers as the view
+// model does and records the URL it was handed.
+void TestBxRibbon::fileDialogAnswers_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("merge locked") << "mergeFileDialog" << R"({"ok": false, "reason": "locked", "applied": 0})"
+                                  << QStringLiteral("문서가 잠겨 있어 병합할 수 없습니다");
+    QTest::newRow("merge unreadable") << "mergeFileDialog" << R"({"ok": false, "reason": "unreadable", "applied": 0})"
+                                      << QString();
+    QTest::newRow("merge three") << "mergeFileDialog" << R"({"ok": true, "reason": "", "applied": 3})"
+                                 << QStringLiteral("변경 3건을 추적 변경으로 가져왔습니다");
+    QTest::newRow("merge nothing") << "mergeFileDialog" << R"({"ok": true, "reason": "", "applied": 0})"
+                                   << QStringLiteral("가져올 변경이 없습니다");
+    QTest::newRow("compare same") << "compareFileDialog" << R"({"ok": true, "diffs": []})"
+                                  << QStringLiteral("문서 비교: 차이 없음");
+    QTest::newRow("compare two") << "compareFileDialog" << R"({"ok": true, "diffs": [{}, {}]})"
+                                 << QStringLiteral("문서 비교: 차이 2건");
+    QTest::newRow("compare unreadable") << "compareFileDialog" << R"({"ok": false, "diffs": []})" << QString();
+    QTest::newRow("form data written") << "formDataDialog" << "true" << QStringLiteral("양식 데이터를 내보냈습니다");
+    QTest::newRow("form data failed") << "formDataDialog" << "false"
+                                      << QStringLiteral("양식 데이터를 내보내지 못했습니다");
+    QTest::newRow("picture bullet refused") << "bulletPictureDialog" << "false"
+                                            << QStringLiteral("그림 글머리표를 적용하지 못했습니다");
+    QTest::newRow("picture bullet applied") << "bulletPictureDialog" << "true" << QString();
+}
+
+void TestBxRibbon::fileDialogAnswers()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        QtObject {
+            id: fakeDocument
+            objectName: "document"
+            property var answer
+            property string handed: ""
+            function take(url) { handed = url.toString(); return answer }
+            function mergeWithDocumentUrl(url) { return take(url) }
+            function compareWithDocumentUrl(url) { return take(url) }
+            function exportFormData(url) { return take(url) }
+            function applyPictureBullet(url) { return take(url) }
+        }
+        BxRibbon { objectName: "ribbon"; width: parent.width; editorViewModel: fakeDocument }
+    )")));
+    QVERIFY(window);
+    QObject *document = find(window.data(), "document");
+    QObject *ribbon = find(window.data(), "ribbon");
+    document->setProperty("answer", QJsonDocument::fromJson(answer.toUtf8()).toVariant().isValid()
+                                        ? QJsonDocument::fromJson(answer.toUtf8()).toVariant()
+                                        : QVariant(answer == QLatin1String("true")));
+    QObject *fileDialog = find(ribbon, dialog);
+    QVERIFY(fileDialog);
+    // A name with "#" reaches the document as the URL, escapes and all.
+    const QString path = m_home.filePath(QStringLiteral("보고서#2.hwpx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QUrl url = QUrl::fromLocalFile(path);
+    fileDialog->setProperty("selectedFile", url);
+    QSignalSpy messages(ribbon, SIGNAL(showMessage(QString)));
+    QVERIFY(QMetaObject::invokeMethod(fileDialog, "accepted"));
+    QCOMPARE(document->property("handed").toString(), url.toString());
+    QCOMPARE(messages.count(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(messages.first().first().toString(), message);
+}
+
+void TestBxRibbon::hanjaPicker()
+{
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        QtObject {
+            id: fakeDocument
+            objectName: "document"
+            property var candidates: []
+            property string replaced: ""
+            function hanjaCandidatesAtCursor() { return candidates }
+            function replaceWithHanja(hanja) { replaced = hanja }
+        }
+        BxRibbon { objectName: "ribbon"; width: parent.width; editorViewModel: fakeDocument }
+    )")));
+    QVERIFY(window);
+    QObject *document = find(window.data(), "document");
+    QObject *ribbon = find(window.data(), "ribbon");
+    QObject *picker = find(ribbon, "hanjaDialog");
+    QSignalSpy messages(ribbon, SIGNAL(showMessage(QString)));
+    call(ribbon, "openHanjaDialog");
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("한자 후보가 없습니다"));
+    QVERIFY(!picker->property("visible").toBool());
+
+    // Opens on the first candidate, so OK at once takes it.
+    document->setProperty("candidates", QStringList { QStringLiteral("韓"), QStringLiteral("漢") });
+    call(ribbon, "openHanjaDialog");
+    QTRY_VERIFY(picker->property("opened").toBool());
+    QCOMPARE(find(picker, "hanjaList")->property("currentIndex").toInt(), 0);
+    QMetaObject::invokeMethod(picker, "accept");
+    QCOMPARE(document->property("replaced").toString(), QStringLiteral("韓"));
 }
 
 void TestBxRibbon::aiReplyBelongsToTheAskingDocument()
