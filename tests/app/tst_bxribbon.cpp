@@ -112,6 +112,7 @@ private slots:
 
     void pageGroups_data();
     void pageGroups();
+    void homeBoxesFollowTheDocument();
     void pageControlCounts_data();
     void pageControlCounts();
     void lockedDocumentRefusals_data();
@@ -1088,6 +1089,44 @@ void TestBxRibbon::pageControlsTakeEffect()
     }
     if (QObject *dialog = find(window, QStringLiteral("pageSetupDialog")))
         QMetaObject::invokeMethod(dialog, "close");
+}
+
+void TestBxRibbon::homeBoxesFollowTheDocument()
+{
+    QObject *window = mainWindow();
+    if (!window)
+        BX_CORPUS_MISSING("no HWPX documents in the corpus");
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QObject *ribbon = find(window, QStringLiteral("ribbonBar"));
+    ribbon->setProperty("currentTab", 1);
+    QObject *fontBox = find(ribbon, QStringLiteral("fontCombo"));
+    QObject *sizeBox = find(ribbon, QStringLiteral("sizeCombo"));
+    QObject *sizeField = find(sizeBox, QStringLiteral("sizeField"));
+    QCOMPARE(fontBox->property("currentFamily").toString(), vm->property("currentFontFamily").toString());
+
+    // A pick goes to the document, and the boxes show what the document took.
+    QMetaObject::invokeMethod(fontBox, "fontSelected", Q_ARG(QString, QStringLiteral("나눔고딕")));
+    QCOMPARE(vm->property("currentFontFamily").toString(), QStringLiteral("나눔고딕"));
+    QCOMPARE(fontBox->property("currentFamily").toString(), QStringLiteral("나눔고딕"));
+    QMetaObject::invokeMethod(sizeBox, "sizeSelected", Q_ARG(double, 14.0));
+    QCOMPARE(vm->property("currentFontSize").toReal(), 14.0);
+    QCOMPARE(sizeField->property("text").toString(), QStringLiteral("14"));
+
+    // A refused size leaves the box on the document's size.
+    vm->setProperty("readOnly", true);
+    QMetaObject::invokeMethod(sizeBox, "sizeSelected", Q_ARG(double, 20.0));
+    vm->setProperty("readOnly", false);
+    QCOMPARE(vm->property("currentFontSize").toReal(), 14.0);
+    QCOMPARE(sizeField->property("text").toString(), QStringLiteral("14"));
+
+    // The colour buttons report to the document and to the selection toolbar.
+    QObject *fontColor = find(ribbon, QStringLiteral("fontColorBtn"));
+    QCOMPARE(ribbon->property("fontColor").value<QColor>(), QColor("#FF0000"));
+    QCOMPARE(ribbon->property("highlightColor").value<QColor>(), QColor("#FFFF00"));
+    fontColor->setProperty("currentColor", QColor("#0070C0"));
+    QMetaObject::invokeMethod(fontColor, "colorSelected", Q_ARG(QColor, QColor("#0070C0")));
+    QCOMPARE(vm->property("currentFontColor").value<QColor>(), QColor("#0070C0"));
+    QCOMPARE(ribbon->property("fontColor").value<QColor>(), QColor("#0070C0"));
 }
 
 void TestBxRibbon::pageControlCounts_data()
