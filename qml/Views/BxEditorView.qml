@@ -38,6 +38,20 @@ Item {
     signal backRequested()
 
     function openGoToDialog() {
+        goToDialog.open()
+    }
+
+    BxGoToDialog {
+        id: goToDialog
+        objectName: "goToDialog"
+        editorViewModel: view.editorViewModel
+    }
+
+    // The go-to key of the active preset; none while the preset gives it none.
+    Shortcut {
+        sequence: view.goToSequence
+        enabled: view.goToSequence.length > 0
+        onActivated: view.openGoToDialog()
     }
 
     function _fitZoom(width, height) {

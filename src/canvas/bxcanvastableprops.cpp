@@ -180,7 +180,26 @@ QVariantMap BxExtendedCanvas::canvasCellBorderProperties() const
     const QBrush background = f.background();
     const bool hasBackground = f.hasProperty(QTextFormat::BackgroundBrush)
         && background.style() != Qt::NoBrush && background.color().alpha() > 0;
-    return {{QStringLiteral("borderStyle"), borderStyleName(f.topBorderStyle())},
+    // Each side's own line too, so that the dialog can show and keep a side
+    // that differs from the top one.
+    QVariantMap sides;
+    auto addSide = [&](const QString &name, QTextFrameFormat::BorderStyle style, double width,
+                       QTextFormat::Property brushProperty) {
+        const QColor sideColor = f.brushProperty(brushProperty).color();
+        const bool on = applies(style, width);
+        sides.insert(name + QLatin1String("Style"), on ? borderStyleName(style) : QStringLiteral("none"));
+        sides.insert(name + QLatin1String("Width"), on ? width : 0.0);
+        sides.insert(name + QLatin1String("Color"),
+                     f.hasProperty(brushProperty) && sideColor.isValid() ? sideColor.name(QColor::HexRgb)
+                                                                        : QStringLiteral("#000000"));
+    };
+    addSide(QStringLiteral("top"), f.topBorderStyle(), f.topBorder(), QTextFormat::TableCellTopBorderBrush);
+    addSide(QStringLiteral("bottom"), f.bottomBorderStyle(), f.bottomBorder(),
+            QTextFormat::TableCellBottomBorderBrush);
+    addSide(QStringLiteral("left"), f.leftBorderStyle(), f.leftBorder(), QTextFormat::TableCellLeftBorderBrush);
+    addSide(QStringLiteral("right"), f.rightBorderStyle(), f.rightBorder(),
+            QTextFormat::TableCellRightBorderBrush);
+    QVariantMap map{{QStringLiteral("borderStyle"), borderStyleName(f.topBorderStyle())},
             {QStringLiteral("borderWidth"), f.topBorder() > 0 ? f.topBorder() : 0.5},
             {QStringLiteral("borderColor"),
              f.hasProperty(QTextFormat::TableCellTopBorderBrush) && color.isValid()
@@ -192,6 +211,8 @@ QVariantMap BxExtendedCanvas::canvasCellBorderProperties() const
             {QStringLiteral("applyRight"), applies(f.rightBorderStyle(), f.rightBorder())},
             {QStringLiteral("cellBgColor"),
              hasBackground ? background.color().name(QColor::HexRgb) : QStringLiteral("transparent")}};
+    map.insert(sides);
+    return map;
 }
 
 bool BxExtendedCanvas::canvasSetCellBorder(const QVariantMap &props)
@@ -229,6 +250,12 @@ bool BxExtendedCanvas::canvasSetCellBorder(const QVariantMap &props)
     auto flag = [&](const char *key) { return props.value(QLatin1String(key), true).toBool(); };
     const bool top = flag("applyTop"), bottom = flag("applyBottom"), left = flag("applyLeft"),
                right = flag("applyRight");
+    // With "sides", only the named sides are written; the others keep theirs.
+    const bool someSides = props.contains(QStringLiteral("sides"));
+    const QStringList writtenSides = props.value(QStringLiteral("sides")).toStringList();
+    auto written = [&](const char *name) {
+        return !someSides || writtenSides.contains(QLatin1String(name));
+    };
     const bool hasBackground = props.contains(QStringLiteral("cellBgColor"));
     const QString backgroundText = props.value(QStringLiteral("cellBgColor")).toString();
     const QColor background(backgroundText);
@@ -239,19 +266,21 @@ bool BxExtendedCanvas::canvasSetCellBorder(const QVariantMap &props)
             if (!cell.isValid())
                 continue;
             QTextTableCellFormat f = cell.format().toTableCellFormat();
-            auto side = [&](bool on, auto setStyle, auto setWidth, auto setBrush) {
+            auto side = [&](const char *sideName, bool on, auto setStyle, auto setWidth, auto setBrush) {
+                if (!written(sideName))
+                    return;
                 (f.*setStyle)(on ? style : QTextFrameFormat::BorderStyle_None);
                 (f.*setWidth)(on ? width : 0.0);
                 if (on)
                     (f.*setBrush)(brush);
             };
-            side(top, &QTextTableCellFormat::setTopBorderStyle, &QTextTableCellFormat::setTopBorder,
+            side("top", top, &QTextTableCellFormat::setTopBorderStyle, &QTextTableCellFormat::setTopBorder,
                  &QTextTableCellFormat::setTopBorderBrush);
-            side(bottom, &QTextTableCellFormat::setBottomBorderStyle,
+            side("bottom", bottom, &QTextTableCellFormat::setBottomBorderStyle,
                  &QTextTableCellFormat::setBottomBorder, &QTextTableCellFormat::setBottomBorderBrush);
-            side(left, &QTextTableCellFormat::setLeftBorderStyle, &QTextTableCellFormat::setLeftBorder,
+            side("left", left, &QTextTableCellFormat::setLeftBorderStyle, &QTextTableCellFormat::setLeftBorder,
                  &QTextTableCellFormat::setLeftBorderBrush);
-            side(right, &QTextTableCellFormat::setRightBorderStyle,
+            side("right", right, &QTextTableCellFormat::setRightBorderStyle,
                  &QTextTableCellFormat::setRightBorder, &QTextTableCellFormat::setRightBorderBrush);
             if (hasBackground) {
                 if (backgroundText == QLatin1String("transparent"))

@@ -155,7 +155,7 @@ QVariantMap BxEditorViewModel::cellBorderProperties()
     const BxTableCell *cell = caretTableCell(TableEdit::tableAtCaret(document(), caret), caret);
     if (!cell)
         return {};
-    return {
+    QVariantMap map{
         {QStringLiteral("borderStyle"), cellBorderStyleName(cell->borderTop.style)},
         {QStringLiteral("borderWidth"), cell->borderTop.width},
         {QStringLiteral("borderColor"), borderColorText(cell->borderTop.color, QStringLiteral("#000000"))},
@@ -165,6 +165,17 @@ QVariantMap BxEditorViewModel::cellBorderProperties()
         {QStringLiteral("applyRight"), cell->borderRight.style != 0},
         {QStringLiteral("cellBgColor"), borderColorText(cell->bgColor, QStringLiteral("transparent"))},
     };
+    // Each side's own line, as the canvas reports it.
+    auto addSide = [&map](const QString &name, const BxBorderLine &line) {
+        map.insert(name + QLatin1String("Style"), cellBorderStyleName(line.style));
+        map.insert(name + QLatin1String("Width"), line.style != 0 ? line.width : 0.0);
+        map.insert(name + QLatin1String("Color"), borderColorText(line.color, QStringLiteral("#000000")));
+    };
+    addSide(QStringLiteral("top"), cell->borderTop);
+    addSide(QStringLiteral("bottom"), cell->borderBottom);
+    addSide(QStringLiteral("left"), cell->borderLeft);
+    addSide(QStringLiteral("right"), cell->borderRight);
+    return map;
 }
 
 void BxEditorViewModel::setCellBorderProperties(const QVariantMap &props)
@@ -194,7 +205,12 @@ void BxEditorViewModel::setCellBorderProperties(const QVariantMap &props)
     line.color = props.contains(QStringLiteral("borderColor"))
                      ? QColor(props.value(QStringLiteral("borderColor")).toString())
                      : QColor(Qt::black);
-    auto apply = [&](const char *key, BxBorderLine &side) {
+    // With "sides", only the named sides are written; the others keep theirs.
+    const bool someSides = props.contains(QStringLiteral("sides"));
+    const QStringList writtenSides = props.value(QStringLiteral("sides")).toStringList();
+    auto apply = [&](const char *key, const char *name, BxBorderLine &side) {
+        if (someSides && !writtenSides.contains(QLatin1String(name)))
+            return;
         if (props.value(QLatin1String(key), true).toBool()) {
             side = line;
         } else {
@@ -203,10 +219,10 @@ void BxEditorViewModel::setCellBorderProperties(const QVariantMap &props)
             side.color = QColor();
         }
     };
-    apply("applyTop", cell->borderTop);
-    apply("applyBottom", cell->borderBottom);
-    apply("applyLeft", cell->borderLeft);
-    apply("applyRight", cell->borderRight);
+    apply("applyTop", "top", cell->borderTop);
+    apply("applyBottom", "bottom", cell->borderBottom);
+    apply("applyLeft", "left", cell->borderLeft);
+    apply("applyRight", "right", cell->borderRight);
     if (props.contains(QStringLiteral("cellBgColor"))) {
         const QString bg = props.value(QStringLiteral("cellBgColor")).toString();
         cell->bgColor = bg.isEmpty() || bg == QLatin1String("transparent") ? QColor() : QColor(bg);

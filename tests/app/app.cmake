@@ -33,3 +33,11 @@ bx_add_test(tst_bxmainwindow
 bx_add_test(tst_bxribbon
     SOURCES ${BX_TEST_DIR}/tst_bxribbon.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+
+# The application dialogs, each on a real view model with the real canvas.
+foreach(_bx_dialog_test tst_bxformatdialogs tst_bxappdialogs)
+  bx_add_test(${_bx_dialog_test}
+      SOURCES ${BX_TEST_DIR}/${_bx_dialog_test}.cpp ${BX_TEST_DIR}/bxqmlharness.h ${BX_TEST_DIR}/bxdialoghost.h
+      LIBS bx_pennix bx_app bx_ui bx_canvas bx_theme bx_common bx_common_module Qt6::Quick)
+  set_target_properties(${_bx_dialog_test} PROPERTIES AUTOMOC ON)
+endforeach()
