@@ -11,8 +11,8 @@ if [ -n "$DOC_PATH" ]; then
   shot dialog-go-to.png "key ctrl+g" "$DOC_PATH"
 fi
 shot dialog-settings-general.png "key ctrl+comma"
-shot dialog-settings-editor.png "key ctrl+comma sleep 0.5 mousemove 604 282 click 1"
-shot dialog-settings-ai.png "key ctrl+comma sleep 0.5 mousemove 700 282 click 1"
-shot dialog-settings-shortcuts.png "key ctrl+comma sleep 0.5 mousemove 800 282 click 1"
+shot dialog-settings-editor.png "key ctrl+comma sleep 0.5 mousemove 580 135 click 1"
+shot dialog-settings-ai.png "key ctrl+comma sleep 0.5 mousemove 700 135 click 1"
+shot dialog-settings-shortcuts.png "key ctrl+comma sleep 0.5 mousemove 819 135 click 1"
 shot dialog-about.png "key F1"
 shot dialog-about-light.png "key F1" --light

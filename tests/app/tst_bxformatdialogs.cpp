@@ -4,7 +4,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "bxcorpus.h"
 #include "bxdialoghost.h"
+
+#include <QTextTable>
 
 using namespace bxtest;
 using BxDialogHost::Host;
@@ -76,11 +79,15 @@ private slots:
     void cellBorderShowsTheCellsOwnSides();
     void cellBorderUntouchedOkChangesNothing();
     void cellBorderChangesOnlyTheEditedSide();
+    void cellBorderWithoutCanvasKeepsUntouchedSides();
 
     void tablePropertiesTellsZeroFromMissing();
     void tablePropertiesSendsOnlyEdits();
 
     void sectionAlternationWritesOnlyEditedTexts();
+
+    void corpusUntouchedOkChangesNothing_data();
+    void corpusUntouchedOkChangesNothing();
 
 private:
     QTemporaryDir m_home;
@@ -469,6 +476,32 @@ void TestBxFormatDialogs::cellBorderChangesOnlyTheEditedSide()
     QCOMPARE(host.fx.json(), before);
 }
 
+void TestBxFormatDialogs::cellBorderWithoutCanvasKeepsUntouchedSides()
+{
+    Host host("BxCellBorderDialog");
+    auto t = table({{"a", "b"}});
+    BxTableCell *cell = t->cellAt(0, 1);
+    cell->borderBottom = line(BorderDashed, 2.0, "#0000ff");
+    cell->borderRight = line(BorderSolid, 1.0, "#00ff00");
+    host.fx.setBody(std::move(t));
+    host.fx.caret(0, 1, 0); // row 0, column 1 on the model path
+    QVERIFY(host.open());
+    // The first bordered side is shown, and only the bordered sides are ticked.
+    QCOMPARE(host.child("cellBorderStyleCombo")->property("currentIndex").toInt(), 2);
+    QVERIFY(!host.child("cellBorderTopCheck")->property("checked").toBool());
+    QVERIFY(host.child("cellBorderBottomCheck")->property("checked").toBool());
+    QVERIFY(host.child("cellBorderRightCheck")->property("checked").toBool());
+    host.child("cellBorderRightCheck")->setProperty("checked", false);
+    QVERIFY(click(host.dialog, QStringLiteral("확인")));
+    QVERIFY(host.closed());
+    const BxTableCell *after = host.fx.tableAt(0)->cellAt(0, 1);
+    QCOMPARE(after->borderRight.style, int(BorderNone));
+    QCOMPARE(after->borderBottom.style, int(BorderDashed));
+    QCOMPARE(after->borderBottom.width, 2.0);
+    QCOMPARE(after->borderTop.style, int(BorderNone));
+    QVERIFY(host.fx.vm.isModified());
+}
+
 void TestBxFormatDialogs::tablePropertiesTellsZeroFromMissing()
 {
     Host host("BxTablePropertiesDialog");
@@ -538,6 +571,59 @@ void TestBxFormatDialogs::sectionAlternationWritesOnlyEditedTexts()
     QCOMPARE(section.evenPageFooter.size(), size_t(3));
     QVERIFY(section.pageSetup.firstPageHeaderDifferent);
     QVERIFY(section.pageSetup.evenPageFooterDifferent);
+}
+
+void TestBxFormatDialogs::corpusUntouchedOkChangesNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("dialog");
+    QStringList files;
+    for (const char *folder : {"hwpx", "docx", "odt"}) {
+        const QDir dir(QStringLiteral(BX_CORPUS_DIR "/") + QLatin1String(folder));
+        const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+        // A few documents of each kind, spread over the folder.
+        for (int i = 0; i < names.size() && i < 9; i += 3)
+            files << dir.filePath(names.at(i));
+    }
+    if (files.isEmpty())
+        BX_CORPUS_MISSING("no corpus documents");
+    for (const QString &file : files) {
+        for (const char *dialog : {"BxCharFormatDialog", "BxParaFormatDialog", "BxPageSetupDialog",
+                                   "BxCellBorderDialog", "BxSectionAlternationDialog"}) {
+            QTest::newRow(qPrintable(QFileInfo(file).fileName() + QLatin1Char(' ') + QLatin1String(dialog)))
+                << file << QByteArray(dialog);
+        }
+    }
+}
+
+// A real document: the dialog opens on the caret's values (in a table cell
+// where the document has a table) and an untouched OK changes nothing.
+void TestBxFormatDialogs::corpusUntouchedOkChangesNothing()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, dialog);
+    Host host(dialog);
+    host.fx.vm.openDocument(QUrl::fromLocalFile(path));
+    host.fx.doc()->setModified(false);
+    host.fx.attach();
+    QTextDocument *text = host.fx.text();
+    int caret = text->characterCount() / 2;
+    for (QTextBlock b = text->begin(); b.isValid(); b = b.next()) {
+        if (QTextCursor(b).currentTable() && b.length() > 1) {
+            caret = b.position();
+            break;
+        }
+    }
+    host.fx.canvasCaret().setPosition(qMax(0, caret));
+    const QByteArray before = host.fx.json();
+    const bool modified = host.fx.vm.isModified();
+    const int steps = host.undoSteps();
+    QVERIFY(host.open());
+    QVERIFY(click(host.dialog, QStringLiteral("확인")));
+    QVERIFY(host.closed());
+    QCOMPARE(host.undoSteps(), steps);
+    QCOMPARE(host.fx.vm.isModified(), modified);
+    QVERIFY(host.fx.json() == before);
 }
 
 QTEST_MAIN(TestBxFormatDialogs)
