@@ -58,7 +58,10 @@ BxDialog {
         id: generalSettings
         category: "General"
         property int themeIndex: 0
-        property int languageIndex: 0
+        // General/languageIndex is read and written through value() and
+        // setValue(): a declared property would store its default at start,
+        // and a stored 0 would stop the program from following the system
+        // language until the user chose one.
         property bool autoSave: true
         property string shortcutPreset: "brixo"
     }
@@ -66,7 +69,7 @@ BxDialog {
     Component.onCompleted: {
         keyField.text = aiSettings.geminiApiKey
         themeCombo.currentIndex = Math.max(0, Math.min(2, generalSettings.themeIndex))
-        languageCombo.currentIndex = generalSettings.languageIndex === 1 ? 1 : 0
+        languageCombo.currentIndex = Number(generalSettings.value("languageIndex", 0)) === 1 ? 1 : 0
         autoSaveSwitch.checked = editorViewModel ? editorViewModel.autoSaveEnabled : generalSettings.autoSave
         _checkPreset(generalSettings.shortcutPreset)
         _storedFontSize = editorPrefs.defaultFontSize
@@ -126,7 +129,7 @@ BxDialog {
     function _saveSettings() {
         aiSettings.geminiApiKey = keyField.text
         generalSettings.themeIndex = themeCombo.currentIndex
-        generalSettings.languageIndex = languageCombo.currentIndex
+        generalSettings.setValue("languageIndex", languageCombo.currentIndex)
         generalSettings.autoSave = autoSaveSwitch.checked
         if (editorViewModel)
             editorViewModel.autoSaveEnabled = autoSaveSwitch.checked

@@ -47,13 +47,6 @@ Item {
         editorViewModel: view.editorViewModel
     }
 
-    // The go-to key of the active preset; none while the preset gives it none.
-    Shortcut {
-        sequence: view.goToSequence
-        enabled: view.goToSequence.length > 0
-        onActivated: view.openGoToDialog()
-    }
-
     function _fitZoom(width, height) {
         var pageW = canvas.pageWidthPt > 0 ? canvas.pageWidthPt : 595
         var pageH = canvas.pageHeightPt > 0 ? canvas.pageHeightPt : 842

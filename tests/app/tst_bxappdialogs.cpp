@@ -27,6 +27,7 @@ private slots:
     void settingsPreviewFollowsThePresetButtons();
     void settingsReloadsEveryFieldWhenOpened();
     void settingsKeepsAThemeItDidNotTouch();
+    void settingsStoresNoLanguageUntilSaved();
 
     void aboutShowsVersionsAndMissingLicences();
 
@@ -196,6 +197,29 @@ void TestBxAppDialogs::settingsKeepsAThemeItDidNotTouch()
     QVERIFY(click(host.dialog, QStringLiteral("확인")));
     QCOMPARE(colors->themeMode(), QStringLiteral("dark"));
     QTRY_COMPARE(QSettings().value(QStringLiteral("General/themeIndex")).toInt(), 0);
+}
+
+void TestBxAppDialogs::settingsStoresNoLanguageUntilSaved()
+{
+    // A language never chosen stays unstored, so start-up keeps following
+    // the system language.
+    {
+        Host host("BxSettingsDialog");
+        QVERIFY(host.open());
+        QVERIFY(click(host.dialog, QStringLiteral("취소")));
+        QVERIFY(host.closed());
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!QSettings().contains(QStringLiteral("General/languageIndex")));
+    {
+        Host host("BxSettingsDialog");
+        QVERIFY(host.open());
+        host.child("languageCombo")->setProperty("currentIndex", 1);
+        QVERIFY(click(host.dialog, QStringLiteral("확인")));
+        QCOMPARE(host.fx.vm.language(), QStringLiteral("en"));
+        host.fx.vm.setLanguage(QStringLiteral("ko"));
+    }
+    QTRY_COMPARE(QSettings().value(QStringLiteral("General/languageIndex")).toInt(), 1);
 }
 
 void TestBxAppDialogs::aboutShowsVersionsAndMissingLicences()
