@@ -1,6 +1,6 @@
 # The application dialogs that the main window and the editor view open by
-# key (go to: a click on the status bar's page indicator): character and
-# paragraph format, page setup, print preview, go to,
+# key: character and
+# paragraph format, page setup, print preview,
 # settings (each tab) and about, on the given document.
 if [ -n "$DOC_PATH" ]; then
   shot dialog-char-format.png "key ctrl+d" "$DOC_PATH"
@@ -9,7 +9,6 @@ if [ -n "$DOC_PATH" ]; then
   shot dialog-page-setup.png "key ctrl+shift+p" "$DOC_PATH"
   shot dialog-page-setup-light.png "key ctrl+shift+p" --light "$DOC_PATH"
   shot dialog-print-preview.png "key ctrl+shift+b sleep 2" "$DOC_PATH"
-  shot dialog-go-to.png "mousemove 28 784 click 1" "$DOC_PATH"
 fi
 shot dialog-settings-general.png "key ctrl+comma"
 shot dialog-settings-editor.png "key ctrl+comma sleep 0.5 mousemove 580 135 click 1"
