@@ -33,3 +33,12 @@ bx_add_test(tst_bxmainwindow
 bx_add_test(tst_bxribbon
     SOURCES ${BX_TEST_DIR}/tst_bxribbon.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+
+# The insert and page dialogs, with the real view model and canvas.
+bx_add_test(tst_bxinsertdialogs
+    SOURCES ${BX_TEST_DIR}/tst_bxinsertdialogs.cpp ${BX_TEST_DIR}/bxdialogfixture.h ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+# The review and tool dialogs, with the real view model and canvas.
+bx_add_test(tst_bxreviewdialogs
+    SOURCES ${BX_TEST_DIR}/tst_bxreviewdialogs.cpp ${BX_TEST_DIR}/bxdialogfixture.h ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
