@@ -31,7 +31,12 @@ BxDialog {
     onAboutToShow: {
         if (!editorViewModel)
             return
-        var b = editorViewModel.pageBorder()
+        // Keys the answer lacks read as no border.
+        var b = editorViewModel.pageBorder() || {}
+        if (b.style === undefined) b.style = "none"
+        if (b.width === undefined) b.width = 0.5
+        if (b.color === undefined) b.color = "#000000"
+        if (b.gap === undefined) b.gap = 4
         var style = _styles.indexOf(String(b.style))
         var width = 0
         for (var i = 0; i < _widths.length; ++i) {
@@ -43,7 +48,7 @@ BxDialog {
         widthCombo.currentIndex = width
         _color = b.color ? b.color : "#000000"
         fromCombo.currentIndex = b.fromPaper ? 1 : 0
-        gapBox.value = Math.round(Number(b.gap) || 0)
+        gapBox.value = Math.round(Number(b.gap))
         _settingFrom = false
         _opened = {
             style: styleCombo.currentIndex, widthIndex: width, width: Number(b.width),

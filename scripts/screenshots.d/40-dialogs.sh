@@ -4,7 +4,7 @@
 for dialog_test in tst_bxinsertdialogs tst_bxreviewdialogs; do
   bin="${BX_BUILD_DIR:-build}/tests/$dialog_test"
   if [ -x "$bin" ]; then
-    BX_DIALOG_SHOTS="$OUT" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
+    BX_DIALOG_SHOTS="$OUT" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Material \
       "$bin" screenshots >/dev/null || echo "$dialog_test: some pictures were not taken" >&2
     echo "wrote the $dialog_test pictures to $OUT"
   else

@@ -747,7 +747,10 @@ void TestBxReviewDialogs::screenshots()
     Fixture f;
     QVERIFY(f.load(declaration));
     f.type(QStringLiteral("브릭소 펜닉스 문서\n대화 상자 화면"));
-    f.call(opener.constData());
+    if (opener == "open")
+        QVERIFY(f.open());
+    else
+        f.call(opener.constData());
     QTRY_VERIFY(f.prop("opened").toBool());
     QVERIFY(f.grab(file));
 }
