@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import brixo.Theme
 import "BxNumberText.js" as NumberText
+import "BxWindowItems.js" as WindowItems
 
 // How much of each side of the picture at the caret is cut away, in whole
 // percents. A side whose field was not edited keeps its stored fraction
@@ -12,9 +13,10 @@ BxDialog {
     id: dialog
 
     property var editorViewModel: null
-    // Whether a picture is picked at the caret; the owner binds it to the
-    // canvas's picture selection.
-    property bool pictureSelected: false
+    // Whether a picture is picked at the caret: the owner may bind it; left
+    // null, the window's page view is asked each time the dialog opens.
+    property var pictureSelected: null
+    property bool _pictureAtCaret: false
     property alias _leftText: leftField.text
     property alias _topText: topField.text
     property alias _rightText: rightField.text
@@ -22,14 +24,16 @@ BxDialog {
     property bool _warningShown: false
     property var _openCrop: [0, 0, 0, 0]
     property var _shownTexts: ["0", "0", "0", "0"]
-    readonly property bool _refused: !pictureSelected
+    readonly property bool _refused: !_pictureAtCaret
     readonly property real _limit: 0.95
 
     dialogTitle: qsTr("그림 자르기")
     width: parent ? Math.min(360, parent.width - 80) : 360
 
     onAboutToShow: {
-        var crop = editorViewModel && pictureSelected ? editorViewModel.imageCrop() : []
+        _pictureAtCaret = pictureSelected === null || pictureSelected === undefined
+                ? WindowItems.pictureSelected(dialog) : pictureSelected === true
+        var crop = editorViewModel && _pictureAtCaret ? editorViewModel.imageCrop() : []
         var four = crop && crop.length === 4
         _openCrop = four ? [Number(crop[0]), Number(crop[1]), Number(crop[2]), Number(crop[3])] : [0, 0, 0, 0]
         var fields = _fields()
@@ -56,6 +60,9 @@ BxDialog {
                 out.push(_openCrop[i])
                 continue
             }
+            // A whole number from 0 to 90; "91" can stand in the field while typed.
+            if (!fields[i].acceptableInput)
+                return null
             var v = NumberText.leadingNumber(fields[i].text)
             if (isNaN(v))
                 return null

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import brixo.Theme
 import "BxNumberText.js" as NumberText
+import "BxWindowItems.js" as WindowItems
 
 // Width and height of the picture at the caret. Only a picture the user has
 // picked is changed, never another one of the document, and a size that was
@@ -11,22 +12,25 @@ BxDialog {
     id: dialog
 
     property var editorViewModel: null
-    // Whether a picture is picked at the caret; the owner binds it to the
-    // canvas's picture selection.
-    property bool pictureSelected: false
+    // Whether a picture is picked at the caret: the owner may bind it; left
+    // null, the window's page view is asked each time the dialog opens.
+    property var pictureSelected: null
+    property bool _pictureAtCaret: false
     property alias _widthText: widthField.text
     property alias _heightText: heightField.text
     property var _openSize: null
     property string _shownWidth: ""
     property string _shownHeight: ""
-    readonly property bool _refused: !pictureSelected
+    readonly property bool _refused: !_pictureAtCaret
 
     dialogTitle: qsTr("이미지 크기")
     width: parent ? Math.min(340, parent.width - 80) : 340
 
     onAboutToShow: {
+        _pictureAtCaret = pictureSelected === null || pictureSelected === undefined
+                ? WindowItems.pictureSelected(dialog) : pictureSelected === true
         _openSize = null
-        if (editorViewModel && pictureSelected) {
+        if (editorViewModel && _pictureAtCaret) {
             var size = editorViewModel.imageSizeAtCursor()
             if (size && Number(size.width) > 0 && Number(size.height) > 0) {
                 _openSize = { width: Number(size.width), height: Number(size.height) }

@@ -80,6 +80,7 @@ private slots:
 
     void resizeShowsRoundedSizeAndSendsOnlyEdits();
     void resizeRefusesWithoutPicture();
+    void pictureDialogsAskThePageView();
     void cropSendsOnlyEditedSides();
     void cropLimit_data();
     void cropLimit();
@@ -493,6 +494,44 @@ void TestBxInsertDialogs::resizeRefusesWithoutPicture()
     QCOMPARE(callsOf(f), QStringList());
 }
 
+void TestBxInsertDialogs::pictureDialogsAskThePageView()
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = m_dir.filePath(QStringLiteral("picked.png"));
+    QVERIFY(picture.save(path));
+
+    // Nothing bound: the dialogs ask the window's canvas whether a picture is picked.
+    Fixture f;
+    QVERIFY(f.load(kRecorder + kPictureFake
+                   + "BxImageResizeDialog { objectName: \"dialog\"; editorViewModel: pictureVm }\n"
+                     "BxImageCropDialog { objectName: \"cropDialog\"; editorViewModel: pictureVm }"));
+    QObject *crop = f.object(QStringLiteral("cropDialog"));
+    f.type(QStringLiteral("그림 앞 글\n"));
+    QVERIFY(f.canvas->canvasInsertImageFile(path, 0, 0));
+    // The caret is in the text, the picture not picked: both refuse.
+    QVERIFY(!f.canvas->property("imageSelected").toBool());
+    QVERIFY(f.open());
+    QVERIFY(f.child(QStringLiteral("imageNoPictureNote"))->property("visible").toBool());
+    QVERIFY(!f.call("_apply").toBool());
+    QMetaObject::invokeMethod(f.dialog, "close");
+    QVERIFY(f.waitClosed());
+    QMetaObject::invokeMethod(crop, "open");
+    QTRY_VERIFY(crop->property("opened").toBool());
+    QVERIFY(BxQmlHarness::find(crop, QStringLiteral("imageCropNoPictureNote"))->property("visible").toBool());
+    QMetaObject::invokeMethod(crop, "close");
+    QTRY_VERIFY(!crop->property("visible").toBool());
+
+    QVERIFY(f.canvas->selectImageAtCursor());
+    QVERIFY(f.canvas->property("imageSelected").toBool());
+    QVERIFY(f.open());
+    QVERIFY(!f.child(QStringLiteral("imageNoPictureNote"))->property("visible").toBool());
+    QCOMPARE(f.prop("_widthText").toString(), QStringLiteral("321.5"));
+    f.dialog->setProperty("_widthText", QStringLiteral("60"));
+    QVERIFY(f.call("_apply").toBool());
+    QCOMPARE(callsOf(f), QStringList { QStringLiteral("resize|60|100") });
+}
+
 void TestBxInsertDialogs::cropSendsOnlyEditedSides()
 {
     Fixture f;
@@ -533,6 +572,7 @@ void TestBxInsertDialogs::cropLimit_data()
     QTest::newRow("kept fraction counts unrounded") << QStringLiteral("12") << QStringLiteral("83") << false;
     QTest::newRow("kept fraction under the limit") << QStringLiteral("12") << QStringLiteral("82") << true;
     QTest::newRow("empty field") << QString() << QStringLiteral("10") << false;
+    QTest::newRow("past the field maximum") << QStringLiteral("91") << QStringLiteral("0") << false;
 }
 
 void TestBxInsertDialogs::cropLimit()
