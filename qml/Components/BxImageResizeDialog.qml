@@ -51,9 +51,9 @@ BxDialog {
             return false
         var widthEdited = widthField.text !== _shownWidth
         var heightEdited = heightField.text !== _shownHeight
+        if (!widthEdited && !heightEdited)
+            return false
         if (_openSize) {
-            if (!widthEdited && !heightEdited)
-                return false
             if (!widthEdited)
                 w = _openSize.width
             if (!heightEdited)

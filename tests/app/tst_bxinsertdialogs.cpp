@@ -101,6 +101,9 @@ private slots:
     void styleEditAddsAppliesAndDeletes();
     void gridSettingsFollowsAndReports();
 
+    void untouchedOkChangesNothing_data();
+    void untouchedOkChangesNothing();
+
     void screenshots_data();
     void screenshots();
 
@@ -972,6 +975,55 @@ void TestBxInsertDialogs::gridSettingsFollowsAndReports()
     QVERIFY(QMetaObject::invokeMethod(marks, "toggle"));
     QVERIFY(QMetaObject::invokeMethod(marks, "toggled"));
     QVERIFY(f.vm->showFormattingMarks());
+}
+
+void TestBxInsertDialogs::untouchedOkChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::addColumn<QByteArray>("opener");
+    QTest::newRow("chart") << QByteArray("BxChartDialog { objectName: \"dialog\"; editorViewModel: vm }") << QByteArray("open");
+    QTest::newRow("image size") << QByteArray("BxImageResizeDialog { objectName: \"dialog\"; editorViewModel: vm }")
+                                << QByteArray("open");
+    QTest::newRow("image crop") << QByteArray("BxImageCropDialog { objectName: \"dialog\"; editorViewModel: vm }")
+                                << QByteArray("open");
+    QTest::newRow("watermark") << QByteArray("BxWatermarkDialog { objectName: \"dialog\"; editorViewModel: vm }")
+                               << QByteArray("open");
+    QTest::newRow("page border") << QByteArray("BxPageBorderDialog { objectName: \"dialog\"; editorViewModel: vm }")
+                                 << QByteArray("open");
+    QTest::newRow("comment") << QByteArray("BxCommentDialog { objectName: \"dialog\"; editorViewModel: vm }")
+                             << QByteArray("openForNew");
+    QTest::newRow("grid settings") << QByteArray("BxGridSettingsDialog { objectName: \"dialog\"; editorViewModel: vm\n"
+                                                 "  gridSpacing: vm.gridSpacingPt\n"
+                                                 "  onGridSpacingChosen: function(s) { vm.gridSpacingPt = s } }")
+                                   << QByteArray("open");
+}
+
+// On a real document with a picture: opening a dialog and pressing OK
+// without touching anything neither changes the document nor adds an undo step.
+void TestBxInsertDialogs::untouchedOkChangesNothing()
+{
+    QFETCH(QByteArray, declaration);
+    QFETCH(QByteArray, opener);
+    const QString path = QStringLiteral(BX_CORPUS_DIR "/docx/test_docx_golden_image.docx");
+    if (!QFile::exists(path))
+        BX_CORPUS_MISSING("corpus document with a picture missing");
+    Fixture f;
+    QVERIFY(f.load(declaration));
+    f.vm->openDocument(QUrl::fromLocalFile(path));
+    QVERIFY(!f.vm->isModified());
+    const QString before = f.canvas->currentPlainText();
+    const bool couldUndo = f.vm->canUndo();
+    QVERIFY(f.canvas->selectImageAtCursor());
+    if (opener == "open")
+        QVERIFY(f.open());
+    else
+        f.call(opener.constData());
+    QTRY_VERIFY(f.prop("opened").toBool());
+    QVERIFY(f.primary());
+    QVERIFY(f.waitClosed());
+    QVERIFY(!f.vm->isModified());
+    QCOMPARE(f.vm->canUndo(), couldUndo);
+    QCOMPARE(f.canvas->currentPlainText(), before);
 }
 
 // Not a check: with BX_DIALOG_SHOTS set to a folder, saves a picture of each
