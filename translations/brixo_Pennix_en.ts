@@ -2001,4 +2001,880 @@ Do you want to restore the AutoSave copy?</translation>
         <translation>The formatting at the cursor will be saved as the new style.</translation>
     </message>
 </context>
+<context>
+    <name>BxBibliographyDialog</name>
+    <message>
+        <source>참고문헌 / 인용</source>
+        <translation>Bibliography and Citations</translation>
+    </message>
+    <message>
+        <source>인용 스타일</source>
+        <translation>Citation Style</translation>
+    </message>
+    <message>
+        <source>BibTeX 붙여넣기 (선택)</source>
+        <translation>Paste BibTeX (optional)</translation>
+    </message>
+    <message>
+        <source>등록된 참고문헌</source>
+        <translation>Added Sources</translation>
+    </message>
+    <message>
+        <source>등록된 항목이 없습니다.</source>
+        <translation>No sources added.</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>BxChartDialog</name>
+    <message>
+        <source>차트 삽입</source>
+        <translation>Insert Chart</translation>
+    </message>
+    <message>
+        <source>표 값을 읽을 수 없습니다.</source>
+        <translation>Could not read the table values.</translation>
+    </message>
+    <message>
+        <source>커서가 숫자 값이 든 표 안에 있어야 가져올 수 있습니다.</source>
+        <translation>Place the cursor in a table that contains numbers to get its values.</translation>
+    </message>
+    <message>
+        <source>차트 유형</source>
+        <translation>Chart Type</translation>
+    </message>
+    <message>
+        <source>막대 그래프</source>
+        <translation>Bar Chart</translation>
+    </message>
+    <message>
+        <source>원 그래프</source>
+        <translation>Pie Chart</translation>
+    </message>
+    <message>
+        <source>선형 그래프</source>
+        <translation>Line Chart</translation>
+    </message>
+    <message>
+        <source>영역 그래프</source>
+        <translation>Area Chart</translation>
+    </message>
+    <message>
+        <source>값 (쉼표로 구분)</source>
+        <translation>Values (comma-separated)</translation>
+    </message>
+    <message>
+        <source>차트 값</source>
+        <translation>Chart values</translation>
+    </message>
+    <message>
+        <source>항목 이름 (선택, 쉼표로 구분)</source>
+        <translation>Category Names (optional, comma-separated)</translation>
+    </message>
+    <message>
+        <source>예: 1월, 2월, 3월</source>
+        <translation>e.g. Jan, Feb, Mar</translation>
+    </message>
+    <message>
+        <source>차트 항목 이름</source>
+        <translation>Chart category names</translation>
+    </message>
+    <message>
+        <source>현재 표에서 값 가져오기</source>
+        <translation>Get Values from Current Table</translation>
+    </message>
+</context>
+<context>
+    <name>BxCommentDialog</name>
+    <message>
+        <source>새 댓글</source>
+        <translation>New Comment</translation>
+    </message>
+    <message>
+        <source>댓글 수정</source>
+        <translation>Edit Comment</translation>
+    </message>
+    <message>
+        <source>내용</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>댓글 내용을 입력하세요…</source>
+        <translation>Enter the comment...</translation>
+    </message>
+</context>
+<context>
+    <name>BxCommentListDialog</name>
+    <message>
+        <source>댓글 목록</source>
+        <translation>Comment List</translation>
+    </message>
+    <message>
+        <source>총 %1 개</source>
+        <translation>%1 total</translation>
+    </message>
+    <message>
+        <source>댓글 %1</source>
+        <translation>Comment %1</translation>
+    </message>
+    <message>
+        <source>(빈 댓글)</source>
+        <translation>(Empty comment)</translation>
+    </message>
+    <message>
+        <source>해결</source>
+        <translation>Resolve</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxGridSettingsDialog</name>
+    <message>
+        <source>눈금자·그리드 설정</source>
+        <translation>Ruler and Gridlines</translation>
+    </message>
+    <message>
+        <source>눈금자 표시</source>
+        <translation>Show Ruler</translation>
+    </message>
+    <message>
+        <source>그리드 표시</source>
+        <translation>Show Gridlines</translation>
+    </message>
+    <message>
+        <source>그리드 간격 (pt)</source>
+        <translation>Gridline Spacing (pt)</translation>
+    </message>
+    <message>
+        <source>줄 번호 표시</source>
+        <translation>Show Line Numbers</translation>
+    </message>
+    <message>
+        <source>조판 부호 표시 (·→¶↵)</source>
+        <translation>Show Formatting Marks (·→¶↵)</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxImageCropDialog</name>
+    <message>
+        <source>그림 자르기</source>
+        <translation>Crop Picture</translation>
+    </message>
+    <message>
+        <source>그림의 각 쪽에서 잘라 낼 만큼을 % 로 정합니다. 남는 부분은 지금 크기를 지킵니다.</source>
+        <translation>Set how much to crop from each side of the picture, as a percentage. The part that remains keeps its current size.</translation>
+    </message>
+    <message>
+        <source>커서 위치에 그림이 없습니다. 자를 그림을 클릭해 고른 뒤 다시 여세요.</source>
+        <translation>There is no picture at the cursor. Click the picture to crop, then open this again.</translation>
+    </message>
+    <message>
+        <source>왼쪽 (%)</source>
+        <translation>Left (%)</translation>
+    </message>
+    <message>
+        <source>오른쪽 (%)</source>
+        <translation>Right (%)</translation>
+    </message>
+    <message>
+        <source>위 (%)</source>
+        <translation>Top (%)</translation>
+    </message>
+    <message>
+        <source>아래 (%)</source>
+        <translation>Bottom (%)</translation>
+    </message>
+    <message>
+        <source>자를 수 없습니다 - 마주 보는 두 쪽의 합은 95% 보다 작아야 합니다.</source>
+        <translation>Cannot crop - two opposite sides must add up to less than 95%.</translation>
+    </message>
+</context>
+<context>
+    <name>BxImageResizeDialog</name>
+    <message>
+        <source>이미지 크기</source>
+        <translation>Image Size</translation>
+    </message>
+    <message>
+        <source>커서 위치의 이미지 크기를 변경합니다.</source>
+        <translation>Change the size of the image at the cursor.</translation>
+    </message>
+    <message>
+        <source>커서 위치에 그림이 없습니다. 바꿀 그림을 클릭해 고른 뒤 다시 여세요.</source>
+        <translation>There is no picture at the cursor. Click the picture to change, then open this again.</translation>
+    </message>
+    <message>
+        <source>너비</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>높이</source>
+        <translation>Height</translation>
+    </message>
+</context>
+<context>
+    <name>BxLinkDialog</name>
+    <message>
+        <source>링크 삽입</source>
+        <translation>Insert Link</translation>
+    </message>
+    <message>
+        <source>표시 텍스트</source>
+        <translation>Text to Display</translation>
+    </message>
+    <message>
+        <source>링크 텍스트를 입력하세요</source>
+        <translation>Enter the link text</translation>
+    </message>
+</context>
+<context>
+    <name>BxMailMergeDialog</name>
+    <message>
+        <source>메일 병합</source>
+        <translation>Mail Merge</translation>
+    </message>
+    <message>
+        <source>%1개 레코드 로드됨</source>
+        <translation>%1 records loaded</translation>
+    </message>
+    <message>
+        <source>데이터를 불러오지 못했습니다.</source>
+        <translation>Could not load the data.</translation>
+    </message>
+    <message>
+        <source>%1개 문서로 병합·저장되었습니다.</source>
+        <translation>%1 documents merged and saved.</translation>
+    </message>
+    <message>
+        <source>병합에 실패했습니다 (데이터 또는 형식 확인).</source>
+        <translation>Merge failed (check the data or the format).</translation>
+    </message>
+    <message>
+        <source>파일 이름에 '/', '\', ':' 나 '..' 은 쓸 수 없습니다.</source>
+        <translation>A file name cannot contain '/', '\', ':' or '..'.</translation>
+    </message>
+    <message>
+        <source>'%1' 은(는) 시스템이 쓰는 이름이라 파일 이름으로 쓸 수 없습니다.</source>
+        <translation>'%1' is a name the system reserves and cannot be a file name.</translation>
+    </message>
+    <message>
+        <source>파일별 저장에 실패했습니다 (데이터 또는 형식 확인).</source>
+        <translation>Could not save separate files (check the data or the format).</translation>
+    </message>
+    <message>
+        <source>%1개 중 %2개만 저장됐습니다. 폴더에 쓸 수 있는지 확인해 주세요.</source>
+        <translation>Only %2 of %1 were saved. Make sure you can write to the folder.</translation>
+    </message>
+    <message>
+        <source>%1개 파일로 저장되었습니다.</source>
+        <translation>%1 files saved.</translation>
+    </message>
+    <message>
+        <source>CSV 데이터 원본 선택</source>
+        <translation>Select CSV Data Source</translation>
+    </message>
+    <message>
+        <source>CSV 파일</source>
+        <translation>CSV files</translation>
+    </message>
+    <message>
+        <source>병합 문서 저장</source>
+        <translation>Save Merged Document</translation>
+    </message>
+    <message>
+        <source>파일별 저장 폴더 선택</source>
+        <translation>Select Folder for Separate Files</translation>
+    </message>
+    <message>
+        <source>1. 데이터 원본 (CSV)</source>
+        <translation>1. Data Source (CSV)</translation>
+    </message>
+    <message>
+        <source>CSV 불러오기…</source>
+        <translation>Load CSV…</translation>
+    </message>
+    <message>
+        <source>%1개 레코드</source>
+        <translation>%1 records</translation>
+    </message>
+    <message>
+        <source>(없음)</source>
+        <translation>(None)</translation>
+    </message>
+    <message>
+        <source>2. 병합 필드 삽입</source>
+        <translation>2. Insert Merge Fields</translation>
+    </message>
+    <message>
+        <source>CSV를 먼저 불러오세요.</source>
+        <translation>Load a CSV file first.</translation>
+    </message>
+    <message>
+        <source>3. 병합 문서 생성</source>
+        <translation>3. Create Merged Documents</translation>
+    </message>
+    <message>
+        <source>한 문서로 병합 저장…</source>
+        <translation>Merge into One Document…</translation>
+    </message>
+    <message>
+        <source>파일 이름 (예: letter)</source>
+        <translation>File name (e.g. letter)</translation>
+    </message>
+    <message>
+        <source>파일 형식</source>
+        <translation>File format</translation>
+    </message>
+    <message>
+        <source>파일별로 저장…</source>
+        <translation>Save as Separate Files…</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxMathDialog</name>
+    <message>
+        <source>분수</source>
+        <translation>Fractions</translation>
+    </message>
+    <message>
+        <source>합·적분</source>
+        <translation>Sums &amp; Integrals</translation>
+    </message>
+    <message>
+        <source>관계</source>
+        <translation>Relations</translation>
+    </message>
+    <message>
+        <source>연산</source>
+        <translation>Operators</translation>
+    </message>
+    <message>
+        <source>집합</source>
+        <translation>Sets</translation>
+    </message>
+    <message>
+        <source>그리스</source>
+        <translation>Greek</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>Arrows</translation>
+    </message>
+    <message>
+        <source>기타</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>수식 삽입</source>
+        <translation>Insert Equation</translation>
+    </message>
+    <message>
+        <source>미리보기</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>수식 미리보기</source>
+        <translation>Equation preview</translation>
+    </message>
+    <message>
+        <source>LaTeX를 입력하면 미리보기가 표시됩니다</source>
+        <translation>Type LaTeX to see a preview</translation>
+    </message>
+    <message>
+        <source>삽입</source>
+        <translation>Insert</translation>
+    </message>
+</context>
+<context>
+    <name>BxPageBackgroundDialog</name>
+    <message>
+        <source>페이지 배경</source>
+        <translation>Page Color</translation>
+    </message>
+    <message>
+        <source>배경색 프리셋</source>
+        <translation>Preset Colors</translation>
+    </message>
+    <message>
+        <source>쪽 배경색 %1</source>
+        <translation>Page color %1</translation>
+    </message>
+    <message>
+        <source>직접 입력 (#RRGGBB)</source>
+        <translation>Custom Color (#RRGGBB)</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>초기화 (기본 색)</source>
+        <translation>Reset (Default Color)</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxPageBorderDialog</name>
+    <message>
+        <source>쪽 테두리</source>
+        <translation>Page Borders</translation>
+    </message>
+    <message>
+        <source>테두리 색</source>
+        <translation>Border Color</translation>
+    </message>
+    <message>
+        <source>선 모양</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>실선</source>
+        <translation>Solid</translation>
+    </message>
+    <message>
+        <source>파선</source>
+        <translation>Dashed</translation>
+    </message>
+    <message>
+        <source>점선</source>
+        <translation>Dotted</translation>
+    </message>
+    <message>
+        <source>이중선</source>
+        <translation>Double</translation>
+    </message>
+    <message>
+        <source>쪽 테두리 스타일</source>
+        <translation>Page border style</translation>
+    </message>
+    <message>
+        <source>굵기</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>쪽 테두리 두께</source>
+        <translation>Page border width</translation>
+    </message>
+    <message>
+        <source>색</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>쪽 테두리 색</source>
+        <translation>Page border color</translation>
+    </message>
+    <message>
+        <source>기준</source>
+        <translation>Measure From</translation>
+    </message>
+    <message>
+        <source>본문 기준</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>종이 기준</source>
+        <translation>Edge of Page</translation>
+    </message>
+    <message>
+        <source>쪽 테두리 기준</source>
+        <translation>Page border measured from</translation>
+    </message>
+    <message>
+        <source>간격 (pt)</source>
+        <translation>Spacing (pt)</translation>
+    </message>
+    <message>
+        <source>쪽 테두리 간격</source>
+        <translation>Page border spacing</translation>
+    </message>
+</context>
+<context>
+    <name>BxPrivacyScanDialog</name>
+    <message>
+        <source>개인정보 검사</source>
+        <translation>Privacy Scan</translation>
+    </message>
+    <message>
+        <source>발견된 개인정보: %1건</source>
+        <translation>Personal information found: %1</translation>
+    </message>
+    <message>
+        <source>발견된 개인정보가 없습니다.</source>
+        <translation>No personal information found.</translation>
+    </message>
+    <message>
+        <source>모두 마스킹</source>
+        <translation>Mask All</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxShapeDialog</name>
+    <message>
+        <source>도형 삽입</source>
+        <translation>Insert Shape</translation>
+    </message>
+    <message>
+        <source>도형 유형</source>
+        <translation>Shape Type</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>타원</source>
+        <translation>Oval</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>너비</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>높이</source>
+        <translation>Height</translation>
+    </message>
+</context>
+<context>
+    <name>BxStatsDialog</name>
+    <message>
+        <source>문서 정보</source>
+        <translation>Document Information</translation>
+    </message>
+    <message>
+        <source>파일</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>경로</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>형식</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>단어</source>
+        <translation>Words</translation>
+    </message>
+    <message>
+        <source>글자 (공백 포함)</source>
+        <translation>Characters (with spaces)</translation>
+    </message>
+    <message>
+        <source>글자 (공백 제외)</source>
+        <translation>Characters (no spaces)</translation>
+    </message>
+    <message>
+        <source>문단</source>
+        <translation>Paragraphs</translation>
+    </message>
+    <message>
+        <source>줄</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>페이지</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxStyleEditDialog</name>
+    <message>
+        <source>스타일 편집</source>
+        <translation>Edit Styles</translation>
+    </message>
+    <message>
+        <source>현재 스타일</source>
+        <translation>Current Styles</translation>
+    </message>
+    <message>
+        <source>스타일: %1</source>
+        <translation>Style: %1</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>새 스타일 추가 (현재 서식 기반)</source>
+        <translation>Add New Style (from Current Formatting)</translation>
+    </message>
+    <message>
+        <source>스타일 이름</source>
+        <translation>Style name</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxTableInsertPopup</name>
+    <message>
+        <source>표 삽입</source>
+        <translation>Insert Table</translation>
+    </message>
+    <message>
+        <source>%1 × %2 표</source>
+        <translation>%1 × %2 Table</translation>
+    </message>
+    <message>
+        <source>표 크기 고르기</source>
+        <translation>Table size picker</translation>
+    </message>
+    <message>
+        <source>%1행 × %2열</source>
+        <translation>%1 rows by %2 columns</translation>
+    </message>
+    <message>
+        <source>마우스를 올려 크기 고르기</source>
+        <translation>Hover to choose dimensions</translation>
+    </message>
+</context>
+<context>
+    <name>BxTemplateDialog</name>
+    <message>
+        <source>서식으로 저장</source>
+        <translation>Save as Template</translation>
+    </message>
+    <message>
+        <source>서식에서 새 문서</source>
+        <translation>New from Template</translation>
+    </message>
+    <message>
+        <source>서식 이름</source>
+        <translation>Template name</translation>
+    </message>
+    <message>
+        <source>사용할 수 있는 서식이 없습니다. 문서를 열고 '서식으로 저장'을 누르면 여기에 생깁니다.</source>
+        <translation>No templates available. Open a document and click 'Save as Template' to add one here.</translation>
+    </message>
+    <message>
+        <source>서식 목록</source>
+        <translation>Templates</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>만들기</source>
+        <translation>Create</translation>
+    </message>
+</context>
+<context>
+    <name>BxVersionsDialog</name>
+    <message>
+        <source>문서 이력</source>
+        <translation>Version History</translation>
+    </message>
+    <message>
+        <source>문서를 먼저 저장해야 이력을 남길 수 있습니다</source>
+        <translation>Save the document first to keep a version history</translation>
+    </message>
+    <message>
+        <source>현재 상태를 이력에 저장했습니다</source>
+        <translation>Saved the current state to the version history</translation>
+    </message>
+    <message>
+        <source>이 버전으로 되돌렸습니다. 저장해야 파일에 반영됩니다</source>
+        <translation>Restored this version. Save to apply it to the file</translation>
+    </message>
+    <message>
+        <source>되돌리지 못했습니다</source>
+        <translation>Could not restore this version</translation>
+    </message>
+    <message>
+        <source>이 버전과 다른 문단 %1개</source>
+        <translation>Paragraphs that differ from this version: %1</translation>
+    </message>
+    <message>
+        <source>이 버전과 같습니다</source>
+        <translation>Same as this version</translation>
+    </message>
+    <message>
+        <source>이력에서 지우지 못했습니다. 이미 지워졌거나, 문서가 있는 폴더에 쓸 수 없습니다.</source>
+        <translation>Could not delete the version. It is already gone, or the folder that contains the document cannot be written.</translation>
+    </message>
+    <message>
+        <source>이력에서 지웠습니다</source>
+        <translation>Deleted from the version history</translation>
+    </message>
+    <message>
+        <source>이력 삭제</source>
+        <translation>Delete Version</translation>
+    </message>
+    <message>
+        <source>이 버전을 이력에서 지울까요? 지우면 이 버전으로 되돌릴 수 없습니다.</source>
+        <translation>Delete this version from the history? You cannot go back to it afterwards.</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>이 버전의 이름 (선택)</source>
+        <translation>Name of this version (optional)</translation>
+    </message>
+    <message>
+        <source>현재 상태 저장</source>
+        <translation>Save Current Version</translation>
+    </message>
+    <message>
+        <source>저장된 이력</source>
+        <translation>Saved Versions</translation>
+    </message>
+    <message>
+        <source>(이름 없음)</source>
+        <translation>(Unnamed)</translation>
+    </message>
+    <message>
+        <source>아직 저장된 이력이 없습니다</source>
+        <translation>No saved versions yet</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>현재와 비교</source>
+        <translation>Compare with Current</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxWatermarkDialog</name>
+    <message>
+        <source>기밀</source>
+        <translation>기밀</translation>
+    </message>
+    <message>
+        <source>대외비</source>
+        <translation>대외비</translation>
+    </message>
+    <message>
+        <source>배포용</source>
+        <translation>배포용</translation>
+    </message>
+    <message>
+        <source>초안</source>
+        <translation>초안</translation>
+    </message>
+    <message>
+        <source>DRAFT</source>
+        <translation>DRAFT</translation>
+    </message>
+    <message>
+        <source>CONFIDENTIAL</source>
+        <translation>CONFIDENTIAL</translation>
+    </message>
+    <message>
+        <source>COPY</source>
+        <translation>COPY</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>그림을 읽지 못했습니다. PNG, JPG, BMP 또는 SVG 그림 파일을 고르세요.</source>
+        <translation>Could not read the picture. Choose a PNG, JPG, BMP or SVG picture file.</translation>
+    </message>
+    <message>
+        <source>(없음)</source>
+        <translation>(None)</translation>
+    </message>
+    <message>
+        <source>(문서에 든 그림)</source>
+        <translation>(Picture in the document)</translation>
+    </message>
+    <message>
+        <source>워터마크 이미지 선택</source>
+        <translation>Select Watermark Image</translation>
+    </message>
+    <message>
+        <source>이미지 파일</source>
+        <translation>Image files</translation>
+    </message>
+    <message>
+        <source>문서 페이지에 대각선으로 표시될 텍스트</source>
+        <translation>Text shown diagonally across each page of the document</translation>
+    </message>
+    <message>
+        <source>예: 기밀</source>
+        <translation>e.g. Confidential</translation>
+    </message>
+    <message>
+        <source>자주 쓰는 문구</source>
+        <translation>Common Phrases</translation>
+    </message>
+    <message>
+        <source>이미지 워터마크</source>
+        <translation>Image Watermark</translation>
+    </message>
+    <message>
+        <source>이미지 선택…</source>
+        <translation>Select Image…</translation>
+    </message>
+    <message>
+        <source>제거</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>Clear</translation>
+    </message>
+</context>
 </TS>

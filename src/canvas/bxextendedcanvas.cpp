@@ -1,4 +1,5 @@
 #include "canvas/bxextendedcanvas_p.h"
+#include "canvas/bxwatermarkpicture.h"
 
 #include "canvas/bxcanvasaccessible.h"
 
@@ -200,7 +201,9 @@ void BxExtendedCanvas::setWatermarkImagePath(const QString &path)
     if (d->watermarkImagePath == path)
         return;
     d->watermarkImagePath = path;
-    d->watermarkImage = path.isEmpty() ? QImage() : QImage(path);
+    // Only a picture embedded in the document is drawn; a path the document
+    // names is never opened.
+    d->watermarkImage = watermarkImageFromDataUrl(path);
     emit watermarkImagePathChanged();
     update();
 }

@@ -54,11 +54,14 @@ bool canvasRangeToModel(const BxDocument &doc, const QVariantList &range, BxPosi
         && map(range.at(2).toInt(), range.at(3).toInt(), end);
 }
 
-QVariantMap commentEntry(int index, const QString &text, const QString &author, bool resolved,
-                         const QString &created)
+// `id` is the comment's own identity, which stays the same when comments
+// before it come or go; lists that act later address the comment by it.
+QVariantMap commentEntry(int index, const QString &id, const QString &text, const QString &author,
+                         bool resolved, const QString &created)
 {
     return {
         {QStringLiteral("index"), index},
+        {QStringLiteral("id"), id},
         {QStringLiteral("text"), text},
         {QStringLiteral("author"), author},
         {QStringLiteral("resolved"), resolved},
@@ -82,7 +85,7 @@ QVariantList BxEditorViewModel::comments()
         const QList<BxComment> &all = d->document->commentManager()->comments();
         for (int i = 0; i < all.size(); ++i) {
             const BxComment &c = all.at(i);
-            list.append(commentEntry(i, c.text, c.author.isEmpty() ? tr("User") : c.author,
+            list.append(commentEntry(i, c.id, c.text, c.author.isEmpty() ? tr("User") : c.author,
                                      c.resolved,
                                      c.created.isValid() ? c.created.toString(Qt::ISODate)
                                                          : QString()));
@@ -90,7 +93,7 @@ QVariantList BxEditorViewModel::comments()
         return list;
     }
     for (int i = 0; i < d->commentTexts.size(); ++i)
-        list.append(commentEntry(i, d->commentTexts.at(i), tr("User"), false, QString()));
+        list.append(commentEntry(i, QString(), d->commentTexts.at(i), tr("User"), false, QString()));
     return list;
 }
 

@@ -41,3 +41,11 @@ foreach(_bx_dialog_test tst_bxformatdialogs tst_bxappdialogs)
       LIBS bx_pennix bx_app bx_ui bx_canvas bx_theme bx_common bx_common_module Qt6::Quick)
   set_target_properties(${_bx_dialog_test} PROPERTIES AUTOMOC ON)
 endforeach()
+# The insert and page dialogs, with the real view model and canvas.
+bx_add_test(tst_bxinsertdialogs
+    SOURCES ${BX_TEST_DIR}/tst_bxinsertdialogs.cpp ${BX_TEST_DIR}/bxdialogfixture.h ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+# The review and tool dialogs, with the real view model and canvas.
+bx_add_test(tst_bxreviewdialogs
+    SOURCES ${BX_TEST_DIR}/tst_bxreviewdialogs.cpp ${BX_TEST_DIR}/bxdialogfixture.h ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
