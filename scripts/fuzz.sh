@@ -43,5 +43,6 @@ fi
 export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="*.warning=false"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp}"
 exec "$build/fuzz/$target" "$corpus" "${dict[@]}" -max_total_time="$seconds" \
   -rss_limit_mb=2048 -max_len=1048576 -timeout=10 -artifact_prefix="$artifacts" -print_final_stats=1 "$@"

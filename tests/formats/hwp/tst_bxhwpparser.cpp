@@ -1,4 +1,5 @@
 #include "hwptestutil.h"
+#include "bxbudget.h"
 #include "bxgrowth.h"
 
 #include "doc/bxdocument.h"
@@ -8,6 +9,7 @@
 #include "formats/hwp/bxhwpparser.h"
 #include "formats/hwp/bxhwpparser_p.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QRandomGenerator>
@@ -48,6 +50,8 @@ private slots:
     void mutatedRecordsNeverCrash();
     void characterShapeRangesCostLinearWork();
     void repeatedCellMergesCostLinearWork();
+    void fuzzFindingsStayWithinTheBudget_data();
+    void fuzzFindingsStayWithinTheBudget();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -529,6 +533,31 @@ void TestBxHwpParser::repeatedCellMergesCostLinearWork()
     QCOMPARE(table->cellAt(0, 0)->rowSpan, 2);
     QCOMPARE(table->cellAt(0, 0)->colSpan, 2);
     QCOMPARE(table->cellAt(1, 1)->rowSpan, 0);
+}
+
+void TestBxHwpParser::fuzzFindingsStayWithinTheBudget_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(QStringLiteral(BX_TEST_DATA_DIR "/../fuzz/regressions/fuzz_hwp"));
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+}
+
+// Files of 3.5 KB that the fuzzer found slow (seconds under its sanitizers on
+// a loaded machine): each asks for large tables. Reading them ends with the
+// cells inside the document budget.
+void TestBxHwpParser::fuzzFindingsStayWithinTheBudget()
+{
+    QFETCH(QString, path);
+    BxHwpParser parser;
+    const std::optional<BxDocument> document = parser.open(path);
+    if (!document)
+        return;
+    const BxBudget::Counts counts = BxBudget::count(*document);
+    QVERIFY(counts.cells <= BxDocumentBudget::MaxCells);
+    QVERIFY(counts.paragraphs <= BxDocumentBudget::MaxParagraphs);
 }
 
 QTEST_GUILESS_MAIN(TestBxHwpParser)
