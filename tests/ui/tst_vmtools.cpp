@@ -5,6 +5,11 @@
 
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
+#include "doc/bxpagebreak.h"
+#include "formats/docx/bxdocxreader.h"
+#include "formats/docx/bxdocxwriter.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
 #include "doc/bxsection.h"
 
 #include <QFile>
@@ -103,6 +108,18 @@ private Q_SLOTS:
     void formValuesAndNames();
     void formCsvCellsCannotRunAsFormulas();
     void formJsonExport();
+
+    void pageSetupWriters();
+    void pageNumberControl_data();
+    void pageNumberControl();
+    void pageBorderDefaultsAndClamps();
+    void breaksOnModelAndCanvas();
+    void headerFooterByIndex();
+    void headerFooterLocksAndModifiedFlag();
+    void deleteTextInHeaderKeepsFormats();
+    void hidingIsPerDocumentAndWritesBackFirst();
+    void pageLayoutReachesSavedFiles_data();
+    void pageLayoutReachesSavedFiles();
 
     void navigationScrollOffsets();
     void navigationHeadings();
@@ -494,6 +511,326 @@ void TestVmTools::formJsonExport()
     QSignalSpy failed(&f.vm, &BxEditorViewModel::saveFailed);
     QVERIFY(!f.vm.exportFormData(QUrl::fromLocalFile(dir.filePath("missing/form.json"))));
     QCOMPARE(failed.count(), 1);
+}
+
+// ---- page setup, border, headers and footers ------------------------------------
+
+void TestVmTools::pageSetupWriters()
+{
+    VmFixture f;
+    QSignalSpy setup(&f.vm, &BxEditorViewModel::pageSetupChanged);
+    f.vm.setPaperSize(QStringLiteral("A5"));
+    f.vm.setPaperSize(QStringLiteral("a4"));
+    f.vm.setMarginLeft(72.0);
+    f.vm.setColumnCount(4);
+    f.vm.setColumnCount(0);
+    f.vm.setColumnDef(2, 400.5);
+    QCOMPARE(setup.count(), 0);
+    QVERIFY(!f.doc()->isModified());
+    f.vm.setLandscapeOrientation(true);
+    QCOMPARE(f.vm.paperWidthPt(), 841.89);
+    QCOMPARE(f.vm.paperHeightPt(), 595.28);
+    f.vm.setPaperSize(QStringLiteral("Letter"));
+    QCOMPARE(f.vm.paperSize(), QStringLiteral("Letter"));
+    f.vm.setMarginLeft(-5.0);
+    QCOMPARE(f.vm.marginLeft(), -5.0);
+    f.doc()->addSection();
+    f.doc()->addSection();
+    f.vm.setColumnDef(2, 400.0);
+    for (int s = 0; s < 3; ++s) {
+        QCOMPARE(f.doc()->section(s)->pageSetup.columns, 2);
+        QCOMPARE(f.doc()->section(s)->pageSetup.columnSpacing, 400.0);
+    }
+    QCOMPARE(f.doc()->section(1)->pageSetup.margins.left, 72.0);
+    QVERIFY(f.doc()->isModified());
+    f.vm.setFormModeEnabled(true);
+    f.vm.setColumnCount(3);
+    QCOMPARE(f.vm.columnCount(), 2);
+}
+
+void TestVmTools::pageNumberControl_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("template, roman") << QString() << "roman"
+                                     << "pos=BOTTOM_CENTER|formatType=ROMAN_SMALL|sideChar=-";
+    QTest::newRow("kept position, alpha") << "pos=TOP_LEFT|formatType=DIGIT" << "alpha"
+                                          << "pos=TOP_LEFT|formatType=LATIN_SMALL";
+    QTest::newRow("appended word") << "pos=TOP_LEFT" << "arabic" << "pos=TOP_LEFT|formatType=DIGIT";
+    QTest::newRow("none empties") << "pos=TOP_LEFT|formatType=DIGIT" << "none" << QString();
+}
+
+void TestVmTools::pageNumberControl()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    VmFixture f;
+    f.doc()->addSection();
+    f.doc()->section(0)->pageSetup.pageNumberControlRaw = stored;
+    f.doc()->section(1)->pageSetup.pageNumberControlRaw = stored;
+    f.vm.setPageNumberFormat(format);
+    QCOMPARE(f.doc()->section(0)->pageSetup.pageNumberControlRaw, expected);
+    QCOMPARE(f.doc()->section(1)->pageSetup.pageNumberControlRaw, expected);
+    QCOMPARE(f.vm.pageNumberFormat(), format);
+    QSignalSpy setup(&f.vm, &BxEditorViewModel::pageSetupChanged);
+    f.vm.setPageNumberFormat(format);
+    f.vm.setPageNumberFormat(QStringLiteral("Roman"));
+    QCOMPARE(setup.count(), 0);
+}
+
+void TestVmTools::pageBorderDefaultsAndClamps()
+{
+    VmFixture f;
+    const QVariantMap none = f.vm.pageBorder();
+    QCOMPARE(none.value("style").toString(), QStringLiteral("none"));
+    QCOMPARE(none.value("width").toDouble(), 0.5);
+    QCOMPARE(none.value("color").toString(), QStringLiteral("#000000"));
+    QCOMPARE(none.value("gap").toDouble(), 4.0);
+    QCOMPARE(none.value("fromPaper").toBool(), false);
+    f.doc()->addSection();
+    QVERIFY(f.vm.setPageBorder({{"style", "dashed"}, {"width", 10}, {"color", "nonsense"},
+                                {"gap", 50}, {"fromPaper", true}}));
+    for (int s = 0; s < 2; ++s) {
+        const BxPageSetup &p = f.doc()->section(s)->pageSetup;
+        for (const BxBorderLine &line :
+             {p.pageBorderTop, p.pageBorderBottom, p.pageBorderLeft, p.pageBorderRight}) {
+            QCOMPARE(line.style, 3);
+            QCOMPARE(line.width, 6.0);
+            QCOMPARE(line.color, QColor(Qt::black));
+        }
+        QCOMPARE(p.pageBorderGapRight, 31.0);
+    }
+    QCOMPARE(f.vm.pageBorder().value("style").toString(), QStringLiteral("dashed"));
+    f.doc()->section(0)->pageSetup.pageBorderAroundHeader = true;
+    QVERIFY(f.vm.setPageBorder({{"style", "Solid"}}));
+    QVERIFY(!f.doc()->section(0)->pageSetup.pageBorderTop.isPresent());
+    QVERIFY(!f.doc()->section(0)->pageSetup.pageBorderAroundHeader);
+    QCOMPARE(f.doc()->section(0)->pageSetup.pageBorderGapTop, 0.0);
+    f.doc()->section(0)->pageSetup.pageBorderBottom.style = 1;
+    f.doc()->section(0)->pageSetup.pageBorderRight.style = 4;
+    QCOMPARE(f.vm.pageBorder().value("style").toString(), QStringLiteral("solid"));
+    f.vm.setReadOnly(true);
+    QVERIFY(!f.vm.setPageBorder({{"style", "solid"}}));
+
+    VmFixture g;
+    QSignalSpy colour(&g.vm, &BxEditorViewModel::pageColorChanged);
+    g.vm.setPageColor(QColor(Qt::white));
+    QCOMPARE(colour.count(), 0);
+    g.vm.setPageColor(QColor());
+    QCOMPARE(colour.count(), 0);
+    g.vm.setPageColor(QColor(0x10, 0x20, 0x30));
+    QCOMPARE(g.body().pageSetup.pageColor, QColor(0x10, 0x20, 0x30));
+    QSignalSpy mark(&g.vm, &BxEditorViewModel::watermarkTextChanged);
+    g.vm.setWatermarkText(QStringLiteral("DRAFT"));
+    g.vm.setWatermarkText(QStringLiteral("DRAFT"));
+    QCOMPARE(mark.count(), 1);
+    QCOMPARE(g.body().pageSetup.watermarkText, QStringLiteral("DRAFT"));
+}
+
+void TestVmTools::breaksOnModelAndCanvas()
+{
+    VmFixture f;
+    f.setBody(paragraph("a"), paragraph("b"));
+    f.caret(0);
+    QStringList order;
+    QObject::connect(&f.vm, &BxEditorViewModel::documentChanged, [&] { order << "document"; });
+    QObject::connect(&f.vm, &BxEditorViewModel::modifiedChanged, [&] { order << "modified"; });
+    QObject::connect(&f.vm, &BxEditorViewModel::modelMutated, [&] { order << "mutated"; });
+    f.vm.insertColumnBreak();
+    QCOMPARE(order, QStringList({"document", "modified", "mutated"}));
+    QCOMPARE(f.body().blockAt(1)->type(), BxBlockType::PageBreak);
+    QVERIFY(static_cast<BxPageBreak *>(f.body().blockAt(1))->columnBreak);
+
+    VmFixture g;
+    g.setBody(paragraph("a"), paragraph("b"));
+    g.attach();
+    g.canvasCaret().setPosition(1);
+    g.vm.insertPageBreak();
+    QVERIFY(g.doc()->isModified());
+    g.writeBack();
+    bool found = false;
+    for (int i = 0; i < g.body().blockCount(); ++i)
+        found = found || g.body().blockAt(i)->type() == BxBlockType::PageBreak;
+    QVERIFY(found);
+}
+
+void TestVmTools::headerFooterByIndex()
+{
+    VmFixture f;
+    f.setBody(paragraph("body"));
+    f.vm.setHeaderFooterText(0, true, QStringLiteral("one\n\nthree"));
+    QCOMPARE(f.body().header.size(), size_t(3));
+    QCOMPARE(f.vm.getHeaderFooterText(0, true), QStringLiteral("one\n\nthree"));
+    QCOMPARE(f.vm.headerText(), QStringLiteral("one"));
+    QVERIFY(f.vm.insertFieldInHF(0, true, QStringLiteral("page")));
+    QVERIFY(f.vm.insertFieldInHF(0, true, QStringLiteral("Page")));
+    QCOMPARE(f.vm.getHeaderFooterText(0, true), QStringLiteral("one\n\nthree\n{page}\n{Page}"));
+    QVERIFY(f.vm.applyHFTemplate(0, false, QStringLiteral("page-of-pages")));
+    QCOMPARE(f.vm.getHeaderFooterText(0, false), QStringLiteral("- {page}/{pages} -"));
+    QVERIFY(f.vm.applyHFTemplate(0, false, QStringLiteral("odd")));
+    QCOMPARE(f.vm.getHeaderFooterText(0, false), QStringLiteral("[odd]"));
+    QVERIFY(f.vm.applyHFTemplate(0, false, QStringLiteral("date-right")));
+    QCOMPARE(f.vm.getHeaderFooterText(0, false), QStringLiteral("\t\t{date}"));
+    QCOMPARE(f.vm.getHeaderFooterParaInfo(0, true).value("paraCount").toInt(), 5);
+    QCOMPARE(f.vm.getHeaderFooterParaInfo(3, true).value("valid").toBool(), false);
+    f.vm.deleteHeaderFooter(0, true);
+    QVERIFY(!f.vm.hasHeaderFooter(0, true));
+    QVERIFY(!f.vm.insertFooter()); // a footer is there
+    QVERIFY(f.vm.insertHeader());
+    const auto *header = static_cast<BxParagraph *>(f.body().header.at(0).get());
+    QCOMPARE(header->plainText(), QStringLiteral("Header"));
+    QCOMPARE(header->runs.at(0).charFormat.fontSize, 9.0);
+    QCOMPARE(header->runs.at(0).charFormat.color, QColor(113, 113, 122));
+
+    f.body().footer.clear();
+    f.body().footer.push_back(paragraph({run("bold", true)}));
+    BxRun italic = run("italic");
+    italic.charFormat.italic = true;
+    f.body().footer.push_back(paragraph({italic}));
+    QVERIFY(f.vm.mergeParagraphInHF(0, false, 0));
+    const auto *merged = static_cast<BxParagraph *>(f.body().footer.at(0).get());
+    QCOMPARE(merged->plainText(), QStringLiteral("bolditalic"));
+    QVERIFY(merged->runs.at(0).charFormat.bold);
+    QVERIFY(merged->runs.at(1).charFormat.italic);
+    QVERIFY(!f.vm.mergeParagraphInHF(0, false, 0));
+    QCOMPARE(f.vm.navigateHFByPage(0, true, 3), 0);
+
+    f.vm.setEvenPageHeaderText(QStringLiteral("  word  \n"), 0);
+    QCOMPARE(f.body().evenPageHeader.size(), size_t(2));
+    QVERIFY(f.vm.isEvenPageHeaderDifferent(0));
+    QCOMPARE(f.vm.getEvenPageHeaderText(0), QStringLiteral("word"));
+    f.vm.setEvenPageHeaderText(QString(), 0);
+    QVERIFY(f.body().evenPageHeader.empty());
+    QVERIFY(!f.vm.isEvenPageHeaderDifferent(0));
+}
+
+void TestVmTools::headerFooterLocksAndModifiedFlag()
+{
+    VmFixture f;
+    f.setBody(paragraph("body"));
+    const QByteArray before = f.json();
+    f.vm.setReadOnly(true);
+    f.vm.setHeaderText(QStringLiteral("x"));
+    f.vm.setHeaderFooterText(0, true, QStringLiteral("x"));
+    QVERIFY(!f.vm.insertParagraphInHF(0, false, QStringLiteral("x")));
+    QVERIFY(!f.vm.toggleHideHeaderFooter(0, true));
+    f.vm.setPageHide(0, true);
+    f.vm.setReadOnly(false);
+    f.vm.setFormModeEnabled(true);
+    f.vm.setFooterText(QStringLiteral("x"));
+    f.vm.setFirstPageHeaderText(QStringLiteral("x"), 0);
+    f.vm.setMirroredMargins(true, 0);
+    QCOMPARE(f.json(), before);
+    f.vm.setFormModeEnabled(false);
+
+    QSignalSpy modified(&f.vm, &BxEditorViewModel::modifiedChanged);
+    f.vm.setFirstPageHeaderDifferent(true, 0);
+    QVERIFY(f.doc()->isModified());
+    QCOMPARE(modified.count(), 1);
+    f.doc()->setModified(false);
+    f.vm.setMirroredMargins(true, 0);
+    QVERIFY(f.doc()->isModified());
+    f.doc()->setModified(false);
+    f.vm.setEvenPageFooterText(QStringLiteral("even"), 0);
+    QVERIFY(f.doc()->isModified());
+    QCOMPARE(modified.count(), 3);
+}
+
+void TestVmTools::deleteTextInHeaderKeepsFormats()
+{
+    VmFixture f;
+    f.body().header.push_back(paragraph({run("abc", true), run("def")}));
+    QVERIFY(!f.vm.deleteTextInHeaderFooter(0, true, 0, 6, 7));
+    QVERIFY(!f.vm.deleteTextInHeaderFooter(0, true, 0, 2, 2));
+    QVERIFY(f.vm.deleteTextInHeaderFooter(0, true, 0, 1, 4));
+    const auto *header = static_cast<BxParagraph *>(f.body().header.at(0).get());
+    QCOMPARE(header->plainText(), QStringLiteral("aef"));
+    QCOMPARE(header->runs.size(), 2);
+    QVERIFY(header->runs.at(0).charFormat.bold);
+    QVERIFY(!header->runs.at(1).charFormat.bold);
+}
+
+void TestVmTools::hidingIsPerDocumentAndWritesBackFirst()
+{
+    VmFixture one;
+    VmFixture two;
+    one.setBody(paragraph("x"));
+    QVERIFY(one.vm.toggleHideHeaderFooter(0, true));
+    one.vm.setPageHide(0, true);
+    QVERIFY(one.vm.isHeaderFooterHidden(0, true));
+    QVERIFY(!one.vm.isHeaderFooterHidden(0, false));
+    QVERIFY(one.vm.getPageHide(0));
+    QVERIFY(!two.vm.isHeaderFooterHidden(0, true));
+    QVERIFY(!two.vm.getPageHide(0));
+    QVERIFY(one.doc()->isModified());
+    QVERIFY(!one.vm.toggleHideHeaderFooter(0, true));
+
+    // Typed text survives: the canvas writes back before the model changes.
+    two.setBody(paragraph("x"));
+    two.attach();
+    two.canvasCaret().movePosition(QTextCursor::End);
+    two.canvasCaret().insertText(QStringLiteral("yz"));
+    QVERIFY(two.vm.toggleHideHeaderFooter(0, false));
+    two.vm.setPageHide(0, true);
+    QCOMPARE(two.text()->toPlainText(), QStringLiteral("xyz"));
+    two.writeBack();
+    QCOMPARE(two.paragraphAt(0)->plainText(), QStringLiteral("xyz"));
+}
+
+void TestVmTools::pageLayoutReachesSavedFiles_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("hwpx") << QStringLiteral("hwpx");
+    QTest::newRow("docx") << QStringLiteral("docx");
+}
+
+// Saving through the view model is not wired in yet: the writers are called
+// directly, after the write-back every save starts with.
+void TestVmTools::pageLayoutReachesSavedFiles()
+{
+    QFETCH(QString, suffix);
+    const bool hwpx = suffix == QLatin1String("hwpx");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("layout.") + suffix);
+    {
+        VmFixture f;
+        f.setBody(paragraph("body text"));
+        f.attach();
+        f.vm.setMarginLeft(50.0);
+        f.vm.setLandscapeOrientation(true);
+        f.vm.setColumnDef(2, 18.0);
+        QVERIFY(f.vm.setPageBorder({{"style", "solid"}, {"width", 1.5}, {"color", "#ff0000"}}));
+        f.vm.setHeaderFooterText(0, true, QStringLiteral("Top line"));
+        f.vm.setHeaderFooterText(0, false, QStringLiteral("Bottom line"));
+        QVERIFY(f.vm.toggleHideHeaderFooter(0, false));
+        f.vm.setWatermarkText(QStringLiteral("DRAFT"));
+        f.writeBack();
+        if (hwpx)
+            QVERIFY(brixo::Hwpx::BxHwpxWriter().write(*f.doc(), path));
+        else
+            QVERIFY(brixo::Docx::BxDocxWriter().write(*f.doc(), path));
+    }
+    std::optional<BxDocument> read = hwpx ? brixo::Hwpx::BxHwpxParser().open(path)
+                                          : brixo::Docx::BxDocxParser().open(path);
+    QVERIFY(read.has_value());
+    VmFixture g;
+    *g.doc() = std::move(*read);
+    const BxPageSetup &setup = g.body().pageSetup;
+    QVERIFY(qAbs(setup.effectivePageWidth() - 841.89) < 1.0);
+    QCOMPARE(setup.columns, 2);
+    QVERIFY(setup.pageBorderTop.isPresent());
+    QCOMPARE(setup.pageBorderTop.color, QColor(Qt::red));
+    QCOMPARE(g.vm.getHeaderFooterText(0, true), QStringLiteral("Top line"));
+    QCOMPARE(g.vm.getHeaderFooterText(0, false), QStringLiteral("Bottom line"));
+    QCOMPARE(g.paragraphAt(0)->plainText(), QStringLiteral("body text"));
+    if (hwpx) {
+        QVERIFY(g.vm.isHeaderFooterHidden(0, false));
+        QVERIFY(!g.vm.isHeaderFooterHidden(0, true));
+        QVERIFY(!g.vm.getPageHide(0));
+        QCOMPARE(setup.watermarkText, QStringLiteral("DRAFT"));
+    }
 }
 
 // ---- navigation -------------------------------------------------------------
