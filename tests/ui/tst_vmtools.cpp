@@ -5,6 +5,7 @@
 
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
+#include "doc/bximage.h"
 #include "doc/bxpagebreak.h"
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
@@ -13,6 +14,7 @@
 #include "doc/bxsection.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -120,6 +122,11 @@ private Q_SLOTS:
     void hidingIsPerDocumentAndWritesBackFirst();
     void pageLayoutReachesSavedFiles_data();
     void pageLayoutReachesSavedFiles();
+
+    void pictureSizes_data();
+    void pictureSizes();
+    void picturesRefuseOtherFiles();
+    void pictureThroughCanvasAndByIndex();
 
     void navigationScrollOffsets();
     void navigationHeadings();
@@ -831,6 +838,94 @@ void TestVmTools::pageLayoutReachesSavedFiles()
         QVERIFY(!g.vm.getPageHide(0));
         QCOMPARE(setup.watermarkText, QStringLiteral("DRAFT"));
     }
+}
+
+// ---- pictures ---------------------------------------------------------------
+
+namespace {
+QString writePicture(const QTemporaryDir &dir, int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString path = dir.filePath(QStringLiteral("p%1x%2.png").arg(w).arg(h));
+    image.save(path, "PNG");
+    return path;
+}
+} // namespace
+
+void TestVmTools::pictureSizes_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::newRow("0.75 pt per pixel") << 200 << 100 << 150.0 << 75.0;
+    // A4 with 72 pt margins leaves 451.28 pt: 900 x 600 pt scaled down.
+    QTest::newRow("fitted to the content width") << 1200 << 800 << 451.28 << 300.853;
+}
+
+void TestVmTools::pictureSizes()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("a"), paragraph("b"));
+    f.caret(0);
+    QVERIFY(f.vm.insertPicture(QUrl::fromLocalFile(writePicture(dir, w, h))));
+    const QVariantMap props = f.vm.getPictureProperties(0, 1);
+    QVERIFY(props.value("valid").toBool());
+    QVERIFY(qAbs(props.value("width").toDouble() - width) < 0.01);
+    QVERIFY(qAbs(props.value("height").toDouble() - height) < 0.01);
+    QCOMPARE(props.value("mimeType").toString(), QStringLiteral("image/png"));
+    QCOMPARE(static_cast<BxImage *>(f.body().blockAt(1))->altText,
+             QStringLiteral("p%1x%2.png").arg(w).arg(h));
+    QCOMPARE(f.vm.imageCount(), 1);
+}
+
+void TestVmTools::picturesRefuseOtherFiles()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("paper.pdf"));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n");
+    file.close();
+    VmFixture f;
+    f.setBody(paragraph("a"));
+    const QByteArray before = f.json();
+    QVERIFY(!f.vm.insertPicture(QUrl::fromLocalFile(pdf)));
+    QVERIFY(!f.vm.insertPicture(QUrl::fromLocalFile(dir.filePath("missing.png"))));
+    f.vm.setReadOnly(true);
+    QVERIFY(!f.vm.insertPicture(QUrl::fromLocalFile(writePicture(dir, 10, 10))));
+    QCOMPARE(f.json(), before);
+    QVERIFY(!f.doc()->isModified());
+    f.vm.setReadOnly(false);
+    f.attach();
+    QVERIFY(!f.vm.insertPicture(QUrl::fromLocalFile(pdf)));
+    QCOMPARE(f.json(), before);
+    QVERIFY(!f.doc()->isModified());
+}
+
+void TestVmTools::pictureThroughCanvasAndByIndex()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("a"));
+    QVERIFY(f.vm.imageCrop().isEmpty());
+    QVERIFY(f.vm.imageWrap().isEmpty());
+    QVERIFY(!f.vm.cropImage(0.1, 0, 0, 0));
+    QCOMPARE(f.vm.getPictureProperties(0, 0).value("valid").toBool(), false);
+    QVERIFY(!f.vm.deletePictureControl(0, 0));
+    f.attach();
+    QVERIFY(f.vm.insertPicture(QUrl::fromLocalFile(writePicture(dir, 40, 20))));
+    QVERIFY(f.doc()->isModified());
+    QCOMPARE(f.vm.imageCount(), 1);
+    f.doc()->setModified(false);
+    QVERIFY(!f.vm.cropImage(0.5, 0, 0.5, 0));
+    QVERIFY(!f.doc()->isModified());
 }
 
 // ---- navigation -------------------------------------------------------------
