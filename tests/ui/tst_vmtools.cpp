@@ -123,6 +123,9 @@ private Q_SLOTS:
     void pageLayoutReachesSavedFiles_data();
     void pageLayoutReachesSavedFiles();
 
+    void notesOnModelPath();
+    void notesThroughCanvasUseItsAnswer();
+
     void pictureSizes_data();
     void pictureSizes();
     void picturesRefuseOtherFiles();
@@ -838,6 +841,66 @@ void TestVmTools::pageLayoutReachesSavedFiles()
         QVERIFY(!g.vm.getPageHide(0));
         QCOMPARE(setup.watermarkText, QStringLiteral("DRAFT"));
     }
+}
+
+// ---- notes ------------------------------------------------------------------
+
+void TestVmTools::notesOnModelPath()
+{
+    VmFixture f;
+    BxRun old = run("x");
+    old.linkUrl = QStringLiteral("#fn-7");
+    f.setBody(paragraph({run("text"), old}), table({{QStringLiteral("cell")}}));
+    f.doc()->addSection()->addBlock(paragraph("second"));
+    f.caret(0, 0, 2);
+    f.vm.insertFootnote(QString());
+    QCOMPARE(f.body().blockCount(), 2);
+    f.vm.insertFootnote(QStringLiteral("A note"));
+    const BxParagraph *p = f.paragraphAt(0);
+    QCOMPARE(p->runs.size(), 3);
+    QCOMPARE(p->runs.at(1).text, QStringLiteral("1"));
+    QCOMPARE(p->runs.at(1).linkUrl, QStringLiteral("#fn-8"));
+    QCOMPARE(p->runs.at(1).charFormat.verticalAlign, int(VerticalSuperscript));
+    const BxParagraph *note = f.paragraphAt(2);
+    QCOMPARE(note->styleName, QStringLiteral("Footnote"));
+    QCOMPARE(note->plainText(), QStringLiteral("1 A note"));
+    QCOMPARE(note->runs.at(0).charFormat.fontSize, 8.0);
+    QCOMPARE(f.vm.getFootnoteInfo(0).value("count").toInt(), 1);
+
+    f.vm.insertEndnote(QStringLiteral("End"));
+    const auto *endnote = static_cast<BxParagraph *>(
+        f.doc()->section(1)->blockAt(f.doc()->section(1)->blockCount() - 1));
+    QCOMPARE(endnote->styleName, QStringLiteral("Endnote"));
+    QCOMPARE(endnote->plainText(), QStringLiteral("i End"));
+    QCOMPARE(f.vm.getFootnoteInfo(1).value("count").toInt(), 0);
+
+    f.caret(1); // the table
+    f.vm.insertFootnote(QStringLiteral("lost"));
+    f.caret(0, 0, 0);
+    f.vm.insertFootnote(QStringLiteral("third"));
+    QCOMPARE(f.paragraphAt(0)->runs.at(1).text, QStringLiteral("3"));
+    QVERIFY(!f.vm.deleteTextInFootnote(0, 0, 5));
+    QVERIFY(!f.vm.mergeParagraphInFootnote(0, 0));
+    QVERIFY(!f.vm.goToNextFootnote());
+}
+
+void TestVmTools::notesThroughCanvasUseItsAnswer()
+{
+    VmFixture f;
+    f.setBody(paragraph("body"));
+    f.attach();
+    f.canvasCaret().setPosition(2);
+    f.vm.setFormModeEnabled(true); // the canvas refuses notes in form mode
+    QSignalSpy modified(&f.vm, &BxEditorViewModel::modifiedChanged);
+    f.vm.insertFootnote(QStringLiteral("refused"));
+    QVERIFY(!f.doc()->isModified());
+    QCOMPARE(modified.count(), 0);
+    f.vm.setFormModeEnabled(false);
+    f.vm.insertFootnote(QStringLiteral("kept"));
+    QVERIFY(f.doc()->isModified());
+    QVERIFY(f.vm.goToNextFootnote());
+    f.writeBack();
+    QCOMPARE(f.vm.getFootnoteInfo(0).value("count").toInt(), 1);
 }
 
 // ---- pictures ---------------------------------------------------------------
