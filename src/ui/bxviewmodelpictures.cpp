@@ -110,9 +110,9 @@ bool BxEditorViewModel::insertPicture(const QUrl &fileUrl)
 {
     if (d->readOnly || !d->document)
         return false;
-    QString path = fileUrl.toLocalFile();
-    if (path.isEmpty())
-        path = d->copyRemoteUrlToLocal(fileUrl);
+    // Remote pictures need the staging of the opening code, which is not
+    // there yet: only local files are taken.
+    const QString path = fileUrl.toLocalFile();
     if (path.isEmpty())
         return false;
     DecodedPicture picture = decodePicture(path);
