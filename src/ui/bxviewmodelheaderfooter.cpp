@@ -200,7 +200,7 @@ QString BxEditorViewModel::getHeaderFooterText(int sectionIdx, bool isHeader)
 
 void BxEditorViewModel::setHeaderFooterText(int sectionIdx, bool isHeader, const QString &text)
 {
-    if (d->formatLocked() || !d->document)
+    if (d->readOnly || !d->document)
         return;
     d->beginStructural();
     BlockList *list = headerFooterList(d.get(), sectionIdx, isHeader);
@@ -275,7 +275,7 @@ bool BxEditorViewModel::toggleHideHeaderFooter(int sectionIdx, bool isHeader)
 
 bool BxEditorViewModel::createHeaderFooter(int sectionIdx, bool isHeader)
 {
-    if (d->formatLocked() || !d->document)
+    if (d->readOnly || !d->document)
         return false;
     d->beginStructural();
     BlockList *list = headerFooterList(d.get(), sectionIdx, isHeader);
@@ -288,7 +288,7 @@ bool BxEditorViewModel::createHeaderFooter(int sectionIdx, bool isHeader)
 
 bool BxEditorViewModel::insertParagraphInHF(int sectionIdx, bool isHeader, const QString &text)
 {
-    if (d->formatLocked() || !d->document)
+    if (d->readOnly || !d->document)
         return false;
     d->beginStructural();
     BlockList *list = headerFooterList(d.get(), sectionIdx, isHeader);
@@ -301,7 +301,7 @@ bool BxEditorViewModel::insertParagraphInHF(int sectionIdx, bool isHeader, const
 
 bool BxEditorViewModel::applyHFTemplate(int sectionIdx, bool isHeader, const QString &templateName)
 {
-    if (d->formatLocked() || !d->document)
+    if (d->readOnly || !d->document)
         return false;
     QString text;
     if (templateName == QLatin1String("page-of-pages"))
@@ -319,7 +319,7 @@ bool BxEditorViewModel::applyHFTemplate(int sectionIdx, bool isHeader, const QSt
 bool BxEditorViewModel::applyParaFormatInHF(int sectionIdx, bool isHeader, int paraIdx,
                                             const QVariantMap &props)
 {
-    if (d->formatLocked() || !d->document)
+    if (d->readOnly || !d->document)
         return false;
     d->beginStructural();
     BxParagraph *paragraph = paragraphIn(headerFooterList(d.get(), sectionIdx, isHeader), paraIdx);
@@ -338,7 +338,7 @@ bool BxEditorViewModel::applyParaFormatInHF(int sectionIdx, bool isHeader, int p
 bool BxEditorViewModel::deleteTextInHeaderFooter(int sectionIdx, bool isHeader, int paraIdx,
                                                  int startOff, int endOff)
 {
-    if (d->formatLocked() || !d->document)
+    if (d->readOnly || !d->document)
         return false;
     d->beginStructural();
     BxParagraph *paragraph = paragraphIn(headerFooterList(d.get(), sectionIdx, isHeader), paraIdx);
@@ -354,14 +354,14 @@ bool BxEditorViewModel::deleteTextInHeaderFooter(int sectionIdx, bool isHeader, 
 
 bool BxEditorViewModel::insertFieldInHF(int sectionIdx, bool isHeader, const QString &fieldName)
 {
-    if (d->formatLocked() || !d->document)
+    if (d->readOnly || !d->document)
         return false;
     return insertParagraphInHF(sectionIdx, isHeader, QLatin1Char('{') + fieldName + QLatin1Char('}'));
 }
 
 bool BxEditorViewModel::mergeParagraphInHF(int sectionIdx, bool isHeader, int paraIdx)
 {
-    if (d->formatLocked() || !d->document)
+    if (d->readOnly || !d->document)
         return false;
     d->beginStructural();
     BlockList *list = headerFooterList(d.get(), sectionIdx, isHeader);

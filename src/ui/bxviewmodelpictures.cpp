@@ -51,15 +51,19 @@ DecodedPicture decodePicture(const QString &path)
     QBuffer buffer(&picture.data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
     const QByteArray format = reader.format();
-    if (format.isEmpty() || !size.isValid() || size.isEmpty()
-        || qint64(size.width()) * size.height() > MaxPicturePixels)
+    const QSize size = reader.size();
+    if (format.isEmpty() || (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels))
         return {};
-    if (reader.read().isNull())
+    // Decoding proves the bytes are a picture; it also gives the size a
+    // reader cannot tell beforehand.
+    const QImage image = reader.read();
+    if (image.isNull() || qint64(image.width()) * image.height() > MaxPicturePixels)
         return {};
-    picture.pixels = size;
-    picture.mimeType = QStringLiteral("image/") + QString::fromLatin1(format == "jpg" ? "jpeg" : format);
+    picture.pixels = size.isValid() && !size.isEmpty() ? size : image.size();
+    picture.mimeType = format == "jpg" ? QStringLiteral("image/jpeg")
+        : format == "svg"              ? QStringLiteral("image/svg+xml")
+                                       : QStringLiteral("image/") + QString::fromLatin1(format);
     return picture;
 }
 
@@ -110,9 +114,9 @@ bool BxEditorViewModel::insertPicture(const QUrl &fileUrl)
 {
     if (d->readOnly || !d->document)
         return false;
-    // Remote pictures need the staging of the opening code, which is not
-    // there yet: only local files are taken.
-    const QString path = fileUrl.toLocalFile();
+    QString path = fileUrl.toLocalFile();
+    if (path.isEmpty())
+        path = d->copyRemoteUrlToLocal(fileUrl);
     if (path.isEmpty())
         return false;
     DecodedPicture picture = decodePicture(path);

@@ -11,3 +11,7 @@ endforeach()
 bx_add_test(tst_vmtools SOURCES ${BX_TEST_DIR}/tst_vmtools.cpp ${BX_TEST_DIR}/bxvmfixture.h
             LIBS bx_ui bx_canvas bx_hwpx bx_docx Qt6::Quick)
 set_target_properties(tst_vmtools PROPERTIES AUTOMOC ON)
+# Tables of contents, captions, bookmarks, the bibliography and the index.
+bx_add_test(tst_vmreferences SOURCES ${BX_TEST_DIR}/tst_vmreferences.cpp ${BX_TEST_DIR}/bxvmfixture.h
+            LIBS bx_ui bx_canvas Qt6::Quick)
+set_target_properties(tst_vmreferences PROPERTIES AUTOMOC ON)
