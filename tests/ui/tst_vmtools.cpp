@@ -12,7 +12,9 @@
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "doc/bxsection.h"
+#include "ui/bxtextspan_p.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -134,6 +136,19 @@ private Q_SLOTS:
     void navigationScrollOffsets();
     void navigationHeadings();
     void statistics();
+
+    void mailMergeData();
+    void mailMergeFieldInsertion();
+    void mailMergeCombinedFile();
+    void mailMergeFilePerRecord_data();
+    void mailMergeFilePerRecord();
+    void mailMergeFillsEverySectionAndHeaders();
+    void mailMergeRefusals();
+
+    void spellingDictionaryFollowsTheScript();
+    void spellingSuggestionsAndSessionWords();
+    void spellingLiveCheck();
+    void spellingThroughCanvas();
 };
 
 // ---- Hanja ------------------------------------------------------------------
@@ -796,14 +811,12 @@ void TestVmTools::pageLayoutReachesSavedFiles_data()
     QTest::newRow("docx") << QStringLiteral("docx");
 }
 
-// Saving through the view model is not wired in yet: the writers are called
-// directly, after the write-back every save starts with.
 void TestVmTools::pageLayoutReachesSavedFiles()
 {
     QFETCH(QString, suffix);
     const bool hwpx = suffix == QLatin1String("hwpx");
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("layout.") + suffix);
+    const QUrl url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("layout.") + suffix));
     {
         VmFixture f;
         f.setBody(paragraph("body text"));
@@ -816,22 +829,20 @@ void TestVmTools::pageLayoutReachesSavedFiles()
         f.vm.setHeaderFooterText(0, false, QStringLiteral("Bottom line"));
         QVERIFY(f.vm.toggleHideHeaderFooter(0, false));
         f.vm.setWatermarkText(QStringLiteral("DRAFT"));
-        f.writeBack();
-        if (hwpx)
-            QVERIFY(brixo::Hwpx::BxHwpxWriter().write(*f.doc(), path));
-        else
-            QVERIFY(brixo::Docx::BxDocxWriter().write(*f.doc(), path));
+        f.vm.setPageNumberFormat(QStringLiteral("roman"));
+        f.vm.saveDocumentAs(url);
+        QVERIFY(!f.doc()->isModified());
     }
-    std::optional<BxDocument> read = hwpx ? brixo::Hwpx::BxHwpxParser().open(path)
-                                          : brixo::Docx::BxDocxParser().open(path);
-    QVERIFY(read.has_value());
     VmFixture g;
-    *g.doc() = std::move(*read);
+    g.vm.openDocument(url);
     const BxPageSetup &setup = g.body().pageSetup;
-    QVERIFY(qAbs(setup.effectivePageWidth() - 841.89) < 1.0);
-    QCOMPARE(setup.columns, 2);
+    QVERIFY(qAbs(g.vm.paperWidthPt() - 841.89) < 1.0);
+    QVERIFY(g.vm.landscapeOrientation());
+    QVERIFY(qAbs(g.vm.marginLeft() - 50.0) < 0.5);
+    QCOMPARE(g.vm.columnCount(), 2);
     QVERIFY(setup.pageBorderTop.isPresent());
     QCOMPARE(setup.pageBorderTop.color, QColor(Qt::red));
+    QCOMPARE(g.vm.pageBorder().value("style").toString(), QStringLiteral("solid"));
     QCOMPARE(g.vm.getHeaderFooterText(0, true), QStringLiteral("Top line"));
     QCOMPARE(g.vm.getHeaderFooterText(0, false), QStringLiteral("Bottom line"));
     QCOMPARE(g.paragraphAt(0)->plainText(), QStringLiteral("body text"));
@@ -839,7 +850,8 @@ void TestVmTools::pageLayoutReachesSavedFiles()
         QVERIFY(g.vm.isHeaderFooterHidden(0, false));
         QVERIFY(!g.vm.isHeaderFooterHidden(0, true));
         QVERIFY(!g.vm.getPageHide(0));
-        QCOMPARE(setup.watermarkText, QStringLiteral("DRAFT"));
+        QCOMPARE(g.vm.watermarkText(), QStringLiteral("DRAFT"));
+        QVERIFY(setup.pageNumberControlRaw.contains(QLatin1String("formatType=ROMAN_SMALL")));
     }
 }
 
@@ -1061,6 +1073,328 @@ void TestVmTools::statistics()
     QCOMPARE(s.value("filePath").toString(), QString());
     QCOMPARE(s.value("format").toString(), QStringLiteral("unknown"));
     QVERIFY(s.contains("pages"));
+}
+
+// ---- mail merge -------------------------------------------------------------
+
+namespace {
+
+QString writeCsv(const QTemporaryDir &dir, const QByteArray &content)
+{
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
+}
+
+// Every paragraph's text of a document, table cells and headers included.
+QString allText(BxDocument &doc)
+{
+    QStringList texts;
+    for (int s = 0; s < doc.sectionCount(); ++s) {
+        BxSection &section = *doc.section(s);
+        for (auto *list : {&section.header, &section.footer, &section.blocks}) {
+            brixo::Ui::forEachParagraph(*list, [&texts](BxParagraph &p) { texts << p.plainText(); });
+        }
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+// A letter whose body names both fields, merged from three records.
+void setUpLetter(VmFixture &f, const QTemporaryDir &dir)
+{
+    f.setBody(paragraph("Dear {{name}},"), paragraph("you owe {{amount}}."));
+    QVERIFY(f.vm.loadMailMergeData(writeCsv(dir, "name,amount\nKim,10\nLee,20\n\nPark,30\n")));
+}
+
+} // namespace
+
+void TestVmTools::mailMergeData()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("{{city}}: {{name}} {{name}}"), table({{"{{name}}"}}), paragraph("{{x}}"));
+    QSignalSpy changed(&f.vm, &BxEditorViewModel::mailMergeDataChanged);
+    QVERIFY(!f.vm.loadMailMergeData(dir.filePath("missing.csv")));
+    QCOMPARE(changed.count(), 0);
+    const QString path = writeCsv(
+        dir, "\n  name , city \n\"Kim, A\",\"Se\"\"oul\"\nLee,Bu\"s,an\"\nPark\n");
+    QVERIFY(f.vm.loadMailMergeData(path));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.vm.mailMergeFields(), QStringList({"name", "city"}));
+    QCOMPARE(f.vm.mailMergeRecordCount(), 3);
+    QCOMPARE(f.vm.previewMergeRecord(0), QStringLiteral("Se\"oul: Kim, A Kim, A\n{{x}}"));
+    QCOMPARE(f.vm.previewMergeRecord(1), QStringLiteral("Bus,an: Lee Lee\n{{x}}"));
+    QCOMPARE(f.vm.previewMergeRecord(2), QStringLiteral(": Park Park\n{{x}}"));
+    QVERIFY(f.vm.previewMergeRecord(-1).isEmpty());
+    QVERIFY(f.vm.previewMergeRecord(3).isEmpty());
+    QVERIFY(f.vm.loadMailMergeDataUrl(QUrl::fromLocalFile(path)));
+    QCOMPARE(changed.count(), 2);
+
+    // Blank lines only: both lists empty, announced, false.
+    QVERIFY(!f.vm.loadMailMergeData(writeCsv(dir, "\n   \n")));
+    QCOMPARE(changed.count(), 3);
+    QVERIFY(f.vm.mailMergeFields().isEmpty());
+    QCOMPARE(f.vm.mailMergeRecordCount(), 0);
+}
+
+void TestVmTools::mailMergeFieldInsertion()
+{
+    VmFixture f;
+    f.setBody(paragraph("Hi "));
+    f.caret(0, 0, 3);
+    f.vm.insertMergeField(QString());
+    f.vm.setReadOnly(true);
+    f.vm.insertMergeField(QStringLiteral("name"));
+    f.vm.setReadOnly(false);
+    QVERIFY(!f.doc()->isModified());
+    f.vm.insertMergeField(QStringLiteral("name"));
+    QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("Hi {{name}}"));
+    QVERIFY(f.doc()->isModified());
+    f.vm.undo();
+    QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("Hi "));
+
+    VmFixture g;
+    g.setBody(paragraph("Hi "));
+    g.attach();
+    g.canvasCaret().movePosition(QTextCursor::End);
+    g.vm.insertMergeField(QStringLiteral("name"));
+    QCOMPARE(g.text()->toPlainText(), QStringLiteral("Hi {{name}}"));
+    QVERIFY(g.doc()->isModified());
+}
+
+void TestVmTools::mailMergeCombinedFile()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    setUpLetter(f, dir);
+    f.attach();
+    const QString path = dir.filePath(QStringLiteral("all.docx"));
+    QSignalSpy exported(&f.vm, &BxEditorViewModel::mailMergeExported);
+    QCOMPARE(f.vm.mergeToFile(path), 3);
+    QCOMPARE(exported.count(), 1);
+    QCOMPARE(exported.at(0).at(0).toString(), path);
+    QCOMPARE(exported.at(0).at(1).toInt(), 3);
+    QVERIFY(!f.doc()->isModified()); // the open document is not changed
+    QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("Dear {{name}},"));
+
+    VmFixture g;
+    g.vm.openDocument(QUrl::fromLocalFile(path));
+    QCOMPARE(g.doc()->sectionCount(), 1);
+    QStringList kinds;
+    for (int b = 0; b < g.body().blockCount(); ++b) {
+        const BxBlock *block = g.body().blockAt(b);
+        kinds << (block->type() == BxBlockType::PageBreak
+                      ? QStringLiteral("|")
+                      : static_cast<const BxParagraph *>(block)->plainText());
+    }
+    kinds.removeAll(QString()); // a writer may close a page with an empty paragraph
+    QCOMPARE(kinds, QStringList({"Dear Kim,", "you owe 10.", "|", "Dear Lee,", "you owe 20.", "|",
+                                 "Dear Park,", "you owe 30."}));
+
+    QCOMPARE(f.vm.mergeToFile(dir.filePath(QStringLiteral("all.pdf"))), 0);
+    QCOMPARE(f.vm.mergeToFile(QString()), 0);
+    QCOMPARE(exported.count(), 1);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("all.pdf"))));
+}
+
+void TestVmTools::mailMergeFilePerRecord_data()
+{
+    QTest::addColumn<QString>("ext");
+    for (const char *ext : {"hwpx", ".docx", "odt", "epub", "rtf", "html", "txt", "csv", "md"})
+        QTest::newRow(ext) << QString::fromLatin1(ext);
+}
+
+void TestVmTools::mailMergeFilePerRecord()
+{
+    QFETCH(QString, ext);
+    QTemporaryDir dir;
+    VmFixture f;
+    setUpLetter(f, dir);
+    const QString folder = dir.filePath(QStringLiteral("out/letters"));
+    QSignalSpy exported(&f.vm, &BxEditorViewModel::mailMergeExported);
+    QCOMPARE(f.vm.mergeToFilesUrl(QUrl::fromLocalFile(folder), QStringLiteral("  "), ext), 3);
+    QCOMPARE(exported.count(), 1);
+    QCOMPARE(exported.at(0).at(1).toInt(), 3);
+    const QString suffix = ext.startsWith(QLatin1Char('.')) ? ext.mid(1) : ext;
+    const QStringList names{"Kim", "Lee", "Park"};
+    for (int n = 1; n <= 3; ++n) {
+        const QString file = QStringLiteral("%1/merged_%2.%3").arg(folder).arg(n).arg(suffix);
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        VmFixture g;
+        g.vm.openDocument(QUrl::fromLocalFile(file));
+        const QString text = allText(*g.doc());
+        QVERIFY2(text.contains(QStringLiteral("Dear %1,").arg(names.at(n - 1))), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1String("{{")));
+    }
+}
+
+void TestVmTools::mailMergeFillsEverySectionAndHeaders()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("To {{name}}"));
+    f.body().header.push_back(paragraph("Letter for {{name}}"));
+    f.doc()->addSection()->addBlock(paragraph("Page two for {{name}} ({{amount}})"));
+    QVERIFY(f.vm.loadMailMergeData(writeCsv(dir, "name,amount\nKim,10\nLee,20\n")));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("letter"), QStringLiteral("hwpx")), 2);
+    VmFixture g;
+    g.vm.openDocument(QUrl::fromLocalFile(folder + QStringLiteral("/letter_2.hwpx")));
+    QCOMPARE(g.doc()->sectionCount(), 2);
+    QCOMPARE(g.vm.getHeaderFooterText(0, true), QStringLiteral("Letter for Lee"));
+    QVERIFY(allText(*g.doc()).contains(QLatin1String("Page two for Lee (20)")));
+
+    // One combined file: each record keeps its own header.
+    const QString all = dir.filePath(QStringLiteral("all.hwpx"));
+    QCOMPARE(f.vm.mergeToFile(all), 2);
+    VmFixture h;
+    h.vm.openDocument(QUrl::fromLocalFile(all));
+    QCOMPARE(h.doc()->sectionCount(), 4);
+    QCOMPARE(h.vm.getHeaderFooterText(0, true), QStringLiteral("Letter for Kim"));
+    QCOMPARE(h.vm.getHeaderFooterText(2, true), QStringLiteral("Letter for Lee"));
+    QVERIFY(allText(*h.doc()).contains(QLatin1String("Page two for Kim (10)")));
+    QVERIFY(!allText(*h.doc()).contains(QLatin1String("{{")));
+}
+
+void TestVmTools::mailMergeRefusals()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("{{name}}"));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QCOMPARE(f.vm.mergeToFiles(folder, QString(), QStringLiteral("docx")), 0); // no records
+    QVERIFY(f.vm.loadMailMergeData(writeCsv(dir, "name\nKim\n")));
+    QSignalSpy exported(&f.vm, &BxEditorViewModel::mailMergeExported);
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("../escaped"), QStringLiteral("docx")), 0);
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("a/b"), QStringLiteral("docx")), 0);
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("a\\b"), QStringLiteral("docx")), 0);
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("x"), QStringLiteral("docx/../../y")), 0);
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("x"), QStringLiteral("pdf")), 0);
+    QCOMPARE(f.vm.mergeToFiles(QString(), QStringLiteral("x"), QStringLiteral("docx")), 0);
+    QCOMPARE(exported.count(), 0);
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).contains(QStringLiteral("data.csv")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    QVERIFY(!QFileInfo::exists(folder));
+    // Dots alone stay inside the folder.
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral(".."), QStringLiteral("docx")), 1);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/.._1.docx")));
+}
+
+// ---- spelling -----------------------------------------------------------------
+
+namespace {
+
+// Debian's Hunspell dictionaries (hunspell-ko, hunspell-en-us), handed to
+// the spelling service through BX_DICT_DIR.
+class DebianDictionaries
+{
+public:
+    DebianDictionaries()
+        : m_previous(qgetenv("BX_DICT_DIR"))
+    {
+        qputenv("BX_DICT_DIR", QByteArrayLiteral("/usr/share/hunspell"));
+    }
+    ~DebianDictionaries() { qputenv("BX_DICT_DIR", m_previous); }
+    static bool available()
+    {
+        return QFile::exists(QStringLiteral("/usr/share/hunspell/ko.dic"))
+            && QFile::exists(QStringLiteral("/usr/share/hunspell/en_US.dic"));
+    }
+
+private:
+    QByteArray m_previous;
+};
+
+} // namespace
+
+#define REQUIRE_DICTIONARIES()                                                                      \
+    do {                                                                                            \
+        if (!DebianDictionaries::available()) {                                                     \
+            if (qEnvironmentVariableIsSet("CI"))                                                    \
+                QFAIL("the ko and en_US Hunspell dictionaries are missing");                        \
+            QSKIP("no Hunspell dictionaries installed");                                            \
+        }                                                                                           \
+    } while (false)
+
+void TestVmTools::spellingDictionaryFollowsTheScript()
+{
+    REQUIRE_DICTIONARIES();
+    DebianDictionaries dictionaries;
+    VmFixture f;
+    QVERIFY(!f.vm.isSpellCheckerReady());
+    QVERIFY(f.vm.spellCheckerLanguage().isEmpty());
+    QVERIFY(f.vm.spellSuggest(QStringLiteral("helo")).isEmpty());
+    QVERIFY(f.vm.runSpellCheck().isEmpty());
+
+    f.setBody(paragraph("The quick brown fox jumpd over"), paragraph("the lazy dgo jumpd"));
+    QSignalSpy changed(&f.vm, &BxEditorViewModel::misspelledWordsChanged);
+    QCOMPARE(f.vm.checkSpelling(), 2);
+    QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("en_us"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"jumpd", "dgo"}));
+    QCOMPARE(f.vm.checkSpelling(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.vm.runSpellCheck(), QStringList({"jumpd", "dgo"}));
+
+    // Hangul in the body: Korean first; English words are skipped by it.
+    f.setBody(paragraph("학교에 갔습니다. wrold"), paragraph("학꾜"));
+    QCOMPARE(f.vm.checkSpelling(), 1);
+    QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("ko"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"학꾜"}));
+    QVERIFY(f.vm.spellSuggest(QStringLiteral("학꾜")).contains(QStringLiteral("학교")));
+}
+
+void TestVmTools::spellingSuggestionsAndSessionWords()
+{
+    REQUIRE_DICTIONARIES();
+    DebianDictionaries dictionaries;
+    VmFixture f;
+    f.setBody(paragraph("Pennix writes helo"));
+    QCOMPARE(f.vm.checkSpelling(), 2);
+    QVERIFY(f.vm.spellSuggest(QStringLiteral("helo")).contains(QStringLiteral("hello")));
+    f.vm.addToSessionDictionary(QStringLiteral("Pennix"));
+    QCOMPARE(f.vm.checkSpelling(), 1);
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"helo"}));
+    // Another script loads another dictionary, and the session word goes.
+    f.setBody(paragraph("학교"));
+    QCOMPARE(f.vm.checkSpelling(), 0);
+    f.setBody(paragraph("Pennix"));
+    QCOMPARE(f.vm.checkSpelling(), 1);
+}
+
+void TestVmTools::spellingLiveCheck()
+{
+    REQUIRE_DICTIONARIES();
+    DebianDictionaries dictionaries;
+    VmFixture f;
+    f.vm.spellCheckWordLive(QStringLiteral("x"));
+    f.vm.spellCheckWordLive(QStringLiteral("12."));
+    QVERIFY(!f.vm.isSpellCheckerReady()); // too short to look up: nothing loaded
+    f.vm.spellCheckWordLive(QStringLiteral("(teh),"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh"}));
+    QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("en_us"));
+    f.vm.spellCheckWordLive(QStringLiteral("Teh")); // listed in other capitals
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh"}));
+    f.vm.setMisspelledWords({"teh", "hello", "Hello", "hello"});
+    f.vm.spellCheckWordLive(QStringLiteral("hello"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh", "Hello"}));
+    f.vm.spellCheckWordLive(QStringLiteral("학꾜"));
+    QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("ko"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh", "Hello", "학꾜"}));
+}
+
+void TestVmTools::spellingThroughCanvas()
+{
+    REQUIRE_DICTIONARIES();
+    DebianDictionaries dictionaries;
+    VmFixture f;
+    f.setBody(paragraph("hello "));
+    f.attach();
+    f.canvasCaret().movePosition(QTextCursor::End);
+    f.canvasCaret().insertText(QStringLiteral("wrold"));
+    QCOMPARE(f.vm.checkSpelling(), 1); // the typed word is written back first
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"wrold"}));
 }
 
 QTEST_MAIN(TestVmTools)
