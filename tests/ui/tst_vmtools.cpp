@@ -122,6 +122,9 @@ private Q_SLOTS:
     void headerFooterLocksAndModifiedFlag();
     void deleteTextInHeaderKeepsFormats();
     void hidingIsPerDocumentAndWritesBackFirst();
+    void headerTemplatesAndFields_data();
+    void headerTemplatesAndFields();
+    void headersAndPageSetupThroughCanvas();
     void pageLayoutReachesSavedFiles_data();
     void pageLayoutReachesSavedFiles();
 
@@ -132,6 +135,7 @@ private Q_SLOTS:
     void pictureSizes();
     void picturesRefuseOtherFiles();
     void pictureThroughCanvasAndByIndex();
+    void pictureAtCaretThroughCanvas();
 
     void navigationScrollOffsets();
     void navigationHeadings();
@@ -804,6 +808,65 @@ void TestVmTools::hidingIsPerDocumentAndWritesBackFirst()
     QCOMPARE(two.paragraphAt(0)->plainText(), QStringLiteral("xyz"));
 }
 
+void TestVmTools::headerTemplatesAndFields_data()
+{
+    QTest::addColumn<bool>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("page of pages") << false << "page-of-pages" << "- {page}/{pages} -";
+    QTest::newRow("date on the right") << false << "date-right" << "\t\t{date}";
+    // The tab's name: an untitled document has one too.
+    QTest::newRow("file name of an untitled document") << false << "filename" << "제목 없음";
+    QTest::newRow("unknown template") << false << "odd" << "[odd]";
+    QTest::newRow("page") << true << "page" << "{page}";
+    QTest::newRow("pages") << true << "pages" << "{pages}";
+    QTest::newRow("date") << true << "date" << "{date}";
+    QTest::newRow("time") << true << "time" << "{time}";
+    QTest::newRow("other letter case") << true << "Page" << "{Page}";
+}
+
+void TestVmTools::headerTemplatesAndFields()
+{
+    QFETCH(bool, field);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    VmFixture f;
+    f.body().footer.push_back(paragraph("first"));
+    if (field) {
+        // A field is a new last paragraph of its own.
+        QVERIFY(f.vm.insertFieldInHF(0, false, name));
+        QCOMPARE(f.vm.getHeaderFooterText(0, false), "first\n" + text);
+    } else {
+        // A template replaces the list.
+        QVERIFY(f.vm.applyHFTemplate(0, false, name));
+        QCOMPARE(f.vm.getHeaderFooterText(0, false), text);
+    }
+    QVERIFY(f.doc()->isModified());
+}
+
+void TestVmTools::headersAndPageSetupThroughCanvas()
+{
+    VmFixture f;
+    f.setBody(paragraph("body"));
+    f.attach();
+    f.canvasCaret().movePosition(QTextCursor::End);
+    f.canvasCaret().insertText(QStringLiteral(" typed"));
+    QVERIFY(f.vm.insertHeader());
+    QCOMPARE(f.canvas->headerTextForTest(), QStringLiteral("Header"));
+    f.vm.setHeaderFooterText(0, true, QStringLiteral("Chapter one"));
+    QCOMPARE(f.canvas->headerTextForTest(), QStringLiteral("Chapter one"));
+    QCOMPARE(f.text()->toPlainText(), QStringLiteral("body typed"));
+    QCOMPARE(f.vm.headerText(), QStringLiteral("Chapter one"));
+
+    // The canvas lays out with what the page setup says.
+    f.vm.setColumnCount(2);
+    QCOMPARE(f.canvas->layoutColumnCount(), 2);
+    const double top = f.canvas->layoutMarginTop();
+    f.vm.setMarginTop(144.0);
+    QVERIFY(qAbs(f.canvas->layoutMarginTop() - 2 * top) < 0.01);
+    QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("body typed"));
+}
+
 void TestVmTools::pageLayoutReachesSavedFiles_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -1001,6 +1064,43 @@ void TestVmTools::pictureThroughCanvasAndByIndex()
     f.doc()->setModified(false);
     QVERIFY(!f.vm.cropImage(0.5, 0, 0.5, 0));
     QVERIFY(!f.doc()->isModified());
+}
+
+void TestVmTools::pictureAtCaretThroughCanvas()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("a"));
+    f.attach();
+    f.canvasCaret().movePosition(QTextCursor::End);
+    QVERIFY(f.vm.insertPicture(QUrl::fromLocalFile(writePicture(dir, 200, 100))));
+    QVERIFY(f.canvas->selectImageAtCursor());
+    QVariantMap size = f.vm.imageSizeAtCursor();
+    QCOMPARE(size.value("width").toDouble(), 150.0);
+    QCOMPARE(size.value("height").toDouble(), 75.0);
+
+    f.doc()->setModified(false);
+    QVERIFY(!f.vm.resizeImageAtCursor(0, 40));
+    QVERIFY(!f.doc()->isModified());
+    QVERIFY(f.vm.resizeImageAtCursor(80, 40));
+    QVERIFY(f.doc()->isModified());
+    QCOMPARE(f.vm.imageSizeAtCursor().value("width").toDouble(), 80.0);
+    QVERIFY(f.vm.resetImageSize()); // 200 x 100 pixels at 96 per inch
+    QCOMPARE(f.vm.imageSizeAtCursor().value("width").toDouble(), 150.0);
+    QVERIFY(f.vm.cropImage(0.1, 0, 0.2, 0));
+    const QVariantList crop = f.vm.imageCrop();
+    QCOMPARE(crop.size(), 4);
+    QVERIFY(qAbs(crop.at(0).toDouble() - 0.1) < 1e-6);
+    QVERIFY(qAbs(crop.at(2).toDouble() - 0.2) < 1e-6);
+    QCOMPARE(f.vm.imageWrap(), QStringLiteral("inline"));
+    f.vm.setImageAspectLocked(true);
+    QVERIFY(f.vm.imageAspectLocked());
+    f.vm.setReadOnly(true);
+    QVERIFY(!f.vm.resizeImageAtCursor(60, 30));
+    QVERIFY(!f.vm.setImageWrap(QStringLiteral("left")));
+    f.vm.setReadOnly(false);
+    QVERIFY(f.vm.setImageWrap(QStringLiteral("left")));
+    QCOMPARE(f.vm.imageWrap(), QStringLiteral("left"));
 }
 
 // ---- navigation -------------------------------------------------------------

@@ -241,8 +241,10 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                 const QStringList items = presentAttributes(
                     attributes, {"hideHeader", "hideFooter", "hideMasterPage", "hideBorder",
                                  "hideFill", "hidePageNum"});
-                // At the head of a section, the hiding the page setup holds:
+                // At the head of a section, written in full as the page
+                // setup writes it, the hiding the page setup holds:
                 // everything (a hidden page) or just the header or footer.
+                // A partial control stays with its paragraph.
                 auto on = [&attributes](const char *key) {
                     return attributes.value(QLatin1String(key)) == u"1";
                 };
@@ -252,7 +254,8 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                     && !on("hidePageNum");
                 const bool wholePage = rest && on("hideHeader") && on("hideFooter");
                 const bool decoration = none && (on("hideHeader") || on("hideFooter"));
-                if (currentSection && currentSection->blocks.empty() && (wholePage || decoration)) {
+                if (currentSection && currentSection->blocks.empty() && items.size() == 6
+                    && (wholePage || decoration)) {
                     BxPageSetup &setup = currentSection->pageSetup;
                     setup.hidePage = wholePage;
                     setup.hideHeader = decoration && on("hideHeader");
