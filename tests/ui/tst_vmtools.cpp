@@ -136,6 +136,7 @@ private Q_SLOTS:
     void picturesRefuseOtherFiles();
     void pictureThroughCanvasAndByIndex();
     void pictureAtCaretThroughCanvas();
+    void goToImageCountsBodyPictures();
 
     void navigationScrollOffsets();
     void navigationHeadings();
@@ -1101,6 +1102,25 @@ void TestVmTools::pictureAtCaretThroughCanvas()
     f.vm.setReadOnly(false);
     QVERIFY(f.vm.setImageWrap(QStringLiteral("left")));
     QCOMPARE(f.vm.imageWrap(), QStringLiteral("left"));
+}
+
+void TestVmTools::goToImageCountsBodyPictures()
+{
+    VmFixture f;
+    auto inCell = table({{"x"}});
+    inCell->cellAt(0, 0)->blocks.push_back(std::make_unique<BxImage>());
+    f.setBody(paragraph("a"), std::move(inCell), std::make_unique<BxImage>(), paragraph("b"));
+    f.doc()->addSection()->addBlock(std::make_unique<BxImage>());
+    QCOMPARE(f.vm.imageCount(), 2); // the picture in the cell is not counted
+    f.caret(3);
+    f.vm.goToImage(0);
+    f.vm.goToImage(-1);
+    f.vm.goToImage(3);
+    QCOMPARE(f.vm.cursor()->position().block, 3);
+    f.vm.goToImage(2);
+    QCOMPARE(f.vm.cursor()->position(), BxPosition({1, 0, 0, 0}));
+    f.vm.goToImage(1);
+    QCOMPARE(f.vm.cursor()->position(), BxPosition({0, 2, 0, 0}));
 }
 
 // ---- navigation -------------------------------------------------------------
