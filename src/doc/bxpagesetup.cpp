@@ -176,7 +176,8 @@ bool BxPageSetup::operator==(const BxPageSetup &o) const
            && firstPageFooterDifferent == o.firstPageFooterDifferent
            && evenPageHeaderDifferent == o.evenPageHeaderDifferent
            && evenPageFooterDifferent == o.evenPageFooterDifferent
-           && mirroredMargins == o.mirroredMargins;
+           && mirroredMargins == o.mirroredMargins && hidePage == o.hidePage
+           && hideHeader == o.hideHeader && hideFooter == o.hideFooter;
 }
 
 QJsonObject BxPageSetup::toJson() const
@@ -239,6 +240,12 @@ QJsonObject BxPageSetup::toJson() const
         obj.insert(QStringLiteral("evenPageFooterDifferent"), true);
     if (mirroredMargins)
         obj.insert(QStringLiteral("mirroredMargins"), true);
+    if (hidePage)
+        obj.insert(QStringLiteral("hidePage"), true);
+    if (hideHeader)
+        obj.insert(QStringLiteral("hideHeader"), true);
+    if (hideFooter)
+        obj.insert(QStringLiteral("hideFooter"), true);
     if (!watermarkText.isEmpty())
         obj.insert(QStringLiteral("watermarkText"), watermarkText);
     if (!watermarkImagePath.isEmpty())
@@ -299,6 +306,9 @@ BxPageSetup BxPageSetup::fromJson(const QJsonObject &obj)
     s.evenPageHeaderDifferent = obj.value(QStringLiteral("evenPageHeaderDifferent")).toBool(false);
     s.evenPageFooterDifferent = obj.value(QStringLiteral("evenPageFooterDifferent")).toBool(false);
     s.mirroredMargins = obj.value(QStringLiteral("mirroredMargins")).toBool(false);
+    s.hidePage = obj.value(QStringLiteral("hidePage")).toBool(false);
+    s.hideHeader = obj.value(QStringLiteral("hideHeader")).toBool(false);
+    s.hideFooter = obj.value(QStringLiteral("hideFooter")).toBool(false);
     s.watermarkText = obj.value(QStringLiteral("watermarkText")).toString();
     s.watermarkImagePath = obj.value(QStringLiteral("watermarkImagePath")).toString();
     s.pageColor = RecordJson::readColor(obj, QStringLiteral("pageColor"));

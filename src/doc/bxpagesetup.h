@@ -99,6 +99,11 @@ struct BxPageSetup
     bool evenPageHeaderDifferent = false;
     bool evenPageFooterDifferent = false;
     bool mirroredMargins = false;
+    // Pages of the section shown without their decorations, and the
+    // section's header or footer kept off its pages.
+    bool hidePage = false;
+    bool hideHeader = false;
+    bool hideFooter = false;
 
     // Page size in points with the orientation applied.
     double effectivePageWidth() const;

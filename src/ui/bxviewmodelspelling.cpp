@@ -3,25 +3,160 @@
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
 
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxspellchecker.h"
+
+#include <algorithm>
+
 namespace brixo::Ui {
 
-void BxEditorViewModel::spellCheckWordLive(const QString &) {}
+using namespace brixo::Doc;
 
-bool BxEditorViewModel::initSpellChecker(const QString &, const QString &) { return false; }
+namespace {
 
-bool BxEditorViewModel::autoLoadSpellChecker(const QString &) { return false; }
+bool isHangul(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x1100 && u <= 0x11FF)
+        || (u >= 0x3130 && u <= 0x318F);
+}
 
-bool BxEditorViewModel::isSpellCheckerReady() { return false; }
+bool containsHangul(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), isHangul);
+}
 
-QString BxEditorViewModel::spellCheckerLanguage() { return {}; }
+template <typename Visit>
+void forEachBodyText(const BxDocument &document, Visit visit)
+{
+    for (int s = 0; s < document.sectionCount(); ++s) {
+        for (const auto &block : document.section(s)->blocks) {
+            if (block->type() == BxBlockType::Paragraph
+                && !visit(static_cast<const BxParagraph *>(block.get())->plainText()))
+                return;
+        }
+    }
+}
 
-QStringList BxEditorViewModel::runSpellCheck() { return {}; }
+BxSpellChecker &checkerOf(BxEditorViewModelPrivate *d)
+{
+    if (!d->spellChecker)
+        d->spellChecker = std::make_unique<BxSpellChecker>();
+    return *d->spellChecker;
+}
 
-int BxEditorViewModel::checkSpelling() { return 0; }
+// Loads the first candidate dictionary when none fits the script of the
+// text; a failed load keeps the dictionary loaded before. True when a
+// dictionary is ready afterwards.
+bool chooseDictionary(BxEditorViewModelPrivate *d, bool hangul, const QStringList &candidates)
+{
+    const bool korean = d->spellChecker && d->spellChecker->language().startsWith(QLatin1String("ko"));
+    if (!d->spellChecker || !d->spellChecker->isReady() || hangul != korean) {
+        for (const QString &code : candidates) {
+            if (checkerOf(d).autoLoad(code))
+                break;
+        }
+    }
+    return d->spellChecker && d->spellChecker->isReady();
+}
 
-QStringList BxEditorViewModel::spellSuggest(const QString &) { return {}; }
+bool checkerReady(const BxEditorViewModelPrivate *d)
+{
+    return d->spellChecker && d->spellChecker->isReady();
+}
 
-void BxEditorViewModel::addToSessionDictionary(const QString &) {}
+} // namespace
+
+bool BxEditorViewModel::initSpellChecker(const QString &affPath, const QString &dicPath)
+{
+    return checkerOf(d.get()).init(affPath, dicPath);
+}
+
+bool BxEditorViewModel::autoLoadSpellChecker(const QString &languageCode)
+{
+    return checkerOf(d.get()).autoLoad(languageCode);
+}
+
+bool BxEditorViewModel::isSpellCheckerReady() { return checkerReady(d.get()); }
+
+QString BxEditorViewModel::spellCheckerLanguage()
+{
+    return d->spellChecker ? d->spellChecker->language() : QString();
+}
+
+static QString documentText(const BxDocument &document)
+{
+    QString text;
+    forEachBodyText(document, [&text](const QString &paragraph) {
+        text += paragraph + QLatin1Char('\n');
+        return true;
+    });
+    return text;
+}
+
+QStringList BxEditorViewModel::runSpellCheck()
+{
+    if (!checkerReady(d.get()) || !d->document)
+        return {};
+    return d->spellChecker->checkText(documentText(*d->document));
+}
+
+int BxEditorViewModel::checkSpelling()
+{
+    Q_EMIT aboutToSave();
+    bool hangul = false;
+    if (d->document) {
+        forEachBodyText(*d->document, [&hangul](const QString &paragraph) {
+            hangul = containsHangul(paragraph);
+            return !hangul;
+        });
+    }
+    const QStringList candidates = hangul
+        ? QStringList{QStringLiteral("ko"), QStringLiteral("en_US"), QStringLiteral("en")}
+        : QStringList{QStringLiteral("en_US"), QStringLiteral("en"), QStringLiteral("ko")};
+    if (!chooseDictionary(d.get(), hangul, candidates))
+        return -1;
+    const QStringList found =
+        d->document ? d->spellChecker->checkText(documentText(*d->document)) : QStringList();
+    setMisspelledWords(found);
+    return int(found.size());
+}
+
+QStringList BxEditorViewModel::spellSuggest(const QString &word)
+{
+    return checkerReady(d.get()) ? d->spellChecker->suggest(word) : QStringList();
+}
+
+void BxEditorViewModel::addToSessionDictionary(const QString &word)
+{
+    if (checkerReady(d.get()))
+        d->spellChecker->addToSessionDictionary(word);
+}
+
+void BxEditorViewModel::spellCheckWordLive(const QString &typed)
+{
+    QString word = typed;
+    while (!word.isEmpty() && !word.front().isLetter())
+        word.remove(0, 1);
+    while (!word.isEmpty() && !word.back().isLetter())
+        word.chop(1);
+    if (word.size() < 2)
+        return;
+    const bool hangul = containsHangul(word);
+    const QStringList candidates = hangul ? QStringList{QStringLiteral("ko")}
+                                          : QStringList{QStringLiteral("en_US"), QStringLiteral("en")};
+    if (!chooseDictionary(d.get(), hangul, candidates))
+        return;
+    QStringList words = d->misspelledWords;
+    const bool correct = d->spellChecker->checkWord(word);
+    const bool listed = words.contains(word, Qt::CaseInsensitive);
+    if (correct && listed)
+        words.removeAll(word);
+    else if (!correct && !listed)
+        words.append(word);
+    setMisspelledWords(words);
+}
 
 void BxEditorViewModel::setMisspelledWords(const QStringList &words)
 {

@@ -1,12 +1,269 @@
-// Tables of contents and lists of captions.
+// Tables of contents and lists of captions: generated from the document's
+// own paragraphs and placed into it as ordinary paragraphs.
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
 
+#include "doc/bxcursor.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+
+#include <QSet>
+
 namespace brixo::Ui {
 
-bool BxEditorViewModel::insertTableOfContents(bool, bool, bool) { return false; }
+using namespace brixo::Doc;
 
-bool BxEditorViewModel::insertListOfCaptions(const QString &) { return false; }
+namespace {
+
+using BlockList = std::vector<std::unique_ptr<BxBlock>>;
+
+const QString tocPrefix = QStringLiteral("_toc_");
+
+bool isTocEntryParagraph(const BxBlock *block)
+{
+    if (!block || block->type() != BxBlockType::Paragraph)
+        return false;
+    bool anyText = false;
+    for (const BxRun &run : static_cast<const BxParagraph *>(block)->runs) {
+        if (run.text.trimmed().isEmpty())
+            continue;
+        anyText = true;
+        if (!run.linkBookmarkName.startsWith(tocPrefix)
+            && !run.linkUrl.startsWith(QLatin1Char('#') + tocPrefix))
+            return false;
+    }
+    return anyText;
+}
+
+bool isTocTitleParagraph(const BxBlock *block)
+{
+    if (!block || block->type() != BxBlockType::Paragraph)
+        return false;
+    const auto *paragraph = static_cast<const BxParagraph *>(block);
+    return paragraph->styleName == QLatin1String("Heading 1")
+        && paragraph->plainText().trimmed() == QStringLiteral("목차");
+}
+
+// Where an existing table of contents lies: its section and its first and
+// last block, title included.
+struct TocRange
+{
+    int section = -1;
+    int first = -1;
+    int last = -1;
+    bool contains(int s, int b) const { return s == section && b >= first && b <= last; }
+};
+
+TocRange findTableOfContents(const BxDocument &document)
+{
+    for (int s = 0; s < document.sectionCount(); ++s) {
+        const BxSection *section = document.section(s);
+        for (int b = 0; b < section->blockCount(); ++b) {
+            if (!isTocEntryParagraph(section->blockAt(b)))
+                continue;
+            TocRange range{s, b, b};
+            while (isTocEntryParagraph(section->blockAt(range.last + 1)))
+                ++range.last;
+            if (b > 0 && isTocTitleParagraph(section->blockAt(b - 1)))
+                range.first = b - 1;
+            return range;
+        }
+    }
+    return {};
+}
+
+std::unique_ptr<BxParagraph> oneRunParagraph(const QString &styleName, const QString &text,
+                                             double fontSize, bool bold)
+{
+    auto paragraph = std::make_unique<BxParagraph>();
+    paragraph->styleName = styleName;
+    BxRun run;
+    run.text = text;
+    run.charFormat.fontSize = fontSize;
+    run.charFormat.bold = bold;
+    paragraph->runs.append(run);
+    return paragraph;
+}
+
+QByteArray blocksJson(BlockList &blocks)
+{
+    BxDocument carrier;
+    BxSection *section = carrier.addSection();
+    for (auto &block : blocks)
+        section->addBlock(std::move(block));
+    blocks.clear();
+    return carrier.toJsonBytes(QJsonDocument::Indented);
+}
+
+// Hands the blocks to the canvas, which inserts them after its caret's block.
+bool insertBlocksThroughCanvas(QObject *canvas, BlockList blocks, const QVariantList &bookmarks)
+{
+    bool inserted = false;
+    QMetaObject::invokeMethod(canvas, "canvasInsertBlocksAfterCaret", Qt::DirectConnection,
+                              Q_RETURN_ARG(bool, inserted), Q_ARG(QByteArray, blocksJson(blocks)),
+                              Q_ARG(QVariantList, bookmarks));
+    return inserted;
+}
+
+void insertBlocksAt(BxSection &section, int index, BlockList blocks)
+{
+    for (auto &block : blocks)
+        section.insertBlock(index++, std::move(block));
+}
+
+} // namespace
+
+bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool level3)
+{
+    if (d->readOnly || !d->document)
+        return false;
+    Q_EMIT aboutToSave();
+    BxDocument &document = *d->document;
+    const TocRange existing = findTableOfContents(document);
+
+    QSet<QString> names;
+    for (int s = 0; s < document.sectionCount(); ++s) {
+        for (const auto &block : document.section(s)->blocks) {
+            if (block->type() != BxBlockType::Paragraph)
+                continue;
+            for (const BxRun &run : static_cast<const BxParagraph *>(block.get())->runs) {
+                if (!run.bookmarkName.isEmpty())
+                    names.insert(run.bookmarkName);
+            }
+        }
+    }
+
+    struct Entry
+    {
+        QString text;
+        int level;
+        QString anchor;
+    };
+    QList<Entry> entries;
+    QVariantList newBookmarks;
+    const bool wanted[] = {level1, level2, level3};
+    int counter = 0;
+    for (int s = 0; s < document.sectionCount(); ++s) {
+        BxSection *section = document.section(s);
+        for (int b = 0; b < section->blockCount(); ++b) {
+            BxBlock *block = section->blockAt(b);
+            if (block->type() != BxBlockType::Paragraph || existing.contains(s, b))
+                continue;
+            auto *paragraph = static_cast<BxParagraph *>(block);
+            int level = 0;
+            for (int l = 1; l <= 3; ++l) {
+                if (paragraph->styleName == QStringLiteral("Heading %1").arg(l))
+                    level = l;
+            }
+            const QString text = paragraph->plainText();
+            if (level == 0 || !wanted[level - 1] || text.isEmpty())
+                continue;
+            QString anchor = paragraph->runs.isEmpty() ? QString() : paragraph->runs.first().bookmarkName;
+            if (anchor.isEmpty()) {
+                do {
+                    anchor = tocPrefix + QString::number(++counter);
+                } while (names.contains(anchor));
+                // A heading with text has at least one run.
+                paragraph->runs.first().bookmarkName = anchor;
+                newBookmarks.append(QVariantMap{{QStringLiteral("section"), s},
+                                                {QStringLiteral("block"), b},
+                                                {QStringLiteral("name"), anchor}});
+            }
+            names.insert(anchor);
+            d->bookmarkPositions.insert(anchor, BxPosition{s, b, 0, 0});
+            entries.append({text, level, anchor});
+        }
+    }
+    if (entries.isEmpty())
+        return false;
+
+    BlockList blocks;
+    blocks.push_back(oneRunParagraph(QStringLiteral("Heading 1"), QStringLiteral("목차"), 16.0, true));
+    for (const Entry &entry : entries) {
+        auto paragraph = oneRunParagraph(QString(), QString(4 * (entry.level - 1), QLatin1Char(' ')) + entry.text,
+                                         10.0, false);
+        BxRun &run = paragraph->runs.first();
+        run.linkUrl = QLatin1Char('#') + entry.anchor;
+        run.linkBookmarkName = entry.anchor;
+        run.linkTargetType = 4;
+        blocks.push_back(std::move(paragraph));
+    }
+
+    if (d->hasCanvas()) {
+        bool done = false;
+        if (existing.section < 0) {
+            done = insertBlocksThroughCanvas(d->canvas.data(), std::move(blocks), newBookmarks);
+        } else {
+            QMetaObject::invokeMethod(d->canvas.data(), "canvasReplaceBlocksInRange",
+                                      Qt::DirectConnection, Q_RETURN_ARG(bool, done),
+                                      Q_ARG(int, existing.section), Q_ARG(int, existing.first),
+                                      Q_ARG(int, existing.last), Q_ARG(QByteArray, blocksJson(blocks)),
+                                      Q_ARG(QVariantList, newBookmarks));
+        }
+        if (done) {
+            d->canvasEditSequence();
+            d->recountWords();
+        }
+        return done;
+    }
+
+    const BxPosition at = d->cursor->position();
+    BxSection *target = document.section(existing.section >= 0 ? existing.section : at.section);
+    if (!target)
+        return false;
+    int index = at.block + 1;
+    if (existing.section >= 0) {
+        for (int b = existing.last; b >= existing.first; --b)
+            target->takeBlock(b);
+        index = existing.first;
+    }
+    insertBlocksAt(*target, index, std::move(blocks));
+    d->endStructural();
+    d->recountWords();
+    return true;
+}
+
+bool BxEditorViewModel::insertListOfCaptions(const QString &label)
+{
+    if (d->readOnly || !d->document || label.isEmpty())
+        return false;
+    Q_EMIT aboutToSave();
+    const QString prefix = label + QLatin1Char(' ');
+    QStringList texts;
+    for (int s = 0; s < d->document->sectionCount(); ++s) {
+        for (const auto &block : d->document->section(s)->blocks) {
+            if (block->type() != BxBlockType::Paragraph)
+                continue;
+            const QString text = static_cast<const BxParagraph *>(block.get())->plainText();
+            if (text.startsWith(prefix))
+                texts.append(text);
+        }
+    }
+    if (texts.isEmpty())
+        return false;
+
+    BlockList blocks;
+    blocks.push_back(oneRunParagraph(QStringLiteral("Heading 2"), label + QStringLiteral(" 목차"), 14.0, true));
+    for (const QString &text : texts)
+        blocks.push_back(oneRunParagraph(QString(), QStringLiteral("    ") + text, 10.0, false));
+
+    if (d->hasCanvas()) {
+        const bool done = insertBlocksThroughCanvas(d->canvas.data(), std::move(blocks), {});
+        if (done) {
+            d->canvasEditSequence();
+            d->recountWords();
+        }
+        return done;
+    }
+    const BxPosition at = d->cursor->position();
+    BxSection *section = d->document->section(at.section);
+    if (!section)
+        return false;
+    insertBlocksAt(*section, at.block + 1, std::move(blocks));
+    d->endStructural();
+    d->recountWords();
+    return true;
+}
 
 } // namespace brixo::Ui

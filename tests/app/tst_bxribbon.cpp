@@ -1061,11 +1061,7 @@ void TestBxRibbon::pageControlsTakeEffect()
     const QVariant before = read();
     QVERIFY2(before.isValid(), qPrintable(target + QLatin1Char('.') + property));
     // Rows whose view-model members are still stand-ins that change nothing.
-    static const QHash<QString, QString> pending {
-        { "page break", "the view model's page break is a stand-in" },
-        { "narrow margins", "the view model's margin setters are stand-ins" },
-        { "orientation", "the view model's orientation setter is a stand-in" },
-    };
+    static const QHash<QString, QString> pending;
     const QString tag = QString::fromUtf8(QTest::currentDataTag());
 
     // A menu item is reached through the button that opens its menu.

@@ -5,9 +5,18 @@
 
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
+#include "doc/bximage.h"
+#include "doc/bxpagebreak.h"
+#include "formats/docx/bxdocxreader.h"
+#include "formats/docx/bxdocxwriter.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
 #include "doc/bxsection.h"
+#include "ui/bxtextspan_p.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -104,9 +113,47 @@ private Q_SLOTS:
     void formCsvCellsCannotRunAsFormulas();
     void formJsonExport();
 
+    void pageSetupWriters();
+    void pageNumberControl_data();
+    void pageNumberControl();
+    void pageBorderDefaultsAndClamps();
+    void breaksOnModelAndCanvas();
+    void headerFooterByIndex();
+    void headerFooterLocksAndModifiedFlag();
+    void deleteTextInHeaderKeepsFormats();
+    void hidingIsPerDocumentAndWritesBackFirst();
+    void headerTemplatesAndFields_data();
+    void headerTemplatesAndFields();
+    void headersAndPageSetupThroughCanvas();
+    void pageLayoutReachesSavedFiles_data();
+    void pageLayoutReachesSavedFiles();
+
+    void notesOnModelPath();
+    void notesThroughCanvasUseItsAnswer();
+
+    void pictureSizes_data();
+    void pictureSizes();
+    void picturesRefuseOtherFiles();
+    void pictureThroughCanvasAndByIndex();
+    void pictureAtCaretThroughCanvas();
+    void goToImageCountsBodyPictures();
+
     void navigationScrollOffsets();
     void navigationHeadings();
     void statistics();
+
+    void mailMergeData();
+    void mailMergeFieldInsertion();
+    void mailMergeCombinedFile();
+    void mailMergeFilePerRecord_data();
+    void mailMergeFilePerRecord();
+    void mailMergeFillsEverySectionAndHeaders();
+    void mailMergeRefusals();
+
+    void spellingDictionaryFollowsTheScript();
+    void spellingSuggestionsAndSessionWords();
+    void spellingLiveCheck();
+    void spellingThroughCanvas();
 };
 
 // ---- Hanja ------------------------------------------------------------------
@@ -496,6 +543,586 @@ void TestVmTools::formJsonExport()
     QCOMPARE(failed.count(), 1);
 }
 
+// ---- page setup, border, headers and footers ------------------------------------
+
+void TestVmTools::pageSetupWriters()
+{
+    VmFixture f;
+    QSignalSpy setup(&f.vm, &BxEditorViewModel::pageSetupChanged);
+    f.vm.setPaperSize(QStringLiteral("A5"));
+    f.vm.setPaperSize(QStringLiteral("a4"));
+    f.vm.setMarginLeft(72.0);
+    f.vm.setColumnCount(4);
+    f.vm.setColumnCount(0);
+    f.vm.setColumnDef(2, 400.5);
+    QCOMPARE(setup.count(), 0);
+    QVERIFY(!f.doc()->isModified());
+    f.vm.setLandscapeOrientation(true);
+    QCOMPARE(f.vm.paperWidthPt(), 841.89);
+    QCOMPARE(f.vm.paperHeightPt(), 595.28);
+    f.vm.setPaperSize(QStringLiteral("Letter"));
+    QCOMPARE(f.vm.paperSize(), QStringLiteral("Letter"));
+    f.vm.setMarginLeft(-5.0);
+    QCOMPARE(f.vm.marginLeft(), -5.0);
+    f.doc()->addSection();
+    f.doc()->addSection();
+    f.vm.setColumnDef(2, 400.0);
+    for (int s = 0; s < 3; ++s) {
+        QCOMPARE(f.doc()->section(s)->pageSetup.columns, 2);
+        QCOMPARE(f.doc()->section(s)->pageSetup.columnSpacing, 400.0);
+    }
+    QCOMPARE(f.doc()->section(1)->pageSetup.margins.left, 72.0);
+    QVERIFY(f.doc()->isModified());
+    f.vm.setFormModeEnabled(true);
+    f.vm.setColumnCount(3);
+    QCOMPARE(f.vm.columnCount(), 2);
+}
+
+void TestVmTools::pageNumberControl_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("template, roman") << QString() << "roman"
+                                     << "pos=BOTTOM_CENTER|formatType=ROMAN_SMALL|sideChar=-";
+    QTest::newRow("kept position, alpha") << "pos=TOP_LEFT|formatType=DIGIT" << "alpha"
+                                          << "pos=TOP_LEFT|formatType=LATIN_SMALL";
+    QTest::newRow("appended word") << "pos=TOP_LEFT" << "arabic" << "pos=TOP_LEFT|formatType=DIGIT";
+    QTest::newRow("none empties") << "pos=TOP_LEFT|formatType=DIGIT" << "none" << QString();
+}
+
+void TestVmTools::pageNumberControl()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    VmFixture f;
+    f.doc()->addSection();
+    f.doc()->section(0)->pageSetup.pageNumberControlRaw = stored;
+    f.doc()->section(1)->pageSetup.pageNumberControlRaw = stored;
+    f.vm.setPageNumberFormat(format);
+    QCOMPARE(f.doc()->section(0)->pageSetup.pageNumberControlRaw, expected);
+    QCOMPARE(f.doc()->section(1)->pageSetup.pageNumberControlRaw, expected);
+    QCOMPARE(f.vm.pageNumberFormat(), format);
+    QSignalSpy setup(&f.vm, &BxEditorViewModel::pageSetupChanged);
+    f.vm.setPageNumberFormat(format);
+    f.vm.setPageNumberFormat(QStringLiteral("Roman"));
+    QCOMPARE(setup.count(), 0);
+}
+
+void TestVmTools::pageBorderDefaultsAndClamps()
+{
+    VmFixture f;
+    const QVariantMap none = f.vm.pageBorder();
+    QCOMPARE(none.value("style").toString(), QStringLiteral("none"));
+    QCOMPARE(none.value("width").toDouble(), 0.5);
+    QCOMPARE(none.value("color").toString(), QStringLiteral("#000000"));
+    QCOMPARE(none.value("gap").toDouble(), 4.0);
+    QCOMPARE(none.value("fromPaper").toBool(), false);
+    f.doc()->addSection();
+    QVERIFY(f.vm.setPageBorder({{"style", "dashed"}, {"width", 10}, {"color", "nonsense"},
+                                {"gap", 50}, {"fromPaper", true}}));
+    for (int s = 0; s < 2; ++s) {
+        const BxPageSetup &p = f.doc()->section(s)->pageSetup;
+        for (const BxBorderLine &line :
+             {p.pageBorderTop, p.pageBorderBottom, p.pageBorderLeft, p.pageBorderRight}) {
+            QCOMPARE(line.style, 3);
+            QCOMPARE(line.width, 6.0);
+            QCOMPARE(line.color, QColor(Qt::black));
+        }
+        QCOMPARE(p.pageBorderGapRight, 31.0);
+    }
+    QCOMPARE(f.vm.pageBorder().value("style").toString(), QStringLiteral("dashed"));
+    f.doc()->section(0)->pageSetup.pageBorderAroundHeader = true;
+    QVERIFY(f.vm.setPageBorder({{"style", "Solid"}}));
+    QVERIFY(!f.doc()->section(0)->pageSetup.pageBorderTop.isPresent());
+    QVERIFY(!f.doc()->section(0)->pageSetup.pageBorderAroundHeader);
+    QCOMPARE(f.doc()->section(0)->pageSetup.pageBorderGapTop, 0.0);
+    f.doc()->section(0)->pageSetup.pageBorderBottom.style = 1;
+    f.doc()->section(0)->pageSetup.pageBorderRight.style = 4;
+    QCOMPARE(f.vm.pageBorder().value("style").toString(), QStringLiteral("solid"));
+    f.vm.setReadOnly(true);
+    QVERIFY(!f.vm.setPageBorder({{"style", "solid"}}));
+
+    VmFixture g;
+    QSignalSpy colour(&g.vm, &BxEditorViewModel::pageColorChanged);
+    g.vm.setPageColor(QColor(Qt::white));
+    QCOMPARE(colour.count(), 0);
+    g.vm.setPageColor(QColor());
+    QCOMPARE(colour.count(), 0);
+    g.vm.setPageColor(QColor(0x10, 0x20, 0x30));
+    QCOMPARE(g.body().pageSetup.pageColor, QColor(0x10, 0x20, 0x30));
+    QSignalSpy mark(&g.vm, &BxEditorViewModel::watermarkTextChanged);
+    g.vm.setWatermarkText(QStringLiteral("DRAFT"));
+    g.vm.setWatermarkText(QStringLiteral("DRAFT"));
+    QCOMPARE(mark.count(), 1);
+    QCOMPARE(g.body().pageSetup.watermarkText, QStringLiteral("DRAFT"));
+}
+
+void TestVmTools::breaksOnModelAndCanvas()
+{
+    VmFixture f;
+    f.setBody(paragraph("a"), paragraph("b"));
+    f.caret(0);
+    QStringList order;
+    QObject::connect(&f.vm, &BxEditorViewModel::documentChanged, [&] { order << "document"; });
+    QObject::connect(&f.vm, &BxEditorViewModel::modifiedChanged, [&] { order << "modified"; });
+    QObject::connect(&f.vm, &BxEditorViewModel::modelMutated, [&] { order << "mutated"; });
+    f.vm.insertColumnBreak();
+    QCOMPARE(order, QStringList({"document", "modified", "mutated"}));
+    QCOMPARE(f.body().blockAt(1)->type(), BxBlockType::PageBreak);
+    QVERIFY(static_cast<BxPageBreak *>(f.body().blockAt(1))->columnBreak);
+
+    VmFixture g;
+    g.setBody(paragraph("a"), paragraph("b"));
+    g.attach();
+    g.canvasCaret().setPosition(1);
+    g.vm.insertPageBreak();
+    QVERIFY(g.doc()->isModified());
+    g.writeBack();
+    bool found = false;
+    for (int i = 0; i < g.body().blockCount(); ++i)
+        found = found || g.body().blockAt(i)->type() == BxBlockType::PageBreak;
+    QVERIFY(found);
+}
+
+void TestVmTools::headerFooterByIndex()
+{
+    VmFixture f;
+    f.setBody(paragraph("body"));
+    f.vm.setHeaderFooterText(0, true, QStringLiteral("one\n\nthree"));
+    QCOMPARE(f.body().header.size(), size_t(3));
+    QCOMPARE(f.vm.getHeaderFooterText(0, true), QStringLiteral("one\n\nthree"));
+    QCOMPARE(f.vm.headerText(), QStringLiteral("one"));
+    QVERIFY(f.vm.insertFieldInHF(0, true, QStringLiteral("page")));
+    QVERIFY(f.vm.insertFieldInHF(0, true, QStringLiteral("Page")));
+    QCOMPARE(f.vm.getHeaderFooterText(0, true), QStringLiteral("one\n\nthree\n{page}\n{Page}"));
+    QVERIFY(f.vm.applyHFTemplate(0, false, QStringLiteral("page-of-pages")));
+    QCOMPARE(f.vm.getHeaderFooterText(0, false), QStringLiteral("- {page}/{pages} -"));
+    QVERIFY(f.vm.applyHFTemplate(0, false, QStringLiteral("odd")));
+    QCOMPARE(f.vm.getHeaderFooterText(0, false), QStringLiteral("[odd]"));
+    QVERIFY(f.vm.applyHFTemplate(0, false, QStringLiteral("date-right")));
+    QCOMPARE(f.vm.getHeaderFooterText(0, false), QStringLiteral("\t\t{date}"));
+    QCOMPARE(f.vm.getHeaderFooterParaInfo(0, true).value("paraCount").toInt(), 5);
+    QCOMPARE(f.vm.getHeaderFooterParaInfo(3, true).value("valid").toBool(), false);
+    f.vm.deleteHeaderFooter(0, true);
+    QVERIFY(!f.vm.hasHeaderFooter(0, true));
+    QVERIFY(!f.vm.insertFooter()); // a footer is there
+    QVERIFY(f.vm.insertHeader());
+    const auto *header = static_cast<BxParagraph *>(f.body().header.at(0).get());
+    QCOMPARE(header->plainText(), QStringLiteral("Header"));
+    QCOMPARE(header->runs.at(0).charFormat.fontSize, 9.0);
+    QCOMPARE(header->runs.at(0).charFormat.color, QColor(113, 113, 122));
+
+    f.body().footer.clear();
+    f.body().footer.push_back(paragraph({run("bold", true)}));
+    BxRun italic = run("italic");
+    italic.charFormat.italic = true;
+    f.body().footer.push_back(paragraph({italic}));
+    QVERIFY(f.vm.mergeParagraphInHF(0, false, 0));
+    const auto *merged = static_cast<BxParagraph *>(f.body().footer.at(0).get());
+    QCOMPARE(merged->plainText(), QStringLiteral("bolditalic"));
+    QVERIFY(merged->runs.at(0).charFormat.bold);
+    QVERIFY(merged->runs.at(1).charFormat.italic);
+    QVERIFY(!f.vm.mergeParagraphInHF(0, false, 0));
+    QCOMPARE(f.vm.navigateHFByPage(0, true, 3), 0);
+
+    f.vm.setEvenPageHeaderText(QStringLiteral("  word  \n"), 0);
+    QCOMPARE(f.body().evenPageHeader.size(), size_t(2));
+    QVERIFY(f.vm.isEvenPageHeaderDifferent(0));
+    QCOMPARE(f.vm.getEvenPageHeaderText(0), QStringLiteral("word"));
+    f.vm.setEvenPageHeaderText(QString(), 0);
+    QVERIFY(f.body().evenPageHeader.empty());
+    QVERIFY(!f.vm.isEvenPageHeaderDifferent(0));
+}
+
+void TestVmTools::headerFooterLocksAndModifiedFlag()
+{
+    VmFixture f;
+    f.setBody(paragraph("body"));
+    const QByteArray before = f.json();
+    f.vm.setReadOnly(true);
+    f.vm.setHeaderText(QStringLiteral("x"));
+    f.vm.setHeaderFooterText(0, true, QStringLiteral("x"));
+    QVERIFY(!f.vm.insertParagraphInHF(0, false, QStringLiteral("x")));
+    QVERIFY(!f.vm.toggleHideHeaderFooter(0, true));
+    f.vm.setPageHide(0, true);
+    f.vm.setReadOnly(false);
+    f.vm.setFormModeEnabled(true);
+    f.vm.setFooterText(QStringLiteral("x"));
+    f.vm.setFirstPageHeaderText(QStringLiteral("x"), 0);
+    f.vm.setMirroredMargins(true, 0);
+    QCOMPARE(f.json(), before);
+    f.vm.setFormModeEnabled(false);
+
+    QSignalSpy modified(&f.vm, &BxEditorViewModel::modifiedChanged);
+    f.vm.setFirstPageHeaderDifferent(true, 0);
+    QVERIFY(f.doc()->isModified());
+    QCOMPARE(modified.count(), 1);
+    f.doc()->setModified(false);
+    f.vm.setMirroredMargins(true, 0);
+    QVERIFY(f.doc()->isModified());
+    f.doc()->setModified(false);
+    f.vm.setEvenPageFooterText(QStringLiteral("even"), 0);
+    QVERIFY(f.doc()->isModified());
+    QCOMPARE(modified.count(), 3);
+}
+
+void TestVmTools::deleteTextInHeaderKeepsFormats()
+{
+    VmFixture f;
+    f.body().header.push_back(paragraph({run("abc", true), run("def")}));
+    QVERIFY(!f.vm.deleteTextInHeaderFooter(0, true, 0, 6, 7));
+    QVERIFY(!f.vm.deleteTextInHeaderFooter(0, true, 0, 2, 2));
+    QVERIFY(f.vm.deleteTextInHeaderFooter(0, true, 0, 1, 4));
+    const auto *header = static_cast<BxParagraph *>(f.body().header.at(0).get());
+    QCOMPARE(header->plainText(), QStringLiteral("aef"));
+    QCOMPARE(header->runs.size(), 2);
+    QVERIFY(header->runs.at(0).charFormat.bold);
+    QVERIFY(!header->runs.at(1).charFormat.bold);
+}
+
+void TestVmTools::hidingIsPerDocumentAndWritesBackFirst()
+{
+    VmFixture one;
+    VmFixture two;
+    one.setBody(paragraph("x"));
+    QVERIFY(one.vm.toggleHideHeaderFooter(0, true));
+    one.vm.setPageHide(0, true);
+    QVERIFY(one.vm.isHeaderFooterHidden(0, true));
+    QVERIFY(!one.vm.isHeaderFooterHidden(0, false));
+    QVERIFY(one.vm.getPageHide(0));
+    QVERIFY(!two.vm.isHeaderFooterHidden(0, true));
+    QVERIFY(!two.vm.getPageHide(0));
+    QVERIFY(one.doc()->isModified());
+    QVERIFY(!one.vm.toggleHideHeaderFooter(0, true));
+
+    // Typed text survives: the canvas writes back before the model changes.
+    two.setBody(paragraph("x"));
+    two.attach();
+    two.canvasCaret().movePosition(QTextCursor::End);
+    two.canvasCaret().insertText(QStringLiteral("yz"));
+    QVERIFY(two.vm.toggleHideHeaderFooter(0, false));
+    two.vm.setPageHide(0, true);
+    QCOMPARE(two.text()->toPlainText(), QStringLiteral("xyz"));
+    two.writeBack();
+    QCOMPARE(two.paragraphAt(0)->plainText(), QStringLiteral("xyz"));
+}
+
+void TestVmTools::headerTemplatesAndFields_data()
+{
+    QTest::addColumn<bool>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("page of pages") << false << "page-of-pages" << "- {page}/{pages} -";
+    QTest::newRow("date on the right") << false << "date-right" << "\t\t{date}";
+    // The tab's name: an untitled document has one too.
+    QTest::newRow("file name of an untitled document") << false << "filename" << "제목 없음";
+    QTest::newRow("unknown template") << false << "odd" << "[odd]";
+    QTest::newRow("page") << true << "page" << "{page}";
+    QTest::newRow("pages") << true << "pages" << "{pages}";
+    QTest::newRow("date") << true << "date" << "{date}";
+    QTest::newRow("time") << true << "time" << "{time}";
+    QTest::newRow("other letter case") << true << "Page" << "{Page}";
+}
+
+void TestVmTools::headerTemplatesAndFields()
+{
+    QFETCH(bool, field);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    VmFixture f;
+    f.body().footer.push_back(paragraph("first"));
+    if (field) {
+        // A field is a new last paragraph of its own.
+        QVERIFY(f.vm.insertFieldInHF(0, false, name));
+        QCOMPARE(f.vm.getHeaderFooterText(0, false), "first\n" + text);
+    } else {
+        // A template replaces the list.
+        QVERIFY(f.vm.applyHFTemplate(0, false, name));
+        QCOMPARE(f.vm.getHeaderFooterText(0, false), text);
+    }
+    QVERIFY(f.doc()->isModified());
+}
+
+void TestVmTools::headersAndPageSetupThroughCanvas()
+{
+    VmFixture f;
+    f.setBody(paragraph("body"));
+    f.attach();
+    f.canvasCaret().movePosition(QTextCursor::End);
+    f.canvasCaret().insertText(QStringLiteral(" typed"));
+    QVERIFY(f.vm.insertHeader());
+    QCOMPARE(f.canvas->headerTextForTest(), QStringLiteral("Header"));
+    f.vm.setHeaderFooterText(0, true, QStringLiteral("Chapter one"));
+    QCOMPARE(f.canvas->headerTextForTest(), QStringLiteral("Chapter one"));
+    QCOMPARE(f.text()->toPlainText(), QStringLiteral("body typed"));
+    QCOMPARE(f.vm.headerText(), QStringLiteral("Chapter one"));
+
+    // The canvas lays out with what the page setup says.
+    f.vm.setColumnCount(2);
+    QCOMPARE(f.canvas->layoutColumnCount(), 2);
+    const double top = f.canvas->layoutMarginTop();
+    f.vm.setMarginTop(144.0);
+    QVERIFY(qAbs(f.canvas->layoutMarginTop() - 2 * top) < 0.01);
+    QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("body typed"));
+}
+
+void TestVmTools::pageLayoutReachesSavedFiles_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("hwpx") << QStringLiteral("hwpx");
+    QTest::newRow("docx") << QStringLiteral("docx");
+}
+
+void TestVmTools::pageLayoutReachesSavedFiles()
+{
+    QFETCH(QString, suffix);
+    const bool hwpx = suffix == QLatin1String("hwpx");
+    QTemporaryDir dir;
+    const QUrl url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("layout.") + suffix));
+    {
+        VmFixture f;
+        f.setBody(paragraph("body text"));
+        f.attach();
+        f.vm.setMarginLeft(50.0);
+        f.vm.setLandscapeOrientation(true);
+        f.vm.setColumnDef(2, 18.0);
+        QVERIFY(f.vm.setPageBorder({{"style", "solid"}, {"width", 1.5}, {"color", "#ff0000"}}));
+        f.vm.setHeaderFooterText(0, true, QStringLiteral("Top line"));
+        f.vm.setHeaderFooterText(0, false, QStringLiteral("Bottom line"));
+        QVERIFY(f.vm.toggleHideHeaderFooter(0, false));
+        f.vm.setWatermarkText(QStringLiteral("DRAFT"));
+        f.vm.setPageNumberFormat(QStringLiteral("roman"));
+        f.vm.saveDocumentAs(url);
+        QVERIFY(!f.doc()->isModified());
+    }
+    VmFixture g;
+    g.vm.openDocument(url);
+    const BxPageSetup &setup = g.body().pageSetup;
+    QVERIFY(qAbs(g.vm.paperWidthPt() - 841.89) < 1.0);
+    QVERIFY(g.vm.landscapeOrientation());
+    QVERIFY(qAbs(g.vm.marginLeft() - 50.0) < 0.5);
+    QCOMPARE(g.vm.columnCount(), 2);
+    QVERIFY(setup.pageBorderTop.isPresent());
+    QCOMPARE(setup.pageBorderTop.color, QColor(Qt::red));
+    QCOMPARE(g.vm.pageBorder().value("style").toString(), QStringLiteral("solid"));
+    QCOMPARE(g.vm.getHeaderFooterText(0, true), QStringLiteral("Top line"));
+    QCOMPARE(g.vm.getHeaderFooterText(0, false), QStringLiteral("Bottom line"));
+    QCOMPARE(g.paragraphAt(0)->plainText(), QStringLiteral("body text"));
+    if (hwpx) {
+        QVERIFY(g.vm.isHeaderFooterHidden(0, false));
+        QVERIFY(!g.vm.isHeaderFooterHidden(0, true));
+        QVERIFY(!g.vm.getPageHide(0));
+        QCOMPARE(g.vm.watermarkText(), QStringLiteral("DRAFT"));
+        QVERIFY(setup.pageNumberControlRaw.contains(QLatin1String("formatType=ROMAN_SMALL")));
+    }
+}
+
+// ---- notes ------------------------------------------------------------------
+
+void TestVmTools::notesOnModelPath()
+{
+    VmFixture f;
+    BxRun old = run("x");
+    old.linkUrl = QStringLiteral("#fn-7");
+    f.setBody(paragraph({run("text"), old}), table({{QStringLiteral("cell")}}));
+    f.doc()->addSection()->addBlock(paragraph("second"));
+    f.caret(0, 0, 2);
+    f.vm.insertFootnote(QString());
+    QCOMPARE(f.body().blockCount(), 2);
+    f.vm.insertFootnote(QStringLiteral("A note"));
+    const BxParagraph *p = f.paragraphAt(0);
+    QCOMPARE(p->runs.size(), 3);
+    QCOMPARE(p->runs.at(1).text, QStringLiteral("1"));
+    QCOMPARE(p->runs.at(1).linkUrl, QStringLiteral("#fn-8"));
+    QCOMPARE(p->runs.at(1).charFormat.verticalAlign, int(VerticalSuperscript));
+    const BxParagraph *note = f.paragraphAt(2);
+    QCOMPARE(note->styleName, QStringLiteral("Footnote"));
+    QCOMPARE(note->plainText(), QStringLiteral("1 A note"));
+    QCOMPARE(note->runs.at(0).charFormat.fontSize, 8.0);
+    QCOMPARE(f.vm.getFootnoteInfo(0).value("count").toInt(), 1);
+
+    f.vm.insertEndnote(QStringLiteral("End"));
+    const auto *endnote = static_cast<BxParagraph *>(
+        f.doc()->section(1)->blockAt(f.doc()->section(1)->blockCount() - 1));
+    QCOMPARE(endnote->styleName, QStringLiteral("Endnote"));
+    QCOMPARE(endnote->plainText(), QStringLiteral("i End"));
+    QCOMPARE(f.vm.getFootnoteInfo(1).value("count").toInt(), 0);
+
+    f.caret(1); // the table
+    f.vm.insertFootnote(QStringLiteral("lost"));
+    f.caret(0, 0, 0);
+    f.vm.insertFootnote(QStringLiteral("third"));
+    QCOMPARE(f.paragraphAt(0)->runs.at(1).text, QStringLiteral("3"));
+    QVERIFY(!f.vm.deleteTextInFootnote(0, 0, 5));
+    QVERIFY(!f.vm.mergeParagraphInFootnote(0, 0));
+    QVERIFY(!f.vm.goToNextFootnote());
+}
+
+void TestVmTools::notesThroughCanvasUseItsAnswer()
+{
+    VmFixture f;
+    f.setBody(paragraph("body"));
+    f.attach();
+    f.canvasCaret().setPosition(2);
+    f.vm.setFormModeEnabled(true); // the canvas refuses notes in form mode
+    QSignalSpy modified(&f.vm, &BxEditorViewModel::modifiedChanged);
+    f.vm.insertFootnote(QStringLiteral("refused"));
+    QVERIFY(!f.doc()->isModified());
+    QCOMPARE(modified.count(), 0);
+    f.vm.setFormModeEnabled(false);
+    f.vm.insertFootnote(QStringLiteral("kept"));
+    QVERIFY(f.doc()->isModified());
+    QVERIFY(f.vm.goToNextFootnote());
+    f.writeBack();
+    QCOMPARE(f.vm.getFootnoteInfo(0).value("count").toInt(), 1);
+}
+
+// ---- pictures ---------------------------------------------------------------
+
+namespace {
+QString writePicture(const QTemporaryDir &dir, int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString path = dir.filePath(QStringLiteral("p%1x%2.png").arg(w).arg(h));
+    image.save(path, "PNG");
+    return path;
+}
+} // namespace
+
+void TestVmTools::pictureSizes_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::newRow("0.75 pt per pixel") << 200 << 100 << 150.0 << 75.0;
+    // A4 with 72 pt margins leaves 451.28 pt: 900 x 600 pt scaled down.
+    QTest::newRow("fitted to the content width") << 1200 << 800 << 451.28 << 300.853;
+}
+
+void TestVmTools::pictureSizes()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("a"), paragraph("b"));
+    f.caret(0);
+    QVERIFY(f.vm.insertPicture(QUrl::fromLocalFile(writePicture(dir, w, h))));
+    const QVariantMap props = f.vm.getPictureProperties(0, 1);
+    QVERIFY(props.value("valid").toBool());
+    QVERIFY(qAbs(props.value("width").toDouble() - width) < 0.01);
+    QVERIFY(qAbs(props.value("height").toDouble() - height) < 0.01);
+    QCOMPARE(props.value("mimeType").toString(), QStringLiteral("image/png"));
+    QCOMPARE(static_cast<BxImage *>(f.body().blockAt(1))->altText,
+             QStringLiteral("p%1x%2.png").arg(w).arg(h));
+    QCOMPARE(f.vm.imageCount(), 1);
+}
+
+void TestVmTools::picturesRefuseOtherFiles()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("paper.pdf"));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n");
+    file.close();
+    VmFixture f;
+    f.setBody(paragraph("a"));
+    const QByteArray before = f.json();
+    QVERIFY(!f.vm.insertPicture(QUrl::fromLocalFile(pdf)));
+    QVERIFY(!f.vm.insertPicture(QUrl::fromLocalFile(dir.filePath("missing.png"))));
+    f.vm.setReadOnly(true);
+    QVERIFY(!f.vm.insertPicture(QUrl::fromLocalFile(writePicture(dir, 10, 10))));
+    QCOMPARE(f.json(), before);
+    QVERIFY(!f.doc()->isModified());
+    f.vm.setReadOnly(false);
+    f.attach();
+    QVERIFY(!f.vm.insertPicture(QUrl::fromLocalFile(pdf)));
+    QCOMPARE(f.json(), before);
+    QVERIFY(!f.doc()->isModified());
+}
+
+void TestVmTools::pictureThroughCanvasAndByIndex()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("a"));
+    QVERIFY(f.vm.imageCrop().isEmpty());
+    QVERIFY(f.vm.imageWrap().isEmpty());
+    QVERIFY(!f.vm.cropImage(0.1, 0, 0, 0));
+    QCOMPARE(f.vm.getPictureProperties(0, 0).value("valid").toBool(), false);
+    QVERIFY(!f.vm.deletePictureControl(0, 0));
+    f.attach();
+    QVERIFY(f.vm.insertPicture(QUrl::fromLocalFile(writePicture(dir, 40, 20))));
+    QVERIFY(f.doc()->isModified());
+    QCOMPARE(f.vm.imageCount(), 1);
+    f.doc()->setModified(false);
+    QVERIFY(!f.vm.cropImage(0.5, 0, 0.5, 0));
+    QVERIFY(!f.doc()->isModified());
+}
+
+void TestVmTools::pictureAtCaretThroughCanvas()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("a"));
+    f.attach();
+    f.canvasCaret().movePosition(QTextCursor::End);
+    QVERIFY(f.vm.insertPicture(QUrl::fromLocalFile(writePicture(dir, 200, 100))));
+    QVERIFY(f.canvas->selectImageAtCursor());
+    QVariantMap size = f.vm.imageSizeAtCursor();
+    QCOMPARE(size.value("width").toDouble(), 150.0);
+    QCOMPARE(size.value("height").toDouble(), 75.0);
+
+    f.doc()->setModified(false);
+    QVERIFY(!f.vm.resizeImageAtCursor(0, 40));
+    QVERIFY(!f.doc()->isModified());
+    QVERIFY(f.vm.resizeImageAtCursor(80, 40));
+    QVERIFY(f.doc()->isModified());
+    QCOMPARE(f.vm.imageSizeAtCursor().value("width").toDouble(), 80.0);
+    QVERIFY(f.vm.resetImageSize()); // 200 x 100 pixels at 96 per inch
+    QCOMPARE(f.vm.imageSizeAtCursor().value("width").toDouble(), 150.0);
+    QVERIFY(f.vm.cropImage(0.1, 0, 0.2, 0));
+    const QVariantList crop = f.vm.imageCrop();
+    QCOMPARE(crop.size(), 4);
+    QVERIFY(qAbs(crop.at(0).toDouble() - 0.1) < 1e-6);
+    QVERIFY(qAbs(crop.at(2).toDouble() - 0.2) < 1e-6);
+    QCOMPARE(f.vm.imageWrap(), QStringLiteral("inline"));
+    f.vm.setImageAspectLocked(true);
+    QVERIFY(f.vm.imageAspectLocked());
+    f.vm.setReadOnly(true);
+    QVERIFY(!f.vm.resizeImageAtCursor(60, 30));
+    QVERIFY(!f.vm.setImageWrap(QStringLiteral("left")));
+    f.vm.setReadOnly(false);
+    QVERIFY(f.vm.setImageWrap(QStringLiteral("left")));
+    QCOMPARE(f.vm.imageWrap(), QStringLiteral("left"));
+}
+
+void TestVmTools::goToImageCountsBodyPictures()
+{
+    VmFixture f;
+    auto inCell = table({{"x"}});
+    inCell->cellAt(0, 0)->blocks.push_back(std::make_unique<BxImage>());
+    f.setBody(paragraph("a"), std::move(inCell), std::make_unique<BxImage>(), paragraph("b"));
+    f.doc()->addSection()->addBlock(std::make_unique<BxImage>());
+    QCOMPARE(f.vm.imageCount(), 2); // the picture in the cell is not counted
+    f.caret(3);
+    f.vm.goToImage(0);
+    f.vm.goToImage(-1);
+    f.vm.goToImage(3);
+    QCOMPARE(f.vm.cursor()->position().block, 3);
+    f.vm.goToImage(2);
+    QCOMPARE(f.vm.cursor()->position(), BxPosition({1, 0, 0, 0}));
+    f.vm.goToImage(1);
+    QCOMPARE(f.vm.cursor()->position(), BxPosition({0, 2, 0, 0}));
+}
+
 // ---- navigation -------------------------------------------------------------
 
 void TestVmTools::navigationScrollOffsets()
@@ -566,6 +1193,328 @@ void TestVmTools::statistics()
     QCOMPARE(s.value("filePath").toString(), QString());
     QCOMPARE(s.value("format").toString(), QStringLiteral("unknown"));
     QVERIFY(s.contains("pages"));
+}
+
+// ---- mail merge -------------------------------------------------------------
+
+namespace {
+
+QString writeCsv(const QTemporaryDir &dir, const QByteArray &content)
+{
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
+}
+
+// Every paragraph's text of a document, table cells and headers included.
+QString allText(BxDocument &doc)
+{
+    QStringList texts;
+    for (int s = 0; s < doc.sectionCount(); ++s) {
+        BxSection &section = *doc.section(s);
+        for (auto *list : {&section.header, &section.footer, &section.blocks}) {
+            brixo::Ui::forEachParagraph(*list, [&texts](BxParagraph &p) { texts << p.plainText(); });
+        }
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+// A letter whose body names both fields, merged from three records.
+void setUpLetter(VmFixture &f, const QTemporaryDir &dir)
+{
+    f.setBody(paragraph("Dear {{name}},"), paragraph("you owe {{amount}}."));
+    QVERIFY(f.vm.loadMailMergeData(writeCsv(dir, "name,amount\nKim,10\nLee,20\n\nPark,30\n")));
+}
+
+} // namespace
+
+void TestVmTools::mailMergeData()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("{{city}}: {{name}} {{name}}"), table({{"{{name}}"}}), paragraph("{{x}}"));
+    QSignalSpy changed(&f.vm, &BxEditorViewModel::mailMergeDataChanged);
+    QVERIFY(!f.vm.loadMailMergeData(dir.filePath("missing.csv")));
+    QCOMPARE(changed.count(), 0);
+    const QString path = writeCsv(
+        dir, "\n  name , city \n\"Kim, A\",\"Se\"\"oul\"\nLee,Bu\"s,an\"\nPark\n");
+    QVERIFY(f.vm.loadMailMergeData(path));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.vm.mailMergeFields(), QStringList({"name", "city"}));
+    QCOMPARE(f.vm.mailMergeRecordCount(), 3);
+    QCOMPARE(f.vm.previewMergeRecord(0), QStringLiteral("Se\"oul: Kim, A Kim, A\n{{x}}"));
+    QCOMPARE(f.vm.previewMergeRecord(1), QStringLiteral("Bus,an: Lee Lee\n{{x}}"));
+    QCOMPARE(f.vm.previewMergeRecord(2), QStringLiteral(": Park Park\n{{x}}"));
+    QVERIFY(f.vm.previewMergeRecord(-1).isEmpty());
+    QVERIFY(f.vm.previewMergeRecord(3).isEmpty());
+    QVERIFY(f.vm.loadMailMergeDataUrl(QUrl::fromLocalFile(path)));
+    QCOMPARE(changed.count(), 2);
+
+    // Blank lines only: both lists empty, announced, false.
+    QVERIFY(!f.vm.loadMailMergeData(writeCsv(dir, "\n   \n")));
+    QCOMPARE(changed.count(), 3);
+    QVERIFY(f.vm.mailMergeFields().isEmpty());
+    QCOMPARE(f.vm.mailMergeRecordCount(), 0);
+}
+
+void TestVmTools::mailMergeFieldInsertion()
+{
+    VmFixture f;
+    f.setBody(paragraph("Hi "));
+    f.caret(0, 0, 3);
+    f.vm.insertMergeField(QString());
+    f.vm.setReadOnly(true);
+    f.vm.insertMergeField(QStringLiteral("name"));
+    f.vm.setReadOnly(false);
+    QVERIFY(!f.doc()->isModified());
+    f.vm.insertMergeField(QStringLiteral("name"));
+    QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("Hi {{name}}"));
+    QVERIFY(f.doc()->isModified());
+    f.vm.undo();
+    QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("Hi "));
+
+    VmFixture g;
+    g.setBody(paragraph("Hi "));
+    g.attach();
+    g.canvasCaret().movePosition(QTextCursor::End);
+    g.vm.insertMergeField(QStringLiteral("name"));
+    QCOMPARE(g.text()->toPlainText(), QStringLiteral("Hi {{name}}"));
+    QVERIFY(g.doc()->isModified());
+}
+
+void TestVmTools::mailMergeCombinedFile()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    setUpLetter(f, dir);
+    f.attach();
+    const QString path = dir.filePath(QStringLiteral("all.docx"));
+    QSignalSpy exported(&f.vm, &BxEditorViewModel::mailMergeExported);
+    QCOMPARE(f.vm.mergeToFile(path), 3);
+    QCOMPARE(exported.count(), 1);
+    QCOMPARE(exported.at(0).at(0).toString(), path);
+    QCOMPARE(exported.at(0).at(1).toInt(), 3);
+    QVERIFY(!f.doc()->isModified()); // the open document is not changed
+    QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("Dear {{name}},"));
+
+    VmFixture g;
+    g.vm.openDocument(QUrl::fromLocalFile(path));
+    QCOMPARE(g.doc()->sectionCount(), 1);
+    QStringList kinds;
+    for (int b = 0; b < g.body().blockCount(); ++b) {
+        const BxBlock *block = g.body().blockAt(b);
+        kinds << (block->type() == BxBlockType::PageBreak
+                      ? QStringLiteral("|")
+                      : static_cast<const BxParagraph *>(block)->plainText());
+    }
+    kinds.removeAll(QString()); // a writer may close a page with an empty paragraph
+    QCOMPARE(kinds, QStringList({"Dear Kim,", "you owe 10.", "|", "Dear Lee,", "you owe 20.", "|",
+                                 "Dear Park,", "you owe 30."}));
+
+    QCOMPARE(f.vm.mergeToFile(dir.filePath(QStringLiteral("all.pdf"))), 0);
+    QCOMPARE(f.vm.mergeToFile(QString()), 0);
+    QCOMPARE(exported.count(), 1);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("all.pdf"))));
+}
+
+void TestVmTools::mailMergeFilePerRecord_data()
+{
+    QTest::addColumn<QString>("ext");
+    for (const char *ext : {"hwpx", ".docx", "odt", "epub", "rtf", "html", "txt", "csv", "md"})
+        QTest::newRow(ext) << QString::fromLatin1(ext);
+}
+
+void TestVmTools::mailMergeFilePerRecord()
+{
+    QFETCH(QString, ext);
+    QTemporaryDir dir;
+    VmFixture f;
+    setUpLetter(f, dir);
+    const QString folder = dir.filePath(QStringLiteral("out/letters"));
+    QSignalSpy exported(&f.vm, &BxEditorViewModel::mailMergeExported);
+    QCOMPARE(f.vm.mergeToFilesUrl(QUrl::fromLocalFile(folder), QStringLiteral("  "), ext), 3);
+    QCOMPARE(exported.count(), 1);
+    QCOMPARE(exported.at(0).at(1).toInt(), 3);
+    const QString suffix = ext.startsWith(QLatin1Char('.')) ? ext.mid(1) : ext;
+    const QStringList names{"Kim", "Lee", "Park"};
+    for (int n = 1; n <= 3; ++n) {
+        const QString file = QStringLiteral("%1/merged_%2.%3").arg(folder).arg(n).arg(suffix);
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        VmFixture g;
+        g.vm.openDocument(QUrl::fromLocalFile(file));
+        const QString text = allText(*g.doc());
+        QVERIFY2(text.contains(QStringLiteral("Dear %1,").arg(names.at(n - 1))), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1String("{{")));
+    }
+}
+
+void TestVmTools::mailMergeFillsEverySectionAndHeaders()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("To {{name}}"));
+    f.body().header.push_back(paragraph("Letter for {{name}}"));
+    f.doc()->addSection()->addBlock(paragraph("Page two for {{name}} ({{amount}})"));
+    QVERIFY(f.vm.loadMailMergeData(writeCsv(dir, "name,amount\nKim,10\nLee,20\n")));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("letter"), QStringLiteral("hwpx")), 2);
+    VmFixture g;
+    g.vm.openDocument(QUrl::fromLocalFile(folder + QStringLiteral("/letter_2.hwpx")));
+    QCOMPARE(g.doc()->sectionCount(), 2);
+    QCOMPARE(g.vm.getHeaderFooterText(0, true), QStringLiteral("Letter for Lee"));
+    QVERIFY(allText(*g.doc()).contains(QLatin1String("Page two for Lee (20)")));
+
+    // One combined file: each record keeps its own header.
+    const QString all = dir.filePath(QStringLiteral("all.hwpx"));
+    QCOMPARE(f.vm.mergeToFile(all), 2);
+    VmFixture h;
+    h.vm.openDocument(QUrl::fromLocalFile(all));
+    QCOMPARE(h.doc()->sectionCount(), 4);
+    QCOMPARE(h.vm.getHeaderFooterText(0, true), QStringLiteral("Letter for Kim"));
+    QCOMPARE(h.vm.getHeaderFooterText(2, true), QStringLiteral("Letter for Lee"));
+    QVERIFY(allText(*h.doc()).contains(QLatin1String("Page two for Kim (10)")));
+    QVERIFY(!allText(*h.doc()).contains(QLatin1String("{{")));
+}
+
+void TestVmTools::mailMergeRefusals()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("{{name}}"));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QCOMPARE(f.vm.mergeToFiles(folder, QString(), QStringLiteral("docx")), 0); // no records
+    QVERIFY(f.vm.loadMailMergeData(writeCsv(dir, "name\nKim\n")));
+    QSignalSpy exported(&f.vm, &BxEditorViewModel::mailMergeExported);
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("../escaped"), QStringLiteral("docx")), 0);
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("a/b"), QStringLiteral("docx")), 0);
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("a\\b"), QStringLiteral("docx")), 0);
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("x"), QStringLiteral("docx/../../y")), 0);
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral("x"), QStringLiteral("pdf")), 0);
+    QCOMPARE(f.vm.mergeToFiles(QString(), QStringLiteral("x"), QStringLiteral("docx")), 0);
+    QCOMPARE(exported.count(), 0);
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).contains(QStringLiteral("data.csv")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    QVERIFY(!QFileInfo::exists(folder));
+    // Dots alone stay inside the folder.
+    QCOMPARE(f.vm.mergeToFiles(folder, QStringLiteral(".."), QStringLiteral("docx")), 1);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/.._1.docx")));
+}
+
+// ---- spelling -----------------------------------------------------------------
+
+namespace {
+
+// Debian's Hunspell dictionaries (hunspell-ko, hunspell-en-us), handed to
+// the spelling service through BX_DICT_DIR.
+class DebianDictionaries
+{
+public:
+    DebianDictionaries()
+        : m_previous(qgetenv("BX_DICT_DIR"))
+    {
+        qputenv("BX_DICT_DIR", QByteArrayLiteral("/usr/share/hunspell"));
+    }
+    ~DebianDictionaries() { qputenv("BX_DICT_DIR", m_previous); }
+    static bool available()
+    {
+        return QFile::exists(QStringLiteral("/usr/share/hunspell/ko.dic"))
+            && QFile::exists(QStringLiteral("/usr/share/hunspell/en_US.dic"));
+    }
+
+private:
+    QByteArray m_previous;
+};
+
+} // namespace
+
+#define REQUIRE_DICTIONARIES()                                                                      \
+    do {                                                                                            \
+        if (!DebianDictionaries::available()) {                                                     \
+            if (qEnvironmentVariableIsSet("CI"))                                                    \
+                QFAIL("the ko and en_US Hunspell dictionaries are missing");                        \
+            QSKIP("no Hunspell dictionaries installed");                                            \
+        }                                                                                           \
+    } while (false)
+
+void TestVmTools::spellingDictionaryFollowsTheScript()
+{
+    REQUIRE_DICTIONARIES();
+    DebianDictionaries dictionaries;
+    VmFixture f;
+    QVERIFY(!f.vm.isSpellCheckerReady());
+    QVERIFY(f.vm.spellCheckerLanguage().isEmpty());
+    QVERIFY(f.vm.spellSuggest(QStringLiteral("helo")).isEmpty());
+    QVERIFY(f.vm.runSpellCheck().isEmpty());
+
+    f.setBody(paragraph("The quick brown fox jumpd over"), paragraph("the lazy dgo jumpd"));
+    QSignalSpy changed(&f.vm, &BxEditorViewModel::misspelledWordsChanged);
+    QCOMPARE(f.vm.checkSpelling(), 2);
+    QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("en_us"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"jumpd", "dgo"}));
+    QCOMPARE(f.vm.checkSpelling(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.vm.runSpellCheck(), QStringList({"jumpd", "dgo"}));
+
+    // Hangul in the body: Korean first; English words are skipped by it.
+    f.setBody(paragraph("학교에 갔습니다. wrold"), paragraph("학꾜"));
+    QCOMPARE(f.vm.checkSpelling(), 1);
+    QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("ko"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"학꾜"}));
+    QVERIFY(f.vm.spellSuggest(QStringLiteral("학꾜")).contains(QStringLiteral("학교")));
+}
+
+void TestVmTools::spellingSuggestionsAndSessionWords()
+{
+    REQUIRE_DICTIONARIES();
+    DebianDictionaries dictionaries;
+    VmFixture f;
+    f.setBody(paragraph("Pennix writes helo"));
+    QCOMPARE(f.vm.checkSpelling(), 2);
+    QVERIFY(f.vm.spellSuggest(QStringLiteral("helo")).contains(QStringLiteral("hello")));
+    f.vm.addToSessionDictionary(QStringLiteral("Pennix"));
+    QCOMPARE(f.vm.checkSpelling(), 1);
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"helo"}));
+    // Another script loads another dictionary, and the session word goes.
+    f.setBody(paragraph("학교"));
+    QCOMPARE(f.vm.checkSpelling(), 0);
+    f.setBody(paragraph("Pennix"));
+    QCOMPARE(f.vm.checkSpelling(), 1);
+}
+
+void TestVmTools::spellingLiveCheck()
+{
+    REQUIRE_DICTIONARIES();
+    DebianDictionaries dictionaries;
+    VmFixture f;
+    f.vm.spellCheckWordLive(QStringLiteral("x"));
+    f.vm.spellCheckWordLive(QStringLiteral("12."));
+    QVERIFY(!f.vm.isSpellCheckerReady()); // too short to look up: nothing loaded
+    f.vm.spellCheckWordLive(QStringLiteral("(teh),"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh"}));
+    QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("en_us"));
+    f.vm.spellCheckWordLive(QStringLiteral("Teh")); // listed in other capitals
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh"}));
+    f.vm.setMisspelledWords({"teh", "hello", "Hello", "hello"});
+    f.vm.spellCheckWordLive(QStringLiteral("hello"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh", "Hello"}));
+    f.vm.spellCheckWordLive(QStringLiteral("학꾜"));
+    QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("ko"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh", "Hello", "학꾜"}));
+}
+
+void TestVmTools::spellingThroughCanvas()
+{
+    REQUIRE_DICTIONARIES();
+    DebianDictionaries dictionaries;
+    VmFixture f;
+    f.setBody(paragraph("hello "));
+    f.attach();
+    f.canvasCaret().movePosition(QTextCursor::End);
+    f.canvasCaret().insertText(QStringLiteral("wrold"));
+    QCOMPARE(f.vm.checkSpelling(), 1); // the typed word is written back first
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"wrold"}));
 }
 
 QTEST_MAIN(TestVmTools)

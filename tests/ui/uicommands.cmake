@@ -1,8 +1,17 @@
 # The view model's editing commands, each group both ways: on the model and
 # through the real canvas.
-foreach(_bx_vm_test tst_vmtables tst_vmformat tst_vmedit tst_vmtools)
+foreach(_bx_vm_test tst_vmtables tst_vmformat tst_vmedit)
   bx_add_test(${_bx_vm_test}
               SOURCES ${BX_TEST_DIR}/${_bx_vm_test}.cpp ${BX_TEST_DIR}/bxvmfixture.h
               LIBS bx_ui bx_canvas Qt6::Quick)
   set_target_properties(${_bx_vm_test} PROPERTIES AUTOMOC ON)
 endforeach()
+# Page layout, references and language tools; the layout's round trip goes
+# through the HWPX and DOCX writers and readers.
+bx_add_test(tst_vmtools SOURCES ${BX_TEST_DIR}/tst_vmtools.cpp ${BX_TEST_DIR}/bxvmfixture.h
+            LIBS bx_ui bx_canvas bx_hwpx bx_docx Qt6::Quick)
+set_target_properties(tst_vmtools PROPERTIES AUTOMOC ON)
+# Tables of contents, captions, bookmarks, the bibliography and the index.
+bx_add_test(tst_vmreferences SOURCES ${BX_TEST_DIR}/tst_vmreferences.cpp ${BX_TEST_DIR}/bxvmfixture.h
+            LIBS bx_ui bx_canvas Qt6::Quick)
+set_target_properties(tst_vmreferences PROPERTIES AUTOMOC ON)

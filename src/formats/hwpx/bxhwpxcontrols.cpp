@@ -241,7 +241,26 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                 const QStringList items = presentAttributes(
                     attributes, {"hideHeader", "hideFooter", "hideMasterPage", "hideBorder",
                                  "hideFill", "hidePageNum"});
-                if (!appendRawControl(paragraph, run, QStringLiteral("hp:pageHiding"), items))
+                // At the head of a section, written in full as the page
+                // setup writes it, the hiding the page setup holds:
+                // everything (a hidden page) or just the header or footer.
+                // A partial control stays with its paragraph.
+                auto on = [&attributes](const char *key) {
+                    return attributes.value(QLatin1String(key)) == u"1";
+                };
+                const bool rest = on("hideMasterPage") && on("hideBorder") && on("hideFill")
+                    && on("hidePageNum");
+                const bool none = !on("hideMasterPage") && !on("hideBorder") && !on("hideFill")
+                    && !on("hidePageNum");
+                const bool wholePage = rest && on("hideHeader") && on("hideFooter");
+                const bool decoration = none && (on("hideHeader") || on("hideFooter"));
+                if (currentSection && currentSection->blocks.empty() && items.size() == 6
+                    && (wholePage || decoration)) {
+                    BxPageSetup &setup = currentSection->pageSetup;
+                    setup.hidePage = wholePage;
+                    setup.hideHeader = decoration && on("hideHeader");
+                    setup.hideFooter = decoration && on("hideFooter");
+                } else if (!appendRawControl(paragraph, run, QStringLiteral("hp:pageHiding"), items))
                     paragraph.paraFormat.pageHidingRaw = items.join(QLatin1Char('|'));
             } else if (name == u"newNum") {
                 const QStringList items = presentAttributes(attributes, {"num", "numType"});

@@ -615,6 +615,17 @@ void BxHwpxWriterPrivate::writeParagraphStart(QXmlStreamWriter &w, int paraPrId,
                 w.writeAttribute(pair.first, pair.second);
             w.writeEndElement();
         }
+        const BxPageSetup &setup = section->pageSetup;
+        if (setup.hidePage || setup.hideHeader || setup.hideFooter) {
+            const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+            w.writeStartElement(QStringLiteral("hp:ctrl"));
+            w.writeEmptyElement(QStringLiteral("hp:pageHiding"));
+            w.writeAttribute(QStringLiteral("hideHeader"), flag(setup.hidePage || setup.hideHeader));
+            w.writeAttribute(QStringLiteral("hideFooter"), flag(setup.hidePage || setup.hideFooter));
+            for (const char *key : {"hideMasterPage", "hideBorder", "hideFill", "hidePageNum"})
+                w.writeAttribute(QLatin1String(key), flag(setup.hidePage));
+            w.writeEndElement();
+        }
         if (pendingHeaderFooterWriter) {
             const std::function<void()> action = std::move(pendingHeaderFooterWriter);
             pendingHeaderFooterWriter = nullptr;
