@@ -36,12 +36,20 @@ bool isTocEntryParagraph(const BxBlock *block)
     return anyText;
 }
 
+// The contents title has a style of its own: as "Heading 1" it would stand
+// in the outline and be counted and listed as a heading of the document.
+QString tocTitleStyle()
+{
+    return QStringLiteral("TOC Heading");
+}
+
 bool isTocTitleParagraph(const BxBlock *block)
 {
     if (!block || block->type() != BxBlockType::Paragraph)
         return false;
     const auto *paragraph = static_cast<const BxParagraph *>(block);
-    return paragraph->styleName == QLatin1String("Heading 1")
+    // Contents inserted by other programs may title them as a first heading.
+    return (paragraph->styleName == tocTitleStyle() || paragraph->styleName == QLatin1String("Heading 1"))
         && paragraph->plainText().trimmed() == QStringLiteral("목차");
 }
 
@@ -179,7 +187,7 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
         return false;
 
     BlockList blocks;
-    blocks.push_back(oneRunParagraph(QStringLiteral("Heading 1"), QStringLiteral("목차"), 16.0, true));
+    blocks.push_back(oneRunParagraph(tocTitleStyle(), QStringLiteral("목차"), 16.0, true));
     for (const Entry &entry : entries) {
         auto paragraph = oneRunParagraph(QString(), QString(4 * (entry.level - 1), QLatin1Char(' ')) + entry.text,
                                          10.0, false);

@@ -121,7 +121,9 @@ void TestVmReferences::tocEntriesAnchorsAndIndents()
     QCOMPARE(bodyTexts(f.body()).mid(1, 5),
              QStringList({"목차", "One", "    Two", "        Three", "      "}));
     const BxParagraph *title = f.paragraphAt(1);
-    QCOMPARE(title->styleName, QStringLiteral("Heading 1"));
+    // The title has its own style: it is no heading of the document.
+    QCOMPARE(title->styleName, QStringLiteral("TOC Heading"));
+    QCOMPARE(f.vm.headingCount(), 6);
     QVERIFY(title->runs.first().charFormat.bold);
     QCOMPARE(title->runs.first().charFormat.fontSize, 16.0);
 
