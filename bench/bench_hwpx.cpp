@@ -86,13 +86,16 @@ int records()
     charShape.latinFontFamily = QStringLiteral("함초롬바탕");
     charShape.fontSize = 10.0;
     const QString text = QStringLiteral("대한민국의 모든 국민은 법 앞에 평등하다.");
+    // One entry of a reader's table of formats each.
+    const BxShared<BxParaFormat> paraEntry(paraShape);
+    const BxShared<BxCharFormat> charEntry(charShape);
 
     const double paragraphBytes = measuredBytes(Count, [&](int n) {
         std::vector<std::unique_ptr<BxParagraph>> list;
         list.reserve(n);
         for (int i = 0; i < n; ++i) {
             auto paragraph = std::make_unique<BxParagraph>();
-            paragraph->paraFormat = paraShape;
+            paragraph->paraFormat = paraEntry;
             list.push_back(std::move(paragraph));
         }
         return list;
@@ -104,7 +107,7 @@ int records()
         for (int i = 0; i < n; ++i) {
             BxRun run;
             run.text = text;
-            run.charFormat = charShape;
+            run.charFormat = charEntry;
             runs.append(std::move(run));
         }
         return runs;
@@ -115,7 +118,7 @@ int records()
         for (int i = 0; i < n; ++i) {
             BxTableCell cell;
             auto paragraph = std::make_unique<BxParagraph>();
-            paragraph->paraFormat = paraShape;
+            paragraph->paraFormat = paraEntry;
             cell.blocks.push_back(std::move(paragraph));
             cells.push_back(std::move(cell));
         }

@@ -145,8 +145,8 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
     bool keepParagraph = true;
     if (isBlankParagraph(*paragraph)) {
         if (!pendingTables.empty()) {
-            pendingTables.front()->properties.spaceBefore = paragraph->paraFormat.spaceBefore;
-            pendingTables.back()->properties.spaceAfter = paragraph->paraFormat.spaceAfter;
+            pendingTables.front()->properties.spaceBefore = paragraph->paraFormat->spaceBefore;
+            pendingTables.back()->properties.spaceAfter = paragraph->paraFormat->spaceAfter;
             attachAnchorContext(*paragraph);
             keepParagraph = false;
         } else if (!pendingPictures.empty() || !pendingShapes.empty() || !pendingShapeGroups.empty()
