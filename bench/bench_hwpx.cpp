@@ -20,6 +20,7 @@
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "package/bxzip.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -151,6 +152,7 @@ int child(const QStringList &args)
         return 0;
     }
     if (mode == QLatin1String("--read")) {
+        const qint64 heapBefore = heapInUse();
         timer.start();
         brixo::Hwpx::BxHwpxParser parser;
         const std::optional<brixo::Doc::BxDocument> doc = parser.open(args.value(2));
@@ -158,21 +160,25 @@ int child(const QStringList &args)
             std::fprintf(stderr, "%s\n", qPrintable(parser.lastError()));
             return 1;
         }
-        std::printf("%lld %ld %d\n", timer.elapsed(), peakKiB(), doc->section(0) ? doc->section(0)->blockCount() : 0);
+        const qint64 ms = timer.elapsed();
+        // The heap the document holds once read, in KiB.
+        std::printf("%lld %ld %lld\n", ms, peakKiB(), (heapInUse() - heapBefore) / 1024);
         return 0;
     }
     if (mode == QLatin1String("--bare")) {
         // The package is unpacked as the reader does it, then every token of
-        // every section is read once.
+        // every section is read once, through a device as the reader reads.
         timer.start();
         QHash<QString, QByteArray> parts;
         if (!brixo::Doc::extractZipToMemory(args.value(2), &parts))
             return 1;
         qint64 tokens = 0;
-        for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
             if (!it.key().startsWith(QLatin1String("Contents/section")))
                 continue;
-            QXmlStreamReader reader(it.value());
+            QBuffer device(&it.value());
+            device.open(QIODevice::ReadOnly);
+            QXmlStreamReader reader(&device);
             while (!reader.atEnd()) {
                 reader.readNext();
                 ++tokens;
@@ -249,6 +255,7 @@ int main(int argc, char **argv)
     std::printf("%-34s %10.2f\n", "write / read", double(write.ms) / qMax<qint64>(read.ms, 1));
     std::printf("%-34s %10.2f %10s\n", "read peak / section XML", read.peak / 1024.0 / qMax(xmlMiB, 0.001),
                 read.peak / 1024.0 <= 4 * xmlMiB ? "ok" : "MISSED");
+    std::printf("%-34s %14.1f\n", "read: document held (MiB)", read.extra / 1024.0);
     std::printf("%-34s %10.2f\n", "write peak (model incl.) / XML", write.peak / 1024.0 / qMax(xmlMiB, 0.001));
     std::printf("%-34s %14.1f\n", "write: model before writing (MiB)", write.extra / 1024.0);
 

@@ -494,15 +494,10 @@ void TestBxBlocks::formatsAreSharedUntilChanged()
     // Records made with the default format hold one object.
     QVERIFY(BxRun().charFormat.isSharedWith(BxParagraph().runs.value(0).charFormat));
 
-    // A format taken from a table is read in place, never copied: a list
-    // taken from it would otherwise die with the temporary.
+    // A paragraph copy changes its format alone.
     BxParaFormat tabbed;
     tabbed.tabStops.append(BxTabStop());
     const QMap<int, BxShared<BxParaFormat>> table{{7, tabbed}};
-    const QList<BxTabStop> &stops = table.value(7)->tabStops;
-    QCOMPARE(&stops, &table.first().constRef().tabStops);
-
-    // A paragraph copy changes its format alone.
     BxParagraph p;
     p.paraFormat = table.value(7);
     auto copy = p.clone();

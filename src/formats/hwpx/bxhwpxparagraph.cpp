@@ -448,8 +448,8 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         paragraph.styleName = *styleName;
     else if (styleId > 0)
         paragraph.styleName = QStringLiteral("Style%1").arg(styleId);
-    if (paragraph.paraFormat->outlineLevel >= 1)
-        paragraph.styleName = QStringLiteral("Heading %1").arg(paragraph.paraFormat->outlineLevel);
+    if (paragraph.paraFormat.constRef().outlineLevel >= 1)
+        paragraph.styleName = QStringLiteral("Heading %1").arg(paragraph.paraFormat.constRef().outlineLevel);
 
     const PendingSizes atStart = pendingSizes(*this);
     ParagraphState state;

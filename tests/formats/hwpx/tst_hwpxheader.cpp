@@ -510,7 +510,8 @@ void TestHwpxHeader::tabDefinitions()
                           + "</hh:tabPr></hh:tabProperties><hh:paraProperties><hh:paraPr id=\"7\" "
                             "tabPrIDRef=\"1\"/></hh:paraProperties>"));
     QList<double> actual;
-    for (const BxTabStop &stop : parser.paraFormatsById.value(7)->tabStops)
+    const BxParaFormat format = parser.paraFormatsById.value(7);
+    for (const BxTabStop &stop : format.tabStops)
         actual.append(stop.position);
     QCOMPARE(actual, positions);
     QCOMPARE(parser.tabStopsById.contains(1), !positions.isEmpty());
