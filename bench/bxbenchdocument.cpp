@@ -31,7 +31,7 @@ std::unique_ptr<BxParagraph> paragraph(const QString &text, bool boldLead = fals
     if (boldLead) {
         BxRun lead;
         lead.text = QStringLiteral("요약: ");
-        lead.charFormat.bold = true;
+        lead.charFormat->bold = true;
         p->runs.append(lead);
     }
     BxRun run;
@@ -87,23 +87,23 @@ BxDocument makeKoreanDocument(int pages)
     for (int page = 0; page < pages; ++page) {
         if (page % 5 == 0) {
             auto heading = paragraph(QStringLiteral("제%1장 문서 편집의 원칙").arg(page / 5 + 1));
-            heading->paraFormat.outlineLevel = 1;
-            heading->runs.first().charFormat.bold = true;
-            heading->runs.first().charFormat.fontSize = 16.0;
+            heading->paraFormat->outlineLevel = 1;
+            heading->runs.first().charFormat->bold = true;
+            heading->runs.first().charFormat->fontSize = 16.0;
             section->addBlock(std::move(heading));
         }
         for (int i = 0; i < 5; ++i)
             section->addBlock(paragraph(bodyText(page * 5 + i), i == 0));
         for (int i = 0; i < 3; ++i) {
             auto item = paragraph(QStringLiteral("번호 매긴 항목 %1: ").arg(i + 1) + kSentences[i]);
-            item->paraFormat.numberingType = 1;
-            item->paraFormat.leftIndent = 20.0;
+            item->paraFormat->numberingType = 1;
+            item->paraFormat->leftIndent = 20.0;
             section->addBlock(std::move(item));
         }
         for (int i = 0; i < 2; ++i) {
             auto item = paragraph(QStringLiteral("글머리표 항목: ") + kSentences[(page + i) % kSentenceCount]);
-            item->paraFormat.bulletType = 1;
-            item->paraFormat.leftIndent = 20.0;
+            item->paraFormat->bulletType = 1;
+            item->paraFormat->leftIndent = 20.0;
             section->addBlock(std::move(item));
         }
         if (page % 3 == 2)

@@ -43,14 +43,14 @@ void writeRuns(QXmlStreamWriter &xml, const BxParagraph &paragraph)
 {
     for (const BxRun &run : paragraph.runs) {
         xml.writeStartElement(W, QStringLiteral("r"));
-        if (run.charFormat.bold || run.charFormat.fontSize != 10.0) {
+        if (run.charFormat->bold || run.charFormat->fontSize != 10.0) {
             xml.writeStartElement(W, QStringLiteral("rPr"));
             xml.writeEmptyElement(W, QStringLiteral("rFonts"));
             xml.writeAttribute(W, QStringLiteral("eastAsia"), QStringLiteral("맑은 고딕"));
-            if (run.charFormat.bold)
+            if (run.charFormat->bold)
                 xml.writeEmptyElement(W, QStringLiteral("b"));
             xml.writeEmptyElement(W, QStringLiteral("sz"));
-            xml.writeAttribute(W, QStringLiteral("val"), QString::number(int(run.charFormat.fontSize * 2)));
+            xml.writeAttribute(W, QStringLiteral("val"), QString::number(int(run.charFormat->fontSize * 2)));
             xml.writeEndElement();
         }
         xml.writeStartElement(W, QStringLiteral("t"));

@@ -49,13 +49,13 @@ QList<HeaderFooterRun> headerFooterRuns(const std::vector<std::unique_ptr<Doc::B
                 continue;
             HeaderFooterRun out;
             out.text = run.text;
-            out.bold = run.charFormat.bold;
-            out.italic = run.charFormat.italic;
-            if (run.charFormat.color.isValid())
-                out.color = run.charFormat.color;
-            out.fontFamily = run.charFormat.fontFamily;
-            out.fontSize = run.charFormat.fontSize > 0 ? run.charFormat.fontSize : 9.0;
-            out.alignment = paragraph->paraFormat.alignment;
+            out.bold = run.charFormat->bold;
+            out.italic = run.charFormat->italic;
+            if (run.charFormat->color.isValid())
+                out.color = run.charFormat->color;
+            out.fontFamily = run.charFormat->fontFamily;
+            out.fontSize = run.charFormat->fontSize > 0 ? run.charFormat->fontSize : 9.0;
+            out.alignment = paragraph->paraFormat->alignment;
             runs.append(out);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc/bxboxed.h"
 #include "doc/bxcharformat.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxrun.h"
@@ -57,12 +58,12 @@ public:
 
     QString styleName;
     QByteArray extraXml;
-    std::optional<BxParaFormat> anchorParaFormat;
-    std::optional<BxCharFormat> anchorMarkFormat;
+    BxBoxed<BxParaFormat> anchorParaFormat;
+    BxBoxed<BxCharFormat> anchorMarkFormat;
     int anchorGroup = 0;
     QList<BxRun> anchorRunsBefore;
     QList<BxRun> anchorRunsAfter;
-    std::optional<BxCharFormat> anchorLeadFormat;
+    BxBoxed<BxCharFormat> anchorLeadFormat;
     int textAnchor = 0;
     bool beforeText = false;
     int columnsFromHere = 0;

@@ -53,7 +53,7 @@ QList<BxCompatibilityIssue> docxIssues(const BxDocument &document)
     return visitBodyParagraphs(document, [](const BxParagraph &paragraph, int s, int b,
                                             QList<BxCompatibilityIssue> &issues) {
         for (const BxRun &run : paragraph.runs) {
-            const double width = run.charFormat.charWidth;
+            const double width = run.charFormat->charWidth;
             if (width > 0 && std::abs(width - 100.0) > 1.0) {
                 // A huge width still names a whole number of percent.
                 const double whole = std::trunc(std::min(width, 1e15));
@@ -63,7 +63,7 @@ QList<BxCompatibilityIssue> docxIssues(const BxDocument &document)
                         QStringLiteral("DOCX에서 일부 뷰어가 장평을 무시할 수 있습니다"), s, b));
             }
         }
-        if (paragraph.paraFormat.alignment == distributeAlignment)
+        if (paragraph.paraFormat->alignment == distributeAlignment)
             issues.append(makeIssue(Approximated, QStringLiteral("배분 정렬"),
                                     QStringLiteral("DOCX에서 균등 배분이 다르게 표시될 수 있습니다"),
                                     s, b));

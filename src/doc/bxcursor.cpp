@@ -220,7 +220,7 @@ void BxCursor::applyCharFormat(const BxCharFormatDelta &delta, BxCommandStack *s
             const BxPosition runBegin{s, b, i, 0};
             if (!(runEnd > start && runBegin < end))
                 continue;
-            BxCharFormat &f = run.charFormat;
+            BxCharFormat &f = *run.charFormat;
             if (!delta.fontFamily.isEmpty())
                 f.fontFamily = delta.fontFamily;
             if (delta.fontSize > 0)

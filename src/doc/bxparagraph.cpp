@@ -27,7 +27,7 @@ QJsonObject BxParagraph::toJson() const
     QJsonObject json;
     json.insert(QStringLiteral("type"), QStringLiteral("paragraph"));
     writeCommonJson(json);
-    const QJsonObject format = paraFormat.toJson();
+    const QJsonObject format = paraFormat->toJson();
     if (!format.isEmpty())
         json.insert(QStringLiteral("paraFormat"), format);
     if (!runs.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc/bxblock.h"
+#include "doc/bxshared.h"
 
 namespace brixo::Doc {
 
@@ -18,9 +19,9 @@ public:
     // All run texts joined; offsets into a paragraph count over this text.
     QString plainText() const;
 
-    BxParaFormat paraFormat;
+    BxShared<BxParaFormat> paraFormat;
     QList<BxRun> runs;
-    std::optional<BxCharFormat> markFormat;
+    BxBoxed<BxCharFormat> markFormat;
     QString captionRaw;
 };
 

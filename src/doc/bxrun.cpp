@@ -35,7 +35,7 @@ QJsonObject BxRun::toJson() const
     // The character-format object always carries its size, so compare with the
     // default record to leave a default format out.
     if (charFormat != BxCharFormat())
-        json.insert(QStringLiteral("charFormat"), charFormat.toJson());
+        json.insert(QStringLiteral("charFormat"), charFormat->toJson());
     if (!linkUrl.isEmpty())
         json.insert(QStringLiteral("linkUrl"), linkUrl);
     if (!bookmarkName.isEmpty())

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "doc/bxboxed.h"
 #include "doc/bxcharformat.h"
+#include "doc/bxshared.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
-#include <optional>
-
 namespace brixo::Doc {
 
 // A stretch of text with one character format and one set of link, field and
-// change attributes. A plain value.
+// change attributes. A plain value; its format is shared with the runs that
+// use an equal one, and members few runs set are kept out of line.
 class BxRun
 {
 public:
@@ -24,7 +25,7 @@ public:
     static BxRun fromJson(const QJsonObject &json);
 
     QString text;
-    BxCharFormat charFormat;
+    BxShared<BxCharFormat> charFormat;
     QString linkUrl;
     QString bookmarkName;
     QString formFieldName;
@@ -38,7 +39,7 @@ public:
     QString linkBookmarkName;
     int changeType = 0;          // 0 none, 1 inserted, 2 deleted, 3 format changed
     QString changeAuthor;
-    std::optional<BxCharFormat> previousCharFormat;
+    BxBoxed<BxCharFormat> previousCharFormat;
     QByteArray extraXml;
     int extraXmlAt = -1;         // -1 = not inside the text
 };

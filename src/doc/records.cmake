@@ -3,6 +3,8 @@
 # the shared text constants.
 target_sources(bx_doc PRIVATE
     bxrecordjson_p.h
+    bxboxed.h
+    bxshared.h
     bxborderline.h
     bxborderline.cpp
     bxcharformat.h

@@ -281,11 +281,11 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
         const bool noteReference = run.linkUrl.startsWith(QLatin1String("#fn-"))
                                    || run.linkUrl.startsWith(QLatin1String("#en-"));
         if (!noteReference) {
-            if (!run.charFormat.color.isValid()) {
+            if (!run.charFormat->color.isValid()) {
                 format.setForeground(QColor(11, 88, 204));
                 format.setProperty(P::BxLinkDerivedColor, true);
             }
-            if (run.charFormat.underline == 0) {
+            if (run.charFormat->underline == 0) {
                 format.setProperty(QTextFormat::TextUnderlineStyle, QTextCharFormat::SingleUnderline);
                 format.setProperty(P::BxLinkDerivedUnderline, true);
             }

@@ -293,24 +293,24 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     if (heading >= 1 && heading <= 10) {
         if (paragraph->styleName.isEmpty())
             paragraph->styleName = QStringLiteral("Heading %1").arg(heading);
-        if (paragraph->paraFormat.outlineLevel < 1)
-            paragraph->paraFormat.outlineLevel = heading;
+        if (paragraph->paraFormat->outlineLevel < 1)
+            paragraph->paraFormat->outlineLevel = heading;
     }
-    if (paragraph->paraFormat.bulletType == 0 && paragraph->paraFormat.numberingType == 0) {
+    if (paragraph->paraFormat->bulletType == 0 && paragraph->paraFormat->numberingType == 0) {
         if (QTextList *list = block.textList()) {
             switch (list->format().style()) {
-            case QTextListFormat::ListDisc: paragraph->paraFormat.bulletType = 1; break;
-            case QTextListFormat::ListCircle: paragraph->paraFormat.bulletType = 2; break;
-            case QTextListFormat::ListSquare: paragraph->paraFormat.bulletType = 3; break;
-            case QTextListFormat::ListDecimal: paragraph->paraFormat.numberingType = 1; break;
-            case QTextListFormat::ListLowerAlpha: paragraph->paraFormat.numberingType = 2; break;
-            case QTextListFormat::ListUpperAlpha: paragraph->paraFormat.numberingType = 3; break;
-            case QTextListFormat::ListLowerRoman: paragraph->paraFormat.numberingType = 4; break;
-            case QTextListFormat::ListUpperRoman: paragraph->paraFormat.numberingType = 5; break;
+            case QTextListFormat::ListDisc: paragraph->paraFormat->bulletType = 1; break;
+            case QTextListFormat::ListCircle: paragraph->paraFormat->bulletType = 2; break;
+            case QTextListFormat::ListSquare: paragraph->paraFormat->bulletType = 3; break;
+            case QTextListFormat::ListDecimal: paragraph->paraFormat->numberingType = 1; break;
+            case QTextListFormat::ListLowerAlpha: paragraph->paraFormat->numberingType = 2; break;
+            case QTextListFormat::ListUpperAlpha: paragraph->paraFormat->numberingType = 3; break;
+            case QTextListFormat::ListLowerRoman: paragraph->paraFormat->numberingType = 4; break;
+            case QTextListFormat::ListUpperRoman: paragraph->paraFormat->numberingType = 5; break;
             default: break;
             }
-            if (list->format().indent() > 0 && paragraph->paraFormat.numberingLevel == 0)
-                paragraph->paraFormat.numberingLevel = list->format().indent() - 1;
+            if (list->format().indent() > 0 && paragraph->paraFormat->numberingLevel == 0)
+                paragraph->paraFormat->numberingLevel = list->format().indent() - 1;
         }
     }
     // Runs without text come back from the neighbour that carries them.

@@ -22,7 +22,7 @@ bool passesFilter(const BxParagraph &paragraph, int from, int to, bool boldOnly,
     for (const BxRun &run : paragraph.runs) {
         const int end = start + int(run.text.size());
         if (end > from && start < to) {
-            if ((boldOnly && !run.charFormat.bold) || (italicOnly && !run.charFormat.italic))
+            if ((boldOnly && !run.charFormat->bold) || (italicOnly && !run.charFormat->italic))
                 return false;
         }
         start = end;

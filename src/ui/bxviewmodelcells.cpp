@@ -151,11 +151,11 @@ bool BxEditorViewModel::applyParaFormatInCell(int sectionIdx, int blockIdx, int 
         return false;
     ModelEditScope edit(d.get(), sectionIdx);
     if (props.contains(QStringLiteral("alignment")))
-        p->paraFormat.alignment = props.value(QStringLiteral("alignment")).toInt();
+        p->paraFormat->alignment = props.value(QStringLiteral("alignment")).toInt();
     if (props.contains(QStringLiteral("leftIndent")))
-        p->paraFormat.leftIndent = props.value(QStringLiteral("leftIndent")).toDouble();
+        p->paraFormat->leftIndent = props.value(QStringLiteral("leftIndent")).toDouble();
     if (props.contains(QStringLiteral("rightIndent")))
-        p->paraFormat.rightIndent = props.value(QStringLiteral("rightIndent")).toDouble();
+        p->paraFormat->rightIndent = props.value(QStringLiteral("rightIndent")).toDouble();
     edit.commit(tr("Paragraph Format"));
     d->endStructural();
     return true;

@@ -234,7 +234,7 @@ static void setCaretRunField(BxEditorViewModelPrivate *d, SetField setField, con
             auto *paragraph = static_cast<BxParagraph *>(block);
             if (caret.run >= 0 && caret.run < paragraph->runs.size()) {
                 ModelEditScope edit(d, caret.section);
-                setField(paragraph->runs[caret.run].charFormat);
+                setField(*paragraph->runs[caret.run].charFormat);
                 edit.commit(BxEditorViewModel::tr("Character Format"));
             }
         }

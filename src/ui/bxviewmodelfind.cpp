@@ -138,7 +138,7 @@ int BxEditorViewModel::findFormattedText(const QString &text, bool boldOnly, boo
             if (!block || block->type() != BxBlockType::Paragraph)
                 continue;
             for (const BxRun &run : static_cast<const BxParagraph *>(block.get())->runs) {
-                if ((boldOnly && !run.charFormat.bold) || (italicOnly && !run.charFormat.italic))
+                if ((boldOnly && !run.charFormat->bold) || (italicOnly && !run.charFormat->italic))
                     continue;
                 if (text.isEmpty()) {
                     count += run.text.isEmpty() ? 0 : 1;

@@ -185,7 +185,7 @@ void BxEditorViewModelPrivate::refreshFormatState()
         assign(currentHighlightColor, format.bgColor, changed);
     assign(currentLetterSpacing, int(format.letterSpacing), changed);
     assign(currentCharWidth, int(format.charWidth), changed);
-    assign(currentAlignment, paragraph->paraFormat.alignment, changed);
+    assign(currentAlignment, paragraph->paraFormat->alignment, changed);
     if (changed)
         Q_EMIT q->formatChanged();
     q->checkCompatibility();
@@ -226,7 +226,7 @@ bool BxEditorViewModel::applyCharFormat(int sectionIdx, int blockIdx, int startO
     for (BxRun &run : p->runs) {
         const int e = c + int(run.text.size());
         if (startOff < e && c < endOff) {
-            BxCharFormat &f = run.charFormat;
+            BxCharFormat &f = *run.charFormat;
             if (props.contains(QStringLiteral("bold")))
                 f.bold = props.value(QStringLiteral("bold")).toBool();
             if (props.contains(QStringLiteral("italic")))
@@ -256,7 +256,7 @@ bool BxEditorViewModel::applyParaFormatAt(int sectionIdx, int blockIdx, const QV
     BxParagraph *p = formatParagraphAt(d->document.get(), sectionIdx, blockIdx);
     if (!p)
         return false;
-    BxParaFormat &f = p->paraFormat;
+    BxParaFormat &f = *p->paraFormat;
     if (props.contains(QStringLiteral("alignment")))
         f.alignment = props.value(QStringLiteral("alignment")).toInt();
     if (props.contains(QStringLiteral("leftIndent")))

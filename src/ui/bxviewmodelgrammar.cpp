@@ -137,7 +137,7 @@ QVariantList BxEditorViewModel::checkGrammar()
                     tr("같은 낱말이 되풀이되었습니다: \"%1\"").arg(m.captured(1)), index,
                     int(m.capturedStart()), int(m.capturedLength()), m.captured(1));
             }
-            if (!text.isEmpty() && paragraph->paraFormat.outlineLevel < 1 && !text.back().isPunct())
+            if (!text.isEmpty() && paragraph->paraFormat->outlineLevel < 1 && !text.back().isPunct())
                 add(QStringLiteral("missingPeriod"), tr("문단 끝에 마침표가 없습니다"), index,
                     int(text.size()), 0, QStringLiteral("."));
             for (const SpellingRule &rule : spellingRules) {

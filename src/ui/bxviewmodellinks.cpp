@@ -46,8 +46,8 @@ void BxEditorViewModel::insertLink(const QString &displayText, const QString &ur
     BxRun run;
     run.text = text;
     run.charFormat = d->cursor->charFormat();
-    run.charFormat.color = kLinkColor;
-    run.charFormat.underline = UnderlineSingle;
+    run.charFormat->color = kLinkColor;
+    run.charFormat->underline = UnderlineSingle;
     run.linkUrl = url;
     const int at = caret.run >= 0 && caret.run < paragraph->runs.size() ? caret.run + 1
                                                                         : int(paragraph->runs.size());

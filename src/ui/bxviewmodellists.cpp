@@ -88,16 +88,16 @@ void BxEditorViewModel::applyOutlineLevel(int level)
     if (!paragraph)
         return;
     ModelEditScope edit(d, d->cursor->position().section);
-    paragraph->paraFormat.outlineLevel = level == 0 ? -1 : level;
+    paragraph->paraFormat->outlineLevel = level == 0 ? -1 : level;
     paragraph->styleName = name;
     const BxStyle style = d->document->resolvedStyle(name);
     if (!style.charFormat.fontFamily.isEmpty()) {
         for (BxRun &run : paragraph->runs) {
-            run.charFormat.fontFamily = style.charFormat.fontFamily;
+            run.charFormat->fontFamily = style.charFormat.fontFamily;
             if (style.charFormat.fontSize > 0.0)
-                run.charFormat.fontSize = style.charFormat.fontSize;
-            run.charFormat.bold = style.charFormat.bold;
-            run.charFormat.italic = style.charFormat.italic;
+                run.charFormat->fontSize = style.charFormat.fontSize;
+            run.charFormat->bold = style.charFormat.bold;
+            run.charFormat->italic = style.charFormat.italic;
         }
     }
     edit.commit(tr("Outline Level"));
@@ -128,7 +128,7 @@ int BxEditorViewModel::currentOutlineLevel()
     const BxParagraph *paragraph = caretParagraph(d.get());
     if (!paragraph)
         return 0;
-    return std::max(paragraph->paraFormat.outlineLevel, 0);
+    return std::max(paragraph->paraFormat->outlineLevel, 0);
 }
 
 bool BxEditorViewModel::setNumberingRestart(int sectionIdx, int blockIdx, int restartFromValue)
@@ -141,7 +141,7 @@ bool BxEditorViewModel::setNumberingRestart(int sectionIdx, int blockIdx, int re
     if (!block || block->type() != BxBlockType::Paragraph)
         return false;
     ModelEditScope edit(d, sectionIdx);
-    static_cast<BxParagraph *>(block)->paraFormat.numberingStart = restartFromValue;
+    static_cast<BxParagraph *>(block)->paraFormat->numberingStart = restartFromValue;
     edit.commit(tr("Restart Numbering"));
     d->endStructural();
     return true;

@@ -35,7 +35,7 @@ void forEachBodyParagraph(const BxDocument &document,
 
 bool isCountedHeading(const BxParagraph &paragraph)
 {
-    return paragraph.paraFormat.outlineLevel > 0
+    return paragraph.paraFormat->outlineLevel > 0
         || paragraph.styleName.startsWith(QLatin1String("Heading"));
 }
 

@@ -30,7 +30,7 @@ void setCaretParagraphField(BxEditorViewModelPrivate *d, double BxParaFormat::*f
 {
     if (BxParagraph *paragraph = caretParagraph(d)) {
         ModelEditScope edit(d, d->cursor->position().section);
-        paragraph->paraFormat.*field = value;
+        (*paragraph->paraFormat).*field = value;
         edit.commit(BxEditorViewModel::tr("Paragraph Format"));
     }
 }
@@ -51,7 +51,7 @@ void BxEditorViewModel::setAlignment(int alignment)
             for (int b = std::max(start.block, 0); b <= end.block && b < section->blockCount(); ++b) {
                 BxBlock *block = section->blockAt(b);
                 if (block->type() == BxBlockType::Paragraph)
-                    static_cast<BxParagraph *>(block)->paraFormat.alignment = alignment;
+                    static_cast<BxParagraph *>(block)->paraFormat->alignment = alignment;
             }
             edit.commit(tr("Alignment"));
         }
@@ -139,7 +139,7 @@ static void stepIndent(BxEditorViewModelPrivate *d, double step)
 {
     if (BxParagraph *paragraph = caretParagraph(d)) {
         setCaretParagraphField(d, &BxParaFormat::leftIndent,
-                               std::max(0.0, paragraph->paraFormat.leftIndent + step));
+                               std::max(0.0, paragraph->paraFormat->leftIndent + step));
     }
     d->markModified();
     Q_EMIT d->q->modifiedChanged();

@@ -77,17 +77,17 @@ void BxEditorViewModel::applyStyle(const QString &styleName)
     paragraph->styleName = name;
     const BxStyle style = d->document->resolvedStyle(name);
     paragraph->paraFormat = style.paraFormat;
-    if (paragraph->paraFormat.outlineLevel < 1) {
+    if (paragraph->paraFormat->outlineLevel < 1) {
         if (const int level = headingLevelOfName(name))
-            paragraph->paraFormat.outlineLevel = level;
+            paragraph->paraFormat->outlineLevel = level;
     }
     for (BxRun &run : paragraph->runs) {
         if (!style.charFormat.fontFamily.isEmpty())
-            run.charFormat.fontFamily = style.charFormat.fontFamily;
+            run.charFormat->fontFamily = style.charFormat.fontFamily;
         if (style.charFormat.fontSize > 0.0)
-            run.charFormat.fontSize = style.charFormat.fontSize;
-        run.charFormat.bold = style.charFormat.bold;
-        run.charFormat.italic = style.charFormat.italic;
+            run.charFormat->fontSize = style.charFormat.fontSize;
+        run.charFormat->bold = style.charFormat.bold;
+        run.charFormat->italic = style.charFormat.italic;
     }
     d->cursor->setCharFormat(style.charFormat);
     edit.commit(tr("Style"));

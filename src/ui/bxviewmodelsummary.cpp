@@ -26,7 +26,7 @@ QString leadSentence(const QString &text)
 
 bool isHeading(const BxParagraph &p)
 {
-    return p.paraFormat.outlineLevel >= 1;
+    return p.paraFormat->outlineLevel >= 1;
 }
 
 } // namespace

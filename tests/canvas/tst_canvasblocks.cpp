@@ -26,7 +26,7 @@ QByteArray blocksJson(const QStringList &paragraphs, int alignment = 0)
 {
     BxDocument doc = makeDocument(paragraphs);
     if (auto *p = dynamic_cast<BxParagraph *>(doc.section(0)->blocks.front().get()))
-        p->paraFormat.alignment = alignment;
+        p->paraFormat->alignment = alignment;
     return doc.toJsonBytes(QJsonDocument::Compact);
 }
 

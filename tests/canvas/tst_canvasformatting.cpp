@@ -301,7 +301,7 @@ void TestCanvasFormatting::hwpxSizesShowWhatTheModelGets()
     QFETCH(int, pixels);
     Fixture f({QStringLiteral("sized text")}, 0);
     auto *paragraph = static_cast<BxParagraph *>(f.model.section(0)->blocks.at(0).get());
-    paragraph->runs[0].charFormat.fontSize = 10.0;
+    paragraph->runs[0].charFormat->fontSize = 10.0;
     BxStyle big;
     big.name = QStringLiteral("Big");
     big.charFormat.fontSize = 24.0;
@@ -320,7 +320,7 @@ void TestCanvasFormatting::hwpxSizesShowWhatTheModelGets()
     f.vm.aboutToSave();
     paragraph = static_cast<BxParagraph *>(f.model.section(0)->blocks.at(0).get());
     QCOMPARE(paragraph->runs.at(0).text, QStringLiteral("sized"));
-    QCOMPARE(paragraph->runs.at(0).charFormat.fontSize, points);
+    QCOMPARE(paragraph->runs.at(0).charFormat->fontSize, points);
 }
 
 void TestCanvasFormatting::listsToggleAndSwitch()
@@ -507,7 +507,7 @@ void TestCanvasFormatting::formatRequestSkipsTheNextRebuildOnly()
     QVERIFY(!call(f.canvas, "canvasCanUndo").toBool());
     QVERIFY(call(f.canvas, "charFormatSummaryAt", 1).toMap().value("bold").toBool());
     auto *p = dynamic_cast<BxParagraph *>(f.model.section(0)->blocks.front().get());
-    QVERIFY(p && p->runs.first().charFormat.bold);
+    QVERIFY(p && p->runs.first().charFormat->bold);
 }
 
 void TestCanvasFormatting::queriesOfPlainText()

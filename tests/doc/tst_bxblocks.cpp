@@ -69,7 +69,7 @@ std::unique_ptr<BxBlock> fullParagraph()
 {
     auto p = std::make_unique<BxParagraph>();
     fillCommon(*p);
-    p->paraFormat.leftIndent = 20;
+    p->paraFormat->leftIndent = 20;
     BxRun run = makeRun(QStringLiteral("한글 text"));
     run.charFormat = boldFormat();
     run.linkUrl = QStringLiteral("https://example.org");
@@ -250,6 +250,8 @@ private slots:
 
     void commonKeys();
     void emptyOptionalFormatsSurvive();
+    void formatsAreSharedUntilChanged();
+    void outOfLineFormatsCopyDeeply();
     void runJsonRules();
     void runEquality();
     void plainText();
@@ -470,6 +472,68 @@ void TestBxBlocks::emptyOptionalFormatsSurvive()
     QVERIFY(odd->markFormat.has_value());
     QVERIFY(odd->anchorMarkFormat.has_value());
     QVERIFY(!odd->anchorLeadFormat.has_value());
+}
+
+void TestBxBlocks::formatsAreSharedUntilChanged()
+{
+    BxRun a = makeRun(QStringLiteral("a"));
+    a.charFormat->bold = true;
+    BxRun b = a;
+    QVERIFY(b.charFormat.isSharedWith(a.charFormat));
+    QVERIFY(std::as_const(b).charFormat->bold); // reading keeps it shared
+    QVERIFY(b.charFormat.isSharedWith(a.charFormat));
+
+    b.charFormat->italic = true;
+    QVERIFY(!b.charFormat.isSharedWith(a.charFormat));
+    QVERIFY(!std::as_const(a).charFormat->italic);
+    QVERIFY(std::as_const(b).charFormat->bold);
+    QVERIFY(a != b);
+    b.charFormat->italic = false;
+    QVERIFY(a == b); // equal values compare equal, shared or not
+
+    // Records made with the default format hold one object.
+    QVERIFY(BxRun().charFormat.isSharedWith(BxParagraph().runs.value(0).charFormat));
+
+    // A paragraph copy changes its format alone.
+    BxParaFormat tabbed;
+    tabbed.tabStops.append(BxTabStop());
+    const QMap<int, BxShared<BxParaFormat>> table{{7, tabbed}};
+    BxParagraph p;
+    p.paraFormat = table.value(7);
+    auto copy = p.clone();
+    auto &other = static_cast<BxParagraph &>(*copy);
+    other.paraFormat->alignment = 2;
+    QCOMPARE(std::as_const(p).paraFormat->alignment, 0);
+    QCOMPARE(table.first().constRef().alignment, 0);
+    QVERIFY(p.paraFormat.isSharedWith(table.first()));
+}
+
+void TestBxBlocks::outOfLineFormatsCopyDeeply()
+{
+    BxParagraph p;
+    QVERIFY(!p.markFormat);
+    QVERIFY(p.markFormat == std::nullopt);
+    BxCharFormat large;
+    large.fontSize = 20;
+    p.markFormat = large;
+    p.anchorLeadFormat = std::optional<BxCharFormat>(large);
+    QVERIFY(p.anchorLeadFormat == large);
+
+    auto copy = p.clone();
+    auto &other = static_cast<BxParagraph &>(*copy);
+    other.markFormat->fontSize = 9;
+    QCOMPARE(p.markFormat->fontSize, 20.0);
+    QVERIFY(other.toJson() != p.toJson());
+
+    // Unset and set to the default are different values.
+    BxRun plain;
+    BxRun changed;
+    changed.previousCharFormat = BxCharFormat();
+    QVERIFY(plain != changed);
+    changed.previousCharFormat = std::optional<BxCharFormat>();
+    QVERIFY(!changed.previousCharFormat.has_value());
+    QVERIFY(plain == changed);
+    QCOMPARE(changed.previousCharFormat.value_or(large).fontSize, 20.0);
 }
 
 void TestBxBlocks::runJsonRules()

@@ -69,7 +69,7 @@ void TestBxClipboard::copyWritesTextAndFragment()
     QCOMPARE(runs.size(), 1);
     const BxRun run = BxRun::fromJson(runs.at(0).toObject());
     QCOMPARE(run.text, expected);
-    QVERIFY(run.charFormat.bold);
+    QVERIFY(run.charFormat->bold);
     QVERIFY(clipboard.hasContent());
 }
 

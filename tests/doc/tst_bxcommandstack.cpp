@@ -361,16 +361,16 @@ void TestBxCommandStack::typingAndDeletingKeepRunAttributes()
     BxSection *section = doc.addSection();
     auto para = std::make_unique<BxParagraph>();
     BxRun plain = textRun(QStringLiteral("Go to "));
-    plain.charFormat.bold = true;
+    plain.charFormat->bold = true;
     BxRun link = textRun(QStringLiteral("the site"));
     link.linkUrl = QStringLiteral("https://example.org");
-    link.charFormat.italic = true;
+    link.charFormat->italic = true;
     BxRun bookmark;
     bookmark.bookmarkName = QStringLiteral("here");
     BxRun field = textRun(QStringLiteral("12"));
     field.fieldRaw = QByteArray("<page/>");
     BxRun tail = textRun(QStringLiteral(" now"));
-    tail.charFormat.fontSize = 14;
+    tail.charFormat->fontSize = 14;
     tail.extraXml = QByteArray("<mark/>");
     tail.extraXmlAt = 3;
     para->runs = {plain, link, bookmark, field, tail};
@@ -385,8 +385,8 @@ void TestBxCommandStack::typingAndDeletingKeepRunAttributes()
     QCOMPARE(p->runs.size(), 5);
     QCOMPARE(p->runs.at(1).text, QStringLiteral("the Xsite"));
     QCOMPARE(p->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
-    QVERIFY(p->runs.at(1).charFormat.italic);
-    QVERIFY(p->runs.at(0).charFormat.bold);
+    QVERIFY(p->runs.at(1).charFormat->italic);
+    QVERIFY(p->runs.at(0).charFormat->bold);
 
     // "Go to the Xsite12 now": remove "site12 n" (offsets 11 to 19).
     stack.push(std::make_unique<BxDeleteTextCommand>(BxPosition{0, 0, 1, 5}, BxPosition{0, 0, 4, 2},
@@ -397,7 +397,7 @@ void TestBxCommandStack::typingAndDeletingKeepRunAttributes()
     QCOMPARE(p->runs.at(3).fieldRaw, QByteArray("<page/>"));
     QCOMPARE(p->runs.at(3).text, QString());
     QCOMPARE(p->runs.at(4).text, QStringLiteral("ow"));
-    QCOMPARE(p->runs.at(4).charFormat.fontSize, 14.0);
+    QCOMPARE(p->runs.at(4).charFormat->fontSize, 14.0);
     QCOMPARE(p->runs.at(4).extraXmlAt, 1);
     const QByteArray after = doc.toJsonBytes();
 
@@ -416,7 +416,7 @@ void TestBxCommandStack::deletionAcrossParagraphsJoinsThemAndUndoes()
                                    {QStringLiteral("last one")},
                                    {QStringLiteral("after")}});
     doc.section(0)->insertBlock(2, std::make_unique<BxHorizontalRule>());
-    paragraph(doc, 3)->runs[0].charFormat.italic = true;
+    paragraph(doc, 3)->runs[0].charFormat->italic = true;
     const QByteArray before = doc.toJsonBytes();
     BxCommandStack stack;
     // From "fir|st" to "last| one": text "st part\nmiddle\n\nlast".
@@ -425,7 +425,7 @@ void TestBxCommandStack::deletionAcrossParagraphsJoinsThemAndUndoes()
     QCOMPARE(doc.section(0)->blockCount(), 2);
     BxParagraph *joined = paragraph(doc, 0);
     QCOMPARE(joined->plainText(), QStringLiteral("fir one"));
-    QVERIFY(joined->runs.last().charFormat.italic);
+    QVERIFY(joined->runs.last().charFormat->italic);
     QCOMPARE(paragraph(doc, 1)->plainText(), QStringLiteral("after"));
     stack.undo();
     QCOMPARE(doc.toJsonBytes(), before);

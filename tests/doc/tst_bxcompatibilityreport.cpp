@@ -32,14 +32,14 @@ BxDocument describedDocument(int sourceFormat, const QString &description)
                 BxRun run;
                 run.text = QStringLiteral("글자");
                 if (token == QLatin1String("dist")) {
-                    paragraph->paraFormat.alignment = 4;
+                    paragraph->paraFormat->alignment = 4;
                     continue;
                 }
                 if (token == QLatin1String("link") || token == QLatin1String("header-link")) {
                     run.linkUrl = QStringLiteral("https://example.com/");
                     inHeader = token != QLatin1String("link");
                 } else if (token.startsWith(QLatin1Char('w'))) {
-                    run.charFormat.charWidth = token.mid(1).toDouble();
+                    run.charFormat->charWidth = token.mid(1).toDouble();
                 }
                 paragraph->runs.append(run);
             }

@@ -223,11 +223,11 @@ void TestBxCursor::applyCharFormat()
     QVERIFY(doc.isModified());
     QCOMPARE(stack.undoText(), QStringLiteral("Font Size"));
     for (int i = 0; i < changed.size(); ++i)
-        QCOMPARE(paragraph(doc, 0)->runs.at(i).charFormat.fontSize, changed.at(i) ? size : 10.0);
+        QCOMPARE(paragraph(doc, 0)->runs.at(i).charFormat->fontSize, changed.at(i) ? size : 10.0);
     // Recording only: undo leaves the runs formatted.
     stack.undo();
     for (int i = 0; i < changed.size(); ++i)
-        QCOMPARE(paragraph(doc, 0)->runs.at(i).charFormat.fontSize, changed.at(i) ? size : 10.0);
+        QCOMPARE(paragraph(doc, 0)->runs.at(i).charFormat->fontSize, changed.at(i) ? size : 10.0);
 
     // An empty delta does nothing at all.
     BxDocument other = makeDocument({{QStringLiteral("x")}});

@@ -87,7 +87,7 @@ BxDocument richDocument()
     BxRun link;
     link.text = QStringLiteral("link");
     link.linkUrl = QStringLiteral("https://example.org");
-    link.charFormat.bold = true;
+    link.charFormat->bold = true;
     link.changeType = 1;
     link.changeAuthor = QStringLiteral("Lee");
     para->runs.append(link);

@@ -209,9 +209,9 @@ void TestBxFindReplace::replaceKeepsRunAttributes()
     BxDocument doc;
     auto p = makeParagraph({QStringLiteral("See "), QStringLiteral("the old page"),
                             QString(), QStringLiteral(" today")});
-    p->runs[0].charFormat.bold = true;
+    p->runs[0].charFormat->bold = true;
     p->runs[1].linkUrl = QStringLiteral("https://example.org");
-    p->runs[1].charFormat.italic = true;
+    p->runs[1].charFormat->italic = true;
     p->runs[2].bookmarkName = QStringLiteral("mark");
     p->runs[3].fieldRaw = QByteArray("<date/>");
     doc.addSection()->addBlock(std::move(p));
@@ -221,10 +221,10 @@ void TestBxFindReplace::replaceKeepsRunAttributes()
     const BxParagraph *result = paragraph(doc, 0);
     QCOMPARE(result->plainText(), QStringLiteral("See the new page today"));
     QCOMPARE(result->runs.size(), 4);
-    QVERIFY(result->runs.at(0).charFormat.bold);
+    QVERIFY(result->runs.at(0).charFormat->bold);
     QCOMPARE(result->runs.at(1).text, QStringLiteral("the new page"));
     QCOMPARE(result->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
-    QVERIFY(result->runs.at(1).charFormat.italic);
+    QVERIFY(result->runs.at(1).charFormat->italic);
     QCOMPARE(result->runs.at(2).bookmarkName, QStringLiteral("mark"));
     QCOMPARE(result->runs.at(3).fieldRaw, QByteArray("<date/>"));
 
@@ -232,7 +232,7 @@ void TestBxFindReplace::replaceKeepsRunAttributes()
     QCOMPARE(find.replaceAll(QStringLiteral("See the"), QStringLiteral("Visit")), 1);
     QCOMPARE(result->plainText(), QStringLiteral("Visit new page today"));
     QCOMPARE(result->runs.at(0).text, QStringLiteral("Visit"));
-    QVERIFY(result->runs.at(0).charFormat.bold);
+    QVERIFY(result->runs.at(0).charFormat->bold);
     QCOMPARE(result->runs.at(1).text, QStringLiteral(" new page"));
     QCOMPARE(result->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
 }

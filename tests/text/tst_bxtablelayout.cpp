@@ -438,8 +438,8 @@ void TestTableLayout::bridgeWritesCellParagraphSpacing()
     BxDocument model;
     BxTable *table = addModelTable(model.addSection());
     auto &paragraph = static_cast<BxParagraph &>(*table->cellAt(0, 0)->blocks.front());
-    paragraph.paraFormat.spaceBefore = before;
-    paragraph.paraFormat.spaceAfter = after;
+    paragraph.paraFormat->spaceBefore = before;
+    paragraph.paraFormat->spaceAfter = after;
     auto doc = buildExtendedDocument(model);
     QTextTable *built = firstTable(*doc);
     QVERIFY(built);
@@ -457,8 +457,8 @@ void TestTableLayout::bridgeWritesCellParagraphSpacing()
     auto *backTable = static_cast<BxTable *>(back.section(0)->blockAt(0));
     QVERIFY(backTable);
     auto *backParagraph = static_cast<BxParagraph *>(backTable->cellAt(0, 0)->blocks.front().get());
-    QCOMPARE(backParagraph->paraFormat.spaceBefore, before);
-    QCOMPARE(backParagraph->paraFormat.spaceAfter, after);
+    QCOMPARE(backParagraph->paraFormat->spaceBefore, before);
+    QCOMPARE(backParagraph->paraFormat->spaceAfter, after);
     QTextCursor cursor(block);
     QTextBlockFormat edited = f;
     edited.setTopMargin(9);
@@ -466,8 +466,8 @@ void TestTableLayout::bridgeWritesCellParagraphSpacing()
     back = modelFromExtendedDocument(*doc);
     backTable = static_cast<BxTable *>(back.section(0)->blockAt(0));
     backParagraph = static_cast<BxParagraph *>(backTable->cellAt(0, 0)->blocks.front().get());
-    QCOMPARE(backParagraph->paraFormat.spaceBefore, 9.0);
-    QCOMPARE(backParagraph->paraFormat.spaceAfter, after);
+    QCOMPARE(backParagraph->paraFormat->spaceBefore, 9.0);
+    QCOMPARE(backParagraph->paraFormat->spaceAfter, after);
 }
 
 void TestTableLayout::emptyRowsKeepAFloor_data()
@@ -969,8 +969,8 @@ void TestTableLayout::anchoredTableTakesItsParagraphsLineGap()
     BxSection *section = model.addSection();
     auto paragraph = std::make_unique<BxParagraph>();
     paragraph->textAnchor = tableAnchor;
-    paragraph->paraFormat.authoredLinePitch = 16;
-    paragraph->paraFormat.authoredLineGap = 4;
+    paragraph->paraFormat->authoredLinePitch = 16;
+    paragraph->paraFormat->authoredLineGap = 4;
     section->addBlock(std::move(paragraph));
     // Between them: a block that is not a paragraph (passed over when it
     // shares the anchor) or a paragraph of another anchor.

@@ -97,12 +97,12 @@ BxDocument sampleModel()
     bold.color = QColor(200, 10, 10);
     bold.underline = 2;
     BxParagraph *p = addParagraph(s, QStringLiteral("굵은 글자"), bold);
-    p->paraFormat.alignment = 4;
-    p->paraFormat.firstLineIndent = -18;
-    p->paraFormat.leftIndent = 10;
-    p->paraFormat.lineSpacingMode = 4;
-    p->paraFormat.lineSpacingValue = 1.6;
-    p->paraFormat.keepWithNext = true;
+    p->paraFormat->alignment = 4;
+    p->paraFormat->firstLineIndent = -18;
+    p->paraFormat->leftIndent = 10;
+    p->paraFormat->lineSpacingMode = 4;
+    p->paraFormat->lineSpacingValue = 1.6;
+    p->paraFormat->keepWithNext = true;
     p->styleName = QStringLiteral("Body");
     BxRun link;
     link.text = QStringLiteral("link");
@@ -114,8 +114,8 @@ BxDocument sampleModel()
     note.linkUrl = QStringLiteral("#fn-1");
     p->runs.append(note);
     BxParagraph *list = addParagraph(s, QStringLiteral("item"));
-    list->paraFormat.numberingType = 4;
-    list->paraFormat.numberingLevel = 1;
+    list->paraFormat->numberingType = 4;
+    list->paraFormat->numberingLevel = 1;
     addParagraph(s, QString()); // authored empty paragraph
 
     auto table = std::make_unique<BxTable>(2, 2);
@@ -127,8 +127,8 @@ BxDocument sampleModel()
     BxRun r;
     r.text = QStringLiteral("셀");
     cellText->runs.append(r);
-    cellText->paraFormat.spaceBefore = 6;
-    cellText->paraFormat.spaceAfter = 0.1;
+    cellText->paraFormat->spaceBefore = 6;
+    cellText->paraFormat->spaceAfter = 0.1;
     table->cellAt(0, 0)->blocks.push_back(std::move(cellText));
     auto nested = std::make_unique<BxTable>(1, 1);
     nested->cellAt(0, 0)->blocks.push_back(std::make_unique<BxParagraph>());
@@ -390,12 +390,12 @@ void TestTextBridge::formFieldRunWithKeptXmlStaysOneRun()
     p->runs.append(plain);
     BxRun red = plain;
     red.text = QStringLiteral("!");
-    red.charFormat.color = QColor(Qt::red);
+    red.charFormat->color = QColor(Qt::red);
     red.extraXml = QByteArray("<hp:ctrl/>");
     p->runs.append(red);
     BxRun after = red;
     after.text = QStringLiteral("?");
-    after.charFormat.color = QColor(Qt::blue);
+    after.charFormat->color = QColor(Qt::blue);
     after.extraXml.clear();
     after.extraXmlAt = -1;
     p->runs.append(after);
@@ -548,14 +548,14 @@ void TestTextBridge::runsWithoutTextSurvive()
     p->runs.append(begin);
     BxRun word;
     word.text = QStringLiteral("링크 글자");
-    word.charFormat.bold = true;
+    word.charFormat->bold = true;
     p->runs.append(word);
     BxRun end;
     end.fieldRaw = QByteArray("<hp:fieldEnd beginIDRef=\"7\"/>");
     p->runs.append(end);
     BxRun combo;
     combo.extraXml = QByteArray("<hp:comboBox name=\"Combo1\"/>");
-    combo.charFormat.color = QColor(Qt::red);
+    combo.charFormat->color = QColor(Qt::red);
     p->runs.append(combo);
     BxParagraph *only = addParagraph(s, QString());
     BxRun edit;

@@ -111,28 +111,28 @@ void TestTextWayBack::editorFormatsReachSavedFiles_data()
     };
     // Character formats: bold counts from weight 700.
     rows("bold", [](QTextCursor &c) { QTextCharFormat f; f.setFontWeight(700); mergeChars(c, f); },
-         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat.bold; });
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->bold; });
     rows("italic", [](QTextCursor &c) { QTextCharFormat f; f.setFontItalic(true); mergeChars(c, f); },
-         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat.italic; });
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->italic; });
     rows("all capitals",
          [](QTextCursor &c) { QTextCharFormat f; f.setFontCapitalization(QFont::AllUppercase); mergeChars(c, f); },
-         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat.allCaps; });
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->allCaps; });
     rows("letter spacing",
          [](QTextCursor &c) { QTextCharFormat f; f.setFontLetterSpacingType(QFont::PercentageSpacing); f.setFontLetterSpacing(110); mergeChars(c, f); },
-         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && nearly(r->charFormat.letterSpacing, 10); });
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && nearly(r->charFormat->letterSpacing, 10); });
     rows("underline colour",
          [](QTextCursor &c) { QTextCharFormat f; f.setUnderlineStyle(QTextCharFormat::SingleUnderline); f.setUnderlineColor(QColor(255, 0, 0)); mergeChars(c, f); },
          [](const BxParagraph &p) {
              const BxRun *r = firstTextRun(p);
-             return r && r->charFormat.underline == 1 && r->charFormat.underlineColor == QColor(255, 0, 0);
+             return r && r->charFormat->underline == 1 && r->charFormat->underlineColor == QColor(255, 0, 0);
          });
     rows("baseline offset",
          [](QTextCursor &c) { QTextCharFormat f; f.setProperty(P::HwpxCharOffset, 10.0); mergeChars(c, f); },
-         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat.baselineOffset > 0; });
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->baselineOffset > 0; });
     // Paragraph formats.
     rows("shading",
          [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::BxParaShadingColor, QStringLiteral("#ffff00")); mergeBlock(c, f); },
-         [](const BxParagraph &p) { return QColor::fromString(p.paraFormat.shadingColor) == QColor(255, 255, 0); });
+         [](const BxParagraph &p) { return QColor::fromString(p.paraFormat->shadingColor) == QColor(255, 255, 0); });
     rows("tab stops",
          [](QTextCursor &c) {
              BxTabStop stop;
@@ -143,15 +143,15 @@ void TestTextWayBack::editorFormatsReachSavedFiles_data()
              mergeBlock(c, f);
          },
          [](const BxParagraph &p) {
-             return p.paraFormat.tabStops.size() == 1 && nearly(p.paraFormat.tabStops.first().position, 144)
-                    && p.paraFormat.tabStops.first().alignment == 2;
+             return p.paraFormat->tabStops.size() == 1 && nearly(p.paraFormat->tabStops.first().position, 144)
+                    && p.paraFormat->tabStops.first().alignment == 2;
          });
     rows("drop cap",
          [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::BxDropCap, 1); f.setProperty(P::BxDropCapLines, 2); mergeBlock(c, f); },
-         [](const BxParagraph &p) { return p.paraFormat.dropCap == 1 && p.paraFormat.dropCapLines == 2; });
+         [](const BxParagraph &p) { return p.paraFormat->dropCap == 1 && p.paraFormat->dropCapLines == 2; });
     rows("custom bullet",
          [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::HwpxBulletType, 5); f.setProperty(P::HwpxBulletCustomChar, QStringLiteral("★")); mergeBlock(c, f); },
-         [](const BxParagraph &p) { return p.paraFormat.bulletType == 5 && p.paraFormat.bulletCustomChar == QStringLiteral("★"); });
+         [](const BxParagraph &p) { return p.paraFormat->bulletType == 5 && p.paraFormat->bulletCustomChar == QStringLiteral("★"); });
 }
 
 void TestTextWayBack::editorFormatsReachSavedFiles()
@@ -166,7 +166,7 @@ void TestTextWayBack::editorFormatsReachSavedFiles()
     auto paragraph = std::make_unique<BxParagraph>();
     BxRun run;
     run.text = QStringLiteral("글자 text");
-    run.charFormat.fontSize = 12;
+    run.charFormat->fontSize = 12;
     paragraph->runs.append(run);
     section->addBlock(std::move(paragraph));
 
@@ -287,9 +287,9 @@ void TestTextWayBack::headerAreaMovesTheBody()
     section->pageSetup.margins.footer = 20;
     for (int i = 0; i < 2; ++i) {
         auto header = std::make_unique<BxParagraph>();
-        header->paraFormat.authoredLineHeights = {16};
-        header->paraFormat.authoredLineGap = 4;
-        header->paraFormat.spaceAfter = 2;
+        header->paraFormat->authoredLineHeights = {16};
+        header->paraFormat->authoredLineGap = 4;
+        header->paraFormat->spaceAfter = 2;
         BxRun run;
         run.text = QStringLiteral("머리말");
         header->runs.append(run);

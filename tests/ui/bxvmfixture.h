@@ -38,7 +38,7 @@ inline BxRun run(const QString &text, bool bold = false)
 {
     BxRun r;
     r.text = text;
-    r.charFormat.bold = bold;
+    r.charFormat->bold = bold;
     return r;
 }
 

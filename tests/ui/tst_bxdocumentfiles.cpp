@@ -205,7 +205,7 @@ void TestBxDocumentFiles::plainTextStaysPlain()
     // must not come back as asterisks in the .txt file, while a .md file
     // does get Markdown.
     BxDocument document = BxTestDocs::makeDocument({{"plain ", "bold"}});
-    BxTestDocs::paragraph(document, 0)->runs[1].charFormat.bold = true;
+    BxTestDocs::paragraph(document, 0)->runs[1].charFormat->bold = true;
     const QString txt = m_dir.filePath("kept.txt");
     const QString md = m_dir.filePath("kept.md");
     QVERIFY(writeDocumentFile(document, txt, Markdown));

@@ -410,7 +410,7 @@ void TestBxViewModelFiles::textFileSavedAsText()
     BxEditorViewModel vm;
     vm.openDocument(QUrl::fromLocalFile(file));
     QVERIFY(vm.isMarkdown());
-    BxTestDocs::paragraph(*vm.document(), 0)->runs[0].charFormat.bold = true;
+    BxTestDocs::paragraph(*vm.document(), 0)->runs[0].charFormat->bold = true;
     vm.document()->setModified(true);
     QVERIFY(vm.saveDocument());
     QCOMPARE(QString::fromUtf8(readBytes(file)).trimmed(), QString("hello world"));

@@ -49,7 +49,7 @@ std::unique_ptr<BxParagraph> para(const QString &text, int outlineLevel = -1)
         run.text = text;
         p->runs.append(run);
     }
-    p->paraFormat.outlineLevel = outlineLevel;
+    p->paraFormat->outlineLevel = outlineLevel;
     return p;
 }
 
@@ -357,9 +357,9 @@ void TestViewModelReview::compatibilityStatus()
     BxEditorViewModel vm;
     vm.document()->setSourceFormat(0);
     auto p = para(QStringLiteral("wide"));
-    p->runs[0].charFormat.charWidth = 80;
+    p->runs[0].charFormat->charWidth = 80;
     auto q = para(QStringLiteral("spread"));
-    q->paraFormat.alignment = 4;
+    q->paraFormat->alignment = 4;
     BxSection *section = vm.document()->section(0);
     section->blocks.clear();
     section->addBlock(std::move(p));

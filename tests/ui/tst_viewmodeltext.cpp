@@ -63,7 +63,7 @@ std::unique_ptr<BxParagraph> makeParagraph(const QList<RunSpec> &runs)
     for (const RunSpec &spec : runs) {
         BxRun run;
         run.text = spec.text;
-        run.charFormat.bold = spec.bold;
+        run.charFormat->bold = spec.bold;
         run.linkUrl = spec.link;
         run.bookmarkName = spec.bookmark;
         p->runs.append(run);
@@ -82,7 +82,7 @@ QStringList describe(const BxParagraph *p)
 {
     QStringList out;
     for (const BxRun &run : p->runs)
-        out << run.text + u'|' + (run.charFormat.bold ? u'B' : u'-') + u'|' + run.linkUrl + u'|'
+        out << run.text + u'|' + (run.charFormat->bold ? u'B' : u'-') + u'|' + run.linkUrl + u'|'
                    + run.bookmarkName;
     return out;
 }
@@ -292,14 +292,14 @@ void TestViewModelText::splitKeepsRuns()
     QFETCH(QStringList, right);
     BxEditorViewModel vm;
     setRichBody(vm);
-    paragraph(vm, 0)->paraFormat.alignment = 2;
+    paragraph(vm, 0)->paraFormat->alignment = 2;
     QVERIFY(vm.splitParagraph(0, 0, offset));
     QCOMPARE(vm.document()->section(0)->blockCount(), 2);
     QCOMPARE(describe(paragraph(vm, 0)), left);
     QCOMPARE(describe(paragraph(vm, 1)), right);
     // The first keeps its paragraph format; the new one has the default.
-    QCOMPARE(paragraph(vm, 0)->paraFormat.alignment, 2);
-    QCOMPARE(paragraph(vm, 1)->paraFormat.alignment, 0);
+    QCOMPARE(paragraph(vm, 0)->paraFormat->alignment, 2);
+    QCOMPARE(paragraph(vm, 1)->paraFormat->alignment, 0);
 }
 
 void TestViewModelText::splitRefusals()
@@ -429,9 +429,9 @@ void TestViewModelText::modelRefreshFollowsCaret()
     BxSection *section = vm.document()->section(0);
     section->blocks.clear();
     auto p = makeParagraph({{QStringLiteral("ab")}, {QStringLiteral("cd"), true}});
-    p->runs[1].charFormat.fontSize = 14;
-    p->runs[1].charFormat.color = QColor(QStringLiteral("#112233"));
-    p->paraFormat.alignment = 1;
+    p->runs[1].charFormat->fontSize = 14;
+    p->runs[1].charFormat->color = QColor(QStringLiteral("#112233"));
+    p->paraFormat->alignment = 1;
     section->addBlock(std::move(p));
 
     QSignalSpy format(&vm, &BxEditorViewModel::formatChanged);
@@ -516,11 +516,11 @@ void TestViewModelText::applyCharFormatWholeRuns()
                                 {QStringLiteral("underline"), true}}));
     const BxParagraph *p = paragraph(vm, 0);
     QCOMPARE(p->runs.size(), 3);
-    QVERIFY(p->runs.at(0).charFormat.bold);
-    QVERIFY(p->runs.at(1).charFormat.bold);
-    QVERIFY(!p->runs.at(2).charFormat.bold);
-    QCOMPARE(p->runs.at(1).charFormat.color, QColor(Qt::red));
-    QCOMPARE(p->runs.at(0).charFormat.underline, 1);
+    QVERIFY(p->runs.at(0).charFormat->bold);
+    QVERIFY(p->runs.at(1).charFormat->bold);
+    QVERIFY(!p->runs.at(2).charFormat->bold);
+    QCOMPARE(p->runs.at(1).charFormat->color, QColor(Qt::red));
+    QCOMPARE(p->runs.at(0).charFormat->underline, 1);
     QVERIFY(vm.isModified());
 }
 
@@ -539,12 +539,12 @@ void TestViewModelText::applyParaFormatIgnoresFirstLineIndent()
     setBody(vm, {QStringLiteral("abc")});
     QSignalSpy mutated(&vm, &BxEditorViewModel::modelMutated);
     QVERIFY(vm.applyParaFormatAt(0, 0, {{QStringLiteral("firstLineIndent"), 10}}));
-    QCOMPARE(paragraph(vm, 0)->paraFormat.firstLineIndent, 0.0);
+    QCOMPARE(paragraph(vm, 0)->paraFormat->firstLineIndent, 0.0);
     QCOMPARE(mutated.count(), 1);
     QVERIFY(vm.applyParaFormatAt(0, 0, {{QStringLiteral("alignment"), 3},
                                         {QStringLiteral("spaceAfter"), 6.5}}));
-    QCOMPARE(paragraph(vm, 0)->paraFormat.alignment, 3);
-    QCOMPARE(paragraph(vm, 0)->paraFormat.spaceAfter, 6.5);
+    QCOMPARE(paragraph(vm, 0)->paraFormat->alignment, 3);
+    QCOMPARE(paragraph(vm, 0)->paraFormat->spaceAfter, 6.5);
     QVERIFY(!vm.applyParaFormatAt(0, 9, {{QStringLiteral("alignment"), 3}}));
 }
 

@@ -102,7 +102,7 @@ void TestVmEdit::copyPasteRoundTripKeepsLinksAndFormats()
     link.linkUrl = QStringLiteral("https://example.org");
     BxRun note = run("1");
     note.linkUrl = QStringLiteral("#fn-1");
-    note.charFormat.verticalAlign = VerticalSuperscript;
+    note.charFormat->verticalAlign = VerticalSuperscript;
     f.setBody(paragraph({run("x "), link, note}), paragraph("end"));
     f.attach();
     QTextCursor &c = f.canvasCaret();
@@ -120,11 +120,11 @@ void TestVmEdit::copyPasteRoundTripKeepsLinksAndFormats()
     for (const BxRun &r : last->runs) {
         if (r.linkUrl == QLatin1String("https://example.org")) {
             QCOMPARE(r.text, QStringLiteral("link"));
-            QVERIFY(r.charFormat.bold);
+            QVERIFY(r.charFormat->bold);
             ++links;
         }
         if (r.linkUrl.startsWith(QLatin1String("#fn-"))) {
-            QCOMPARE(r.charFormat.verticalAlign, int(VerticalSuperscript));
+            QCOMPARE(r.charFormat->verticalAlign, int(VerticalSuperscript));
             ++notes;
         }
     }
@@ -160,7 +160,7 @@ void TestVmEdit::pasteHtmlOnModelPath()
     QSignalSpy mutated(&f.vm, &BxEditorViewModel::modelMutated);
     f.vm.pasteSpecial(2);
     QCOMPARE(bodyTexts(f), QStringList({"first", "one", "two", "last"}));
-    QVERIFY(f.paragraphAt(2)->runs.at(0).charFormat.bold);
+    QVERIFY(f.paragraphAt(2)->runs.at(0).charFormat->bold);
     QVERIFY(f.vm.isModified());
     QVERIFY(mutated.count() > 0);
     f.vm.undo();
@@ -195,7 +195,7 @@ void TestVmEdit::plainPasteTakesTextOnly()
     QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("aXb"));
     QCOMPARE(f.body().blockCount(), 1);
     for (const BxRun &r : f.paragraphAt(0)->runs)
-        QVERIFY(!r.charFormat.bold);
+        QVERIFY(!r.charFormat->bold);
     f.vm.undo();
     QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("ab"));
 
@@ -285,7 +285,7 @@ void TestVmEdit::replaceAllOnModelPathIsOneUndoStep()
     QSignalSpy mutated(&f.vm, &BxEditorViewModel::modelMutated);
     QCOMPARE(f.vm.replaceAll(QStringLiteral("cat"), QStringLiteral("dog")), 3);
     QCOMPARE(bodyTexts(f), QStringList({"a dog b dog", "category dog"}));
-    QVERIFY(f.paragraphAt(0)->runs.at(1).charFormat.bold); // the replacement keeps its run
+    QVERIFY(f.paragraphAt(0)->runs.at(1).charFormat->bold); // the replacement keeps its run
     QCOMPARE(mutated.count(), 1);
     QCOMPARE(f.vm.undoDescriptions().size(), 1);
     f.vm.undo();

@@ -18,7 +18,7 @@ namespace {
 BxRun sized(const QString &text, double size)
 {
     BxRun r = run(text);
-    r.charFormat.fontSize = size;
+    r.charFormat->fontSize = size;
     return r;
 }
 
@@ -118,9 +118,9 @@ void TestVmFormat::boldOnModelSelectionIsOneUndoStep()
     const QByteArray before = f.json();
     f.vm.toggleBold();
     const BxParagraph *p = f.paragraphAt(0);
-    QVERIFY(p->runs.at(0).charFormat.bold); // touched runs change whole
-    QVERIFY(p->runs.at(1).charFormat.bold);
-    QVERIFY(!p->runs.at(2).charFormat.bold);
+    QVERIFY(p->runs.at(0).charFormat->bold); // touched runs change whole
+    QVERIFY(p->runs.at(1).charFormat->bold);
+    QVERIFY(!p->runs.at(2).charFormat->bold);
     QVERIFY(f.vm.isBold());
     f.vm.undo();
     QCOMPARE(f.json(), before);
@@ -198,7 +198,7 @@ void TestVmFormat::fontSizeLadder()
         f.vm.decreaseFontSize();
     QCOMPARE(canvasChar(f.canvas).value("fontSize").toDouble(), expected);
     f.writeBack();
-    QCOMPARE(f.paragraphAt(0)->runs.at(0).charFormat.fontSize, expected);
+    QCOMPARE(f.paragraphAt(0)->runs.at(0).charFormat->fontSize, expected);
 }
 
 void TestVmFormat::letterSpacingAndWidthReachCanvas()
@@ -226,7 +226,7 @@ void TestVmFormat::canvasBoldIsOneUndoStep()
     f.vm.toggleBold();
     QVERIFY(canvasChar(f.canvas).value("bold").toBool());
     f.writeBack();
-    QVERIFY(f.paragraphAt(1)->runs.at(0).charFormat.bold);
+    QVERIFY(f.paragraphAt(1)->runs.at(0).charFormat->bold);
     f.vm.undo();
     QCOMPARE(f.json(), before);
 }
@@ -238,11 +238,11 @@ void TestVmFormat::alignmentOverSelection()
     f.vm.cursor()->setSelection(BxPosition{0, 0, 0, 0}, BxPosition{0, 1, 0, 1});
     f.vm.setAlignment(4);
     f.vm.setAlignment(-1);
-    QCOMPARE(f.paragraphAt(0)->paraFormat.alignment, 0);
+    QCOMPARE(f.paragraphAt(0)->paraFormat->alignment, 0);
     f.vm.setAlignment(3);
-    QCOMPARE(f.paragraphAt(0)->paraFormat.alignment, 3);
-    QCOMPARE(f.paragraphAt(1)->paraFormat.alignment, 3);
-    QCOMPARE(f.paragraphAt(2)->paraFormat.alignment, 0);
+    QCOMPARE(f.paragraphAt(0)->paraFormat->alignment, 3);
+    QCOMPARE(f.paragraphAt(1)->paraFormat->alignment, 3);
+    QCOMPARE(f.paragraphAt(2)->paraFormat->alignment, 0);
 
     QSignalSpy format(&f.vm, &BxEditorViewModel::canvasFormatRequested);
     f.vm.setLineSpacing(0);
@@ -261,14 +261,14 @@ void TestVmFormat::indentSteps()
     f.vm.increaseIndent();
     f.vm.increaseIndent();
     f.vm.increaseIndent();
-    QCOMPARE(f.paragraphAt(0)->paraFormat.leftIndent, 108.0);
-    f.paragraphAt(0)->paraFormat.leftIndent = 20;
+    QCOMPARE(f.paragraphAt(0)->paraFormat->leftIndent, 108.0);
+    f.paragraphAt(0)->paraFormat->leftIndent = 20;
     f.vm.decreaseIndent();
-    QCOMPARE(f.paragraphAt(0)->paraFormat.leftIndent, 0.0);
+    QCOMPARE(f.paragraphAt(0)->paraFormat->leftIndent, 0.0);
     f.vm.setLeftIndent(-5);
-    QCOMPARE(f.paragraphAt(0)->paraFormat.leftIndent, 0.0);
+    QCOMPARE(f.paragraphAt(0)->paraFormat->leftIndent, 0.0);
     f.vm.setFirstLineIndent(-18);
-    QCOMPARE(f.paragraphAt(0)->paraFormat.firstLineIndent, -18.0);
+    QCOMPARE(f.paragraphAt(0)->paraFormat->firstLineIndent, -18.0);
 }
 
 void TestVmFormat::rulerMarkers_data()
@@ -348,17 +348,17 @@ void TestVmFormat::indentDeltaOnCanvas()
     QCOMPARE(f.text()->firstBlock().blockFormat().leftMargin(), 0.0);
     f.vm.increaseIndent();
     f.writeBack();
-    QCOMPARE(f.paragraphAt(0)->paraFormat.leftIndent, 36.0);
+    QCOMPARE(f.paragraphAt(0)->paraFormat->leftIndent, 36.0);
 }
 
 void TestVmFormat::painterOnModelPath()
 {
     VmFixture f;
     BxRun red = run("red", true);
-    red.charFormat.fontSize = 14;
-    red.charFormat.color = Qt::red;
+    red.charFormat->fontSize = 14;
+    red.charFormat->color = Qt::red;
     auto source = paragraph({red});
-    source->paraFormat.alignment = 2;
+    source->paraFormat->alignment = 2;
     f.setBody(std::move(source), paragraph({run("plain"), run("text")}));
     f.caret(0, 0, 1);
     f.vm.cursor()->setCharFormat(f.paragraphAt(0)->runs.at(0).charFormat); // the format at the caret
@@ -372,11 +372,11 @@ void TestVmFormat::painterOnModelPath()
     f.vm.applyStoredFormat();
     QVERIFY(!f.vm.formatPainterActive());
     for (const BxRun &r : f.paragraphAt(1)->runs) {
-        QVERIFY(r.charFormat.bold);
-        QCOMPARE(r.charFormat.fontSize, 14.0);
-        QCOMPARE(r.charFormat.color, QColor(Qt::red));
+        QVERIFY(r.charFormat->bold);
+        QCOMPARE(r.charFormat->fontSize, 14.0);
+        QCOMPARE(r.charFormat->color, QColor(Qt::red));
     }
-    QCOMPARE(f.paragraphAt(1)->paraFormat.alignment, 2);
+    QCOMPARE(f.paragraphAt(1)->paraFormat->alignment, 2);
     f.vm.undo();
     QCOMPARE(f.json(), before);
     f.vm.deactivateFormatPainter();
@@ -387,9 +387,9 @@ void TestVmFormat::clearFormattingOnModelPath()
 {
     VmFixture f;
     BxRun marked = run("marked", true);
-    marked.charFormat.italic = true;
-    marked.charFormat.bgColor = Qt::yellow;
-    marked.charFormat.fontFamily = QStringLiteral("Serif");
+    marked.charFormat->italic = true;
+    marked.charFormat->bgColor = Qt::yellow;
+    marked.charFormat->fontFamily = QStringLiteral("Serif");
     f.setBody(paragraph({marked}));
     f.vm.cursor()->setSelection(BxPosition{0, 0, 0, 0}, BxPosition{0, 0, 0, 6});
     f.vm.clearFormatting();
@@ -479,10 +479,10 @@ void TestVmFormat::canvasStyleCaseAndClear()
     f.writeBack();
     const BxParagraph *heading = f.paragraphAt(0);
     QCOMPARE(heading->styleName, QStringLiteral("Heading 1"));
-    QCOMPARE(heading->paraFormat.alignment, 1);
-    QVERIFY(heading->runs.at(0).charFormat.bold);
-    QCOMPARE(heading->runs.at(0).charFormat.fontSize, 20.0);
-    QVERIFY(!f.paragraphAt(1)->runs.at(0).charFormat.bold);
+    QCOMPARE(heading->paraFormat->alignment, 1);
+    QVERIFY(heading->runs.at(0).charFormat->bold);
+    QCOMPARE(heading->runs.at(0).charFormat->fontSize, 20.0);
+    QVERIFY(!f.paragraphAt(1)->runs.at(0).charFormat->bold);
     QVERIFY(f.vm.isModified());
 }
 
@@ -495,10 +495,10 @@ void TestVmFormat::applyHeadingOnModelPath()
     f.vm.applyStyle(QStringLiteral("Heading 2"));
     const BxParagraph *p = f.paragraphAt(0);
     QCOMPARE(p->styleName, QStringLiteral("Heading 2"));
-    QCOMPARE(p->paraFormat.outlineLevel, 2);
-    QVERIFY(p->runs.at(0).charFormat.bold);
-    QCOMPARE(p->runs.at(0).charFormat.fontSize, 16.0);
-    QCOMPARE(p->paraFormat.spaceBefore, 10.0);
+    QCOMPARE(p->paraFormat->outlineLevel, 2);
+    QVERIFY(p->runs.at(0).charFormat->bold);
+    QCOMPARE(p->runs.at(0).charFormat->fontSize, 16.0);
+    QCOMPARE(p->paraFormat->spaceBefore, 10.0);
     QVERIFY(f.doc()->findStyle(QStringLiteral("Heading 2")));
     f.vm.undo();
     QCOMPARE(f.json(), before);
@@ -524,8 +524,8 @@ void TestVmFormat::linkOnModelPath()
     QCOMPARE(runs.at(0).text, QStringLiteral("abcd")); // the caret's run is not split
     QCOMPARE(runs.at(1).text, QStringLiteral("https://example.org"));
     QCOMPARE(runs.at(1).linkUrl, QStringLiteral("https://example.org"));
-    QCOMPARE(runs.at(1).charFormat.color, QColor(51, 109, 240));
-    QCOMPARE(runs.at(1).charFormat.underline, int(UnderlineSingle));
+    QCOMPARE(runs.at(1).charFormat->color, QColor(51, 109, 240));
+    QCOMPARE(runs.at(1).charFormat->underline, int(UnderlineSingle));
     f.vm.undo();
     QCOMPARE(f.json(), before);
 }
@@ -542,8 +542,8 @@ void TestVmFormat::linkThroughCanvas()
     bool found = false;
     for (const BxRun &r : f.paragraphAt(0)->runs) {
         if (r.text == QLatin1String("docs")) {
-            QCOMPARE(r.charFormat.color, QColor(51, 109, 240));
-            QCOMPARE(r.charFormat.underline, int(UnderlineSingle));
+            QCOMPARE(r.charFormat->color, QColor(51, 109, 240));
+            QCOMPARE(r.charFormat->underline, int(UnderlineSingle));
             found = true;
         }
     }
@@ -596,8 +596,8 @@ void TestVmFormat::pictureBulletLimits()
     QVERIFY(f.vm.applyPictureBullet(QUrl(dir.filePath("dot.png")))); // a plain path works too
     QVERIFY(f.vm.isModified());
     f.writeBack();
-    QCOMPARE(f.paragraphAt(0)->paraFormat.bulletType, 6);
-    QVERIFY(f.paragraphAt(0)->paraFormat.leftIndent >= 24.0);
+    QCOMPARE(f.paragraphAt(0)->paraFormat->bulletType, 6);
+    QVERIFY(f.paragraphAt(0)->paraFormat->leftIndent >= 24.0);
 }
 
 void TestVmFormat::dropCapLines()
@@ -630,13 +630,13 @@ void TestVmFormat::outlineLevels()
     QCOMPARE(format.count(), 0);
     f.vm.applyOutlineLevel(2);
     QCOMPARE(f.paragraphAt(0)->styleName, QStringLiteral("Heading 2"));
-    QCOMPARE(f.paragraphAt(0)->paraFormat.outlineLevel, 2);
+    QCOMPARE(f.paragraphAt(0)->paraFormat->outlineLevel, 2);
     QCOMPARE(f.vm.currentOutlineLevel(), 2);
     f.vm.decreaseOutlineLevel();
     QCOMPARE(f.vm.currentOutlineLevel(), 1);
     f.vm.applyOutlineLevel(0);
     QCOMPARE(f.paragraphAt(0)->styleName, QStringLiteral("Normal"));
-    QCOMPARE(f.paragraphAt(0)->paraFormat.outlineLevel, -1);
+    QCOMPARE(f.paragraphAt(0)->paraFormat->outlineLevel, -1);
     f.vm.applyOutlineLevel(9);
     format.clear();
     f.vm.increaseOutlineLevel();

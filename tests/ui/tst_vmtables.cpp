@@ -520,7 +520,7 @@ void TestVmTables::cellEditsKeepRunAttributes()
     auto *p = static_cast<BxParagraph *>(f.tableAt(0)->cellAt(0, 0)->blocks.at(0).get());
     QCOMPARE(p->plainText(), QStringLiteral("adef"));
     QCOMPARE(p->runs.size(), 3);
-    QVERIFY(p->runs.at(0).charFormat.bold);
+    QVERIFY(p->runs.at(0).charFormat->bold);
     QCOMPARE(p->runs.at(0).bookmarkName, QStringLiteral("mark"));
     QCOMPARE(p->runs.at(1).text, QStringLiteral("d"));
     QCOMPARE(p->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
@@ -532,7 +532,7 @@ void TestVmTables::cellEditsKeepRunAttributes()
     auto *right = static_cast<BxParagraph *>(f.tableAt(0)->cellAt(0, 0)->blocks.at(1).get());
     QCOMPARE(left->plainText(), QStringLiteral("ade"));
     QCOMPARE(right->plainText(), QStringLiteral("f"));
-    QVERIFY(left->runs.at(0).charFormat.bold);
+    QVERIFY(left->runs.at(0).charFormat->bold);
     QCOMPARE(left->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
     QCOMPARE(right->runs.at(0).linkUrl, QStringLiteral("#fn-1"));
     QVERIFY(right->runs.at(0).bookmarkName.isEmpty());

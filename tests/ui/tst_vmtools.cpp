@@ -59,7 +59,7 @@ QHash<QString, QString> readings()
 std::unique_ptr<BxParagraph> heading(const QString &text, int level)
 {
     auto p = paragraph(text);
-    p->paraFormat.outlineLevel = level;
+    p->paraFormat->outlineLevel = level;
     return p;
 }
 
@@ -436,7 +436,7 @@ void TestVmTools::privacyCoversHeadersFootersAndComments()
     QVERIFY(f.doc()->isModified());
     auto *header = static_cast<BxParagraph *>(f.body().header.at(0).get());
     QCOMPARE(header->plainText(), QStringLiteral("Tel ***-****-****"));
-    QVERIFY(header->runs.at(0).charFormat.bold);
+    QVERIFY(header->runs.at(0).charFormat->bold);
     QCOMPARE(f.vm.scanPrivacyInfo().size(), 3);
     f.vm.maskPrivacyInfo(0);
     QCOMPARE(cellText(*f.tableAt(1), 0, 0), QStringLiteral("***@***.***"));

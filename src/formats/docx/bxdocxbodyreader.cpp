@@ -191,8 +191,8 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                         pendingDropCapRun.text = pendingDropCapRun.text.left(1);
                     } else {
                         if (pendingDropCapStyle != 0) {
-                            paragraph->paraFormat.dropCap = pendingDropCapStyle;
-                            paragraph->paraFormat.dropCapLines = pendingDropCapLines;
+                            paragraph->paraFormat->dropCap = pendingDropCapStyle;
+                            paragraph->paraFormat->dropCapLines = pendingDropCapLines;
                             paragraph->runs.prepend(pendingDropCapRun);
                             pendingDropCapStyle = 0;
                         }
@@ -403,7 +403,7 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
         std::unique_ptr<BxParagraph> piece(static_cast<BxParagraph *>(cloned.release()));
         piece->runs = segments.at(i);
         if (i > 0)
-            piece->paraFormat.pageBreakBefore = true;
+            piece->paraFormat->pageBreakBefore = true;
         if (columnFlags.at(i))
             splitScratch.insert(piece.get());
         result.push_back(std::move(piece));
@@ -421,7 +421,7 @@ void BxDocxParserPrivate::convertColumnBreaks(BxSection &section)
             if (block->type() == BxBlockType::PageBreak) {
                 static_cast<BxPageBreak *>(block)->columnBreak = true;
             } else if (block->type() == BxBlockType::Paragraph) {
-                static_cast<BxParagraph *>(block)->paraFormat.pageBreakBefore = false;
+                static_cast<BxParagraph *>(block)->paraFormat->pageBreakBefore = false;
                 section.insertBlock(i, pageBreak(true));
                 ++i;
             }

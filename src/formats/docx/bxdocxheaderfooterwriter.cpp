@@ -35,7 +35,7 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
         if (pos != QLatin1String("NONE")) {
             top = pos.startsWith(QLatin1String("TOP")) || pos.endsWith(QLatin1String("_TOP"));
             auto paragraph = std::make_unique<BxParagraph>();
-            paragraph->paraFormat.alignment = pos.endsWith(QLatin1String("LEFT")) ? 0
+            paragraph->paraFormat->alignment = pos.endsWith(QLatin1String("LEFT")) ? 0
                                               : pos.endsWith(QLatin1String("RIGHT")) ? 2 : 1;
             BxRun run;
             const QString side = values.value(QStringLiteral("sideChar"));

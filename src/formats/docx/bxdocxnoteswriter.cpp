@@ -60,7 +60,7 @@ void scanParagraph(const BxParagraph &p, NoteScan &scan)
             return;
         }
     }
-    if (!p.runs.isEmpty() && p.runs.first().charFormat.verticalAlign == 1)
+    if (!p.runs.isEmpty() && p.runs.first().charFormat->verticalAlign == 1)
         scan.texts.append({&p, end ? 1 : 0});
 }
 

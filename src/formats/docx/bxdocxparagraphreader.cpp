@@ -148,7 +148,7 @@ void BxDocxParserPrivate::readOwnParagraphProperties(QXmlStreamReader &reader, B
     while (!own.atEnd() && own.readNext() != QXmlStreamReader::StartElement) {
     }
     styleAppliedFirst = styleFound;
-    parseParagraphProperties(own, paragraph.paraFormat, paragraph.styleName);
+    parseParagraphProperties(own, *paragraph.paraFormat, paragraph.styleName);
     styleAppliedFirst = false;
 }
 
@@ -188,11 +188,11 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     }
 
     if (styleChain(paragraph.styleName).isEmpty()) {
-        paragraph.paraFormat.wordWrap = wordWrap >= 0 ? wordWrap : 0;
-        paragraph.paraFormat.autoSpaceEAsianEng = autoSpaceDE == 1;
-        paragraph.paraFormat.autoSpaceEAsianNum = autoSpaceDN == 1;
-    } else if (paragraph.paraFormat.wordWrap < 0) {
-        paragraph.paraFormat.wordWrap = 1;
+        paragraph.paraFormat->wordWrap = wordWrap >= 0 ? wordWrap : 0;
+        paragraph.paraFormat->autoSpaceEAsianEng = autoSpaceDE == 1;
+        paragraph.paraFormat->autoSpaceEAsianNum = autoSpaceDN == 1;
+    } else if (paragraph.paraFormat->wordWrap < 0) {
+        paragraph.paraFormat->wordWrap = 1;
     }
     return !reader.hasError();
 }
@@ -286,7 +286,7 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
         if (!latex.isEmpty()) {
             BxRun run;
             run.text = QLatin1Char('$') + latex + QLatin1Char('$');
-            run.charFormat.fontFamily = QStringLiteral("JetBrains Mono");
+            run.charFormat->fontFamily = QStringLiteral("JetBrains Mono");
             appendRun(paragraph, run, context);
         }
     } else if (name == u"oMathPara") {
@@ -306,7 +306,7 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             if (!latex.isEmpty()) {
                 BxRun run;
                 run.text = QLatin1Char('$') + latex + QLatin1Char('$');
-                run.charFormat.fontFamily = QStringLiteral("JetBrains Mono");
+                run.charFormat->fontFamily = QStringLiteral("JetBrains Mono");
                 appendRun(paragraph, run, context);
             }
         }
@@ -417,7 +417,7 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
             if (inner != QXmlStreamReader::StartElement)
                 continue;
             if (reader.name() == u"rPr")
-                parseRunProperties(reader, run.charFormat, nullptr);
+                parseRunProperties(reader, *run.charFormat, nullptr);
             else if (reader.name() == u"delText" || reader.name() == u"t")
                 run.text += reader.readElementText(QXmlStreamReader::SkipChildElements);
             else
@@ -426,7 +426,7 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
         if (!run.text.isEmpty()) {
             run.changeType = 2;
             run.changeAuthor = author;
-            run.charFormat.strikethrough = true;
+            run.charFormat->strikethrough = true;
             paragraph.runs.append(run);
         }
     }
@@ -458,7 +458,7 @@ void BxDocxParserPrivate::readSimpleField(QXmlStreamReader &reader, BxParagraph 
             run.bookmarkName = scratch.runs.first().bookmarkName;
         } else {
             if (paragraphStyleFontSize > 0)
-                run.charFormat.fontSize = paragraphStyleFontSize;
+                run.charFormat->fontSize = paragraphStyleFontSize;
         }
         run.text = placeholder;
         if (!target.isEmpty())
@@ -475,13 +475,13 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
 {
     runHeldReferenceMark = false;
     if (paragraphStyleFontSize > 0)
-        run.charFormat.fontSize = paragraphStyleFontSize;
-    run.charFormat.bold = inheritedRunFormat.bold;
-    run.charFormat.italic = inheritedRunFormat.italic;
-    run.charFormat.underline = inheritedRunFormat.underline;
-    run.charFormat.strikethrough = inheritedRunFormat.strikethrough;
+        run.charFormat->fontSize = paragraphStyleFontSize;
+    run.charFormat->bold = inheritedRunFormat.bold;
+    run.charFormat->italic = inheritedRunFormat.italic;
+    run.charFormat->underline = inheritedRunFormat.underline;
+    run.charFormat->strikethrough = inheritedRunFormat.strikethrough;
     if (inheritedRunFormat.color.isValid())
-        run.charFormat.color = inheritedRunFormat.color;
+        run.charFormat->color = inheritedRunFormat.color;
 
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -492,7 +492,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         const QStringView name = reader.name();
         if (name == u"rPr") {
             BxDocxRunChange change;
-            parseRunProperties(reader, run.charFormat, &change);
+            parseRunProperties(reader, *run.charFormat, &change);
             if (change.previous && run.changeType == 0) {
                 run.changeType = 3;
                 run.previousCharFormat = change.previous;
@@ -531,7 +531,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             const int id = brixo::Doc::decimalInt(wAttr(reader, "id"));
             if ((foot ? footnoteTexts : endnoteTexts).contains(id)) {
                 run.text += QString::number(id);
-                run.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
+                run.charFormat->verticalAlign = brixo::Doc::VerticalSuperscript;
                 run.linkUrl = (foot ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1")).arg(id);
             }
             skipElement(reader);
@@ -553,8 +553,8 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             if (ok && code > 0 && code < 0x110000 && !(code >= 0xD800 && code < 0xE000)) {
                 const QString font = wAttr(reader, "font");
                 if (run.text.isEmpty() && !font.isEmpty()) {
-                    run.charFormat.fontFamily = font;
-                    run.charFormat.latinFontFamily = font;
+                    run.charFormat->fontFamily = font;
+                    run.charFormat->latinFontFamily = font;
                 }
                 run.text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
             }

@@ -712,8 +712,8 @@ void BxDocxWriterPrivate::writeDropCapParagraph(QXmlStreamWriter &xml, const BxP
     xml.writeStartElement(W, QStringLiteral("pPr"));
     xml.writeEmptyElement(W, QStringLiteral("framePr"));
     xml.writeAttribute(W, QStringLiteral("dropCap"),
-                       paragraph.paraFormat.dropCap == 2 ? QStringLiteral("margin") : QStringLiteral("drop"));
-    xml.writeAttribute(W, QStringLiteral("lines"), QString::number(paragraph.paraFormat.dropCapLines));
+                       paragraph.paraFormat->dropCap == 2 ? QStringLiteral("margin") : QStringLiteral("drop"));
+    xml.writeAttribute(W, QStringLiteral("lines"), QString::number(paragraph.paraFormat->dropCapLines));
     xml.writeAttribute(W, QStringLiteral("wrap"), QStringLiteral("around"));
     xml.writeAttribute(W, QStringLiteral("vAnchor"), QStringLiteral("text"));
     xml.writeAttribute(W, QStringLiteral("hAnchor"), QStringLiteral("text"));
@@ -731,11 +731,11 @@ void BxDocxWriterPrivate::writeDropCapParagraph(QXmlStreamWriter &xml, const BxP
 void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph, int sectionIndex,
                                          int blockIndex)
 {
-    if (paragraph.paraFormat.dropCap != 0 && !paragraph.runs.isEmpty() && !paragraph.runs.first().text.isEmpty()) {
+    if (paragraph.paraFormat->dropCap != 0 && !paragraph.runs.isEmpty() && !paragraph.runs.first().text.isEmpty()) {
         writeDropCapParagraph(xml, paragraph);
         std::unique_ptr<BxBlock> copyBlock = paragraph.clone();
         auto *copy = static_cast<BxParagraph *>(copyBlock.get());
-        copy->paraFormat.dropCap = 0;
+        copy->paraFormat->dropCap = 0;
         QString &text = copy->runs.first().text;
         const int length = text.size() > 1 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate() ? 2 : 1;
         text.remove(0, length);

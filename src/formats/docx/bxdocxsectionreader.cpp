@@ -441,17 +441,17 @@ std::unique_ptr<BxParagraph> BxDocxParserPrivate::buildNoteParagraph(const BxPar
         const brixo::Doc::BxStyle style = document->resolvedStyle(copy->styleName);
         copy->paraFormat = style.paraFormat;
         // Like every paragraph under a style: wrapping by word unless stated.
-        if (copy->paraFormat.wordWrap < 0)
-            copy->paraFormat.wordWrap = 1;
+        if (copy->paraFormat->wordWrap < 0)
+            copy->paraFormat->wordWrap = 1;
         for (BxRun &run : copy->runs) {
-            if (run.charFormat.fontSize <= 0 && style.charFormat.fontSize > 0)
-                run.charFormat.fontSize = style.charFormat.fontSize;
-            if (run.charFormat.fontFamily.isEmpty())
-                run.charFormat.fontFamily = style.charFormat.fontFamily;
-            if (run.charFormat.latinFontFamily.isEmpty())
-                run.charFormat.latinFontFamily = style.charFormat.latinFontFamily;
-            if (run.charFormat.otherFontFamily.isEmpty())
-                run.charFormat.otherFontFamily = style.charFormat.otherFontFamily;
+            if (run.charFormat->fontSize <= 0 && style.charFormat.fontSize > 0)
+                run.charFormat->fontSize = style.charFormat.fontSize;
+            if (run.charFormat->fontFamily.isEmpty())
+                run.charFormat->fontFamily = style.charFormat.fontFamily;
+            if (run.charFormat->latinFontFamily.isEmpty())
+                run.charFormat->latinFontFamily = style.charFormat.latinFontFamily;
+            if (run.charFormat->otherFontFamily.isEmpty())
+                run.charFormat->otherFontFamily = style.charFormat.otherFontFamily;
         }
     }
     copy->styleName = styleName;
@@ -461,7 +461,7 @@ std::unique_ptr<BxParagraph> BxDocxParserPrivate::buildNoteParagraph(const BxPar
     markRun.text = mark;
     if (!copy->runs.isEmpty())
         markRun.charFormat = copy->runs.first().charFormat;
-    markRun.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
+    markRun.charFormat->verticalAlign = brixo::Doc::VerticalSuperscript;
     copy->runs.prepend(markRun);
     return copy;
 }
@@ -477,7 +477,7 @@ void BxDocxParserPrivate::appendNotes(BxSection &section, bool endnotes)
         separator->styleName = style;
         BxRun run;
         run.text = QString(20, QChar(0x2550));
-        run.charFormat.fontSize = 8;
+        run.charFormat->fontSize = 8;
         separator->runs.append(run);
         section.addBlock(std::move(separator));
     }
@@ -494,11 +494,11 @@ void BxDocxParserPrivate::appendNotes(BxSection &section, bool endnotes)
             paragraph->styleName = style;
             BxRun markRun;
             markRun.text = mark;
-            markRun.charFormat.fontSize = 7;
-            markRun.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
+            markRun.charFormat->fontSize = 7;
+            markRun.charFormat->verticalAlign = brixo::Doc::VerticalSuperscript;
             BxRun textRun;
             textRun.text = QLatin1Char(' ') + it.value();
-            textRun.charFormat.fontSize = 8;
+            textRun.charFormat->fontSize = 8;
             paragraph->runs << markRun << textRun;
         }
         section.addBlock(std::move(paragraph));
@@ -556,9 +556,9 @@ void BxDocxParserPrivate::completeParagraphFormat(BxParagraph &paragraph, const 
         paragraph.markFormat.reset();
     }
     for (BxRun &run : paragraph.runs) {
-        fillFontFallbacks(run.charFormat, style, defaults);
-        if (run.charFormat.fontSize <= 0)
-            run.charFormat.fontSize = fallbackSize;
+        fillFontFallbacks(*run.charFormat, style, defaults);
+        if (run.charFormat->fontSize <= 0)
+            run.charFormat->fontSize = fallbackSize;
     }
 }
 

@@ -270,8 +270,8 @@ BxTableRowFloor BxDocxParserPrivate::rowFloorFromParagraph(const BxParagraph &pa
         floor.mark.fontFamily = style.charFormat.fontFamily;
     if (!paragraph.markFormat || floor.mark.fontSize <= 0)
         floor.mark.fontSize = style.charFormat.fontSize;
-    int mode = paragraph.paraFormat.lineSpacingMode;
-    double value = paragraph.paraFormat.lineSpacingValue;
+    int mode = paragraph.paraFormat->lineSpacingMode;
+    double value = paragraph.paraFormat->lineSpacingValue;
     if (mode == 0) {
         mode = style.paraFormat.lineSpacingMode;
         value = style.paraFormat.lineSpacingValue;

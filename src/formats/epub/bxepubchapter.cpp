@@ -363,8 +363,8 @@ private:
     {
         const int level = name.at(1).digitValue();
         paragraph.styleName = QStringLiteral("Heading %1").arg(level);
-        paragraph.paraFormat.outlineLevel = level;
-        applyEpubParagraphCss(attr("style"), paragraph.paraFormat);
+        paragraph.paraFormat->outlineLevel = level;
+        applyEpubParagraphCss(attr("style"), *paragraph.paraFormat);
         p.parseInline(r, name, &paragraph, BxEpubInlineState());
     }
 
@@ -409,10 +409,10 @@ private:
             }
         }
         auto paragraph = std::make_unique<BxParagraph>();
-        applyEpubParagraphCss(attr("style"), paragraph->paraFormat);
+        applyEpubParagraphCss(attr("style"), *paragraph->paraFormat);
         if (!attr("data-bx-para-style").isEmpty())
             paragraph->styleName = attr("data-bx-para-style");
-        brixo::Html::applyParagraphDataAttributes(r.attributes(), paragraph->paraFormat);
+        brixo::Html::applyParagraphDataAttributes(r.attributes(), *paragraph->paraFormat);
         p.parseInline(r, name, paragraph.get(), BxEpubInlineState());
         appendBlock(std::move(paragraph));
         movePendingImages();
@@ -428,7 +428,7 @@ private:
 
     void finishListItem(std::unique_ptr<BxParagraph> paragraph, int level)
     {
-        BxParaFormat &f = paragraph->paraFormat;
+        BxParaFormat &f = *paragraph->paraFormat;
         if (inOrdered) {
             f.numberingType = numberingKind;
             f.numberingStart = listStart;
@@ -484,8 +484,8 @@ private:
             if ((name == QLatin1String("p") || isHeadingName(name)) && !hasVisibleText(*paragraph)) {
                 paragraph->runs.clear();
                 if (name == QLatin1String("p")) {
-                    applyEpubParagraphCss(attr("style"), paragraph->paraFormat);
-                    brixo::Html::applyParagraphDataAttributes(r.attributes(), paragraph->paraFormat);
+                    applyEpubParagraphCss(attr("style"), *paragraph->paraFormat);
+                    brixo::Html::applyParagraphDataAttributes(r.attributes(), *paragraph->paraFormat);
                     p.parseInline(r, name, paragraph.get(), BxEpubInlineState());
                 } else {
                     readHeadingInto(*paragraph, name);

@@ -142,7 +142,7 @@ void BxEpubParser::Impl::appendText(const QString &rawText, BxParagraph *paragra
     }
     BxRun run;
     run.text = text;
-    BxCharFormat &f = run.charFormat;
+    BxCharFormat &f = *run.charFormat;
     f.bold = st.bold;
     f.italic = st.italic;
     f.underline = st.underline;

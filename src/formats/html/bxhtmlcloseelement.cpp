@@ -80,7 +80,7 @@ void BxHtmlParser::Impl::closeCell(const QString &name, BxHtmlPassState &s)
         run.text = s.pendingText;
         run.charFormat = s.charFormat;
         if (name == QLatin1String("th") || s.inTableHead)
-            run.charFormat.bold = true;
+            run.charFormat->bold = true;
         s.cellRuns.last().last().append(run);
         s.pendingText.clear();
     }

@@ -451,14 +451,14 @@ void BxHtmlParser::Impl::flushParagraph(BxSection *target, QList<BxRun> &runs, i
     if (headingLevel > 0) {
         static const double sizes[] = {24, 20, 16, 14, 12};
         paragraph->styleName = QStringLiteral("Heading %1").arg(headingLevel);
-        paragraph->paraFormat.outlineLevel = headingLevel;
+        paragraph->paraFormat->outlineLevel = headingLevel;
         for (BxRun &run : paragraph->runs) {
-            run.charFormat.bold = true;
-            run.charFormat.fontSize = headingLevel <= 5 ? sizes[headingLevel - 1] : 10.0;
+            run.charFormat->bold = true;
+            run.charFormat->fontSize = headingLevel <= 5 ? sizes[headingLevel - 1] : 10.0;
         }
     }
     if (inListItem) {
-        BxParaFormat &f = paragraph->paraFormat;
+        BxParaFormat &f = *paragraph->paraFormat;
         if (listOrdered) {
             f.numberingType = numberingType;
             if (listStart != 1) {

@@ -147,7 +147,7 @@ void groupListItem(const BxBlock *block, ListState &lists, QString &out)
     const auto *para = block->type() == BxBlockType::Paragraph
                            ? static_cast<const BxParagraph *>(block)
                            : nullptr;
-    if (!para || (para->paraFormat.bulletType == 0 && para->paraFormat.numberingType == 0)) {
+    if (!para || (para->paraFormat->bulletType == 0 && para->paraFormat->numberingType == 0)) {
         lists.close(out);
         return;
     }
@@ -575,9 +575,9 @@ QString BxHtmlWriter::Impl::runToHtml(const BxRun &run)
     text.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
     const QString css = charFormatCss(run.charFormat);
     QString content = css.isEmpty() ? text : QStringLiteral("<span style=\"%1\">%2</span>").arg(css, text);
-    if (run.charFormat.verticalAlign == 1)
+    if (run.charFormat->verticalAlign == 1)
         content = QLatin1String("<sup>") + content + QLatin1String("</sup>");
-    else if (run.charFormat.verticalAlign == 2)
+    else if (run.charFormat->verticalAlign == 2)
         content = QLatin1String("<sub>") + content + QLatin1String("</sub>");
     const QString link = writableLinkTarget(run.linkUrl);
     if (!link.isEmpty()) {
@@ -612,8 +612,8 @@ QString BxHtmlWriter::Impl::paragraphToHtml(const BxParagraph &paragraph)
     for (const BxRun &run : paragraph.runs) {
         if (level > 0) {
             BxRun plain = run;
-            plain.charFormat.fontSize = 0;
-            plain.charFormat.bold = false;
+            plain.charFormat->fontSize = 0;
+            plain.charFormat->bold = false;
             inner += runToHtml(plain);
         } else {
             inner += runToHtml(run);

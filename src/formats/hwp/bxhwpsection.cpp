@@ -235,7 +235,7 @@ private:
         }
         QList<double> heights;
         QList<int> starts;
-        BxParaFormat &format = m_paragraph->paraFormat;
+        BxParaFormat &format = *m_paragraph->paraFormat;
         bool pitchSet = false;
         for (qint64 i = 0; i < count; ++i) {
             const qint64 base = i * kLineSegBytes;
@@ -279,7 +279,7 @@ private:
                 if (gap > 0)
                     m_section->pageSetup.columnSpacing = gap;
                 if (m_multiColumnSeen && m_topParagraph)
-                    m_topParagraph->paraFormat.pageBreakBefore = true;
+                    m_topParagraph->paraFormat->pageBreakBefore = true;
                 m_multiColumnSeen = true;
             }
         }

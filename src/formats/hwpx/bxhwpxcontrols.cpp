@@ -261,11 +261,11 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                     setup.hideHeader = decoration && on("hideHeader");
                     setup.hideFooter = decoration && on("hideFooter");
                 } else if (!appendRawControl(paragraph, run, QStringLiteral("hp:pageHiding"), items))
-                    paragraph.paraFormat.pageHidingRaw = items.join(QLatin1Char('|'));
+                    paragraph.paraFormat->pageHidingRaw = items.join(QLatin1Char('|'));
             } else if (name == u"newNum") {
                 const QStringList items = presentAttributes(attributes, {"num", "numType"});
                 if (!appendRawControl(paragraph, run, QStringLiteral("hp:newNum"), items))
-                    paragraph.paraFormat.pageNumberRestartRaw = items.join(QLatin1Char('|'));
+                    paragraph.paraFormat->pageNumberRestartRaw = items.join(QLatin1Char('|'));
             } else if (name == u"autoNum") {
                 const QStringView numType = attributes.value(QLatin1String("numType"));
                 if (numType == u"PAGE")

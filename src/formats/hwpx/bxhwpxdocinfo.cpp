@@ -81,7 +81,7 @@ void BxHwpxParserPrivate::injectCharPrAttributes(QByteArray &bytes) const
         if (ok) {
             const auto it = charFormatsById.constFind(id);
             if (it != charFormatsById.constEnd()) {
-                const QByteArray json = QJsonDocument(it->toJson()).toJson(QJsonDocument::Compact);
+                const QByteArray json = QJsonDocument((*it)->toJson()).toJson(QJsonDocument::Compact);
                 output.append(" bxCharPr=\"").append(json.toBase64()).append('"');
             }
         }

@@ -196,8 +196,8 @@ void BxHwpxParserPrivate::convertStyles(BxDocument &document)
         BxStyle style;
         style.name = entry.name;
         style.displayName = entry.displayName.isEmpty() ? entry.name : entry.displayName;
-        style.charFormat = charFormatsById.value(entry.charPrIDRef, brixo::Doc::BxCharFormat());
-        style.paraFormat = paraFormatsById.value(entry.paraPrIDRef, brixo::Doc::BxParaFormat());
+        style.charFormat = charFormatsById.value(entry.charPrIDRef).constRef();
+        style.paraFormat = paraFormatsById.value(entry.paraPrIDRef).constRef();
         document.addStyle(style);
     }
 }

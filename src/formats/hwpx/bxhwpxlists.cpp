@@ -206,7 +206,7 @@ void BxHwpxParserPrivate::completeListMemberships()
         const BxHwpxNumberingLevel &level =
             (it->level >= 0 && it->level < numbering->size()) ? numbering->at(it->level)
                                                                 : numbering->first();
-        BxParaFormat &format = paraFormatsById[it.key()];
+        BxParaFormat &format = *paraFormatsById[it.key()];
         const QString text = level.text.trimmed();
         if (text.isEmpty() || text.contains(QLatin1Char('^'))) {
             format.numberingType = level.numberingType;
@@ -227,14 +227,14 @@ void BxHwpxParserPrivate::completeListMemberships()
     for (auto it = paraFormatsById.begin(); it != paraFormatsById.end(); ++it) {
         const auto bullet = paraBulletRefs.constFind(it.key());
         if (bullet != paraBulletRefs.constEnd() && bulletXmlById.contains(bullet->id)) {
-            it->listDefRaw = QStringLiteral("B|%1|%2|").arg(bullet->level).arg(it->listKey())
+            (*it)->listDefRaw = QStringLiteral("B|%1|%2|").arg(bullet->level).arg((*it)->listKey())
                              + QString::fromUtf8(bulletXmlById.value(bullet->id));
             continue;
         }
         const auto numbering = paraNumberingRefs.constFind(it.key());
         if (numbering != paraNumberingRefs.constEnd()
             && numberingXmlById.contains(numbering->id)) {
-            it->listDefRaw = QStringLiteral("N|%1|%2|").arg(numbering->level).arg(it->listKey())
+            (*it)->listDefRaw = QStringLiteral("N|%1|%2|").arg(numbering->level).arg((*it)->listKey())
                              + QString::fromUtf8(numberingXmlById.value(numbering->id));
         }
     }

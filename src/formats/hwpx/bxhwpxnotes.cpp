@@ -62,7 +62,7 @@ void BxHwpxParserPrivate::readNote(ControlContext &context, bool footnote)
         appendRunPiece(paragraph, run);
     BxRun reference;
     reference.charFormat = run.charFormat;
-    reference.charFormat.verticalAlign = 1;
+    reference.charFormat->verticalAlign = 1;
     reference.text = note.label;
     reference.linkUrl = (footnote ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1"))
                             .arg(note.number);

@@ -303,7 +303,7 @@ void BxHwpxParserPrivate::attachAnchorContext(BxParagraph &paragraph)
         object->anchorRunsBefore = runsBefore;
         object->anchorRunsAfter = runsAfter;
     }
-    const int alignment = paragraph.paraFormat.alignment;
+    const int alignment = paragraph.paraFormat.constRef().alignment;
     if (alignment == 1 || alignment == 2) {
         for (const auto &table : pendingTables) {
             if (table->properties.treatAsChar)

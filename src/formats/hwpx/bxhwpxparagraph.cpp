@@ -48,6 +48,29 @@ struct ParagraphState
     bool leadControlsOnly = true;
 };
 
+// The tab widths a paragraph's text records, gathered over one run and then
+// added to the paragraph's format: a paragraph without tabs keeps sharing the
+// format it was given.
+struct AuthoredTabs
+{
+    QList<double> widths;
+    QList<int> types;
+    QList<int> leaders;
+
+    void moveInto(BxParagraph &paragraph)
+    {
+        if (widths.isEmpty() && types.isEmpty() && leaders.isEmpty())
+            return;
+        BxParaFormat &format = *paragraph.paraFormat;
+        format.authoredTabWidths += widths;
+        format.authoredTabTypes += types;
+        format.authoredTabLeaders += leaders;
+        widths.clear();
+        types.clear();
+        leaders.clear();
+    }
+};
+
 // One "lineseg" of the authored layout.
 struct LineSegment
 {
@@ -106,7 +129,7 @@ static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
         type = 2;
     }
 
-    BxParaFormat &format = paragraph.paraFormat;
+    AuthoredTabs tabs;
     readXmlUntilEndTag(reader, u"hyperLink", [&] {
         if (reader.name() != u"run") {
             reader.skipCurrentElement();
@@ -120,7 +143,7 @@ static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
         run.linkBookmarkName = bookmark;
         const int id = hwpxInt(reader.attributes().value(QLatin1String("charPrIDRef")));
         const auto found = d.charFormatsById.constFind(id);
-        state.runFormat = found != d.charFormatsById.constEnd() ? *found : BxCharFormat();
+        state.runFormat = found != d.charFormatsById.constEnd() ? found->constRef() : BxCharFormat();
         if (state.runCounter == 0)
             state.leadControlsOnly = false;
         ++state.runCounter;
@@ -128,21 +151,21 @@ static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
             run.charFormat = *found;
         readXmlUntilEndTag(reader, u"run", [&] {
             if (reader.name() == u"t")
-                readRunText(reader, run.text, &format.authoredTabWidths, &format.authoredTabTypes,
-                            &format.authoredTabLeaders);
+                readRunText(reader, run.text, &tabs.widths, &tabs.types, &tabs.leaders);
         });
+        tabs.moveInto(paragraph);
         if (!run.text.isEmpty())
             paragraph.runs.append(std::move(run));
     });
 }
 
-static void appendTab(BxParaFormat &format, const QXmlStreamAttributes &attributes)
+static void appendTab(AuthoredTabs &tabs, const QXmlStreamAttributes &attributes)
 {
     bool ok = false;
     const double width = attributes.value(QLatin1String("width")).toDouble(&ok);
-    format.authoredTabWidths.append(ok && std::isfinite(width) ? width / 100.0 : -1.0);
-    format.authoredTabTypes.append(hwpxInt(attributes.value(QLatin1String("type"))));
-    format.authoredTabLeaders.append(hwpxInt(attributes.value(QLatin1String("leader"))));
+    tabs.widths.append(ok && std::isfinite(width) ? width / 100.0 : -1.0);
+    tabs.types.append(hwpxInt(attributes.value(QLatin1String("type"))));
+    tabs.leaders.append(hwpxInt(attributes.value(QLatin1String("leader"))));
 }
 
 static void readCheckButton(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxRun &run)
@@ -169,7 +192,7 @@ static bool startRun(BxHwpxParserPrivate &d, const QXmlStreamAttributes &attribu
 {
     const int id = hwpxInt(attributes.value(QLatin1String("charPrIDRef")));
     const auto found = d.charFormatsById.constFind(id);
-    state.runFormat = found != d.charFormatsById.constEnd() ? *found : BxCharFormat();
+    state.runFormat = found != d.charFormatsById.constEnd() ? found->constRef() : BxCharFormat();
     const bool firstRun = state.runCounter == 0;
     if (firstRun)
         state.firstRunFormat = state.runFormat;
@@ -213,7 +236,7 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
     // are read would make the stream reader copy its list on every element.
     const bool firstRun = startRun(d, reader.attributes(), run, state);
 
-    BxParaFormat &format = paragraph.paraFormat;
+    AuthoredTabs tabs;
     readXmlUntilEndTag(reader, u"run", [&] {
         const PendingSizes before = pendingSizes(d);
         const int runCount = int(paragraph.runs.size());
@@ -227,8 +250,7 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
         }
 
         if (name == u"t") {
-            readRunText(reader, run.text, &format.authoredTabWidths, &format.authoredTabTypes,
-                        &format.authoredTabLeaders);
+            readRunText(reader, run.text, &tabs.widths, &tabs.types, &tabs.leaders);
         } else if (name == u"fwSpace") {
             run.text += QChar(0x2005);
             reader.skipCurrentElement();
@@ -240,28 +262,33 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
             reader.skipCurrentElement();
         } else if (name == u"tab") {
             run.text += QLatin1Char('\t');
-            appendTab(format, reader.attributes());
+            appendTab(tabs, reader.attributes());
             reader.skipCurrentElement();
         } else if (name == u"hypen") {
             run.text += QChar(0x00AD);
             reader.skipCurrentElement();
         } else if (name == u"checkBtn") {
             readCheckButton(d, reader, run);
-        } else if (!d.readRunObject(reader, paragraph, run)) {
-            QByteArray raw = captureXmlSubtree(reader);
-            // Kept markup names character properties by the source's ids:
-            // carry the formats along so that a writer can renumber them.
-            d.injectCharPrAttributes(raw);
-            if (!raw.isEmpty()) {
-                if (run.extraXml.isEmpty())
-                    run.extraXmlAt = int(run.text.size());
-                else
-                    run.extraXml.append('\n');
-                run.extraXml.append(raw);
+        } else {
+            // An object may take the paragraph's format as its anchor's.
+            tabs.moveInto(paragraph);
+            if (!d.readRunObject(reader, paragraph, run)) {
+                QByteArray raw = captureXmlSubtree(reader);
+                // Kept markup names character properties by the source's ids:
+                // carry the formats along so that a writer can renumber them.
+                d.injectCharPrAttributes(raw);
+                if (!raw.isEmpty()) {
+                    if (run.extraXml.isEmpty())
+                        run.extraXmlAt = int(run.text.size());
+                    else
+                        run.extraXml.append('\n');
+                    run.extraXml.append(raw);
+                }
             }
         }
         anchorNewObjects(d, before, runCount, textLength, run.charFormat);
     });
+    tabs.moveInto(paragraph);
 
     if (!d.pendingFieldPath.isEmpty() && run.linkUrl.isEmpty() && !run.text.isEmpty())
         run.linkUrl = d.pendingFieldPath;
@@ -296,7 +323,7 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     if (d.ignoreAuthoredLineSegments)
         return;
 
-    BxParaFormat &format = paragraph.paraFormat;
+    BxParaFormat &format = *paragraph.paraFormat;
     const bool objectsAdded = pendingSizes(d) != atStart;
     const int count = int(segments.size());
     int startLine = 0;
@@ -409,20 +436,20 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
                       || isTrue(attributes.value(QLatin1String("columnBreak")));
     }
     if (breakBefore)
-        paragraph.paraFormat.pageBreakBefore = true;
+        paragraph.paraFormat->pageBreakBefore = true;
     const auto paraFormat = paraFormatsById.constFind(paraId);
     if (paraFormat != paraFormatsById.constEnd()) {
         paragraph.paraFormat = *paraFormat;
         if (breakBefore)
-            paragraph.paraFormat.pageBreakBefore = true;
+            paragraph.paraFormat->pageBreakBefore = true;
     }
     const auto styleName = styleNamesById.constFind(styleId);
     if (styleName != styleNamesById.constEnd())
         paragraph.styleName = *styleName;
     else if (styleId > 0)
         paragraph.styleName = QStringLiteral("Style%1").arg(styleId);
-    if (paragraph.paraFormat.outlineLevel >= 1)
-        paragraph.styleName = QStringLiteral("Heading %1").arg(paragraph.paraFormat.outlineLevel);
+    if (paragraph.paraFormat.constRef().outlineLevel >= 1)
+        paragraph.styleName = QStringLiteral("Heading %1").arg(paragraph.paraFormat.constRef().outlineLevel);
 
     const PendingSizes atStart = pendingSizes(*this);
     ParagraphState state;
@@ -445,13 +472,13 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         }
     });
 
-    BxParaFormat &format = paragraph.paraFormat;
     const bool leadOnly = state.leadControlSeen && state.leadControlsOnly;
-    if (ignoreAuthoredLineSegments && format.lineSpacingMode == 4) {
+    if (ignoreAuthoredLineSegments && paragraph.paraFormat.constRef().lineSpacingMode == 4) {
+        BxParaFormat &format = *paragraph.paraFormat;
         double largest = 0.0;
         for (const BxRun &run : std::as_const(paragraph.runs)) {
             if (!run.text.isEmpty())
-                largest = std::max(largest, run.charFormat.fontSize);
+                largest = std::max(largest, run.charFormat->fontSize);
         }
         if (leadOnly && state.firstRunFormat)
             largest = std::max(largest, state.firstRunFormat->fontSize);

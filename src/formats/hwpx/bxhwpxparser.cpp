@@ -310,11 +310,11 @@ void BxHwpxParserPrivate::placeNotes(BxDocument &document) const
             paragraph->styleName = styleName;
             BxRun label;
             label.text = note.label.isEmpty() ? QString::number(note.number) : note.label;
-            label.charFormat.fontSize = 7;
-            label.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
+            label.charFormat->fontSize = 7;
+            label.charFormat->verticalAlign = brixo::Doc::VerticalSuperscript;
             BxRun text;
             text.text = QLatin1Char(' ') + note.text;
-            text.charFormat.fontSize = 8;
+            text.charFormat->fontSize = 8;
             paragraph->runs.append(label);
             paragraph->runs.append(text);
         }
@@ -328,7 +328,7 @@ void BxHwpxParserPrivate::placeNotes(BxDocument &document) const
     separator->styleName = QStringLiteral("Endnote");
     BxRun line;
     line.text = QString(20, QChar(0x2550));
-    line.charFormat.fontSize = 8;
+    line.charFormat->fontSize = 8;
     separator->runs.append(line);
     last->addBlock(std::move(separator));
     for (const BxHwpxNote &note : endnotes)
@@ -359,12 +359,12 @@ std::unique_ptr<BxParagraph> BxHwpxParserPrivate::makeNoteParagraph(const BxHwpx
     lead.text.toInt(&isNumber);
     if (isNumber) {
         lead.text = label;
-        lead.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
+        lead.charFormat->verticalAlign = brixo::Doc::VerticalSuperscript;
     } else {
         BxRun mark;
         mark.text = label;
         mark.charFormat = lead.charFormat;
-        mark.charFormat.verticalAlign = brixo::Doc::VerticalSuperscript;
+        mark.charFormat->verticalAlign = brixo::Doc::VerticalSuperscript;
         paragraph->runs.prepend(mark);
     }
     return paragraph;

@@ -9,6 +9,7 @@
 #include "doc/bxcharformat.h"
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bxparaformat.h"
+#include "doc/bxshared.h"
 #include "doc/bxtabstop.h"
 
 #include <QByteArray>
@@ -110,8 +111,8 @@ public:
 
     // ---- Parse state (declaration order of the reader) ----
     bool owpmlMode = false;
-    QMap<int, brixo::Doc::BxCharFormat> charFormatsById;
-    QMap<int, brixo::Doc::BxParaFormat> paraFormatsById;
+    QMap<int, brixo::Doc::BxShared<brixo::Doc::BxCharFormat>> charFormatsById;
+    QMap<int, brixo::Doc::BxShared<brixo::Doc::BxParaFormat>> paraFormatsById;
     QMap<int, BxBorderFill> borderFillsById;
     QHash<int, QByteArray> borderFillXmlById;
     std::vector<std::unique_ptr<brixo::Doc::BxTable>> pendingTables;

@@ -19,6 +19,7 @@
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxxmlwalk.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 using namespace brixo::Doc;
@@ -42,13 +43,18 @@ template <typename Block> void appendTo(BxSection &section, std::unique_ptr<Bloc
 
 bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &document)
 {
-    const QByteArray bytes = readPart(path);
+    QByteArray bytes = readPart(path);
     if (bytes.isEmpty()) {
         lastError = QStringLiteral("Cannot open section file: %1").arg(path);
         return false;
     }
 
-    QXmlStreamReader reader(bytes);
+    // Read through a device, the stream reader decodes the text a block at
+    // a time; given the bytes, it would decode the whole section at once
+    // into a string twice their size.
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sec") {
             BxSection *section = document.addSection();
@@ -145,8 +151,8 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
     bool keepParagraph = true;
     if (isBlankParagraph(*paragraph)) {
         if (!pendingTables.empty()) {
-            pendingTables.front()->properties.spaceBefore = paragraph->paraFormat.spaceBefore;
-            pendingTables.back()->properties.spaceAfter = paragraph->paraFormat.spaceAfter;
+            pendingTables.front()->properties.spaceBefore = paragraph->paraFormat.constRef().spaceBefore;
+            pendingTables.back()->properties.spaceAfter = paragraph->paraFormat.constRef().spaceAfter;
             attachAnchorContext(*paragraph);
             keepParagraph = false;
         } else if (!pendingPictures.empty() || !pendingShapes.empty() || !pendingShapeGroups.empty()

@@ -45,13 +45,13 @@ bool BxHwpxParserPrivate::parseSimpleParagraph(QXmlStreamReader &reader, BxParag
     const bool read = readXmlUntilEndTag(reader, u"p", [&] {
         const QStringView name = reader.name();
         if (name == u"pPr") {
-            if (!parseSimpleParaPr(reader, paragraph.paraFormat))
+            if (!parseSimpleParaPr(reader, *paragraph.paraFormat))
                 return false;
         } else if (name == u"run") {
             BxRun run;
             const bool runRead = readXmlUntilEndTag(reader, u"run", [&] {
                 if (reader.name() == u"rPr")
-                    return parseSimpleRunProperties(reader, run.charFormat);
+                    return parseSimpleRunProperties(reader, *run.charFormat);
                 if (reader.name() == u"t")
                     run.text = reader.readElementText();
                 return true;

@@ -966,7 +966,7 @@ void BxHwpxWriterPrivate::notePrePass()
                 }
             }
             if (!paragraph.runs.isEmpty()
-                && paragraph.runs.constFirst().charFormat.verticalAlign == VerticalSuperscript)
+                && paragraph.runs.constFirst().charFormat->verticalAlign == VerticalSuperscript)
                 candidates.append({&paragraph, isFoot ? 0 : 1});
         }
     }

@@ -318,7 +318,7 @@ int BxHwpxWriterPrivate::paragraphStyleId(const BxParagraph &paragraph)
 {
     const QString &name = paragraph.styleName;
     if (name.startsWith(u"Heading ") && !documentStyleNames.contains(name)
-        && name == QStringLiteral("Heading %1").arg(paragraph.paraFormat.outlineLevel))
+        && name == QStringLiteral("Heading %1").arg(paragraph.paraFormat->outlineLevel))
         return 0;
     return internStyleName(name);
 }

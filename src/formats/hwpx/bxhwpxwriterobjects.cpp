@@ -840,7 +840,7 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
             w.writeEmptyElement(QStringLiteral("hp:run"));
             w.writeAttribute(QStringLiteral("charPrIDRef"),
                              QString::number(internCharPr(!paragraph.runs.isEmpty()
-                                                              ? paragraph.runs.constFirst().charFormat
+                                                              ? *paragraph.runs.constFirst().charFormat
                                                               : paragraph.markFormat.value_or(BxCharFormat()))));
         }
         writeLineSegArray(w, paragraph.paraFormat, int(paragraph.plainText().size()), &segmentsNeedRepair);

@@ -104,7 +104,7 @@ std::unique_ptr<BxBlock> buildCsvTable(const QList<QStringList> &records)
             auto paragraph = std::make_unique<BxParagraph>();
             BxRun run;
             run.text = record.at(c);
-            run.charFormat.bold = r == 0;
+            run.charFormat->bold = r == 0;
             paragraph->runs.append(run);
             table->cellAt(r, c)->blocks.push_back(std::move(paragraph));
         }

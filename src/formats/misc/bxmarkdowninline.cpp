@@ -99,7 +99,7 @@ QList<BxRun> parseInline(const QString &text)
                 end = n;
             BxRun run;
             run.text = text.mid(b + 1, end - b - 1);
-            run.charFormat.fontFamily = QStringLiteral("JetBrains Mono");
+            run.charFormat->fontFamily = QStringLiteral("JetBrains Mono");
             runs.append(run);
             b = end + 1;
             continue;
@@ -131,8 +131,8 @@ QList<BxRun> parseInline(const QString &text)
                         } else {
                             run.linkUrl = target;
                         }
-                        run.charFormat.underline = UnderlineSingle;
-                        run.charFormat.color = kLinkColour;
+                        run.charFormat->underline = UnderlineSingle;
+                        run.charFormat->color = kLinkColour;
                     }
                     runs.append(run);
                     b = u + 1;
@@ -159,8 +159,8 @@ QList<BxRun> parseInline(const QString &text)
                 flush();
                 BxRun run;
                 run.text = text.mid(b + j, t - b - j);
-                run.charFormat.italic = j != 2;
-                run.charFormat.bold = j >= 2;
+                run.charFormat->italic = j != 2;
+                run.charFormat->bold = j >= 2;
                 runs.append(run);
                 b = t + j;
                 continue;
@@ -178,7 +178,7 @@ QList<BxRun> parseInline(const QString &text)
                     BxRun run;
                     run.text = formula;
                     run.linkUrl = QStringLiteral("__md_math__:") + formula;
-                    run.charFormat.fontFamily = QStringLiteral("JetBrains Mono");
+                    run.charFormat->fontFamily = QStringLiteral("JetBrains Mono");
                     runs.append(run);
                     b = t + 1;
                     continue;
@@ -194,7 +194,7 @@ QList<BxRun> parseInline(const QString &text)
                 flush();
                 BxRun run;
                 run.text = text.mid(b + 1, t - b - 1);
-                run.charFormat.verticalAlign = VerticalSuperscript;
+                run.charFormat->verticalAlign = VerticalSuperscript;
                 runs.append(run);
                 b = t + 1;
                 continue;
@@ -210,7 +210,7 @@ QList<BxRun> parseInline(const QString &text)
                     flush();
                     BxRun run;
                     run.text = text.mid(b + 2, t - b - 2);
-                    run.charFormat.strikethrough = true;
+                    run.charFormat->strikethrough = true;
                     runs.append(run);
                     b = t + 2;
                     continue;
@@ -224,7 +224,7 @@ QList<BxRun> parseInline(const QString &text)
                 flush();
                 BxRun run;
                 run.text = text.mid(b + 1, t - b - 1);
-                run.charFormat.verticalAlign = VerticalSubscript;
+                run.charFormat->verticalAlign = VerticalSubscript;
                 runs.append(run);
                 b = t + 1;
                 continue;

@@ -91,13 +91,13 @@ std::unique_ptr<BxParagraph> makeHeadingParagraph(int level, const QString &text
     const double size = sizes[std::clamp(level, 1, 6) - 1];
     auto paragraph = std::make_unique<BxParagraph>();
     paragraph->styleName = QStringLiteral("Heading %1").arg(level);
-    paragraph->paraFormat.outlineLevel = level;
-    paragraph->paraFormat.spaceBefore = size * 0.5;
-    paragraph->paraFormat.spaceAfter = size * 0.25;
+    paragraph->paraFormat->outlineLevel = level;
+    paragraph->paraFormat->spaceBefore = size * 0.5;
+    paragraph->paraFormat->spaceAfter = size * 0.25;
     paragraph->runs = parseInline(text);
     for (BxRun &run : paragraph->runs) {
-        run.charFormat.bold = true;
-        run.charFormat.fontSize = size;
+        run.charFormat->bold = true;
+        run.charFormat->fontSize = size;
     }
     return paragraph;
 }
@@ -306,7 +306,7 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
             auto paragraph = std::make_unique<BxParagraph>();
             paragraph->runs = parseInline(quote);
             paragraph->styleName = QStringLiteral("Blockquote");
-            paragraph->paraFormat.leftIndent = 36;
+            paragraph->paraFormat->leftIndent = 36;
             section->addBlock(std::move(paragraph));
             continue;
         }
@@ -348,7 +348,7 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
                         paragraph->runs = parseInline(part.trimmed());
                         if (r == 0)
                             for (BxRun &run : paragraph->runs)
-                                run.charFormat.bold = true;
+                                run.charFormat->bold = true;
                         table->cellAt(r, c)->blocks.push_back(std::move(paragraph));
                     }
                 }
@@ -361,9 +361,9 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
             auto paragraph = std::make_unique<BxParagraph>();
             paragraph->runs = parseInline(m.captured(3));
             const int level = int(m.capturedLength(1) / 2);
-            paragraph->paraFormat.bulletType = 1;
-            paragraph->paraFormat.numberingLevel = level;
-            paragraph->paraFormat.leftIndent = (level + 1) * 36.0;
+            paragraph->paraFormat->bulletType = 1;
+            paragraph->paraFormat->numberingLevel = level;
+            paragraph->paraFormat->leftIndent = (level + 1) * 36.0;
             section->addBlock(std::move(paragraph));
             continue;
         }
@@ -372,9 +372,9 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
             auto paragraph = std::make_unique<BxParagraph>();
             paragraph->runs = parseInline(m.captured(3));
             const int level = int(m.capturedLength(1) / 3);
-            paragraph->paraFormat.numberingType = 1;
-            paragraph->paraFormat.numberingLevel = level;
-            paragraph->paraFormat.leftIndent = (level + 1) * 36.0;
+            paragraph->paraFormat->numberingType = 1;
+            paragraph->paraFormat->numberingLevel = level;
+            paragraph->paraFormat->leftIndent = (level + 1) * 36.0;
             section->addBlock(std::move(paragraph));
             continue;
         }

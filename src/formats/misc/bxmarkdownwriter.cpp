@@ -24,24 +24,24 @@ QString runToMarkdown(const BxRun &run, bool ignoreBold, bool ignoreItalic)
         return {};
     if (run.linkUrl.startsWith(QLatin1String("__md_math__:")))
         return QLatin1Char('$') + run.linkUrl.mid(12) + QLatin1Char('$');
-    const QString font = run.charFormat.fontFamily;
+    const QString font = run.charFormat->fontFamily;
     if (font.contains(QLatin1String("Mono"), Qt::CaseInsensitive)
         || font.contains(QLatin1String("Courier"), Qt::CaseInsensitive)
         || font.contains(QLatin1String("Consolas"), Qt::CaseInsensitive))
         return QLatin1Char('`') + s + QLatin1Char('`');
-    const bool bold = run.charFormat.bold && !ignoreBold;
-    const bool italic = run.charFormat.italic && !ignoreItalic;
+    const bool bold = run.charFormat->bold && !ignoreBold;
+    const bool italic = run.charFormat->italic && !ignoreItalic;
     if (bold && italic)
         s = QStringLiteral("***") + s + QStringLiteral("***");
     else if (bold)
         s = QStringLiteral("**") + s + QStringLiteral("**");
     else if (italic)
         s = QLatin1Char('*') + s + QLatin1Char('*');
-    if (run.charFormat.strikethrough)
+    if (run.charFormat->strikethrough)
         s = QStringLiteral("~~") + s + QStringLiteral("~~");
-    if (run.charFormat.verticalAlign == 1)
+    if (run.charFormat->verticalAlign == 1)
         s = QLatin1Char('^') + s + QLatin1Char('^');
-    else if (run.charFormat.verticalAlign == 2)
+    else if (run.charFormat->verticalAlign == 2)
         s = QLatin1Char('~') + s + QLatin1Char('~');
     if (!run.linkUrl.isEmpty()) {
         QString target = run.linkUrl;
@@ -117,15 +117,15 @@ QString paragraphToMarkdown(const BxParagraph &p, int number)
         if (ok && n >= 1 && n <= 6)
             level = n;
     }
-    if (level == 0 && p.paraFormat.outlineLevel >= 1 && p.paraFormat.outlineLevel <= 6)
-        level = p.paraFormat.outlineLevel;
-    if (level == 0 && p.styleName.isEmpty() && !p.runs.isEmpty() && p.runs.first().charFormat.bold) {
-        const double size = p.runs.first().charFormat.fontSize;
+    if (level == 0 && p.paraFormat->outlineLevel >= 1 && p.paraFormat->outlineLevel <= 6)
+        level = p.paraFormat->outlineLevel;
+    if (level == 0 && p.styleName.isEmpty() && !p.runs.isEmpty() && p.runs.first().charFormat->bold) {
+        const double size = p.runs.first().charFormat->fontSize;
         level = size >= 24 ? 1 : size >= 20 ? 2 : size >= 16 ? 3 : size >= 14 ? 4 : 0;
     }
-    const bool quoteByFormat = p.paraFormat.leftIndent >= 36 && !p.runs.isEmpty()
-                               && p.runs.first().charFormat.italic
-                               && p.runs.first().charFormat.color == QColor(102, 102, 102);
+    const bool quoteByFormat = p.paraFormat->leftIndent >= 36 && !p.runs.isEmpty()
+                               && p.runs.first().charFormat->italic
+                               && p.runs.first().charFormat->color == QColor(102, 102, 102);
     const bool quote = p.styleName == QLatin1String("Blockquote") || quoteByFormat;
     QString body;
     if (level >= 1) {
@@ -141,10 +141,10 @@ QString paragraphToMarkdown(const BxParagraph &p, int number)
     }
     for (const BxRun &run : p.runs)
         body += runToMarkdown(run, false, false);
-    if (p.paraFormat.bulletType != 0)
-        return QString(2 * std::max(0, p.paraFormat.numberingLevel), QLatin1Char(' ')) + QStringLiteral("- ") + body;
-    if (p.paraFormat.numberingType != 0)
-        return QString(3 * std::max(0, p.paraFormat.numberingLevel), QLatin1Char(' '))
+    if (p.paraFormat->bulletType != 0)
+        return QString(2 * std::max(0, p.paraFormat->numberingLevel), QLatin1Char(' ')) + QStringLiteral("- ") + body;
+    if (p.paraFormat->numberingType != 0)
+        return QString(3 * std::max(0, p.paraFormat->numberingLevel), QLatin1Char(' '))
                + QString::number(std::max(1, number)) + QStringLiteral(". ") + body;
     QStringList lines = body.split(QLatin1Char('\n'));
     for (QString &line : lines)
@@ -228,13 +228,13 @@ QString tableToMarkdown(const BxTable &table)
 bool isBullet(const BxBlock *block)
 {
     return block && block->type() == BxBlockType::Paragraph
-           && static_cast<const BxParagraph *>(block)->paraFormat.bulletType != 0;
+           && static_cast<const BxParagraph *>(block)->paraFormat->bulletType != 0;
 }
 
 bool isNumbered(const BxBlock *block)
 {
     return block && block->type() == BxBlockType::Paragraph
-           && static_cast<const BxParagraph *>(block)->paraFormat.numberingType != 0;
+           && static_cast<const BxParagraph *>(block)->paraFormat->numberingType != 0;
 }
 
 } // namespace
@@ -253,11 +253,11 @@ QString BxMarkdownWriter::toMarkdown(const BxDocument &doc)
             switch (block->type()) {
             case BxBlockType::Paragraph: {
                 const auto &p = static_cast<const BxParagraph &>(*block);
-                counter = p.paraFormat.numberingType != 0 ? counter + 1 : 0;
+                counter = p.paraFormat->numberingType != 0 ? counter + 1 : 0;
                 out += paragraphToMarkdown(p, counter);
                 const BxBlock *next = i + 1 < section.blocks.size() ? section.blocks[i + 1].get() : nullptr;
-                const bool tight = (p.paraFormat.bulletType != 0 && isBullet(next))
-                                   || (p.paraFormat.numberingType != 0 && p.paraFormat.bulletType == 0
+                const bool tight = (p.paraFormat->bulletType != 0 && isBullet(next))
+                                   || (p.paraFormat->numberingType != 0 && p.paraFormat->bulletType == 0
                                        && isNumbered(next));
                 out += tight ? QStringLiteral("\n") : QStringLiteral("\n\n");
                 break;

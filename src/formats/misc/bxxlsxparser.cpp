@@ -256,7 +256,7 @@ std::optional<BxDocument> BxXlsxParser::open(const QString &path)
         auto name = std::make_unique<BxParagraph>();
         BxRun nameRun;
         nameRun.text = sheet.name;
-        nameRun.charFormat.bold = true;
+        nameRun.charFormat->bold = true;
         name->runs.append(nameRun);
         section->addBlock(std::move(name));
         auto table = std::make_unique<BxTable>(rowCount, columns);
@@ -269,7 +269,7 @@ std::optional<BxDocument> BxXlsxParser::open(const QString &path)
                 if (!text.isEmpty()) {
                     BxRun run;
                     run.text = text;
-                    run.charFormat.bold = r == 0;
+                    run.charFormat->bold = r == 0;
                     paragraph->runs.append(run);
                 }
                 cell->blocks.push_back(std::move(paragraph));

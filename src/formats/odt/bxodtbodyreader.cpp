@@ -269,7 +269,7 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
         paragraph->styleName = ownStyleName;
 
     if (list.inList) {
-        BxParaFormat &format = paragraph->paraFormat;
+        BxParaFormat &format = *paragraph->paraFormat;
         if (list.style.isBullet) {
             if (format.bulletType != 6)
                 format.bulletType = list.style.bulletType;
@@ -512,7 +512,7 @@ void BxOdtParserPrivate::appendNotes()
                     mark.text = note.label;
                     if (!paragraph->runs.isEmpty())
                         mark.charFormat = paragraph->runs.first().charFormat;
-                    mark.charFormat.verticalAlign = VerticalSuperscript;
+                    mark.charFormat->verticalAlign = VerticalSuperscript;
                     paragraph->runs.prepend(mark);
                     first = false;
                 }
@@ -525,7 +525,7 @@ void BxOdtParserPrivate::appendNotes()
             paragraph->styleName = styleName;
             BxRun mark;
             mark.text = note.label;
-            mark.charFormat.verticalAlign = VerticalSuperscript;
+            mark.charFormat->verticalAlign = VerticalSuperscript;
             paragraph->runs.append(mark);
             last->blocks.push_back(std::move(paragraph));
         }

@@ -118,7 +118,7 @@ namespace {
 // The named style a body or cell paragraph refers to.
 QString parentStyleFor(const BxParagraph &paragraph)
 {
-    const int level = paragraph.paraFormat.outlineLevel;
+    const int level = paragraph.paraFormat->outlineLevel;
     if (level >= 1 && level <= 6)
         return QStringLiteral("Heading_20_%1").arg(level);
     if (!paragraph.styleName.isEmpty())

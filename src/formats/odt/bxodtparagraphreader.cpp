@@ -315,7 +315,7 @@ void BxOdtInlineReader::readNote(const RunAttributes &attributes)
     BxRun reference;
     reference.text = note.label;
     reference.charFormat = attributes.format;
-    reference.charFormat.verticalAlign = VerticalSuperscript;
+    reference.charFormat->verticalAlign = VerticalSuperscript;
     reference.linkUrl = (endnote ? QStringLiteral("#en-%1") : QStringLiteral("#fn-%1"))
                             .arg(note.number);
     reference.changeType = attributes.changeType;
@@ -373,27 +373,27 @@ bool BxOdtParserPrivate::readParagraph(QXmlStreamReader &reader, const QString &
                                        const QString &styleName, BxParagraph &paragraph)
 {
     paragraph.styleName = styleName;
-    applyParagraphStyle(styleName, paragraph.paraFormat);
-    applyTabsRelativeToIndent(paragraph.paraFormat);
+    applyParagraphStyle(styleName, *paragraph.paraFormat);
+    applyTabsRelativeToIndent(*paragraph.paraFormat);
 
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString bulletImage = attributeValue(attributes, bxNamespace(), u"bullet-image");
     if (!bulletImage.isEmpty()) {
-        paragraph.paraFormat.bulletType = 6;
-        paragraph.paraFormat.bulletImageData = QByteArray::fromBase64(bulletImage.toLatin1());
-        paragraph.paraFormat.bulletImageMimeType =
+        paragraph.paraFormat->bulletType = 6;
+        paragraph.paraFormat->bulletImageData = QByteArray::fromBase64(bulletImage.toLatin1());
+        paragraph.paraFormat->bulletImageMimeType =
             attributeValue(attributes, bxNamespace(), u"bullet-image-type");
     }
     if (attributeValue(attributes, bxNamespace(), u"bullet-checked") == u"true")
-        paragraph.paraFormat.bulletChecked = true;
+        paragraph.paraFormat->bulletChecked = true;
     const QString checkedChar = attributeValue(attributes, bxNamespace(), u"bullet-checked-char");
     if (!checkedChar.isEmpty())
-        paragraph.paraFormat.bulletCheckedChar = checkedChar;
+        paragraph.paraFormat->bulletCheckedChar = checkedChar;
 
     if (elementName == u"h") {
         const int level = attributeValue(attributes, kNsText, u"outline-level").toInt();
         if (level >= 1 && level <= 6) {
-            paragraph.paraFormat.outlineLevel = level;
+            paragraph.paraFormat->outlineLevel = level;
             if (paragraph.styleName.isEmpty())
                 paragraph.styleName = QStringLiteral("Heading %1").arg(level);
         }

@@ -259,7 +259,7 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     paragraphStyleKey(paragraph.paraFormat);
     for (const BxRun &run : paragraph.runs)
         textStyleKey(run.charFormat);
-    if (!paragraph.paraFormat.tabStops.isEmpty())
+    if (!paragraph.paraFormat->tabStops.isEmpty())
         usesTabs = true;
     else {
         for (const BxRun &run : paragraph.runs) {

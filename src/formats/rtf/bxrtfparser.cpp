@@ -504,8 +504,8 @@ void BxRtfParserPrivate::finishParagraph(bool force)
     paragraph->runs = runs;
     runs.clear();
     paragraph->paraFormat = top().paraFormat;
-    if (paragraph->paraFormat.firstLineIndent < 0)
-        paragraph->paraFormat.leftIndent += paragraph->paraFormat.firstLineIndent;
+    if (paragraph->paraFormat->firstLineIndent < 0)
+        paragraph->paraFormat->leftIndent += paragraph->paraFormat->firstLineIndent;
     if (!pendingStyleName.isEmpty()) {
         paragraph->styleName = pendingStyleName;
         pendingStyleName.clear();
@@ -513,8 +513,8 @@ void BxRtfParserPrivate::finishParagraph(bool force)
     if (!pendingBulletImage.isEmpty()) {
         const qsizetype semicolon = pendingBulletImage.indexOf(QLatin1Char(';'));
         if (semicolon > 0)
-            paragraph->paraFormat.bulletImageMimeType = pendingBulletImage.left(semicolon);
-        paragraph->paraFormat.bulletImageData = QByteArray::fromBase64(
+            paragraph->paraFormat->bulletImageMimeType = pendingBulletImage.left(semicolon);
+        paragraph->paraFormat->bulletImageData = QByteArray::fromBase64(
             (semicolon >= 0 ? pendingBulletImage.mid(semicolon + 1) : QString()).toLatin1());
         pendingBulletImage.clear();
     }

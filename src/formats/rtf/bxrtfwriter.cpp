@@ -103,8 +103,8 @@ struct FontAdder
     void paragraph(const BxParagraph &p)
     {
         for (const BxRun &run : p.runs) {
-            add(run.charFormat.fontFamily);
-            add(run.charFormat.latinFontFamily);
+            add(run.charFormat->fontFamily);
+            add(run.charFormat->latinFontFamily);
         }
     }
 };
@@ -120,9 +120,9 @@ struct ColourAdder
     void runs(const BxParagraph &p)
     {
         for (const BxRun &run : p.runs) {
-            add(run.charFormat.color);
-            add(run.charFormat.bgColor);
-            add(run.charFormat.charBorderColor);
+            add(run.charFormat->color);
+            add(run.charFormat->bgColor);
+            add(run.charFormat->charBorderColor);
         }
     }
 };
@@ -336,8 +336,8 @@ QList<QColor> collectRtfColors(const BxDocument &doc)
                 continue;
             if (block->type() == BxBlockType::Paragraph) {
                 const auto &p = static_cast<const BxParagraph &>(*block);
-                if (!p.paraFormat.shadingColor.isEmpty())
-                    adder.add(QColor(p.paraFormat.shadingColor));
+                if (!p.paraFormat->shadingColor.isEmpty())
+                    adder.add(QColor(p.paraFormat->shadingColor));
                 adder.runs(p);
             } else if (block->type() == BxBlockType::Table) {
                 struct TableVisit

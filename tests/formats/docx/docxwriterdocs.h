@@ -94,15 +94,15 @@ inline BxDocument richDocument()
     BxSection *s = doc.addSection();
     s->addBlock(para(QStringLiteral("제목"), QStringLiteral("개요 1")));
     auto outline = para(QStringLiteral("Outline two"));
-    outline->paraFormat.outlineLevel = 2;
+    outline->paraFormat->outlineLevel = 2;
     s->addBlock(std::move(outline));
 
     BxRun bold = run(QStringLiteral("bold"));
-    bold.charFormat.bold = true;
+    bold.charFormat->bold = true;
     BxRun colour = run(QStringLiteral(" red italic "));
-    colour.charFormat.italic = true;
-    colour.charFormat.color = QColor(255, 0, 0);
-    colour.charFormat.fontFamily = QStringLiteral("맑은 고딕");
+    colour.charFormat->italic = true;
+    colour.charFormat->color = QColor(255, 0, 0);
+    colour.charFormat->fontFamily = QStringLiteral("맑은 고딕");
     BxRun breaks = run(QStringLiteral("a\tb\nc\fd"));
     s->addBlock(para({bold, colour, breaks}));
 
@@ -123,11 +123,11 @@ inline BxDocument richDocument()
     del.changeAuthor = QStringLiteral("Kim");
     BxRun format = run(QStringLiteral("reformatted"));
     format.changeType = 3;
-    format.charFormat.underline = 1;
+    format.charFormat->underline = 1;
     format.previousCharFormat = BxCharFormat();
     BxRun ref = run(QStringLiteral("1"));
     ref.linkUrl = QStringLiteral("#fn-1");
-    ref.charFormat.verticalAlign = 1;
+    ref.charFormat->verticalAlign = 1;
     BxRun xref = run(QStringLiteral("see"));
     xref.crossRefTarget = QStringLiteral("here");
     BxRun field = run(QStringLiteral("value"));
@@ -139,7 +139,7 @@ inline BxDocument richDocument()
     s->addBlock(para({link, inner, marked, ins, del, format, ref, xref, field, box}));
 
     BxRun mark = run(QStringLiteral("1"));
-    mark.charFormat.verticalAlign = 1;
+    mark.charFormat->verticalAlign = 1;
     s->addBlock(para({mark, run(QStringLiteral(" The note."))}, QStringLiteral("Footnote")));
 
     auto code = std::make_unique<BxCodeBlock>();
@@ -165,7 +165,7 @@ inline BxDocument richDocument()
     s->addBlock(std::move(shape));
     s->addBlock(picture(pngBytes(Qt::green)));
     auto dropped = para(QStringLiteral("Hello"));
-    dropped->paraFormat.dropCap = 1;
+    dropped->paraFormat->dropCap = 1;
     s->addBlock(std::move(dropped));
 
     BxComment comment;
@@ -184,10 +184,10 @@ inline BxDocument listDocument()
     BxSection *s = doc.addSection();
     auto item = [&](int bullet, int numbering, int level = 0, int start = 1) {
         auto p = para(QStringLiteral("item %1 %2 %3").arg(bullet).arg(numbering).arg(start));
-        p->paraFormat.bulletType = bullet;
-        p->paraFormat.numberingType = numbering;
-        p->paraFormat.numberingLevel = level;
-        p->paraFormat.numberingStart = start;
+        p->paraFormat->bulletType = bullet;
+        p->paraFormat->numberingType = numbering;
+        p->paraFormat->numberingLevel = level;
+        p->paraFormat->numberingStart = start;
         return p;
     };
     s->addBlock(item(1, 0));
@@ -198,16 +198,16 @@ inline BxDocument listDocument()
     s->addBlock(item(0, 6));
     s->addBlock(item(0, 7));
     auto custom = item(1, 0);
-    custom->paraFormat.bulletCustomChar = QStringLiteral("-");
+    custom->paraFormat->bulletCustomChar = QStringLiteral("-");
     s->addBlock(std::move(custom));
     auto check = item(5, 0);
-    check->paraFormat.bulletChecked = true;
-    check->paraFormat.bulletCheckedChar = QString(QChar(0x2611));
-    check->paraFormat.bulletCustomChar = QString(QChar(0x2610));
+    check->paraFormat->bulletChecked = true;
+    check->paraFormat->bulletCheckedChar = QString(QChar(0x2611));
+    check->paraFormat->bulletCustomChar = QString(QChar(0x2610));
     s->addBlock(std::move(check));
     auto pictureBullet = item(6, 0);
-    pictureBullet->paraFormat.bulletImageData = pngBytes(Qt::red, 2);
-    pictureBullet->paraFormat.bulletImageMimeType = QStringLiteral("image/png");
+    pictureBullet->paraFormat->bulletImageData = pngBytes(Qt::red, 2);
+    pictureBullet->paraFormat->bulletImageMimeType = QStringLiteral("image/png");
     s->addBlock(std::move(pictureBullet));
     s->addBlock(para(QStringLiteral("plain")));
     // A list used only in the footer still needs its definition.
@@ -249,7 +249,7 @@ inline BxDocument tableDocument()
     ref.linkUrl = QStringLiteral("#fn-2");
     merged->cellAt(0, 1)->blocks.push_back(para({run(QStringLiteral("cell note")), ref}));
     BxRun mark = run(QStringLiteral("2"));
-    mark.charFormat.verticalAlign = 1;
+    mark.charFormat->verticalAlign = 1;
     merged->cellAt(1, 1)->blocks.push_back(para({mark, run(QStringLiteral(" Table note."))}, QStringLiteral("Footnote")));
     s->addBlock(std::move(merged));
     return doc;

@@ -180,8 +180,8 @@ void TestDocxReaderContent::trackedChanges()
     QCOMPARE(runs[2].text, QStringLiteral("old"));
     QCOMPARE(runs[2].changeType, 2);
     QCOMPARE(runs[2].changeAuthor, QStringLiteral("A"));
-    QVERIFY(runs[2].charFormat.strikethrough);
-    QVERIFY(runs[2].charFormat.bold);
+    QVERIFY(runs[2].charFormat->strikethrough);
+    QVERIFY(runs[2].charFormat->bold);
 }
 
 // Rejecting a format change must give back the run's former format, not a
@@ -203,7 +203,7 @@ void TestDocxReaderContent::formatChangeKeepsTheFormerFormat()
     QVERIFY(!run.previousCharFormat->bold);
     QVERIFY(run.previousCharFormat->fontSize != 14.0);
     QVERIFY(!run.previousCharFormat->color.isValid());
-    QVERIFY(run.charFormat.bold);
+    QVERIFY(run.charFormat->bold);
 }
 
 void TestDocxReaderContent::runPropertiesNestingIsBounded()
@@ -279,7 +279,7 @@ void TestDocxReaderContent::notes()
     const BxParagraph &body = *paragraphAt(*doc, 0);
     QCOMPARE(body.plainText(), QStringLiteral("x1i1"));
     QCOMPARE(body.runs[1].linkUrl, QStringLiteral("#fn-5"));
-    QCOMPARE(body.runs[1].charFormat.verticalAlign, int(VerticalSuperscript));
+    QCOMPARE(body.runs[1].charFormat->verticalAlign, int(VerticalSuperscript));
     const BxSection &section = *doc->section(0);
     QCOMPARE(section.blockCount(), 5);
     QCOMPARE(paragraphAt(*doc, 1)->plainText(), QStringLiteral("1A\u2028B"));
@@ -343,15 +343,15 @@ void TestDocxReaderContent::styleResolutionOrder()
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
     const BxParagraph &heading = *paragraphAt(*doc, 0);
-    QCOMPARE(heading.paraFormat.alignment, 2);          // own property over the style
-    QCOMPARE(heading.paraFormat.spaceAfter, 10.0);      // document defaults under the chain
-    QCOMPARE(heading.runs[0].charFormat.fontSize, 16.0);
-    QVERIFY(heading.runs[0].charFormat.bold);
-    QVERIFY(!heading.runs[0].charFormat.italic);        // the run's own w:i off wins
-    QCOMPARE(heading.runs[0].charFormat.color, QColor(0, 255, 0));
+    QCOMPARE(heading.paraFormat->alignment, 2);          // own property over the style
+    QCOMPARE(heading.paraFormat->spaceAfter, 10.0);      // document defaults under the chain
+    QCOMPARE(heading.runs[0].charFormat->fontSize, 16.0);
+    QVERIFY(heading.runs[0].charFormat->bold);
+    QVERIFY(!heading.runs[0].charFormat->italic);        // the run's own w:i off wins
+    QCOMPARE(heading.runs[0].charFormat->color, QColor(0, 255, 0));
     const BxParagraph &plain = *paragraphAt(*doc, 1);
-    QVERIFY(plain.runs[0].charFormat.italic);           // the default paragraph style
-    QCOMPARE(plain.runs[0].charFormat.fontSize, 11.0);
+    QVERIFY(plain.runs[0].charFormat->italic);           // the default paragraph style
+    QCOMPARE(plain.runs[0].charFormat->fontSize, 11.0);
     QVERIFY(doc->findStyle(QStringLiteral("H")));
     QCOMPARE(doc->findStyle(QStringLiteral("H"))->paraFormat.alignment, 1);
     QVERIFY(paragraphAt(*doc, 2)); // a basedOn cycle ends the chain

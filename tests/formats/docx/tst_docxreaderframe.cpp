@@ -165,7 +165,7 @@ void TestDocxReaderFrame::styleNamesAreConsistent()
     QCOMPARE(doc->findStyle(home)->basedOn, QStringLiteral("바탕글"));
     QCOMPARE(doc->defaultStyle().name, QStringLiteral("바탕글"));
     QVERIFY(doc->resolvedStyle(home).charFormat.bold);
-    QCOMPARE(paragraphAt(*doc, 0)->runs.first().charFormat.fontSize, 16.0);
+    QCOMPARE(paragraphAt(*doc, 0)->runs.first().charFormat->fontSize, 16.0);
 }
 
 void TestDocxReaderFrame::partTargetsResolveFromTheReferringPart_data()

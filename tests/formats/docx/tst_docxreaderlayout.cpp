@@ -94,7 +94,7 @@ void TestDocxReaderLayout::breaksAndMarkers()
     const BxSection &s = *doc->section(0);
     QCOMPARE(s.blockCount(), 6);
     QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("a"));
-    QVERIFY(paragraphAt(*doc, 1)->paraFormat.pageBreakBefore);
+    QVERIFY(paragraphAt(*doc, 1)->paraFormat->pageBreakBefore);
     QCOMPARE(s.blockAt(2)->type(), BxBlockType::PageBreak);
     QCOMPARE(s.blockAt(3)->type(), BxBlockType::Table);
     const auto *code = static_cast<const BxCodeBlock *>(s.blockAt(4));
@@ -117,12 +117,12 @@ void TestDocxReaderLayout::dropCapsColumnBreaksAndControls()
     const BxSection &s = *doc->section(0);
     const BxParagraph *first = paragraphAt(*doc, 0);
     QCOMPARE(first->plainText(), QStringLiteral("Once upon"));
-    QCOMPARE(first->paraFormat.dropCap, 1);
-    QCOMPARE(first->paraFormat.dropCapLines, 2);
+    QCOMPARE(first->paraFormat->dropCap, 1);
+    QCOMPARE(first->paraFormat->dropCapLines, 2);
     QCOMPARE(s.blockAt(1)->type(), BxBlockType::PageBreak);
     QVERIFY(static_cast<const BxPageBreak *>(s.blockAt(1))->columnBreak);
     QCOMPARE(paragraphAt(*doc, 2)->plainText(), QStringLiteral("right"));
-    QVERIFY(!paragraphAt(*doc, 2)->paraFormat.pageBreakBefore);
+    QVERIFY(!paragraphAt(*doc, 2)->paraFormat->pageBreakBefore);
     QCOMPARE(paragraphAt(*doc, 3)->plainText(), QStringLiteral("controlled"));
 }
 
@@ -589,8 +589,8 @@ void TestDocxReaderLayout::outlineLevelAndDropCapLines()
     const BxSection &s = *doc->section(0);
     const BxParagraph *last = paragraphAt(*doc, s.blockCount() - 1);
     QVERIFY(last);
-    QCOMPARE(last->paraFormat.outlineLevel, outlineLevel);
-    QCOMPARE(last->paraFormat.dropCapLines, dropCapLines);
+    QCOMPARE(last->paraFormat->outlineLevel, outlineLevel);
+    QCOMPARE(last->paraFormat->dropCapLines, dropCapLines);
 }
 
 void TestDocxReaderLayout::tabStopsAreMergedInLinearTime()
@@ -614,7 +614,7 @@ void TestDocxReaderLayout::tabStopsAreMergedInLinearTime()
                  "<w:tab w:val=\"decimal\" w:pos=\"2880\"/></w:tabs></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
-    const QList<BxTabStop> &stops = paragraphAt(*doc, 0)->paraFormat.tabStops;
+    const QList<BxTabStop> &stops = paragraphAt(*doc, 0)->paraFormat->tabStops;
     QCOMPARE(stops.size(), 2);
     QCOMPARE(stops.at(0).position, 36.0);
     QCOMPARE(stops.at(0).alignment, 1);

@@ -570,9 +570,9 @@ void TestDocxWriter::outlineLevelsBeyondHeadingsWritten()
     BxDocument doc;
     BxSection *section = doc.addSection();
     auto level8 = para(QStringLiteral("eighth"));
-    level8->paraFormat.outlineLevel = 8;
+    level8->paraFormat->outlineLevel = 8;
     auto body = para(QStringLiteral("body text"));
-    body->paraFormat.outlineLevel = 10;
+    body->paraFormat->outlineLevel = 10;
     section->addBlock(std::move(level8));
     section->addBlock(std::move(body));
     const QByteArray document = writeParts(doc).value(QStringLiteral("word/document.xml"));
@@ -641,7 +641,7 @@ void TestDocxWriter::runFormatStatedAgainstItsParagraphsStyle()
     korean.name = QStringLiteral("개요 1");
     doc.setStyles({english, korean});
     BxRun bold = run(QStringLiteral("굵게"));
-    bold.charFormat.bold = true;
+    bold.charFormat->bold = true;
     doc.addSection()->addBlock(para({bold}, QStringLiteral("개요 1")));
     QString error;
     const Parts parts = writeParts(doc, &error);

@@ -143,9 +143,9 @@ void TestEpubReader::looseTextIsRead()
     QVERIFY(doc);
     QCOMPARE(paragraphTexts(*doc), QStringList({"Body text bold end", "In a section", "para", "Quoted", "Caption",
                                                 "bare item", "in p"}));
-    QVERIFY(paragraphAt(*doc, 0)->runs.at(1).charFormat.bold);
+    QVERIFY(paragraphAt(*doc, 0)->runs.at(1).charFormat->bold);
     const BxBlock *bare = doc->section(0)->blockAt(6);
-    QCOMPARE(static_cast<const BxParagraph *>(bare)->paraFormat.bulletType, 1);
+    QCOMPARE(static_cast<const BxParagraph *>(bare)->paraFormat->bulletType, 1);
 }
 
 void TestEpubReader::listsAndHeadings()
@@ -155,15 +155,15 @@ void TestEpubReader::listsAndHeadings()
         "<li data-bx-list-level=\"2\"><p>b</p></li></ol>"
         "<ul style=\"list-style-type:'*'\"><li><h3>head item</h3></li></ul><h7>seven</h7><p></p>");
     QVERIFY(doc);
-    QCOMPARE(paragraphAt(*doc, 0)->paraFormat.numberingType, 7);
-    QCOMPARE(paragraphAt(*doc, 0)->paraFormat.numberingStart, 3);
-    QCOMPARE(paragraphAt(*doc, 1)->paraFormat.numberingStart, 1);
-    QCOMPARE(paragraphAt(*doc, 1)->paraFormat.numberingLevel, 2);
-    QCOMPARE(paragraphAt(*doc, 2)->paraFormat.bulletType, 5);
-    QCOMPARE(paragraphAt(*doc, 2)->paraFormat.bulletCustomChar, QStringLiteral("*"));
+    QCOMPARE(paragraphAt(*doc, 0)->paraFormat->numberingType, 7);
+    QCOMPARE(paragraphAt(*doc, 0)->paraFormat->numberingStart, 3);
+    QCOMPARE(paragraphAt(*doc, 1)->paraFormat->numberingStart, 1);
+    QCOMPARE(paragraphAt(*doc, 1)->paraFormat->numberingLevel, 2);
+    QCOMPARE(paragraphAt(*doc, 2)->paraFormat->bulletType, 5);
+    QCOMPARE(paragraphAt(*doc, 2)->paraFormat->bulletCustomChar, QStringLiteral("*"));
     QCOMPARE(paragraphAt(*doc, 2)->styleName, QStringLiteral("Heading 3"));
     QCOMPARE(paragraphAt(*doc, 2)->plainText(), QStringLiteral("head item"));
-    QCOMPARE(paragraphAt(*doc, 3)->paraFormat.outlineLevel, 7);
+    QCOMPARE(paragraphAt(*doc, 3)->paraFormat->outlineLevel, 7);
     QCOMPARE(doc->section(0)->blockCount(), 5);
 }
 
@@ -209,13 +209,13 @@ void TestEpubReader::inlineContent()
     QCOMPARE(z.underline, 5);
     QVERIFY(z.charBorder);
     QCOMPARE(z.charBorderColor, QColor(Qt::red));
-    QCOMPARE(p->runs.at(4).charFormat.underline, 5);
+    QCOMPARE(p->runs.at(4).charFormat->underline, 5);
     QCOMPARE(p->runs.at(5).changeType, 2);
-    QVERIFY(!p->runs.at(5).charFormat.strikethrough);
-    QVERIFY(p->runs.at(6).charFormat.strikethrough);
+    QVERIFY(!p->runs.at(5).charFormat->strikethrough);
+    QVERIFY(p->runs.at(6).charFormat->strikethrough);
     QCOMPARE(p->runs.at(7).bookmarkName, QStringLiteral("bm"));
     QCOMPARE(p->runs.at(7).linkUrl, QStringLiteral("#n1"));
-    QVERIFY(!p->runs.at(9).charFormat.bold);
+    QVERIFY(!p->runs.at(9).charFormat->bold);
 }
 
 void TestEpubReader::tables()

@@ -36,11 +36,11 @@ BxDocument sampleDocument()
     BxSection *s = doc.addSection();
     s->footer.push_back(paragraph(QStringLiteral("foot")));
     s->addBlock(paragraph(QStringLiteral("Title"), QStringLiteral("Heading 1")));
-    static_cast<BxParagraph *>(s->blockAt(0))->paraFormat.outlineLevel = 1;
+    static_cast<BxParagraph *>(s->blockAt(0))->paraFormat->outlineLevel = 1;
     auto body = paragraph(QString(), QStringLiteral("Quote"));
     BxRun bold = run(QStringLiteral("a\nb"));
-    bold.charFormat.bold = true;
-    bold.charFormat.italic = true;
+    bold.charFormat->bold = true;
+    bold.charFormat->italic = true;
     BxRun link = run(QStringLiteral(" link"));
     link.linkUrl = QStringLiteral("https://example.com/");
     link.bookmarkName = QStringLiteral("bm");
@@ -48,8 +48,8 @@ BxDocument sampleDocument()
     s->addBlock(std::move(body));
     for (int i = 0; i < 2; ++i) {
         auto item = paragraph(QStringLiteral("item %1").arg(i));
-        item->paraFormat.numberingType = 2;
-        item->paraFormat.numberingStart = 3;
+        item->paraFormat->numberingType = 2;
+        item->paraFormat->numberingStart = 3;
         s->addBlock(std::move(item));
     }
     auto table = std::make_unique<BxTable>(2, 2);
@@ -177,8 +177,8 @@ void TestEpubWriter::roundTripKeepsZeroMarginsHeadingItemsAndExactSizes()
     s->pageSetup.margins.top = 0;
     s->pageSetup.margins.left = 0;
     auto heading = paragraph(QStringLiteral("Listed heading"), QStringLiteral("Heading 2"));
-    heading->paraFormat.outlineLevel = 2;
-    heading->paraFormat.bulletType = 3;
+    heading->paraFormat->outlineLevel = 2;
+    heading->paraFormat->bulletType = 3;
     s->addBlock(std::move(heading));
     auto image = std::make_unique<BxImage>();
     image->data = QByteArray("PNG");
@@ -204,8 +204,8 @@ void TestEpubWriter::roundTripKeepsZeroMarginsHeadingItemsAndExactSizes()
     QCOMPARE(b->blockCount(), 3);
     const auto *item = static_cast<const BxParagraph *>(b->blockAt(0));
     QCOMPARE(item->plainText(), QStringLiteral("Listed heading"));
-    QCOMPARE(item->paraFormat.bulletType, 3);
-    QCOMPARE(item->paraFormat.outlineLevel, 2);
+    QCOMPARE(item->paraFormat->bulletType, 3);
+    QCOMPARE(item->paraFormat->outlineLevel, 2);
     const auto *img = static_cast<const BxImage *>(b->blockAt(1));
     QCOMPARE(img->width, 120.75);
     QCOMPARE(img->height, 0.5);

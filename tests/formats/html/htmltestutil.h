@@ -106,7 +106,7 @@ inline QList<int> headingLevels(const brixo::Doc::BxSection &section)
     QList<int> levels;
     for (const auto &block : section.blocks) {
         if (block && block->type() == BxBlockType::Paragraph) {
-            const int level = static_cast<const BxParagraph *>(block.get())->paraFormat.outlineLevel;
+            const int level = static_cast<const BxParagraph *>(block.get())->paraFormat->outlineLevel;
             if (level >= 1 && level <= 6)
                 levels << level;
         }

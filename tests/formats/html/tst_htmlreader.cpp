@@ -210,18 +210,18 @@ void TestHtmlReader::lists()
     QVERIFY(doc);
     const BxSection *s = doc->section(0);
     QCOMPARE(s->blockCount(), 7);
-    QCOMPARE(paragraphAt(*doc, 0)->paraFormat.bulletType, 5);
-    QCOMPARE(paragraphAt(*doc, 0)->paraFormat.bulletCustomChar, QStringLiteral("*"));
-    QCOMPARE(paragraphAt(*doc, 1)->paraFormat.numberingLevel, 2);
-    QCOMPARE(paragraphAt(*doc, 1)->paraFormat.leftIndent, 108.0);
-    QCOMPARE(paragraphAt(*doc, 2)->paraFormat.numberingType, 7);
-    QCOMPARE(paragraphAt(*doc, 2)->paraFormat.numberingStart, 3);
-    QCOMPARE(paragraphAt(*doc, 3)->paraFormat.numberingStart, 1);
+    QCOMPARE(paragraphAt(*doc, 0)->paraFormat->bulletType, 5);
+    QCOMPARE(paragraphAt(*doc, 0)->paraFormat->bulletCustomChar, QStringLiteral("*"));
+    QCOMPARE(paragraphAt(*doc, 1)->paraFormat->numberingLevel, 2);
+    QCOMPARE(paragraphAt(*doc, 1)->paraFormat->leftIndent, 108.0);
+    QCOMPARE(paragraphAt(*doc, 2)->paraFormat->numberingType, 7);
+    QCOMPARE(paragraphAt(*doc, 2)->paraFormat->numberingStart, 3);
+    QCOMPARE(paragraphAt(*doc, 3)->paraFormat->numberingStart, 1);
     QVERIFY(paragraphAt(*doc, 4)->runs.isEmpty());
     // A takes the nested list's depth and marker: it ends at B's item.
     QCOMPARE(paragraphAt(*doc, 5)->plainText(), QStringLiteral("A"));
-    QCOMPARE(paragraphAt(*doc, 5)->paraFormat.numberingLevel, 1);
-    QCOMPARE(paragraphAt(*doc, 5)->paraFormat.bulletType, 4);
+    QCOMPARE(paragraphAt(*doc, 5)->paraFormat->numberingLevel, 1);
+    QCOMPARE(paragraphAt(*doc, 5)->paraFormat->bulletType, 4);
     QCOMPARE(paragraphAt(*doc, 6)->plainText(), QStringLiteral("B"));
 }
 
@@ -238,19 +238,19 @@ void TestHtmlReader::inlineFormatAcrossElements()
     for (const BxRun &r : p->runs)
         texts << r.text;
     QCOMPARE(texts, QStringList({"A", "B", "both", "again", "C ", "D", "E", QString(QChar(0x2028)), "F"}));
-    QVERIFY(!p->runs.at(0).charFormat.bold);
-    QVERIFY(p->runs.at(2).charFormat.bold && p->runs.at(2).charFormat.italic);
-    QVERIFY(p->runs.at(3).charFormat.bold && !p->runs.at(3).charFormat.italic);
-    QVERIFY(!p->runs.at(4).charFormat.bold);
-    QCOMPARE(p->runs.at(5).charFormat.baselineOffset, 3.0);
-    QCOMPARE(p->runs.at(5).charFormat.bgColor, QColor(0, 255, 0));
-    QCOMPARE(p->runs.at(6).charFormat.baselineOffset, 0.0);
-    QCOMPARE(p->runs.at(8).charFormat.baselineOffset, 0.0);
-    QVERIFY(!paragraphAt(*doc, 1)->runs.at(0).charFormat.bgColor.isValid());
-    QVERIFY(paragraphAt(*doc, 2)->runs.at(0).charFormat.italic);
-    QCOMPARE(paragraphAt(*doc, 2)->runs.at(0).charFormat.color, QColor(102, 102, 102));
+    QVERIFY(!p->runs.at(0).charFormat->bold);
+    QVERIFY(p->runs.at(2).charFormat->bold && p->runs.at(2).charFormat->italic);
+    QVERIFY(p->runs.at(3).charFormat->bold && !p->runs.at(3).charFormat->italic);
+    QVERIFY(!p->runs.at(4).charFormat->bold);
+    QCOMPARE(p->runs.at(5).charFormat->baselineOffset, 3.0);
+    QCOMPARE(p->runs.at(5).charFormat->bgColor, QColor(0, 255, 0));
+    QCOMPARE(p->runs.at(6).charFormat->baselineOffset, 0.0);
+    QCOMPARE(p->runs.at(8).charFormat->baselineOffset, 0.0);
+    QVERIFY(!paragraphAt(*doc, 1)->runs.at(0).charFormat->bgColor.isValid());
+    QVERIFY(paragraphAt(*doc, 2)->runs.at(0).charFormat->italic);
+    QCOMPARE(paragraphAt(*doc, 2)->runs.at(0).charFormat->color, QColor(102, 102, 102));
     QCOMPARE(paragraphAt(*doc, 3)->styleName, QStringLiteral("Heading 7"));
-    QCOMPARE(paragraphAt(*doc, 3)->runs.at(0).charFormat.fontSize, 10.0);
+    QCOMPARE(paragraphAt(*doc, 3)->runs.at(0).charFormat->fontSize, 10.0);
 }
 
 // Clipboard HTML as browsers put it there: a fragment with meta and comments.
@@ -263,9 +263,9 @@ void TestHtmlReader::pastedFragment()
     QCOMPARE(doc->section(0)->blockCount(), 2);
     const BxParagraph *h = paragraphAt(*doc, 0);
     QCOMPARE(h->styleName, QStringLiteral("Heading 2"));
-    QCOMPARE(h->paraFormat.outlineLevel, 2);
-    QVERIFY(h->runs.at(0).charFormat.bold);
-    QCOMPARE(h->runs.at(0).charFormat.fontSize, 20.0);
+    QCOMPARE(h->paraFormat->outlineLevel, 2);
+    QVERIFY(h->runs.at(0).charFormat->bold);
+    QCOMPARE(h->runs.at(0).charFormat->fontSize, 20.0);
     const BxParagraph *p = paragraphAt(*doc, 1);
     QCOMPARE(p->plainText(), QStringLiteral("one & two"));
     QCOMPARE(p->runs.last().linkUrl, QStringLiteral("https://x.example/"));
@@ -294,7 +294,7 @@ void TestHtmlReader::tablesWithSpansAndNesting()
     QCOMPARE(t->rowHeights.at(1), 15.0);
     QVERIFY(t->cellAt(0, 0)->isHeader);
     QVERIFY(t->cellAt(0, 0)->blocks.size() == 1);
-    QVERIFY(static_cast<const BxParagraph *>(t->cellAt(0, 0)->blocks[0].get())->runs.at(0).charFormat.bold);
+    QVERIFY(static_cast<const BxParagraph *>(t->cellAt(0, 0)->blocks[0].get())->runs.at(0).charFormat->bold);
     QCOMPARE(t->cellAt(1, 0)->rowSpan, 2);
     const BxTableCell *merged = t->cellAt(1, 1);
     QCOMPARE(merged->colSpan, 2);
@@ -342,8 +342,8 @@ void TestHtmlReader::dialectRoundTrip()
     s->pageSetup.customSize = QSizeF(300, 400);
     s->header.push_back(paragraph(QStringLiteral("head")));
     auto styled = paragraph(QStringLiteral("styled"), QStringLiteral("Quote </script>"));
-    styled->paraFormat.dropCap = 1;
-    styled->paraFormat.dropCapLines = 3;
+    styled->paraFormat->dropCap = 1;
+    styled->paraFormat->dropCapLines = 3;
     s->addBlock(std::move(styled));
     auto image = std::make_unique<BxImage>();
     image->data = QByteArray("GIF89a");
@@ -395,7 +395,7 @@ void TestHtmlReader::dialectRoundTrip()
     const BxSection *b = back->section(0);
     QCOMPARE(b->blockCount(), 8);
     QCOMPARE(b->blockAt(0)->styleName, QStringLiteral("Quote </script>"));
-    QCOMPARE(static_cast<const BxParagraph *>(b->blockAt(0))->paraFormat.dropCap, 1);
+    QCOMPARE(static_cast<const BxParagraph *>(b->blockAt(0))->paraFormat->dropCap, 1);
     const auto *img = static_cast<const BxImage *>(b->blockAt(1));
     QCOMPARE(img->data, QByteArray("GIF89a"));
     QCOMPARE(img->mimeType, QStringLiteral("image/gif"));
@@ -611,7 +611,7 @@ void TestHtmlReader::textAfterElementKeepsDefaultSize()
     const BxParagraph *p = paragraphAt(*doc, 0);
     QCOMPARE(p->runs.size(), 3);
     for (const BxRun &r : p->runs)
-        QCOMPARE(r.charFormat.fontSize, 10.0);
+        QCOMPARE(r.charFormat->fontSize, 10.0);
 }
 
 QTEST_GUILESS_MAIN(TestHtmlReader)

@@ -42,15 +42,15 @@ BxDocument sampleDocument()
     s->addBlock(paragraph(QStringLiteral("Title"), QStringLiteral("Heading 1")));
     auto body = paragraph(QString(), QStringLiteral("Quote"));
     BxRun bold = run(QStringLiteral("bold"));
-    bold.charFormat.bold = true;
+    bold.charFormat->bold = true;
     BxRun link = run(QStringLiteral(" link"));
     link.linkUrl = QStringLiteral("https://example.com/?a=1&b=2");
     body->runs << bold << link;
-    body->paraFormat.alignment = 1;
+    body->paraFormat->alignment = 1;
     s->addBlock(std::move(body));
     for (const QString &item : {QStringLiteral("one"), QStringLiteral("two")}) {
         auto li = paragraph(item);
-        li->paraFormat.bulletType = 2;
+        li->paraFormat->bulletType = 2;
         s->addBlock(std::move(li));
     }
     auto table = std::make_unique<BxTable>(2, 2);
@@ -113,28 +113,28 @@ void TestHtmlWriter::blocks_data()
                                             << QStringLiteral("data-bx-margin-top=\"0\"");
     QTest::newRow("outline level makes a heading") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QStringLiteral("x"));
-        p->paraFormat.outlineLevel = 3;
+        p->paraFormat->outlineLevel = 3;
         s.addBlock(std::move(p));
     }) << QStringLiteral("<h3>x</h3>");
     QTest::newRow("heading drops size and bold") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QString(), QStringLiteral("Heading 2"));
         BxRun r = run(QStringLiteral("T"));
-        r.charFormat.bold = true;
-        r.charFormat.italic = true;
-        r.charFormat.fontSize = 20;
+        r.charFormat->bold = true;
+        r.charFormat->italic = true;
+        r.charFormat->fontSize = 20;
         p->runs << r;
         s.addBlock(std::move(p));
     }) << QStringLiteral("<h2><span style=\"font-style:italic\">T</span></h2>");
     QTest::newRow("hanging indent") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QStringLiteral("x"));
-        p->paraFormat.leftIndent = 36;
-        p->paraFormat.firstLineIndent = -18;
+        p->paraFormat->leftIndent = 36;
+        p->paraFormat->firstLineIndent = -18;
         s.addBlock(std::move(p));
     }) << QStringLiteral("<p style=\"margin-left:54pt;text-indent:-18pt\">");
     QTest::newRow("at-least line spacing") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QStringLiteral("x"));
-        p->paraFormat.lineSpacingMode = 5;
-        p->paraFormat.lineSpacingValue = 14;
+        p->paraFormat->lineSpacingMode = 5;
+        p->paraFormat->lineSpacingValue = 14;
         s.addBlock(std::move(p));
     }) << QStringLiteral("line-height:14pt;-bx-line-spacing-mode:at-least");
     QTest::newRow("tab stops") << Builder([](BxDocument &, BxSection &s) {
@@ -145,7 +145,7 @@ void TestHtmlWriter::blocks_data()
         b.position = 144.5;
         b.alignment = 3;
         b.leader = QLatin1Char('.');
-        p->paraFormat.tabStops << a << b;
+        p->paraFormat->tabStops << a << b;
         s.addBlock(std::move(p));
     }) << QStringLiteral("-bx-tab-stops:36.00|L|0,144.50|D|46");
     QTest::newRow("double spaces keep white space") << Builder([](BxDocument &, BxSection &s) {
@@ -154,16 +154,16 @@ void TestHtmlWriter::blocks_data()
     QTest::newRow("thick struck underline") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QString());
         BxRun r = run(QStringLiteral("u"));
-        r.charFormat.fontSize = 0;
-        r.charFormat.underline = 6;
-        r.charFormat.strikethrough = true;
+        r.charFormat->fontSize = 0;
+        r.charFormat->underline = 6;
+        r.charFormat->strikethrough = true;
         p->runs << r;
         s.addBlock(std::move(p));
     }) << QStringLiteral("text-decoration:underline;-bx-underline:thick;text-decoration-line:underline line-through");
     QTest::newRow("tracked insertion") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QString());
         BxRun r = run(QStringLiteral("new"));
-        r.charFormat.fontSize = 0;
+        r.charFormat->fontSize = 0;
         r.changeType = 1;
         r.changeAuthor = QStringLiteral("Kim");
         p->runs << r;
@@ -171,9 +171,9 @@ void TestHtmlWriter::blocks_data()
     }) << QStringLiteral("<ins data-bx-author=\"Kim\">new</ins>");
     QTest::newRow("numbered list with start") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QStringLiteral("x"));
-        p->paraFormat.numberingType = 7;
-        p->paraFormat.numberingStart = 3;
-        p->paraFormat.numberingLevel = 2;
+        p->paraFormat->numberingType = 7;
+        p->paraFormat->numberingStart = 3;
+        p->paraFormat->numberingLevel = 2;
         s.addBlock(std::move(p));
     }) << QStringLiteral("<ol style=\"list-style-type:cjk-ideographic\" data-bx-nt=\"7\" start=\"3\">\n"
                          "<li data-bx-list-level=\"2\"><span style=\"font-size:10pt\">x</span></li>\n</ol>");
@@ -241,28 +241,28 @@ void TestHtmlWriter::markupIsEscaped_data()
     QTest::newRow("font name") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QString());
         BxRun r = run(QStringLiteral("x"));
-        r.charFormat.fontFamily = QStringLiteral("A\" onmouseover=\"y");
+        r.charFormat->fontFamily = QStringLiteral("A\" onmouseover=\"y");
         p->runs << r;
         s.addBlock(std::move(p));
     }) << QStringLiteral("\" onmouseover=\"") << QStringLiteral("font-family:'A\\22  onmouseover=\\22 y'");
     QTest::newRow("font name cannot add declarations") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QString());
         BxRun r = run(QStringLiteral("x"));
-        r.charFormat.fontFamily = QStringLiteral("x';background:url(http://evil.example/a.png);'");
+        r.charFormat->fontFamily = QStringLiteral("x';background:url(http://evil.example/a.png);'");
         p->runs << r;
         s.addBlock(std::move(p));
     }) << QStringLiteral("';background") << QStringLiteral("font-family:'x\\27 ;background:url(http://evil.example/a.png);\\27 '");
     QTest::newRow("latin font name") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QString());
         BxRun r = run(QStringLiteral("x"));
-        r.charFormat.latinFontFamily = QStringLiteral("y\\';color:red");
+        r.charFormat->latinFontFamily = QStringLiteral("y\\';color:red");
         p->runs << r;
         s.addBlock(std::move(p));
     }) << QStringLiteral("';color") << QStringLiteral("-bx-latin-font:'y\\5c \\27 ;color:red'");
     QTest::newRow("custom bullet") << Builder([](BxDocument &, BxSection &s) {
         auto p = paragraph(QStringLiteral("item"));
-        p->paraFormat.bulletType = 5;
-        p->paraFormat.bulletCustomChar = QStringLiteral("';background:red;'");
+        p->paraFormat->bulletType = 5;
+        p->paraFormat->bulletCustomChar = QStringLiteral("';background:red;'");
         s.addBlock(std::move(p));
     }) << QStringLiteral("';background") << QStringLiteral("list-style-type:'\\27 ;background:red;\\27 '");
     QTest::newRow("code language") << Builder([](BxDocument &, BxSection &s) {

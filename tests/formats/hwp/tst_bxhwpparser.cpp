@@ -245,7 +245,7 @@ void TestBxHwpParser::charShapeRuns()
     QCOMPARE(paragraph->runs.size(), runs.size());
     for (int i = 0; i < runs.size(); ++i) {
         QCOMPARE(paragraph->runs.at(i).text, runs.at(i));
-        QCOMPARE(int(paragraph->runs.at(i).charFormat.fontSize), sizes.at(i));
+        QCOMPARE(int(paragraph->runs.at(i).charFormat->fontSize), sizes.at(i));
     }
 }
 
@@ -364,8 +364,8 @@ void TestBxHwpParser::secondColumnDefinitionBreaksPage()
                                + paragraph(0, QStringLiteral("b")) + columns(3, 0));
     QCOMPARE(section.pageSetup.columns, 3);
     QCOMPARE(section.pageSetup.columnSpacing, 12.0);
-    QVERIFY(!paragraphAt(section.blocks, 0)->paraFormat.pageBreakBefore);
-    QVERIFY(paragraphAt(section.blocks, 1)->paraFormat.pageBreakBefore);
+    QVERIFY(!paragraphAt(section.blocks, 0)->paraFormat->pageBreakBefore);
+    QVERIFY(paragraphAt(section.blocks, 1)->paraFormat->pageBreakBefore);
 }
 
 static QByteArray lineSeg(qint32 start, qint32 height, qint32 textHeight, qint32 spacing)
@@ -394,9 +394,9 @@ void TestBxHwpParser::lineStartsOutsideTheTextAreDropped()
                                + record(69, 0, lineSeg(0, 1000, 0, 0) + lineSeg(900000, 1000, 0, 0))
                                + paragraph(0, QStringLiteral("backwards"))
                                + record(69, 0, lineSeg(4, 1000, 0, 0) + lineSeg(2, 1000, 0, 0)));
-    QCOMPARE(paragraphAt(section.blocks, 0)->paraFormat.authoredLineCount, 0);
-    QVERIFY(paragraphAt(section.blocks, 0)->paraFormat.authoredLineStarts.isEmpty());
-    QCOMPARE(paragraphAt(section.blocks, 1)->paraFormat.authoredLineCount, 0);
+    QCOMPARE(paragraphAt(section.blocks, 0)->paraFormat->authoredLineCount, 0);
+    QVERIFY(paragraphAt(section.blocks, 0)->paraFormat->authoredLineStarts.isEmpty());
+    QCOMPARE(paragraphAt(section.blocks, 1)->paraFormat->authoredLineCount, 0);
 }
 
 void TestBxHwpParser::truncatedRecordKeepsEarlierOnes()

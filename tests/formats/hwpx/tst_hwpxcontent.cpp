@@ -74,6 +74,7 @@ private slots:
     void paragraphStyleAndBreaks_data();
     void paragraphStyleAndBreaks();
     void runFormatsAndInlineText();
+    void paragraphsAndRunsShareTheFileFormats();
     void runsWithoutContentAreDropped();
     void trackedChangesBookmarksAndFormFields();
     void checkBox();
@@ -133,8 +134,8 @@ void TestHwpxContent::paragraphStyleAndBreaks()
     BxParagraph paragraph;
     QVERIFY(r.read("<hp:p " + attributes + "/>", paragraph));
     QCOMPARE(paragraph.styleName, style);
-    QCOMPARE(paragraph.paraFormat.pageBreakBefore, pageBreak);
-    QCOMPARE(paragraph.paraFormat.spaceBefore, spaceBefore);
+    QCOMPARE(paragraph.paraFormat->pageBreakBefore, pageBreak);
+    QCOMPARE(paragraph.paraFormat->spaceBefore, spaceBefore);
 
     // Without a style 0 the name stays empty.
     Reader bare;
@@ -155,12 +156,50 @@ void TestHwpxContent::runFormatsAndInlineText()
                    paragraph));
     QCOMPARE(paragraph.runs.size(), 2);
     QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("a\u2028b\tc\t\n\u00A0\u2005\u00AD\t"));
-    QCOMPARE(paragraph.runs.at(0).charFormat.fontSize, 14.0);
+    QCOMPARE(paragraph.runs.at(0).charFormat->fontSize, 14.0);
     QCOMPARE(paragraph.runs.at(1).charFormat, BxCharFormat());
-    QCOMPARE(paragraph.paraFormat.authoredTabWidths, (QList<double>{8.0, -1.0, -1.0}));
-    QCOMPARE(paragraph.paraFormat.authoredTabTypes, (QList<int>{2, 0, 0}));
-    QCOMPARE(paragraph.paraFormat.authoredTabLeaders, (QList<int>{3, 0, 0}));
+    QCOMPARE(paragraph.paraFormat->authoredTabWidths, (QList<double>{8.0, -1.0, -1.0}));
+    QCOMPARE(paragraph.paraFormat->authoredTabTypes, (QList<int>{2, 0, 0}));
+    QCOMPARE(paragraph.paraFormat->authoredTabLeaders, (QList<int>{3, 0, 0}));
     QCOMPARE(paragraph.extraXml, QByteArray("<hp:unknown a=\"1\"/>"));
+}
+
+void TestHwpxContent::paragraphsAndRunsShareTheFileFormats()
+{
+    // Paragraphs and runs naming one format of the file hold one object; a
+    // paragraph whose text records tab widths gets a format of its own and
+    // leaves the file's and its neighbours' as they were.
+    Reader r;
+    r.d->charFormatsById.insert(1, sizedFormat(14));
+    BxParaFormat justified;
+    justified.alignment = 3;
+    r.d->paraFormatsById.insert(2, justified);
+    BxParagraph first;
+    BxParagraph second;
+    BxParagraph tabbed;
+    BxParagraph linked;
+    QVERIFY(r.read("<hp:p paraPrIDRef=\"2\"><hp:run charPrIDRef=\"1\"><hp:t>a</hp:t></hp:run></hp:p>",
+                   first));
+    QVERIFY(r.read("<hp:p paraPrIDRef=\"2\"><hp:run charPrIDRef=\"1\"><hp:t>b</hp:t></hp:run></hp:p>",
+                   second));
+    QVERIFY(r.read("<hp:p paraPrIDRef=\"2\"><hp:run charPrIDRef=\"1\"><hp:t>c<hp:tab width=\"800\" "
+                   "type=\"1\" leader=\"0\"/></hp:t></hp:run></hp:p>",
+                   tabbed));
+    QVERIFY(r.read("<hp:p paraPrIDRef=\"2\"><hp:hyperLink url=\"http://x\"><hp:run charPrIDRef=\"1\">"
+                   "<hp:t>d<hp:tab width=\"400\" type=\"1\" leader=\"0\"/></hp:t></hp:run></hp:hyperLink></hp:p>",
+                   linked));
+
+    QVERIFY(first.paraFormat.isSharedWith(second.paraFormat));
+    QVERIFY(first.paraFormat.isSharedWith(r.d->paraFormatsById.value(2)));
+    QVERIFY(first.runs.at(0).charFormat.isSharedWith(second.runs.at(0).charFormat));
+    QVERIFY(tabbed.runs.at(0).charFormat.isSharedWith(first.runs.at(0).charFormat));
+
+    QVERIFY(!tabbed.paraFormat.isSharedWith(first.paraFormat));
+    QCOMPARE(tabbed.paraFormat.constRef().authoredTabWidths, QList<double>{8.0});
+    QCOMPARE(tabbed.paraFormat.constRef().alignment, 3);
+    QCOMPARE(linked.paraFormat.constRef().authoredTabWidths, QList<double>{4.0});
+    QVERIFY(first.paraFormat.constRef().authoredTabWidths.isEmpty());
+    QVERIFY(r.d->paraFormatsById.value(2)->authoredTabWidths.isEmpty());
 }
 
 void TestHwpxContent::runsWithoutContentAreDropped()
@@ -250,7 +289,7 @@ void TestHwpxContent::hyperLinks()
     QCOMPARE(bookmark.linkBookmarkName, QStringLiteral("sec2"));
     QCOMPARE(bookmark.linkTooltip, QStringLiteral("go"));
     QCOMPARE(bookmark.linkTarget, QStringLiteral("_self"));
-    QCOMPARE(bookmark.charFormat.fontSize, 9.0);
+    QCOMPARE(bookmark.charFormat->fontSize, 9.0);
     QCOMPARE(paragraph.runs.at(1).linkTargetType, 1);
     QCOMPARE(paragraph.runs.at(2).linkTargetType, 2);
     QCOMPARE(paragraph.runs.at(3).linkTargetType, 0);
@@ -280,8 +319,8 @@ void TestHwpxContent::lineSegments()
     QVERIFY(r.read("<hp:p><hp:linesegarray><hp:lineseg vertsize=\"0\" spacing=\"0\"/>"
                    "</hp:linesegarray></hp:p>",
                    flat));
-    QCOMPARE(flat.paraFormat.authoredLineCount, 1);
-    QCOMPARE(flat.paraFormat.authoredLinePitch, 0.0);
+    QCOMPARE(flat.paraFormat->authoredLineCount, 1);
+    QCOMPARE(flat.paraFormat->authoredLinePitch, 0.0);
 
     // A line made tall by an object does not set the pitch of the text lines.
     BxParagraph withObject;
@@ -290,8 +329,8 @@ void TestHwpxContent::lineSegments()
                    "<hp:lineseg vertsize=\"1000\" textheight=\"500\" spacing=\"200\"/>"
                    "</hp:linesegarray></hp:p>",
                    withObject));
-    QCOMPARE(withObject.paraFormat.authoredLinePitch, 12.0);  // full height 10 pt + gap 2 pt
-    QCOMPARE(withObject.paraFormat.authoredLineGap, 2.0);
+    QCOMPARE(withObject.paraFormat->authoredLinePitch, 12.0);  // full height 10 pt + gap 2 pt
+    QCOMPARE(withObject.paraFormat->authoredLineGap, 2.0);
 }
 
 void TestHwpxContent::lineSegmentsIgnored()
@@ -309,10 +348,10 @@ void TestHwpxContent::lineSegmentsIgnored()
                    "<hp:run charPrIDRef=\"1\"><hp:t>b</hp:t></hp:run><hp:linesegarray>"
                    "<hp:lineseg vertsize=\"1000\" spacing=\"600\"/></hp:linesegarray></hp:p>",
                    paragraph));
-    QCOMPARE(paragraph.paraFormat.authoredLineCount, 0);
-    QVERIFY(paragraph.paraFormat.authoredLineHeights.isEmpty());
-    QCOMPARE(paragraph.paraFormat.authoredLinePitch, 16.0);
-    QCOMPARE(paragraph.paraFormat.authoredLineGap, 6.0);
+    QCOMPARE(paragraph.paraFormat->authoredLineCount, 0);
+    QVERIFY(paragraph.paraFormat->authoredLineHeights.isEmpty());
+    QCOMPARE(paragraph.paraFormat->authoredLinePitch, 16.0);
+    QCOMPARE(paragraph.paraFormat->authoredLineGap, 6.0);
 }
 
 void TestHwpxContent::markAndLeadFormats()
@@ -525,8 +564,8 @@ void TestHwpxContent::pageHidingAndNumbers()
                    "<hp:newNum num=\"5\" numType=\"PAGE\"/><hp:pageNum pos=\"BOTTOM_CENTER\" "
                    "formatType=\"DIGIT\" sideChar=\"-\"/></hp:ctrl></hp:run></hp:p>",
                    empty));
-    QCOMPARE(empty.paraFormat.pageHidingRaw, QStringLiteral("hideHeader=1|hideFooter=1"));
-    QCOMPARE(empty.paraFormat.pageNumberRestartRaw, QStringLiteral("num=5|numType=PAGE"));
+    QCOMPARE(empty.paraFormat->pageHidingRaw, QStringLiteral("hideHeader=1|hideFooter=1"));
+    QCOMPARE(empty.paraFormat->pageNumberRestartRaw, QStringLiteral("num=5|numType=PAGE"));
     QCOMPARE(r.section.pageSetup.pageNumberControlRaw,
              QStringLiteral("pos=BOTTOM_CENTER|formatType=DIGIT|sideChar=-"));
 
@@ -534,7 +573,7 @@ void TestHwpxContent::pageHidingAndNumbers()
     QVERIFY(r.read("<hp:p><hp:run><hp:t>x</hp:t><hp:ctrl><hp:pageHiding hideHeader=\"1\"/>"
                    "<hp:pageNum pos=\"TOP_LEFT\"/></hp:ctrl></hp:run></hp:p>",
                    withText));
-    QVERIFY(withText.paraFormat.pageHidingRaw.isEmpty());
+    QVERIFY(withText.paraFormat->pageHidingRaw.isEmpty());
     QCOMPARE(withText.runs.at(0).extraXml,
              QByteArray("<hp:ctrl><hp:pageHiding hideHeader=\"1\"/></hp:ctrl>"));
     QCOMPARE(withText.runs.at(0).extraXmlAt, 1);
@@ -558,8 +597,8 @@ void TestHwpxContent::notesAndReferenceRuns()
     QCOMPARE(runTexts(paragraph), QStringLiteral("abc/i/def/1/ii"));
     const BxRun &reference = paragraph.runs.at(1);
     QCOMPARE(reference.linkUrl, QStringLiteral("#fn-1"));
-    QCOMPARE(reference.charFormat.verticalAlign, 1);
-    QCOMPARE(reference.charFormat.fontSize, 13.0);
+    QCOMPARE(reference.charFormat->verticalAlign, 1);
+    QCOMPARE(reference.charFormat->fontSize, 13.0);
     QCOMPARE(paragraph.runs.at(3).linkUrl, QStringLiteral("#en-1"));
     QCOMPARE(paragraph.runs.at(4).linkUrl, QStringLiteral("#fn-2"));
 
@@ -595,7 +634,7 @@ void TestHwpxContent::noteParagraphsJoined()
     QCOMPARE(note.text, QStringLiteral("FirstSecond"));
     QVERIFY(note.paragraph);
     QCOMPARE(runTexts(*note.paragraph), QStringLiteral("First/\u2028/Second"));
-    QCOMPARE(note.paragraph->runs.at(1).charFormat.fontSize, 8.0);
+    QCOMPARE(note.paragraph->runs.at(1).charFormat->fontSize, 8.0);
 }
 
 void TestHwpxContent::notesInWholePackage()

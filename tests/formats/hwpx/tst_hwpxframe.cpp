@@ -467,16 +467,16 @@ void TestHwpxFrame::notes()
 
     BxRun run;
     run.text = QStringLiteral("3Text");
-    run.charFormat.fontSize = 9;
+    run.charFormat->fontSize = 9;
     note.paragraph->runs.append(run);
     std::unique_ptr<BxParagraph> made = parser.makeNoteParagraph(note, QStringLiteral("Footnote"));
     QVERIFY(made);
     QCOMPARE(made->styleName, QStringLiteral("Footnote"));
     QCOMPARE(made->runs.size(), 2);
     QCOMPARE(made->runs[0].text, QStringLiteral("iii"));
-    QCOMPARE(made->runs[0].charFormat.verticalAlign, 1);
+    QCOMPARE(made->runs[0].charFormat->verticalAlign, 1);
     QCOMPARE(made->runs[1].text, QStringLiteral("Text"));
-    QCOMPARE(made->runs[1].charFormat.verticalAlign, 0);
+    QCOMPARE(made->runs[1].charFormat->verticalAlign, 0);
     QCOMPARE(note.paragraph->runs[0].text, QStringLiteral("3Text"));  // the original stays
 
     // "34" for note 3 is not a label followed by text: a label run goes first.
@@ -485,8 +485,8 @@ void TestHwpxFrame::notes()
     made = parser.makeNoteParagraph(note, QStringLiteral("Endnote"));
     QCOMPARE(made->runs.size(), 2);
     QCOMPARE(made->runs[0].text, QStringLiteral("3"));
-    QCOMPARE(made->runs[0].charFormat.fontSize, 9.0);
-    QCOMPARE(made->runs[0].charFormat.verticalAlign, 1);
+    QCOMPARE(made->runs[0].charFormat->fontSize, 9.0);
+    QCOMPARE(made->runs[0].charFormat->verticalAlign, 1);
     QCOMPARE(made->runs[1].text, QStringLiteral("34 apples"));
 }
 
@@ -511,10 +511,10 @@ void TestHwpxFrame::notesAtTheEnd()
     QCOMPARE(fallback->styleName, QStringLiteral("Footnote"));
     QCOMPARE(fallback->runs.size(), 2);
     QCOMPARE(fallback->runs[0].text, QStringLiteral("2"));
-    QCOMPARE(fallback->runs[0].charFormat.fontSize, 7.0);
-    QCOMPARE(fallback->runs[0].charFormat.verticalAlign, 1);
+    QCOMPARE(fallback->runs[0].charFormat->fontSize, 7.0);
+    QCOMPARE(fallback->runs[0].charFormat->verticalAlign, 1);
     QCOMPARE(fallback->runs[1].text, QStringLiteral(" note text"));
-    QCOMPARE(fallback->runs[1].charFormat.fontSize, 8.0);
+    QCOMPARE(fallback->runs[1].charFormat->fontSize, 8.0);
 
     BxDocument withEndnotes;
     withEndnotes.addSection();

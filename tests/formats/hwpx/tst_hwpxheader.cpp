@@ -143,7 +143,7 @@ void TestHwpxHeader::dialectAndContainers()
         QVERIFY(parseHeader(parser, document,
                             headerXml("<hh:charProperties><hh:charPr id=\"2\" height=\"1000\"/>"
                                       "<hh:charPr id=\"2\" height=\"3000\"/></hh:charProperties>")));
-        QCOMPARE(parser.charFormatsById.value(2).fontSize, 30.0);
+        QCOMPARE(parser.charFormatsById.value(2)->fontSize, 30.0);
     }
     {
         // Markup broken half-way keeps what was read before the break.
@@ -152,7 +152,7 @@ void TestHwpxHeader::dialectAndContainers()
         QVERIFY(parseHeader(parser, document,
                             headerXml("<hh:charProperties><hh:charPr id=\"3\" height=\"1200\"/>"
                                       "<hh:charPr id=\"4\"><oops></hh:charPr>")));
-        QCOMPARE(parser.charFormatsById.value(3).fontSize, 12.0);
+        QCOMPARE(parser.charFormatsById.value(3)->fontSize, 12.0);
     }
 }
 
@@ -472,8 +472,8 @@ void TestHwpxHeader::paragraphProperties()
     QCOMPARE(bordered.borderGapTop, 1.0);
     QCOMPARE(parser.paraFormatsById.value(2), BxParaFormat());
     // The later paraPr 3 replaces the first; the outline level kept no reference.
-    QCOMPARE(parser.paraFormatsById.value(3).alignment, 1);
-    QCOMPARE(parser.paraFormatsById.value(3).outlineLevel, -1);
+    QCOMPARE(parser.paraFormatsById.value(3)->alignment, 1);
+    QCOMPARE(parser.paraFormatsById.value(3)->outlineLevel, -1);
     QVERIFY(!parser.paraNumberingRefs.contains(3));
 }
 
@@ -510,7 +510,8 @@ void TestHwpxHeader::tabDefinitions()
                           + "</hh:tabPr></hh:tabProperties><hh:paraProperties><hh:paraPr id=\"7\" "
                             "tabPrIDRef=\"1\"/></hh:paraProperties>"));
     QList<double> actual;
-    for (const BxTabStop &stop : parser.paraFormatsById.value(7).tabStops)
+    const BxParaFormat format = parser.paraFormatsById.value(7);
+    for (const BxTabStop &stop : format.tabStops)
         actual.append(stop.position);
     QCOMPARE(actual, positions);
     QCOMPARE(parser.tabStopsById.contains(1), !positions.isEmpty());
@@ -644,7 +645,7 @@ void TestHwpxHeader::numberingLevelsBeyondTheLevelCountAreIgnored()
     QCOMPARE(levels[1].numberingType, 3);
     QCOMPARE(levels[0].numberingType, 1);
     QCOMPARE(levels[0].text, QStringLiteral("^9"));  // a level below 1 lands on the first
-    QCOMPARE(parser.paraFormatsById.value(1).outlineLevel, INT_MAX);
+    QCOMPARE(parser.paraFormatsById.value(1)->outlineLevel, INT_MAX);
 }
 
 void TestHwpxHeader::styles()

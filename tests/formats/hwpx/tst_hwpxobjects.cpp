@@ -264,7 +264,7 @@ void TestHwpxObjects::manyObjectsInOneParagraphStayLinear()
     QVERIFY(r.d->pendingPictures.front()->beforeText);
     QVERIFY(r.d->pendingPictures[count - 1]->beforeText);
     QVERIFY(!r.d->pendingPictures.back()->beforeText);
-    QCOMPARE(paragraph.paraFormat.authoredTextLength, count);
+    QCOMPARE(paragraph.paraFormat->authoredTextLength, count);
 }
 
 void TestHwpxObjects::drawingObjectGeometry()

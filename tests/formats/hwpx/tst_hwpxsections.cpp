@@ -190,11 +190,11 @@ void TestHwpxSections::simpleParagraphRunsAndStyle()
     QVERIFY(moveTo(reader, "p"));
     BxParagraph paragraph;
     QVERIFY(parser.d_func()->parseSimpleParagraph(reader, paragraph));
-    QCOMPARE(paragraph.paraFormat.alignment, 1);
+    QCOMPARE(paragraph.paraFormat->alignment, 1);
     QCOMPARE(paragraph.styleName, QStringLiteral("Heading 1"));
     QCOMPARE(paragraph.runs.size(), 3);
     QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("World")); // a later t replaces
-    QVERIFY(paragraph.runs.at(0).charFormat.bold);
+    QVERIFY(paragraph.runs.at(0).charFormat->bold);
     QVERIFY(paragraph.runs.at(1).text.isEmpty());
     QCOMPARE(paragraph.runs.at(2).text, QStringLiteral("!"));
 }
@@ -712,7 +712,7 @@ void TestHwpxSections::anchorContextGroupsObjects()
     BxHwpxParser parser;
     BxHwpxParserPrivate *d = parser.d_func();
     BxParagraph paragraph;
-    paragraph.paraFormat.alignment = 1;
+    paragraph.paraFormat->alignment = 1;
 
     d->pendingPictures.push_back(std::make_unique<BxImage>());
     d->pendingPictures.push_back(std::make_unique<BxImage>());
@@ -743,7 +743,7 @@ void TestHwpxSections::anchorContextSplitsRuns()
     first.text = QStringLiteral("Hello ");
     BxRun second;
     second.text = QStringLiteral("big world");
-    second.charFormat.bold = true;
+    second.charFormat->bold = true;
     BxRun third;
     third.text = QStringLiteral("!");
     paragraph.runs = { first, second, third };
@@ -769,7 +769,7 @@ void TestHwpxSections::anchorContextSplitsRuns()
     QCOMPARE(image->anchorRunsAfter.at(0).text, QStringLiteral("world"));
     QCOMPARE(image->anchorRunsAfter.at(1).text, QStringLiteral("!"));
     QVERIFY(image->anchorRunsAfter.at(2).text.isEmpty());
-    QCOMPARE(image->anchorRunsAfter.at(2).charFormat.fontSize, 20.0);
+    QCOMPARE(image->anchorRunsAfter.at(2).charFormat->fontSize, 20.0);
     QVERIFY(image->anchorMarkFormat && image->anchorMarkFormat->italic);
 }
 

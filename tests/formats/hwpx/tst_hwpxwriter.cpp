@@ -73,8 +73,8 @@ BxDocument goldenDocument()
     second.text = QStringLiteral(" bold");
     second.charFormat = bold;
     first->runs.append(second);
-    first->paraFormat.alignment = 1;
-    first->paraFormat.spaceAfter = 6;
+    first->paraFormat->alignment = 1;
+    first->paraFormat->spaceAfter = 6;
     section.addBlock(std::move(first));
     auto table = std::make_unique<BxTable>(2, 2);
     table->columnWidths = {100, 120};
@@ -330,7 +330,7 @@ void TestHwpxWriter::checkBoxSplitOverRunsIsWrittenOnce()
     p->runs[0].formFieldRaw = "<hp:checkBtn caption=\"Yes\" value=\"UNCHECKED\" name=\"CheckBox1\"/>";
     BxRun caption = p->runs[0];
     caption.text = QStringLiteral(" Yes");
-    caption.charFormat.bold = true;
+    caption.charFormat->bold = true;
     p->runs.append(caption);
     BxRun after;
     after.text = QStringLiteral(" after");

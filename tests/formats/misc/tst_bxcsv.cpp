@@ -89,8 +89,8 @@ void TestBxCsv::raggedRecordsAndBold()
     QCOMPARE(cellText(*table, 2, 2), QStringLiteral("<none>"));
     const auto &first = static_cast<const BxParagraph &>(*table->cellAt(0, 0)->blocks.front());
     const auto &other = static_cast<const BxParagraph &>(*table->cellAt(1, 0)->blocks.front());
-    QVERIFY(first.runs.first().charFormat.bold);
-    QVERIFY(!other.runs.first().charFormat.bold);
+    QVERIFY(first.runs.first().charFormat->bold);
+    QVERIFY(!other.runs.first().charFormat->bold);
     QCOMPARE(BxCsvWriter::toCsv(*doc), QStringLiteral("h1,h2,h3\r\nx,,\r\ny,z,\r\n"));
 }
 

@@ -101,20 +101,20 @@ void TestBxMarkdown::headingsAndLists()
 {
     const auto doc = md(QStringLiteral("# Title\n\n- a\n  - b\n    - c\n\n1. a\n   2. b\n3) x"));
     const auto &heading = static_cast<const BxParagraph &>(*doc->section(0)->blockAt(0));
-    QCOMPARE(heading.paraFormat.outlineLevel, 1);
-    QCOMPARE(heading.paraFormat.spaceBefore, 12.0);
-    QCOMPARE(heading.paraFormat.spaceAfter, 6.0);
-    QVERIFY(heading.runs.first().charFormat.bold);
-    QCOMPARE(heading.runs.first().charFormat.fontSize, 24.0);
+    QCOMPARE(heading.paraFormat->outlineLevel, 1);
+    QCOMPARE(heading.paraFormat->spaceBefore, 12.0);
+    QCOMPARE(heading.paraFormat->spaceAfter, 6.0);
+    QVERIFY(heading.runs.first().charFormat->bold);
+    QCOMPARE(heading.runs.first().charFormat->fontSize, 24.0);
     for (int i = 0; i < 3; ++i) {
         const auto &item = static_cast<const BxParagraph &>(*doc->section(0)->blockAt(1 + i));
-        QCOMPARE(item.paraFormat.bulletType, 1);
-        QCOMPARE(item.paraFormat.numberingLevel, i);
-        QCOMPARE(item.paraFormat.leftIndent, 36.0 * (i + 1));
+        QCOMPARE(item.paraFormat->bulletType, 1);
+        QCOMPARE(item.paraFormat->numberingLevel, i);
+        QCOMPARE(item.paraFormat->leftIndent, 36.0 * (i + 1));
     }
     const auto &second = static_cast<const BxParagraph &>(*doc->section(0)->blockAt(5));
-    QCOMPARE(second.paraFormat.numberingType, 1);
-    QCOMPARE(second.paraFormat.numberingLevel, 1);
+    QCOMPARE(second.paraFormat->numberingType, 1);
+    QCOMPARE(second.paraFormat->numberingLevel, 1);
     QCOMPARE(static_cast<const BxParagraph &>(*doc->section(0)->blockAt(6)).plainText(), QStringLiteral("x"));
 }
 
@@ -132,7 +132,7 @@ void TestBxMarkdown::codeMathAndTables()
     QCOMPARE(table.rowCount(), 3);
     QCOMPARE(table.columnCount(), 3);
     const auto &header = static_cast<const BxParagraph &>(*table.cellAt(0, 0)->blocks.front());
-    QVERIFY(header.runs.first().charFormat.bold);
+    QVERIFY(header.runs.first().charFormat->bold);
     QVERIFY(static_cast<const BxParagraph &>(*table.cellAt(0, 2)->blocks.front()).runs.isEmpty());
     QCOMPARE(table.cellAt(2, 0)->blocks.size(), size_t(2));
     QCOMPARE(cellText(table, 2, 1), QStringLiteral("a|b"));
@@ -202,8 +202,8 @@ void TestBxMarkdown::inlineRules()
         actual << describeRun(run);
     QCOMPARE(actual, runs);
     const QList<BxRun> link = parseInline(QStringLiteral("[a](b)"));
-    QCOMPARE(link.first().charFormat.underline, 1);
-    QCOMPARE(link.first().charFormat.color, QColor(0x33, 0x66, 0xCC));
+    QCOMPARE(link.first().charFormat->underline, 1);
+    QCOMPARE(link.first().charFormat->color, QColor(0x33, 0x66, 0xCC));
 }
 
 void TestBxMarkdown::dataUriImage()
@@ -325,48 +325,48 @@ void TestBxMarkdown::writer()
         const char *texts[3] = {"a", "b", "c"};
         for (int i = 0; i < 3; ++i) {
             BxParagraph *p = add(doc, QString::fromLatin1(texts[i]));
-            p->paraFormat.bulletType = 3;
-            p->paraFormat.numberingLevel = levels[i];
+            p->paraFormat->bulletType = 3;
+            p->paraFormat->numberingLevel = levels[i];
         }
-        add(doc, QStringLiteral("n"))->paraFormat.numberingType = 4;
+        add(doc, QStringLiteral("n"))->paraFormat->numberingType = 4;
         break;
     }
     case 3:
-        add(doc, QStringLiteral("a"))->paraFormat.numberingType = 1;
-        add(doc, QStringLiteral("b"))->paraFormat.numberingType = 1;
+        add(doc, QStringLiteral("a"))->paraFormat->numberingType = 1;
+        add(doc, QStringLiteral("b"))->paraFormat->numberingType = 1;
         add(doc, QStringLiteral("p"));
-        add(doc, QStringLiteral("c"))->paraFormat.numberingType = 1;
+        add(doc, QStringLiteral("c"))->paraFormat->numberingType = 1;
         break;
     case 4: {
         BxParagraph *two = add(doc, QStringLiteral("two"));
         two->styleName = QStringLiteral("Heading 2");
-        two->runs.first().charFormat.bold = true;
+        two->runs.first().charFormat->bold = true;
         BxParagraph *big = add(doc, QStringLiteral("big"));
-        big->runs.first().charFormat.bold = true;
-        big->runs.first().charFormat.fontSize = 18;
+        big->runs.first().charFormat->bold = true;
+        big->runs.first().charFormat->fontSize = 18;
         BxParagraph *small = add(doc, QStringLiteral("small"));
-        small->runs.first().charFormat.bold = true;
-        small->runs.first().charFormat.fontSize = 12;
+        small->runs.first().charFormat->bold = true;
+        small->runs.first().charFormat->fontSize = 12;
         break;
     }
     case 5: {
         for (int grey : {102, 101}) {
             BxParagraph *q = add(doc, grey == 102 ? QStringLiteral("q") : QStringLiteral("r"));
-            q->paraFormat.leftIndent = 36;
-            q->runs.first().charFormat.italic = true;
-            q->runs.first().charFormat.color = QColor(grey, grey, grey);
+            q->paraFormat->leftIndent = 36;
+            q->runs.first().charFormat->italic = true;
+            q->runs.first().charFormat->color = QColor(grey, grey, grey);
         }
         break;
     }
     case 6: {
         BxParagraph *p = add(doc, QStringLiteral("code"));
-        p->runs.first().charFormat.fontFamily = QStringLiteral("JetBrains Mono");
-        p->runs.first().charFormat.bold = true;
+        p->runs.first().charFormat->fontFamily = QStringLiteral("JetBrains Mono");
+        p->runs.first().charFormat->bold = true;
         p->runs.first().linkUrl = QStringLiteral("https://x");
         BxRun struck;
         struck.text = QStringLiteral("x");
-        struck.charFormat.bold = true;
-        struck.charFormat.strikethrough = true;
+        struck.charFormat->bold = true;
+        struck.charFormat->strikethrough = true;
         p->runs.append(struck);
         break;
     }
@@ -467,8 +467,8 @@ void TestBxMarkdown::blockMarkersInTextSurvive()
     QVERIFY(back.has_value());
     QCOMPARE(describe(*back->section(0)), QStringList{expected});
     const auto &p = static_cast<const BxParagraph &>(*back->section(0)->blockAt(0));
-    QCOMPARE(p.paraFormat.bulletType, 0);
-    QCOMPARE(p.paraFormat.numberingType, 0);
+    QCOMPARE(p.paraFormat->bulletType, 0);
+    QCOMPARE(p.paraFormat->numberingType, 0);
 }
 
 QTEST_GUILESS_MAIN(TestBxMarkdown)

@@ -105,8 +105,8 @@ void TestBxXlsxPdf::workbook()
     QCOMPARE(cellText(table, 2, 0), QStringLiteral("inline"));
     QCOMPARE(cellText(table, 2, 1), QStringLiteral("45292"));
     QCOMPARE(cellText(table, 2, 2), QStringLiteral("3.14159265358979"));
-    QVERIFY(static_cast<const BxParagraph &>(*table.cellAt(0, 0)->blocks.front()).runs.first().charFormat.bold);
-    QVERIFY(!static_cast<const BxParagraph &>(*table.cellAt(2, 0)->blocks.front()).runs.first().charFormat.bold);
+    QVERIFY(static_cast<const BxParagraph &>(*table.cellAt(0, 0)->blocks.front()).runs.first().charFormat->bold);
+    QVERIFY(!static_cast<const BxParagraph &>(*table.cellAt(2, 0)->blocks.front()).runs.first().charFormat->bold);
     QCOMPARE(table.cellAt(0, 0)->colSpan, 1);
 }
 

@@ -278,10 +278,10 @@ void TestOdtReader::settingsAndMetadata()
     QVERIFY(!metadata.wordCompGridMetrics);
     QCOMPARE(firstSection(read).pageSetup.watermarkText, QStringLiteral("DRAFT"));
     // Tab positions stay as written when they are not relative to the indent.
-    QCOMPARE(paragraphAt(firstSection(read), 0)->paraFormat.tabStops.value(0).position, 30.0);
+    QCOMPARE(paragraphAt(firstSection(read), 0)->paraFormat->tabStops.value(0).position, 30.0);
 
     const Read relative = readBody(QStringLiteral("<text:p text:style-name=\"P1\">a</text:p>"), tabs);
-    QCOMPARE(paragraphAt(firstSection(relative), 0)->paraFormat.tabStops.value(0).position, 40.0);
+    QCOMPARE(paragraphAt(firstSection(relative), 0)->paraFormat->tabStops.value(0).position, 40.0);
 }
 
 void TestOdtReader::textProperties_data()
@@ -344,7 +344,7 @@ void TestOdtReader::numericBoldWeightIsBold()
     const Read read = readBody(QStringLiteral("<text:p text:style-name=\"P1\">a</text:p>"),
                                QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\">"
                                               "<style:text-properties fo:font-weight=\"700\"/></style:style>"));
-    QVERIFY(paragraphAt(firstSection(read), 0)->runs.value(0).charFormat.bold);
+    QVERIFY(paragraphAt(firstSection(read), 0)->runs.value(0).charFormat->bold);
 }
 
 void TestOdtReader::paragraphStyleInheritance()
@@ -383,7 +383,7 @@ void TestOdtReader::paragraphStyleInheritance()
     QVERIFY(childChars.bold && childChars.italic);
     QCOMPARE(childChars.fontSize, 11.0);
     QCOMPARE(childChars.fontFamily, QStringLiteral("Batang"));
-    QCOMPARE(paragraphAt(section, 2)->runs.value(0).charFormat.fontSize, 20.0);
+    QCOMPARE(paragraphAt(section, 2)->runs.value(0).charFormat->fontSize, 20.0);
     QCOMPARE(section.pageSetup.defaultTabStop, 28.3465);
     QCOMPARE(read.document->metadata().defaultFontSize, 11.0);
     QCOMPARE(read.document->metadata().defaultFontFamily, QStringLiteral("Batang"));
@@ -395,7 +395,7 @@ void TestOdtReader::contentStylesReplaceCommonStyles()
         QStringLiteral("<text:p text:style-name=\"P1\">a</text:p>"),
         QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"right\"/></style:style>"),
         QStringLiteral("<office:styles><style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"center\"/></style:style></office:styles>"));
-    QCOMPARE(paragraphAt(firstSection(read), 0)->paraFormat.alignment, 2);
+    QCOMPARE(paragraphAt(firstSection(read), 0)->paraFormat->alignment, 2);
 }
 
 void TestOdtReader::pageLayout()
@@ -439,17 +439,17 @@ void TestOdtReader::listStylesAndLevels()
         QString(), styles);
     QVERIFY(read.document);
     const BxSection &section = firstSection(read);
-    QCOMPARE(paragraphAt(section, 0)->paraFormat.bulletType, 5);
-    QCOMPARE(paragraphAt(section, 0)->paraFormat.bulletCustomChar, QString(QChar(0x25C6)));
+    QCOMPARE(paragraphAt(section, 0)->paraFormat->bulletType, 5);
+    QCOMPARE(paragraphAt(section, 0)->paraFormat->bulletCustomChar, QString(QChar(0x25C6)));
     const BxParaFormat b = paragraphAt(section, 1)->paraFormat;
     QCOMPARE(b.numberingType, 4);
     QCOMPARE(b.numberingStart, 5);
     QCOMPARE(b.numberingLevel, 2);
-    QCOMPARE(paragraphAt(section, 2)->paraFormat.numberingStart, 1);
-    QCOMPARE(paragraphAt(section, 2)->paraFormat.numberingLevel, 0);
-    QCOMPARE(paragraphAt(section, 3)->paraFormat.numberingType, 1);
-    QCOMPARE(paragraphAt(section, 3)->paraFormat.bulletType, 0);
-    QCOMPARE(paragraphAt(section, 4)->paraFormat.numberingType, 3);
+    QCOMPARE(paragraphAt(section, 2)->paraFormat->numberingStart, 1);
+    QCOMPARE(paragraphAt(section, 2)->paraFormat->numberingLevel, 0);
+    QCOMPARE(paragraphAt(section, 3)->paraFormat->numberingType, 1);
+    QCOMPARE(paragraphAt(section, 3)->paraFormat->bulletType, 0);
+    QCOMPARE(paragraphAt(section, 4)->paraFormat->numberingType, 3);
 }
 
 void TestOdtReader::customBulletOutsideTheBmpIsWhole()
@@ -482,12 +482,12 @@ void TestOdtReader::nestedListsAndHeadingsInItemsAreRead()
     QCOMPARE(section.blockCount(), 2);
     const BxParagraph *heading = paragraphAt(section, 0);
     QCOMPARE(heading->plainText(), QStringLiteral("head"));
-    QCOMPARE(heading->paraFormat.outlineLevel, 2);
-    QCOMPARE(heading->paraFormat.numberingType, 1);
+    QCOMPARE(heading->paraFormat->outlineLevel, 2);
+    QCOMPARE(heading->paraFormat->numberingType, 1);
     const BxParagraph *inner = paragraphAt(section, 1);
     QCOMPARE(inner->plainText(), QStringLiteral("inner"));
-    QCOMPARE(inner->paraFormat.numberingLevel, 1);
-    QCOMPARE(inner->paraFormat.bulletType, 2);
+    QCOMPARE(inner->paraFormat->numberingLevel, 1);
+    QCOMPARE(inner->paraFormat->bulletType, 2);
 }
 
 void TestOdtReader::sectionsAndIndexesAreRead()
@@ -565,7 +565,7 @@ void TestOdtReader::notesAndAnnotationsAreRead()
     const BxParagraph *body = paragraphAt(section, 0);
     QCOMPARE(body->plainText(), QStringLiteral("before1 after"));
     QCOMPARE(body->runs.value(1).linkUrl, QStringLiteral("#fn-1"));
-    QCOMPARE(body->runs.value(1).charFormat.verticalAlign, 1);
+    QCOMPARE(body->runs.value(1).charFormat->verticalAlign, 1);
     QCOMPARE(section.blockCount(), 3);
     const BxParagraph *note = paragraphAt(section, 2);
     QCOMPARE(note->styleName, QStringLiteral("Footnote"));
@@ -835,13 +835,13 @@ void TestOdtReader::cellKeepsHeadingsLinksAndChanges()
     QCOMPARE(int(blocks.size()), 3);
     const auto *heading = static_cast<const BxParagraph *>(blocks.at(0).get());
     QCOMPARE(heading->plainText(), QStringLiteral("Title"));
-    QCOMPARE(heading->paraFormat.outlineLevel, 1);
+    QCOMPARE(heading->paraFormat->outlineLevel, 1);
     const auto *paragraph = static_cast<const BxParagraph *>(blocks.at(1).get());
     QCOMPARE(paragraph->runs.value(0).linkUrl, QStringLiteral("https://x"));
-    QVERIFY(paragraph->runs.value(0).charFormat.bold);
+    QVERIFY(paragraph->runs.value(0).charFormat->bold);
     QCOMPARE(paragraph->runs.value(1).changeType, 1);
     QCOMPARE(paragraph->runs.value(1).changeAuthor, QStringLiteral("K"));
-    QCOMPARE(static_cast<const BxParagraph *>(blocks.at(2).get())->paraFormat.numberingType, 1);
+    QCOMPARE(static_cast<const BxParagraph *>(blocks.at(2).get())->paraFormat->numberingType, 1);
 }
 
 void TestOdtReader::tableNestingIsBounded()

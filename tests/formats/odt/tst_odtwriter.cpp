@@ -317,12 +317,12 @@ void TestOdtWriter::writtenDocumentReadsBack()
     QCOMPARE(body->runs.size(), 4);
     QCOMPARE(body->runs.at(2).linkUrl, QStringLiteral("https://example.com/?a=1&b=2"));
     QCOMPARE(body->runs.at(3).changeType, 2);
-    QCOMPARE(body->paraFormat.leftIndent, 36.0);
-    QCOMPARE(body->paraFormat.firstLineIndent, -18.0);
-    QCOMPARE(body->paraFormat.lineSpacingMode, 4);
+    QCOMPARE(body->paraFormat->leftIndent, 36.0);
+    QCOMPARE(body->paraFormat->firstLineIndent, -18.0);
+    QCOMPARE(body->paraFormat->lineSpacingMode, 4);
     const auto *second = static_cast<const BxParagraph *>(read->section(0)->blockAt(3));
-    QCOMPARE(second->paraFormat.numberingLevel, 1);
-    QCOMPARE(static_cast<const BxParagraph *>(read->section(0)->blockAt(4))->paraFormat.numberingStart, 3);
+    QCOMPARE(second->paraFormat->numberingLevel, 1);
+    QCOMPARE(static_cast<const BxParagraph *>(read->section(0)->blockAt(4))->paraFormat->numberingStart, 3);
     QCOMPARE(read->section(1)->pageSetup.columnSpacing, 20.0);
 }
 

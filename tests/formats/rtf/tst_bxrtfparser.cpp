@@ -154,8 +154,8 @@ void TestBxRtfParser::hyperlinkField()
     QVERIFY(p);
     QCOMPARE(p->runs.first().text, QStringLiteral("text"));
     QCOMPARE(p->runs.first().linkUrl, QStringLiteral("https://a.example/x"));
-    QCOMPARE(p->runs.first().charFormat.underline, 1);
-    QCOMPARE(p->runs.first().charFormat.color, QColor(0x33, 0x66, 0xCC));
+    QCOMPARE(p->runs.first().charFormat->underline, 1);
+    QCOMPARE(p->runs.first().charFormat->color, QColor(0x33, 0x66, 0xCC));
     QCOMPARE(p->runs.last().linkUrl, QStringLiteral("https://b.example"));
 }
 
@@ -168,18 +168,18 @@ void TestBxRtfParser::characterWords()
         "{\\chbrdr\\brdrs\\brdrw10\\brdrcf1 box}}"));
     const BxParagraph *p = paragraph(*doc, 0);
     QCOMPARE(p->runs.size(), 9);
-    QVERIFY(p->runs.at(0).charFormat.bold);
-    QVERIFY(!p->runs.at(1).charFormat.bold);
-    QCOMPARE(p->runs.at(2).charFormat.underline, 0);
-    QCOMPARE(p->runs.at(3).charFormat.fontSize, 10.5);
-    QCOMPARE(p->runs.at(3).charFormat.baselineOffset, 3.0);
-    QCOMPARE(p->runs.at(4).charFormat.baselineOffset, -3.0);
-    QCOMPARE(p->runs.at(5).charFormat.fontFamily, QStringLiteral("바탕 Batang"));
-    QCOMPARE(p->runs.at(5).charFormat.color, QColor(255, 0, 0));
-    QVERIFY(p->runs.at(6).charFormat.fontFamily.isEmpty());
-    QVERIFY(!p->runs.at(7).charFormat.color.isValid());
-    QVERIFY(p->runs.at(8).charFormat.charBorder);
-    QCOMPARE(p->runs.at(8).charFormat.charBorderColor, QColor(255, 0, 0));
+    QVERIFY(p->runs.at(0).charFormat->bold);
+    QVERIFY(!p->runs.at(1).charFormat->bold);
+    QCOMPARE(p->runs.at(2).charFormat->underline, 0);
+    QCOMPARE(p->runs.at(3).charFormat->fontSize, 10.5);
+    QCOMPARE(p->runs.at(3).charFormat->baselineOffset, 3.0);
+    QCOMPARE(p->runs.at(4).charFormat->baselineOffset, -3.0);
+    QCOMPARE(p->runs.at(5).charFormat->fontFamily, QStringLiteral("바탕 Batang"));
+    QCOMPARE(p->runs.at(5).charFormat->color, QColor(255, 0, 0));
+    QVERIFY(p->runs.at(6).charFormat->fontFamily.isEmpty());
+    QVERIFY(!p->runs.at(7).charFormat->color.isValid());
+    QVERIFY(p->runs.at(8).charFormat->charBorder);
+    QCOMPARE(p->runs.at(8).charFormat->charBorderColor, QColor(255, 0, 0));
 }
 
 void TestBxRtfParser::paragraphWords()
@@ -188,21 +188,21 @@ void TestBxRtfParser::paragraphWords()
         "{\\rtf1 \\li720\\fi-360\\qc\\keepn0\\s2 a\\par\\pard\\li720\\tqr\\tldot\\tx4320\\tx5000\\tqc\\tx0"
         "\\outlinelevel1 b\\par\\pard\\s7\\outlinelevel9 c\\par}"));
     const BxParagraph *a = paragraph(*doc, 0);
-    QCOMPARE(a->paraFormat.leftIndent, 18.0);
-    QCOMPARE(a->paraFormat.firstLineIndent, -18.0);
-    QCOMPARE(a->paraFormat.alignment, 1);
-    QVERIFY(a->paraFormat.keepWithNext);
-    QCOMPARE(a->paraFormat.outlineLevel, 2);
+    QCOMPARE(a->paraFormat->leftIndent, 18.0);
+    QCOMPARE(a->paraFormat->firstLineIndent, -18.0);
+    QCOMPARE(a->paraFormat->alignment, 1);
+    QVERIFY(a->paraFormat->keepWithNext);
+    QCOMPARE(a->paraFormat->outlineLevel, 2);
     const BxParagraph *b = paragraph(*doc, 1);
-    QCOMPARE(b->paraFormat.leftIndent, 36.0);
-    QCOMPARE(b->paraFormat.tabStops.size(), 2);
-    QCOMPARE(b->paraFormat.tabStops.at(0).position, 216.0);
-    QCOMPARE(b->paraFormat.tabStops.at(0).alignment, 2);
-    QCOMPARE(b->paraFormat.tabStops.at(0).leader, QLatin1Char('.'));
-    QCOMPARE(b->paraFormat.tabStops.at(1).alignment, 0);
-    QVERIFY(b->paraFormat.tabStops.at(1).leader.isNull());
-    QCOMPARE(b->paraFormat.outlineLevel, 2);
-    QCOMPARE(paragraph(*doc, 2)->paraFormat.outlineLevel, -1);
+    QCOMPARE(b->paraFormat->leftIndent, 36.0);
+    QCOMPARE(b->paraFormat->tabStops.size(), 2);
+    QCOMPARE(b->paraFormat->tabStops.at(0).position, 216.0);
+    QCOMPARE(b->paraFormat->tabStops.at(0).alignment, 2);
+    QCOMPARE(b->paraFormat->tabStops.at(0).leader, QLatin1Char('.'));
+    QCOMPARE(b->paraFormat->tabStops.at(1).alignment, 0);
+    QVERIFY(b->paraFormat->tabStops.at(1).leader.isNull());
+    QCOMPARE(b->paraFormat->outlineLevel, 2);
+    QCOMPARE(paragraph(*doc, 2)->paraFormat->outlineLevel, -1);
 }
 
 void TestBxRtfParser::lineSpacing_data()
@@ -223,8 +223,8 @@ void TestBxRtfParser::lineSpacing()
     QFETCH(int, mode);
     QFETCH(double, value);
     const auto doc = read(QStringLiteral("{\\rtf1 %1 x\\par}").arg(words));
-    QCOMPARE(paragraph(*doc, 0)->paraFormat.lineSpacingMode, mode);
-    QCOMPARE(paragraph(*doc, 0)->paraFormat.lineSpacingValue, value);
+    QCOMPARE(paragraph(*doc, 0)->paraFormat->lineSpacingMode, mode);
+    QCOMPARE(paragraph(*doc, 0)->paraFormat->lineSpacingValue, value);
 }
 
 void TestBxRtfParser::sectionsAndPageSetup()
@@ -374,8 +374,8 @@ void TestBxRtfParser::ownTextDestinations()
     QCOMPARE(doc->section(0)->pageSetup.watermarkText, QStringLiteral("DRAFT"));
     QCOMPARE(paragraph(*doc, 0)->styleName, QStringLiteral("Heading"));
     QCOMPARE(paragraph(*doc, 0)->runs.first().bookmarkName, QStringLiteral("mark"));
-    QCOMPARE(paragraph(*doc, 1)->paraFormat.bulletImageMimeType, QStringLiteral("image/png"));
-    QCOMPARE(paragraph(*doc, 1)->paraFormat.bulletImageData, QByteArray::fromBase64("iVBO"));
+    QCOMPARE(paragraph(*doc, 1)->paraFormat->bulletImageMimeType, QStringLiteral("image/png"));
+    QCOMPARE(paragraph(*doc, 1)->paraFormat->bulletImageData, QByteArray::fromBase64("iVBO"));
 }
 
 void TestBxRtfParser::headerFooterDestinations()
@@ -384,7 +384,7 @@ void TestBxRtfParser::headerFooterDestinations()
         "{\\rtf1{\\*\\bxhdr\n\\pard{\\fs20 h1}\\par\n\\pard{\\*\\bxbimg image/png;iVBO}{h2}\\par\n}\n"
         "body\\par\\sect\\sectd{\\*\\bxftr\n\\pard{f2}\\par\n}\nsecond\\par}"));
     QCOMPARE(doc->section(0)->header.size(), size_t(2));
-    QCOMPARE(static_cast<const BxParagraph *>(doc->section(0)->header.at(1).get())->paraFormat.bulletImageMimeType,
+    QCOMPARE(static_cast<const BxParagraph *>(doc->section(0)->header.at(1).get())->paraFormat->bulletImageMimeType,
              QStringLiteral("image/png"));
     QCOMPARE(texts(*doc->section(0)), QStringList{"body"});
     QVERIFY(doc->section(0)->footer.empty());
@@ -396,10 +396,10 @@ void TestBxRtfParser::headerFooterDestinations()
 void TestBxRtfParser::numberingTypesAboveEightAreRead()
 {
     const auto doc = read(QStringLiteral("{\\rtf1\\pard\\bxnt9 a\\par\\pard\\bxnt10\\bxns3 b\\par\\pard\\bxnt11 c\\par}"));
-    QCOMPARE(paragraph(*doc, 0)->paraFormat.numberingType, 9);
-    QCOMPARE(paragraph(*doc, 1)->paraFormat.numberingType, 10);
-    QCOMPARE(paragraph(*doc, 1)->paraFormat.numberingStart, 3);
-    QCOMPARE(paragraph(*doc, 2)->paraFormat.numberingType, 0);
+    QCOMPARE(paragraph(*doc, 0)->paraFormat->numberingType, 9);
+    QCOMPARE(paragraph(*doc, 1)->paraFormat->numberingType, 10);
+    QCOMPARE(paragraph(*doc, 1)->paraFormat->numberingStart, 3);
+    QCOMPARE(paragraph(*doc, 2)->paraFormat->numberingType, 0);
 }
 
 // regression: letter spacing is a percentage of the run's own font size,
@@ -407,8 +407,8 @@ void TestBxRtfParser::numberingTypesAboveEightAreRead()
 void TestBxRtfParser::letterSpacingFollowsTheFontSize()
 {
     const auto doc = read(QStringLiteral("{\\rtf1{\\fs24\\expndtw24 a}{\\expndtw20 b}}"));
-    QCOMPARE(paragraph(*doc, 0)->runs.at(0).charFormat.letterSpacing, 10.0);
-    QCOMPARE(paragraph(*doc, 0)->runs.at(1).charFormat.letterSpacing, 10.0);
+    QCOMPARE(paragraph(*doc, 0)->runs.at(0).charFormat->letterSpacing, 10.0);
+    QCOMPARE(paragraph(*doc, 0)->runs.at(1).charFormat->letterSpacing, 10.0);
 }
 
 // regression: an escaped backslash or brace does not end an argument text.
@@ -432,8 +432,8 @@ void TestBxRtfParser::deepGroupsAreBounded()
     QVERIFY(doc);
     const BxParagraph *p = paragraph(*doc, 0);
     QCOMPARE(p->plainText(), QStringLiteral("deep after"));
-    QVERIFY(p->runs.first().charFormat.bold);
-    QVERIFY(!p->runs.last().charFormat.bold);
+    QVERIFY(p->runs.first().charFormat->bold);
+    QVERIFY(!p->runs.last().charFormat->bold);
 }
 
 void TestBxRtfParser::mutatedFilesNeverCrash()

@@ -56,7 +56,7 @@ static BxDocument paragraphsDocument()
     BxDocument doc;
     BxSection *section = doc.addSection();
     BxParagraph *plain = addParagraph(section->blocks, QStringLiteral("abc"));
-    plain->paraFormat.lineSpacingValue = 1.0;
+    plain->paraFormat->lineSpacingValue = 1.0;
     auto empty = std::make_unique<BxParagraph>();
     section->addBlock(std::move(empty));
 
@@ -72,21 +72,21 @@ static BxDocument paragraphsDocument()
     rich.charWidth = 80.9;
     rich.baselineOffset = 0.25;
     BxParagraph *p = addParagraph(section->blocks, QStringLiteral("한글 {x}\\"), rich);
-    p->paraFormat.alignment = 2;
-    p->paraFormat.leftIndent = 20;
-    p->paraFormat.firstLineIndent = -10;
-    p->paraFormat.lineSpacingMode = 3;
-    p->paraFormat.lineSpacingValue = 12;
+    p->paraFormat->alignment = 2;
+    p->paraFormat->leftIndent = 20;
+    p->paraFormat->firstLineIndent = -10;
+    p->paraFormat->lineSpacingMode = 3;
+    p->paraFormat->lineSpacingValue = 12;
     BxTabStop tab;
     tab.position = 72;
     tab.alignment = 2;
     tab.leader = QLatin1Char('.');
-    p->paraFormat.tabStops.append(tab);
-    p->paraFormat.outlineLevel = 2;
-    p->paraFormat.bulletType = 5;
-    p->paraFormat.bulletCustomChar = QString(QChar(0x203B));
-    p->paraFormat.numberingType = 9;
-    p->paraFormat.numberingStart = 3;
+    p->paraFormat->tabStops.append(tab);
+    p->paraFormat->outlineLevel = 2;
+    p->paraFormat->bulletType = 5;
+    p->paraFormat->bulletCustomChar = QString(QChar(0x203B));
+    p->paraFormat->numberingType = 9;
+    p->paraFormat->numberingStart = 3;
     p->styleName = QStringLiteral("Heading 2");
 
     BxParagraph *marks = addParagraph(section->blocks, QStringLiteral("link"));
@@ -246,8 +246,8 @@ void TestBxRtfWriter::roundTrip()
     expected.charWidth = 80;
     expected.baselineOffset = 0.5;
     QCOMPARE(p->runs.first().charFormat, expected);
-    QCOMPARE(p->paraFormat.numberingType, 9);
-    QCOMPARE(p->paraFormat.tabStops, original->paraFormat.tabStops);
+    QCOMPARE(p->paraFormat->numberingType, 9);
+    QCOMPARE(p->paraFormat->tabStops, original->paraFormat->tabStops);
     QCOMPARE(p->styleName, QStringLiteral("Heading 2"));
     const auto *marks = static_cast<const BxParagraph *>(back->section(0)->blockAt(3));
     QCOMPARE(marks->runs.first().linkUrl, QStringLiteral("https://example.com/a"));
@@ -280,7 +280,7 @@ void TestBxRtfWriter::fontNamesAreEscaped()
     QVERIFY(rtf.contains(QStringLiteral(" Odd \\{Font\\} \\u-17388?\\u-12075?;}")));
     const auto back = BxRtfParser().parse(rtf);
     const auto *p = static_cast<const BxParagraph *>(back->section(0)->blockAt(0));
-    QCOMPARE(p->runs.first().charFormat.fontFamily, QStringLiteral("Odd Font 바탕"));
+    QCOMPARE(p->runs.first().charFormat->fontFamily, QStringLiteral("Odd Font 바탕"));
 }
 
 // regression: the headers and footers of a later section come back in that
