@@ -202,6 +202,24 @@ int BxExtendedCanvasPrivate::pageStartPosition(int page) const
     return qBound(0, hit, document->characterCount() - 1);
 }
 
+// The model section whose text the sheet `page` (from 0) begins with; 0
+// without a document.
+int BxExtendedCanvas::sectionAtPage(int page) const
+{
+    if (!d->document || page < 0 || page >= pageCount())
+        return 0;
+    const int position = d->pageStartPosition(page + 1);
+    if (position < 0)
+        return 0;
+    int section = 0;
+    for (int s = 0; s < d->modelBlockStarts.size(); ++s) {
+        const QList<int> &starts = d->modelBlockStarts.at(s);
+        if (!starts.isEmpty() && starts.first() <= position)
+            section = s;
+    }
+    return section;
+}
+
 bool BxExtendedCanvasPrivate::goToPage(int page, bool extend)
 {
     Doc::BxTextLayouter *l = layouter();
