@@ -41,3 +41,11 @@ foreach(_bx_dialog_test tst_bxformatdialogs tst_bxappdialogs)
       LIBS bx_pennix bx_app bx_ui bx_canvas bx_theme bx_common bx_common_module Qt6::Quick)
   set_target_properties(${_bx_dialog_test} PROPERTIES AUTOMOC ON)
 endforeach()
+# The editor view and the components around the page, with the real view
+# model and canvas.
+bx_add_test(tst_bxeditorview
+    SOURCES ${BX_TEST_DIR}/tst_bxeditorview.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+bx_add_test(tst_bxeditorparts
+    SOURCES ${BX_TEST_DIR}/tst_bxeditorparts.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
