@@ -144,6 +144,7 @@ Menu {
     }
     MenuSeparator {}
     MenuItem {
+        objectName: "ctxNewCommentItem"
         text: qsTr("댓글 추가")
         icon.source: menu._icon("message-circle")
         icon.color: "transparent"

@@ -30,6 +30,8 @@ private slots:
     void scrollRequestsStopAtTheEnds();
     void fitPresets_data();
     void fitPresets();
+    void fitPresetsMeasureThePaper_data();
+    void fitPresetsMeasureThePaper();
     void contentHeightFollowsPagesPerRow();
     void zoomKeys_data();
     void zoomKeys();
@@ -42,11 +44,13 @@ private slots:
     void rulerClickChangesNothing_data();
     void rulerClickChangesNothing();
     void rulersLockedInReadOnly();
+    void verticalRulerEditsTheSectionUnderIt();
     void panelResizeHandles_data();
     void panelResizeHandles();
     void emptyStateCoversOnlyThePage();
     void droppedFilesAreFiltered();
     void goToDialogFromEveryRoute();
+    void contextMenuOutsideATable();
 
 private:
     // An editor view of `size` (rulers off unless asked) on a fresh view
@@ -202,6 +206,33 @@ void TestBxEditorView::fitPresets()
              qPrintable(QString::number(view->property("zoomLevel").toReal())));
     QVERIFY(qAbs(m_vm->property("zoom").toReal() - zoom) < 5e-4);
     QCOMPARE(canvas->property("gridColumns").toInt(), columns);
+}
+
+void TestBxEditorView::fitPresetsMeasureThePaper_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<double>("zoom");
+    // A Letter page (612 x 792 pt) in a 1000 x 800 viewport: the ribbon's
+    // presets size the page drawn, not an A4 page.
+    QTest::newRow("fit width") << "fitWidth" << 976.0 / 612;
+    QTest::newRow("preset width") << "applyFitWidth" << 952.0 / 612;
+    QTest::newRow("preset page") << "applyFitPage" << 752.0 / 792;
+    QTest::newRow("preset two pages") << "applyMultiPage" << 470.0 / 612;
+}
+
+void TestBxEditorView::fitPresetsMeasureThePaper()
+{
+    QFETCH(QString, function);
+    QFETCH(double, zoom);
+    const QString path = QStringLiteral(BX_CORPUS_DIR "/docx/test_docx_verbatim_subsuper.docx");
+    if (!QFile::exists(path))
+        BX_CORPUS_MISSING("no Letter document in the corpus");
+    QQuickItem *view = load(QSize(1000, 800), path);
+    QVERIFY(view);
+    QCOMPARE(item("editorCanvas")->property("pageWidthPt").toReal(), 612.0);
+    call(view, function.toLatin1().constData());
+    QVERIFY2(qAbs(view->property("zoomLevel").toReal() - zoom) < 1e-3,
+             qPrintable(QString::number(view->property("zoomLevel").toReal())));
 }
 
 void TestBxEditorView::contentHeightFollowsPagesPerRow()
@@ -460,6 +491,46 @@ void TestBxEditorView::rulersLockedInReadOnly()
     QVERIFY(!item("horizontalRuler")->property("editable").toBool());
 }
 
+// The first section has a 60 pt top margin, the second 64 pt; the second
+// begins on a page of its own.
+void TestBxEditorView::verticalRulerEditsTheSectionUnderIt()
+{
+    const QString path = QStringLiteral(BX_CORPUS_DIR "/docx/test_docx_table_variable_width.docx");
+    if (!QFile::exists(path))
+        BX_CORPUS_MISSING("no two-section document in the corpus");
+    QVERIFY(load(QSize(800, 1000), path, true));
+    QVariantMap second;
+    QVERIFY(QMetaObject::invokeMethod(m_vm, "sectionPageSetup", Q_RETURN_ARG(QVariantMap, second), Q_ARG(int, 1)));
+    QCOMPARE(second.value("top").toReal(), 64.0);
+    QCOMPARE(m_vm->property("marginTop").toReal(), 60.0);
+    QQuickItem *canvas = item("editorCanvas");
+    int page = -1;
+    for (int p = 0; p < canvas->property("pageCount").toInt() && page < 0; ++p) {
+        int section = 0;
+        QVERIFY(QMetaObject::invokeMethod(canvas, "sectionAtPage", Q_RETURN_ARG(int, section), Q_ARG(int, p)));
+        if (section == 1)
+            page = p;
+    }
+    QVERIFY2(page > 0, "the second section should begin on a later page");
+    QQuickItem *ruler = item("verticalRuler");
+    QCOMPARE(ruler->property("topMargin").toReal(), 60.0);
+    const double pitch = ruler->property("pitch").toReal();
+    item("editorScrollView")->setProperty("contentY", page * pitch);
+    QCOMPARE(ruler->property("markerPage").toInt(), page);
+    QCOMPARE(ruler->property("topMargin").toReal(), 64.0);
+
+    auto *window = qobject_cast<QQuickWindow *>(m_root.data());
+    QQuickItem *handle = item("rulerTopMargin");
+    const QPoint start = handle->mapToScene(QPointF(10, handle->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, start + QPoint(0, 10));
+    QTest::mouseMove(window, start + QPoint(0, 20));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, 20));
+    QVERIFY(QMetaObject::invokeMethod(m_vm, "sectionPageSetup", Q_RETURN_ARG(QVariantMap, second), Q_ARG(int, 1)));
+    QVERIFY2(qAbs(second.value("top").toReal() - 84.0) < 0.5, qPrintable(second.value("top").toString()));
+    QCOMPARE(m_vm->property("marginTop").toReal(), 60.0);
+}
+
 // ---- panels and overlays ------------------------------------------------------------
 
 void TestBxEditorView::panelResizeHandles_data()
@@ -578,6 +649,31 @@ void TestBxEditorView::goToDialogFromEveryRoute()
     QTRY_VERIFY(!dialog->property("visible").toBool());
     call(view, "openGoToDialog");
     QTRY_VERIFY(dialog->property("visible").toBool());
+}
+
+void TestBxEditorView::contextMenuOutsideATable()
+{
+    QQuickItem *view = load(QSize(800, 600));
+    QVERIFY(view);
+    QSignalSpy message(view, SIGNAL(showMessage(QString)));
+    QObject *tableMenu = find(view, QStringLiteral("ctxTableMenu"));
+    QVERIFY(tableMenu);
+    QVERIFY(!tableMenu->property("enabled").toBool());
+    // No dictionary loaded: no corrections and no "add to dictionary".
+    QVERIFY(QMetaObject::invokeMethod(find(view, QStringLiteral("spellAddToDictionaryItem")), "triggered"));
+    QVERIFY(!find(view, QStringLiteral("spellAddToDictionaryItem"))->property("visible").toBool());
+    // Merging without a cell selection says what to do.
+    QVERIFY(QMetaObject::invokeMethod(find(view, QStringLiteral("ctxMergeCellsItem")), "triggered"));
+    QCOMPARE(message.count(), 1);
+    QCOMPARE(message.at(0).at(0).toString(), QStringLiteral("합칠 칸을 두 칸 이상 끌어서 고른 뒤에 눌러 주세요"));
+    QVERIFY(QMetaObject::invokeMethod(find(view, QStringLiteral("ctxSplitCellItem")), "triggered"));
+    QCOMPARE(message.last().at(0).toString(), QStringLiteral("병합된 칸에서만 나눌 수 있습니다"));
+    // A new comment carries the text "새 댓글".
+    QVERIFY(QMetaObject::invokeMethod(find(view, QStringLiteral("ctxNewCommentItem")), "triggered"));
+    QVariantList comments;
+    QVERIFY(QMetaObject::invokeMethod(m_vm, "comments", Q_RETURN_ARG(QVariantList, comments)));
+    QCOMPARE(comments.size(), 1);
+    QCOMPARE(comments.first().toMap().value("text").toString(), QStringLiteral("새 댓글"));
 }
 
 QTEST_MAIN(TestBxEditorView)
