@@ -6,6 +6,7 @@
 // centred horizontally.
 
 #include "canvas/bxextendedcanvas_p.h"
+#include "text/bxmodelfromtext.h"
 
 #include <QKeySequence>
 #include <QTextBlock>
@@ -211,6 +212,10 @@ int BxExtendedCanvas::sectionAtPage(int page) const
     const int position = d->pageStartPosition(page + 1);
     if (position < 0)
         return 0;
+    // The map of model blocks is made at the first write-back; a document
+    // only just read has none yet.
+    if (d->modelBlockStarts.isEmpty())
+        (void)Doc::modelFromExtendedDocument(*d->document, &d->modelBlockStarts);
     int section = 0;
     for (int s = 0; s < d->modelBlockStarts.size(); ++s) {
         const QList<int> &starts = d->modelBlockStarts.at(s);

@@ -311,7 +311,8 @@ void TestBxMainWindow::shortcutsFollowTheKeyMap()
         if (!inRibbon)
             shortcuts << child;
     }
-    QCOMPARE(shortcuts.size(), 47);
+    // The window's own 47 and the editor view's two (clear formatting, go to).
+    QCOMPARE(shortcuts.size(), 49);
     const QStringList named = { "saveAsShortcut", "findShortcut", "findReplaceShortcut", "scInsertFootnote",
                                 "scInsertEndnote", "scToggleTrackChanges", "scNewComment", "escapeShortcut" };
     for (const QString &name : named)
