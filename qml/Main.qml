@@ -1028,6 +1028,12 @@ ApplicationWindow {
             Layout.preferredHeight: implicitHeight
             editorViewModel: root.editorViewModel
 
+            // The position shown is the place of the match the view model
+            // selected; the step count serves only when it cannot say.
+            function _showSelectedMatch(stepped) {
+                var index = root.editorViewModel.currentMatchIndex()
+                currentMatch = index > 0 ? Math.min(index, matchCount) : stepped
+            }
             onFindRequested: function(text, matchCase, regex, wholeWord) {
                 if (!root.editorViewModel)
                     return
@@ -1035,29 +1041,39 @@ ApplicationWindow {
                 matchCount = count
                 if (count > 0) {
                     root.editorViewModel.findNext()
-                    currentMatch = 1
+                    _showSelectedMatch(1)
                 } else {
                     currentMatch = 0
                 }
             }
             onNextRequested: {
                 if (root.editorViewModel && root.editorViewModel.findNext())
-                    currentMatch = Math.min(currentMatch + 1, matchCount)
+                    _showSelectedMatch(Math.min(currentMatch + 1, matchCount))
             }
             onPreviousRequested: {
                 if (root.editorViewModel && root.editorViewModel.findPrevious())
-                    currentMatch = Math.max(currentMatch - 1, 1)
+                    _showSelectedMatch(Math.max(currentMatch - 1, 1))
             }
             onReplaceRequested: function(findText, replaceText) {
                 if (root.editorViewModel)
                     root.editorViewModel.replaceNext(findText, replaceText)
             }
+            // The count goes to 0 only when something was replaced; a
+            // refusal keeps it and says why.
             onReplaceAllRequested: function(findText, replaceText) {
-                if (!root.editorViewModel)
+                var vm = root.editorViewModel
+                if (!vm)
                     return
-                root.editorViewModel.replaceAll(findText, replaceText)
-                matchCount = 0
-                currentMatch = 0
+                if (vm.replaceAll(findText, replaceText) > 0) {
+                    matchCount = 0
+                    currentMatch = 0
+                } else if (vm.readOnly) {
+                    toast.show(qsTr("읽기 전용 문서라 바꾸지 않았습니다"), "info")
+                } else if (vm.formModeEnabled) {
+                    toast.show(qsTr("양식 모드에서는 바꿀 수 없습니다"), "info")
+                } else {
+                    toast.show(qsTr("바꿀 내용을 찾지 못했습니다"), "info")
+                }
             }
             onCloseRequested: barVisible = false
         }

@@ -288,7 +288,7 @@
     </message>
     <message>
         <source>저장 안 함</source>
-        <translation>Don&apos;t Save</translation>
+        <translation>Don't Save</translation>
     </message>
     <message>
         <source>저장</source>
@@ -346,7 +346,7 @@ Do you want to restore the AutoSave copy?</translation>
     </message>
     <message>
         <source>문서가 잠겨 있어 책갈피를 넣을 수 없습니다</source>
-        <translation>The document is locked, so a bookmark can&apos;t be added</translation>
+        <translation>The document is locked, so a bookmark can't be added</translation>
     </message>
     <message>
         <source>단어 %1 / 글자 %2 / 문단 %3</source>
@@ -387,6 +387,18 @@ Do you want to restore the AutoSave copy?</translation>
     <message>
         <source>문서를 여는 중입니다...</source>
         <translation>Opening document...</translation>
+    </message>
+    <message>
+        <source>읽기 전용 문서라 바꾸지 않았습니다</source>
+        <translation>Nothing was replaced: the document is read-only</translation>
+    </message>
+    <message>
+        <source>양식 모드에서는 바꿀 수 없습니다</source>
+        <translation>Nothing can be replaced in Form Mode</translation>
+    </message>
+    <message>
+        <source>바꿀 내용을 찾지 못했습니다</source>
+        <translation>Nothing to replace was found</translation>
     </message>
 </context>
 <context>
@@ -692,7 +704,7 @@ Do you want to restore the AutoSave copy?</translation>
     </message>
     <message>
         <source>되돌리기 전 상태를 저장하지 못해 되돌리지 않았습니다. 문서가 있는 폴더에 쓸 수 있는지 확인해 주세요.</source>
-        <translation>The state before the restore could not be saved, so nothing was restored. Check that the document&apos;s folder can be written.</translation>
+        <translation>The state before the restore could not be saved, so nothing was restored. Check that the document's folder can be written.</translation>
     </message>
     <message>
         <source>저장된 파일이 없어 비교할 수 없습니다.</source>
@@ -2875,6 +2887,696 @@ Do you want to restore the AutoSave copy?</translation>
     <message>
         <source>지우기</source>
         <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>BxEditorView</name>
+    <message>
+        <source>%1개 항목은 열지 않았습니다: 이 프로그램이 읽는 내 컴퓨터의 문서만, 한 번에 %2개까지 엽니다</source>
+        <translation>%1 items were not opened: only documents on this computer that the program reads are opened, at most %2 at a time</translation>
+    </message>
+    <message>
+        <source>문서 편집 영역</source>
+        <translation>Document editing area</translation>
+    </message>
+    <message>
+        <source>여기에 입력을 시작하세요</source>
+        <translation>Start typing here</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>새 문서</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>명령</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>여기에 파일을 드롭하세요</source>
+        <translation>Drop files here</translation>
+    </message>
+</context>
+<context>
+    <name>BxMdEditorView</name>
+    <message>
+        <source>소스</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>미리보기 숨기기</source>
+        <translation>Hide preview</translation>
+    </message>
+    <message>
+        <source>미리보기 표시</source>
+        <translation>Show preview</translation>
+    </message>
+    <message>
+        <source>미리보기</source>
+        <translation>Preview</translation>
+    </message>
+</context>
+<context>
+    <name>BxRuler</name>
+    <message>
+        <source>왼쪽 여백</source>
+        <translation>Left margin</translation>
+    </message>
+    <message>
+        <source>오른쪽 여백</source>
+        <translation>Right margin</translation>
+    </message>
+    <message>
+        <source>열 경계</source>
+        <translation>Column boundary</translation>
+    </message>
+    <message>
+        <source>첫 줄 들여쓰기</source>
+        <translation>First line indent</translation>
+    </message>
+    <message>
+        <source>왼쪽 들여쓰기</source>
+        <translation>Left indent</translation>
+    </message>
+    <message>
+        <source>오른쪽 들여쓰기</source>
+        <translation>Right indent</translation>
+    </message>
+</context>
+<context>
+    <name>BxVerticalRuler</name>
+    <message>
+        <source>위쪽 여백</source>
+        <translation>Top margin</translation>
+    </message>
+    <message>
+        <source>아래쪽 여백</source>
+        <translation>Bottom margin</translation>
+    </message>
+</context>
+<context>
+    <name>BxContextMenu</name>
+    <message>
+        <source>사전에 추가</source>
+        <translation>Add to Dictionary</translation>
+    </message>
+    <message>
+        <source>잘라내기</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>붙여넣기</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>골라 붙이기</source>
+        <translation>Paste Special</translation>
+    </message>
+    <message>
+        <source>일반 텍스트로</source>
+        <translation>Keep Text Only</translation>
+    </message>
+    <message>
+        <source>서식 유지</source>
+        <translation>Keep Source Formatting</translation>
+    </message>
+    <message>
+        <source>모두 선택</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>글꼴...</source>
+        <translation>Font...</translation>
+    </message>
+    <message>
+        <source>문단...</source>
+        <translation>Paragraph...</translation>
+    </message>
+    <message>
+        <source>댓글 추가</source>
+        <translation>New Comment</translation>
+    </message>
+    <message>
+        <source>새 댓글</source>
+        <translation>New comment</translation>
+    </message>
+    <message>
+        <source>표</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>위에 행 추가</source>
+        <translation>Insert Row Above</translation>
+    </message>
+    <message>
+        <source>아래에 행 추가</source>
+        <translation>Insert Row Below</translation>
+    </message>
+    <message>
+        <source>행 삭제</source>
+        <translation>Delete Row</translation>
+    </message>
+    <message>
+        <source>왼쪽에 열 추가</source>
+        <translation>Insert Column Left</translation>
+    </message>
+    <message>
+        <source>오른쪽에 열 추가</source>
+        <translation>Insert Column Right</translation>
+    </message>
+    <message>
+        <source>열 삭제</source>
+        <translation>Delete Column</translation>
+    </message>
+    <message>
+        <source>셀 병합</source>
+        <translation>Merge Cells</translation>
+    </message>
+    <message>
+        <source>합칠 칸을 두 칸 이상 끌어서 고른 뒤에 눌러 주세요</source>
+        <translation>Drag to select two or more cells to merge, then try again</translation>
+    </message>
+    <message>
+        <source>셀 병합 해제</source>
+        <translation>Unmerge Cells</translation>
+    </message>
+    <message>
+        <source>병합된 칸에서만 나눌 수 있습니다</source>
+        <translation>Only merged cells can be unmerged</translation>
+    </message>
+    <message>
+        <source>표 속성...</source>
+        <translation>Table Properties...</translation>
+    </message>
+    <message>
+        <source>셀 테두리...</source>
+        <translation>Cell Borders...</translation>
+    </message>
+    <message>
+        <source>표를 텍스트로</source>
+        <translation>Convert Table to Text</translation>
+    </message>
+</context>
+<context>
+    <name>BxFloatingToolbar</name>
+    <message>
+        <source>굵게</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>기울임</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>글자 색</source>
+        <translation>Font Color</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlight</translation>
+    </message>
+    <message>
+        <source>링크</source>
+        <translation>Link</translation>
+    </message>
+</context>
+<context>
+    <name>BxCommandPalette</name>
+    <message>
+        <source>파일</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>새 문서</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>다른 이름으로 저장</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>PDF로 내보내기</source>
+        <translation>Export as PDF</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>실행 취소</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>잘라내기</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>붙여넣기</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>기울임꼴</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>보기</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>원래 크기</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <source>전체 화면</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>설정</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>brixo Pennix 정보</source>
+        <translation>About brixo Pennix</translation>
+    </message>
+    <message>
+        <source>업데이트 확인</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>삽입</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>그림 삽입</source>
+        <translation>Insert Picture</translation>
+    </message>
+    <message>
+        <source>표 삽입</source>
+        <translation>Insert Table</translation>
+    </message>
+    <message>
+        <source>링크 삽입</source>
+        <translation>Insert Link</translation>
+    </message>
+    <message>
+        <source>수식 삽입</source>
+        <translation>Insert Equation</translation>
+    </message>
+    <message>
+        <source>참조</source>
+        <translation>References</translation>
+    </message>
+    <message>
+        <source>목차 삽입</source>
+        <translation>Insert Table of Contents</translation>
+    </message>
+    <message>
+        <source>각주 삽입</source>
+        <translation>Insert Footnote</translation>
+    </message>
+    <message>
+        <source>미주 삽입</source>
+        <translation>Insert Endnote</translation>
+    </message>
+    <message>
+        <source>캡션 삽입</source>
+        <translation>Insert Caption</translation>
+    </message>
+    <message>
+        <source>책갈피 삽입</source>
+        <translation>Insert Bookmark</translation>
+    </message>
+    <message>
+        <source>검토</source>
+        <translation>Review</translation>
+    </message>
+    <message>
+        <source>변경 추적 전환</source>
+        <translation>Toggle Track Changes</translation>
+    </message>
+    <message>
+        <source>새 댓글</source>
+        <translation>New Comment</translation>
+    </message>
+    <message>
+        <source>댓글 목록</source>
+        <translation>Comment List</translation>
+    </message>
+    <message>
+        <source>모든 변경 승인</source>
+        <translation>Accept All Changes</translation>
+    </message>
+    <message>
+        <source>문서 정보</source>
+        <translation>Document Info</translation>
+    </message>
+    <message>
+        <source>디자인</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>다크 테마</source>
+        <translation>Dark Theme</translation>
+    </message>
+    <message>
+        <source>라이트 테마</source>
+        <translation>Light Theme</translation>
+    </message>
+    <message>
+        <source>고대비 테마</source>
+        <translation>High Contrast Theme</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>페이지</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>페이지 설정</source>
+        <translation>Page Setup</translation>
+    </message>
+    <message>
+        <source>글자 속성</source>
+        <translation>Character Format</translation>
+    </message>
+    <message>
+        <source>문단 속성</source>
+        <translation>Paragraph Format</translation>
+    </message>
+    <message>
+        <source>찾아가기</source>
+        <translation>Go To</translation>
+    </message>
+    <message>
+        <source>특수 문자</source>
+        <translation>Symbol</translation>
+    </message>
+    <message>
+        <source>명령어 검색...</source>
+        <translation>Search commands...</translation>
+    </message>
+    <message>
+        <source>명령 검색</source>
+        <translation>Command search</translation>
+    </message>
+    <message>
+        <source>개 명령어</source>
+        <translation> commands</translation>
+    </message>
+    <message>
+        <source>이동</source>
+        <translation>Navigate</translation>
+    </message>
+    <message>
+        <source>실행</source>
+        <translation>Run</translation>
+    </message>
+</context>
+<context>
+    <name>BxDocumentTabBar</name>
+    <message>
+        <source>제목 없음</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>수정됨</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>수정 안 됨</source>
+        <translation>Unmodified</translation>
+    </message>
+    <message>
+        <source>탭 닫기: %1</source>
+        <translation>Close tab: %1</translation>
+    </message>
+    <message>
+        <source>탭 닫기 (수정됨): %1</source>
+        <translation>Close tab (modified): %1</translation>
+    </message>
+    <message>
+        <source>새 탭</source>
+        <translation>New tab</translation>
+    </message>
+</context>
+<context>
+    <name>BxStatusBar</name>
+    <message>
+        <source>한국어</source>
+        <translation>Korean</translation>
+    </message>
+    <message>
+        <source>표 셀 %1×%2</source>
+        <translation>Table cell %1×%2</translation>
+    </message>
+    <message>
+        <source>표 셀</source>
+        <translation>Table cell</translation>
+    </message>
+    <message>
+        <source>페이지 %1/%2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>단어 %1</source>
+        <translation>Words: %1</translation>
+    </message>
+    <message>
+        <source>글자 %1</source>
+        <translation>Characters: %1</translation>
+    </message>
+    <message>
+        <source>변경 추적</source>
+        <translation>Track Changes</translation>
+    </message>
+    <message>
+        <source>읽기 전용</source>
+        <translation>Read-Only</translation>
+    </message>
+    <message>
+        <source>언어: </source>
+        <translation>Language: </translation>
+    </message>
+    <message>
+        <source>인코딩: </source>
+        <translation>Encoding: </translation>
+    </message>
+    <message>
+        <source>포커스</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>도구 모음 다시 보기</source>
+        <translation>Show the toolbars again</translation>
+    </message>
+    <message>
+        <source>도구 모음을 접고 문서에 집중</source>
+        <translation>Collapse the toolbars and focus on the document</translation>
+    </message>
+    <message>
+        <source>포커스 모드</source>
+        <translation>Focus Mode</translation>
+    </message>
+    <message>
+        <source>창 모드</source>
+        <translation>Windowed</translation>
+    </message>
+    <message>
+        <source>전체 화면</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>창 모드로 돌아가기</source>
+        <translation>Return to windowed mode</translation>
+    </message>
+    <message>
+        <source>전체 화면으로 보기</source>
+        <translation>View in full screen</translation>
+    </message>
+    <message>
+        <source>폭맞춤</source>
+        <translation>Fit Width</translation>
+    </message>
+    <message>
+        <source>페이지 폭을 창에 맞춤</source>
+        <translation>Fit the page width to the window</translation>
+    </message>
+    <message>
+        <source>폭 맞춤</source>
+        <translation>Fit Width</translation>
+    </message>
+    <message>
+        <source>쪽맞춤</source>
+        <translation>Fit Page</translation>
+    </message>
+    <message>
+        <source>한 쪽 전체를 창에 맞춤</source>
+        <translation>Fit the whole page in the window</translation>
+    </message>
+    <message>
+        <source>쪽 맞춤</source>
+        <translation>Fit Page</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>확대/축소: </source>
+        <translation>Zoom: </translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>클릭하여 100%로 초기화</source>
+        <translation>Click to reset to 100%</translation>
+    </message>
+</context>
+<context>
+    <name>BxFindReplaceBar</name>
+    <message>
+        <source>결과 없음</source>
+        <translation>No results</translation>
+    </message>
+    <message>
+        <source>찾기...</source>
+        <translation>Find...</translation>
+    </message>
+    <message>
+        <source>찾을 내용</source>
+        <translation>Search text</translation>
+    </message>
+    <message>
+        <source>대소문자 구분</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>정규식</source>
+        <translation>Regular expression</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>전체 단어</source>
+        <translation>Whole words only</translation>
+    </message>
+    <message>
+        <source>서식 필터</source>
+        <translation>Format Filter</translation>
+    </message>
+    <message>
+        <source>굵게만</source>
+        <translation>Bold only</translation>
+    </message>
+    <message>
+        <source>기울임만</source>
+        <translation>Italic only</translation>
+    </message>
+    <message>
+        <source>필터 초기화</source>
+        <translation>Clear Filter</translation>
+    </message>
+    <message>
+        <source>이전</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>이전 찾기</source>
+        <translation>Previous match</translation>
+    </message>
+    <message>
+        <source>다음</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>다음 찾기</source>
+        <translation>Next match</translation>
+    </message>
+    <message>
+        <source>찾기 닫기</source>
+        <translation>Close search</translation>
+    </message>
+    <message>
+        <source>바꾸기...</source>
+        <translation>Replace with...</translation>
+    </message>
+    <message>
+        <source>바꿀 내용</source>
+        <translation>Replace text</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>모두 바꾸기</source>
+        <translation>Replace All</translation>
     </message>
 </context>
 </TS>

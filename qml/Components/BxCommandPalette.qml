@@ -3,38 +3,87 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import brixo.Theme
 
-// Minimal command palette until the full one replaces this document: a list
-// of the window's commands that runs the picked one.
+// A modal list of the window's commands, filtered as the user types. Enter or
+// a click runs the highlighted command: the palette emits its id and closes,
+// and the main window's dispatcher does the work. Keys are read from the
+// active preset's key map, never written here.
 Item {
-    id: palette
+    id: paletteRoot
 
+    property bool isOpen: false
     property var editorViewModel: null
     property var keymap: ({})
     property var unavailableCommands: []
-    property bool isOpen: false
+    property int selectedIndex: 0
+
+    readonly property var allCommands: [
+        { cmdId: "newDoc", category: qsTr("파일"), label: qsTr("새 문서"), actionId: "file.new" },
+        { cmdId: "openDoc", category: qsTr("파일"), label: qsTr("열기"), actionId: "file.open" },
+        { cmdId: "saveDoc", category: qsTr("파일"), label: qsTr("저장"), actionId: "file.save" },
+        { cmdId: "saveAs", category: qsTr("파일"), label: qsTr("다른 이름으로 저장"), actionId: "file.saveAs" },
+        { cmdId: "exportPdf", category: qsTr("파일"), label: qsTr("PDF로 내보내기"), actionId: "" },
+        { cmdId: "print", category: qsTr("파일"), label: qsTr("인쇄"), actionId: "file.print" },
+        { cmdId: "undo", category: qsTr("편집"), label: qsTr("실행 취소"), actionId: "edit.undo" },
+        { cmdId: "redo", category: qsTr("편집"), label: qsTr("다시 실행"), actionId: "edit.redo" },
+        { cmdId: "cut", category: qsTr("편집"), label: qsTr("잘라내기"), actionId: "edit.cut" },
+        { cmdId: "copy", category: qsTr("편집"), label: qsTr("복사"), actionId: "edit.copy" },
+        { cmdId: "paste", category: qsTr("편집"), label: qsTr("붙여넣기"), actionId: "edit.paste" },
+        { cmdId: "find", category: qsTr("편집"), label: qsTr("찾기"), actionId: "edit.find" },
+        { cmdId: "replace", category: qsTr("편집"), label: qsTr("바꾸기"), actionId: "edit.replace" },
+        { cmdId: "bold", category: qsTr("편집"), label: qsTr("굵게"), actionId: "format.bold" },
+        { cmdId: "italic", category: qsTr("편집"), label: qsTr("기울임꼴"), actionId: "format.italic" },
+        { cmdId: "underline", category: qsTr("편집"), label: qsTr("밑줄"), actionId: "format.underline" },
+        { cmdId: "zoomIn", category: qsTr("보기"), label: qsTr("확대"), actionId: "view.zoomIn" },
+        { cmdId: "zoomOut", category: qsTr("보기"), label: qsTr("축소"), actionId: "view.zoomOut" },
+        { cmdId: "zoomReset", category: qsTr("보기"), label: qsTr("원래 크기"), actionId: "view.zoomReset" },
+        { cmdId: "fullscreen", category: qsTr("보기"), label: qsTr("전체 화면"), actionId: "view.fullscreen" },
+        { cmdId: "settings", category: qsTr("보기"), label: qsTr("설정"), actionId: "tool.settings" },
+        { cmdId: "about", category: qsTr("보기"), label: qsTr("brixo Pennix 정보"), actionId: "" },
+        { cmdId: "checkUpdate", category: qsTr("보기"), label: qsTr("업데이트 확인"), actionId: "" },
+        { cmdId: "insertImage", category: qsTr("삽입"), label: qsTr("그림 삽입"), actionId: "" },
+        { cmdId: "insertTable", category: qsTr("삽입"), label: qsTr("표 삽입"), actionId: "" },
+        { cmdId: "insertLink", category: qsTr("삽입"), label: qsTr("링크 삽입"), actionId: "" },
+        { cmdId: "insertMath", category: qsTr("삽입"), label: qsTr("수식 삽입"), actionId: "" },
+        { cmdId: "insertTOC", category: qsTr("참조"), label: qsTr("목차 삽입"), actionId: "" },
+        { cmdId: "insertFootnote", category: qsTr("참조"), label: qsTr("각주 삽입"), actionId: "insert.footnote" },
+        { cmdId: "insertEndnote", category: qsTr("참조"), label: qsTr("미주 삽입"), actionId: "insert.endnote" },
+        { cmdId: "insertCaption", category: qsTr("참조"), label: qsTr("캡션 삽입"), actionId: "" },
+        { cmdId: "insertBookmark", category: qsTr("참조"), label: qsTr("책갈피 삽입"), actionId: "" },
+        { cmdId: "toggleTrackChanges", category: qsTr("검토"), label: qsTr("변경 추적 전환"), actionId: "review.trackChanges" },
+        { cmdId: "newComment", category: qsTr("검토"), label: qsTr("새 댓글"), actionId: "review.newComment" },
+        { cmdId: "showComments", category: qsTr("검토"), label: qsTr("댓글 목록"), actionId: "" },
+        { cmdId: "acceptAllChanges", category: qsTr("검토"), label: qsTr("모든 변경 승인"), actionId: "" },
+        { cmdId: "wordCount", category: qsTr("검토"), label: qsTr("문서 정보"), actionId: "" },
+        { cmdId: "setThemeDark", category: qsTr("디자인"), label: qsTr("다크 테마"), actionId: "" },
+        { cmdId: "setThemeLight", category: qsTr("디자인"), label: qsTr("라이트 테마"), actionId: "" },
+        { cmdId: "setThemeHighContrast", category: qsTr("디자인"), label: qsTr("고대비 테마"), actionId: "" },
+        { cmdId: "watermark", category: qsTr("디자인"), label: qsTr("워터마크"), actionId: "" },
+        { cmdId: "pageSetup", category: qsTr("페이지"), label: qsTr("페이지 설정"), actionId: "view.pageSetup" },
+        { cmdId: "charFormat", category: qsTr("편집"), label: qsTr("글자 속성"), actionId: "format.charDialog" },
+        { cmdId: "paraFormat", category: qsTr("편집"), label: qsTr("문단 속성"), actionId: "format.paraDialog" },
+        { cmdId: "goTo", category: qsTr("편집"), label: qsTr("찾아가기"), actionId: "navigate.goTo" },
+        { cmdId: "specialChar", category: qsTr("삽입"), label: qsTr("특수 문자"), actionId: "" }
+    ]
 
     signal commandExecuted(string commandId)
 
-    readonly property var _commands: ["newDoc", "openDoc", "saveDoc", "saveAs", "exportPdf", "print", "undo",
-        "redo", "cut", "copy", "paste", "find", "replace", "bold", "italic", "underline", "zoomIn", "zoomOut",
-        "zoomReset", "fullscreen", "settings", "about", "checkUpdate", "insertImage", "insertTable",
-        "insertLink", "insertMath", "insertTOC", "insertFootnote", "insertEndnote", "insertCaption",
-        "insertBookmark", "toggleTrackChanges", "newComment", "showComments", "acceptAllChanges", "wordCount",
-        "setThemeDark", "setThemeLight", "setThemeHighContrast", "watermark", "pageSetup", "charFormat",
-        "paraFormat", "goTo", "specialChar"]
-    readonly property var availableCommands: _commands.filter(function(id) {
-        return palette.unavailableCommands.indexOf(id) < 0
-    })
-
     visible: isOpen
+
+    ListModel { id: commandModel }
+    readonly property alias filteredModel: commandModel
 
     function open() {
         isOpen = true
         searchField.text = ""
-        list.currentIndex = 0
+        filterCommands("")
+        selectedIndex = 0
         searchField.forceActiveFocus()
     }
-    function close() { isOpen = false }
+
+    function close() {
+        isOpen = false
+    }
+
     function toggle() {
         if (isOpen)
             close()
@@ -42,51 +91,290 @@ Item {
             open()
     }
 
-    MouseArea {
-        anchors.fill: parent
-        onClicked: palette.close()
+    function filterCommands(query) {
+        filteredModel.clear()
+        var q = String(query).toLowerCase()
+        var unavailable = unavailableCommands ? unavailableCommands : []
+        for (var i = 0; i < allCommands.length; ++i) {
+            var c = allCommands[i]
+            if (unavailable.indexOf(c.cmdId) >= 0)
+                continue
+            if (q.length === 0 || c.label.toLowerCase().indexOf(q) >= 0
+                    || c.category.toLowerCase().indexOf(q) >= 0 || c.cmdId.toLowerCase().indexOf(q) >= 0)
+                filteredModel.append({ cmdId: c.cmdId, label: c.label, category: c.category, actionId: c.actionId })
+        }
+        if (selectedIndex >= filteredModel.count)
+            selectedIndex = Math.max(0, filteredModel.count - 1)
+    }
+
+    function _commandCountFor(query) {
+        filterCommands(query)
+        return filteredModel.count
+    }
+
+    function executeSelected() {
+        if (selectedIndex < 0 || selectedIndex >= filteredModel.count)
+            return
+        commandExecuted(filteredModel.get(selectedIndex).cmdId)
+        close()
+    }
+
+    function _keyFor(actionId) {
+        if (!actionId || actionId.length === 0 || !keymap)
+            return ""
+        var key = keymap[actionId]
+        return key ? String(key) : ""
+    }
+
+    onIsOpenChanged: {
+        if (isOpen) {
+            filterCommands("")
+            selectedIndex = 0
+        }
     }
 
     Rectangle {
-        width: 480
-        height: 360
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 80
+        objectName: "paletteBackdrop"
+        anchors.fill: parent
+        z: 9998
+        color: Qt.rgba(0, 0, 0, 0.5)
+        opacity: paletteRoot.isOpen ? 1 : 0
+        Behavior on opacity {
+            enabled: paletteRoot.isOpen
+            NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: paletteRoot.close()
+        }
+    }
+
+    Rectangle {
+        objectName: "paletteOutline"
+        anchors.fill: panel
+        anchors.margins: -1
+        z: 9999
         radius: BxRadius.md
-        color: BxColors.surface
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(0, 0, 0, 0.3)
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "palettePanel"
+        z: 9999
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: paletteRoot.height * (paletteRoot.isOpen ? 0.15 : 0.10)
+        Behavior on y {
+            enabled: paletteRoot.isOpen
+            NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+        }
+        width: Math.min(560, paletteRoot.width - 2 * BxSpacing.xxl)
+        height: Math.min(content.naturalHeight + 2 * BxSpacing.md, paletteRoot.height * 0.6)
+        radius: BxRadius.md
+        color: BxColors.bgSecondary
+        border.width: 1
         border.color: BxColors.borderDefault
 
+        // Clicks on the panel's own furniture stay on the panel.
+        MouseArea { anchors.fill: parent }
+
         ColumnLayout {
+            id: content
+            readonly property real naturalHeight: 44 + 1 + Math.min(filteredModel.count * 40, 360) + 28
             anchors.fill: parent
-            anchors.margins: BxSpacing.sm
-            TextField {
-                id: searchField
-                objectName: "paletteSearchField"
+            anchors.margins: BxSpacing.xs
+            spacing: 0
+
+            RowLayout {
                 Layout.fillWidth: true
-                Keys.onEscapePressed: palette.close()
-                Keys.onReturnPressed: {
-                    if (list.currentIndex >= 0 && list.currentIndex < list.count) {
-                        palette.commandExecuted(list.model[list.currentIndex])
-                        palette.close()
+                Layout.preferredHeight: 44
+                Layout.leftMargin: BxSpacing.md
+                Layout.rightMargin: BxSpacing.md
+                spacing: BxSpacing.sm
+
+                Text {
+                    text: "\u{1F50D}"
+                    font.pixelSize: BxFonts.bodySize
+                    color: BxColors.textMuted
+                }
+                TextField {
+                    id: searchField
+                    objectName: "paletteSearchField"
+                    Layout.fillWidth: true
+                    placeholderText: qsTr("명령어 검색...")
+                    placeholderTextColor: BxColors.textMuted
+                    color: BxColors.textPrimary
+                    font.pixelSize: BxFonts.bodyLargeSize
+                    background: null
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: qsTr("명령 검색")
+                    onTextChanged: paletteRoot.filterCommands(text)
+                    Keys.onUpPressed: {
+                        if (paletteRoot.selectedIndex > 0)
+                            paletteRoot.selectedIndex -= 1
+                        list.positionViewAtIndex(paletteRoot.selectedIndex, ListView.Contain)
+                    }
+                    Keys.onDownPressed: {
+                        if (paletteRoot.selectedIndex < filteredModel.count - 1)
+                            paletteRoot.selectedIndex += 1
+                        list.positionViewAtIndex(paletteRoot.selectedIndex, ListView.Contain)
+                    }
+                    Keys.onReturnPressed: paletteRoot.executeSelected()
+                    Keys.onEnterPressed: paletteRoot.executeSelected()
+                    Keys.onEscapePressed: paletteRoot.close()
+                }
+                Rectangle {
+                    implicitWidth: escText.implicitWidth + 2 * BxSpacing.xs
+                    implicitHeight: escText.implicitHeight + 2 * BxSpacing.xs
+                    radius: BxRadius.xs
+                    color: BxColors.bgTertiary
+                    border.width: 1
+                    border.color: BxColors.borderDefault
+                    Text {
+                        id: escText
+                        anchors.centerIn: parent
+                        text: "ESC"
+                        font.pixelSize: BxFonts.captionSize
+                        font.family: BxFonts.monoFamily
+                        color: BxColors.textMuted
                     }
                 }
             }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: BxColors.borderDefault
+            }
+
             ListView {
                 id: list
+                objectName: "paletteList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.preferredHeight: Math.min(count * 40, 360)
                 clip: true
-                model: palette.availableCommands.filter(function(id) {
-                    return id.toLowerCase().indexOf(searchField.text.toLowerCase()) >= 0
-                })
-                delegate: ItemDelegate {
-                    required property string modelData
+                boundsBehavior: Flickable.StopAtBounds
+                model: filteredModel
+                currentIndex: paletteRoot.selectedIndex
+
+                delegate: Item {
+                    id: row
+                    required property int index
+                    required property string cmdId
+                    required property string label
+                    required property string category
+                    required property string actionId
+                    readonly property bool selected: index === paletteRoot.selectedIndex
+                    readonly property string keyText: paletteRoot._keyFor(actionId)
                     width: ListView.view.width
-                    text: modelData
-                    onClicked: {
-                        palette.commandExecuted(modelData)
-                        palette.close()
+                    height: 40
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: label
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: BxRadius.sm
+                        color: row.selected ? BxColors.bgTertiary
+                               : rowArea.containsMouse ? Qt.rgba(BxColors.bgTertiary.r, BxColors.bgTertiary.g,
+                                                                 BxColors.bgTertiary.b, 0.5)
+                                                       : "transparent"
+                        Behavior on color {
+                            ColorAnimation { duration: 100; easing.type: Easing.OutCubic }
+                        }
                     }
+                    Rectangle {
+                        visible: row.selected
+                        width: 3
+                        height: 40 - 2 * BxSpacing.sm
+                        radius: 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: BxColors.brixoRed
+                    }
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: BxSpacing.lg
+                        anchors.rightMargin: BxSpacing.md
+                        spacing: BxSpacing.sm
+
+                        Rectangle {
+                            visible: row.category.length > 0
+                            implicitWidth: categoryText.implicitWidth + BxSpacing.sm
+                            implicitHeight: categoryText.implicitHeight + BxSpacing.xxs
+                            radius: BxRadius.xs
+                            color: BxColors.bgTertiary
+                            Text {
+                                id: categoryText
+                                anchors.centerIn: parent
+                                text: row.category
+                                font.pixelSize: BxFonts.captionSize
+                                font.weight: BxFonts.weightMedium
+                                color: BxColors.textMuted
+                            }
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: row.label
+                            elide: Text.ElideRight
+                            font.pixelSize: BxFonts.bodySize
+                            color: row.selected ? BxColors.textPrimary : BxColors.textSecondary
+                        }
+                        Rectangle {
+                            objectName: "paletteKeyBadge"
+                            visible: row.keyText.length > 0
+                            implicitWidth: keyLabel.implicitWidth + 2 * BxSpacing.xs
+                            implicitHeight: keyLabel.implicitHeight + 2 * BxSpacing.xxs
+                            radius: BxRadius.xs
+                            color: BxColors.bgTertiary
+                            border.width: 1
+                            border.color: BxColors.borderDefault
+                            Text {
+                                id: keyLabel
+                                anchors.centerIn: parent
+                                text: row.keyText
+                                font.pixelSize: BxFonts.captionSize
+                                font.family: BxFonts.monoFamily
+                                color: BxColors.textMuted
+                            }
+                        }
+                    }
+                    MouseArea {
+                        id: rowArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onEntered: paletteRoot.selectedIndex = row.index
+                        onClicked: {
+                            paletteRoot.selectedIndex = row.index
+                            paletteRoot.executeSelected()
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 28
+                radius: BxRadius.sm
+                color: BxColors.bgTertiary
+                Text {
+                    objectName: "paletteCount"
+                    anchors.left: parent.left
+                    anchors.leftMargin: BxSpacing.md
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: filteredModel.count + qsTr("개 명령어")
+                    font.pixelSize: BxFonts.captionSize
+                    color: BxColors.textMuted
+                }
+                Text {
+                    anchors.right: parent.right
+                    anchors.rightMargin: BxSpacing.md
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\u2191\u2193 " + qsTr("이동") + "  \u23CE " + qsTr("실행")
+                    font.pixelSize: BxFonts.captionSize
+                    font.family: BxFonts.monoFamily
+                    color: BxColors.textMuted
                 }
             }
         }

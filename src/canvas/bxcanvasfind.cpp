@@ -164,6 +164,44 @@ bool BxExtendedCanvas::canvasFindNext(const QString &text, bool matchCase, bool 
     return true;
 }
 
+// Where the selection stands among the matches that stepping visits: the
+// 1-based number of the accepted match it holds, 0 when it holds none.
+int BxExtendedCanvas::canvasMatchOrdinal(const QString &text, bool matchCase, bool useRegex,
+                                         bool wholeWord, bool boldOnly, bool italicOnly) const
+{
+    if (!d->document || d->cursor.isNull() || !d->cursor.hasSelection())
+        return 0;
+    // A search with a format filter matches the text in any letter case,
+    // neither as a pattern nor by whole words.
+    const bool filtered = boldOnly || italicOnly;
+    if (filtered && text.isEmpty())
+        return 0;
+    const CanvasSearch search = filtered ? makeSearch(d->document, text, false, false, false)
+                                         : makeSearch(d->document, text, matchCase, useRegex, wholeWord);
+    if (!search.valid() || text.isEmpty())
+        return 0;
+    const int selStart = d->cursor.selectionStart();
+    const int selEnd = d->cursor.selectionEnd();
+    int ordinal = 0;
+    int from = 0;
+    const int limit = d->document->characterCount();
+    while (from < limit) {
+        const QTextCursor found = search.findFrom(from, false);
+        if (found.isNull() || found.selectionStart() > selStart)
+            break;
+        const int start = found.selectionStart();
+        const int end = found.selectionEnd();
+        if (passesFormatFilter(found.charFormat(), boldOnly, italicOnly)
+            && !d->rangeTouchesNoteMark(start, end)) {
+            ++ordinal;
+            if (start == selStart && end == selEnd)
+                return ordinal;
+        }
+        from = end + (start == end ? 1 : 0);
+    }
+    return 0;
+}
+
 int BxExtendedCanvas::canvasFindFormatted(const QString &text, bool boldOnly, bool italicOnly)
 {
     if (!d->document)

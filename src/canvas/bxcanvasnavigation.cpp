@@ -6,6 +6,7 @@
 // centred horizontally.
 
 #include "canvas/bxextendedcanvas_p.h"
+#include "text/bxmodelfromtext.h"
 
 #include <QKeySequence>
 #include <QTextBlock>
@@ -200,6 +201,28 @@ int BxExtendedCanvasPrivate::pageStartPosition(int page) const
     if (hit < 0)
         return -1;
     return qBound(0, hit, document->characterCount() - 1);
+}
+
+// The model section whose text the sheet `page` (from 0) begins with; 0
+// without a document.
+int BxExtendedCanvas::sectionAtPage(int page) const
+{
+    if (!d->document || page < 0 || page >= pageCount())
+        return 0;
+    const int position = d->pageStartPosition(page + 1);
+    if (position < 0)
+        return 0;
+    // The map of model blocks is made at the first write-back; a document
+    // only just read has none yet.
+    if (d->modelBlockStarts.isEmpty())
+        (void)Doc::modelFromExtendedDocument(*d->document, &d->modelBlockStarts);
+    int section = 0;
+    for (int s = 0; s < d->modelBlockStarts.size(); ++s) {
+        const QList<int> &starts = d->modelBlockStarts.at(s);
+        if (!starts.isEmpty() && starts.first() <= position)
+            section = s;
+    }
+    return section;
 }
 
 bool BxExtendedCanvasPrivate::goToPage(int page, bool extend)

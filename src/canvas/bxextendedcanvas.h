@@ -158,6 +158,9 @@ public:
     Q_INVOKABLE bool canvasFindNext(const QString &text, bool matchCase = false, bool backward = false,
                                     bool useRegex = false, bool wholeWord = false,
                                     bool boldOnly = false, bool italicOnly = false);
+    Q_INVOKABLE int canvasMatchOrdinal(const QString &text, bool matchCase = false,
+                                       bool useRegex = false, bool wholeWord = false,
+                                       bool boldOnly = false, bool italicOnly = false) const;
     Q_INVOKABLE int canvasReplaceAll(const QString &find, const QString &repl,
                                      bool matchCase = false, bool useRegex = false,
                                      bool wholeWord = false, bool boldOnly = false,
@@ -165,6 +168,7 @@ public:
 
     // Caret navigation and scrolling.
     Q_INVOKABLE bool canvasGoToPage(int page);
+    Q_INVOKABLE int sectionAtPage(int page) const;
     Q_INVOKABLE QRectF canvasCaretScreenRect() const;
 
     // Pointer hit resolution, hover and links.

@@ -277,6 +277,7 @@ public:
                             bool wholeWord = false);
     Q_INVOKABLE bool findNext();
     Q_INVOKABLE bool findPrevious();
+    Q_INVOKABLE int currentMatchIndex();
     Q_INVOKABLE bool replaceNext(const QString &findText, const QString &replaceText);
     Q_INVOKABLE int replaceAll(const QString &findText, const QString &replaceText);
     Q_INVOKABLE int findFormattedText(const QString &text, bool boldOnly, bool italicOnly);
@@ -421,7 +422,8 @@ public:
     Q_INVOKABLE void setLeftIndent(double pts);
     Q_INVOKABLE void setRightIndent(double pts);
     Q_INVOKABLE void moveRulerMarker(const QString &marker, double pagePt, double boxLeft = -1.0,
-                                     double boxRight = -1.0);
+                                     double boxRight = -1.0, int section = 0);
+    Q_INVOKABLE QVariantMap sectionPageSetup(int section) const;
 
     // ---- format state and model-path format access --------------------------
     Q_INVOKABLE QVariantMap getCharPropertiesAt(int sectionIdx, int blockIdx, int charOffset);

@@ -116,6 +116,22 @@ bool BxEditorViewModel::findPrevious()
     return findStep(d.get(), true);
 }
 
+// The 1-based place, among the matches of the last search, of the match the
+// last step selected; 0 when the selection holds none.
+int BxEditorViewModel::currentMatchIndex()
+{
+    if (d->lastFindText.isEmpty() && !d->boldOnly && !d->italicOnly)
+        return 0;
+    if (d->hasCanvas()) {
+        return d->callCanvas("canvasMatchOrdinal", 0, d->lastFindText, d->matchCase, d->useRegex,
+                             d->wholeWord, d->boldOnly, d->italicOnly);
+    }
+    if (!d->document || !d->findReplace)
+        return 0;
+    const int index = d->findReplace->currentMatchIndex();
+    return index >= 0 ? index + 1 : 0;
+}
+
 int BxEditorViewModel::findFormattedText(const QString &text, bool boldOnly, bool italicOnly)
 {
     if (text.isEmpty() && !boldOnly && !italicOnly)

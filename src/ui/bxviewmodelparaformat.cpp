@@ -160,17 +160,27 @@ void BxEditorViewModel::decreaseIndent()
 }
 
 void BxEditorViewModel::moveRulerMarker(const QString &marker, double pagePt, double boxLeft,
-                                        double boxRight)
+                                        double boxRight, int section)
 {
     if (d->formatLocked())
         return;
-    BxSection *first = d->document ? d->document->section(0) : nullptr;
-    const double pageWidth = d->firstPageWidth();
-    const double pageHeight = d->firstPageHeight();
-    const double left = first ? first->pageSetup.margins.left : kDefaultMargin;
-    const double right = first ? first->pageSetup.margins.right : kDefaultMargin;
-    const double top = first ? first->pageSetup.margins.top : kDefaultMargin;
-    const double bottom = first ? first->pageSetup.margins.bottom : kDefaultMargin;
+    // The margins belong to the section of the sheet the ruler measured; a
+    // section that does not exist changes nothing.
+    BxSection *target = d->document ? d->document->section(qMax(0, section)) : nullptr;
+    if (section > 0 && !target)
+        return;
+    double pageWidth = d->firstPageWidth();
+    double pageHeight = d->firstPageHeight();
+    if (target && section > 0) {
+        if (target->pageSetup.effectivePageWidth() > 0)
+            pageWidth = target->pageSetup.effectivePageWidth();
+        if (target->pageSetup.effectivePageHeight() > 0)
+            pageHeight = target->pageSetup.effectivePageHeight();
+    }
+    const double left = target ? target->pageSetup.margins.left : kDefaultMargin;
+    const double right = target ? target->pageSetup.margins.right : kDefaultMargin;
+    const double top = target ? target->pageSetup.margins.top : kDefaultMargin;
+    const double bottom = target ? target->pageSetup.margins.bottom : kDefaultMargin;
     double boxStart = left;
     double boxEnd = pageWidth - right;
     if (boxLeft >= 0.0 && boxLeft < boxRight) {
@@ -190,13 +200,13 @@ void BxEditorViewModel::moveRulerMarker(const QString &marker, double pagePt, do
         Q_EMIT contentChanged();
     };
     auto margin = [&](double BxPageMargins::*field, double value, double limit) {
-        if (!first)
+        if (!target)
             return;
         value = std::clamp(value, 0.0, std::max(0.0, limit));
-        if (qFuzzyCompare(first->pageSetup.margins.*field, value))
+        if (qFuzzyCompare(target->pageSetup.margins.*field, value))
             return;
-        ModelEditScope edit(d, 0);
-        first->pageSetup.margins.*field = value;
+        ModelEditScope edit(d, qMax(0, section));
+        target->pageSetup.margins.*field = value;
         edit.commit(tr("Page Margins"));
         d->markModified();
         Q_EMIT pageSetupChanged();
@@ -223,6 +233,19 @@ void BxEditorViewModel::moveRulerMarker(const QString &marker, double pagePt, do
     } else if (marker == QLatin1String("bottomMargin")) {
         margin(&BxPageMargins::bottom, pageHeight - pagePt, pageHeight - top - kMinimumBox);
     }
+}
+
+QVariantMap BxEditorViewModel::sectionPageSetup(int section) const
+{
+    const BxSection *s = d->document ? d->document->section(section) : nullptr;
+    if (!s || section < 0)
+        return {};
+    return {{QStringLiteral("width"), s->pageSetup.effectivePageWidth()},
+            {QStringLiteral("height"), s->pageSetup.effectivePageHeight()},
+            {QStringLiteral("left"), s->pageSetup.margins.left},
+            {QStringLiteral("right"), s->pageSetup.margins.right},
+            {QStringLiteral("top"), s->pageSetup.margins.top},
+            {QStringLiteral("bottom"), s->pageSetup.margins.bottom}};
 }
 
 } // namespace brixo::Ui

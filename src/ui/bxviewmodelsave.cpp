@@ -264,16 +264,25 @@ void BxEditorViewModel::setMarkdownSource(const QString &text)
 {
     if (d->readOnly || !d->document)
         return;
-    std::optional<BxDocument> parsed = brixo::Misc::BxMarkdownParser().parse(text);
-    if (!parsed || parsed->sectionCount() == 0)
-        return;
+    // An emptied source empties the body: one empty paragraph stays for
+    // the caret.
+    std::optional<BxDocument> parsed;
+    if (!text.trimmed().isEmpty()) {
+        parsed = brixo::Misc::BxMarkdownParser().parse(text);
+        if (!parsed || parsed->sectionCount() == 0)
+            return;
+    }
     Q_EMIT aboutToSave(); // other sections keep what was typed into them
     if (d->document->sectionCount() == 0)
         return;
     BxSection *target = d->document->section(0);
     target->blocks.clear();
-    for (const auto &block : parsed->section(0)->blocks)
-        target->addBlock(block->clone());
+    if (parsed) {
+        for (const auto &block : parsed->section(0)->blocks)
+            target->addBlock(block->clone());
+    }
+    if (target->blocks.empty())
+        target->addBlock(std::make_unique<BxParagraph>());
     d->markModified();
     Q_EMIT documentChanged();
     Q_EMIT modifiedChanged();

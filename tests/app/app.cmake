@@ -49,3 +49,11 @@ bx_add_test(tst_bxinsertdialogs
 bx_add_test(tst_bxreviewdialogs
     SOURCES ${BX_TEST_DIR}/tst_bxreviewdialogs.cpp ${BX_TEST_DIR}/bxdialogfixture.h ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+# The editor view and the components around the page, with the real view
+# model and canvas.
+bx_add_test(tst_bxeditorview
+    SOURCES ${BX_TEST_DIR}/tst_bxeditorview.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+bx_add_test(tst_bxeditorparts
+    SOURCES ${BX_TEST_DIR}/tst_bxeditorparts.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)

@@ -299,16 +299,18 @@ void TestBxMainWindow::shortcutsFollowTheKeyMap()
 {
     QObject *window = load();
     QVERIFY(window);
-    // The window's own shortcuts; the ribbon brings its Ctrl+F1 besides.
+    // The window's own shortcuts; the ribbon brings its Ctrl+F1 besides, and
+    // the editor view its clear-formatting and go-to keys.
     QObject *ribbon = find(window, QStringLiteral("ribbonBar"));
+    QObject *editorView = find(window, QStringLiteral("editorView"));
     QList<QObject *> shortcuts;
     for (QObject *child : window->findChildren<QObject *>()) {
         if (!QByteArray(child->metaObject()->className()).startsWith("QQuickShortcut"))
             continue;
-        bool inRibbon = false;
-        for (QObject *up = child->parent(); up && !inRibbon; up = up->parent())
-            inRibbon = up == ribbon;
-        if (!inRibbon)
+        bool inChild = false;
+        for (QObject *up = child->parent(); up && !inChild; up = up->parent())
+            inChild = up == ribbon || up == editorView;
+        if (!inChild)
             shortcuts << child;
     }
     QCOMPARE(shortcuts.size(), 47);

@@ -201,6 +201,7 @@ const MethodRow Methods[] = {
     {"int", "findAll(QString,bool,bool)"},
     {"bool", "findNext()"},
     {"bool", "findPrevious()"},
+    {"int", "currentMatchIndex()"},
     {"bool", "replaceNext(QString,QString)"},
     {"int", "replaceAll(QString,QString)"},
     {"int", "findFormattedText(QString,bool,bool)"},
@@ -316,11 +317,13 @@ const MethodRow Methods[] = {
     {"void", "decreaseIndent()"},
     {"void", "setLeftIndent(double)"},
     {"void", "setRightIndent(double)"},
+    {"void", "moveRulerMarker(QString,double,double,double,int)"},
     {"void", "moveRulerMarker(QString,double,double,double)"},
     {"void", "moveRulerMarker(QString,double,double)"},
     {"void", "moveRulerMarker(QString,double)"},
     {"QVariantMap", "getCharPropertiesAt(int,int,int)"},
     {"QVariantMap", "getParaPropertiesAt(int,int)"},
+    {"QVariantMap", "sectionPageSetup(int)"},
     {"int", "findOrCreateFontId(QString)"},
     {"bool", "applyCharFormat(int,int,int,int,QVariantMap)"},
     {"bool", "applyParaFormatAt(int,int,QVariantMap)"},
@@ -621,7 +624,7 @@ void TestBxViewModelInterface::invokableMethods()
     QSet<QByteArray> expected;
     for (const MethodRow &row : Methods)
         expected.insert(QByteArray(row.returnType) + ' ' + row.signature);
-    QCOMPARE(expected.size(), 395);
+    QCOMPARE(expected.size(), 398);
 
     QSet<QByteArray> found;
     for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {

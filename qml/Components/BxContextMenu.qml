@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls
+import brixo.Theme
+
+// The menu of a right click on the page: spelling corrections for the word
+// at the caret, the clipboard, select-all, the format dialogs, a new comment
+// and the table commands. Edits go to the view model and the canvas by name;
+// dialogs are asked for through signals.
+Menu {
+    id: menu
+
+    property var editorViewModel: null
+    property var documentCanvas: null
+    property var _suggestions: []
+    // The correction items now in the menu, at its top.
+    property var _suggestionItems: []
+
+    signal charFormatRequested()
+    signal paragraphFormatRequested()
+    signal tablePropertiesRequested()
+    signal cellBorderRequested()
+    signal showMessage(string text)
+
+    onAboutToShow: _refreshSuggestions()
+
+    // A menu icon drawn by the program's icon provider in the theme's icon
+    // colour (the style leaves it uncoloured).
+    function _icon(name) {
+        return "image://bxicon/" + name + "/" + String(BxColors.iconDefault).substring(1)
+    }
+
+    function _refreshSuggestions() {
+        var list = []
+        if (documentCanvas && editorViewModel) {
+            var word = documentCanvas.canvasWordAtCursor()
+            if (word && word.length > 0) {
+                var found = editorViewModel.spellSuggest(word)
+                if (found)
+                    list = found
+            }
+        }
+        var kept = []
+        for (var i = 0; i < list.length && i < 5; ++i)
+            kept.push(String(list[i]))
+        _suggestions = kept
+    }
+
+    on_SuggestionsChanged: {
+        for (var i = 0; i < _suggestionItems.length; ++i) {
+            removeItem(_suggestionItems[i])
+            _suggestionItems[i].destroy()
+        }
+        var made = []
+        for (var j = 0; j < _suggestions.length; ++j) {
+            var item = suggestionComponent.createObject(null, { suggestion: _suggestions[j] })
+            insertItem(j, item)
+            made.push(item)
+        }
+        _suggestionItems = made
+    }
+
+    Component {
+        id: suggestionComponent
+        MenuItem {
+            property string suggestion: ""
+            objectName: "spellSuggestionItem"
+            text: suggestion
+            onTriggered: {
+                if (menu.documentCanvas)
+                    menu.documentCanvas.canvasReplaceWordAtCursor(suggestion)
+            }
+        }
+    }
+
+    MenuItem {
+        objectName: "spellAddToDictionaryItem"
+        text: qsTr("사전에 추가")
+        visible: menu._suggestions.length > 0
+        height: visible ? implicitHeight : 0
+        onTriggered: {
+            if (!menu.documentCanvas || !menu.editorViewModel)
+                return
+            var word = menu.documentCanvas.canvasWordAtCursor()
+            if (!word || word.length === 0)
+                return
+            menu.editorViewModel.addToSessionDictionary(word)
+            menu.editorViewModel.checkSpelling()
+        }
+    }
+    MenuSeparator {
+        visible: menu._suggestions.length > 0
+        height: visible ? implicitHeight : 0
+    }
+    MenuItem {
+        text: qsTr("잘라내기")
+        icon.source: menu._icon("scissors")
+        icon.color: "transparent"
+        enabled: !!menu.editorViewModel && menu.editorViewModel.canCut === true
+        onTriggered: if (menu.editorViewModel) menu.editorViewModel.cut()
+    }
+    MenuItem {
+        text: qsTr("복사")
+        icon.source: menu._icon("copy")
+        icon.color: "transparent"
+        enabled: !!menu.editorViewModel && menu.editorViewModel.canCopy === true
+        onTriggered: if (menu.editorViewModel) menu.editorViewModel.copy()
+    }
+    MenuItem {
+        text: qsTr("붙여넣기")
+        icon.source: menu._icon("clipboard-paste")
+        icon.color: "transparent"
+        onTriggered: if (menu.editorViewModel) menu.editorViewModel.paste()
+    }
+    Menu {
+        title: qsTr("골라 붙이기")
+        MenuItem {
+            objectName: "ctxPastePlainItem"
+            text: qsTr("일반 텍스트로")
+            onTriggered: if (menu.editorViewModel) menu.editorViewModel.pasteSpecial(0)
+        }
+        MenuItem {
+            objectName: "ctxPasteFormattedItem"
+            text: qsTr("서식 유지")
+            onTriggered: if (menu.editorViewModel) menu.editorViewModel.pasteSpecial(1)
+        }
+    }
+    MenuSeparator {}
+    MenuItem {
+        text: qsTr("모두 선택")
+        onTriggered: if (menu.editorViewModel) menu.editorViewModel.selectAll()
+    }
+    MenuSeparator {}
+    MenuItem {
+        text: qsTr("글꼴...")
+        icon.source: menu._icon("type")
+        icon.color: "transparent"
+        onTriggered: menu.charFormatRequested()
+    }
+    MenuItem {
+        text: qsTr("문단...")
+        icon.source: menu._icon("align-left")
+        icon.color: "transparent"
+        onTriggered: menu.paragraphFormatRequested()
+    }
+    MenuSeparator {}
+    MenuItem {
+        objectName: "ctxNewCommentItem"
+        text: qsTr("댓글 추가")
+        icon.source: menu._icon("message-circle")
+        icon.color: "transparent"
+        onTriggered: if (menu.editorViewModel) menu.editorViewModel.addComment(qsTr("새 댓글"))
+    }
+    MenuSeparator {}
+    Menu {
+        id: tableMenu
+        objectName: "ctxTableMenu"
+        title: qsTr("표")
+        enabled: !!menu.documentCanvas && menu.documentCanvas.isInTable === true
+
+        MenuItem {
+            text: qsTr("위에 행 추가")
+            onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableInsertRowAbove()
+        }
+        MenuItem {
+            text: qsTr("아래에 행 추가")
+            onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableInsertRowBelow()
+        }
+        MenuItem {
+            text: qsTr("행 삭제")
+            onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableDeleteRow()
+        }
+        MenuSeparator {}
+        MenuItem {
+            text: qsTr("왼쪽에 열 추가")
+            onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableInsertColumnBefore()
+        }
+        MenuItem {
+            text: qsTr("오른쪽에 열 추가")
+            onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableInsertColumnAfter()
+        }
+        MenuItem {
+            text: qsTr("열 삭제")
+            onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableDeleteColumn()
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "ctxMergeCellsItem"
+            text: qsTr("셀 병합")
+            onTriggered: {
+                if (!menu.documentCanvas)
+                    return
+                if (!menu.documentCanvas.canvasMergeSelectedCells())
+                    menu.showMessage(qsTr("합칠 칸을 두 칸 이상 끌어서 고른 뒤에 눌러 주세요"))
+            }
+        }
+        MenuItem {
+            objectName: "ctxSplitCellItem"
+            text: qsTr("셀 병합 해제")
+            onTriggered: {
+                if (!menu.documentCanvas)
+                    return
+                if (!menu.documentCanvas.tableSplitCell())
+                    menu.showMessage(qsTr("병합된 칸에서만 나눌 수 있습니다"))
+            }
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "ctxTablePropertiesItem"
+            text: qsTr("표 속성...")
+            onTriggered: menu.tablePropertiesRequested()
+        }
+        MenuItem {
+            objectName: "ctxCellBorderItem"
+            text: qsTr("셀 테두리...")
+            onTriggered: menu.cellBorderRequested()
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "ctxTableToTextItem"
+            text: qsTr("표를 텍스트로")
+            onTriggered: if (menu.editorViewModel) menu.editorViewModel.tableToText("\t")
+        }
+    }
+}
