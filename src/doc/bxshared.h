@@ -34,10 +34,14 @@ public:
         return *this;
     }
 
-    const T &operator*() const { return d->value; }
-    const T *operator->() const { return &d->value; }
-    T &operator*() { return d->value; }
-    T *operator->() { return &d->value; }
+    const T &operator*() const & { return d->value; }
+    const T *operator->() const & { return &d->value; }
+    T &operator*() & { return d->value; }
+    T *operator->() & { return &d->value; }
+    // A temporary holder (a copy returned by a container's value(), say)
+    // is only read: detaching it would leave its value to die with it.
+    const T &operator*() && { return d->value; }
+    const T *operator->() && { return &d->value; }
     operator const T &() const { return d->value; }
 
     // The value, read without detaching even through a non-const holder.
