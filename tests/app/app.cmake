@@ -41,3 +41,9 @@ foreach(_bx_dialog_test tst_bxformatdialogs tst_bxappdialogs)
       LIBS bx_pennix bx_app bx_ui bx_canvas bx_theme bx_common bx_common_module Qt6::Quick)
   set_target_properties(${_bx_dialog_test} PROPERTIES AUTOMOC ON)
 endforeach()
+# The side panels, the extended preview window and its page renderer.
+bx_add_test(tst_bxsidepanels
+    SOURCES ${BX_TEST_DIR}/tst_bxsidepanels.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+target_compile_definitions(tst_bxsidepanels PRIVATE BX_RENDERER_EXE="$<TARGET_FILE:render_pages_extended>")
+add_dependencies(tst_bxsidepanels render_pages_extended)
