@@ -126,7 +126,7 @@ Rectangle {
 
     BxConfirmDialog {
         id: deleteConfirm
-        objectName: "commentDeleteConfirm"
+        objectName: "commentPanelDeleteConfirm"
         property var pending: null
         dialogTitle: qsTr("댓글 삭제")
         message: pending ? qsTr("이 댓글을 삭제할까요? 삭제한 댓글은 되돌릴 수 없습니다.\n\n%1")
@@ -135,7 +135,7 @@ Rectangle {
                          : ""
         cancelText: qsTr("취소")
         primaryText: qsTr("삭제")
-        primaryButtonObjectName: "commentDeleteConfirmButton"
+        primaryButtonObjectName: "commentPanelDeleteConfirmButton"
         onPrimaryClicked: panel._confirmDelete()
         onRejected: pending = null
     }

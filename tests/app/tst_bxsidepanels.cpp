@@ -549,7 +549,7 @@ void TestBxSidePanels::commentDeleteAsksFirst()
     QObject *panel = find(root, QStringLiteral("commentPanel"));
     panel->setProperty("visible", true);
     QTRY_COMPARE(visibleRows(panel, "commentRow").size(), 5);
-    QObject *confirm = find(panel, QStringLiteral("commentDeleteConfirm"));
+    QObject *confirm = find(panel, QStringLiteral("commentPanelDeleteConfirm"));
     QVERIFY(confirm);
 
     // The click asks; cancelling deletes nothing.
@@ -580,7 +580,7 @@ void TestBxSidePanels::commentDeleteHitsTheAskedComment()
     QVERIFY(open(path));
     QObject *panel = find(root, QStringLiteral("commentPanel"));
     panel->setProperty("visible", true);
-    QObject *confirm = find(panel, QStringLiteral("commentDeleteConfirm"));
+    QObject *confirm = find(panel, QStringLiteral("commentPanelDeleteConfirm"));
 
     // Asked about the second comment; meanwhile the first goes elsewhere, so
     // position 1 now names the third.
