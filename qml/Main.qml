@@ -717,7 +717,8 @@ ApplicationWindow {
             return ""
         var dir = a.substring(0, cut)
         var sep = dir.indexOf("/") >= 0 ? "/" : "\\"
-        return dir + sep + "render_pages_extended.exe"
+        // The renderer carries the Windows program suffix only there.
+        return dir + sep + "render_pages_extended" + (Qt.platform.os === "windows" ? ".exe" : "")
     }
 
     function openPreview() {

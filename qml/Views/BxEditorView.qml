@@ -585,6 +585,7 @@ Item {
             editorViewModel: view.editorViewModel
             onCloseRequested: view.showCommentPanel = false
             onEditRequested: function(index, text) { view.commentEditRequested(index, text) }
+            onShowMessage: function(text) { view.showMessage(text) }
 
             BxPanelResizeHandle {
                 objectName: "commentPanelResize"

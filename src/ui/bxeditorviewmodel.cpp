@@ -271,13 +271,15 @@ void BxEditorViewModel::setDistributionMode(bool on)
     const QString mark = tr("배포용");
     if (on) {
         d->watermarkBeforeDistribution = d->watermarkText;
+        d->readOnlyBeforeDistribution = d->readOnly;
         if (d->watermarkText != mark) {
             d->watermarkText = mark;
             Q_EMIT watermarkTextChanged();
         }
         setReadOnly(true);
     } else {
-        setReadOnly(false);
+        setReadOnly(d->readOnlyBeforeDistribution);
+        d->readOnlyBeforeDistribution = false;
         if (d->watermarkText != d->watermarkBeforeDistribution) {
             d->watermarkText = d->watermarkBeforeDistribution;
             Q_EMIT watermarkTextChanged();

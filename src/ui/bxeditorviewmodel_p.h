@@ -140,6 +140,9 @@ public:
     QString watermarkImagePath;
     // What watermarkText showed before distribution mode put its mark up.
     QString watermarkBeforeDistribution;
+    // Whether the document was read-only before distribution mode locked it:
+    // leaving the mode must not unlock a document its user had locked.
+    bool readOnlyBeforeDistribution = false;
     bool formModeEnabled = false;
     QColor pageColor = QColor(Qt::white);
     QVariantList privacyFindings;

@@ -11,6 +11,8 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 
+#include <cmath>
+
 namespace brixo::Ui {
 
 using namespace Doc;
@@ -250,6 +252,8 @@ void BxEditorViewModel::setLetterSpacing(double spacing)
 {
     if (d->formatLocked())
         return;
+    // The current value changes with the edit; setCaretRunField announces it.
+    d->currentLetterSpacing = int(std::lround(spacing));
     setCaretRunField(
         d.get(), [spacing](BxCharFormat &f) { f.letterSpacing = spacing; },
         QStringLiteral("letterSpacing"), spacing);
@@ -259,6 +263,7 @@ void BxEditorViewModel::setCharWidth(double width)
 {
     if (d->formatLocked() || width <= 0.0)
         return;
+    d->currentCharWidth = int(std::lround(width));
     setCaretRunField(
         d.get(), [width](BxCharFormat &f) { f.charWidth = width; },
         QStringLiteral("charWidth"), width);

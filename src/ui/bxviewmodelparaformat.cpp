@@ -35,6 +35,17 @@ void setCaretParagraphField(BxEditorViewModelPrivate *d, double BxParaFormat::*f
     }
 }
 
+// A value the caret paragraph was just given is its current value at once;
+// the format panel would otherwise show the old one until the caret moves.
+template<typename T>
+void rememberCurrent(BxEditorViewModel *q, T &field, T value)
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT q->formatChanged();
+}
+
 } // namespace
 
 void BxEditorViewModel::setAlignment(int alignment)
@@ -74,6 +85,7 @@ void BxEditorViewModel::setLineSpacing(double spacing)
             d->cursor->selectionStart(), d->cursor->selectionEnd(), BxCharFormatDelta(),
             BxCharFormatDelta(), paragraph, BxParaFormatDelta()));
     }
+    rememberCurrent(this, d->currentLineSpacing, spacing);
     d->markModified();
     Q_EMIT modifiedChanged();
     Q_EMIT canvasFormatRequested(QStringLiteral("lineSpacing"), spacing);
@@ -85,6 +97,7 @@ void BxEditorViewModel::setSpaceBefore(double pts)
     if (d->formatLocked() || pts < 0.0)
         return;
     setCaretParagraphField(d.get(), &BxParaFormat::spaceBefore, pts);
+    rememberCurrent(this, d->currentSpaceBefore, pts);
     d->markModified();
     Q_EMIT modifiedChanged();
     Q_EMIT canvasFormatRequested(QStringLiteral("spaceBefore"), pts);
@@ -96,6 +109,7 @@ void BxEditorViewModel::setSpaceAfter(double pts)
     if (d->formatLocked() || pts < 0.0)
         return;
     setCaretParagraphField(d.get(), &BxParaFormat::spaceAfter, pts);
+    rememberCurrent(this, d->currentSpaceAfter, pts);
     d->markModified();
     Q_EMIT modifiedChanged();
     Q_EMIT canvasFormatRequested(QStringLiteral("spaceAfter"), pts);
@@ -107,6 +121,7 @@ void BxEditorViewModel::setFirstLineIndent(double pts)
     if (d->formatLocked())
         return;
     setCaretParagraphField(d.get(), &BxParaFormat::firstLineIndent, pts);
+    rememberCurrent(this, d->currentFirstLineIndent, pts);
     d->markModified();
     Q_EMIT modifiedChanged();
     Q_EMIT canvasFormatRequested(QStringLiteral("firstLineIndent"), pts);
@@ -118,6 +133,7 @@ void BxEditorViewModel::setLeftIndent(double pts)
     if (d->formatLocked() || pts < 0.0)
         return;
     setCaretParagraphField(d.get(), &BxParaFormat::leftIndent, pts);
+    rememberCurrent(this, d->currentLeftIndent, pts);
     d->markModified();
     Q_EMIT canvasFormatRequested(QStringLiteral("leftIndent"), pts);
     Q_EMIT modifiedChanged();
@@ -129,6 +145,7 @@ void BxEditorViewModel::setRightIndent(double pts)
     if (d->formatLocked() || pts < 0.0)
         return;
     setCaretParagraphField(d.get(), &BxParaFormat::rightIndent, pts);
+    rememberCurrent(this, d->currentRightIndent, pts);
     d->markModified();
     Q_EMIT canvasFormatRequested(QStringLiteral("rightIndent"), pts);
     Q_EMIT modifiedChanged();

@@ -57,3 +57,9 @@ bx_add_test(tst_bxeditorview
 bx_add_test(tst_bxeditorparts
     SOURCES ${BX_TEST_DIR}/tst_bxeditorparts.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
+# The side panels, the extended preview window and its page renderer.
+bx_add_test(tst_bxsidepanels
+    SOURCES ${BX_TEST_DIR}/tst_bxsidepanels.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+target_compile_definitions(tst_bxsidepanels PRIVATE BX_RENDERER_EXE="$<TARGET_FILE:render_pages_extended>")
+add_dependencies(tst_bxsidepanels render_pages_extended)

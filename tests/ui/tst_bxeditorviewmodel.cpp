@@ -83,7 +83,8 @@ private slots:
     void readOnlyAlsoRefreshesUndoRedo();
     void formModeNotifiesFormat();
     void distributionModeOnAReadOnlyTab();
-    void distributionModeOffMakesEditable();
+    void distributionModeOffRestoresTheLock_data();
+    void distributionModeOffRestoresTheLock();
     void distributionModeKeepsTheDocumentWatermark();
     void endBatchWithoutBeginStaysAtZero();
     void editGroupWithoutCanvasOpensNoMacro();
@@ -231,13 +232,23 @@ void TestBxEditorViewModel::distributionModeOnAReadOnlyTab()
     QVERIFY(vm.distributionMode());
 }
 
-void TestBxEditorViewModel::distributionModeOffMakesEditable()
+void TestBxEditorViewModel::distributionModeOffRestoresTheLock_data()
 {
+    QTest::addColumn<bool>("lockedBefore");
+    QTest::newRow("editable document") << false;
+    // Leaving the mode must not unlock a document its user had locked.
+    QTest::newRow("read-only document") << true;
+}
+
+void TestBxEditorViewModel::distributionModeOffRestoresTheLock()
+{
+    QFETCH(bool, lockedBefore);
     BxEditorViewModel vm;
-    vm.setReadOnly(true);
+    vm.setReadOnly(lockedBefore);
     vm.setDistributionMode(true);
+    QVERIFY(vm.readOnly());
     vm.setDistributionMode(false);
-    QVERIFY(!vm.readOnly());
+    QCOMPARE(vm.readOnly(), lockedBefore);
     QVERIFY(!vm.distributionMode());
 }
 
