@@ -65,8 +65,8 @@ BxRun decorationRun(const QString &text)
 {
     BxRun run;
     run.text = text;
-    run.charFormat.fontSize = 9.0;
-    run.charFormat.color = QColor(113, 113, 122);
+    run.charFormat->fontSize = 9.0;
+    run.charFormat->color = QColor(113, 113, 122);
     return run;
 }
 
@@ -326,9 +326,9 @@ bool BxEditorViewModel::applyParaFormatInHF(int sectionIdx, bool isHeader, int p
     if (!paragraph)
         return false;
     if (props.contains(QStringLiteral("alignment")))
-        paragraph->paraFormat.alignment = props.value(QStringLiteral("alignment")).toInt();
+        paragraph->paraFormat->alignment = props.value(QStringLiteral("alignment")).toInt();
     if (props.contains(QStringLiteral("leftIndent")))
-        paragraph->paraFormat.leftIndent = props.value(QStringLiteral("leftIndent")).toDouble();
+        paragraph->paraFormat->leftIndent = props.value(QStringLiteral("leftIndent")).toDouble();
     d->endStructural();
     return true;
 }

@@ -69,8 +69,8 @@ bool BxEditorViewModel::insertIndex()
     heading->styleName = QStringLiteral("Heading 1");
     BxRun title;
     title.text = QStringLiteral("Index");
-    title.charFormat.bold = true;
-    title.charFormat.fontSize = 16.0;
+    title.charFormat->bold = true;
+    title.charFormat->fontSize = 16.0;
     heading->runs.append(title);
     int index = at.block + 1;
     section->insertBlock(index++, std::move(heading));

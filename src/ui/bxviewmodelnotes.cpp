@@ -35,10 +35,10 @@ BxRun noteRun(const QString &text, bool superscript)
 {
     BxRun run;
     run.text = text;
-    run.charFormat.fontSize = 8.0;
-    run.charFormat.color = QColor(82, 82, 91);
+    run.charFormat->fontSize = 8.0;
+    run.charFormat->color = QColor(82, 82, 91);
     if (superscript)
-        run.charFormat.verticalAlign = VerticalSuperscript;
+        run.charFormat->verticalAlign = VerticalSuperscript;
     return run;
 }
 
@@ -83,8 +83,8 @@ static void insertNote(BxEditorViewModel *q, BxEditorViewModelPrivate *d, const 
     BxRun reference;
     reference.text = label;
     reference.charFormat = d->cursor->charFormat();
-    reference.charFormat.verticalAlign = VerticalSuperscript;
-    reference.charFormat.fontSize *= 0.7;
+    reference.charFormat->verticalAlign = VerticalSuperscript;
+    reference.charFormat->fontSize *= 0.7;
     const QString prefix = footnote ? QStringLiteral("#fn-") : QStringLiteral("#en-");
     reference.linkUrl = prefix + QString::number(nextNoteId(*d->document, prefix));
     const int runIndex = at.run < 0 || at.run >= paragraph->runs.size() ? int(paragraph->runs.size())

@@ -52,12 +52,12 @@ void BxEditorViewModel::insertCaption(const QString &label, const QString &text)
         return;
     auto caption = std::make_unique<BxParagraph>();
     caption->styleName = QStringLiteral("Caption");
-    caption->paraFormat.alignment = 1;
+    caption->paraFormat->alignment = 1;
     BxRun run;
     run.text = text.isEmpty() ? QStringLiteral("%1 %2").arg(label).arg(count + 1)
                               : QStringLiteral("%1 %2. %3").arg(label).arg(count + 1).arg(text);
-    run.charFormat.fontSize = 9.0;
-    run.charFormat.color = QColor(82, 82, 91);
+    run.charFormat->fontSize = 9.0;
+    run.charFormat->color = QColor(82, 82, 91);
     caption->runs.append(run);
     section->insertBlock(at.block + 1, std::move(caption));
     d->markModified();

@@ -88,8 +88,8 @@ std::unique_ptr<BxParagraph> oneRunParagraph(const QString &styleName, const QSt
     paragraph->styleName = styleName;
     BxRun run;
     run.text = text;
-    run.charFormat.fontSize = fontSize;
-    run.charFormat.bold = bold;
+    run.charFormat->fontSize = fontSize;
+    run.charFormat->bold = bold;
     paragraph->runs.append(run);
     return paragraph;
 }

@@ -18,8 +18,8 @@ namespace {
 BxRun styled(const QString &text, const QString &family, double size)
 {
     BxRun r = run(text);
-    r.charFormat.fontFamily = family;
-    r.charFormat.fontSize = size;
+    r.charFormat->fontFamily = family;
+    r.charFormat->fontSize = size;
     return r;
 }
 
@@ -123,7 +123,7 @@ void TestBxFormatDialogs::charDialogUntouchedOkChangesNothing()
 {
     Host host("BxCharFormatDialog");
     BxRun mixed = styled(QStringLiteral("abc"), QStringLiteral("Noto Sans KR"), 10.25);
-    mixed.charFormat.letterSpacing = -250; // beyond the field's range
+    mixed.charFormat->letterSpacing = -250; // beyond the field's range
     host.fx.setBody(paragraph({mixed, styled(QStringLiteral("def"), QStringLiteral("Arial"), 14)}));
     host.fx.attach();
     const QByteArray before = host.fx.json();
@@ -177,7 +177,7 @@ void TestBxFormatDialogs::charDialogSuperscriptWinsOverSubscript()
     QVERIFY(host.fx.vm.isSuperscript());
     QVERIFY(!host.fx.vm.isSubscript());
     host.fx.writeBack();
-    QCOMPARE(host.fx.paragraphAt(0)->runs.at(0).charFormat.verticalAlign, int(VerticalSuperscript));
+    QCOMPARE(host.fx.paragraphAt(0)->runs.at(0).charFormat->verticalAlign, int(VerticalSuperscript));
 }
 
 void TestBxFormatDialogs::charDialogCancelAppliesNothing()
@@ -567,7 +567,7 @@ void TestBxFormatDialogs::sectionAlternationWritesOnlyEditedTexts()
     // The untouched header keeps its formatting; the edited footer is new.
     QCOMPARE(section.firstPageHeader.size(), size_t(1));
     const auto *header = static_cast<const BxParagraph *>(section.firstPageHeader.front().get());
-    QVERIFY(header->runs.at(0).charFormat.bold);
+    QVERIFY(header->runs.at(0).charFormat->bold);
     QCOMPARE(section.evenPageFooter.size(), size_t(3));
     QVERIFY(section.pageSetup.firstPageHeaderDifferent);
     QVERIFY(section.pageSetup.evenPageFooterDifferent);

@@ -124,8 +124,8 @@ void TestVmReferences::tocEntriesAnchorsAndIndents()
     // The title has its own style: it is no heading of the document.
     QCOMPARE(title->styleName, QStringLiteral("TOC Heading"));
     QCOMPARE(f.vm.headingCount(), 6);
-    QVERIFY(title->runs.first().charFormat.bold);
-    QCOMPARE(title->runs.first().charFormat.fontSize, 16.0);
+    QVERIFY(title->runs.first().charFormat->bold);
+    QCOMPARE(title->runs.first().charFormat->fontSize, 16.0);
 
     const QStringList anchors{"_toc_1", "_toc_2", "_toc_3", "_toc_4"};
     const int headings[] = {6, 8, 9, 11}; // after the five new blocks
@@ -134,7 +134,7 @@ void TestVmReferences::tocEntriesAnchorsAndIndents()
         QCOMPARE(link.linkUrl, "#" + anchors.at(i));
         QCOMPARE(link.linkBookmarkName, anchors.at(i));
         QCOMPARE(link.linkTargetType, 4);
-        QCOMPARE(link.charFormat.fontSize, 10.0);
+        QCOMPARE(link.charFormat->fontSize, 10.0);
         QVERIFY(f.paragraphAt(2 + i)->styleName.isEmpty());
         QCOMPARE(firstRun(f.body(), headings[i]).bookmarkName, anchors.at(i));
     }
@@ -239,9 +239,9 @@ void TestVmReferences::listOfCaptions()
     QCOMPARE(bodyTexts(f.body()).mid(5), QStringList({"그림 목차", "    그림 1. Map", "    그림 2"}));
     const BxParagraph *title = f.paragraphAt(5);
     QCOMPARE(title->styleName, QStringLiteral("Heading 2"));
-    QCOMPARE(title->runs.first().charFormat.fontSize, 14.0);
-    QVERIFY(title->runs.first().charFormat.bold);
-    QCOMPARE(firstRun(f.body(), 6).charFormat.fontSize, 10.0);
+    QCOMPARE(title->runs.first().charFormat->fontSize, 14.0);
+    QVERIFY(title->runs.first().charFormat->bold);
+    QCOMPARE(firstRun(f.body(), 6).charFormat->fontSize, 10.0);
     QVERIFY(firstRun(f.body(), 6).linkUrl.isEmpty());
     // The first list's title begins with the label and a blank too.
     f.caret(7);
@@ -285,9 +285,9 @@ void TestVmReferences::captionNumbering()
     const BxParagraph *caption = f.paragraphAt(2);
     QCOMPARE(caption->plainText(), expected);
     QCOMPARE(caption->styleName, QStringLiteral("Caption"));
-    QCOMPARE(caption->paraFormat.alignment, 1);
-    QCOMPARE(caption->runs.first().charFormat.fontSize, 9.0);
-    QCOMPARE(caption->runs.first().charFormat.color, QColor(82, 82, 91));
+    QCOMPARE(caption->paraFormat->alignment, 1);
+    QCOMPARE(caption->runs.first().charFormat->fontSize, 9.0);
+    QCOMPARE(caption->runs.first().charFormat->color, QColor(82, 82, 91));
     QVERIFY(f.doc()->isModified());
 
     f.doc()->setModified(false);
@@ -334,7 +334,7 @@ void TestVmReferences::bookmarkIsWrittenAndMarksModified()
     QCOMPARE(p->runs.size(), 3);
     QCOMPARE(p->runs.at(2).text, QStringLiteral("rld"));
     QCOMPARE(p->runs.at(2).bookmarkName, QStringLiteral("spot"));
-    QVERIFY(p->runs.at(2).charFormat.bold);
+    QVERIFY(p->runs.at(2).charFormat->bold);
     QVERIFY(p->runs.at(1).bookmarkName.isEmpty());
 
     // The same name set again moves: one mark in the document.
@@ -572,7 +572,7 @@ void TestVmReferences::citationsAndReferenceList()
     QCOMPARE(bodyTexts(f.body()),
              QStringList({"Claim[2]", "References", "A. \"T.\"", "B. \"S.\"", "end"}));
     QCOMPARE(f.paragraphAt(1)->styleName, QStringLiteral("Heading 1"));
-    QCOMPARE(firstRun(f.body(), 1).charFormat.fontSize, 16.0);
+    QCOMPARE(firstRun(f.body(), 1).charFormat->fontSize, 16.0);
     QCOMPARE(f.paragraphAt(2)->styleName, QStringLiteral("Normal"));
     f.vm.setReadOnly(true);
     QVERIFY(!f.vm.insertCitation(0));
@@ -625,7 +625,7 @@ void TestVmReferences::indexOnModelPath()
     QCOMPARE(bodyTexts(f.body()).mid(3),
              QStringList({"Index", "cat ... 2", "dog", "index ... 1"}));
     QCOMPARE(f.paragraphAt(3)->styleName, QStringLiteral("Heading 1"));
-    QVERIFY(firstRun(f.body(), 3).charFormat.bold);
+    QVERIFY(firstRun(f.body(), 3).charFormat->bold);
     QCOMPARE(f.paragraphAt(4)->styleName, QStringLiteral("Normal"));
     QVERIFY(f.doc()->isModified());
     // A second index counts the first one's lines too, and is a new one.

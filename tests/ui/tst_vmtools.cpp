@@ -711,19 +711,19 @@ void TestVmTools::headerFooterByIndex()
     QVERIFY(f.vm.insertHeader());
     const auto *header = static_cast<BxParagraph *>(f.body().header.at(0).get());
     QCOMPARE(header->plainText(), QStringLiteral("Header"));
-    QCOMPARE(header->runs.at(0).charFormat.fontSize, 9.0);
-    QCOMPARE(header->runs.at(0).charFormat.color, QColor(113, 113, 122));
+    QCOMPARE(header->runs.at(0).charFormat->fontSize, 9.0);
+    QCOMPARE(header->runs.at(0).charFormat->color, QColor(113, 113, 122));
 
     f.body().footer.clear();
     f.body().footer.push_back(paragraph({run("bold", true)}));
     BxRun italic = run("italic");
-    italic.charFormat.italic = true;
+    italic.charFormat->italic = true;
     f.body().footer.push_back(paragraph({italic}));
     QVERIFY(f.vm.mergeParagraphInHF(0, false, 0));
     const auto *merged = static_cast<BxParagraph *>(f.body().footer.at(0).get());
     QCOMPARE(merged->plainText(), QStringLiteral("bolditalic"));
-    QVERIFY(merged->runs.at(0).charFormat.bold);
-    QVERIFY(merged->runs.at(1).charFormat.italic);
+    QVERIFY(merged->runs.at(0).charFormat->bold);
+    QVERIFY(merged->runs.at(1).charFormat->italic);
     QVERIFY(!f.vm.mergeParagraphInHF(0, false, 0));
     QCOMPARE(f.vm.navigateHFByPage(0, true, 3), 0);
 
@@ -778,8 +778,8 @@ void TestVmTools::deleteTextInHeaderKeepsFormats()
     const auto *header = static_cast<BxParagraph *>(f.body().header.at(0).get());
     QCOMPARE(header->plainText(), QStringLiteral("aef"));
     QCOMPARE(header->runs.size(), 2);
-    QVERIFY(header->runs.at(0).charFormat.bold);
-    QVERIFY(!header->runs.at(1).charFormat.bold);
+    QVERIFY(header->runs.at(0).charFormat->bold);
+    QVERIFY(!header->runs.at(1).charFormat->bold);
 }
 
 void TestVmTools::hidingIsPerDocumentAndWritesBackFirst()
@@ -936,11 +936,11 @@ void TestVmTools::notesOnModelPath()
     QCOMPARE(p->runs.size(), 3);
     QCOMPARE(p->runs.at(1).text, QStringLiteral("1"));
     QCOMPARE(p->runs.at(1).linkUrl, QStringLiteral("#fn-8"));
-    QCOMPARE(p->runs.at(1).charFormat.verticalAlign, int(VerticalSuperscript));
+    QCOMPARE(p->runs.at(1).charFormat->verticalAlign, int(VerticalSuperscript));
     const BxParagraph *note = f.paragraphAt(2);
     QCOMPARE(note->styleName, QStringLiteral("Footnote"));
     QCOMPARE(note->plainText(), QStringLiteral("1 A note"));
-    QCOMPARE(note->runs.at(0).charFormat.fontSize, 8.0);
+    QCOMPARE(note->runs.at(0).charFormat->fontSize, 8.0);
     QCOMPARE(f.vm.getFootnoteInfo(0).value("count").toInt(), 1);
 
     f.vm.insertEndnote(QStringLiteral("End"));
