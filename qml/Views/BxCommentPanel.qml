@@ -103,12 +103,15 @@ Rectangle {
         refreshComments()
     }
 
-    width: BxSpacing.panelWidthWide
+    implicitWidth: BxSpacing.panelWidthWide
     color: BxColors.bgSecondary
     border.width: 1
     border.color: BxColors.borderDefault
 
+    // Off where a layout sizes the panel and a resize handle drags it live.
+    property bool animatesWidth: true
     Behavior on width {
+        enabled: panel.animatesWidth
         NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
     }
 

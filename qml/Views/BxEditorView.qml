@@ -269,6 +269,7 @@ Item {
         BxOutlinePanel {
             id: outlinePanel
             objectName: "outlinePanel"
+            animatesWidth: false
             Layout.fillHeight: true
             Layout.preferredWidth: view.showOutline ? panelSettings.outlineWidth : 0
             visible: view.showOutline
@@ -557,6 +558,7 @@ Item {
         BxReviewPanel {
             id: reviewPanel
             objectName: "reviewPanel"
+            animatesWidth: false
             Layout.fillHeight: true
             Layout.preferredWidth: view.showReviewPanel ? panelSettings.reviewWidth : 0
             visible: view.showReviewPanel
@@ -578,6 +580,7 @@ Item {
         BxCommentPanel {
             id: commentPanel
             objectName: "commentPanel"
+            animatesWidth: false
             Layout.fillHeight: true
             Layout.preferredWidth: view.showCommentPanel ? panelSettings.commentWidth : 0
             visible: view.showCommentPanel

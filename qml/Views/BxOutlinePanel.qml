@@ -21,12 +21,15 @@ Rectangle {
         outlineModel = editorViewModel ? editorViewModel.documentOutline() : []
     }
 
-    width: BxSpacing.panelWidth
+    implicitWidth: BxSpacing.panelWidth
     color: BxColors.bgSecondary
     border.width: 1
     border.color: BxColors.borderDefault
 
+    // Off where a layout sizes the panel and a resize handle drags it live.
+    property bool animatesWidth: true
     Behavior on width {
+        enabled: panel.animatesWidth
         NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
     }
 

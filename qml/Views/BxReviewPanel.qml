@@ -54,12 +54,15 @@ Rectangle {
         return { label: qsTr("서식"), fill: Qt.rgba(0.961, 0.620, 0.043, 0.15), text: "#F59E0B" }
     }
 
-    width: BxSpacing.panelWidthWide
+    implicitWidth: BxSpacing.panelWidthWide
     color: BxColors.bgSecondary
     border.width: 1
     border.color: BxColors.borderDefault
 
+    // Off where a layout sizes the panel and a resize handle drags it live.
+    property bool animatesWidth: true
     Behavior on width {
+        enabled: panel.animatesWidth
         NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
     }
 

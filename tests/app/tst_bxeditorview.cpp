@@ -558,7 +558,8 @@ void TestBxEditorView::panelResizeHandles()
     auto *window = qobject_cast<QQuickWindow *>(m_root.data());
     QQuickItem *strip = item(handle.constData());
     QVERIFY(strip && strip->isVisible());
-    QTRY_VERIFY(strip->parentItem()->width() > 100);
+    // The layout places the panel at its next polish.
+    QTRY_VERIFY(strip->height() > 0 && strip->parentItem()->width() > 100);
     QSignalSpy resized(strip, SIGNAL(resized(double)));
     const QPoint start = strip->mapToScene(QPointF(4, 100)).toPoint();
     QTest::mouseClick(window, Qt::LeftButton, {}, start);
@@ -583,6 +584,7 @@ void TestBxEditorView::emptyStateCoversOnlyThePage()
     canvas->forceActiveFocus();
     QVERIFY(!placeholder->isVisible());
     view->setProperty("showOutline", true);
+    QTRY_VERIFY(item("outlinePanel")->height() > 0);
     item("horizontalRuler")->forceActiveFocus();
     canvas->setFocus(false);
     QTRY_VERIFY(!canvas->hasActiveFocus());

@@ -157,12 +157,13 @@ void TestVmReferences::tocRebuildsInPlace()
     QCOMPARE(firstRun(f.body(), 3).linkBookmarkName, QStringLiteral("_toc_1"));
     QCOMPARE(firstRun(f.body(), 0).bookmarkName, QStringLiteral("_toc_1"));
 
-    // Without its entries the title is an ordinary heading again.
+    // Without its entries the title is no table: a new one is made at the
+    // caret, and the lone title is still no heading to list.
     f.body().takeBlock(4);
     f.body().takeBlock(3);
     f.caret(0);
     QVERIFY(f.vm.insertTableOfContents());
-    QCOMPARE(bodyTexts(f.body()).mid(1, 4), QStringList({"목차", "One", "목차", "    Two"}));
+    QCOMPARE(bodyTexts(f.body()).mid(1, 4), QStringList({"목차", "One", "    Two", "a"}));
 }
 
 void TestVmReferences::tocReusesAndSkipsBookmarkNames()
