@@ -177,18 +177,8 @@ int BxEditorViewModel::mailMergeRecordCount() { return int(d->mergeRecords.size(
 
 void BxEditorViewModel::insertMergeField(const QString &fieldName)
 {
-    if (d->readOnly || fieldName.isEmpty())
-        return;
-    const QString text = placeholder(fieldName);
-    if (d->hasCanvas()) {
-        d->runCanvas("canvasInsertText", text);
-        d->canvasEditSequence();
-        return;
-    }
-    if (!d->document)
-        return;
-    d->cursor->insertText(text, d->commandStack);
-    d->textSequence();
+    if (!fieldName.isEmpty())
+        insertText(placeholder(fieldName));
 }
 
 QString BxEditorViewModel::previewMergeRecord(int recordIndex)
