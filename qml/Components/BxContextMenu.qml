@@ -23,6 +23,8 @@ Menu {
 
     onAboutToShow: _refreshSuggestions()
 
+    background: BxMenuPanel {}
+
     // A menu icon drawn by the program's icon provider in the theme's icon
     // colour (the style leaves it uncoloured).
     function _icon(name) {
@@ -112,6 +114,7 @@ Menu {
         onTriggered: if (menu.editorViewModel) menu.editorViewModel.paste()
     }
     Menu {
+        background: BxMenuPanel {}
         title: qsTr("골라 붙이기")
         MenuItem {
             objectName: "ctxPastePlainItem"
@@ -152,6 +155,7 @@ Menu {
     }
     MenuSeparator {}
     Menu {
+        background: BxMenuPanel {}
         id: tableMenu
         objectName: "ctxTableMenu"
         title: qsTr("표")
