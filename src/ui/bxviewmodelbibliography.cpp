@@ -241,23 +241,7 @@ bool BxEditorViewModel::insertBibliography()
     BxSection *section = d->document->section(at.section);
     if (!section)
         return false;
-    auto heading = std::make_unique<BxParagraph>();
-    heading->styleName = QStringLiteral("Heading 1");
-    BxRun title;
-    title.text = QStringLiteral("References");
-    title.charFormat->bold = true;
-    title.charFormat->fontSize = 16.0;
-    heading->runs.append(title);
-    int index = at.block + 1;
-    section->insertBlock(index++, std::move(heading));
-    for (const QString &entry : std::as_const(entries)) {
-        auto paragraph = std::make_unique<BxParagraph>();
-        paragraph->styleName = QStringLiteral("Normal");
-        BxRun run;
-        run.text = entry;
-        paragraph->runs.append(run);
-        section->insertBlock(index++, std::move(paragraph));
-    }
+    insertTitledList(section, at.block + 1, QStringLiteral("References"), entries);
     d->textSequence();
     return true;
 }

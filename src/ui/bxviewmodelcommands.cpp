@@ -4,6 +4,7 @@
 #include "doc/bxcursor.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
 #include "ui/bxeditorviewmodel_p.h"
 
 namespace brixo::Ui {
@@ -55,6 +56,26 @@ void ModelEditScope::commit(const QString &text)
 {
     if (m_document && m_stack)
         BxModelEditCommand::record(m_stack, m_document, text, std::move(m_before));
+}
+
+void insertTitledList(BxSection *section, int index, const QString &title, const QStringList &lines)
+{
+    auto heading = std::make_unique<BxParagraph>();
+    heading->styleName = QStringLiteral("Heading 1");
+    BxRun titleRun;
+    titleRun.text = title;
+    titleRun.charFormat->bold = true;
+    titleRun.charFormat->fontSize = 16.0;
+    heading->runs.append(titleRun);
+    section->insertBlock(index++, std::move(heading));
+    for (const QString &line : lines) {
+        auto paragraph = std::make_unique<BxParagraph>();
+        paragraph->styleName = QStringLiteral("Normal");
+        BxRun run;
+        run.text = line;
+        paragraph->runs.append(run);
+        section->insertBlock(index++, std::move(paragraph));
+    }
 }
 
 } // namespace brixo::Ui

@@ -16,6 +16,7 @@ namespace brixo::Doc {
 class BxCommandStack;
 class BxDocument;
 class BxParagraph;
+class BxSection;
 struct BxCharFormatDelta;
 } // namespace brixo::Doc
 
@@ -87,5 +88,11 @@ private:
     Doc::BxCommandStack *m_stack;
     BxModelState m_before;
 };
+
+// Inserts at `index` of `section` a first heading `title` (bold, 16 pt)
+// and one body paragraph for each of `lines`: the reference list and the
+// index are both made so.
+void insertTitledList(Doc::BxSection *section, int index, const QString &title,
+                      const QStringList &lines);
 
 } // namespace brixo::Ui

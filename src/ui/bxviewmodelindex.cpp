@@ -65,24 +65,10 @@ bool BxEditorViewModel::insertIndex()
         }
     }
 
-    auto heading = std::make_unique<BxParagraph>();
-    heading->styleName = QStringLiteral("Heading 1");
-    BxRun title;
-    title.text = QStringLiteral("Index");
-    title.charFormat->bold = true;
-    title.charFormat->fontSize = 16.0;
-    heading->runs.append(title);
-    int index = at.block + 1;
-    section->insertBlock(index++, std::move(heading));
-    for (int t = 0; t < terms.size(); ++t) {
-        auto paragraph = std::make_unique<BxParagraph>();
-        paragraph->styleName = QStringLiteral("Normal");
-        BxRun run;
-        run.text = counts.at(t) == 0 ? terms.at(t)
-                                     : QStringLiteral("%1 ... %2").arg(terms.at(t)).arg(counts.at(t));
-        paragraph->runs.append(run);
-        section->insertBlock(index++, std::move(paragraph));
-    }
+    QStringList lines;
+    for (int t = 0; t < terms.size(); ++t)
+        lines << (counts.at(t) == 0 ? terms.at(t) : QStringLiteral("%1 ... %2").arg(terms.at(t)).arg(counts.at(t)));
+    insertTitledList(section, at.block + 1, QStringLiteral("Index"), lines);
     d->textSequence();
     return true;
 }

@@ -47,21 +47,8 @@ QString BxEditorViewModel::saveSnapshot()
 
 bool BxEditorViewModel::restoreSnapshot(const QString &snapshotId)
 {
-    if (d->readOnly || !d->document)
-        return false;
     const auto it = snapshotStore().constFind(snapshotId);
-    if (it == snapshotStore().constEnd())
-        return false;
-    std::optional<BxDocument> parsed = BxDocument::fromJsonBytes(it.value());
-    if (!parsed)
-        return false;
-    d->replaceContent(std::move(*parsed));
-    d->document->setModified(true);
-    Q_EMIT documentChanged();
-    Q_EMIT modifiedChanged();
-    Q_EMIT modelMutated();
-    Q_EMIT pageSetupChanged();
-    return true;
+    return it != snapshotStore().constEnd() && fromBytes(it.value());
 }
 
 bool BxEditorViewModel::discardSnapshot(const QString &snapshotId)
