@@ -157,11 +157,6 @@ BxDialog {
         font.pixelSize: BxFonts.bodySize
         Material.theme: BxColors.isDark ? Material.Dark : Material.Light
     }
-    component FormSwitch: Switch {
-        Material.accent: BxColors.brixoRed
-        Material.theme: BxColors.isDark ? Material.Dark : Material.Light
-        Accessible.role: Accessible.CheckBox
-    }
     component Note: Label {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
@@ -252,7 +247,7 @@ BxDialog {
                 Accessible.name: qsTr("언어")
             }
             FormLabel { text: qsTr("자동 저장"); Layout.preferredWidth: 100 }
-            FormSwitch {
+            BxSwitch {
                 id: autoSaveSwitch
                 objectName: "autoSaveSwitch"
                 checked: true
@@ -295,14 +290,14 @@ BxDialog {
                 Accessible.name: qsTr("줄 간격")
             }
             FormLabel { text: qsTr("눈금자 표시"); Layout.preferredWidth: 120 }
-            FormSwitch {
+            BxSwitch {
                 id: rulersSwitch
                 objectName: "showRulersSwitch"
                 checked: true
                 Accessible.name: qsTr("눈금자 표시")
             }
             FormLabel { text: qsTr("편집 기호 표시"); Layout.preferredWidth: 120 }
-            FormSwitch {
+            BxSwitch {
                 id: marksSwitch
                 objectName: "showMarksSwitch"
                 Accessible.name: qsTr("편집 기호 표시")

@@ -172,10 +172,6 @@ BxDialog {
         Material.theme: BxColors.isDark ? Material.Dark : Material.Light
         Accessible.role: Accessible.ComboBox
     }
-    component FormSwitch: Switch {
-        Material.accent: BxColors.brixoRed
-        Accessible.role: Accessible.CheckBox
-    }
 
     Flickable {
         id: formFlick
@@ -281,7 +277,7 @@ BxDialog {
                 spacing: BxSpacing.sm
                 Label { Layout.fillWidth: true; text: qsTr("페이지 나눔 행 나눔 허용")
                     font.pixelSize: BxFonts.bodySize; color: BxColors.textSecondary }
-                FormSwitch {
+                BxSwitch {
                     id: rowBreakSwitch
                     objectName: "tableAllowRowBreakSwitch"
                     Accessible.name: qsTr("페이지 나눔 행 나눔 허용")
@@ -292,7 +288,7 @@ BxDialog {
                 spacing: BxSpacing.sm
                 Label { Layout.fillWidth: true; text: qsTr("머리행 반복 (다음 페이지)")
                     font.pixelSize: BxFonts.bodySize; color: BxColors.textSecondary }
-                FormSwitch {
+                BxSwitch {
                     id: repeatSwitch
                     objectName: "tableRepeatHeaderSwitch"
                     Accessible.name: qsTr("머리행 반복 (다음 페이지)")

@@ -169,10 +169,9 @@ Rectangle {
                     font.pixelSize: BxFonts.captionSize
                     color: BxColors.textSecondary
                 }
-                Switch {
+                BxSwitch {
                     id: trackSwitch
                     objectName: "reviewTrackSwitch"
-                    Material.accent: BxColors.brixoRed
                     Accessible.name: qsTr("변경 추적")
                     checked: panel.editorViewModel ? panel.editorViewModel.trackChangesEnabled === true : false
                     onToggled: {
