@@ -8,8 +8,10 @@ if [ -n "$DOC_PATH" ]; then
   shot dialog-para-format.png "key ctrl+shift+d" "$DOC_PATH"
   shot dialog-page-setup.png "key ctrl+shift+p" "$DOC_PATH"
   shot dialog-page-setup-light.png "key ctrl+shift+p" --light "$DOC_PATH"
-  shot dialog-print-preview.png "key ctrl+shift+b sleep 2" "$DOC_PATH"
 fi
+# A saved document previews in the extended preview window when its renderer
+# is installed; a new one gets the print preview dialog.
+shot dialog-print-preview.png "key ctrl+shift+b sleep 2"
 shot dialog-settings-general.png "key ctrl+comma"
 shot dialog-settings-editor.png "key ctrl+comma sleep 0.5 mousemove 580 135 click 1"
 shot dialog-settings-ai.png "key ctrl+comma sleep 0.5 mousemove 700 135 click 1"
