@@ -28,6 +28,18 @@ BxDialog {
             return
         _rows = editorViewModel.comments()
         _shownCount = _rows.length
+        _showCurrent()
+    }
+
+    // The list's highlighted row is the current position, so stepping from
+    // the ribbon shows where it went.
+    function _showCurrent() {
+        if (currentIndex >= _rows.length)
+            currentIndex = Math.max(0, _rows.length - 1)
+        if (_rows.length === 0)
+            return
+        commentList.currentIndex = currentIndex
+        commentList.positionViewAtIndex(currentIndex, ListView.Contain)
     }
 
     // The comment's index now, or -1 when it is gone. Without ids (a view
@@ -81,7 +93,7 @@ BxDialog {
         if (n <= 0)
             return
         currentIndex = ((currentIndex + delta) % n + n) % n
-        commentList.positionViewAtIndex(currentIndex, ListView.Contain)
+        _showCurrent()
     }
     function navigatePrev() { _step(-1) }
     function navigateNext() { _step(1) }

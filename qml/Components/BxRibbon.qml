@@ -315,13 +315,13 @@ Rectangle {
             BxRibbonInsertTab { ribbon: root }
             BxRibbonPageTab { ribbon: root }
             BxRibbonViewTab { ribbon: root }
-            BxRibbonPage { ribbon: root; rowName: "ribbonRow_tools" }
-            BxRibbonPage { ribbon: root; rowName: "ribbonRow_ai" }
-            BxRibbonPage { ribbon: root; rowName: "ribbonRow_design" }
-            BxRibbonPage { ribbon: root; rowName: "ribbonRow_ref" }
-            BxRibbonPage { ribbon: root; rowName: "ribbonRow_review" }
-            BxRibbonPage { ribbon: root; rowName: "ribbonRow_tableTools" }
-            BxRibbonPage { ribbon: root; rowName: "ribbonRow_pictureTools" }
+            BxRibbonToolsTab { ribbon: root }
+            BxRibbonAiTab { ribbon: root }
+            BxRibbonDesignTab { ribbon: root }
+            BxRibbonReferencesTab { ribbon: root }
+            BxRibbonReviewTab { ribbon: root }
+            BxRibbonTableToolsTab { ribbon: root }
+            BxRibbonPictureToolsTab { ribbon: root }
         }
     }
 

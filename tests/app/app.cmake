@@ -63,3 +63,7 @@ bx_add_test(tst_bxsidepanels
     LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
 target_compile_definitions(tst_bxsidepanels PRIVATE BX_RENDERER_EXE="$<TARGET_FILE:render_pages_extended>")
 add_dependencies(tst_bxsidepanels render_pages_extended)
+# The Tools, AI, Design, References, Review, Table Tools and Picture Tools tabs.
+bx_add_test(tst_bxribbonreviewtabs
+    SOURCES ${BX_TEST_DIR}/tst_bxribbonreviewtabs.cpp ${BX_TEST_DIR}/bxqmlharness.h ${BX_TEST_DIR}/bxfakehttpserver.h
+    LIBS bx_pennix bx_theme bx_common bx_common_module Qt6::Quick)
