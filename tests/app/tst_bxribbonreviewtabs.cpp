@@ -99,6 +99,7 @@ private slots:
     void summaryAsksBeforeSending();
     void tableToolsEditTheCaretTable_data();
     void tableToolsEditTheCaretTable();
+    void screenshots();
 
 private:
     QObject *load();
@@ -540,6 +541,31 @@ void TestBxRibbonReviewTabs::tableToolsEditTheCaretTable()
     // One undo takes the edit back.
     QMetaObject::invokeMethod(m_vm, "undo");
     QCOMPARE(size(), QSize(2, 2));
+}
+
+// Not a check: with BX_DIALOG_SHOTS set to a folder, saves a picture of the
+// tabs the running program shows only in some states (AI switched on, the
+// caret in a table, a picture picked); scripts/screenshots.d takes them.
+void TestBxRibbonReviewTabs::screenshots()
+{
+    const QString folder = qEnvironmentVariable("BX_DIALOG_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("set BX_DIALOG_SHOTS to a folder to save pictures of the tabs");
+    QVERIFY(load());
+    prepare(QStringLiteral("new"));
+    QMetaObject::invokeMethod(m_vm, "insertTable", Q_ARG(int, 2), Q_ARG(int, 2));
+    auto *window = qobject_cast<QQuickWindow *>(m_root.get());
+    const struct { int tab; const char *file; } tabs[] = {
+        { 6, "ribbon-ai.png" }, { 10, "ribbon-table-tools.png" }, { 11, "ribbon-picture-tools.png" } };
+    for (const auto &tab : tabs) {
+        // The contextual headers show as the window shows them.
+        m_ribbon->setProperty("cursorInTable", tab.tab == 10);
+        m_ribbon->setProperty("cursorOnImage", tab.tab == 11);
+        m_ribbon->setProperty("currentTab", tab.tab);
+        QTest::qWait(400); // the pages cross-fade
+        settle(window);
+        QVERIFY(window->grabWindow().copy(0, 0, 1280, 200).save(folder + QLatin1Char('/') + QLatin1String(tab.file)));
+    }
 }
 
 QTEST_MAIN(TestBxRibbonReviewTabs)
