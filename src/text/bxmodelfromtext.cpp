@@ -18,11 +18,13 @@
 #include "text/bxtextlayouter.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
@@ -125,14 +127,17 @@ private:
     void blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlock>> &out,
                   bool topLevel);
     std::unique_ptr<BxTable> tableOf(QTextTable *table, int depth);
-    std::unique_ptr<BxImage> imageOfFloat(const BxFloatingObject &f);
+    std::unique_ptr<BxImage> imageOfFloat(int index);
 
     const BxExtendedDocument &m_doc;
     bool pendingSpacer = false;
+    QHash<int, int> anchorByBlock; // block number -> anchor id given to it here
+    QHash<int, int> anchorByFloat; // float index -> anchor id
 };
 
-std::unique_ptr<BxImage> Reader::imageOfFloat(const BxFloatingObject &f)
+std::unique_ptr<BxImage> Reader::imageOfFloat(int index)
 {
+    const BxFloatingObject &f = m_doc.floats.at(index);
     std::unique_ptr<BxImage> image;
     if (f.block) {
         std::unique_ptr<BxBlock> clone = f.block->clone();
@@ -176,6 +181,10 @@ std::unique_ptr<BxImage> Reader::imageOfFloat(const BxFloatingObject &f)
     }
     image->hasPosition = true;
     image->position = QPointF(f.x, f.y);
+    if (const int id = anchorByFloat.value(index)) {
+        image->textAnchor = id;
+        image->beforeText = true;
+    }
     return image;
 }
 
@@ -284,6 +293,8 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     if (format.hasProperty(P::BxLeadFormat))
         paragraph->anchorLeadFormat = BxCharFormat::fromJson(parseJsonObject(format.stringProperty(P::BxLeadFormat)));
     paragraph->textAnchor = format.intProperty(P::BxTextAnchor);
+    if (paragraph->textAnchor == 0)
+        paragraph->textAnchor = anchorByBlock.value(block.blockNumber());
     paragraph->beforeText = format.boolProperty(P::BxBeforeText);
     if (format.hasProperty(P::HwpxExtraXml))
         paragraph->extraXml = format.property(P::HwpxExtraXml).toByteArray();
@@ -523,13 +534,35 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
             const QTextTableCell textCell = text->cellAt(r, c);
             cell->blocks.clear();
             if (textCell.row() != r || textCell.column() != c) {
+                // Covered by a merge: the place takes the look of the cell
+                // that covers it, and below that cell its width in columns.
+                cell->rowSpan = 0;
+                cell->colSpan = c == textCell.column() ? qMax(textCell.columnSpan(), 1) : 0;
+                if (const BxTableCell *anchor = table->cellAt(textCell.row(), textCell.column())) {
+                    cell->borderTop = anchor->borderTop;
+                    cell->borderBottom = anchor->borderBottom;
+                    cell->borderLeft = anchor->borderLeft;
+                    cell->borderRight = anchor->borderRight;
+                    cell->bgColor = anchor->bgColor;
+                    cell->paddingTop = anchor->paddingTop;
+                    cell->paddingBottom = anchor->paddingBottom;
+                    cell->paddingLeft = anchor->paddingLeft;
+                    cell->paddingRight = anchor->paddingRight;
+                    cell->isHeader = anchor->isHeader;
+                    cell->cantSplit = anchor->cantSplit;
+                }
+                continue;
+            }
+            const QTextTableCellFormat cf = textCell.format().toTableCellFormat();
+            if (cf.boolProperty(P::BxCellAbsent)) {
+                // A hole in the grid: no cell at all, and nothing in it.
+                *cell = BxTableCell();
                 cell->rowSpan = 0;
                 cell->colSpan = 0;
                 continue;
             }
             cell->rowSpan = textCell.rowSpan();
             cell->colSpan = textCell.columnSpan();
-            const QTextTableCellFormat cf = textCell.format().toTableCellFormat();
             const QBrush bg = cf.background();
             cell->bgColor = bg.style() != Qt::NoBrush ? bg.color() : QColor();
             cell->verticalAlign = cf.verticalAlignment() == QTextCharFormat::AlignMiddle ? 1
@@ -612,6 +645,31 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         return m_doc.floats.at(a).anchorBlock < m_doc.floats.at(b).anchorBlock;
     });
     int nextFloat = 0;
+
+    // Anchor ids tie a float to the paragraph it stands in. New ones are
+    // given above every id the document already uses.
+    int nextAnchor = 0x100000;
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+        const int id = b.blockFormat().intProperty(P::BxTextAnchor);
+        if (id >= nextAnchor)
+            nextAnchor = id + 1;
+    }
+    for (int index : std::as_const(floatOrder)) {
+        const BxFloatingObject &f = m_doc.floats.at(index);
+        if (f.hasAnchorParaFormat || f.wrapsTopAndBottom)
+            continue;
+        const QTextBlock anchor = m_doc.findBlockByNumber(f.anchorBlock);
+        if (!anchor.isValid() || QTextCursor(anchor).currentTable())
+            continue;
+        const int own = anchor.blockFormat().intProperty(P::BxTextAnchor);
+        if (f.block && f.block->textAnchor != 0 && f.block->textAnchor == own)
+            continue;
+        int id = anchorByBlock.value(f.anchorBlock);
+        if (id == 0)
+            id = own != 0 ? own : nextAnchor++;
+        anchorByBlock.insert(f.anchorBlock, id);
+        anchorByFloat.insert(index, id);
+    }
 
     struct Item
     {
@@ -698,7 +756,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         currentPosition = block.position();
         while (nextFloat < floatOrder.size()
                && m_doc.floats.at(floatOrder.at(nextFloat)).anchorBlock < block.blockNumber()) {
-            current()->addBlock(imageOfFloat(m_doc.floats.at(floatOrder.at(nextFloat))));
+            current()->addBlock(imageOfFloat(floatOrder.at(nextFloat)));
             ++nextFloat;
         }
         const QTextBlockFormat format = block.blockFormat();
@@ -732,7 +790,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
             current()->addBlock(std::move(b));
     }
     while (nextFloat < floatOrder.size()) {
-        current()->addBlock(imageOfFloat(m_doc.floats.at(floatOrder.at(nextFloat))));
+        current()->addBlock(imageOfFloat(floatOrder.at(nextFloat)));
         ++nextFloat;
     }
     // The first block may be a spacer that only carried floats; once those

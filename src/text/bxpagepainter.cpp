@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -28,39 +29,6 @@ namespace brixo::Doc {
 namespace {
 
 using P = BxExtendedDocument;
-
-Qt::PenStyle penStyleFor(int style)
-{
-    switch (style) {
-    case QTextFrameFormat::BorderStyle_Dotted: return Qt::DotLine;
-    case QTextFrameFormat::BorderStyle_Dashed: return Qt::DashLine;
-    case QTextFrameFormat::BorderStyle_DotDash: return Qt::DashDotLine;
-    case QTextFrameFormat::BorderStyle_DotDotDash: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
-}
-
-void drawEdge(QPainter *painter, const BxCellEdge &edge, const QPointF &a, const QPointF &b)
-{
-    if (!edge.present || edge.width <= 0)
-        return;
-    QPen pen(edge.color.isValid() ? edge.color : QColor(Qt::black), edge.width, penStyleFor(edge.style));
-    pen.setCapStyle(Qt::FlatCap);
-    painter->setPen(pen);
-    if (edge.style == QTextFrameFormat::BorderStyle_Double) {
-        const QPointF dir = b - a;
-        const qreal len = std::hypot(dir.x(), dir.y());
-        if (len > 0) {
-            const QPointF normal(-dir.y() / len * edge.width, dir.x() / len * edge.width);
-            pen.setWidthF(qMax(edge.width / 3, 0.3));
-            painter->setPen(pen);
-            painter->drawLine(a - normal, b - normal);
-            painter->drawLine(a + normal, b + normal);
-            return;
-        }
-    }
-    painter->drawLine(a, b);
-}
 
 // Calls visit(line, a, b) for the part [a, b) of the text range [start, end)
 // that stands on each line of the layout.
@@ -82,28 +50,60 @@ void forEachLineOfRange(const QTextLayout *layout, int start, int end, Visit vis
 void BxTextLayouterPrivate::paint(QPainter *painter,
                                   const QAbstractTextDocumentLayout::PaintContext &context)
 {
-    if (!doc)
+    if (!painter || !doc)
         return;
-    QRectF clip = context.clip;
-    if (!clip.isValid())
-        clip = QRectF(0, 0, pageWidth, numPages * pageHeight);
+    BxClipBand band;
+    if (context.clip.isValid() && !context.clip.isNull()) {
+        band.on = true;
+        band.top = context.clip.top();
+        band.bottom = context.clip.bottom();
+    }
     painter->save();
-    paintTables(painter, clip);
+    paintFootnoteSeparators(painter, band);
+    paintCellFills(painter, band);
+
+    // A selection of whole cells is shown on the cells, not on their text.
+    QAbstractTextDocumentLayout::PaintContext textContext = context;
+    textContext.selections.clear();
+    QList<QTextCursor> cellSelections;
+    for (const QAbstractTextDocumentLayout::Selection &selection : context.selections) {
+        if (selection.cursor.hasComplexSelection() || selectionCoversOneCell(selection.cursor))
+            cellSelections.append(selection.cursor);
+        else
+            textContext.selections.append(selection);
+    }
+    paintCellHighlights(painter, cellSelections, band);
+
+    // lowestTopFrom[i]: the highest top of the blocks from i on, so the walk
+    // can stop once no later block reaches the band.
+    if (lowestTopFrom.size() != blockTops.size()) {
+        lowestTopFrom.resize(blockTops.size());
+        qreal lowest = std::numeric_limits<qreal>::max();
+        for (qsizetype i = blockTops.size() - 1; i >= 0; --i) {
+            lowest = qMin(lowest, blockTops.at(i));
+            lowestTopFrom[i] = lowest;
+        }
+    }
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const int n = block.blockNumber();
         const QTextLayout *layout = block.layout();
         if (!layout || n >= blockTops.size())
             continue;
-        const qreal top = blockTops.at(n) + topMargin;
-        const QRectF bounds = layout->boundingRect();
-        const QRectF area(blockLeft(n) - 60, top + bounds.top() - 4, blockWidth(n) + 120,
-                          bounds.height() + 8);
-        if (!area.intersects(clip))
-            continue;
-        paintBlock(painter, block, context, clip);
+        const qreal top = blockTop(n) + topMargin;
+        if (band.on) {
+            if (top + layout->boundingRect().bottom() < band.top)
+                continue;
+            if (top > band.bottom) {
+                const qreal lowest = (n < lowestTopFrom.size() ? lowestTopFrom.at(n) : 0.0) + topMargin;
+                if (band.bottom < lowest)
+                    break;
+                continue;
+            }
+        }
+        paintBlock(painter, block, textContext, QRectF());
     }
-    paintFloats(painter, clip);
-    paintFootnoteSeparators(painter, clip);
+    paintTableBorders(painter, band);
+    paintFloats(painter, band);
     painter->restore();
 }
 
@@ -141,29 +141,36 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         painter->restore();
     }
     if (kind == 5) {
-        const qreal thickness = format.hasProperty(P::BxHRuleThickness)
-                                    ? format.doubleProperty(P::BxHRuleThickness) : 0.5;
-        const QColor colour = format.hasProperty(P::BxHRuleColor)
-                                  ? format.colorProperty(P::BxHRuleColor) : QColor(128, 128, 128);
-        const qreal y = origin.y() + qMax(box.height() / 2, thickness);
-        painter->fillRect(QRectF(origin.x(), y - thickness / 2, blockWidth(n), qMax(thickness, 0.5)), colour);
-        return;
+        // A rule across the text width through the middle of its block.
+        const qreal thickness = qMax(format.hasProperty(P::BxHRuleThickness)
+                                         ? format.doubleProperty(P::BxHRuleThickness) : 0.5, 0.5);
+        const QColor stated = format.colorProperty(P::BxHRuleColor);
+        const qreal y = origin.y() + box.height() / 2;
+        painter->save();
+        painter->setPen(QPen(stated.isValid() ? stated : QColor(102, 102, 102), thickness, Qt::SolidLine,
+                             Qt::SquareCap, Qt::BevelJoin));
+        painter->drawLine(QPointF(origin.x(), y), QPointF(origin.x() + contentWidth, y));
+        painter->restore();
     }
     if (kind == 4) {
+        // An equation stands in a tinted box with a bar on its left; its
+        // rendered picture replaces the source text.
+        const qreal h = box.height();
+        const QRectF frame(origin.x() - 4, origin.y() - 2, contentWidth + 8, h + 4);
+        painter->fillRect(frame, QColor(227, 242, 253, 136));
+        painter->save();
+        painter->setPen(QPen(QColor(33, 150, 243), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->drawLine(frame.topLeft(), frame.bottomLeft());
+        painter->restore();
         const QString latex = format.stringProperty(P::BxMathLatex);
-        const QImage image = latex.trimmed().isEmpty() ? QImage() : mathImageCache.image(latex, 18);
-        if (!image.isNull() && layout->lineCount() > 0) {
-            const QTextLine line = layout->lineAt(0);
+        const QImage image = latex.isEmpty() ? QImage() : mathImageCache.image(latex, 18);
+        if (!image.isNull()) {
             QSizeF size = image.size();
-            const qreal lineHeight = qMax(box.height(), line.height());
-            if (size.height() > lineHeight)
-                size *= lineHeight / size.height();
-            const QRectF target(origin.x() + line.x() + 4,
-                                origin.y() + line.y() + (lineHeight - size.height()) / 2, size.width(),
-                                size.height());
-            painter->drawImage(target, image);
+            if (h > 1 && h < size.height())
+                size *= h / size.height();
+            painter->drawImage(QRectF(QPointF(origin.x() + 4, origin.y() + (h - size.height()) / 2), size), image);
+            return;
         }
-        return;
     }
 
     // Selections of this block.
@@ -310,63 +317,6 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     }
 }
 
-void BxTextLayouterPrivate::drawTabLeaders(QPainter *painter, const QTextBlock &block,
-                                           const QTextLayout *layout, const QPointF &origin)
-{
-    const QTextBlockFormat format = block.blockFormat();
-    if (!format.hasProperty(P::BxParaTabStops))
-        return;
-    const QString text = block.text();
-    if (!text.contains(QLatin1Char('\t')))
-        return;
-    const QList<BxTabStop> stops = sortedTabStops(format);
-    const qreal indent = qMax(format.leftMargin(), 0.0);
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) != QLatin1Char('\t'))
-            continue;
-        const QTextLine line = layout->lineForTextPosition(i);
-        if (!line.isValid())
-            continue;
-        const qreal x1 = line.cursorToX(i);
-        const qreal x2 = line.cursorToX(i + 1);
-        if (x2 - x1 < 2)
-            continue;
-        const qreal u = x1 + indent;
-        QChar leader;
-        for (const BxTabStop &stop : std::as_const(stops)) {
-            if (stop.position > u + 0.01) {
-                leader = stop.leader;
-                break;
-            }
-        }
-        if (leader.isNull() || leader.isSpace())
-            continue;
-        QTextCharFormat cf = block.charFormat();
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.position() <= block.position() + i
-                && block.position() + i < fragment.position() + fragment.length()) {
-                cf = fragment.charFormat();
-                break;
-            }
-        }
-        const QFont font = pointFont(cf.font());
-        const QFontMetricsF metrics(font);
-        const qreal advance = metrics.horizontalAdvance(leader);
-        if (advance < 0.5 || !metrics.inFont(leader))
-            continue;
-        painter->setFont(font);
-        const QBrush fg = cf.foreground();
-        painter->setPen(fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color());
-        // Positions on multiples of the advance line up leaders of all lines.
-        const qreal ax1 = origin.x() + x1;
-        const qreal ax2 = origin.x() + x2;
-        const qreal baseline = origin.y() + line.y() + line.ascent();
-        for (qreal g = std::ceil(ax1 / advance - 1e-6) * advance; g + advance <= ax2 + 1e-6; g += advance)
-            painter->drawText(QPointF(g, baseline), QString(leader));
-    }
-}
-
 void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
                                                      const QTextLayout *layout, const QPointF &origin)
 {
@@ -388,40 +338,52 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
         markFont.setItalic(false);
         markFont = pointFont(markFont);
         const qreal markAdvance = emphasis.isEmpty() ? 0 : QFontMetricsF(markFont).horizontalAdvance(emphasis);
-        const qreal textAscent = QFontMetricsF(pointFont(cf.font())).ascent();
+        const QFontMetricsF metrics(pointFont(cf.font()));
+        const qreal textAscent = metrics.ascent();
+        const qreal lineWidth = metrics.lineWidth();
         const int start = fragment.position() - block.position();
         const int end = start + fragment.length();
         // One box or line per line the run touches.
         forEachLineOfRange(layout, start, end, [&](const QTextLine &line, int a, int b) {
             const qreal x1 = origin.x() + line.cursorToX(a);
             const qreal x2 = origin.x() + line.cursorToX(b);
+            if (x2 - x1 <= 0)
+                return;
             const qreal top = origin.y() + line.y();
+            const qreal baseline = top + line.ascent();
             const QBrush fg = cf.foreground();
             const QColor ink = fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color();
-            if (border) {
-                const QColor colour = cf.hasProperty(P::BxCharBorderColor)
-                                          ? cf.colorProperty(P::BxCharBorderColor) : ink;
-                painter->setPen(QPen(colour, 0.5));
+            if (border && metrics.ascent() + metrics.descent() > 0) {
+                const QColor stated = cf.colorProperty(P::BxCharBorderColor);
+                painter->setPen(QPen(stated.isValid() ? stated : ink, qMax(lineWidth, 0.75)));
                 painter->setBrush(Qt::NoBrush);
-                painter->drawRect(QRectF(x1, top, x2 - x1, line.ascent() + line.descent()));
+                painter->drawRect(QRectF(x1 - 1, baseline - metrics.ascent() - 1, x2 - x1 + 2,
+                                         metrics.ascent() + metrics.descent() + 2));
             }
             if (!emphasis.isEmpty()) {
                 painter->setFont(markFont);
                 painter->setPen(fg.style() == Qt::NoBrush ? painter->pen().color() : ink);
-                const qreal baseline = top + line.ascent() - textAscent - 1;
+                const qreal markBaseline = baseline - textAscent - 1;
                 for (int i = a; i < b; ++i) {
                     const qreal centre = (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
-                    painter->drawText(QPointF(origin.x() + centre - markAdvance / 2, baseline), emphasis);
+                    painter->drawText(QPointF(origin.x() + centre - markAdvance / 2, markBaseline), emphasis);
                 }
             }
             if (underline == 2 || underline == 6) {
-                const QColor colour = cf.underlineColor().isValid() ? cf.underlineColor() : ink;
-                const qreal y = top + line.ascent() + qMax(line.descent() * 0.5, 1.0);
+                // Qt draws the single line at the font's underline place; a
+                // double underline adds its second line above it, a thick one
+                // widens it. Both in the underline's own colour when it has one.
+                const QColor colour = cf.underlineColor().isValid()
+                                          ? cf.underlineColor()
+                                          : fg.style() == Qt::NoBrush ? painter->pen().color() : ink;
+                const qreal y = baseline + metrics.underlinePos();
                 if (underline == 2) {
-                    painter->setPen(QPen(colour, 0.5));
-                    painter->drawLine(QPointF(x1, y + 1.5), QPointF(x2, y + 1.5));
+                    painter->setPen(QPen(colour, lineWidth));
+                    painter->drawLine(QPointF(x1, y), QPointF(x2, y));
+                    const qreal above = y - (2 * lineWidth + 0.5);
+                    painter->drawLine(QPointF(x1, above), QPointF(x2, above));
                 } else {
-                    painter->setPen(QPen(colour, 1.5));
+                    painter->setPen(QPen(colour, 2.5 * lineWidth, Qt::SolidLine, Qt::FlatCap));
                     painter->drawLine(QPointF(x1, y), QPointF(x2, y));
                 }
             }
@@ -546,105 +508,45 @@ void BxTextLayouterPrivate::drawFormattingMarks(QPainter *painter, const QTextBl
     painter->drawText(QPointF(x, origin.y() + last.y() + last.ascent()), QStringLiteral("\u00B6"));
 }
 
-void BxTextLayouterPrivate::paintTables(QPainter *painter, const QRectF &clip)
-{
-    for (auto it = tableLayouts.constBegin(); it != tableLayouts.constEnd(); ++it) {
-        const BxTableLayout &table = it.value();
-        if (!table.bounds.intersects(clip) && !table.bounds.isEmpty())
-            continue;
-        for (const BxCellFill &fill : table.cellFills) {
-            if (!fill.image.isNull()) {
-                painter->drawImage(fill.rect, fill.image);
-            } else if (!fill.bands.isEmpty()) {
-                const QRectF &r = fill.rect;
-                for (const BxFillBand &band : fill.bands) {
-                    const QRectF piece = fill.horizontalBands
-                                             ? QRectF(r.left(), r.top() + band.from * r.height(), r.width(),
-                                                      (band.to - band.from) * r.height())
-                                             : QRectF(r.left() + band.from * r.width(), r.top(),
-                                                      (band.to - band.from) * r.width(), r.height());
-                    painter->fillRect(piece, band.color);
-                }
-            } else if (fill.color.isValid()) {
-                painter->fillRect(fill.rect, fill.color);
-            }
-        }
-        if (it.key() == selectionTable && selectionRowCount > 0 && selectionColumnCount > 0) {
-            for (auto cell = table.cellRects.constBegin(); cell != table.cellRects.constEnd(); ++cell) {
-                const int r = cell.key().first;
-                const int c = cell.key().second;
-                if (r >= selectionFirstRow && r < selectionFirstRow + selectionRowCount
-                    && c >= selectionFirstColumn && c < selectionFirstColumn + selectionColumnCount)
-                    painter->fillRect(cell.value(), QColor(51, 153, 255, 70));
-            }
-        }
-        for (const BxCellBorder &border : table.cellBorders) {
-            // A cell running over a page boundary gets its box on each page.
-            const QRectF r = border.rect;
-            qreal pieceTop = r.top();
-            while (pieceTop < r.bottom() - 0.01) {
-                const int page = int((pieceTop - topMargin) / pageHeight + 1e-9);
-                const qreal bodyBottom = page * pageHeight + topMargin + bodyHeight();
-                const qreal pieceBottom = qMin(r.bottom(), qMax(bodyBottom, pieceTop + 0.01));
-                const QRectF piece(r.left(), pieceTop, r.width(), pieceBottom - pieceTop);
-                if (piece.intersects(clip)) {
-                    drawEdge(painter, border.top, piece.topLeft(), piece.topRight());
-                    drawEdge(painter, border.bottom, piece.bottomLeft(), piece.bottomRight());
-                    drawEdge(painter, border.left, piece.topLeft(), piece.bottomLeft());
-                    drawEdge(painter, border.right, piece.topRight(), piece.bottomRight());
-                }
-                if (pieceBottom >= r.bottom())
-                    break;
-                pieceTop = (page + 1) * pageHeight + topMargin;
-            }
-            if (border.diagonalSlash)
-                drawEdge(painter, border.diagonal, r.bottomLeft(), r.topRight());
-            if (border.diagonalBackslash)
-                drawEdge(painter, border.diagonal, r.topLeft(), r.bottomRight());
-        }
-    }
-}
-
-void BxTextLayouterPrivate::paintFloats(QPainter *painter, const QRectF &clip)
+void BxTextLayouterPrivate::paintFloats(QPainter *painter, const BxClipBand &band)
 {
     const BxExtendedDocument *document = extendedDocument();
     if (!document)
         return;
     for (int index : document->floatIndicesByZOrder()) {
         const BxFloatingObject &f = document->floats.at(index);
-        const QRectF rect = q->floatRect(index);
-        if (rect.isNull() || !rect.intersects(clip))
+        if (f.image.isNull() || f.width <= 0 || f.height <= 0)
             continue;
-        if (f.image.isNull() || !q->showImages) {
-            painter->setPen(QPen(QColor(160, 160, 160), 0.5, Qt::DashLine));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(rect);
+        const QRectF rect = q->floatRect(index);
+        if (rect.isNull() || !band.meets(rect.top(), rect.bottom()))
+            continue;
+        if (!q->showImages) {
+            drawPicturePlaceholder(painter, rect);
             continue;
         }
-        const QImage &image = f.image;
-        const qreal l = qBound(0.0, f.cropLeft, 1.0);
-        const qreal t = qBound(0.0, f.cropTop, 1.0);
-        const qreal r = qBound(0.0, f.cropRight, 1.0);
-        const qreal b = qBound(0.0, f.cropBottom, 1.0);
-        QRectF source(image.rect());
-        if (l + r < 1 && t + b < 1)
-            source = QRectF(image.width() * l, image.height() * t, image.width() * (1 - l - r),
-                            image.height() * (1 - t - b));
-        painter->drawImage(rect, image, source);
+        painter->drawImage(rect, f.image,
+                           imageSourceRect(f.image.size(), {f.cropLeft, f.cropTop, f.cropRight, f.cropBottom}));
     }
 }
 
-void BxTextLayouterPrivate::paintFootnoteSeparators(QPainter *painter, const QRectF &clip)
+void BxTextLayouterPrivate::paintFootnoteSeparators(QPainter *painter, const BxClipBand &band)
 {
-    const qreal length = customFootnoteSeparator && footnoteSeparatorLength > 0
-                             ? footnoteSeparatorLength : contentWidth / 3;
-    const qreal width = customFootnoteSeparator && footnoteSeparatorWidth > 0
-                            ? footnoteSeparatorWidth : 0.5;
-    const QColor colour = footnoteSeparatorColor.isValid() ? footnoteSeparatorColor : QColor(Qt::black);
+    const qreal length = customFootnoteSeparator ? qMin(footnoteSeparatorLength, contentWidth) : contentWidth / 3;
+    if (length <= 0)
+        return;
+    QPen pen(QColor(102, 102, 102), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    if (customFootnoteSeparator) {
+        pen.setWidthF(footnoteSeparatorWidth > 0 ? footnoteSeparatorWidth : 1.0);
+        pen.setColor(footnoteSeparatorColor.isValid() ? footnoteSeparatorColor : QColor(Qt::black));
+    }
     for (qreal y : std::as_const(footnoteSeparatorTops)) {
-        const QRectF line(leftMargin, y + topMargin, length, width);
-        if (line.intersects(clip) || clip.contains(line.topLeft()))
-            painter->fillRect(line, colour);
+        const qreal at = y + topMargin;
+        if (!band.meets(at - pen.widthF(), at + pen.widthF()))
+            continue;
+        painter->save();
+        painter->setPen(pen);
+        painter->drawLine(QPointF(leftMargin, at), QPointF(leftMargin + length, at));
+        painter->restore();
     }
 }
 

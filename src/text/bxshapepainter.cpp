@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTextFormat>
 
+#include <cmath>
+
 namespace brixo::Doc {
 
 namespace {
@@ -148,6 +150,36 @@ void drawObjectPlaceholder(QPainter *painter, const QRectF &rect, const QColor &
         painter->drawText(rect.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, label);
     }
     painter->restore();
+}
+
+void drawPicturePlaceholder(QPainter *painter, const QRectF &rect)
+{
+    if (rect.width() < 2 || rect.height() < 2)
+        return;
+    painter->save();
+    painter->setPen(QPen(QColor(161, 161, 170), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter->restore();
+}
+
+BxImageCrop imageCropFromFormat(const QTextFormat &format)
+{
+    const QVariantList values = format.property(BxExtendedDocument::BxImageCrop).toList();
+    if (values.size() != 4)
+        return {};
+    return {values.at(0).toDouble(), values.at(1).toDouble(), values.at(2).toDouble(), values.at(3).toDouble()};
+}
+
+QRectF imageSourceRect(const QSizeF &size, const BxImageCrop &crop)
+{
+    const QRectF whole(QPointF(0, 0), size);
+    auto none = [](qreal v) { return std::abs(v) <= 1e-12; };
+    if (none(crop.left) && none(crop.top) && none(crop.right) && none(crop.bottom))
+        return whole;
+    const QRectF part(size.width() * crop.left, size.height() * crop.top,
+                      size.width() * (1 - crop.left - crop.right), size.height() * (1 - crop.top - crop.bottom));
+    return part.isValid() ? part : whole;
 }
 
 } // namespace brixo::Doc

@@ -6,10 +6,12 @@
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 class QPainter;
 class QTextBlockFormat;
+class QTextFormat;
 
 namespace brixo::Doc {
 
@@ -33,5 +35,22 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
 // A filled, framed box with a label, standing for an object.
 void drawObjectPlaceholder(QPainter *painter, const QRectF &rect, const QColor &color,
                            const QString &label);
+// The dashed frame shown for a picture while pictures are hidden; nothing
+// for a rectangle narrower or lower than 2.
+void drawPicturePlaceholder(QPainter *painter, const QRectF &rect);
+
+// Crop fractions of a picture: left, top, right, bottom.
+struct BxImageCrop
+{
+    qreal left = 0;
+    qreal top = 0;
+    qreal right = 0;
+    qreal bottom = 0;
+};
+// The crop a picture's format states (BxImageCrop as four numbers); none otherwise.
+BxImageCrop imageCropFromFormat(const QTextFormat &format);
+// The part of a picture of the given size that the crop leaves; the whole
+// picture when nothing is cropped or the crop leaves nothing.
+QRectF imageSourceRect(const QSizeF &size, const BxImageCrop &crop);
 
 } // namespace brixo::Doc

@@ -32,10 +32,12 @@ using P = BxExtendedDocument;
 BxCellEdge edgeFrom(QTextFrameFormat::BorderStyle style, qreal width, const QBrush &brush)
 {
     BxCellEdge edge;
-    edge.present = style != QTextFrameFormat::BorderStyle_None && width > 0;
+    if (style == QTextFrameFormat::BorderStyle_None || width <= 0)
+        return edge;
+    edge.present = true;
     edge.style = int(style);
     edge.width = width;
-    edge.color = brush.style() == Qt::NoBrush ? QColor(Qt::black) : brush.color();
+    edge.color = brush.color();
     return edge;
 }
 } // namespace
@@ -985,21 +987,14 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             gradation.rect = docRect;
             if (gradationFill(cf, gradation))
                 result.cellFills.append(gradation);
+            // Only the edges the cell states; the painter gives the others
+            // the table's pen while no cell states any.
             BxCellBorder border;
             border.rect = docRect;
-            const bool own = cf.hasProperty(QTextFormat::TableCellTopBorderStyle)
-                             || cf.hasProperty(QTextFormat::TableCellLeftBorderStyle)
-                             || cf.hasProperty(QTextFormat::TableCellBottomBorderStyle)
-                             || cf.hasProperty(QTextFormat::TableCellRightBorderStyle);
-            if (own) {
-                border.top = edgeFrom(cf.topBorderStyle(), cf.topBorder(), cf.topBorderBrush());
-                border.bottom = edgeFrom(cf.bottomBorderStyle(), cf.bottomBorder(), cf.bottomBorderBrush());
-                border.left = edgeFrom(cf.leftBorderStyle(), cf.leftBorder(), cf.leftBorderBrush());
-                border.right = edgeFrom(cf.rightBorderStyle(), cf.rightBorder(), cf.rightBorderBrush());
-            } else {
-                const BxCellEdge edge = edgeFrom(format.borderStyle(), format.border(), format.borderBrush());
-                border.top = border.bottom = border.left = border.right = edge;
-            }
+            border.top = edgeFrom(cf.topBorderStyle(), cf.topBorder(), cf.topBorderBrush());
+            border.bottom = edgeFrom(cf.bottomBorderStyle(), cf.bottomBorder(), cf.bottomBorderBrush());
+            border.left = edgeFrom(cf.leftBorderStyle(), cf.leftBorder(), cf.leftBorderBrush());
+            border.right = edgeFrom(cf.rightBorderStyle(), cf.rightBorder(), cf.rightBorderBrush());
             cellDiagonal(cf, border);
             result.cellBorders.append(border);
         }

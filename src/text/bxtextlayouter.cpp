@@ -2,6 +2,7 @@
 
 #include "text/bxextendeddocument.h"
 #include "text/bxlistmarkers.h"
+#include "text/bxshapepainter_p.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QElapsedTimer>
@@ -315,33 +316,23 @@ void BxTextLayouter::drawInlineObject(QPainter *painter, const QRectF &rect,
         return;
     }
     if (!showImages) {
+        drawPicturePlaceholder(painter, rect);
+        return;
+    }
+    const QTextImageFormat image = format.toImageFormat();
+    const QVariant resource = d->doc ? d->doc->resource(QTextDocument::ImageResource, QUrl(image.name()))
+                                     : QVariant();
+    const QImage picture = resource.value<QImage>();
+    if (picture.isNull()) {
+        // A picture whose bytes cannot be read: a grey frame in its place.
         painter->save();
-        painter->setPen(QPen(QColor(160, 160, 160), 0.5, Qt::DashLine));
-        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(QColor(170, 170, 170), 0.5));
+        painter->setBrush(QColor(238, 238, 238));
         painter->drawRect(rect);
         painter->restore();
         return;
     }
-    const QTextImageFormat image = format.toImageFormat();
-    const QImage picture = d->doc ? d->doc->resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>()
-                                  : QImage();
-    if (picture.isNull())
-        return;
-    QRectF source(picture.rect());
-    const QVariant crop = format.property(BxExtendedDocument::BxImageCrop);
-    if (crop.isValid()) {
-        const QVariantList c = crop.toList();
-        if (c.size() == 4) {
-            const qreal l = qBound(0.0, c.at(0).toDouble(), 1.0);
-            const qreal t = qBound(0.0, c.at(1).toDouble(), 1.0);
-            const qreal r = qBound(0.0, c.at(2).toDouble(), 1.0);
-            const qreal b = qBound(0.0, c.at(3).toDouble(), 1.0);
-            if (l + r < 1 && t + b < 1)
-                source = QRectF(picture.width() * l, picture.height() * t,
-                                picture.width() * (1 - l - r), picture.height() * (1 - t - b));
-        }
-    }
-    painter->drawImage(rect, picture, source);
+    painter->drawImage(rect, picture, imageSourceRect(picture.size(), imageCropFromFormat(format)));
 }
 
 void BxTextLayouter::draw(QPainter *painter, const PaintContext &context)

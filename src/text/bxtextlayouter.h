@@ -11,6 +11,7 @@
 
 class QTextTable;
 class QTextLine;
+class QTextCursor;
 
 namespace brixo::Doc {
 
@@ -104,6 +105,11 @@ private:
 // x of a cursor position in a line; for a line of object characters only, the
 // line's own x at its start.
 qreal cursorXInLine(const QTextBlock &block, const QTextLine &line, int position);
+
+// Whether the cursor's selection runs exactly from the first to the last
+// position of one table cell; then that cell's row and column are stored
+// through the pointers that are not null.
+bool selectionCoversOneCell(const QTextCursor &cursor, int *row = nullptr, int *column = nullptr);
 
 // Drops from the layout every additional format range carrying the property.
 void removeFormatRangesWithProperty(class QTextLayout *layout, int propertyId);

@@ -15,6 +15,10 @@
 #include <QString>
 
 class QPaintDevice;
+class QTextCursor;
+class QRawFont;
+class QTextLine;
+class QPainter;
 class QTextLayout;
 
 namespace brixo::Doc {
@@ -154,6 +158,30 @@ struct BxFloatExclusion
     bool topAndBottom = false;
 };
 
+// Tab leaders (bxtableaders.cpp). The raw font of the glyphs at a position of
+// a line (of the whole line when the position has none).
+QRawFont rawFontAt(const QTextLayout *layout, const QTextLine &line, int position);
+// Draws the glyph of ch at each x on the baseline; false, drawing nothing,
+// when there is no x or the font has no glyph for ch.
+bool drawGlyphsAt(QPainter *painter, const QRawFont &font, QChar ch, const QList<qreal> &xs,
+                  qreal baseline);
+// One authored leader of the given type from x1 to x2 (types 1 to 11).
+void drawLeaderLine(QPainter *painter, const QRawFont &font, int type, qreal x1, qreal x2,
+                    qreal baseline, const QColor &colour);
+// A leader of repeated characters on multiples of their advance.
+void drawLeaderChars(QPainter *painter, const QRawFont &font, QChar ch, qreal x1, qreal x2,
+                     qreal baseline);
+
+// The vertical band of the document one paint covers; without a clip
+// rectangle everything is painted.
+struct BxClipBand
+{
+    bool on = false;
+    qreal top = 0;
+    qreal bottom = 0;
+    bool meets(qreal from, qreal to) const { return !on || (to >= top && from <= bottom); }
+};
+
 // A paint device of 72 dots per inch: the layout measures text on it, so one
 // layout unit is one point.
 QPaintDevice *pointPaintDevice();
@@ -189,7 +217,13 @@ public:
     void paint(QPainter *painter, const QAbstractTextDocumentLayout::PaintContext &context);
     void paintBlock(QPainter *painter, const QTextBlock &block,
                     const QAbstractTextDocumentLayout::PaintContext &context, const QRectF &clip);
-    void paintTables(QPainter *painter, const QRectF &clip);
+    // table painting (bxtablepainter.cpp)
+    QList<QRectF> splitAcrossPages(const QRectF &rect) const;
+    bool tableIsLive(QTextTable *table) const;
+    void paintCellFills(QPainter *painter, const BxClipBand &band);
+    void paintCellHighlights(QPainter *painter, const QList<QTextCursor> &cellSelections,
+                             const BxClipBand &band);
+    void paintTableBorders(QPainter *painter, const BxClipBand &band);
     void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
                         const QPointF &origin);
     void drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
@@ -201,8 +235,8 @@ public:
                               const QPointF &origin);
     void drawFormattingMarks(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
                              const QPointF &origin);
-    void paintFloats(QPainter *painter, const QRectF &clip);
-    void paintFootnoteSeparators(QPainter *painter, const QRectF &clip);
+    void paintFloats(QPainter *painter, const BxClipBand &band);
+    void paintFootnoteSeparators(QPainter *painter, const BxClipBand &band);
 
     BxTextLayouter *q;
     QTextDocument *doc;

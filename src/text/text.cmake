@@ -10,6 +10,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxlayoutpass_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxtablelayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxpagepainter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxtablepainter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxtableaders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxtextlayoutrecords.h
     ${CMAKE_CURRENT_LIST_DIR}/bxlinebreaking.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxlinebreaking.h

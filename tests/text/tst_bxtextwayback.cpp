@@ -6,6 +6,7 @@
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
+#include "doc/bxtable.h"
 #include "doc/bxtabstop.h"
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
@@ -25,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFragment>
+#include <QTextTable>
 
 #include <functional>
 
@@ -86,6 +88,11 @@ private slots:
     void textBoxComesBeforeItsPictures();
     void pictureLineKeys_data();
     void pictureLineKeys();
+    void mergedCellsComeBack_data();
+    void mergedCellsComeBack();
+    void gridHolesStayHoles();
+    void floatsMadeInTheEditorGetAnchors_data();
+    void floatsMadeInTheEditorGetAnchors();
 };
 
 void TestTextWayBack::editorFormatsReachSavedFiles_data()
@@ -149,6 +156,37 @@ void TestTextWayBack::editorFormatsReachSavedFiles_data()
     rows("drop cap",
          [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::BxDropCap, 1); f.setProperty(P::BxDropCapLines, 2); mergeBlock(c, f); },
          [](const BxParagraph &p) { return p.paraFormat->dropCap == 1 && p.paraFormat->dropCapLines == 2; });
+    rows("strike-out", [](QTextCursor &c) { QTextCharFormat f; f.setFontStrikeOut(true); mergeChars(c, f); },
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->strikethrough; });
+    rows("font size", [](QTextCursor &c) { QTextCharFormat f; f.setFontPointSize(17); mergeChars(c, f); },
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && nearly(r->charFormat->fontSize, 17); });
+    rows("text colour", [](QTextCursor &c) { QTextCharFormat f; f.setForeground(QColor(0, 0, 255)); mergeChars(c, f); },
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->color == QColor(0, 0, 255); });
+    rows("highlight", [](QTextCursor &c) { QTextCharFormat f; f.setBackground(QColor(255, 255, 0)); mergeChars(c, f); },
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->bgColor == QColor(255, 255, 0); });
+    rows("superscript",
+         [](QTextCursor &c) { QTextCharFormat f; f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); mergeChars(c, f); },
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->verticalAlign == 1; });
+    rows("character border", [](QTextCursor &c) { QTextCharFormat f; f.setProperty(P::BxCharBorder, 1); mergeChars(c, f); },
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->charBorder; });
+    rows("centred", [](QTextCursor &c) { QTextBlockFormat f; f.setAlignment(Qt::AlignHCenter); mergeBlock(c, f); },
+         [](const BxParagraph &p) { return p.paraFormat->alignment == 1; });
+    // A hanging indent: the left margin widened by it comes back as the indent.
+    rows("hanging indent",
+         [](QTextCursor &c) { QTextBlockFormat f; f.setLeftMargin(36); f.setTextIndent(-18); mergeBlock(c, f); },
+         [](const BxParagraph &p) { return nearly(p.paraFormat->firstLineIndent, -18) && nearly(p.paraFormat->leftIndent, 18); });
+    rows("space before and after",
+         [](QTextCursor &c) { QTextBlockFormat f; f.setTopMargin(12); f.setBottomMargin(6); mergeBlock(c, f); },
+         [](const BxParagraph &p) { return nearly(p.paraFormat->spaceBefore, 12) && nearly(p.paraFormat->spaceAfter, 6); });
+    rows("line spacing",
+         [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::HwpxLineSpacingMode, 4); f.setProperty(P::HwpxLineSpacingValue, 1.5); mergeBlock(c, f); },
+         [](const BxParagraph &p) {
+             // One and a half lines, as a multiple or by its own name.
+             return (p.paraFormat->lineSpacingMode == 4 && std::abs(p.paraFormat->lineSpacingValue - 1.5) < 0.01)
+                    || p.paraFormat->lineSpacingMode == 1;
+         });
+    rows("numbering", [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::HwpxNumberingType, 1); mergeBlock(c, f); },
+         [](const BxParagraph &p) { return p.paraFormat->numberingType == 1; });
     rows("custom bullet",
          [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::HwpxBulletType, 5); f.setProperty(P::HwpxBulletCustomChar, QStringLiteral("★")); mergeBlock(c, f); },
          [](const BxParagraph &p) { return p.paraFormat->bulletType == 5 && p.paraFormat->bulletCustomChar == QStringLiteral("★"); });
@@ -365,6 +403,194 @@ void TestTextWayBack::pictureLineKeys()
     QCOMPARE(format.doubleProperty(P::BxImageLineHeight), lineHeight);
     QVERIFY(format.stringProperty(P::BxImagePlacement).contains(posRaw));
     QVERIFY(format.stringProperty(P::BxObjectAnchor).contains(QLatin1String("\"pf\"")));
+}
+
+// Cells merged in the editor come back as the model states merges: the
+// covered places take the look of the cell covering them, and the place
+// below it keeps its width in columns (a Word continuation cell needs it).
+void TestTextWayBack::mergedCellsComeBack_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("rowSpan");
+    QTest::addColumn<int>("columnSpan");
+    QTest::addColumn<QList<int>>("coveredColumnSpans"); // per covered place, rows outer
+
+    QTest::newRow("three rows down column 1") << 0 << 1 << 3 << 1 << QList<int>{1, 1};
+    QTest::newRow("two by two") << 1 << 0 << 2 << 2 << QList<int>{0, 2, 0};
+}
+
+void TestTextWayBack::mergedCellsComeBack()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, rowSpan);
+    QFETCH(int, columnSpan);
+    QFETCH(QList<int>, coveredColumnSpans);
+
+    BxDocument model;
+    BxSection *section = model.addSection();
+    auto table = std::make_unique<BxTable>(3, 3);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            auto paragraph = std::make_unique<BxParagraph>();
+            BxRun run;
+            run.text = QStringLiteral("%1%2").arg(r).arg(c);
+            paragraph->runs.append(run);
+            table->cellAt(r, c)->blocks.push_back(std::move(paragraph));
+        }
+    }
+    section->addBlock(std::move(table));
+    auto doc = buildExtendedDocument(model);
+    QTextTable *text = nullptr;
+    for (QTextFrame *frame : doc->rootFrame()->childFrames())
+        text = text ? text : qobject_cast<QTextTable *>(frame);
+    QVERIFY(text);
+    // The editor merges the cells and shades the merged one.
+    text->mergeCells(row, column, rowSpan, columnSpan);
+    QTextTableCellFormat shaded = text->cellAt(row, column).format().toTableCellFormat();
+    shaded.setBackground(QColor(255, 0, 0));
+    shaded.setTopPadding(9);
+    text->cellAt(row, column).setFormat(shaded);
+
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    QCOMPARE(back.section(0)->blockAt(0)->type(), BxBlockType::Table);
+    const auto &result = static_cast<const BxTable &>(*back.section(0)->blockAt(0));
+    const BxTableCell *anchor = result.cellAt(row, column);
+    QCOMPARE(anchor->rowSpan, rowSpan);
+    QCOMPARE(anchor->colSpan, columnSpan);
+    int k = 0;
+    for (int r = row; r < row + rowSpan; ++r) {
+        for (int c = column; c < column + columnSpan; ++c) {
+            if (r == row && c == column)
+                continue;
+            const BxTableCell *covered = result.cellAt(r, c);
+            QCOMPARE(covered->rowSpan, 0);
+            QCOMPARE(covered->colSpan, coveredColumnSpans.at(k++));
+            QCOMPARE(covered->bgColor, QColor(255, 0, 0));
+            QCOMPARE(covered->paddingTop, 9.0);
+            QVERIFY(covered->blocks.empty());
+        }
+    }
+
+    // Saved as Word and read again, the merge is still one cell.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("merged.docx"));
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(back, path), qPrintable(writer.lastError()));
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> reopened = parser.open(path);
+    QVERIFY(reopened);
+    const BxTable *saved = nullptr;
+    for (const auto &block : reopened->section(0)->blocks)
+        saved = saved ? saved : (block->type() == BxBlockType::Table ? static_cast<const BxTable *>(block.get()) : nullptr);
+    QVERIFY(saved);
+    QCOMPARE(saved->cellAt(row, column)->rowSpan, rowSpan);
+    QCOMPARE(saved->cellAt(row, column)->colSpan, columnSpan);
+    QCOMPARE(saved->cellAt(row + 1, column)->rowSpan, 0);
+}
+
+// A grid place no cell stands on stays empty: no spans, no paragraph.
+void TestTextWayBack::gridHolesStayHoles()
+{
+    BxDocument model;
+    BxSection *section = model.addSection();
+    auto table = std::make_unique<BxTable>(2, 2);
+    table->cellAt(1, 1)->rowSpan = 0;
+    table->cellAt(1, 1)->colSpan = 0;
+    table->cellAt(1, 1)->bgColor = QColor(0, 0, 255);
+    for (int i = 0; i < 3; ++i)
+        table->cellAt(i / 2, i % 2)->blocks.push_back(std::make_unique<BxParagraph>());
+    section->addBlock(std::move(table));
+    auto doc = buildExtendedDocument(model);
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    const auto &result = static_cast<const BxTable &>(*back.section(0)->blockAt(0));
+    const BxTableCell *hole = result.cellAt(1, 1);
+    QCOMPARE(hole->rowSpan, 0);
+    QCOMPARE(hole->colSpan, 0);
+    QVERIFY(hole->blocks.empty());
+    QVERIFY(!hole->bgColor.isValid());
+    QCOMPARE(result.cellAt(1, 0)->rowSpan, 1);
+    QCOMPARE(result.cellAt(1, 0)->blocks.size(), size_t(1));
+}
+
+// A picture floated in the editor belongs to the paragraph it stands at:
+// both get one anchor id, so the saved file keeps the picture in it.
+void TestTextWayBack::floatsMadeInTheEditorGetAnchors_data()
+{
+    QTest::addColumn<int>("idOnFirst");  // BxTextAnchor of block 0, 0 for none
+    QTest::addColumn<int>("idOnSecond"); // of block 1, where the float stands
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("the first id") << 0 << 0 << 0x100000;
+    QTest::newRow("above every id in use") << 0x100005 << 0 << 0x100006;
+    QTest::newRow("the paragraph's own id") << 0 << 7 << 7;
+}
+
+void TestTextWayBack::floatsMadeInTheEditorGetAnchors()
+{
+    QFETCH(int, idOnFirst);
+    QFETCH(int, idOnSecond);
+    QFETCH(int, expected);
+
+    BxDocument model;
+    BxSection *section = model.addSection();
+    for (const QString &text : {QStringLiteral("첫째"), QStringLiteral("둘째")}) {
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = text;
+        paragraph->runs.append(run);
+        section->addBlock(std::move(paragraph));
+    }
+    auto doc = buildExtendedDocument(model);
+    for (int n = 0; n < 2; ++n) {
+        if (const int id = n == 0 ? idOnFirst : idOnSecond) {
+            QTextCursor cursor(doc->findBlockByNumber(n));
+            QTextBlockFormat f;
+            f.setProperty(P::BxTextAnchor, id);
+            cursor.mergeBlockFormat(f);
+        }
+    }
+    BxFloatingObject picture;
+    picture.image = QImage(20, 10, QImage::Format_RGB32);
+    picture.image.fill(Qt::red);
+    picture.width = 40;
+    picture.height = 20;
+    picture.anchorBlock = 1;
+    picture.x = 100;
+    picture.y = 5;
+    doc->floats.append(picture);
+
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    const BxSection *result = back.section(0);
+    QCOMPARE(result->blockCount(), 3);
+    QCOMPARE(result->blockAt(0)->textAnchor, idOnFirst);
+    QCOMPARE(result->blockAt(1)->type(), BxBlockType::Paragraph);
+    QCOMPARE(result->blockAt(1)->textAnchor, expected);
+    QCOMPARE(result->blockAt(2)->type(), BxBlockType::Image);
+    QCOMPARE(result->blockAt(2)->textAnchor, expected);
+    QVERIFY(result->blockAt(2)->beforeText);
+
+    // Saved as HWPX and read again, the picture is still the second paragraph's.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("float.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(back, path), qPrintable(writer.lastError()));
+    brixo::Hwpx::BxHwpxParser parser;
+    const std::optional<BxDocument> reopened = parser.open(path);
+    QVERIFY(reopened);
+    const BxBlock *image = nullptr;
+    const BxParagraph *owner = nullptr;
+    for (const auto &block : reopened->section(0)->blocks)
+        image = image ? image : (block->type() == BxBlockType::Image ? block.get() : nullptr);
+    QVERIFY(image);
+    QVERIFY(image->textAnchor != 0);
+    for (const auto &block : reopened->section(0)->blocks) {
+        if (block->type() == BxBlockType::Paragraph && block->textAnchor == image->textAnchor)
+            owner = static_cast<const BxParagraph *>(block.get());
+    }
+    QVERIFY(owner);
+    QCOMPARE(owner->plainText(), QStringLiteral("둘째"));
 }
 
 QTEST_MAIN(TestTextWayBack)
