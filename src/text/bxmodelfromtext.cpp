@@ -505,6 +505,17 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
     const BxTable none;
     const bool frameEdited = !frameBorderIsBuilt(format, table ? *table : none);
     const BxBorderLine frame = frameBorderOf(format);
+    // The merges as read: a place still covered by the same merge keeps
+    // the record it was read with.
+    QList<QPair<int, int>> readSpans;
+    if (table && table->rows == rows && table->cols == cols) {
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const BxTableCell *cell = table->cellAt(r, c);
+                readSpans.append(cell ? qMakePair(cell->rowSpan, cell->colSpan) : qMakePair(1, 1));
+            }
+        }
+    }
     if (!table || table->rows != rows || table->cols != cols) {
         // The table changed shape in the editor: rebuild its grid.
         auto fresh = std::make_unique<BxTable>(rows, cols);
@@ -534,8 +545,13 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
             const QTextTableCell textCell = text->cellAt(r, c);
             cell->blocks.clear();
             if (textCell.row() != r || textCell.column() != c) {
-                // Covered by a merge: the place takes the look of the cell
-                // that covers it, and below that cell its width in columns.
+                const int at = textCell.row() * cols + textCell.column();
+                if (!readSpans.isEmpty() && readSpans.at(r * cols + c).first == 0
+                    && readSpans.at(at) == qMakePair(textCell.rowSpan(), textCell.columnSpan()))
+                    continue;
+                // Covered by a merge made in the editor: the place takes the
+                // look of the cell that covers it, and below that cell its
+                // width in columns.
                 cell->rowSpan = 0;
                 cell->colSpan = c == textCell.column() ? qMax(textCell.columnSpan(), 1) : 0;
                 if (const BxTableCell *anchor = table->cellAt(textCell.row(), textCell.column())) {
@@ -661,8 +677,11 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         const QTextBlock anchor = m_doc.findBlockByNumber(f.anchorBlock);
         if (!anchor.isValid() || QTextCursor(anchor).currentTable())
             continue;
+        // A picture read from a file keeps the anchor it was read with,
+        // also none; one made or moved to another paragraph in the editor
+        // takes the paragraph's.
         const int own = anchor.blockFormat().intProperty(P::BxTextAnchor);
-        if (f.block && f.block->textAnchor != 0 && f.block->textAnchor == own)
+        if (f.block && (f.block->textAnchor == 0 || f.block->textAnchor == own))
             continue;
         int id = anchorByBlock.value(f.anchorBlock);
         if (id == 0)
