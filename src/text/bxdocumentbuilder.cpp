@@ -14,6 +14,7 @@
 #include "text/bxconversioncontext.h"
 #include "text/bxformatconversion.h"
 #include "text/bxobjectkeys_p.h"
+#include "text/bxtablekeys_p.h"
 #include "text/bxtextlayouter.h"
 
 #include <QJsonArray>
@@ -64,94 +65,53 @@ private:
     QList<ColumnChange> m_columnChanges;
     QList<QPair<QTextTable *, QList<qreal>>> m_rowHeights;
     int m_imageNumber = 0;
+    // The width a picture in the cell being filled is fitted to; not above
+    // 0 when it keeps its size.
+    double m_cellPictureLimit = -1;
+    // Text boxes of the section by number, and the pictures in each box
+    // paragraph, in block order.
+    QHash<int, const BxShape *> m_boxes;
+    QHash<QPair<int, int>, QList<const BxImage *>> m_boxPictures;
 };
 
-// The four "outMargin=" numbers of a frame text (left, right, top, bottom in
-// HWPUNIT), the last well-formed item winning; empty when there is none.
-QList<double> outerMarginItems(const QString &frameRaw)
+// The width a picture fits into in a cell starting at `column`: its columns'
+// stated widths less the cell's sides; a top-level table without stated
+// widths offers the text width.
+double cellPictureLimit(const BxTable &table, int column, int colSpan, bool topLevel,
+                        const BxPageSetup &setup)
 {
-    QList<double> result;
-    for (const QString &item : frameRaw.split(QLatin1Char('|'))) {
-        if (!item.startsWith(QLatin1String("outMargin=")))
-            continue;
-        const QStringList parts = item.mid(10).split(QLatin1Char(','));
-        if (parts.size() != 4)
-            continue;
-        result.clear();
-        for (const QString &part : parts)
-            result.append(part.toDouble());
+    double sum = 0;
+    for (int c = column; c < column + qMax(colSpan, 1) && c < table.columnWidths.size(); ++c) {
+        if (table.columnWidths.at(c) > 0)
+            sum += table.columnWidths.at(c);
     }
-    return result;
+    if (sum <= 0 && topLevel)
+        sum = setup.effectivePageWidth() - setup.margins.left - setup.margins.right;
+    if (sum <= 0)
+        return -1;
+    return qMax(sum - 6, 1.0);
 }
 
-// A floating table placed in the flow below its anchor paragraph keeps the
-// distance the paragraph gives it.
-void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &table)
+// The line of a wrapped picture's anchor paragraph: its mark's font, its
+// line factor and exact height, and the picture's place below the anchor.
+QVariantList imageHolderLine(const BxImage &image)
 {
-    const BxTableProperties &p = table.properties;
-    bool fromParagraph = false;
-    for (const QString &item : p.floatPosRaw.split(QLatin1Char('|')))
-        if (item == QLatin1String("vertRelTo=PARA"))
-            fromParagraph = true;
-    if (!fromParagraph || !p.frameRaw.split(QLatin1Char('|')).contains(QLatin1String("textWrap=TOP_AND_BOTTOM")))
-        return;
-    const QList<double> margins = outerMarginItems(p.frameRaw);
-    const double v = p.floatVertOffset;
-    const auto &anchor = table.anchorParaFormat;
-    if (v > 15 && anchor && table.anchorGroup != 0 && !anchor->authoredLineHeights.isEmpty()) {
-        if (!margins.isEmpty()) {
-            format.setProperty(P::BxTableOuterTop,
-                               qMax(margins.at(2) / 100.0 + v - anchor->authoredLineHeights.first(), 0.0));
-            format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
-        }
-        return;
+    if (image.placement == 0 || !image.wrapsTopAndBottom || !image.anchorMarkFormat
+        || !image.anchorParaFormat)
+        return {};
+    QTextCharFormat mark;
+    charFormatToTextFormat(mark, *image.anchorMarkFormat);
+    const BxParaFormat &pf = *image.anchorParaFormat;
+    double factor = 1.0;
+    double height = 0.0;
+    switch (pf.lineSpacingMode) {
+    case 1: factor = 1.5; break;
+    case 2: factor = 2.0; break;
+    case 3: height = pf.lineSpacingValue; break;
+    case 4: factor = pf.lineSpacingValue; break;
+    default: break;
     }
-    if (v >= 0 && v <= 15 && anchor && table.anchorGroup == 0) {
-        if (!margins.isEmpty()) {
-            format.setProperty(P::BxTableOuterTop, qMax(margins.at(2) / 100.0, 0.0) + v);
-            format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
-        }
-        bool textAfter = false;
-        for (const BxRun &run : table.anchorRunsAfter)
-            textAfter = textAfter || !run.text.isEmpty();
-        if ((!table.anchorRunsBefore.isEmpty() || textAfter) && anchor->authoredLinePitch > 0)
-            format.setProperty(P::BxTableLineGap, anchor->authoredLinePitch);
-    }
-}
-
-// The space a top-level table keeps around itself: its outer margins when it
-// flows as a character, the continuation spaces when it floats.
-void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table)
-{
-    const BxTableProperties &p = table.properties;
-    const QList<double> margins = outerMarginItems(p.frameRaw);
-    if (!p.treatAsChar) {
-        if (!margins.isEmpty()) {
-            format.setProperty(P::BxTableContinueTop, qMax(margins.at(2) / 100.0, 0.0));
-            format.setProperty(P::BxTableContinueBottom, qMax(margins.at(3) / 100.0, 0.0));
-        }
-        applyParaAnchoredTableOffsets(format, table);
-        return;
-    }
-    if (!margins.isEmpty()) {
-        format.setProperty(P::BxTableOuterTop, qMax(margins.at(2) / 100.0, 0.0));
-        format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
-    }
-    const auto &anchor = table.anchorParaFormat;
-    if (!anchor || table.anchorGroup != 0)
-        return;
-    // A table that sits on the second line of its paragraph starts below
-    // the first one.
-    if (anchor->authoredLineStarts.size() >= 2 && anchor->authoredLineStarts.at(1) > 0
-        && anchor->authoredLineHeights.size() >= 2
-        && anchor->authoredLineHeights.at(1) > 3 * anchor->authoredLineHeights.at(0)) {
-        const double top = format.hasProperty(P::BxTableOuterTop)
-                               ? format.doubleProperty(P::BxTableOuterTop) : 0.0;
-        format.setProperty(P::BxTableOuterTop,
-                           top + qMax(anchor->authoredLineHeights.at(0) + anchor->authoredLineGap, 0.0));
-    }
-    if (anchor->authoredLineGap != 0)
-        format.setProperty(P::BxTableLineGap, anchor->authoredLineGap);
+    return {mark.font(), factor, height, image.position.y()};
 }
 
 // The keys of an inline picture's own paragraph: its anchor data and kept
@@ -180,6 +140,9 @@ void applyPictureLineKeys(QTextBlockFormat &format, const BxImage &image)
             group.insert(QStringLiteral("raw"), QString::fromUtf8(image.groupRaw));
         format.setProperty(P::BxImageGroup, compactJson(group));
     }
+    const QVariantList holder = imageHolderLine(image);
+    if (!holder.isEmpty())
+        format.setProperty(P::BxImageHolderLine, holder);
     if (!image.placementRaw.isEmpty() || !image.posRaw.isEmpty() || !image.outMarginRaw.isEmpty()) {
         QJsonObject placement;
         if (!image.placementRaw.isEmpty())
@@ -193,6 +156,26 @@ void applyPictureLineKeys(QTextBlockFormat &format, const BxImage &image)
 }
 
 } // namespace
+
+bool anchorMetricsOfImage(const BxImage &image, QFont &font, double &lineFactor, double &lineHeight)
+{
+    if (!image.anchorMarkFormat || !image.anchorParaFormat)
+        return false;
+    QTextCharFormat mark;
+    charFormatToTextFormat(mark, *image.anchorMarkFormat);
+    font = mark.font();
+    lineFactor = 1.0;
+    lineHeight = 0.0;
+    const BxParaFormat &pf = *image.anchorParaFormat;
+    switch (pf.lineSpacingMode) {
+    case 1: lineFactor = 1.5; break;
+    case 2: lineFactor = 2.0; break;
+    case 3: lineHeight = pf.lineSpacingValue; break;
+    case 4: lineFactor = pf.lineSpacingValue; break;
+    default: break;
+    }
+    return true;
+}
 
 std::unique_ptr<BxExtendedDocument> buildExtendedDocument(const BxDocument &model)
 {
@@ -241,6 +224,19 @@ void Builder::build()
         m_pendingMeta = compactJson(section->pageSetup.toJson());
         if (i > 0)
             m_pendingSectionId = i;
+        m_boxes.clear();
+        m_boxPictures.clear();
+        for (int b = 0; b < section->blockCount(); ++b) {
+            const BxBlock *block = section->blockAt(b);
+            if (block && block->type() == BxBlockType::Shape
+                && static_cast<const BxShape *>(block)->boxId > 0) {
+                m_boxes.insert(static_cast<const BxShape *>(block)->boxId, static_cast<const BxShape *>(block));
+            } else if (block && block->type() == BxBlockType::Image
+                       && static_cast<const BxImage *>(block)->inBoxOf > 0) {
+                const auto *image = static_cast<const BxImage *>(block);
+                m_boxPictures[{image->inBoxOf, image->inBoxParagraph}].append(image);
+            }
+        }
         QSet<int> moved;
         QList<int> order = section->blockFlowOrder(&moved);
         // A text box goes before the pictures that sit in it, so that their
@@ -403,10 +399,16 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
         format.setProperty(P::BxTextAnchor, paragraph.textAnchor);
     format.setProperty(BlockModelJson, compactJson(blockCommonJson(paragraph)));
     newBlock(cursor, first, format);
-    if (paragraph.runs.isEmpty() && paragraph.markFormat) {
+    if (paragraph.runs.isEmpty() && paragraph.markFormat && BxConversionContext::current().docxSource) {
+        // Word sizes an empty paragraph by its mark.
         QTextCharFormat mark;
         charFormatToTextFormat(mark, *paragraph.markFormat);
-        cursor.setBlockCharFormat(mark);
+        if (inCell) {
+            mark.clearProperty(QTextFormat::TextVerticalAlignment);
+            cursor.mergeBlockCharFormat(mark);
+        } else {
+            cursor.setBlockCharFormat(mark);
+        }
     }
     // The text pieces of all runs first: runs without text ride on the
     // piece after them, or on the last character when nothing follows.
@@ -518,11 +520,28 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
         f.hasPosition = image.hasPosition;
         f.placement = image.placement;
         f.wrapsTopAndBottom = image.wrapsTopAndBottom;
+        if (BxConversionContext::current().docxSource)
+            anchorMetricsOfImage(image, f.anchorFont, f.anchorLineFactor, f.anchorLineHeight);
         m_doc->floats.append(f);
         return;
     }
+    const bool docx = BxConversionContext::current().docxSource;
+    // In Word documents an inline picture's paragraph is its anchor
+    // paragraph; elsewhere it only takes that paragraph's spacing and
+    // alignment.
+    const bool anchorParagraph = docx && image.placement == 0 && image.anchorParaFormat;
     QTextBlockFormat format;
-    if (image.anchorParaFormat && image.placement == 0) {
+    if (anchorParagraph) {
+        BxParaFormat pf = *image.anchorParaFormat;
+        if (!topLevel) {
+            pf.spaceBefore = 0;
+            pf.spaceAfter = 0;
+        }
+        paraFormatToBlockFormat(format, pf);
+        if (!topLevel)
+            applyCellParaSpacing(format, *image.anchorParaFormat);
+        format.setProperty(P::BxWordPictureGroup, image.anchorGroup);
+    } else if (image.anchorParaFormat && image.placement == 0) {
         if (!image.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=0"))) {
             format.setTopMargin(image.anchorParaFormat->spaceBefore);
             format.setBottomMargin(image.anchorParaFormat->spaceAfter);
@@ -541,6 +560,14 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
         format.setProperty(P::BxBeforeText, image.beforeText);
     }
     applyPictureLineKeys(format, image);
+    if (topLevel && image.inBoxOf >= 1) {
+        if (const BxShape *box = m_boxes.value(image.inBoxOf)) {
+            const QString place = boxPicturePlacement(
+                image, *box, m_boxPictures.value({image.inBoxOf, image.inBoxParagraph}));
+            if (!place.isEmpty())
+                format.setProperty(P::BxBoxPicturePlace, place);
+        }
+    }
     if (topLevel) {
         takeSectionStart(format);
         newBlock(cursor, first, format);
@@ -549,6 +576,18 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
         first = false;
     } else {
         cursor.insertBlock(format, QTextCharFormat());
+    }
+    if (anchorParagraph && image.anchorMarkFormat) {
+        QTextCharFormat mark;
+        charFormatToTextFormat(mark, *image.anchorMarkFormat);
+        if (topLevel) {
+            cursor.setBlockCharFormat(mark);
+        } else {
+            // A cell's first block carries the cell's format in its
+            // character format: the mark only adds to it.
+            mark.clearProperty(QTextFormat::TextVerticalAlignment);
+            cursor.mergeBlockCharFormat(mark);
+        }
     }
     const QString name = !image.sourcePath.isEmpty()
                              ? image.sourcePath
@@ -579,6 +618,8 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
     double available = setup.effectivePageWidth() - setup.margins.left - setup.margins.right;
     if (setup.columns > 1)
         available = (available - (setup.columns - 1) * setup.columnSpacing) / setup.columns;
+    if (!topLevel)
+        available = m_cellPictureLimit; // a cell fits the picture to its columns
     if (available > 0 && available < imageFormat.width()) {
         const double w = imageFormat.width();
         const double h = imageFormat.height();
@@ -597,6 +638,11 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
     if (image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0)
         imageFormat.setProperty(P::BxImageCrop, QVariantList{image.cropLeft, image.cropTop,
                                                              image.cropRight, image.cropBottom});
+    if (!topLevel && (image.placement != 0 || image.hasPosition))
+        imageFormat.setProperty(P::BxCellImageFloat,
+                                QVariantList{image.placement, image.hasPosition, image.position.x(),
+                                             image.position.y(), image.anchorRelation,
+                                             image.wrapsTopAndBottom, image.zOrder});
     cursor.insertImage(imageFormat);
 }
 
@@ -652,59 +698,43 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
     QTextTableFormat format;
     format.setTopMargin(qMax(p.spaceBefore, 0.0));
     format.setBottomMargin(qMax(p.spaceAfter, 0.0));
-    if (topLevel) {
-        applyTableOuterMargins(format, table);
+    applyTableOuterMargins(format, table);
+    if (topLevel)
         applyAnchorLineGap(format, table);
-    }
+    // A nested table keeps the frame of its cells' heaviest line as well: a
+    // fixed frame would draw lines around a table whose cells have none.
     applyTableFrameBorder(format, tableFrameBorder(table));
     format.setCellPadding(2);
     format.setCellSpacing(0);
-    if (!table.columnWidths.isEmpty()) {
-        QList<QTextLength> constraints;
-        for (int c = 0; c < table.cols; ++c) {
-            const double w = c < table.columnWidths.size() ? table.columnWidths.at(c) : 0;
-            constraints.append(w > 0 ? QTextLength(QTextLength::FixedLength, w)
-                                     : QTextLength(QTextLength::VariableLength, 0));
+    if (topLevel) {
+        if (!table.columnWidths.isEmpty()) {
+            QList<QTextLength> constraints;
+            for (int c = 0; c < table.cols; ++c) {
+                const double w = c < table.columnWidths.size() ? table.columnWidths.at(c) : 0;
+                constraints.append(w > 0 ? QTextLength(QTextLength::FixedLength, w)
+                                         : QTextLength(QTextLength::VariableLength, 0));
+            }
+            format.setColumnWidthConstraints(constraints);
         }
-        format.setColumnWidthConstraints(constraints);
+        format.setAlignment(p.alignment == 1   ? Qt::AlignHCenter
+                            : p.alignment == 2 ? Qt::AlignRight
+                            : p.alignment == 3 ? Qt::AlignJustify
+                                               : Qt::AlignLeft);
+        if (p.preferredWidth > 0)
+            format.setWidth(QTextLength(p.preferredWidthPercent ? QTextLength::PercentageLength
+                                                                : QTextLength::FixedLength,
+                                        p.preferredWidth));
+        format.setHeaderRowCount(p.repeatHeaderRows ? 1 : 0);
+        if (p.allowRowBreak)
+            format.setProperty(P::BxTableAllowRowBreak, true);
+        if (table.anchorParaFormat && table.anchorParaFormat->pageBreakBefore)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     }
-    format.setAlignment(p.alignment == 1   ? Qt::AlignHCenter
-                        : p.alignment == 2 ? Qt::AlignRight
-                        : p.alignment == 3 ? Qt::AlignJustify
-                                           : Qt::AlignLeft);
-    if (p.preferredWidth > 0)
-        format.setWidth(QTextLength(p.preferredWidthPercent ? QTextLength::PercentageLength
-                                                            : QTextLength::FixedLength,
-                                    p.preferredWidth));
-    format.setHeaderRowCount(p.repeatHeaderRows ? 1 : 0);
-    if (p.allowRowBreak)
-        format.setProperty(P::BxTableAllowRowBreak, true);
-    if (p.autofit)
-        format.setProperty(P::BxTableAutofit, true);
-    if (table.phantomColumns > 0)
-        format.setProperty(P::BxTablePhantomColumns,
-                           QVariantList{table.phantomColumns, table.phantomColumnWidth});
-    if (table.joinsPrevious)
-        format.setProperty(P::BxTableJoinsPrevious, true);
-    if (!p.pageBreakRaw.isEmpty())
-        format.setProperty(P::BxTablePageBreakRaw, p.pageBreakRaw);
-    if (!table.rowFloors.isEmpty()) {
-        // The fonts travel ready for the layouter; the marks themselves stay
-        // in the table record that comes back whole.
-        QVariantList fonts;
-        for (const BxTableRowFloor &floor : table.rowFloors) {
-            QTextCharFormat mark;
-            charFormatToTextFormat(mark, floor.mark);
-            fonts.append(QVariantMap{{QStringLiteral("row"), floor.row},
-                                     {QStringLiteral("font"), mark.font()},
-                                     {QStringLiteral("factor"), floor.factor},
-                                     {QStringLiteral("top"), floor.top},
-                                     {QStringLiteral("bottom"), floor.bottom}});
-        }
-        format.setProperty(P::BxTableRowFloorFonts, fonts);
-    }
-    if (topLevel && table.anchorParaFormat && table.anchorParaFormat->pageBreakBefore)
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    applyTableProperties(format, table);
+    if (!topLevel)
+        applyNestedTableKeys(format, table);
+    if (topLevel)
+        applyRowFloorKeys(format, table);
     if (moved)
         format.setProperty(P::BxTableFloatReordered, true);
     // The table record without its cells' content comes back whole.
@@ -766,6 +796,7 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                 continue;
             QTextCursor cellCursor = textCell.firstCursorPosition();
             bool cellFirst = true;
+            const double pictureLimit = cellPictureLimit(table, c, cell->colSpan, topLevel, setup);
             for (const auto &block : cell->blocks) {
                 if (!block)
                     continue;
@@ -791,6 +822,7 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                     }
                     continue;
                 }
+                m_cellPictureLimit = pictureLimit;
                 emitBlock(cellCursor, cellFirst, *block, false, false, setup);
             }
         }
@@ -809,45 +841,8 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                 textCell.setFormat(cf);
                 continue;
             }
-            cf.setTopPadding(cell->paddingTop);
-            cf.setBottomPadding(cell->paddingBottom);
-            cf.setLeftPadding(cell->paddingLeft);
-            cf.setRightPadding(cell->paddingRight);
-            auto side = [](const BxBorderLine &l, auto setStyle, auto setWidth, auto setBrush) {
-                setStyle(l.style == 1   ? QTextFrameFormat::BorderStyle_Solid
-                         : l.style == 2 ? QTextFrameFormat::BorderStyle_Dotted
-                         : l.style == 3 ? QTextFrameFormat::BorderStyle_Dashed
-                         : l.style == 4 ? QTextFrameFormat::BorderStyle_Double
-                                        : QTextFrameFormat::BorderStyle_None);
-                setWidth(l.style ? l.width : 0.0);
-                setBrush(l.color.isValid() ? QBrush(l.color) : QBrush(Qt::black));
-            };
-            side(cell->borderTop, [&](auto s) { cf.setTopBorderStyle(s); }, [&](qreal w) { cf.setTopBorder(w); }, [&](const QBrush &b) { cf.setTopBorderBrush(b); });
-            side(cell->borderBottom, [&](auto s) { cf.setBottomBorderStyle(s); }, [&](qreal w) { cf.setBottomBorder(w); }, [&](const QBrush &b) { cf.setBottomBorderBrush(b); });
-            side(cell->borderLeft, [&](auto s) { cf.setLeftBorderStyle(s); }, [&](qreal w) { cf.setLeftBorder(w); }, [&](const QBrush &b) { cf.setLeftBorderBrush(b); });
-            side(cell->borderRight, [&](auto s) { cf.setRightBorderStyle(s); }, [&](qreal w) { cf.setRightBorder(w); }, [&](const QBrush &b) { cf.setRightBorderBrush(b); });
-            if (cell->bgColor.isValid())
-                cf.setBackground(cell->bgColor);
-            if (cell->verticalAlign == 1)
-                cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
-            else if (cell->verticalAlign == 2)
-                cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
-            else if (topLevel)
-                cf.setVerticalAlignment(QTextCharFormat::AlignTop);
-            if (cell->isHeader)
-                cf.setProperty(P::BxCellIsHeader, true);
-            if (cell->cantSplit)
-                cf.setProperty(P::BxCellCantSplit, true);
-            if (cell->preferredWidth > 0)
-                cf.setProperty(P::BxCellPreferredWidth, cell->preferredWidth);
-            if (!cell->lineWrap.isEmpty())
-                cf.setProperty(P::BxCellLineWrap, cell->lineWrap);
-            if (!cell->fillRaw.isEmpty())
-                cf.setProperty(P::BxCellFillRaw, QString::fromUtf8(cell->fillRaw));
-            if (!cell->diagonalRaw.isEmpty())
-                cf.setProperty(P::BxCellDiagonalRaw, QString::fromUtf8(cell->diagonalRaw));
+            applyCellFormat(cf, *cell, table.properties, topLevel);
             textCell.setFormat(cf);
-
         }
     }
     if (topLevel) {

@@ -14,6 +14,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxformatconversion.h"
 #include "text/bxobjectkeys_p.h"
+#include "text/bxtablekeys_p.h"
 #include "text/bxtableframe_p.h"
 #include "text/bxtextlayouter.h"
 
@@ -107,6 +108,16 @@ std::unique_ptr<BxImage> imageFromFragment(const QTextDocument &doc, const QText
     }
     if (!format.name().isEmpty())
         image->sourcePath = format.name();
+    const QVariantList cellFloat = format.property(P::BxCellImageFloat).toList();
+    if (cellFloat.size() == 7) {
+        image->placement = cellFloat.at(0).toInt();
+        image->hasPosition = cellFloat.at(1).toBool();
+        image->position = QPointF(cellFloat.at(2).toDouble(), cellFloat.at(3).toDouble());
+        image->anchorRelation = cellFloat.at(4).toInt();
+        image->wrapsTopAndBottom = cellFloat.at(5).toBool();
+        image->zOrder = cellFloat.at(6).toInt();
+    }
+    readImageBlockProperties(blockFormat, *image);
     if (blockFormat.hasProperty(P::BxTextAnchor))
         image->textAnchor = blockFormat.intProperty(P::BxTextAnchor);
     if (blockFormat.hasProperty(P::BxBeforeText))
@@ -402,7 +413,8 @@ static void takeEditedBorder(BxBorderLine &line, const QTextTableCellFormat &cf,
     if (!cf.hasProperty(styleProperty))
         return;
     const int recorded = line.style >= BorderSolid && line.style <= BorderDouble ? line.style : 0;
-    const double recordedWidth = recorded ? line.width : 0.0;
+    // A styled side without a width is built as a hairline.
+    const double recordedWidth = recorded ? (line.width > 0 ? line.width : 0.5) : 0.0;
     const QColor recordedColor = line.color.isValid() ? line.color : QColor(Qt::black);
     const int now = modelBorderStyle(style);
     const double nowWidth = now ? width : 0.0;
@@ -443,8 +455,10 @@ static void takeEditedTableFormat(BxTable &table, const QTextTableFormat &format
                                         : p.alignment == 2 ? Qt::AlignRight
                                         : p.alignment == 3 ? Qt::AlignJustify
                                                            : Qt::AlignLeft;
+    // A nested table has no alignment or width of its own in the text
+    // document: its record keeps them.
     const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
-    if (align != recordedAlign)
+    if (format.hasProperty(QTextFormat::BlockAlignment) && align != recordedAlign)
         p.alignment = align == Qt::AlignHCenter ? 1 : align == Qt::AlignRight ? 2
                       : align == Qt::AlignJustify ? 3 : 0;
     const QTextLength width = format.width();
@@ -453,7 +467,7 @@ static void takeEditedTableFormat(BxTable &table, const QTextTableFormat &format
                                                                    : QTextLength::FixedLength,
                                            p.preferredWidth)
                              : QTextLength();
-    if (width != recordedWidth) {
+    if (format.hasProperty(QTextFormat::FrameWidth) && width != recordedWidth) {
         p.preferredWidth = width.type() == QTextLength::VariableLength ? 0.0 : width.rawValue();
         p.preferredWidthPercent = width.type() == QTextLength::PercentageLength;
     }
@@ -489,6 +503,29 @@ static void takeEditedTableFormat(BxTable &table, const QTextTableFormat &format
             table.rowHeights.clear();
             table.rowSpanHeights.clear();
         }
+    }
+}
+
+// A cell's paddings: where the text cell still shows what was built for
+// the recorded cell, the record stays; a padding set since is stated.
+static void takeCellPaddings(BxTableCell &cell, const QTextTableCellFormat &cf,
+                             const BxTableProperties &table, bool kept)
+{
+    const int keys[4] = {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
+                         QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding};
+    double *values[4] = {&cell.paddingTop, &cell.paddingBottom, &cell.paddingLeft, &cell.paddingRight};
+    const bool statedKey = cf.hasProperty(P::BxCellPaddingStated);
+    if (statedKey && !kept)
+        cell.paddingStated = cf.intProperty(P::BxCellPaddingStated);
+    for (int side = 0; side < 4; ++side) {
+        if (!cf.hasProperty(keys[side]))
+            continue;
+        const double now = cf.doubleProperty(keys[side]);
+        if (kept && qFuzzyCompare(now + 1.0, shownCellPadding(cell, table, side) + 1.0))
+            continue;
+        *values[side] = now;
+        if (!statedKey || kept)
+            cell.paddingStated |= 1 << side;
     }
 }
 
@@ -531,6 +568,8 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
         }
     }
     takeEditedTableFormat(*table, format, percentOf);
+    readTableKeys(format, *table);
+    const bool kept = format.hasProperty(TableModelJson);
     if (frameEdited) {
         BxTableProperties &p = table->properties;
         for (BxBorderLine *line : {&p.borderTop, &p.borderBottom, &p.borderLeft, &p.borderRight,
@@ -583,19 +622,12 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
             cell->bgColor = bg.style() != Qt::NoBrush ? bg.color() : QColor();
             cell->verticalAlign = cf.verticalAlignment() == QTextCharFormat::AlignMiddle ? 1
                                   : cf.verticalAlignment() == QTextCharFormat::AlignBottom ? 2 : 0;
-            if (cf.hasProperty(QTextFormat::TableCellTopPadding))
-                cell->paddingTop = cf.topPadding();
-            if (cf.hasProperty(QTextFormat::TableCellBottomPadding))
-                cell->paddingBottom = cf.bottomPadding();
-            if (cf.hasProperty(QTextFormat::TableCellLeftPadding))
-                cell->paddingLeft = cf.leftPadding();
-            if (cf.hasProperty(QTextFormat::TableCellRightPadding))
-                cell->paddingRight = cf.rightPadding();
+            takeCellPaddings(*cell, cf, table->properties, kept);
             const bool ownBorders = cf.hasProperty(QTextFormat::TableCellTopBorderStyle)
                                     || cf.hasProperty(QTextFormat::TableCellBottomBorderStyle)
                                     || cf.hasProperty(QTextFormat::TableCellLeftBorderStyle)
                                     || cf.hasProperty(QTextFormat::TableCellRightBorderStyle);
-            if (!ownBorders && !cf.boolProperty(P::BxCellAbsent)) {
+            if (!kept && !ownBorders && !cf.boolProperty(P::BxCellAbsent)) {
                 // The layout draws a cell without borders of its own with the
                 // table's border: it keeps that line.
                 cell->borderTop = cell->borderBottom = cell->borderLeft = cell->borderRight = frame;
@@ -608,6 +640,7 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
                              cf.leftBorderStyle(), cf.leftBorder(), cf.leftBorderBrush());
             takeEditedBorder(cell->borderRight, cf, QTextFormat::TableCellRightBorderStyle,
                              cf.rightBorderStyle(), cf.rightBorder(), cf.rightBorderBrush());
+            readCellKeys(cf, *cell);
             bool afterTable = false;
             for (auto it = textCell.begin(); !it.atEnd(); ++it) {
                 if (QTextTable *nested = qobject_cast<QTextTable *>(it.currentFrame())) {

@@ -1,6 +1,8 @@
 #include "text/bxobjectkeys_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
@@ -110,6 +112,76 @@ void objectAnchorFromJson(const QString &text, BxBlock &block)
     block.anchorLeadFormat.reset();
     if (json.contains(QLatin1String("lf")))
         block.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("lf")).toObject());
+}
+
+QString boxPicturePlacement(const BxImage &image, const BxShape &box,
+                            const QList<const BxImage *> &lineImages)
+{
+    const QHash<QString, QString> pos = parseRawAttributes(box.posRaw);
+    const QString wrap = parseRawAttributes(box.placementRaw).value(QStringLiteral("textWrap"));
+    if (!isFloatingInFrontOrBehind(pos, wrap))
+        return {};
+    const QHash<QString, QString> draw = parseRawAttributes(box.drawTextRaw);
+    const double left = draw.value(QStringLiteral("left")).toDouble() / 100.0;
+    const double right = draw.value(QStringLiteral("right")).toDouble() / 100.0;
+    const double top = draw.value(QStringLiteral("top")).toDouble() / 100.0;
+    const double bottom = draw.value(QStringLiteral("bottom")).toDouble() / 100.0;
+    double tallest = 0;
+    double lineWidth = 0;
+    double before = 0;
+    bool passed = false;
+    for (const BxImage *picture : lineImages) {
+        if (!picture)
+            continue;
+        tallest = qMax(tallest, picture->height);
+        lineWidth += picture->width;
+        if (picture == &image)
+            passed = true;
+        if (!passed)
+            before += picture->width;
+    }
+    double shift = 0;
+    const int paragraph = image.inBoxParagraph;
+    if (paragraph >= 0 && paragraph < int(box.textBlocks.size()) && box.textBlocks.at(paragraph)) {
+        const double room = box.width - left - right - lineWidth;
+        const int alignment = box.textBlocks.at(paragraph)->paraFormat->alignment;
+        shift = alignment == 1 ? room / 2 : alignment == 2 ? room : 0.0;
+    }
+    const QString vertAlign = draw.value(QStringLiteral("vertAlign"));
+    const double inset = vertAlign == QLatin1String("CENTER")   ? (box.height - top - bottom - tallest) / 2 + top
+                         : vertAlign == QLatin1String("BOTTOM") ? box.height - bottom - tallest
+                                                                : top;
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(pos.value(QStringLiteral("vertRelTo")), pos.value(QStringLiteral("horzRelTo")),
+             number(tallest - image.height + offsetPoints(pos.value(QStringLiteral("vertOffset"))) + inset),
+             number(offsetPoints(pos.value(QStringLiteral("horzOffset"))) + left + shift + before));
+}
+
+void readImageBlockProperties(const QTextFormat &format, BxImage &image)
+{
+    objectAnchorFromJson(format.stringProperty(P::BxObjectAnchor), image);
+    const QStringList box = format.stringProperty(P::BxImageInBox).split(QLatin1Char(':'));
+    if (format.hasProperty(P::BxImageInBox) && box.size() == 2) {
+        image.inBoxOf = box.at(0).toInt();
+        image.inBoxParagraph = box.at(1).toInt();
+    }
+    image.textAnchor = format.intProperty(P::BxTextAnchor);
+    image.beforeText = format.boolProperty(P::BxBeforeText);
+    const QString group = format.stringProperty(P::BxImageGroup);
+    if (!group.isEmpty()) {
+        const QJsonObject json = QJsonDocument::fromJson(group.toUtf8()).object();
+        image.inGroupOf = json.value(QLatin1String("g")).toInt();
+        image.inGroupIndex = json.value(QLatin1String("i")).toInt();
+        image.groupSize = json.value(QLatin1String("n")).toInt();
+        image.groupRaw = json.value(QLatin1String("raw")).toString().toUtf8();
+    }
+    const QString placement = format.stringProperty(P::BxImagePlacement);
+    if (!placement.isEmpty()) {
+        const QJsonObject json = QJsonDocument::fromJson(placement.toUtf8()).object();
+        image.placementRaw = json.value(QLatin1String("placement")).toString();
+        image.posRaw = json.value(QLatin1String("pos")).toString();
+        image.outMarginRaw = json.value(QLatin1String("outMargin")).toString();
+    }
 }
 
 void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)

@@ -14,6 +14,7 @@ class QTextFormat;
 namespace brixo::Doc {
 
 class BxBlock;
+class BxImage;
 class BxShape;
 
 // "name=value" items joined by "|": a later item wins; items without a name
@@ -25,6 +26,15 @@ QString objectAnchorJson(const BxBlock &block);
 // Reads that JSON into the block's anchor fields; an empty text changes
 // nothing.
 void objectAnchorFromJson(const QString &text, BxBlock &block);
+
+// Where a picture inside a floating text box stands: "vertRelTo|horzRelTo|
+// y|x" in the box's reference frames, on the baseline of the tallest picture
+// of its line (`lineImages`, in order) inside the box's inner margins;
+// empty when the box is not floating at the top left of its frames.
+QString boxPicturePlacement(const BxImage &image, const BxShape &box,
+                            const QList<const BxImage *> &lineImages);
+// The keys of an inline picture's paragraph read back into the picture.
+void readImageBlockProperties(const QTextFormat &format, BxImage &image);
 
 // The keys of a shape paragraph (block kind 7), and the shape from them.
 void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape);

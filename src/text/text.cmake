@@ -48,6 +48,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxbridgekeys_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxobjectkeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxobjectkeys_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxtablekeys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxtablekeys_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxshapepainter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapepainter_p.h
 )

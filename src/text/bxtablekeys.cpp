@@ -1,0 +1,437 @@
+#include "text/bxtablekeys_p.h"
+
+#include "text/bxextendeddocument.h"
+#include "text/bxformatconversion.h"
+#include "text/bxobjectkeys_p.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <cmath>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+QString shortest(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The four "outMargin=" numbers of a frame text (left, right, top, bottom in
+// HWPUNIT), the last well-formed item winning; empty when there is none.
+QList<double> outerMarginItems(const QString &frameRaw)
+{
+    QList<double> result;
+    for (const QString &item : frameRaw.split(QLatin1Char('|'))) {
+        if (!item.startsWith(QLatin1String("outMargin=")))
+            continue;
+        const QStringList parts = item.mid(10).split(QLatin1Char(','));
+        if (parts.size() != 4)
+            continue;
+        result.clear();
+        for (const QString &part : parts)
+            result.append(part.toDouble());
+    }
+    return result;
+}
+
+// A floating table placed in the flow below its anchor paragraph keeps the
+// distance the paragraph gives it.
+void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &table)
+{
+    const BxTableProperties &p = table.properties;
+    if (parseRawAttributes(p.floatPosRaw).value(QStringLiteral("vertRelTo")) != QLatin1String("PARA")
+        || !p.frameRaw.split(QLatin1Char('|')).contains(QLatin1String("textWrap=TOP_AND_BOTTOM")))
+        return;
+    const QList<double> margins = outerMarginItems(p.frameRaw);
+    const double v = p.floatVertOffset;
+    const auto &anchor = table.anchorParaFormat;
+    if (v > 15 && anchor && table.anchorGroup != 0 && !anchor->authoredLineHeights.isEmpty()) {
+        if (!margins.isEmpty()) {
+            format.setProperty(P::BxTableOuterTop,
+                               qMax(margins.at(2) / 100.0 + v - anchor->authoredLineHeights.first(), 0.0));
+            format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
+        }
+        return;
+    }
+    if (v >= 0 && v <= 15 && anchor && table.anchorGroup == 0) {
+        if (!margins.isEmpty()) {
+            format.setProperty(P::BxTableOuterTop, qMax(margins.at(2) / 100.0, 0.0) + v);
+            format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
+        }
+        bool textAfter = false;
+        for (const BxRun &run : table.anchorRunsAfter)
+            textAfter = textAfter || !run.text.isEmpty();
+        if ((!table.anchorRunsBefore.isEmpty() || textAfter) && anchor->authoredLinePitch > 0)
+            format.setProperty(P::BxTableLineGap, anchor->authoredLinePitch);
+    }
+}
+
+void setBorderKey(QTextTableFormat &format, int key, const BxBorderLine &line)
+{
+    if (line.style != BorderNone)
+        format.setProperty(key, borderLineToString(line));
+}
+
+QVariantList realList(const QList<double> &values)
+{
+    QVariantList list;
+    for (double v : values)
+        list.append(v);
+    return list;
+}
+
+QList<double> realsOf(const QVariant &value)
+{
+    QList<double> list;
+    for (const QVariant &v : value.toList())
+        list.append(v.toDouble());
+    return list;
+}
+
+void setCellBorder(QTextTableCellFormat &format, const BxBorderLine &line, int styleKey, int widthKey,
+                   int brushKey)
+{
+    if (line.style == BorderNone)
+        return; // its width and colour travel in the none-edge text
+    format.setProperty(styleKey, line.style == BorderSolid    ? QTextFrameFormat::BorderStyle_Solid
+                                 : line.style == BorderDotted ? QTextFrameFormat::BorderStyle_Dotted
+                                 : line.style == BorderDashed ? QTextFrameFormat::BorderStyle_Dashed
+                                 : line.style == BorderDouble ? QTextFrameFormat::BorderStyle_Double
+                                                              : QTextFrameFormat::BorderStyle_None);
+    // A styled side without a width is drawn as a hairline.
+    format.setProperty(widthKey, line.width > 0 ? line.width : 0.5);
+    if (line.color.isValid())
+        format.setProperty(brushKey, QBrush(line.color));
+}
+
+void appendNoneEdgeItem(QStringList &items, QChar side, const BxBorderLine &line)
+{
+    if (line.style != BorderNone)
+        return;
+    items.append(QStringLiteral("%1=%2,%3")
+                     .arg(side)
+                     .arg(line.width, 0, 'g', 17)
+                     .arg(line.color.isValid() ? line.color.name(QColor::HexArgb) : QString()));
+}
+
+} // namespace
+
+void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table)
+{
+    const BxTableProperties &p = table.properties;
+    const QList<double> margins = outerMarginItems(p.frameRaw);
+    if (!p.treatAsChar) {
+        if (!margins.isEmpty()) {
+            format.setProperty(P::BxTableContinueTop, qMax(margins.at(2) / 100.0, 0.0));
+            format.setProperty(P::BxTableContinueBottom, qMax(margins.at(3) / 100.0, 0.0));
+        }
+        applyParaAnchoredTableOffsets(format, table);
+        return;
+    }
+    if (!margins.isEmpty()) {
+        format.setProperty(P::BxTableOuterTop, qMax(margins.at(2) / 100.0, 0.0));
+        format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
+    }
+    const auto &anchor = table.anchorParaFormat;
+    if (!anchor || table.anchorGroup != 0)
+        return;
+    // A table that sits on the second line of its paragraph starts below
+    // the first one.
+    if (anchor->authoredLineStarts.size() >= 2 && anchor->authoredLineStarts.at(1) > 0
+        && anchor->authoredLineHeights.size() >= 2
+        && anchor->authoredLineHeights.at(1) > 3 * anchor->authoredLineHeights.at(0)) {
+        const double top = format.hasProperty(P::BxTableOuterTop)
+                               ? format.doubleProperty(P::BxTableOuterTop) : 0.0;
+        format.setProperty(P::BxTableOuterTop,
+                           top + qMax(anchor->authoredLineHeights.at(0) + anchor->authoredLineGap, 0.0));
+    }
+    if (anchor->authoredLineGap != 0)
+        format.setProperty(P::BxTableLineGap, anchor->authoredLineGap);
+}
+
+void applyTableProperties(QTextTableFormat &format, const BxTable &table)
+{
+    const BxTableProperties &p = table.properties;
+    if (p.cellSpacing > 0)
+        format.setCellSpacing(p.cellSpacing);
+    setBorderKey(format, P::BxTableBorderInsideH, p.borderInsideH);
+    setBorderKey(format, P::BxTableBorderInsideV, p.borderInsideV);
+    setBorderKey(format, P::BxTableBorderTop, p.borderTop);
+    setBorderKey(format, P::BxTableBorderBottom, p.borderBottom);
+    setBorderKey(format, P::BxTableBorderLeft, p.borderLeft);
+    setBorderKey(format, P::BxTableBorderRight, p.borderRight);
+    if (p.autofit)
+        format.setProperty(P::BxTableAutofit, true);
+    if (table.phantomColumns > 0)
+        format.setProperty(P::BxTablePhantomColumns,
+                           QVariantList{table.phantomColumns, table.phantomColumnWidth});
+    if (table.joinsPrevious)
+        format.setProperty(P::BxTableJoinsPrevious, true);
+    if (!p.pageBreakRaw.isEmpty())
+        format.setProperty(P::BxTablePageBreakRaw, p.pageBreakRaw);
+    if (p.floatHorzOffset != 0)
+        format.setProperty(P::BxTableFloatHorzOffset, p.floatHorzOffset);
+    if (!p.treatAsChar) {
+        format.setProperty(P::BxTableTreatAsChar, false);
+        format.setProperty(P::BxTableFloatVertOffset, p.floatVertOffset);
+    }
+    const QString anchor = objectAnchorJson(table);
+    if (!anchor.isEmpty())
+        format.setProperty(P::BxObjectAnchor, anchor);
+    if (!table.cellZones.isEmpty())
+        format.setProperty(P::BxTableCellZones, compactJson(cellZonesToJson(table.cellZones)));
+    if (table.textAnchor != 0) {
+        format.setProperty(P::BxTextAnchor, table.textAnchor);
+        format.setProperty(P::BxBeforeText, table.beforeText);
+    }
+    if (!p.floatPosRaw.isEmpty())
+        format.setProperty(P::BxTableFloatPosRaw, p.floatPosRaw);
+    if (!p.frameRaw.isEmpty())
+        format.setProperty(P::BxTableFrameRaw, p.frameRaw);
+    if (p.defaultCellMarginStated)
+        format.setProperty(P::BxTableInMargin,
+                           QStringLiteral("%1,%2,%3,%4")
+                               .arg(shortest(p.defaultCellMarginLeft), shortest(p.defaultCellMarginRight),
+                                    shortest(p.defaultCellMarginTop), shortest(p.defaultCellMarginBottom)));
+}
+
+void applyNestedTableKeys(QTextTableFormat &format, const BxTable &table)
+{
+    if (!table.columnWidths.isEmpty())
+        format.setProperty(P::BxNestedColumnWidths, realList(table.columnWidths));
+    if (!table.rowHeights.isEmpty())
+        format.setProperty(P::BxNestedRowHeights, realList(table.rowHeights));
+    if (table.properties.preferredWidth > 0)
+        format.setProperty(P::BxNestedPreferredWidth,
+                           QVariantList{table.properties.preferredWidth,
+                                        table.properties.preferredWidthPercent});
+    format.setHeaderRowCount(table.properties.repeatHeaderRows ? 1 : 0);
+}
+
+void applyRowFloorKeys(QTextTableFormat &format, const BxTable &table)
+{
+    if (table.rowFloors.isEmpty())
+        return;
+    QJsonArray floors;
+    QVariantList fonts;
+    for (const BxTableRowFloor &floor : table.rowFloors) {
+        floors.append(QJsonObject{{QStringLiteral("row"), floor.row},
+                                  {QStringLiteral("mark"), floor.mark.toJson()},
+                                  {QStringLiteral("factor"), floor.factor},
+                                  {QStringLiteral("top"), floor.top},
+                                  {QStringLiteral("bottom"), floor.bottom}});
+        QTextCharFormat mark;
+        charFormatToTextFormat(mark, floor.mark);
+        fonts.append(QVariantMap{{QStringLiteral("row"), floor.row},
+                                 {QStringLiteral("font"), mark.font()},
+                                 {QStringLiteral("factor"), floor.factor},
+                                 {QStringLiteral("top"), floor.top},
+                                 {QStringLiteral("bottom"), floor.bottom}});
+    }
+    format.setProperty(P::BxTableRowFloors, compactJson(floors));
+    format.setProperty(P::BxTableRowFloorFonts, fonts);
+}
+
+double shownCellPadding(const BxTableCell &cell, const BxTableProperties &table, int side)
+{
+    static constexpr double recordDefaults[4] = {2, 2, 5, 5};
+    const double own[4] = {cell.paddingTop, cell.paddingBottom, cell.paddingLeft, cell.paddingRight};
+    const double fallback[4] = {table.defaultCellMarginTop, table.defaultCellMarginBottom,
+                                table.defaultCellMarginLeft, table.defaultCellMarginRight};
+    const double value = own[side];
+    if ((cell.paddingStated & (1 << side)) || (value >= 0 && std::abs(value - recordDefaults[side]) > 1e-6))
+        return value;
+    return fallback[side];
+}
+
+QString cellNoneEdgesText(const BxTableCell &cell)
+{
+    QStringList items;
+    appendNoneEdgeItem(items, QLatin1Char('t'), cell.borderTop);
+    appendNoneEdgeItem(items, QLatin1Char('b'), cell.borderBottom);
+    appendNoneEdgeItem(items, QLatin1Char('l'), cell.borderLeft);
+    appendNoneEdgeItem(items, QLatin1Char('r'), cell.borderRight);
+    return items.join(QLatin1Char(';'));
+}
+
+void applyCellFormat(QTextTableCellFormat &cf, const BxTableCell &cell, const BxTableProperties &table,
+                     bool topLevel)
+{
+    if (cell.isHeader)
+        cf.setProperty(P::BxCellIsHeader, true);
+    if (cell.cantSplit)
+        cf.setProperty(P::BxCellCantSplit, true);
+    if (cell.preferredWidth > 0)
+        cf.setProperty(P::BxCellPreferredWidth, cell.preferredWidth);
+    if (!cell.lineWrap.isEmpty())
+        cf.setProperty(P::BxCellLineWrap, cell.lineWrap);
+    if (!cell.authoredSizeRaw.isEmpty())
+        cf.setProperty(P::BxCellAuthoredSize, cell.authoredSizeRaw);
+    if (!cell.fillRaw.isEmpty())
+        cf.setProperty(P::BxCellFillRaw, QString::fromUtf8(cell.fillRaw));
+    const QString noneEdges = cellNoneEdgesText(cell);
+    if (!noneEdges.isEmpty())
+        cf.setProperty(P::BxCellNoneEdges, noneEdges);
+    if (!cell.diagonalRaw.isEmpty())
+        cf.setProperty(P::BxCellDiagonalRaw, QString::fromUtf8(cell.diagonalRaw));
+    if (cell.bgColor.isValid())
+        cf.setBackground(cell.bgColor);
+    setCellBorder(cf, cell.borderTop, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorder,
+                  QTextFormat::TableCellTopBorderBrush);
+    setCellBorder(cf, cell.borderBottom, QTextFormat::TableCellBottomBorderStyle,
+                  QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderBrush);
+    setCellBorder(cf, cell.borderLeft, QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorder,
+                  QTextFormat::TableCellLeftBorderBrush);
+    setCellBorder(cf, cell.borderRight, QTextFormat::TableCellRightBorderStyle,
+                  QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush);
+    cf.setTopPadding(shownCellPadding(cell, table, 0));
+    cf.setBottomPadding(shownCellPadding(cell, table, 1));
+    cf.setLeftPadding(shownCellPadding(cell, table, 2));
+    cf.setRightPadding(shownCellPadding(cell, table, 3));
+    if (cell.paddingStated != 0)
+        cf.setProperty(P::BxCellPaddingStated, cell.paddingStated);
+    if (cell.verticalAlign == 1)
+        cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    else if (cell.verticalAlign == 2)
+        cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    else if (topLevel)
+        cf.setVerticalAlignment(QTextCharFormat::AlignTop);
+}
+
+void readTableKeys(const QTextTableFormat &format, BxTable &table)
+{
+    BxTableProperties &p = table.properties;
+    if (format.hasProperty(QTextFormat::TableCellSpacing) && format.cellSpacing() > 0)
+        p.cellSpacing = format.cellSpacing();
+    const std::pair<int, BxBorderLine *> borders[] = {
+        {P::BxTableBorderInsideH, &p.borderInsideH}, {P::BxTableBorderInsideV, &p.borderInsideV},
+        {P::BxTableBorderTop, &p.borderTop},         {P::BxTableBorderBottom, &p.borderBottom},
+        {P::BxTableBorderLeft, &p.borderLeft},       {P::BxTableBorderRight, &p.borderRight}};
+    for (const auto &[key, line] : borders) {
+        const QStringList parts = format.stringProperty(key).split(QLatin1Char('|'));
+        if (!format.hasProperty(key) || parts.size() < 3)
+            continue;
+        line->style = parts.at(0).toInt();
+        line->width = parts.at(1).toDouble();
+        if (!parts.at(2).isEmpty())
+            line->color = QColor::fromString(parts.at(2));
+    }
+    if (format.hasProperty(P::BxTableRowFloors)) {
+        // The floors as stated replace those of a kept record.
+        table.rowFloors.clear();
+        const QJsonArray floors =
+            QJsonDocument::fromJson(format.stringProperty(P::BxTableRowFloors).toUtf8()).array();
+        for (const QJsonValue &value : floors) {
+            const QJsonObject object = value.toObject();
+            BxTableRowFloor floor;
+            floor.row = object.value(QLatin1String("row")).toInt(0);
+            if (object.contains(QLatin1String("mark")))
+                floor.mark = BxCharFormat::fromJson(object.value(QLatin1String("mark")).toObject());
+            floor.factor = object.value(QLatin1String("factor")).toDouble(1.0);
+            floor.top = object.value(QLatin1String("top")).toDouble(0.0);
+            floor.bottom = object.value(QLatin1String("bottom")).toDouble(0.0);
+            table.rowFloors.append(floor);
+        }
+    }
+    if (format.hasProperty(P::BxTablePageBreakRaw))
+        p.pageBreakRaw = format.stringProperty(P::BxTablePageBreakRaw);
+    if (format.hasProperty(P::BxTableAutofit))
+        p.autofit = format.boolProperty(P::BxTableAutofit);
+    const QVariantList phantom = format.property(P::BxTablePhantomColumns).toList();
+    if (phantom.size() == 2) {
+        table.phantomColumns = phantom.at(0).toInt();
+        table.phantomColumnWidth = phantom.at(1).toDouble();
+    }
+    if (format.hasProperty(P::BxTableJoinsPrevious))
+        table.joinsPrevious = format.boolProperty(P::BxTableJoinsPrevious);
+    if (format.hasProperty(P::BxTableFloatHorzOffset))
+        p.floatHorzOffset = format.doubleProperty(P::BxTableFloatHorzOffset);
+    if (format.hasProperty(P::BxTableTreatAsChar)) {
+        p.treatAsChar = format.boolProperty(P::BxTableTreatAsChar);
+        p.floatVertOffset = format.doubleProperty(P::BxTableFloatVertOffset);
+    }
+    if (format.hasProperty(P::BxTableFloatPosRaw))
+        p.floatPosRaw = format.stringProperty(P::BxTableFloatPosRaw);
+    if (format.hasProperty(P::BxTableFrameRaw))
+        p.frameRaw = format.stringProperty(P::BxTableFrameRaw);
+    objectAnchorFromJson(format.stringProperty(P::BxObjectAnchor), table);
+    if (format.hasProperty(P::BxTableCellZones))
+        table.cellZones = cellZonesFromJson(
+            QJsonDocument::fromJson(format.stringProperty(P::BxTableCellZones).toUtf8()).array());
+    if (format.hasProperty(P::BxTextAnchor)) {
+        table.textAnchor = format.intProperty(P::BxTextAnchor);
+        table.beforeText = format.boolProperty(P::BxBeforeText);
+    }
+    const QStringList margins = format.stringProperty(P::BxTableInMargin).split(QLatin1Char(','));
+    if (format.hasProperty(P::BxTableInMargin) && margins.size() == 4) {
+        p.defaultCellMarginLeft = margins.at(0).toDouble();
+        p.defaultCellMarginRight = margins.at(1).toDouble();
+        p.defaultCellMarginTop = margins.at(2).toDouble();
+        p.defaultCellMarginBottom = margins.at(3).toDouble();
+        p.defaultCellMarginStated = true;
+    }
+    const QList<double> nestedWidths = realsOf(format.property(P::BxNestedColumnWidths));
+    if (table.columnWidths.isEmpty() && nestedWidths.size() == table.cols)
+        table.columnWidths = nestedWidths;
+    const QVariantList preferred = format.property(P::BxNestedPreferredWidth).toList();
+    if (p.preferredWidth <= 0 && preferred.size() == 2 && preferred.at(0).toDouble() > 0) {
+        p.preferredWidth = preferred.at(0).toDouble();
+        p.preferredWidthPercent = preferred.at(1).toBool();
+    }
+    const QList<double> nestedHeights = realsOf(format.property(P::BxNestedRowHeights));
+    if (table.rowHeights.isEmpty() && nestedHeights.size() == table.rows)
+        table.rowHeights = nestedHeights;
+}
+
+void applyCellNoneEdges(BxTableCell &cell, const QString &text)
+{
+    for (const QString &item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (item.size() < 2 || item.at(1) != QLatin1Char('='))
+            continue;
+        BxBorderLine *line = nullptr;
+        switch (item.at(0).unicode()) {
+        case 't': line = &cell.borderTop; break;
+        case 'b': line = &cell.borderBottom; break;
+        case 'l': line = &cell.borderLeft; break;
+        case 'r': line = &cell.borderRight; break;
+        default: break;
+        }
+        if (!line || line->style != BorderNone)
+            continue;
+        const QStringList parts = item.mid(2).split(QLatin1Char(','));
+        bool ok = false;
+        const double width = parts.at(0).toDouble(&ok);
+        if (ok)
+            line->width = width;
+        if (parts.size() > 1 && !parts.at(1).isEmpty())
+            line->color = QColor::fromString(parts.at(1));
+    }
+}
+
+void readCellKeys(const QTextTableCellFormat &format, BxTableCell &cell)
+{
+    if (format.hasProperty(P::BxCellNoneEdges))
+        applyCellNoneEdges(cell, format.stringProperty(P::BxCellNoneEdges));
+    if (format.hasProperty(P::BxCellDiagonalRaw))
+        cell.diagonalRaw = format.stringProperty(P::BxCellDiagonalRaw).toUtf8();
+    if (format.hasProperty(P::BxCellIsHeader))
+        cell.isHeader = format.boolProperty(P::BxCellIsHeader);
+    if (format.hasProperty(P::BxCellCantSplit))
+        cell.cantSplit = format.boolProperty(P::BxCellCantSplit);
+    if (format.hasProperty(P::BxCellPreferredWidth))
+        cell.preferredWidth = format.doubleProperty(P::BxCellPreferredWidth);
+    if (format.hasProperty(P::BxCellLineWrap))
+        cell.lineWrap = format.stringProperty(P::BxCellLineWrap);
+    if (format.hasProperty(P::BxCellAuthoredSize))
+        cell.authoredSizeRaw = format.stringProperty(P::BxCellAuthoredSize);
+    if (!cell.bgColor.isValid() && format.hasProperty(P::BxCellFillRaw))
+        cell.fillRaw = format.stringProperty(P::BxCellFillRaw).toUtf8();
+}
+
+} // namespace brixo::Doc
