@@ -314,8 +314,11 @@ void readTableKeys(const QTextTableFormat &format, BxTable &table)
         {P::BxTableBorderTop, &p.borderTop},         {P::BxTableBorderBottom, &p.borderBottom},
         {P::BxTableBorderLeft, &p.borderLeft},       {P::BxTableBorderRight, &p.borderRight}};
     for (const auto &[key, line] : borders) {
-        const QStringList parts = format.stringProperty(key).split(QLatin1Char('|'));
-        if (!format.hasProperty(key) || parts.size() < 3)
+        // The text keeps two decimals of the width: a line that still reads
+        // as written keeps its exact width.
+        const QString text = format.stringProperty(key);
+        const QStringList parts = text.split(QLatin1Char('|'));
+        if (!format.hasProperty(key) || parts.size() < 3 || text == borderLineToString(*line))
             continue;
         line->style = parts.at(0).toInt();
         line->width = parts.at(1).toDouble();

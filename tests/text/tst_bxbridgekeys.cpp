@@ -165,7 +165,7 @@ void TestBridgeKeys::tableKeys()
     BxSection *section = model.addSection();
     BxTable *table = addTable(section, 2, 2);
     BxTableProperties &p = table->properties;
-    p.borderInsideH = {BorderSolid, 0.5, QColor(Qt::black)};
+    p.borderInsideH = {BorderSolid, 0.340152, QColor(Qt::black)};
     p.borderTop = {BorderDotted, 1.0, QColor(Qt::red)};
     p.treatAsChar = false;
     p.floatVertOffset = 10;
@@ -198,7 +198,7 @@ void TestBridgeKeys::tableKeys()
     QTextTable *text = firstTable(doc->rootFrame());
     QVERIFY(text);
     const QTextTableFormat f = text->format();
-    QCOMPARE(f.stringProperty(P::BxTableBorderInsideH), QStringLiteral("1|0.50|#000000"));
+    QCOMPARE(f.stringProperty(P::BxTableBorderInsideH), QStringLiteral("1|0.34|#000000"));
     QCOMPARE(f.stringProperty(P::BxTableBorderTop), QStringLiteral("2|1.00|#ff0000"));
     QVERIFY(!f.hasProperty(P::BxTableBorderInsideV)); // a side without style
     QVERIFY(!f.hasProperty(P::BxTableBorderBottom));
@@ -229,12 +229,19 @@ void TestBridgeKeys::tableKeys()
     QCOMPARE(first.value(QLatin1String("bottom")).toDouble(), 3.0);
     QCOMPARE(first.value(QLatin1String("mark")).toObject().value(QLatin1String("fontSize")).toDouble(), 12.0);
 
+    // Through the whole text document the line keeps its exact width.
+    const BxDocument again = modelFromExtendedDocument(*doc);
+    const auto *whole = static_cast<const BxTable *>(again.section(0)->blockAt(0));
+    QVERIFY(whole && whole->type() == BxBlockType::Table);
+    QCOMPARE(whole->properties.borderInsideH.width, 0.340152);
+
     // The keys alone give the table back.
     const std::unique_ptr<BxTable> back = readBackFromKeys(text);
     QVERIFY(back);
     const BxTableProperties &q = back->properties;
     QCOMPARE(q.borderInsideH.style, int(BorderSolid));
     QCOMPARE(q.borderInsideH.color, QColor(Qt::black));
+    QCOMPARE(q.borderInsideH.width, 0.34);
     QCOMPARE(q.borderTop.style, int(BorderDotted));
     QCOMPARE(q.borderTop.width, 1.0);
     QCOMPARE(q.borderInsideV.style, int(BorderNone));
