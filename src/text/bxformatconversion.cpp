@@ -222,10 +222,17 @@ BxCharFormat charFormatFromTextFormat(const QTextCharFormat &format)
                             ? format.underlineColor()
                             : QColor();
     // The families list starts with the family or a stand-in for it: a
-    // family the editor did not change stays as the file named it.
+    // family the editor did not change stays as the file named it. A run
+    // without a family of its own gets at most its Latin font's list from
+    // the build; any other list was chosen in the editor.
     const QStringList families = format.fontFamilies().toStringList();
+    const bool builtWithoutFamily =
+        cf.fontFamily.isEmpty()
+        && (families.isEmpty()
+            || (!cf.latinFontFamily.isEmpty()
+                && families.first() == fontFallbackFamilies(cf.latinFontFamily).value(0)));
     const bool keptFamily = format.hasProperty(CharModelJson)
-                            && (families.contains(cf.fontFamily) || cf.fontFamily.isEmpty());
+                            && (families.contains(cf.fontFamily) || builtWithoutFamily);
     if (!families.isEmpty() && !keptFamily)
         cf.fontFamily = families.first();
     cf.latinFontFamily = format.stringProperty(P::HwpxLatinFont);

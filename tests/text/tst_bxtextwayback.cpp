@@ -187,6 +187,20 @@ void TestTextWayBack::editorFormatsReachSavedFiles_data()
          });
     rows("numbering", [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::HwpxNumberingType, 1); mergeBlock(c, f); },
          [](const BxParagraph &p) { return p.paraFormat->numberingType == 1; });
+    rows("font family",
+         [](QTextCursor &c) { QTextCharFormat f; f.setFontFamilies({QStringLiteral("Noto Serif CJK KR")}); mergeChars(c, f); },
+         [](const BxParagraph &p) {
+             const BxRun *r = firstTextRun(p);
+             return r && r->charFormat->fontFamily == QStringLiteral("Noto Serif CJK KR");
+         });
+    rows("character width", [](QTextCursor &c) { QTextCharFormat f; f.setFontStretch(80); mergeChars(c, f); },
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->charWidth == 80; });
+    rows("wavy underline",
+         [](QTextCursor &c) { QTextCharFormat f; f.setUnderlineStyle(QTextCharFormat::WaveUnderline); mergeChars(c, f); },
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->underline == 5; });
+    rows("page break before",
+         [](QTextCursor &c) { QTextBlockFormat f; f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore); mergeBlock(c, f); },
+         [](const BxParagraph &p) { return p.paraFormat->pageBreakBefore; });
     rows("custom bullet",
          [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::HwpxBulletType, 5); f.setProperty(P::HwpxBulletCustomChar, QStringLiteral("★")); mergeBlock(c, f); },
          [](const BxParagraph &p) { return p.paraFormat->bulletType == 5 && p.paraFormat->bulletCustomChar == QStringLiteral("★"); });
