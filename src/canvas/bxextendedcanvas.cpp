@@ -682,6 +682,10 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
                 font.setPixelSize(wholePixelSize(pt));
                 QTextCharFormat change;
                 change.setFont(font, QTextCharFormat::FontPropertiesAll);
+                // Only the size changes: a run without a family of its own
+                // does not take the document's default font as one.
+                if (!cf.hasProperty(QTextFormat::FontFamilies))
+                    change.clearProperty(QTextFormat::FontFamilies);
                 c.setPosition(f.position());
                 c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
                 c.mergeCharFormat(change);
