@@ -1,5 +1,6 @@
 #include "text/bxformatconversion.h"
 
+#include "doc/bxhwpxlisthelpers.h"
 #include "text/bxconversioncontext.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxfontfamilies.h"
@@ -441,6 +442,18 @@ void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)
     setOrClear(format, P::BxPageNumRestartRaw, pf.pageNumberRestartRaw);
     setOrClear(format, P::BxParaShapeRaw, pf.paraShapeRaw);
     setOrClear(format, P::BxParaListRaw, pf.listDefRaw);
+    // The list mark's own character format, kept in the list definition of
+    // the paragraph's level.
+    const QByteArray markJson = QByteArray::fromBase64(
+        rawXmlAttribute(paraHeadForLevel(pf.listDefRaw), QStringLiteral("bxCharPr")).toLatin1());
+    const QJsonDocument mark = QJsonDocument::fromJson(markJson);
+    if (mark.isObject()) {
+        QTextCharFormat markFormat;
+        charFormatToTextFormat(markFormat, BxCharFormat::fromJson(mark.object()));
+        format.setProperty(P::BxListMarkFont, markFormat.font());
+    } else {
+        format.clearProperty(P::BxListMarkFont);
+    }
     if (pf.outlineLevel > 0)
         format.setHeadingLevel(pf.outlineLevel);
     if (pf.outlineNumbered)

@@ -41,6 +41,33 @@ using P = BxExtendedDocument;
 
 
 
+// The size of the picture a picture-only paragraph holds: from its image
+// format, else from the picture itself; empty for other paragraphs.
+QSizeF pictureParagraphSize(const QTextBlock &block)
+{
+    const QString text = block.text().trimmed();
+    if (text.size() != 1 || text.at(0) != QChar::ObjectReplacementCharacter)
+        return {};
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat cf = it.fragment().charFormat();
+        if (!cf.isImageFormat())
+            continue;
+        const QTextImageFormat image = cf.toImageFormat();
+        QSizeF size(image.width(), image.height());
+        if (size.width() <= 0 || size.height() <= 0) {
+            const QImage picture = block.document()
+                                       ->resource(QTextDocument::ImageResource, QUrl(image.name()))
+                                       .value<QImage>();
+            if (size.width() <= 0)
+                size.setWidth(picture.width());
+            if (size.height() <= 0)
+                size.setHeight(picture.height());
+        }
+        return size;
+    }
+    return {};
+}
+
 bool isObjectOnly(const QString &text)
 {
     if (text.isEmpty())
@@ -177,7 +204,14 @@ void BxLayoutPass::run()
             break;
         }
     }
+    d->zonesUsed.clear();
     walkRoot();
+    for (auto it = d->zoneImageCache.begin(); it != d->zoneImageCache.end();) {
+        if (!d->zonesUsed.contains(it.key()))
+            it = d->zoneImageCache.erase(it);
+        else
+            ++it;
+    }
     quickAllowed = quickAllowed && columns == 1 && d->columnCount == 1 && footnotes.isEmpty()
                    && (!xdoc || xdoc->floats.isEmpty());
     balanceColumns();
@@ -903,6 +937,34 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         if (k > 0)
             number = text.left(k).toInt();
         footnotes.append({n, height, number, text});
+        return;
+    }
+
+    // A picture of a floating text box stands where the box puts it and
+    // takes no room in the flow.
+    const QStringList place = format.stringProperty(P::BxBoxPicturePlace).split(QLatin1Char('|'));
+    const QSizeF pictureSize = place.size() == 4 ? pictureParagraphSize(block) : QSizeF();
+    if (pictureSize.width() > 0 && pictureSize.height() > 0) {
+        const int page = d->pageHeight > 1 ? int(d->cursorY / d->pageHeight + 1e-9) : 0;
+        const qreal offsetY = place.at(2).toDouble();
+        qreal y = page * d->pageHeight + offsetY;
+        if (place.at(0) == QLatin1String("PAPER"))
+            y -= d->topMargin;
+        else if (place.at(0) == QLatin1String("PARA"))
+            y = offsetY + d->cursorY;
+        qreal x = place.at(3).toDouble();
+        if (place.at(1) != QLatin1String("PAPER"))
+            x += d->leftMargin;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
+            line.setPosition(QPointF(0, line.y()));
+        }
+        d->blockTops[n] = y;
+        d->blockLefts[n] = x;
+        d->blockWidths[n] = pictureSize.width();
+        d->blockHeights[n] = height;
+        closePictureRow();
+        anythingPlaced = true;
         return;
     }
 

@@ -102,6 +102,9 @@ private:
                               QList<Placed> *placedOut,
                               QList<QPair<QTextTable *, BxTableLayout>> *nestedOut);
 
+    // Pictures of cell zones over the cells they cover.
+    void applyPictureZones(QTextTable *table, BxTableLayout &layout);
+
     BxTextLayouterPrivate *d;
     BxExtendedDocument *xdoc = nullptr;
     qreal body = 0;

@@ -1,6 +1,7 @@
 // The table phase of the pagination pass: column widths, cell content, row
 // heights, rows on pages and the decoration records of every table.
 
+#include "doc/bxcellzone.h"
 #include "text/bxcellfills.h"
 #include "text/bxcellfit_p.h"
 #include "text/bxextendeddocument.h"
@@ -12,6 +13,8 @@
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -83,6 +86,52 @@ qreal BxLayoutPass::naturalAdvance(const QTextBlock &block) const
     if (cached != d->blockLayoutCache.end() && cached->revision == block.revision())
         cached->naturalAdvance = advance;
     return advance;
+}
+
+void BxLayoutPass::applyPictureZones(QTextTable *table, BxTableLayout &layout)
+{
+    const QString text = table->format().stringProperty(P::BxTableCellZones);
+    if (text.isEmpty())
+        return;
+    layout.cellFills.removeIf([](const BxCellFill &fill) { return !fill.image.isNull(); });
+    auto cached = d->zoneImageCache.constFind(text);
+    if (cached == d->zoneImageCache.constEnd()) {
+        QList<BxTextLayouterPrivate::ZonePicture> pictures;
+        const QList<BxCellZone> zones =
+            cellZonesFromJson(QJsonDocument::fromJson(text.toUtf8()).array());
+        for (const BxCellZone &zone : zones) {
+            const QString fill = QString::fromUtf8(zone.fill);
+            // Only a plain picture over the whole zone; effects are not drawn.
+            if (zone.image.isEmpty()
+                || xmlElementAttribute(fill, QStringLiteral("hc:imgBrush"), QStringLiteral("mode"))
+                       != QLatin1String("TOTAL")
+                || !imageAttributeIs(fill, QStringLiteral("bright"), QStringLiteral("0"))
+                || !imageAttributeIs(fill, QStringLiteral("contrast"), QStringLiteral("0"))
+                || !imageAttributeIs(fill, QStringLiteral("alpha"), QStringLiteral("0"))
+                || !imageAttributeIs(fill, QStringLiteral("effect"), QStringLiteral("REAL_PIC")))
+                continue;
+            const QImage image = QImage::fromData(zone.image);
+            if (!image.isNull())
+                pictures.append({zone.r0, zone.c0, zone.r1, zone.c1, image});
+        }
+        cached = d->zoneImageCache.insert(text, pictures);
+    }
+    d->zonesUsed.insert(text);
+    for (const BxTextLayouterPrivate::ZonePicture &picture : *cached) {
+        QRectF area;
+        for (auto it = layout.cellRects.constBegin(); it != layout.cellRects.constEnd(); ++it) {
+            const int r = it.key().first;
+            const int c = it.key().second;
+            if (r >= picture.r0 && r <= picture.r1 && c >= picture.c0 && c <= picture.c1)
+                area = area.united(it.value());
+        }
+        if (area.isNull())
+            continue;
+        BxCellFill fill;
+        fill.rect = area;
+        fill.image = picture.image;
+        layout.cellFills.append(fill);
+    }
 }
 
 QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available, bool topLevel,
@@ -1087,8 +1136,11 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
         d->blockLefts[p.block] = p.x;
         d->blockWidths[p.block] = p.width;
     }
-    for (const auto &t : std::as_const(nested))
+    for (auto t : std::as_const(nested)) {
+        applyPictureZones(t.first, t.second);
         d->tableLayouts.insert(t.first, t.second);
+    }
+    applyPictureZones(table, layout);
     d->tableLayouts.insert(table, layout);
     d->cursorY = top + height;
     pageIndex = qMax(pageIndex, pageOf(qMax(d->cursorY - 0.01, 0.0)));

@@ -284,6 +284,15 @@ public:
     // holds; true when a laid-out table was among them.
     bool dropDestroyedTables();
     QHash<int, qreal> floatTops;
+    // Decoded pictures of cell zones by their zone text; a pass keeps the
+    // ones it used.
+    struct ZonePicture
+    {
+        int r0, c0, r1, c1;
+        QImage image;
+    };
+    QHash<QString, QList<ZonePicture>> zoneImageCache;
+    QSet<QString> zonesUsed;
     QTextTable *selectionTable = nullptr;
     int selectionFirstRow = 0;
     int selectionRowCount = 0;

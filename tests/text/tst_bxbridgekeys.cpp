@@ -157,6 +157,8 @@ private slots:
     void wordPicturesCarryTheirAnchorParagraph();
     void textBoxPicturesStandInTheBox();
     void markFormatSizesEmptyWordParagraphsOnly();
+    void listMarkFontFromTheListDefinition_data();
+    void listMarkFontFromTheListDefinition();
 };
 
 void TestBridgeKeys::tableKeys()
@@ -595,6 +597,50 @@ void TestBridgeKeys::markFormatSizesEmptyWordParagraphsOnly()
         const QTextBlock block = doc->begin();
         QVERIFY(block.blockFormat().hasProperty(P::BxMarkFormat));
         QCOMPARE(block.charFormat().hasProperty(QTextFormat::FontPointSize), source == 1);
+    }
+}
+
+void TestBridgeKeys::listMarkFontFromTheListDefinition_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("heads");
+    QTest::addColumn<double>("pointSize"); // 0: no mark font
+
+    // The level's paragraph head names the mark's character format as
+    // base64 of its JSON.
+    const QString big = QString::fromLatin1(QByteArray(R"({"fontSize":18,"bold":true})").toBase64());
+    const QString small = QString::fromLatin1(QByteArray(R"({"fontSize":7})").toBase64());
+    const QString heads = QStringLiteral("<hh:paraHead level=\"1\" bxCharPr=\"%1\">1.</hh:paraHead>"
+                                         "<hh:paraHead level=\"2\" bxCharPr=\"%2\">a.</hh:paraHead>")
+                              .arg(big, small);
+    QTest::newRow("first level") << 0 << heads << 18.0;
+    QTest::newRow("second level") << 1 << heads << 7.0;
+    QTest::newRow("no character format")
+        << 0 << QStringLiteral("<hh:paraHead level=\"1\">1.</hh:paraHead>") << 0.0;
+    QTest::newRow("not JSON") << 0 << QStringLiteral("<hh:paraHead level=\"1\" bxCharPr=\"%%%\">") << 0.0;
+}
+
+void TestBridgeKeys::listMarkFontFromTheListDefinition()
+{
+    QFETCH(int, level);
+    QFETCH(QString, heads);
+    QFETCH(double, pointSize);
+    BxDocument model;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("item");
+    paragraph->runs.append(run);
+    paragraph->paraFormat->numberingType = 1;
+    paragraph->paraFormat->numberingLevel = level;
+    paragraph->paraFormat->listDefRaw = QStringLiteral("N|%1|1|").arg(level) + heads;
+    model.addSection()->addBlock(std::move(paragraph));
+    auto doc = buildExtendedDocument(model);
+    const QTextBlockFormat f = doc->begin().blockFormat();
+    QCOMPARE(f.hasProperty(P::BxListMarkFont), pointSize > 0);
+    if (pointSize > 0) {
+        const QFont font = f.property(P::BxListMarkFont).value<QFont>();
+        QCOMPARE(font.pointSizeF(), pointSize);
+        QCOMPARE(font.bold(), pointSize > 10);
     }
 }
 

@@ -1,6 +1,7 @@
 // Tables on pages: row heights, page-break modes, continuation spaces, split
 // rows, Word's rules and the outer margins the bridge gives a table.
 
+#include "doc/bxcellzone.h"
 #include "doc/bxdocument.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bxparagraph.h"
@@ -10,7 +11,9 @@
 #include "text/bxmodelfromtext.h"
 #include "text/bxtextlayouter.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QImage>
 #include <QTemporaryFile>
 #include <QTest>
@@ -136,6 +139,8 @@ private slots:
     void tablesPassFloatsWithoutRoom_data();
     void tablesPassFloatsWithoutRoom();
     void debugLinesGoToStderr();
+    void pictureZonesFillTheirCells_data();
+    void pictureZonesFillTheirCells();
     void bridgeWritesOuterMargins_data();
     void bridgeWritesOuterMargins();
     void anchoredTableTakesItsParagraphsLineGap_data();
@@ -990,6 +995,56 @@ void TestTableLayout::anchoredTableTakesItsParagraphsLineGap()
     QCOMPARE(built->format().hasProperty(P::BxTableLineGap), expected >= 0);
     if (expected >= 0)
         QCOMPARE(built->format().doubleProperty(P::BxTableLineGap), expected);
+}
+
+void TestTableLayout::pictureZonesFillTheirCells_data()
+{
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<bool>("drawn");
+    const QString plain = QStringLiteral("<hc:fillBrush><hc:imgBrush mode=\"%1\"><hc:img binaryItemIDRef=\"image1\" "
+                                         "bright=\"%2\" contrast=\"0\" effect=\"%3\"/></hc:imgBrush></hc:fillBrush>");
+    QTest::newRow("whole zone") << plain.arg(QStringLiteral("TOTAL"), QStringLiteral("0"), QStringLiteral("REAL_PIC")) << true;
+    QTest::newRow("no effect named") << QStringLiteral("<hc:imgBrush mode=\"TOTAL\"><hc:img binaryItemIDRef=\"a\"/>") << true;
+    QTest::newRow("tiled") << plain.arg(QStringLiteral("TILE"), QStringLiteral("0"), QStringLiteral("REAL_PIC")) << false;
+    QTest::newRow("brightened") << plain.arg(QStringLiteral("TOTAL"), QStringLiteral("20"), QStringLiteral("REAL_PIC")) << false;
+    QTest::newRow("grey scale") << plain.arg(QStringLiteral("TOTAL"), QStringLiteral("0"), QStringLiteral("GRAY_SCALE")) << false;
+}
+
+void TestTableLayout::pictureZonesFillTheirCells()
+{
+    QFETCH(QString, fill);
+    QFETCH(bool, drawn);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    BxCellZone zone;
+    zone.r0 = 0;
+    zone.c0 = 0;
+    zone.r1 = 0;
+    zone.c1 = 1;
+    zone.fill = fill.toUtf8();
+    zone.image = bytes;
+    zone.mime = QStringLiteral("image/png");
+    QTextTableFormat format;
+    format.setProperty(P::BxTableCellZones,
+                       QString::fromUtf8(QJsonDocument(cellZonesToJson({zone})).toJson(QJsonDocument::Compact)));
+    BxExtendedDocument doc;
+    QTextTable *table = appendTable(doc, 2, 3, format);
+    const BxTableLayout t = layouterOf(doc)->tableLayout(table);
+    QList<BxCellFill> pictures;
+    for (const BxCellFill &f : t.cellFills) {
+        if (!f.image.isNull())
+            pictures.append(f);
+    }
+    QCOMPARE(pictures.size(), drawn ? 1 : 0);
+    if (drawn) {
+        // Over the first two cells of the first row.
+        QCOMPARE(pictures.first().rect, t.cellRects.value({0, 0}).united(t.cellRects.value({0, 1})));
+        QCOMPARE(pictures.first().image.pixelColor(0, 0), QColor(Qt::blue));
+    }
 }
 
 QTEST_MAIN(TestTableLayout)

@@ -55,6 +55,8 @@ class TestTextLayout : public QObject
     Q_OBJECT
 private slots:
     void emptyDocumentHasOnePage();
+    void boxPicturesStandAtTheirPlace_data();
+    void boxPicturesStandAtTheirPlace();
     void removedTableLeavesNoLayout();
     void hostileLengthsEndWithBoundedPages_data();
     void hostileLengthsEndWithBoundedPages();
@@ -1132,6 +1134,56 @@ void TestTextLayout::checkBoxMarkRectangle()
     QVERIFY(box.left() >= 72);
     QVERIFY(box.top() >= 72 - 1 && box.top() < 72 + 20);
     QCOMPARE(listMarkText(doc.begin()), QStringLiteral("\u25A1"));
+}
+
+void TestTextLayout::boxPicturesStandAtTheirPlace_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<qreal>("top"); // content y
+    QTest::addColumn<qreal>("left");
+    // The page has margins of 72; the paragraph before the picture is one
+    // line of 20 pt.
+    QTest::newRow("paper") << QStringLiteral("PAPER|PAPER|100|50") << 28.0 << 50.0;
+    QTest::newRow("page") << QStringLiteral("PAGE|PAGE|100|50") << 100.0 << 122.0;
+    QTest::newRow("paragraph") << QStringLiteral("PARA|COLUMN|10|5") << 30.0 << 77.0;
+}
+
+void TestTextLayout::boxPicturesStandAtTheirPlace()
+{
+    QFETCH(QString, place);
+    QFETCH(qreal, top);
+    QFETCH(qreal, left);
+    BxExtendedDocument doc;
+    BxTextLayouter *layouter = layouterOf(doc);
+    layouter->setPageGeometry(595, 842, 72, 72, 72, 72);
+    QTextCursor cursor(&doc);
+    QTextBlockFormat line;
+    line.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(line);
+    cursor.insertText(QStringLiteral("before"));
+    QTextBlockFormat holder = line;
+    holder.setAlignment(Qt::AlignHCenter);
+    holder.setProperty(P::BxBoxPicturePlace, place);
+    cursor.insertBlock(holder);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("box")), picture);
+    QTextImageFormat image;
+    image.setName(QStringLiteral("box"));
+    image.setWidth(40);
+    image.setHeight(30);
+    cursor.insertImage(image);
+    cursor.insertBlock(line);
+    cursor.insertText(QStringLiteral("after"));
+
+    const QTextBlock held = doc.findBlockByNumber(1);
+    const QRectF r = layouter->blockBoundingRect(held);
+    QCOMPARE(r.top(), top);
+    QCOMPARE(r.left(), left);
+    QCOMPARE(r.width(), 40.0);
+    // Left-aligned at its place, and no room taken in the flow.
+    QCOMPARE(held.layout()->lineAt(0).x(), 0.0);
+    QCOMPARE(layouter->blockBoundingRect(doc.findBlockByNumber(2)).top(), 20.0);
 }
 
 QTEST_MAIN(TestTextLayout)
