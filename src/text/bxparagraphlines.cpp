@@ -190,6 +190,18 @@ qreal trailingLineGap(const QTextBlock &block, const QTextLayout *layout, qreal 
     return qMax(qMin(gap, room), 0.0);
 }
 
+qreal imageHolderLine(const QTextBlock &block)
+{
+    const QVariantList line = block.blockFormat().property(P::BxImageHolderLine).toList();
+    const QString trimmed = block.text().trimmed();
+    if (line.size() != 4 || trimmed.size() != 1 || trimmed.at(0) != QChar::ObjectReplacementCharacter)
+        return 0;
+    const qreal exact = line.at(2).toDouble();
+    const qreal value = exact > 0 ? exact
+                                  : line.at(1).toDouble() * naturalLineHeight(pointFont(line.at(0).value<QFont>()));
+    return value > line.at(3).toDouble() ? value : 0;
+}
+
 bool textAnchorContinues(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();

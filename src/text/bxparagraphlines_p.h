@@ -71,6 +71,10 @@ qreal trailingLineGap(const QTextBlock &block, const QTextLayout *layout, qreal 
 // paragraph or table, so an empty line after its final line separator
 // takes no height.
 bool textAnchorContinues(const QTextBlock &block);
+// The line a wrapped picture's anchor paragraph keeps in a cell that holds
+// only the picture: the anchor's exact height, else its factor times its
+// font's line; 0 unless that exceeds the picture's offset below the anchor.
+qreal imageHolderLine(const QTextBlock &block);
 
 // Line corrections for documents with authored line starts.
 // A line cut inside one unspaced run takes what still fits of it.

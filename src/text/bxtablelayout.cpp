@@ -316,7 +316,8 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x,
         if (fitCellParagraph(block, layout, cellFormat, fit))
             d->blockLayoutCache.remove(layout);
         const auto [before, after] = cellParagraphSpacing(format);
-        const qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift);
+        const qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift)
+                        + imageHolderLine(block);
         ++children;
         if (block.length() <= 1 && format.hasProperty(P::BxStructuralSpacer)) {
             // An empty paragraph that only keeps a nested table apart takes

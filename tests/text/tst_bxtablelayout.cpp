@@ -141,6 +141,8 @@ private slots:
     void debugLinesGoToStderr();
     void pictureZonesFillTheirCells_data();
     void pictureZonesFillTheirCells();
+    void anchorLineOfAWrappedPictureInACell_data();
+    void anchorLineOfAWrappedPictureInACell();
     void bridgeWritesOuterMargins_data();
     void bridgeWritesOuterMargins();
     void anchoredTableTakesItsParagraphsLineGap_data();
@@ -1045,6 +1047,42 @@ void TestTableLayout::pictureZonesFillTheirCells()
         QCOMPARE(pictures.first().rect, t.cellRects.value({0, 0}).united(t.cellRects.value({0, 1})));
         QCOMPARE(pictures.first().image.pixelColor(0, 0), QColor(Qt::blue));
     }
+}
+
+void TestTableLayout::anchorLineOfAWrappedPictureInACell_data()
+{
+    QTest::addColumn<QVariantList>("holder");
+    QTest::addColumn<qreal>("extra");
+    // [font, factor, exact height, the picture's offset below the anchor]
+    QTest::newRow("exact line below the picture") << QVariantList{QFont(), 1.0, 40.0, 5.0} << 40.0;
+    QTest::newRow("picture lower than the line") << QVariantList{QFont(), 1.0, 40.0, 45.0} << 0.0;
+    QTest::newRow("three values") << QVariantList{QFont(), 1.0, 40.0} << 0.0;
+}
+
+void TestTableLayout::anchorLineOfAWrappedPictureInACell()
+{
+    QFETCH(QVariantList, holder);
+    QFETCH(qreal, extra);
+    qreal heights[2] = {0, 0};
+    for (int withKey = 0; withKey < 2; ++withKey) {
+        BxExtendedDocument doc;
+        QTextTable *table = appendTable(doc, 1, 1);
+        QTextCursor cursor = table->cellAt(0, 0).firstCursorPosition();
+        QTextBlockFormat f;
+        if (withKey)
+            f.setProperty(P::BxImageHolderLine, holder);
+        cursor.setBlockFormat(f);
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), picture);
+        QTextImageFormat image;
+        image.setName(QStringLiteral("p"));
+        image.setWidth(20);
+        image.setHeight(10);
+        cursor.insertImage(image);
+        heights[withKey] = rowHeight(layouterOf(doc)->tableLayout(table), 0);
+    }
+    QCOMPARE(heights[1] - heights[0], extra);
 }
 
 QTEST_MAIN(TestTableLayout)
