@@ -366,7 +366,10 @@ void TestBridgeKeys::nestedTableKeys()
     stated->properties.preferredWidthPercent = true;
     stated->properties.repeatHeaderRows = true;
     outer->cellAt(0, 0)->blocks.push_back(std::move(stated));
-    outer->cellAt(0, 1)->blocks.push_back(std::make_unique<BxTable>(1, 1));
+    auto tall = std::make_unique<BxTable>(1, 1);
+    tall->rowHeights = {60};
+    tall->cellAt(0, 0)->blocks.push_back(std::make_unique<BxParagraph>());
+    outer->cellAt(0, 1)->blocks.push_back(std::move(tall));
 
     auto doc = buildExtendedDocument(model);
     QTextTable *text = firstTable(doc->rootFrame());
@@ -385,6 +388,10 @@ void TestBridgeKeys::nestedTableKeys()
     const QTextTableFormat g = second->format();
     QVERIFY(!g.hasProperty(P::BxNestedPreferredWidth));
     QVERIFY(!g.hasProperty(P::BxNestedColumnWidths));
+    // The layout keeps the nested row as tall as the model states.
+    const BxTableLayout laid = qobject_cast<BxTextLayouter *>(doc->documentLayout())->tableLayout(second);
+    QCOMPARE(laid.rowLines.size(), 2);
+    QCOMPARE(laid.rowLines.at(1) - laid.rowLines.at(0), 60.0);
 
     // The model comes back with the nested table's widths and heights.
     const BxDocument back = modelFromExtendedDocument(*doc);
