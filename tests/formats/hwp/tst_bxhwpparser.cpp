@@ -538,23 +538,41 @@ void TestBxHwpParser::repeatedCellMergesCostLinearWork()
 void TestBxHwpParser::fuzzFindingsStayWithinTheBudget_data()
 {
     QTest::addColumn<QString>("path");
-    const QDir dir(QStringLiteral(BX_TEST_DATA_DIR "/../fuzz/regressions/fuzz_hwp"));
-    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-    QVERIFY(!files.isEmpty());
-    for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+    QTest::addColumn<bool>("wholeFile");
+    // Whole files, and single section record streams as they stand after
+    // inflation.
+    for (const char *folder : { "fuzz_hwp", "fuzz_hwp_section" }) {
+        const QDir dir(QStringLiteral(BX_TEST_DATA_DIR "/../fuzz/regressions/") + QLatin1String(folder));
+        const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QString &file : files)
+            QTest::newRow(qPrintable(file)) << dir.filePath(file) << (qstrcmp(folder, "fuzz_hwp") == 0);
+    }
 }
 
-// Files of 3.5 KB that the fuzzer found slow (seconds under its sanitizers on
-// a loaded machine): each asks for large tables. Reading them ends with the
-// cells inside the document budget.
+// Inputs the fuzzer found slow (seconds under its sanitizers on a loaded
+// machine): each asks for large tables, the section streams for 160,000
+// cells in about 200 bytes. Reading them ends with the cells inside the
+// document budget.
 void TestBxHwpParser::fuzzFindingsStayWithinTheBudget()
 {
     QFETCH(QString, path);
-    BxHwpParser parser;
-    const std::optional<BxDocument> document = parser.open(path);
-    if (!document)
-        return;
+    QFETCH(bool, wholeFile);
+    std::optional<BxDocument> document;
+    if (wholeFile) {
+        BxHwpParser parser;
+        document = parser.open(path);
+        if (!document)
+            return;
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::vector<BxCharFormat> chars(4);
+        const std::vector<BxParaFormat> paras(4);
+        BxDocumentBudget budget;
+        document.emplace();
+        parseSection(file.readAll(), document->addSection(), chars, paras);
+    }
     const BxBudget::Counts counts = BxBudget::count(*document);
     QVERIFY(counts.cells <= BxDocumentBudget::MaxCells);
     QVERIFY(counts.paragraphs <= BxDocumentBudget::MaxParagraphs);
