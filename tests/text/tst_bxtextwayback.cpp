@@ -201,6 +201,29 @@ void TestTextWayBack::editorFormatsReachSavedFiles_data()
     rows("page break before",
          [](QTextCursor &c) { QTextBlockFormat f; f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore); mergeBlock(c, f); },
          [](const BxParagraph &p) { return p.paraFormat->pageBreakBefore; });
+    rows("heading", [](QTextCursor &c) { QTextBlockFormat f; f.setHeadingLevel(2); mergeBlock(c, f); },
+         [](const BxParagraph &p) { return p.styleName == QStringLiteral("Heading 2") || p.paraFormat->outlineLevel == 2; });
+    rows("checked box",
+         [](QTextCursor &c) {
+             QTextBlockFormat f;
+             f.setProperty(P::HwpxBulletType, 5);
+             f.setProperty(P::HwpxBulletCustomChar, QStringLiteral("☐"));
+             f.setProperty(P::HwpxBulletCheckedChar, QStringLiteral("☑"));
+             f.setProperty(P::HwpxBulletChecked, true);
+             mergeBlock(c, f);
+         },
+         [](const BxParagraph &p) { return p.paraFormat->bulletType == 5 && p.paraFormat->bulletChecked; });
+    rows("bookmark", [](QTextCursor &c) { QTextCharFormat f; f.setProperty(P::BxBookmarkName, QStringLiteral("mark")); mergeChars(c, f); },
+         [](const BxParagraph &p) {
+             for (const BxRun &r : p.runs) {
+                 if (r.bookmarkName == QStringLiteral("mark"))
+                     return true;
+             }
+             return false;
+         });
+    rows("link",
+         [](QTextCursor &c) { QTextCharFormat f; f.setAnchor(true); f.setAnchorHref(QStringLiteral("https://example.com/")); mergeChars(c, f); },
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->linkUrl == QStringLiteral("https://example.com/"); });
     rows("custom bullet",
          [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::HwpxBulletType, 5); f.setProperty(P::HwpxBulletCustomChar, QStringLiteral("★")); mergeBlock(c, f); },
          [](const BxParagraph &p) { return p.paraFormat->bulletType == 5 && p.paraFormat->bulletCustomChar == QStringLiteral("★"); });
