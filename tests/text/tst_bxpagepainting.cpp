@@ -305,31 +305,36 @@ void TestPagePainting::doubleTableBorderAddsAnInnerFrame()
 void TestPagePainting::authoredLeaderLines_data()
 {
     QTest::addColumn<int>("type");
+    QTest::addColumn<qreal>("pixelSize");
     QTest::addColumn<QList<qreal>>("inkedRows");  // y at ten times
     QTest::addColumn<QList<qreal>>("blankRows");
     QTest::addColumn<QList<qreal>>("inkedColumns"); // x at ten times, on the row of y0
     QTest::addColumn<QList<qreal>>("blankColumns");
 
     // One line 0.36 wide at y0.
-    QTest::newRow("1 solid") << 1 << QList<qreal>{102} << QList<qreal>{96, 108} << QList<qreal>{25, 285}
+    QTest::newRow("1 solid") << 1 << 10.0 << QList<qreal>{102} << QList<qreal>{96, 108} << QList<qreal>{25, 285}
                              << QList<qreal>{295};
     // Lines at y0 - 0.6 and y0 + 0.48.
-    QTest::newRow("8 double") << 8 << QList<qreal>{96, 107} << QList<qreal>{101, 90, 113} << QList<qreal>{}
+    QTest::newRow("8 double") << 8 << 10.0 << QList<qreal>{96, 107} << QList<qreal>{101, 90, 113} << QList<qreal>{}
                               << QList<qreal>{};
     // 2.4 dashes every 3.84: dashes over 2..4.4 and 5.84..8.24, gap 4.4..5.84.
-    QTest::newRow("2 dashes") << 2 << QList<qreal>{102} << QList<qreal>{} << QList<qreal>{30, 70}
+    QTest::newRow("2 dashes") << 2 << 10.0 << QList<qreal>{102} << QList<qreal>{} << QList<qreal>{30, 70}
                               << QList<qreal>{51};
     // Circles 1.08 wide every 3 from x 2, their top 0.6 above y0: a circle's
     // middle is empty, the space between circles too.
-    QTest::newRow("7 circles") << 7 << QList<qreal>{} << QList<qreal>{} << QList<qreal>{20, 50}
+    QTest::newRow("7 circles") << 7 << 10.0 << QList<qreal>{} << QList<qreal>{} << QList<qreal>{20, 50}
                                << QList<qreal>{40};
-    QTest::newRow("other types: nothing") << 12 << QList<qreal>{} << QList<qreal>{60, 102, 150}
+    // Dots a quarter of the size apart: at 1.5 pixels closer than 0.5, none.
+    QTest::newRow("3 dots too small to draw") << 3 << 1.5 << QList<qreal>{} << QList<qreal>{60, 100, 120, 140, 150}
+                                             << QList<qreal>{} << QList<qreal>{30, 100, 200};
+    QTest::newRow("other types: nothing") << 12 << 10.0 << QList<qreal>{} << QList<qreal>{60, 102, 150}
                                           << QList<qreal>{} << QList<qreal>{30, 100};
 }
 
 void TestPagePainting::authoredLeaderLines()
 {
     QFETCH(int, type);
+    QFETCH(qreal, pixelSize);
     QFETCH(QList<qreal>, inkedRows);
     QFETCH(QList<qreal>, blankRows);
     QFETCH(QList<qreal>, inkedColumns);
@@ -337,9 +342,9 @@ void TestPagePainting::authoredLeaderLines()
 
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(10);
-    const QRawFont raw = QRawFont::fromFont(font);
+    QRawFont raw = QRawFont::fromFont(font);
     QVERIFY(raw.isValid());
-    QCOMPARE(raw.pixelSize(), 10.0);
+    raw.setPixelSize(pixelSize);
     QImage image(400, 200, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
