@@ -3579,4 +3579,1419 @@ Do you want to restore the AutoSave copy?</translation>
         <translation>Replace All</translation>
     </message>
 </context>
+<context>
+    <name>BxAboutDialog</name>
+    <message>
+        <source>brixo Pennix 정보</source>
+        <translation>About brixo Pennix</translation>
+    </message>
+    <message>
+        <source>열 수 없습니다: %1</source>
+        <translation>Could not open: %1</translation>
+    </message>
+    <message>
+        <source>%1 파일을 찾지 못했습니다</source>
+        <translation>Could not find the file %1</translation>
+    </message>
+    <message>
+        <source>버전 %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>HWPX, DOCX, Markdown, PDF 를 위한 크로스 플랫폼 문서 편집기입니다.</source>
+        <translation>Cross-platform document editor for HWPX, DOCX, Markdown, and PDF.</translation>
+    </message>
+    <message>
+        <source>Qt 버전:</source>
+        <translation>Qt Version:</translation>
+    </message>
+    <message>
+        <source>플랫폼:</source>
+        <translation>Platform:</translation>
+    </message>
+    <message>
+        <source>제품 라이선스</source>
+        <translation>License</translation>
+    </message>
+    <message>
+        <source>오픈소스 고지</source>
+        <translation>Third-Party Notices</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>BxCellBorderDialog</name>
+    <message>
+        <source>셀 테두리/배경</source>
+        <translation>Cell Borders and Background</translation>
+    </message>
+    <message>
+        <source>테두리 색상</source>
+        <translation>Border Color</translation>
+    </message>
+    <message>
+        <source>배경 색상</source>
+        <translation>Background Color</translation>
+    </message>
+    <message>
+        <source>테두리 스타일</source>
+        <translation>Border Style</translation>
+    </message>
+    <message>
+        <source>스타일</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>실선</source>
+        <translation>Solid</translation>
+    </message>
+    <message>
+        <source>파선</source>
+        <translation>Dashed</translation>
+    </message>
+    <message>
+        <source>점선</source>
+        <translation>Dotted</translation>
+    </message>
+    <message>
+        <source>이중선</source>
+        <translation>Double</translation>
+    </message>
+    <message>
+        <source>두께</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>테두리 두께</source>
+        <translation>Border width</translation>
+    </message>
+    <message>
+        <source>색상</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>적용 범위</source>
+        <translation>Apply To</translation>
+    </message>
+    <message>
+        <source>위쪽</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>아래쪽</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>셀</source>
+        <translation>Cell</translation>
+    </message>
+    <message>
+        <source>모든 테두리</source>
+        <translation>All Borders</translation>
+    </message>
+    <message>
+        <source>테두리 없음</source>
+        <translation>No Border</translation>
+    </message>
+    <message>
+        <source>셀 배경</source>
+        <translation>Cell Background</translation>
+    </message>
+    <message>
+        <source>배경색</source>
+        <translation>Background Color</translation>
+    </message>
+    <message>
+        <source>셀 배경 색</source>
+        <translation>Cell background color</translation>
+    </message>
+</context>
+<context>
+    <name>BxCharFormatDialog</name>
+    <message>
+        <source>글자 모양</source>
+        <translation>Character Format</translation>
+    </message>
+    <message>
+        <source>글자 색상</source>
+        <translation>Font Color</translation>
+    </message>
+    <message>
+        <source>강조 색상</source>
+        <translation>Highlight Color</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>글꼴 크기</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>스타일</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>기울임꼴</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>아래 첨자</source>
+        <translation>Subscript</translation>
+    </message>
+    <message>
+        <source>위 첨자</source>
+        <translation>Superscript</translation>
+    </message>
+    <message>
+        <source>글자 색</source>
+        <translation>Font Color</translation>
+    </message>
+    <message>
+        <source>강조 색</source>
+        <translation>Highlight Color</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>자간</source>
+        <translation>Character Spacing</translation>
+    </message>
+    <message>
+        <source>장평</source>
+        <translation>Char Width</translation>
+    </message>
+    <message>
+        <source>미리보기</source>
+        <translation>Preview</translation>
+    </message>
+</context>
+<context>
+    <name>BxColorSwatchButton</name>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>BxCommentPanel</name>
+    <message>
+        <source>열린 문서가 없어 댓글을 고칠 수 없습니다</source>
+        <translation>No document is open, so the comment cannot be changed</translation>
+    </message>
+    <message>
+        <source>편집 제한이 걸려 있어 댓글을 고칠 수 없습니다</source>
+        <translation>Editing is restricted, so the comment cannot be changed</translation>
+    </message>
+    <message>
+        <source>댓글을 추가하지 못했습니다</source>
+        <translation>Could not add the comment</translation>
+    </message>
+    <message>
+        <source>지우려던 댓글이 이미 없습니다</source>
+        <translation>The comment to delete no longer exists</translation>
+    </message>
+    <message>
+        <source>댓글 삭제</source>
+        <translation>Delete Comment</translation>
+    </message>
+    <message>
+        <source>이 댓글을 삭제할까요? 삭제한 댓글은 되돌릴 수 없습니다.
+
+%1</source>
+        <translation>Delete this comment? A deleted comment cannot be restored.
+
+%1</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>댓글</source>
+        <translation>Comments</translation>
+    </message>
+    <message>
+        <source>패널 닫기</source>
+        <translation>Close panel</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>재개</source>
+        <translation>Reopen</translation>
+    </message>
+    <message>
+        <source>해결</source>
+        <translation>Resolve</translation>
+    </message>
+    <message>
+        <source>수정</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>댓글이 없습니다</source>
+        <translation>No comments</translation>
+    </message>
+    <message>
+        <source>텍스트를 선택하고
+아래에서 댓글을 추가하세요</source>
+        <translation>Select text and add
+a comment below</translation>
+    </message>
+    <message>
+        <source>댓글 입력...</source>
+        <translation>Type a comment...</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>BxConsentDialog</name>
+    <message>
+        <source>약관 및 개인정보 처리</source>
+        <translation>Terms and Privacy</translation>
+    </message>
+    <message>
+        <source>brixo Pennix를 사용하시려면 약관과 개인정보 처리 방침에 동의해 주세요.</source>
+        <translation>To use brixo Pennix, please agree to the Terms of Use and the Privacy Policy.</translation>
+    </message>
+    <message>
+        <source>버전 </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source> · 발효 </source>
+        <translation> · Effective </translation>
+    </message>
+    <message>
+        <source> · 문의 </source>
+        <translation> · Contact </translation>
+    </message>
+    <message>
+        <source>★ 소프트웨어 사용 약관에 동의합니다. (필수)</source>
+        <translation>★ I agree to the Software Terms of Use. (Required)</translation>
+    </message>
+    <message>
+        <source>약관 전문 보기</source>
+        <translation>View Full Terms</translation>
+    </message>
+    <message>
+        <source>★ 개인정보 처리 방침에 동의합니다. (필수)</source>
+        <translation>★ I agree to the Privacy Policy. (Required)</translation>
+    </message>
+    <message>
+        <source>처리방침 전문 보기</source>
+        <translation>View Full Privacy Policy</translation>
+    </message>
+    <message>
+        <source>익명 사용 통계 수집에 동의 (선택)</source>
+        <translation>I agree to the collection of anonymous usage statistics (optional)</translation>
+    </message>
+    <message>
+        <source>마케팅 정보 수신에 동의 (선택)</source>
+        <translation>I agree to receive marketing information (optional)</translation>
+    </message>
+    <message>
+        <source>마케팅 동의는 약관 동의와 별도입니다. 나중에 설정에서 변경 가능합니다.</source>
+        <translation>Marketing consent is separate from agreeing to the terms. You can change it later in Settings.</translation>
+    </message>
+    <message>
+        <source>동의하지 않고 종료</source>
+        <translation>Decline and Exit</translation>
+    </message>
+    <message>
+        <source>동의하고 계속</source>
+        <translation>Agree and Continue</translation>
+    </message>
+</context>
+<context>
+    <name>BxExtendedPreviewWindow</name>
+    <message>
+        <source>먼저 문서를 여세요.</source>
+        <translation>Open a document first.</translation>
+    </message>
+    <message>
+        <source>렌더러 경로가 설정되지 않았습니다.</source>
+        <translation>The renderer path is not set.</translation>
+    </message>
+    <message>
+        <source>렌더링 중…</source>
+        <translation>Rendering…</translation>
+    </message>
+    <message>
+        <source>Phase B 렌더 미리보기 — </source>
+        <translation>Phase B Render Preview — </translation>
+    </message>
+    <message>
+        <source>(문서 없음)</source>
+        <translation>(no document)</translation>
+    </message>
+    <message>
+        <source>오류: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>페이지 %1개 — BxExtendedDocument 엔진</source>
+        <translation>%1 pages — BxExtendedDocument engine</translation>
+    </message>
+    <message>
+        <source>다시 렌더</source>
+        <translation>Render Again</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxFootnoteDialog</name>
+    <message>
+        <source>각주/미주 삽입</source>
+        <translation>Insert Footnote/Endnote</translation>
+    </message>
+    <message>
+        <source>읽기 전용이거나 양식 모드인 문서에는 각주를 넣을 수 없습니다.</source>
+        <translation>A footnote cannot be inserted into a read-only document or in Form Mode.</translation>
+    </message>
+    <message>
+        <source>읽기 전용이거나 양식 모드인 문서에는 미주를 넣을 수 없습니다.</source>
+        <translation>An endnote cannot be inserted into a read-only document or in Form Mode.</translation>
+    </message>
+    <message>
+        <source>각주를 이 위치에 넣지 못했습니다.</source>
+        <translation>Could not insert a footnote at this position.</translation>
+    </message>
+    <message>
+        <source>미주를 이 위치에 넣지 못했습니다.</source>
+        <translation>Could not insert an endnote at this position.</translation>
+    </message>
+    <message>
+        <source>각주 (페이지 하단)</source>
+        <translation>Footnote (bottom of page)</translation>
+    </message>
+    <message>
+        <source>미주 (문서 끝)</source>
+        <translation>Endnote (end of document)</translation>
+    </message>
+    <message>
+        <source>내용:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>각주 내용을 입력하세요</source>
+        <translation>Enter the footnote text</translation>
+    </message>
+    <message>
+        <source>미주 내용을 입력하세요</source>
+        <translation>Enter the endnote text</translation>
+    </message>
+    <message>
+        <source>각주 삽입</source>
+        <translation>Insert Footnote</translation>
+    </message>
+    <message>
+        <source>미주 삽입</source>
+        <translation>Insert Endnote</translation>
+    </message>
+</context>
+<context>
+    <name>BxFormatPanel</name>
+    <message>
+        <source>제목 1</source>
+        <translation>Heading 1</translation>
+    </message>
+    <message>
+        <source>제목 2</source>
+        <translation>Heading 2</translation>
+    </message>
+    <message>
+        <source>제목 3</source>
+        <translation>Heading 3</translation>
+    </message>
+    <message>
+        <source>제목 4</source>
+        <translation>Heading 4</translation>
+    </message>
+    <message>
+        <source>제목 5</source>
+        <translation>Heading 5</translation>
+    </message>
+    <message>
+        <source>제목 6</source>
+        <translation>Heading 6</translation>
+    </message>
+    <message>
+        <source>본문</source>
+        <translation>Body</translation>
+    </message>
+    <message>
+        <source>인용</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>코드</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>스타일</source>
+        <translation>Styles</translation>
+    </message>
+    <message>
+        <source>글꼴</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>자간</source>
+        <translation>Character Spacing</translation>
+    </message>
+    <message>
+        <source>장평</source>
+        <translation>Char Width</translation>
+    </message>
+    <message>
+        <source>문단</source>
+        <translation>Paragraph</translation>
+    </message>
+    <message>
+        <source>정렬</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>왼쪽 정렬</source>
+        <translation>Align Left</translation>
+    </message>
+    <message>
+        <source>가운데 정렬</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>오른쪽 정렬</source>
+        <translation>Align Right</translation>
+    </message>
+    <message>
+        <source>양쪽 정렬</source>
+        <translation>Justify</translation>
+    </message>
+    <message>
+        <source>줄 간격</source>
+        <translation>Line Spacing</translation>
+    </message>
+    <message>
+        <source>문단 앞</source>
+        <translation>Space Before</translation>
+    </message>
+    <message>
+        <source>문단 뒤</source>
+        <translation>Space After</translation>
+    </message>
+    <message>
+        <source>들여쓰기</source>
+        <translation>Indent</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>첫 줄</source>
+        <translation>First Line</translation>
+    </message>
+    <message>
+        <source>페이지</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>용지 크기</source>
+        <translation>Paper Size</translation>
+    </message>
+    <message>
+        <source>위쪽 여백</source>
+        <translation>Top Margin</translation>
+    </message>
+    <message>
+        <source>아래쪽 여백</source>
+        <translation>Bottom Margin</translation>
+    </message>
+    <message>
+        <source>왼쪽 여백</source>
+        <translation>Left Margin</translation>
+    </message>
+    <message>
+        <source>오른쪽 여백</source>
+        <translation>Right Margin</translation>
+    </message>
+    <message>
+        <source>방향</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>가로</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>세로</source>
+        <translation>Portrait</translation>
+    </message>
+</context>
+<context>
+    <name>BxGoToDialog</name>
+    <message>
+        <source>찾아가기</source>
+        <translation>Go To</translation>
+    </message>
+    <message>
+        <source>표 번호</source>
+        <translation>Table Number</translation>
+    </message>
+    <message>
+        <source>그림 번호</source>
+        <translation>Picture Number</translation>
+    </message>
+    <message>
+        <source>책갈피 이름</source>
+        <translation>Bookmark Name</translation>
+    </message>
+    <message>
+        <source>제목 번호</source>
+        <translation>Heading Number</translation>
+    </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>Page Number</translation>
+    </message>
+    <message>
+        <source>전체 %1 페이지 중 %2 페이지로 이동합니다.</source>
+        <translation>Go to page %2 of %1.</translation>
+    </message>
+    <message>
+        <source>문서에 표가 없습니다.</source>
+        <translation>The document has no tables.</translation>
+    </message>
+    <message>
+        <source>전체 %1개 표 중 %2번째 표로 이동합니다.</source>
+        <translation>Go to table %2 of %1.</translation>
+    </message>
+    <message>
+        <source>문서에 그림이 없습니다.</source>
+        <translation>The document has no pictures.</translation>
+    </message>
+    <message>
+        <source>전체 %1개 그림 중 %2번째 그림으로 이동합니다.</source>
+        <translation>Go to picture %2 of %1.</translation>
+    </message>
+    <message>
+        <source>저장된 책갈피가 없습니다.</source>
+        <translation>There are no saved bookmarks.</translation>
+    </message>
+    <message>
+        <source>선택한 책갈피로 이동합니다.</source>
+        <translation>Go to the selected bookmark.</translation>
+    </message>
+    <message>
+        <source>문서에 제목이 없습니다.</source>
+        <translation>The document has no headings.</translation>
+    </message>
+    <message>
+        <source>전체 %1개 제목 중 %2번째 제목으로 이동합니다.</source>
+        <translation>Go to heading %2 of %1.</translation>
+    </message>
+    <message>
+        <source>이동 대상</source>
+        <translation>Go to What</translation>
+    </message>
+    <message>
+        <source>페이지</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>표</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>그림</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>책갈피</source>
+        <translation>Bookmark</translation>
+    </message>
+    <message>
+        <source>제목</source>
+        <translation>Heading</translation>
+    </message>
+    <message>
+        <source>이동</source>
+        <translation>Go To</translation>
+    </message>
+</context>
+<context>
+    <name>BxOutlinePanel</name>
+    <message>
+        <source>문서 개요</source>
+        <translation>Document Outline</translation>
+    </message>
+    <message>
+        <source>개요 새로고침</source>
+        <translation>Refresh outline</translation>
+    </message>
+    <message>
+        <source>패널 닫기</source>
+        <translation>Close pane</translation>
+    </message>
+    <message>
+        <source>%1개 제목</source>
+        <translation>%1 headings</translation>
+    </message>
+    <message>
+        <source>제목이 없습니다</source>
+        <translation>No headings</translation>
+    </message>
+    <message>
+        <source>제목 1~3 스타일을
+적용하면 여기에 표시됩니다</source>
+        <translation>Apply the Heading 1-3 styles
+to see headings here</translation>
+    </message>
+</context>
+<context>
+    <name>BxPageSetupDialog</name>
+    <message>
+        <source>편집 용지</source>
+        <translation>Page Setup</translation>
+    </message>
+    <message>
+        <source>용지 종류</source>
+        <translation>Paper Size</translation>
+    </message>
+    <message>
+        <source>용지 방향</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>세로</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>가로</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>여백 (mm)</source>
+        <translation>Margins (mm)</translation>
+    </message>
+    <message>
+        <source>위</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>위쪽 여백</source>
+        <translation>Top margin</translation>
+    </message>
+    <message>
+        <source>아래</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>아래쪽 여백</source>
+        <translation>Bottom margin</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>왼쪽 여백</source>
+        <translation>Left margin</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>오른쪽 여백</source>
+        <translation>Right margin</translation>
+    </message>
+    <message>
+        <source>미리보기</source>
+        <translation>Preview</translation>
+    </message>
+</context>
+<context>
+    <name>BxParaFormatDialog</name>
+    <message>
+        <source>문단 모양</source>
+        <translation>Paragraph Format</translation>
+    </message>
+    <message>
+        <source>정렬</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>가운데</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>양쪽</source>
+        <translation>Justify</translation>
+    </message>
+    <message>
+        <source>들여쓰기</source>
+        <translation>Indent</translation>
+    </message>
+    <message>
+        <source>왼쪽 여백 (pt)</source>
+        <translation>Left Indent (pt)</translation>
+    </message>
+    <message>
+        <source>왼쪽 들여쓰기</source>
+        <translation>Left indent</translation>
+    </message>
+    <message>
+        <source>오른쪽 여백 (pt)</source>
+        <translation>Right Indent (pt)</translation>
+    </message>
+    <message>
+        <source>오른쪽 들여쓰기</source>
+        <translation>Right indent</translation>
+    </message>
+    <message>
+        <source>첫 줄 들여쓰기 (pt)</source>
+        <translation>First Line Indent (pt)</translation>
+    </message>
+    <message>
+        <source>첫 줄 들여쓰기</source>
+        <translation>First line indent</translation>
+    </message>
+    <message>
+        <source>간격</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>문단 앞 간격 (pt)</source>
+        <translation>Space Before (pt)</translation>
+    </message>
+    <message>
+        <source>문단 앞 간격</source>
+        <translation>Space before paragraph</translation>
+    </message>
+    <message>
+        <source>문단 뒤 간격 (pt)</source>
+        <translation>Space After (pt)</translation>
+    </message>
+    <message>
+        <source>문단 뒤 간격</source>
+        <translation>Space after paragraph</translation>
+    </message>
+    <message>
+        <source>줄 간격</source>
+        <translation>Line Spacing</translation>
+    </message>
+    <message>
+        <source>줄 간격 (%)</source>
+        <translation>Line Spacing (%)</translation>
+    </message>
+</context>
+<context>
+    <name>BxPrintPreviewDialog</name>
+    <message>
+        <source>인쇄 미리보기</source>
+        <translation>Print Preview</translation>
+    </message>
+    <message>
+        <source>이전 쪽</source>
+        <translation>Previous Page</translation>
+    </message>
+    <message>
+        <source>다음 쪽</source>
+        <translation>Next Page</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>인쇄</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BxReviewPanel</name>
+    <message>
+        <source>삽입</source>
+        <translation>Inserted</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>서식</source>
+        <translation>Formatted</translation>
+    </message>
+    <message>
+        <source>변경 추적</source>
+        <translation>Track Changes</translation>
+    </message>
+    <message>
+        <source>패널 닫기</source>
+        <translation>Close panel</translation>
+    </message>
+    <message>
+        <source>%1개 변경</source>
+        <translation>Changes: %1</translation>
+    </message>
+    <message>
+        <source>수락</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>거부</source>
+        <translation>Reject</translation>
+    </message>
+    <message>
+        <source>변경 사항이 없습니다</source>
+        <translation>No changes</translation>
+    </message>
+    <message>
+        <source>변경 추적을 켜면
+수정 내용이 여기에 표시됩니다</source>
+        <translation>Turn on Track Changes and
+your edits will appear here</translation>
+    </message>
+    <message>
+        <source>모두 수락</source>
+        <translation>Accept All</translation>
+    </message>
+    <message>
+        <source>모두 거부</source>
+        <translation>Reject All</translation>
+    </message>
+</context>
+<context>
+    <name>BxSectionAlternationDialog</name>
+    <message>
+        <source>섹션 교대 설정</source>
+        <translation>Section Alternation</translation>
+    </message>
+    <message>
+        <source>첫 페이지 설정</source>
+        <translation>First Page</translation>
+    </message>
+    <message>
+        <source>첫 페이지 헤더 다르게 표시</source>
+        <translation>Different header on the first page</translation>
+    </message>
+    <message>
+        <source>첫 페이지 머리글</source>
+        <translation>First page header</translation>
+    </message>
+    <message>
+        <source>첫 페이지 푸터 다르게 표시</source>
+        <translation>Different footer on the first page</translation>
+    </message>
+    <message>
+        <source>첫 페이지 바닥글</source>
+        <translation>First page footer</translation>
+    </message>
+    <message>
+        <source>짝수 페이지 설정</source>
+        <translation>Even Pages</translation>
+    </message>
+    <message>
+        <source>짝수 페이지 헤더 다르게 표시</source>
+        <translation>Different header on even pages</translation>
+    </message>
+    <message>
+        <source>짝수 페이지 머리글</source>
+        <translation>Even page header</translation>
+    </message>
+    <message>
+        <source>짝수 페이지 푸터 다르게 표시</source>
+        <translation>Different footer on even pages</translation>
+    </message>
+    <message>
+        <source>짝수 페이지 바닥글</source>
+        <translation>Even page footer</translation>
+    </message>
+    <message>
+        <source>페이지 여백</source>
+        <translation>Page Margins</translation>
+    </message>
+    <message>
+        <source>좌우 여백 대칭 (양면 인쇄용)</source>
+        <translation>Mirror left and right margins (for double-sided printing)</translation>
+    </message>
+</context>
+<context>
+    <name>BxSettingsDialog</name>
+    <message>
+        <source>설정</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>일반</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>단축키</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>테마</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>다크</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>라이트</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>고대비</source>
+        <translation>High Contrast</translation>
+    </message>
+    <message>
+        <source>언어</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>자동 저장</source>
+        <translation>AutoSave</translation>
+    </message>
+    <message>
+        <source>기본 글꼴</source>
+        <translation>Default Font</translation>
+    </message>
+    <message>
+        <source>글꼴 크기</source>
+        <translation>Font Size</translation>
+    </message>
+    <message>
+        <source>줄 간격</source>
+        <translation>Line Spacing</translation>
+    </message>
+    <message>
+        <source>눈금자 표시</source>
+        <translation>Rulers</translation>
+    </message>
+    <message>
+        <source>편집 기호 표시</source>
+        <translation>Formatting Marks</translation>
+    </message>
+    <message>
+        <source>번역·요약은 Gemini 를 씁니다. 키를 넣지 않으면 그 두 버튼은 동작하지 않습니다.</source>
+        <translation>Translate and Summarize use Gemini. Without a key, those two buttons do not work.</translation>
+    </message>
+    <message>
+        <source>Gemini API 키</source>
+        <translation>Gemini API Key</translation>
+    </message>
+    <message>
+        <source>선택한 글이 Google 로 전송됩니다. 기밀 문서에는 쓰지 마십시오.</source>
+        <translation>The selected text is sent to Google. Do not use this with confidential documents.</translation>
+    </message>
+    <message>
+        <source>키보드 단축키 프리셋</source>
+        <translation>Keyboard Shortcut Preset</translation>
+    </message>
+    <message>
+        <source>한컴오피스 또는 Microsoft Office 스타일의 단축키를 선택합니다.</source>
+        <translation>Choose Hancom Office or Microsoft Office style shortcuts.</translation>
+    </message>
+    <message>
+        <source>brixo 스타일 (권장)</source>
+        <translation>brixo style (recommended)</translation>
+    </message>
+    <message>
+        <source>한컴오피스 스타일</source>
+        <translation>Hancom Office style</translation>
+    </message>
+    <message>
+        <source>Microsoft Office 스타일</source>
+        <translation>Microsoft Office style</translation>
+    </message>
+    <message>
+        <source>선택한 프리셋의 단축키</source>
+        <translation>Shortcuts in the selected preset</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>BxSpecialCharDialog</name>
+    <message>
+        <source>기호</source>
+        <translation>Symbols</translation>
+    </message>
+    <message>
+        <source>수학</source>
+        <translation>Math</translation>
+    </message>
+    <message>
+        <source>화살표</source>
+        <translation>Arrows</translation>
+    </message>
+    <message>
+        <source>괄호</source>
+        <translation>Brackets</translation>
+    </message>
+    <message>
+        <source>단위</source>
+        <translation>Units</translation>
+    </message>
+    <message>
+        <source>한자 (숫자)</source>
+        <translation>Hanja (Numbers)</translation>
+    </message>
+    <message>
+        <source>그리스어</source>
+        <translation>Greek</translation>
+    </message>
+    <message>
+        <source>통화</source>
+        <translation>Currency</translation>
+    </message>
+    <message>
+        <source>특수 문자</source>
+        <translation>Symbol</translation>
+    </message>
+    <message>
+        <source>문자를 선택하세요</source>
+        <translation>Select a character</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>삽입</source>
+        <translation>Insert</translation>
+    </message>
+</context>
+<context>
+    <name>BxStyleManagerDialog</name>
+    <message>
+        <source>스타일 관리자</source>
+        <translation>Manage Styles</translation>
+    </message>
+    <message>
+        <source>지울 스타일을 먼저 고르세요</source>
+        <translation>Select a style to delete first</translation>
+    </message>
+    <message>
+        <source>기본 스타일은 지울 수 없습니다</source>
+        <translation>Built-in styles can't be deleted</translation>
+    </message>
+    <message>
+        <source>'%1' 스타일을 지웠습니다. 그 스타일을 쓰던 문단은 모양 그대로 두고 이름만 뗍니다</source>
+        <translation>Deleted the style '%1'. Paragraphs that used it keep their formatting and only lose the style name</translation>
+    </message>
+    <message>
+        <source>'%1' 스타일을 지우지 못했습니다</source>
+        <translation>Could not delete the style '%1'</translation>
+    </message>
+    <message>
+        <source>문서 스타일</source>
+        <translation>Document Styles</translation>
+    </message>
+    <message>
+        <source>기본</source>
+        <translation>Built-in</translation>
+    </message>
+    <message>
+        <source>새 스타일 이름</source>
+        <translation>New style name</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>BxTOCDialog</name>
+    <message>
+        <source>목차 삽입</source>
+        <translation>Insert Table of Contents</translation>
+    </message>
+    <message>
+        <source>목차에 포함할 제목 수준을 선택하세요.</source>
+        <translation>Choose the heading levels to include in the table of contents.</translation>
+    </message>
+    <message>
+        <source>제목 수준</source>
+        <translation>Heading Levels</translation>
+    </message>
+    <message>
+        <source>제목 1 (Heading 1)</source>
+        <translation>Heading 1</translation>
+    </message>
+    <message>
+        <source>제목 2 (Heading 2)</source>
+        <translation>Heading 2</translation>
+    </message>
+    <message>
+        <source>제목 3 (Heading 3)</source>
+        <translation>Heading 3</translation>
+    </message>
+    <message>
+        <source>이미 목차가 있으면 업데이트됩니다.</source>
+        <translation>If the document already has a table of contents, it will be updated.</translation>
+    </message>
+    <message>
+        <source>삽입</source>
+        <translation>Insert</translation>
+    </message>
+</context>
+<context>
+    <name>BxTablePropertiesDialog</name>
+    <message>
+        <source>표 속성</source>
+        <translation>Table Properties</translation>
+    </message>
+    <message>
+        <source>표 너비</source>
+        <translation>Table Width</translation>
+    </message>
+    <message>
+        <source>기본 너비</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>자동</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>너비 단위</source>
+        <translation>Width unit</translation>
+    </message>
+    <message>
+        <source>정렬</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>왼쪽</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>가운데</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>오른쪽</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>표 정렬</source>
+        <translation>Table alignment</translation>
+    </message>
+    <message>
+        <source>셀 여백 (pt)</source>
+        <translation>Cell Margins (pt)</translation>
+    </message>
+    <message>
+        <source>위</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>셀 여백 위</source>
+        <translation>Cell margin top</translation>
+    </message>
+    <message>
+        <source>아래</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>셀 여백 아래</source>
+        <translation>Cell margin bottom</translation>
+    </message>
+    <message>
+        <source>셀 여백 왼쪽</source>
+        <translation>Cell margin left</translation>
+    </message>
+    <message>
+        <source>셀 여백 오른쪽</source>
+        <translation>Cell margin right</translation>
+    </message>
+    <message>
+        <source>행 높이</source>
+        <translation>Row Height</translation>
+    </message>
+    <message>
+        <source>옵션</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>페이지 나눔 행 나눔 허용</source>
+        <translation>Allow row to break across pages</translation>
+    </message>
+    <message>
+        <source>머리행 반복 (다음 페이지)</source>
+        <translation>Repeat header row on each page</translation>
+    </message>
+    <message>
+        <source>셀 세로 정렬</source>
+        <translation>Cell Vertical Alignment</translation>
+    </message>
+    <message>
+        <source>위쪽</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>아래쪽</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>셀 세로 정렬 기본값</source>
+        <translation>Default cell vertical alignment</translation>
+    </message>
+</context>
+<context>
+    <name>BxThemeToggle</name>
+    <message>
+        <source>Switch to Light Mode</source>
+        <translation>Switch to Light Mode</translation>
+    </message>
+    <message>
+        <source>Switch to Dark Mode</source>
+        <translation>Switch to Dark Mode</translation>
+    </message>
+</context>
+<context>
+    <name>BxTitleBarBase</name>
+    <message>
+        <source>Title bar</source>
+        <translation>Title bar</translation>
+    </message>
+    <message>
+        <source>Switch Language</source>
+        <translation>Switch Language</translation>
+    </message>
+    <message>
+        <source>Switch language</source>
+        <translation>Switch language</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>Restore window</source>
+        <translation>Restore window</translation>
+    </message>
+    <message>
+        <source>Maximize window</source>
+        <translation>Maximize window</translation>
+    </message>
+    <message>
+        <source>Exit Fullscreen</source>
+        <translation>Exit Fullscreen</translation>
+    </message>
+    <message>
+        <source>Enter Fullscreen</source>
+        <translation>Enter Fullscreen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Close window</source>
+        <translation>Close window</translation>
+    </message>
+</context>
 </TS>

@@ -21,6 +21,9 @@ bx_add_test(tst_bxaiclient
     SOURCES ${BX_TEST_DIR}/tst_bxaiclient.cpp ${BX_TEST_DIR}/bxfakehttpserver.h LIBS bx_common)
 bx_add_test(tst_bxcommonmodule SOURCES ${BX_TEST_DIR}/tst_bxcommonmodule.cpp LIBS bx_common_module Qt6::Quick)
 
+# The English catalogue against every QML document the program carries.
+bx_add_test(tst_bxtranslations SOURCES ${BX_TEST_DIR}/tst_bxtranslations.cpp LIBS bx_pennix bx_app)
+
 # The shell's QML documents and the main window, loaded from the module brixo.Pennix.
 bx_add_test(tst_bxshellcomponents
     SOURCES ${BX_TEST_DIR}/tst_bxshellcomponents.cpp ${BX_TEST_DIR}/bxqmlharness.h
