@@ -4994,4 +4994,1065 @@ your edits will appear here</translation>
         <translation>Close window</translation>
     </message>
 </context>
+<context>
+    <name>BxRibbonAiTab</name>
+    <message>
+        <source>AI 기능은 준비 중입니다 (Phase C)</source>
+        <translation>AI features are not available yet (Phase C)</translation>
+    </message>
+    <message>
+        <source>아직 구현되지 않은 기능입니다</source>
+        <translation>This feature is not implemented yet</translation>
+    </message>
+    <message>
+        <source>Gemini API key가 없어 문서에서 뽑은 문장만 보여 드립니다 (설정 &gt; AI): </source>
+        <translation>No Gemini API key, so only sentences taken from the document are shown (Settings &gt; AI): </translation>
+    </message>
+    <message>
+        <source>Gemini API key가 없고 요약할 글도 없습니다</source>
+        <translation>No Gemini API key, and no text to summarize</translation>
+    </message>
+    <message>
+        <source>문서 내용 보내기</source>
+        <translation>Send Document Text</translation>
+    </message>
+    <message>
+        <source>요약을 만들려고 이 문서에서 뽑은 문장 최대 20개(%1자)를 Google의 Gemini 서비스로 보냅니다. 문서 전체는 보내지 않습니다. 보낼까요?</source>
+        <translation>To make the summary, up to 20 sentences taken from this document (%1 characters) are sent to Google's Gemini service. The whole document is not sent. Send them?</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>보내기</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>작성 보조</source>
+        <translation>Writing Assistance</translation>
+    </message>
+    <message>
+        <source>자동완성</source>
+        <translation>Autocomplete</translation>
+    </message>
+    <message>
+        <source>AI 자동완성</source>
+        <translation>AI Autocomplete</translation>
+    </message>
+    <message>
+        <source>문체 변환</source>
+        <translation>Writing Style</translation>
+    </message>
+    <message>
+        <source>문체 변환 (AI)</source>
+        <translation>Change writing style (AI)</translation>
+    </message>
+    <message>
+        <source>톤 조절</source>
+        <translation>Adjust Tone</translation>
+    </message>
+    <message>
+        <source>톤 조절 (AI)</source>
+        <translation>Adjust tone (AI)</translation>
+    </message>
+    <message>
+        <source>한국어</source>
+        <translation>Korean</translation>
+    </message>
+    <message>
+        <source>맞춤법 AI</source>
+        <translation>AI Spelling</translation>
+    </message>
+    <message>
+        <source>AI 맞춤법 검사</source>
+        <translation>AI Spell Check</translation>
+    </message>
+    <message>
+        <source>번역</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
+        <source>AI 번역 (Gemini — 선택한 글을 고른 언어로)</source>
+        <translation>AI translation (Gemini — translates the selected text into the chosen language)</translation>
+    </message>
+    <message>
+        <source>경어법 통일</source>
+        <translation>Unify Honorifics</translation>
+    </message>
+    <message>
+        <source>경어법 통일 (AI)</source>
+        <translation>Unify honorific style (AI)</translation>
+    </message>
+    <message>
+        <source>공문서 변환</source>
+        <translation>Official Format</translation>
+    </message>
+    <message>
+        <source>공문서 형식 변환 (AI)</source>
+        <translation>Convert to official document format (AI)</translation>
+    </message>
+    <message>
+        <source>문서 이해</source>
+        <translation>Document Understanding</translation>
+    </message>
+    <message>
+        <source>문서 Q&amp;A</source>
+        <translation>Document Q&amp;A</translation>
+    </message>
+    <message>
+        <source>문서 Q&amp;A (AI)</source>
+        <translation>Document Q&amp;A (AI)</translation>
+    </message>
+    <message>
+        <source>핵심 추출</source>
+        <translation>Key Points</translation>
+    </message>
+    <message>
+        <source>핵심 키워드 추출 (AI)</source>
+        <translation>Extract key words (AI)</translation>
+    </message>
+    <message>
+        <source>요약</source>
+        <translation>Summarize</translation>
+    </message>
+    <message>
+        <source>문서 요약 (Gemini)</source>
+        <translation>Summarize the document (Gemini)</translation>
+    </message>
+    <message>
+        <source>생성</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>템플릿</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>템플릿으로 문서 생성 (AI)</source>
+        <translation>Create a document from a template (AI)</translation>
+    </message>
+    <message>
+        <source>표 생성</source>
+        <translation>Generate Table</translation>
+    </message>
+    <message>
+        <source>표 자동 생성 (AI)</source>
+        <translation>Generate a table automatically (AI)</translation>
+    </message>
+    <message>
+        <source>보고서</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>보고서 생성 (AI)</source>
+        <translation>Generate a report (AI)</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonDesignTab</name>
+    <message>
+        <source>테마</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>문서 테마 선택</source>
+        <translation>Choose a document theme</translation>
+    </message>
+    <message>
+        <source>다크</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>라이트</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>고대비</source>
+        <translation>High Contrast</translation>
+    </message>
+    <message>
+        <source>다크 테마</source>
+        <translation>Dark theme</translation>
+    </message>
+    <message>
+        <source>라이트 테마</source>
+        <translation>Light theme</translation>
+    </message>
+    <message>
+        <source>고대비 테마 (접근성)</source>
+        <translation>High contrast theme (accessibility)</translation>
+    </message>
+    <message>
+        <source>페이지 배경</source>
+        <translation>Page Background</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>대각선 워터마크 설정</source>
+        <translation>Set a diagonal watermark</translation>
+    </message>
+    <message>
+        <source>페이지 색</source>
+        <translation>Page Color</translation>
+    </message>
+    <message>
+        <source>페이지 배경 색</source>
+        <translation>Page background color</translation>
+    </message>
+    <message>
+        <source>페이지 테두리</source>
+        <translation>Page Borders</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonPictureToolsTab</name>
+    <message>
+        <source>이미지를 선택한 뒤 눌러 주세요</source>
+        <translation>Select an image first</translation>
+    </message>
+    <message>
+        <source>편집 제한이 걸려 있어 그림을 고칠 수 없습니다</source>
+        <translation>Editing is restricted, so the picture cannot be changed</translation>
+    </message>
+    <message>
+        <source>양식 모드에서는 그림을 고칠 수 없습니다</source>
+        <translation>The picture cannot be changed in Form Mode</translation>
+    </message>
+    <message>
+        <source>캡션을 단 그림이 없어 목차를 만들지 못했습니다</source>
+        <translation>Could not create a table of figures: no picture has a caption</translation>
+    </message>
+    <message>
+        <source>왼쪽에 배치했습니다 — 다시 누르면 오른쪽</source>
+        <translation>Placed on the left — click again for the right</translation>
+    </message>
+    <message>
+        <source>오른쪽에 배치했습니다 — 다시 누르면 왼쪽</source>
+        <translation>Placed on the right — click again for the left</translation>
+    </message>
+    <message>
+        <source>페이지에 고정했습니다 — 끌어서 옮길 수 있습니다</source>
+        <translation>Fixed to the page — drag it to move it</translation>
+    </message>
+    <message>
+        <source>비율을 고정합니다</source>
+        <translation>Aspect ratio locked</translation>
+    </message>
+    <message>
+        <source>비율 고정을 해제했습니다</source>
+        <translation>Aspect ratio unlocked</translation>
+    </message>
+    <message>
+        <source>자를 그림이 없습니다</source>
+        <translation>No picture to crop</translation>
+    </message>
+    <message>
+        <source>앞으로 가져왔습니다</source>
+        <translation>Brought forward</translation>
+    </message>
+    <message>
+        <source>뒤로 보냈습니다</source>
+        <translation>Sent backward</translation>
+    </message>
+    <message>
+        <source>그림을 고른 뒤 누르세요</source>
+        <translation>Select a picture first</translation>
+    </message>
+    <message>
+        <source>글 속 그림은 다른 그림과 겹치지 않습니다 — 글 옆이나 페이지 기준으로 띄운 그림에 씁니다</source>
+        <translation>Pictures in line with text don't overlap other pictures — use this on pictures floated beside the text or fixed to the page</translation>
+    </message>
+    <message>
+        <source>이미 맨 앞에 있습니다</source>
+        <translation>Already at the front</translation>
+    </message>
+    <message>
+        <source>이미 맨 뒤에 있습니다</source>
+        <translation>Already at the back</translation>
+    </message>
+    <message>
+        <source>삽입</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>그림 삽입</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>파일에서 그림 삽입</source>
+        <translation>Insert a picture from a file</translation>
+    </message>
+    <message>
+        <source>캡션</source>
+        <translation>Caption</translation>
+    </message>
+    <message>
+        <source>그림 아래 캡션</source>
+        <translation>Caption below the picture</translation>
+    </message>
+    <message>
+        <source>그림 목차</source>
+        <translation>Figure List</translation>
+    </message>
+    <message>
+        <source>그림 목차 삽입</source>
+        <translation>Insert a table of figures</translation>
+    </message>
+    <message>
+        <source>배치</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>글자 기준</source>
+        <translation>In Line</translation>
+    </message>
+    <message>
+        <source>글자와 함께 이동</source>
+        <translation>Moves with the text</translation>
+    </message>
+    <message>
+        <source>문단 기준</source>
+        <translation>Paragraph</translation>
+    </message>
+    <message>
+        <source>문단에 고정</source>
+        <translation>Anchored to the paragraph</translation>
+    </message>
+    <message>
+        <source>페이지 기준</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>페이지에 고정 (글 앞)</source>
+        <translation>Fixed to the page (in front of text)</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>원본 크기</source>
+        <translation>Original Size</translation>
+    </message>
+    <message>
+        <source>배율 100%</source>
+        <translation>Scale 100%</translation>
+    </message>
+    <message>
+        <source>비율 고정</source>
+        <translation>Lock Ratio</translation>
+    </message>
+    <message>
+        <source>넓이/높이 비율 고정</source>
+        <translation>Lock aspect ratio</translation>
+    </message>
+    <message>
+        <source>자르기</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>이미지 자르기</source>
+        <translation>Crop the image</translation>
+    </message>
+    <message>
+        <source>순서</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>앞으로 가져오기</source>
+        <translation>Bring forward</translation>
+    </message>
+    <message>
+        <source>뒤로</source>
+        <translation>Backward</translation>
+    </message>
+    <message>
+        <source>뒤로 보내기</source>
+        <translation>Send backward</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonReferencesTab</name>
+    <message>
+        <source>편집 제한이 걸려 있어 문서를 고칠 수 없습니다</source>
+        <translation>Editing is restricted, so the document cannot be changed</translation>
+    </message>
+    <message>
+        <source>양식 모드에서는 양식 칸만 고칠 수 있습니다</source>
+        <translation>In Form Mode only form fields can be changed</translation>
+    </message>
+    <message>
+        <source>목차를 지금 문서에 맞게 다시 만들었습니다</source>
+        <translation>Table of contents rebuilt to match the document</translation>
+    </message>
+    <message>
+        <source>제목 스타일을 쓴 문단이 없어 목차를 만들지 못했습니다</source>
+        <translation>No paragraph uses a heading style, so the table of contents could not be created</translation>
+    </message>
+    <message>
+        <source>각주가 없습니다</source>
+        <translation>No footnotes</translation>
+    </message>
+    <message>
+        <source>편집 제한이 걸려 있어 인용을 넣지 못했습니다</source>
+        <translation>Editing is restricted, so the citation could not be inserted</translation>
+    </message>
+    <message>
+        <source>참고문헌이 없어 인용을 넣지 못했습니다</source>
+        <translation>No bibliography entries, so the citation could not be inserted</translation>
+    </message>
+    <message>
+        <source>편집 제한이 걸려 있어 참고문헌을 넣지 못했습니다</source>
+        <translation>Editing is restricted, so the bibliography could not be inserted</translation>
+    </message>
+    <message>
+        <source>참고문헌이 없어 목록을 넣지 못했습니다</source>
+        <translation>No bibliography entries, so the list could not be inserted</translation>
+    </message>
+    <message>
+        <source>캡션을 단 그림이 없어 목차를 만들지 못했습니다</source>
+        <translation>Could not create a table of figures: no picture has a caption</translation>
+    </message>
+    <message>
+        <source>표시한 항목이 없어 색인을 만들지 못했습니다</source>
+        <translation>Could not create an index: no entries are marked</translation>
+    </message>
+    <message>
+        <source>목차</source>
+        <translation>Table of Contents</translation>
+    </message>
+    <message>
+        <source>목차 삽입</source>
+        <translation>Insert Table of Contents</translation>
+    </message>
+    <message>
+        <source>항목 추가</source>
+        <translation>Add Text</translation>
+    </message>
+    <message>
+        <source>현재 문단이 목차에 들어갈 수준</source>
+        <translation>Level at which the current paragraph appears in the table of contents</translation>
+    </message>
+    <message>
+        <source>수준 1</source>
+        <translation>Level 1</translation>
+    </message>
+    <message>
+        <source>수준 2</source>
+        <translation>Level 2</translation>
+    </message>
+    <message>
+        <source>수준 3</source>
+        <translation>Level 3</translation>
+    </message>
+    <message>
+        <source>목차에 표시 안 함</source>
+        <translation>Do Not Show in Table of Contents</translation>
+    </message>
+    <message>
+        <source>목차 업데이트</source>
+        <translation>Update Table of Contents</translation>
+    </message>
+    <message>
+        <source>각주 및 미주</source>
+        <translation>Footnotes &amp; Endnotes</translation>
+    </message>
+    <message>
+        <source>각주</source>
+        <translation>Footnote</translation>
+    </message>
+    <message>
+        <source>각주 삽입</source>
+        <translation>Insert Footnote</translation>
+    </message>
+    <message>
+        <source>미주</source>
+        <translation>Endnote</translation>
+    </message>
+    <message>
+        <source>미주 삽입</source>
+        <translation>Insert Endnote</translation>
+    </message>
+    <message>
+        <source>다음 각주</source>
+        <translation>Next Footnote</translation>
+    </message>
+    <message>
+        <source>다음 각주로 이동</source>
+        <translation>Go to the next footnote</translation>
+    </message>
+    <message>
+        <source>인용 및 참고문헌</source>
+        <translation>Citations &amp; Bibliography</translation>
+    </message>
+    <message>
+        <source>인용 삽입</source>
+        <translation>Insert Citation</translation>
+    </message>
+    <message>
+        <source>참고문헌 인덱스 0번 인용 삽입</source>
+        <translation>Insert a citation of bibliography entry 0</translation>
+    </message>
+    <message>
+        <source>참고문헌</source>
+        <translation>Bibliography</translation>
+    </message>
+    <message>
+        <source>참고문헌 목록 삽입</source>
+        <translation>Insert Bibliography</translation>
+    </message>
+    <message>
+        <source>인용 양식</source>
+        <translation>Citation Style</translation>
+    </message>
+    <message>
+        <source>인용 스타일(APA/MLA/Chicago) + BibTeX 임포트</source>
+        <translation>Citation style (APA/MLA/Chicago) + BibTeX import</translation>
+    </message>
+    <message>
+        <source>메일 병합</source>
+        <translation>Mail Merge</translation>
+    </message>
+    <message>
+        <source>CSV 데이터로 편지/라벨 일괄 생성</source>
+        <translation>Create letters or labels in bulk from CSV data</translation>
+    </message>
+    <message>
+        <source>캡션</source>
+        <translation>Caption</translation>
+    </message>
+    <message>
+        <source>캡션 삽입</source>
+        <translation>Add Caption</translation>
+    </message>
+    <message>
+        <source>캡션 삽입 (그림/표/수식)</source>
+        <translation>Insert a caption (picture, table or equation)</translation>
+    </message>
+    <message>
+        <source>그림 목차</source>
+        <translation>Figure List</translation>
+    </message>
+    <message>
+        <source>그림 목차 삽입</source>
+        <translation>Insert a table of figures</translation>
+    </message>
+    <message>
+        <source>상호 참조</source>
+        <translation>Cross-reference</translation>
+    </message>
+    <message>
+        <source>책갈피 상호 참조</source>
+        <translation>Cross-reference to a bookmark</translation>
+    </message>
+    <message>
+        <source>색인</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>항목 표시</source>
+        <translation>Mark Entry</translation>
+    </message>
+    <message>
+        <source>색인 항목 표시 (색인 키워드 입력)</source>
+        <translation>Mark an index entry (type the index keyword)</translation>
+    </message>
+    <message>
+        <source>색인 삽입</source>
+        <translation>Insert Index</translation>
+    </message>
+    <message>
+        <source>표시한 항목들로 색인 생성·삽입</source>
+        <translation>Build and insert an index from the marked entries</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonReviewTab</name>
+    <message>
+        <source>오타 검사 사전을 불러올 수 없습니다</source>
+        <translation>Could not load the typo-check dictionary</translation>
+    </message>
+    <message>
+        <source>찾은 오타 없음</source>
+        <translation>No typos found</translation>
+    </message>
+    <message>
+        <source>오타 검사: %1개 항목 표시</source>
+        <translation>Typo check: %1 marked</translation>
+    </message>
+    <message>
+        <source>문법 오류 없음</source>
+        <translation>No grammar errors found</translation>
+    </message>
+    <message>
+        <source>문법: %1개 항목</source>
+        <translation>Grammar: %1 found</translation>
+    </message>
+    <message>
+        <source>편집 제한이 걸려 있어 변경을 처리할 수 없습니다</source>
+        <translation>Editing is restricted, so changes cannot be accepted or rejected</translation>
+    </message>
+    <message>
+        <source>양식 모드에서는 변경을 처리할 수 없습니다</source>
+        <translation>Changes cannot be accepted or rejected in Form Mode</translation>
+    </message>
+    <message>
+        <source>교정</source>
+        <translation>Proofing</translation>
+    </message>
+    <message>
+        <source>오타 검사</source>
+        <translation>Typo Check</translation>
+    </message>
+    <message>
+        <source>오타 검사 — 한국어는 사전에 없는 낱말, 영어는 맞춤법 오류를 표시</source>
+        <translation>Typo check — unknown words in Korean, misspellings in English</translation>
+    </message>
+    <message>
+        <source>단어 수</source>
+        <translation>Word Count</translation>
+    </message>
+    <message>
+        <source>단어 / 글자 / 문단 수</source>
+        <translation>Count words, characters and paragraphs</translation>
+    </message>
+    <message>
+        <source>문법</source>
+        <translation>Grammar</translation>
+    </message>
+    <message>
+        <source>문법 검사</source>
+        <translation>Check grammar</translation>
+    </message>
+    <message>
+        <source>댓글</source>
+        <translation>Comments</translation>
+    </message>
+    <message>
+        <source>새 댓글</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>이전</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>이전 댓글</source>
+        <translation>Previous comment</translation>
+    </message>
+    <message>
+        <source>다음</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>다음 댓글</source>
+        <translation>Next comment</translation>
+    </message>
+    <message>
+        <source>목록</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>댓글 목록 보기</source>
+        <translation>Show the comment list</translation>
+    </message>
+    <message>
+        <source>변경 추적</source>
+        <translation>Track Changes</translation>
+    </message>
+    <message>
+        <source>추적</source>
+        <translation>Track</translation>
+    </message>
+    <message>
+        <source>변경 내용 추적 ON/OFF</source>
+        <translation>Turn Track Changes on or off</translation>
+    </message>
+    <message>
+        <source>승인</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>현재 변경 승인</source>
+        <translation>Accept the current change</translation>
+    </message>
+    <message>
+        <source>거절</source>
+        <translation>Reject</translation>
+    </message>
+    <message>
+        <source>현재 변경 거절</source>
+        <translation>Reject the current change</translation>
+    </message>
+    <message>
+        <source>모두 승인</source>
+        <translation>Accept All</translation>
+    </message>
+    <message>
+        <source>모든 변경 승인</source>
+        <translation>Accept all changes</translation>
+    </message>
+    <message>
+        <source>비교</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>문서 이력</source>
+        <translation>Versions</translation>
+    </message>
+    <message>
+        <source>이 문서의 버전을 저장하고 되돌리기</source>
+        <translation>Save and restore versions of this document</translation>
+    </message>
+    <message>
+        <source>문서 비교</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>두 문서 비교</source>
+        <translation>Compare two documents</translation>
+    </message>
+    <message>
+        <source>문서 병합</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>다른 문서의 변경을 추적 변경으로 가져오기</source>
+        <translation>Bring another document's changes in as tracked changes</translation>
+    </message>
+    <message>
+        <source>한자</source>
+        <translation>Hanja</translation>
+    </message>
+    <message>
+        <source>한자 변환</source>
+        <translation>Hanja</translation>
+    </message>
+    <message>
+        <source>커서 앞 한글을 한자로 변환</source>
+        <translation>Convert the Hangul before the cursor to Hanja</translation>
+    </message>
+    <message>
+        <source>개인정보</source>
+        <translation>Privacy</translation>
+    </message>
+    <message>
+        <source>개인정보 검사</source>
+        <translation>Privacy Scan</translation>
+    </message>
+    <message>
+        <source>문서에서 주민번호/전화/이메일 검사</source>
+        <translation>Check the document for resident registration numbers, phone numbers and email addresses</translation>
+    </message>
+    <message>
+        <source>배포 모드</source>
+        <translation>Distribution</translation>
+    </message>
+    <message>
+        <source>읽기 전용 + '배포용' 워터마크</source>
+        <translation>Read-only, with a distribution watermark</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonTableToolsTab</name>
+    <message>
+        <source>편집 제한이 걸려 있어 표를 고칠 수 없습니다</source>
+        <translation>Editing is restricted, so the table cannot be changed</translation>
+    </message>
+    <message>
+        <source>행/열 삽입</source>
+        <translation>Rows &amp; Columns</translation>
+    </message>
+    <message>
+        <source>행 위</source>
+        <translation>Insert Above</translation>
+    </message>
+    <message>
+        <source>현재 행 위에 삽입</source>
+        <translation>Insert a row above the current row</translation>
+    </message>
+    <message>
+        <source>행 아래</source>
+        <translation>Insert Below</translation>
+    </message>
+    <message>
+        <source>현재 행 아래에 삽입</source>
+        <translation>Insert a row below the current row</translation>
+    </message>
+    <message>
+        <source>열 왼쪽</source>
+        <translation>Insert Left</translation>
+    </message>
+    <message>
+        <source>현재 열 왼쪽에 삽입</source>
+        <translation>Insert a column to the left of the current column</translation>
+    </message>
+    <message>
+        <source>열 오른쪽</source>
+        <translation>Insert Right</translation>
+    </message>
+    <message>
+        <source>현재 열 오른쪽에 삽입</source>
+        <translation>Insert a column to the right of the current column</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>행 삭제</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>현재 행 삭제</source>
+        <translation>Delete the current row</translation>
+    </message>
+    <message>
+        <source>열 삭제</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>현재 열 삭제</source>
+        <translation>Delete the current column</translation>
+    </message>
+    <message>
+        <source>병합</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>열 너비 균등</source>
+        <translation>Even Width</translation>
+    </message>
+    <message>
+        <source>열 너비 균등 분배</source>
+        <translation>Distribute column widths evenly</translation>
+    </message>
+    <message>
+        <source>행 높이 균등</source>
+        <translation>Even Height</translation>
+    </message>
+    <message>
+        <source>행 높이 균등 분배</source>
+        <translation>Distribute row heights evenly</translation>
+    </message>
+    <message>
+        <source>표 분할</source>
+        <translation>Split Table</translation>
+    </message>
+    <message>
+        <source>커서 위치에서 표 분할</source>
+        <translation>Split the table at the cursor</translation>
+    </message>
+    <message>
+        <source>다음 표 병합</source>
+        <translation>Merge Next</translation>
+    </message>
+    <message>
+        <source>다음 표와 병합</source>
+        <translation>Merge with the next table</translation>
+    </message>
+    <message>
+        <source>오름차순</source>
+        <translation>Ascending</translation>
+    </message>
+    <message>
+        <source>커서 열 기준 행 정렬</source>
+        <translation>Sort rows by the column the cursor is in</translation>
+    </message>
+    <message>
+        <source>내림차순</source>
+        <translation>Descending</translation>
+    </message>
+    <message>
+        <source>커서 열 기준 역순 정렬</source>
+        <translation>Sort rows in reverse order by the column the cursor is in</translation>
+    </message>
+    <message>
+        <source>변환</source>
+        <translation>Convert</translation>
+    </message>
+    <message>
+        <source>텍스트를 표로</source>
+        <translation>To Table</translation>
+    </message>
+    <message>
+        <source>선택 텍스트를 표로 (탭 구분)</source>
+        <translation>Convert the selected text to a table (tab-separated)</translation>
+    </message>
+    <message>
+        <source>캡션 추가</source>
+        <translation>Add Caption</translation>
+    </message>
+    <message>
+        <source>표 아래 캡션</source>
+        <translation>Caption below the table</translation>
+    </message>
+</context>
+<context>
+    <name>BxRibbonToolsTab</name>
+    <message>
+        <source>오타 검사 사전을 불러올 수 없습니다</source>
+        <translation>Could not load the typo-check dictionary</translation>
+    </message>
+    <message>
+        <source>찾은 오타 없음</source>
+        <translation>No typos found</translation>
+    </message>
+    <message>
+        <source>오타 검사: %1개 항목 표시</source>
+        <translation>Typo check: %1 marked</translation>
+    </message>
+    <message>
+        <source>단어: %1  |  문자: %2  |  페이지: %3</source>
+        <translation>Words: %1  |  Characters: %2  |  Pages: %3</translation>
+    </message>
+    <message>
+        <source>양식 필드만 편집할 수 있습니다</source>
+        <translation>Only form fields can be edited</translation>
+    </message>
+    <message>
+        <source>양식 모드를 해제했습니다</source>
+        <translation>Form Mode turned off</translation>
+    </message>
+    <message>
+        <source>문서가 읽기 전용으로 보호되었습니다</source>
+        <translation>The document is now protected as read-only</translation>
+    </message>
+    <message>
+        <source>문서 편집이 허용되었습니다</source>
+        <translation>Editing is now allowed</translation>
+    </message>
+    <message>
+        <source>모든 변경이 수락되었습니다</source>
+        <translation>All changes accepted</translation>
+    </message>
+    <message>
+        <source>문서가 잠겨 있어 변경을 수락할 수 없습니다</source>
+        <translation>The document is locked, so changes cannot be accepted</translation>
+    </message>
+    <message>
+        <source>모든 변경이 거부되었습니다</source>
+        <translation>All changes rejected</translation>
+    </message>
+    <message>
+        <source>문서가 잠겨 있어 변경을 거부할 수 없습니다</source>
+        <translation>The document is locked, so changes cannot be rejected</translation>
+    </message>
+    <message>
+        <source>책갈피가 추가되었습니다</source>
+        <translation>Bookmark added</translation>
+    </message>
+    <message>
+        <source>문서가 잠겨 있어 책갈피를 넣을 수 없습니다</source>
+        <translation>The document is locked, so a bookmark cannot be inserted</translation>
+    </message>
+    <message>
+        <source>저장된 책갈피가 없습니다</source>
+        <translation>No saved bookmarks</translation>
+    </message>
+    <message>
+        <source>책갈피로 이동했습니다</source>
+        <translation>Moved to the bookmark</translation>
+    </message>
+    <message>
+        <source>교정</source>
+        <translation>Proofing</translation>
+    </message>
+    <message>
+        <source>오타 검사</source>
+        <translation>Typo Check</translation>
+    </message>
+    <message>
+        <source>오타 검사 — 한국어는 사전에 없는 낱말, 영어는 맞춤법 오류를 표시</source>
+        <translation>Typo check — unknown words in Korean, misspellings in English</translation>
+    </message>
+    <message>
+        <source>단어 수</source>
+        <translation>Word Count</translation>
+    </message>
+    <message>
+        <source>단어 수 확인</source>
+        <translation>Show word count</translation>
+    </message>
+    <message>
+        <source>문서 보호</source>
+        <translation>Protect</translation>
+    </message>
+    <message>
+        <source>양식 모드 해제</source>
+        <translation>Exit Form Mode</translation>
+    </message>
+    <message>
+        <source>양식 모드</source>
+        <translation>Form Mode</translation>
+    </message>
+    <message>
+        <source>양식 필드만 편집할 수 있게 잠급니다</source>
+        <translation>Lock the document so only form fields can be edited</translation>
+    </message>
+    <message>
+        <source>편집 허용</source>
+        <translation>Allow Editing</translation>
+    </message>
+    <message>
+        <source>편집 제한</source>
+        <translation>Restrict Editing</translation>
+    </message>
+    <message>
+        <source>문서 편집 제한 토글</source>
+        <translation>Toggle editing restriction</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>워터마크 삽입</source>
+        <translation>Insert Watermark</translation>
+    </message>
+    <message>
+        <source>변경 추적</source>
+        <translation>Track Changes</translation>
+    </message>
+    <message>
+        <source>모두 수락</source>
+        <translation>Accept All</translation>
+    </message>
+    <message>
+        <source>모든 변경 수락</source>
+        <translation>Accept all changes</translation>
+    </message>
+    <message>
+        <source>모두 거부</source>
+        <translation>Reject All</translation>
+    </message>
+    <message>
+        <source>모든 변경 거부</source>
+        <translation>Reject all changes</translation>
+    </message>
+    <message>
+        <source>책갈피</source>
+        <translation>Bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 추가</source>
+        <translation>Add Bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 이동</source>
+        <translation>Go to Bookmark</translation>
+    </message>
+    <message>
+        <source>책갈피 목록 / 이동</source>
+        <translation>Bookmark list / go to</translation>
+    </message>
+</context>
 </TS>
