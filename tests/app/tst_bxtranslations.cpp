@@ -58,15 +58,22 @@ QString readLiteral(const QString &text, qsizetype from, qsizetype *end)
     return value;
 }
 
-// Every literal source text the document hands to qsTr() or QT_TR_NOOP().
+// Every literal source text the document hands to qsTr() or QT_TR_NOOP(),
+// literals joined with + taken as the one text they make.
 QStringList sourceTexts(const QString &qml)
 {
     static const QRegularExpression call(QStringLiteral("\\b(?:qsTr|QT_TR_NOOP)\\(\\s*(?=[\"'])"));
+    static const QRegularExpression join(QStringLiteral("\\G\\s*\\+\\s*(?=[\"'])"));
     QStringList texts;
     for (auto it = call.globalMatch(qml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        qsizetype end = 0;
-        const QString text = readLiteral(qml, m.capturedEnd(), &end);
+        qsizetype end = it.next().capturedEnd();
+        QString text = readLiteral(qml, end, &end);
+        while (end > 0) {
+            const QRegularExpressionMatch more = join.match(qml, end);
+            if (!more.hasMatch())
+                break;
+            text += readLiteral(qml, more.capturedEnd(), &end);
+        }
         if (end > 0 && !texts.contains(text))
             texts << text;
     }
@@ -87,7 +94,7 @@ void TestBxTranslations::englishTexts_data()
     QTest::addColumn<QString>("english");
 
     auto row = [](const char *context, const char *korean, const char *english) {
-        QTest::addRow("%s: %s", context, english)
+        QTest::addRow("%s: %s", context, QByteArray(english).replace('\n', ' ').constData())
             << QString::fromUtf8(context) << QString::fromUtf8(korean) << QString::fromUtf8(english);
     };
 
@@ -130,6 +137,18 @@ void TestBxTranslations::englishTexts_data()
     row("BxExtendedPreviewWindow", "다시 렌더", "Render Again");
     row("BxExtendedPreviewWindow", "페이지 %1개 — BxExtendedDocument 엔진",
         "%1 pages — BxExtendedDocument engine");
+
+    // The ribbon tabs from Tools to Picture Tools.
+    row("BxRibbonToolsTab", "단어 수 확인", "Show word count");
+    row("BxRibbonToolsTab", "양식 모드 해제", "Exit Form Mode");
+    row("BxRibbonAiTab", "문서 Q&A", "Document Q&A");
+    row("BxRibbonDesignTab", "페이지 테두리", "Page Borders");
+    row("BxRibbonReferencesTab", "목차에 표시 안 함", "Do Not Show in Table of Contents");
+    row("BxRibbonReviewTab", "이전", "Previous");
+    row("BxRibbonReviewTab", "배포 모드", "Distribution");
+    row("BxRibbonTableToolsTab", "다음 표 병합", "Merge Next");
+    row("BxRibbonPictureToolsTab", "그림 삽입", "Picture");
+    row("BxRibbonPictureToolsTab", "원본 크기", "Original Size");
 }
 
 void TestBxTranslations::englishTexts()
