@@ -27,6 +27,9 @@ BxDialog {
     property int _letterSpacing: 0
     property int _charWidth: 100
     property var _opened: ({})
+    // The row labels share one column: 80 pixels, or as wide as the widest
+    // label where a translation runs longer than the Korean text.
+    property real _labelColumnWidth: 80
 
     readonly property var _offeredFamilies: ["Malgun Gothic", "Nanum Gothic", "Nanum Myeongjo", "Batang",
         "Dotum", "Gulim", "Gungsuh", "Arial", "Times New Roman", "Courier New", "Georgia", "Verdana",
@@ -122,7 +125,8 @@ BxDialog {
     }
 
     component RowLabel: Label {
-        Layout.preferredWidth: 80
+        Layout.preferredWidth: dialog._labelColumnWidth
+        onImplicitWidthChanged: dialog._labelColumnWidth = Math.max(dialog._labelColumnWidth, implicitWidth)
         font.pixelSize: BxFonts.bodySize
         color: BxColors.textPrimary
     }
