@@ -718,6 +718,10 @@ Do you want to restore the AutoSave copy?</translation>
         <source>그 버전을 읽지 못했습니다: %1</source>
         <translation>That version could not be read: %1</translation>
     </message>
+    <message>
+        <source>제목 없음</source>
+        <translation>Untitled</translation>
+    </message>
 </context>
 <context>
     <name>BxRibbon</name>

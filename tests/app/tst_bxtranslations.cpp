@@ -138,6 +138,9 @@ void TestBxTranslations::englishTexts_data()
     row("BxExtendedPreviewWindow", "페이지 %1개 — BxExtendedDocument 엔진",
         "%1 pages — BxExtendedDocument engine");
 
+    // The name of a new document, given by the view model the tab shows.
+    row("brixo::Ui::BxEditorViewModel", "제목 없음", "Untitled");
+
     // The ribbon tabs from Tools to Picture Tools.
     row("BxRibbonToolsTab", "단어 수 확인", "Show word count");
     row("BxRibbonToolsTab", "양식 모드 해제", "Exit Form Mode");
