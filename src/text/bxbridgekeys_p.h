@@ -13,6 +13,8 @@ constexpr int TableModelJson = 0x100021;  // table format: the table without cel
 constexpr int BlockModelJson = 0x100022;  // block format: the block's common fields
 constexpr int ImageModelJson = 0x100025;  // image format: the picture record without bytes
 constexpr int ImageSourceBytes = 0x100026; // image format: the picture bytes as read
+constexpr int CharFormatModelJson = 0x10002c; // char format: the run's whole character format
+constexpr int ParaFormatModelJson = 0x10002d; // block format: the paragraph's whole format
 
 // Runs without text (field begins and ends, combo boxes, edit fields, ruby
 // text, video) have no character to carry them. They travel as a JSON array

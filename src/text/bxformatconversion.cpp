@@ -1,6 +1,7 @@
 #include "text/bxformatconversion.h"
 
 #include "doc/bxhwpxlisthelpers.h"
+#include "text/bxbridgekeys_p.h"
 #include "text/bxconversioncontext.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxfontfamilies.h"
@@ -19,8 +20,8 @@ using P = BxExtendedDocument;
 
 // The complete model record, so that attributes Qt has no place for come
 // back unchanged; the Qt properties the editor changes override it.
-constexpr int CharModelJson = 0x100024;
-constexpr int ParaModelJson = 0x100023;
+constexpr int CharModelJson = CharFormatModelJson;
+constexpr int ParaModelJson = ParaFormatModelJson;
 
 QJsonObject parseObject(const QString &text)
 {

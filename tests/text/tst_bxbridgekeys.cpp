@@ -159,6 +159,7 @@ private slots:
     void markFormatSizesEmptyWordParagraphsOnly();
     void listMarkFontFromTheListDefinition_data();
     void listMarkFontFromTheListDefinition();
+    void lastRunBeforeAFieldEndKeepsItsFormat();
 };
 
 void TestBridgeKeys::tableKeys()
@@ -649,6 +650,30 @@ void TestBridgeKeys::listMarkFontFromTheListDefinition()
         QCOMPARE(font.pointSizeF(), pointSize);
         QCOMPARE(font.bold(), pointSize > 10);
     }
+}
+
+void TestBridgeKeys::lastRunBeforeAFieldEndKeepsItsFormat()
+{
+    // The paragraph's last character also carries the runs without text
+    // that end the paragraph: both must survive on it.
+    BxDocument model;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun text;
+    text.text = QStringLiteral("ab");
+    text.charFormat->emboss = 1;
+    paragraph->runs.append(text);
+    BxRun end;
+    end.fieldRaw = QByteArray("<hp:fieldEnd beginIDRef=\"1\"/>");
+    paragraph->runs.append(end);
+    model.addSection()->addBlock(std::move(paragraph));
+    auto doc = buildExtendedDocument(model);
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    const auto *p = static_cast<const BxParagraph *>(back.section(0)->blockAt(0));
+    QVERIFY(p && p->type() == BxBlockType::Paragraph);
+    QCOMPARE(p->runs.size(), 2);
+    QCOMPARE(p->runs.at(0).text, QStringLiteral("ab"));
+    QCOMPARE(p->runs.at(0).charFormat->emboss, 1);
+    QCOMPARE(p->runs.at(1).fieldRaw, end.fieldRaw);
 }
 
 QTEST_MAIN(TestBridgeKeys)
