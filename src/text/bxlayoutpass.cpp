@@ -946,13 +946,19 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     const QSizeF pictureSize = place.size() == 4 ? pictureParagraphSize(block) : QSizeF();
     if (pictureSize.width() > 0 && pictureSize.height() > 0) {
         const int page = d->pageHeight > 1 ? int(d->cursorY / d->pageHeight + 1e-9) : 0;
-        const qreal offsetY = place.at(2).toDouble();
+        // Offsets from a file: not a number is 0, and none reaches beyond
+        // a page's length.
+        auto offset = [](const QString &text) {
+            const qreal v = text.toDouble();
+            return v < 0 ? -boundedLength(-v, MaxLength) : boundedLength(v, MaxLength);
+        };
+        const qreal offsetY = offset(place.at(2));
         qreal y = page * d->pageHeight + offsetY;
         if (place.at(0) == QLatin1String("PAPER"))
             y -= d->topMargin;
         else if (place.at(0) == QLatin1String("PARA"))
             y = offsetY + d->cursorY;
-        qreal x = place.at(3).toDouble();
+        qreal x = offset(place.at(3));
         if (place.at(1) != QLatin1String("PAPER"))
             x += d->leftMargin;
         for (int i = 0; i < layout->lineCount(); ++i) {

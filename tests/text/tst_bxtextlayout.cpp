@@ -1146,6 +1146,8 @@ void TestTextLayout::boxPicturesStandAtTheirPlace_data()
     QTest::newRow("paper") << QStringLiteral("PAPER|PAPER|100|50") << 28.0 << 50.0;
     QTest::newRow("page") << QStringLiteral("PAGE|PAGE|100|50") << 100.0 << 122.0;
     QTest::newRow("paragraph") << QStringLiteral("PARA|COLUMN|10|5") << 30.0 << 77.0;
+    // Offsets a hostile file gives end at 200 inches (14400 pt).
+    QTest::newRow("hostile offsets") << QStringLiteral("PAPER|PAPER|1e300|nan") << 14328.0 << 0.0;
 }
 
 void TestTextLayout::boxPicturesStandAtTheirPlace()
