@@ -119,12 +119,7 @@ bool BxExtendedCanvas::cellSelectionActive() const
         return false;
     if (d->keyboardCellSelection || d->cursor.hasComplexSelection())
         return true;
-    QTextTable *table = d->cursor.currentTable();
-    if (!table || !d->cursor.hasSelection())
-        return false;
-    const QTextTableCell cell = table->cellAt(d->cursor.selectionStart());
-    return cell.isValid() && d->cursor.selectionStart() == cell.firstCursorPosition().position()
-        && d->cursor.selectionEnd() == cell.lastCursorPosition().position();
+    return Doc::selectionCoversOneCell(d->cursor);
 }
 
 QString BxExtendedCanvas::canvasTableCellMap() const

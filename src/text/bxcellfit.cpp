@@ -71,6 +71,8 @@ QFont scaledFont(QFont font, qreal factor)
     return font;
 }
 
+} // namespace
+
 bool isSqueezeParagraph(const QTextBlock &block, const QTextTableCellFormat &cellFormat)
 {
     if (cellFormat.stringProperty(P::BxCellLineWrap) == QLatin1String("SQUEEZE"))
@@ -80,8 +82,6 @@ bool isSqueezeParagraph(const QTextBlock &block, const QTextTableCellFormat &cel
         .split(QLatin1Char('|'))
         .contains(QLatin1String("lineWrap=SQUEEZE"));
 }
-
-} // namespace
 
 bool hasWiderBoldFace(const QFont &font)
 {

@@ -23,6 +23,9 @@ bool hasWiderBoldFace(const QFont &font);
 bool isCjkOrLatinText(const QString &text);
 // The width of the block's text on one unbounded line.
 qreal naturalTextWidth(const QTextBlock &block, bool docxMode);
+// A cell paragraph whose cell or paragraph shape asks to squeeze its text
+// onto one line rather than wrap it.
+bool isSqueezeParagraph(const QTextBlock &block, const QTextTableCellFormat &cellFormat);
 
 struct BxCellFitInput
 {

@@ -155,15 +155,22 @@ QList<QTextLayout::FormatRange> codeHighlightRanges(const QString &text, const Q
 void applyCodeHighlighting(const QTextFormat &blockFormat, const QString &text,
                            QTextLayout *layout)
 {
-    if (!layout || blockFormat.intProperty(BxExtendedDocument::BxBlockKind) != 3)
+    if (!layout)
         return;
-    const QString language = blockFormat.stringProperty(BxExtendedDocument::BxCodeLanguage);
+    const bool code = blockFormat.intProperty(BxExtendedDocument::BxBlockKind) == 3;
     QList<QTextLayout::FormatRange> others;
     const QList<QTextLayout::FormatRange> current = layout->formats();
     for (const QTextLayout::FormatRange &range : current) {
         if (!range.format.boolProperty(BxExtendedDocument::BxLinkTarget))
             others.append(range);
     }
+    if (!code) {
+        // A paragraph that stopped being code loses the colours it had.
+        if (others.size() != current.size())
+            layout->setFormats(others);
+        return;
+    }
+    const QString language = blockFormat.stringProperty(BxExtendedDocument::BxCodeLanguage);
     others.append(codeHighlightRanges(text, language));
     layout->setFormats(others);
 }

@@ -525,14 +525,15 @@ void BxLayoutPass::newPage()
     columnTop = columnsBottom = pageTop;
 }
 
-void BxLayoutPass::nextColumnOrPage()
+bool BxLayoutPass::nextColumnOrPage()
 {
     if (columns > 1 && columnIndex < columns - 1) {
         ++columnIndex;
         d->cursorY = columnTop;
-    } else {
-        newPage();
+        return false;
     }
+    newPage();
+    return true;
 }
 
 void BxLayoutPass::startColumnSet(int count, qreal newGap)
@@ -663,7 +664,7 @@ qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat
 qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                                 const QTextBlockFormat &format, qreal lineWidth, qreal bandLeft,
                                 qreal bandRight, qreal bandHeight, bool cacheable, qreal markShift,
-                                bool markEveryLine)
+                                bool markEveryLine, bool noWrap)
 {
     BxBlockLayoutKey key;
     key.revision = block.revision();
@@ -676,6 +677,7 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     key.firstIndent = markShift;
     key.otherIndent = markEveryLine ? markShift : 0;
     key.reusable = cacheable;
+    key.noWrap = noWrap;
 
     if (cacheable && !d->changedLayouts.contains(layout)) {
         const auto it = d->blockLayoutCache.find(layout);
@@ -686,6 +688,7 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                 && qFuzzyCompare(old.lineHeight + 1, key.lineHeight + 1)
                 && old.alignment == key.alignment && old.lineHeightType == key.lineHeightType
                 && old.kind == key.kind && old.styleName == key.styleName
+                && old.noWrap == key.noWrap
                 && qFuzzyCompare(old.firstIndent + 1, key.firstIndent + 1)
                 && qFuzzyCompare(old.otherIndent + 1, key.otherIndent + 1)
                 && (layout->lineCount() > 0 || block.length() <= 1)
@@ -708,6 +711,7 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     input.bandHeight = bandHeight;
     input.markIndent = markShift;
     input.markEveryLine = markEveryLine;
+    input.noWrap = noWrap;
     input.defaultTabStop = d->defaultTabStop;
     input.docxMode = d->docxMode;
     input.odtLineGapFactor = d->odtLineGapFactor;
@@ -802,7 +806,10 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
             line.setPosition(QPointF(0, 0));
         }
         layout->endLayout();
-        d->blockTops[n] = d->cursorY - line.height();
+        // Its line ends where the flow stands, but never on the page before:
+        // a spacer that opens a section on a new page reports that page.
+        const qreal pageStart = d->pageHeight > 1 ? pageOf(d->cursorY) * d->pageHeight : 0.0;
+        d->blockTops[n] = qMax(d->cursorY - line.height(), pageStart);
         d->blockLefts[n] = d->leftMargin;
         d->blockWidths[n] = d->contentWidth;
         return;
@@ -822,16 +829,24 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     const bool pageBreak = (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                            || format.intProperty(P::BxBlockKind) == 6
                            || d->keepBreakBlocks.contains(n);
+    // A forced break drops the paragraph's space before: a new column always,
+    // a new page unless the authoring program keeps it at a page top. The
+    // room of a top border stays, so the border stays on its page.
+    bool dropBefore = false;
     if (pageBreak) {
         closePictureRow();
         if (anythingPlaced) {
             balanceColumns();
             newPage();
+            dropBefore = !d->hasAuthoredLineStarts;
         }
     } else if (format.boolProperty(P::BxColumnBreak)) {
         closePictureRow();
-        nextColumnOrPage();
+        const bool pageStarted = nextColumnOrPage();
+        dropBefore = !pageStarted || !d->hasAuthoredLineStarts;
     }
+    if (dropBefore)
+        before = borderSideRoom(border.top);
 
     // A picture of this paragraph that would run below the page body moves
     // the paragraph to the next page, unless it already opens its page or

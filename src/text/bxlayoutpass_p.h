@@ -58,7 +58,8 @@ private:
     void paragraph(const QTextBlock &block);
     void topLevelTable(QTextTable *table);
     void newPage();
-    void nextColumnOrPage();
+    // True when it had to start a new page.
+    bool nextColumnOrPage();
     void startColumnSet(int count, qreal gap);
     void balanceColumns();
     qreal columnLeft(int index) const { return d->leftMargin + index * (columnWidth + gap); }
@@ -75,7 +76,8 @@ private:
     // lines
     qreal layoutLines(const QTextBlock &block, QTextLayout *layout, const QTextBlockFormat &format,
                       qreal lineWidth, qreal bandLeft, qreal bandRight, qreal bandHeight,
-                      bool cacheable, qreal markShift, bool markEveryLine = false);
+                      bool cacheable, qreal markShift, bool markEveryLine = false,
+                      bool noWrap = false);
     // Indent of the list mark; everyLine tells whether it indents every
     // line or the first only.
     qreal markShiftFor(const QTextBlock &block, const QTextBlockFormat &format,

@@ -415,7 +415,10 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
         h = Qt::AlignLeft;
     option.setAlignment(h);
     const bool keepWord = keepsNonLatinWords(format, input.docxMode, text);
-    option.setWrapMode(keepWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (input.noWrap)
+        option.setWrapMode(QTextOption::NoWrap);
+    else
+        option.setWrapMode(keepWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     removeFormatRangesWithProperty(layout, CondenseSpacingProperty);
     if (input.docxMode)
         applyScriptFamilyRuns(layout, block);

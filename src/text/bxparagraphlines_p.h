@@ -24,6 +24,8 @@ struct BxParagraphLineInput
     // Indent of the list mark: the first line's, or every line's.
     qreal markIndent = 0;
     bool markEveryLine = false;
+    // A squeezed cell paragraph stays on one line.
+    bool noWrap = false;
     qreal defaultTabStop = 36;
     bool docxMode = false;
     qreal odtLineGapFactor = 0;

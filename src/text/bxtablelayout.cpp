@@ -292,7 +292,8 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x,
             content.tables.append({nested, t});
             content.tableFirstBlocks.append(first);
             content.height += h;
-            trailingAfter = 0;
+            // A cell that ends with the table ends above the table's line gap.
+            trailingAfter = qMin(boundedLength(nested->format().doubleProperty(P::BxTableLineGap), body), h);
             lastText = -1;
             continue;
         }
@@ -316,7 +317,8 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x,
         if (fitCellParagraph(block, layout, cellFormat, fit))
             d->blockLayoutCache.remove(layout);
         const auto [before, after] = cellParagraphSpacing(format);
-        const qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift)
+        const qreal h = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift, false,
+                                    isSqueezeParagraph(block, cellFormat))
                         + imageHolderLine(block);
         ++children;
         if (block.length() <= 1 && format.hasProperty(P::BxStructuralSpacer)) {
@@ -735,6 +737,14 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         continueBottom = qMax(format.doubleProperty(P::BxTableContinueBottom), 0.0);
         rowMaySplit = format.boolProperty(P::BxTableAllowRowBreak)
                       || breakMode == QLatin1String("CELL");
+    } else {
+        // A nested table keeps its outer margins and the line gap below it
+        // inside its cell.
+        tableTop = top + boundedLength(format.topMargin(), body)
+                   + boundedLength(format.doubleProperty(P::BxTableOuterTop), body);
+        trailingSpace = boundedLength(format.bottomMargin(), body)
+                        + boundedLength(format.doubleProperty(P::BxTableOuterBottom), body)
+                        + boundedLength(lineGap, body);
     }
 
     // Rows joined by a vertically merged cell form a group that moves to the
@@ -1060,7 +1070,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         result.rowLines.append(t + d->topMargin);
     if (!paginate) {
         result.outlinePieces.append(result.bounds);
-        *heightOut = lastBottom - top;
+        *heightOut = lastBottom + trailingSpace - top;
         return result;
     }
     // One outline piece per page the table touches.

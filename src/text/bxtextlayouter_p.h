@@ -91,6 +91,7 @@ struct BxBlockLayoutKey
     QString styleName;
     qreal height = 0;
     bool reusable = false;
+    bool noWrap = false;
     qreal firstIndent = 0;
     qreal otherIndent = 0;
     // The lines' own tops when a pass moved some of them to a later page;

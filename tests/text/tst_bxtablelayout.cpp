@@ -147,6 +147,8 @@ private slots:
     void bridgeWritesOuterMargins();
     void anchoredTableTakesItsParagraphsLineGap_data();
     void anchoredTableTakesItsParagraphsLineGap();
+    void nestedTableKeepsItsMarginsAndLineGap_data();
+    void nestedTableKeepsItsMarginsAndLineGap();
 };
 
 void TestTableLayout::columnWidths_data()
@@ -1083,6 +1085,76 @@ void TestTableLayout::anchorLineOfAWrappedPictureInACell()
         heights[withKey] = rowHeight(layouterOf(doc)->tableLayout(table), 0);
     }
     QCOMPARE(heights[1] - heights[0], extra);
+}
+
+void TestTableLayout::nestedTableKeepsItsMarginsAndLineGap_data()
+{
+    QTest::addColumn<qreal>("outerTop");
+    QTest::addColumn<qreal>("outerBottom");
+    QTest::addColumn<qreal>("frameTop");
+    QTest::addColumn<qreal>("frameBottom");
+    QTest::addColumn<qreal>("lineGap");
+    QTest::addColumn<bool>("textAfter");  // a 20 pt paragraph below the nested table
+    QTest::addColumn<qreal>("offset");    // nested table's top below the outer row's top
+    QTest::addColumn<qreal>("outerRow");  // height of the outer table's row
+
+    // The outer cell pads 2 pt on each side; the nested row is 20 pt.
+    QTest::newRow("no margins") << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << false << 2.0 << 24.0;
+    QTest::newRow("outer margins") << 5.0 << 7.0 << 0.0 << 0.0 << 0.0 << false << 7.0 << 36.0;
+    QTest::newRow("frame margins") << 0.0 << 0.0 << 3.0 << 4.0 << 0.0 << false << 5.0 << 31.0;
+    QTest::newRow("both margins") << 5.0 << 7.0 << 3.0 << 4.0 << 0.0 << false << 10.0 << 43.0;
+    QTest::newRow("line gap before the next paragraph") << 0.0 << 0.0 << 0.0 << 0.0 << 6.0 << true << 2.0 << 50.0;
+    QTest::newRow("line gap at the cell's end is left out") << 0.0 << 0.0 << 0.0 << 0.0 << 6.0 << false << 2.0 << 24.0;
+    QTest::newRow("negative values count 0") << -5.0 << -7.0 << 0.0 << 0.0 << -6.0 << true << 2.0 << 44.0;
+}
+
+void TestTableLayout::nestedTableKeepsItsMarginsAndLineGap()
+{
+    QFETCH(qreal, outerTop);
+    QFETCH(qreal, outerBottom);
+    QFETCH(qreal, frameTop);
+    QFETCH(qreal, frameBottom);
+    QFETCH(qreal, lineGap);
+    QFETCH(bool, textAfter);
+    QFETCH(qreal, offset);
+    QFETCH(qreal, outerRow);
+
+    BxExtendedDocument doc;
+    QTextTableFormat outerFormat;
+    outerFormat.setCellPadding(2);
+    QTextTable *outer = appendTable(doc, 1, 1, outerFormat);
+    QTextTableFormat innerFormat;
+    innerFormat.setCellPadding(0);
+    innerFormat.setTopMargin(frameTop);
+    innerFormat.setBottomMargin(frameBottom);
+    innerFormat.setProperty(P::BxTableOuterTop, outerTop);
+    innerFormat.setProperty(P::BxTableOuterBottom, outerBottom);
+    innerFormat.setProperty(P::BxTableLineGap, lineGap);
+    QTextTable *inner = outer->cellAt(0, 0).firstCursorPosition().insertTable(1, 1, innerFormat);
+    fillCell(inner, 0, 0, {20});
+    // The outer cell's own paragraphs around the nested table: empty ones
+    // take no room, the one after it holds text when the row asks for it.
+    QTextBlockFormat spacer;
+    spacer.setProperty(P::BxStructuralSpacer, true);
+    const QTextTableCell cell = outer->cellAt(0, 0);
+    for (QTextBlock b = cell.firstCursorPosition().block();
+         b.isValid() && b.position() <= cell.lastCursorPosition().position(); b = b.next()) {
+        if (QTextCursor(b).currentTable() == outer)
+            QTextCursor(b).setBlockFormat(spacer);
+    }
+    if (textAfter) {
+        QTextCursor after = cell.lastCursorPosition();
+        QTextBlockFormat line;
+        line.setLineHeight(20, QTextBlockFormat::FixedHeight);
+        after.setBlockFormat(line);
+        after.insertText(QStringLiteral("y"));
+    }
+
+    const BxTableLayout o = layouterOf(doc)->tableLayout(outer);
+    const BxTableLayout n = layouterOf(doc)->tableLayout(inner);
+    QCOMPARE(n.bounds.top() - o.rowLines.at(0), offset);
+    QCOMPARE(n.bounds.height(), 20.0);
+    QCOMPARE(rowHeight(o, 0), outerRow);
 }
 
 QTEST_MAIN(TestTableLayout)

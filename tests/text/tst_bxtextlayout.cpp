@@ -91,6 +91,12 @@ private slots:
     void tabStopsAndLeaders();
     void dropCapIndentsItsLines();
     void checkBoxMarkRectangle();
+    void forcedBreaksDropTheSpaceBefore_data();
+    void forcedBreaksDropTheSpaceBefore();
+    void sectionStartSpacerReportsItsPage();
+    void selectionCoversOneCell_data();
+    void selectionCoversOneCell();
+    void paragraphThatStopsBeingCodeLosesItsColours();
 };
 
 void TestTextLayout::emptyDocumentHasOnePage()
@@ -528,6 +534,7 @@ void TestTextLayout::cellTextFitsItsCell_data()
     QTest::newRow("words never shrink") << QStringLiteral("abcdefghijkl") << 1.2 << false << 0 << false;
     QTest::newRow("squeeze closes the spacing") << QStringLiteral("squeezed words") << 1.3 << true << 1 << true;
     QTest::newRow("squeeze of one character") << QStringLiteral("W") << 3.0 << true << 0 << true;
+    QTest::newRow("squeeze far too wide never wraps") << QStringLiteral("squeezed words here") << 4.0 << true << 1 << true;
 }
 
 void TestTextLayout::cellTextFitsItsCell()
@@ -580,6 +587,9 @@ void TestTextLayout::cellTextFitsItsCell()
     }
     QCOMPARE(found, marker);
     QCOMPARE(layout->lineCount() == 1, oneLine);
+    // A squeezed cell never wraps, whatever its spacing leaves over.
+    if (squeeze)
+        QCOMPARE(layout->textOption().wrapMode(), QTextOption::NoWrap);
     if (found == 1) {
         // One spacing for every character, closing the text up just enough.
         QCOMPARE(range.format.fontLetterSpacingType(), QFont::PercentageSpacing);
@@ -1186,6 +1196,173 @@ void TestTextLayout::boxPicturesStandAtTheirPlace()
     // Left-aligned at its place, and no room taken in the flow.
     QCOMPARE(held.layout()->lineAt(0).x(), 0.0);
     QCOMPARE(layouter->blockBoundingRect(doc.findBlockByNumber(2)).top(), 20.0);
+}
+
+void TestTextLayout::forcedBreaksDropTheSpaceBefore_data()
+{
+    QTest::addColumn<QString>("kind");    // "page", "block", "column"
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("authored");   // a document with authored line starts
+    QTest::addColumn<QList<qreal>>("tops"); // layout y of the broken paragraphs
+
+    // Each broken paragraph asks for 30 pt before it; page 2 starts at
+    // layout y 842. With two columns the first break opens the second
+    // column and the next one a new page.
+    QTest::newRow("page break before") << QStringLiteral("page") << 1 << false << QList<qreal>{842};
+    QTest::newRow("page-break block") << QStringLiteral("block") << 1 << false << QList<qreal>{842};
+    QTest::newRow("column break in one column") << QStringLiteral("column") << 1 << false << QList<qreal>{842};
+    QTest::newRow("column breaks in two columns") << QStringLiteral("column") << 2 << false << QList<qreal>{0, 842};
+    QTest::newRow("authored: a new page keeps it") << QStringLiteral("page") << 1 << true << QList<qreal>{872};
+    QTest::newRow("authored: a new column drops it") << QStringLiteral("column") << 2 << true << QList<qreal>{0, 872};
+}
+
+void TestTextLayout::forcedBreaksDropTheSpaceBefore()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, columns);
+    QFETCH(bool, authored);
+    QFETCH(QList<qreal>, tops);
+
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextBlockFormat first;
+    first.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    if (columns > 1)
+        first.setProperty(P::BxColumnsFromHere, columns);
+    if (authored)
+        first.setProperty(P::HwpxAuthoredLineStarts, QVariantList{0});
+    cursor.setBlockFormat(first);
+    cursor.insertText(QStringLiteral("first"));
+    QTextBlockFormat broken;
+    broken.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    broken.setTopMargin(30);
+    if (authored)
+        broken.setProperty(P::HwpxAuthoredLineStarts, QVariantList{0});
+    if (kind == QLatin1String("page"))
+        broken.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    else if (kind == QLatin1String("block"))
+        broken.setProperty(P::BxBlockKind, 6);
+    else
+        broken.setProperty(P::BxColumnBreak, true);
+    for (int i = 0; i < tops.size(); ++i) {
+        cursor.insertBlock(broken);
+        cursor.insertText(QStringLiteral("broken"));
+    }
+
+    auto *layout = doc.documentLayout();
+    const QRectF a = layout->blockBoundingRect(doc.findBlockByNumber(0));
+    QCOMPARE(a.top(), 0.0);
+    for (int i = 0; i < tops.size(); ++i)
+        QCOMPARE(layout->blockBoundingRect(doc.findBlockByNumber(i + 1)).top(), tops.at(i));
+    if (columns > 1)
+        QVERIFY(layout->blockBoundingRect(doc.findBlockByNumber(1)).left() > a.right());
+}
+
+// An empty spacer that opens a section on a new page stands on that page,
+// not at the bottom of the page before it.
+void TestTextLayout::sectionStartSpacerReportsItsPage()
+{
+    BxExtendedDocument doc;
+    addParagraphs(doc, 3, QStringLiteral("text"), 20);
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat spacer;
+    spacer.setProperty(P::BxStructuralSpacer, true);
+    spacer.setProperty(P::HwpxSectionId, 1);
+    spacer.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.insertBlock(spacer);
+    QTextBlockFormat next;
+    next.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    cursor.insertBlock(next);
+    cursor.insertText(QStringLiteral("next section"));
+
+    QCOMPARE(doc.documentLayout()->pageCount(), 2);
+    QCOMPARE(pageOfBlock(doc, 3), 1);
+    QCOMPARE(pageOfBlock(doc, 4), 1);
+    QVERIFY(doc.documentLayout()->blockBoundingRect(doc.findBlockByNumber(3)).top() >= 842);
+}
+
+void TestTextLayout::selectionCoversOneCell_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<bool>("covers");
+
+    QTest::newRow("the whole cell") << QStringLiteral("cell") << true;
+    QTest::newRow("one character less") << QStringLiteral("short") << false;
+    QTest::newRow("starting one character in") << QStringLiteral("late") << false;
+    QTest::newRow("two cells") << QStringLiteral("two") << false;
+    QTest::newRow("no selection") << QStringLiteral("none") << false;
+    QTest::newRow("text outside the table") << QStringLiteral("outside") << false;
+}
+
+void TestTextLayout::selectionCoversOneCell()
+{
+    QFETCH(QString, selection);
+    QFETCH(bool, covers);
+
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("before"));
+    QTextTable *table = cursor.insertTable(2, 2);
+    table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("abc"));
+    table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("def"));
+    const QTextTableCell cell = table->cellAt(1, 0);
+    const int first = cell.firstCursorPosition().position();
+    const int last = cell.lastCursorPosition().position();
+    QTextCursor c(&doc);
+    if (selection == QLatin1String("cell")) {
+        c.setPosition(first);
+        c.setPosition(last, QTextCursor::KeepAnchor);
+    } else if (selection == QLatin1String("short")) {
+        c.setPosition(first);
+        c.setPosition(last - 1, QTextCursor::KeepAnchor);
+    } else if (selection == QLatin1String("late")) {
+        c.setPosition(first + 1);
+        c.setPosition(last, QTextCursor::KeepAnchor);
+    } else if (selection == QLatin1String("two")) {
+        c.setPosition(first);
+        c.setPosition(table->cellAt(1, 1).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    } else if (selection == QLatin1String("none")) {
+        c.setPosition(first);
+    } else {
+        c.setPosition(0);
+        c.setPosition(6, QTextCursor::KeepAnchor);
+    }
+    int row = -1;
+    int column = -1;
+    QCOMPARE(brixo::Doc::selectionCoversOneCell(c, &row, &column), covers);
+    QCOMPARE(row, covers ? 1 : -1);
+    QCOMPARE(column, covers ? 0 : -1);
+    // Whichever way the selection was made, and without the pointers.
+    QTextCursor reversed(&doc);
+    reversed.setPosition(c.position());
+    reversed.setPosition(c.anchor(), QTextCursor::KeepAnchor);
+    QCOMPARE(brixo::Doc::selectionCoversOneCell(reversed), covers);
+}
+
+void TestTextLayout::paragraphThatStopsBeingCodeLosesItsColours()
+{
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextBlockFormat code;
+    code.setProperty(P::BxBlockKind, 3);
+    code.setProperty(P::BxCodeLanguage, QStringLiteral("cpp"));
+    cursor.setBlockFormat(code);
+    cursor.insertText(QStringLiteral("int x = 1; // note"));
+    auto coloured = [&doc]() {
+        int n = 0;
+        for (const QTextLayout::FormatRange &r : doc.begin().layout()->formats())
+            n += r.format.boolProperty(P::BxLinkTarget) ? 1 : 0;
+        return n;
+    };
+    doc.documentLayout()->pageCount();
+    QCOMPARE(coloured(), 3); // the keyword, the number and the comment
+
+    QTextBlockFormat plain;
+    plain.setProperty(P::BxBlockKind, 0);
+    QTextCursor(doc.begin()).mergeBlockFormat(plain);
+    doc.documentLayout()->pageCount();
+    QCOMPARE(coloured(), 0);
 }
 
 QTEST_MAIN(TestTextLayout)
