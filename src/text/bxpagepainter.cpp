@@ -30,6 +30,29 @@ namespace {
 
 using P = BxExtendedDocument;
 
+// The font to give a painter for text whose sizes are layout points. A
+// painter sizes a point font for its device's resolution, so a list mark
+// came out four times too large on a 300-dpi PDF page and a third too large
+// on a 96-dpi picture; the paragraphs' own layouts measure in points.
+QFont fontForPainter(const QFont &font, const QPainter *painter)
+{
+    const QPaintDevice *device = painter->device();
+    const int dpi = device ? device->logicalDpiY() : 72;
+    if (font.pixelSize() > 0 || font.pointSizeF() <= 0 || dpi <= 0 || dpi == 72)
+        return font;
+    QFont sized = font;
+    sized.setPointSizeF(font.pointSizeF() * 72.0 / dpi);
+    return sized;
+}
+
+// Draws text in a font whose sizes are layout points; the text takes the
+// painter's pen.
+void drawPointText(QPainter *painter, const QPointF &baseline, const QString &text, const QFont &font)
+{
+    painter->setFont(fontForPainter(font, painter));
+    painter->drawText(baseline, text);
+}
+
 // Calls visit(line, a, b) for the part [a, b) of the text range [start, end)
 // that stands on each line of the layout.
 template <typename Visit>
@@ -197,14 +220,15 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         if (block.begin() != block.end())
             cf = block.begin().fragment().charFormat();
         const QFont font = pointFont(cf.font());
-        painter->setFont(font);
         const QBrush fg = cf.foreground();
         painter->setPen(fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color());
         if (layout->lineCount() > 0) {
             const QTextLine line = layout->lineAt(0);
-            painter->drawText(QPointF(origin.x() + line.x(), origin.y() + line.y() + line.ascent()), shown);
+            drawPointText(painter, QPointF(origin.x() + line.x(), origin.y() + line.y() + line.ascent()),
+                          shown, font);
         } else {
-            painter->drawText(QPointF(origin.x(), origin.y() + QFontMetricsF(font).ascent()), shown);
+            drawPointText(painter, QPointF(origin.x(), origin.y() + QFontMetricsF(font).ascent()), shown,
+                          font);
         }
         return;
     }
@@ -229,9 +253,9 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
             // The letter's baseline sits on the baseline of its last line.
             const QTextLine last = layout->lineAt(qMin(cap.lines, layout->lineCount()) - 1);
             const qreal x = cap.kind == 2 ? origin.x() - cap.width - cap.gap : origin.x();
-            painter->setFont(cap.font);
             painter->setPen(cap.color);
-            painter->drawText(QPointF(x, origin.y() + last.y() + last.ascent()), QString(cap.letter));
+            drawPointText(painter, QPointF(x, origin.y() + last.y() + last.ascent()), QString(cap.letter),
+                          cap.font);
         }
     }
     // Line numbers beside a code block.
@@ -252,14 +276,14 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         numbers.setPixelSize(qMax(int(size * 0.85), 7));
         numbers = pointFont(numbers);
         const QFontMetricsF metrics(numbers);
-        painter->setFont(numbers);
         painter->setPen(QColor(153, 153, 153));
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const QString label = QString::number(i + 1);
-            painter->drawText(QPointF(origin.x() - 6 - metrics.horizontalAdvance(label),
-                                      origin.y() + line.y() + line.ascent()),
-                              label);
+            drawPointText(painter,
+                          QPointF(origin.x() - 6 - metrics.horizontalAdvance(label),
+                                  origin.y() + line.y() + line.ascent()),
+                          label, numbers);
         }
     }
     drawTabLeaders(painter, block, layout, origin);
@@ -301,13 +325,12 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
                               : origin.x() + line.x() - width - metrics.height() * 0.3;
         const qreal baseline = boxed ? listMarkTop(block, origin.y(), metrics.ascent(), box) + metrics.ascent()
                                      : origin.y() + line.y() + line.ascent();
-        painter->setFont(font);
         QTextCharFormat cf = block.charFormat();
         if (block.begin() != block.end())
             cf = block.begin().fragment().charFormat();
         const QBrush fg = cf.foreground();
         painter->setPen(fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color());
-        painter->drawText(QPointF(x, baseline), mark);
+        drawPointText(painter, QPointF(x, baseline), mark, font);
     }
 
     // Paragraph border.
@@ -361,7 +384,7 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
                                          metrics.ascent() + metrics.descent() + 2));
             }
             if (!emphasis.isEmpty()) {
-                painter->setFont(markFont);
+                painter->setFont(fontForPainter(markFont, painter));
                 painter->setPen(fg.style() == Qt::NoBrush ? painter->pen().color() : ink);
                 const qreal markBaseline = baseline - textAscent - 1;
                 for (int i = a; i < b; ++i) {
@@ -413,7 +436,7 @@ void BxTextLayouterPrivate::repaintMarkedGlyphs(QPainter *painter, const QTextBl
         bold.setStrikeOut(false);
         bold.setUnderline(false);
         bold.setOverline(false);
-        painter->setFont(bold);
+        painter->setFont(fontForPainter(bold, painter));
         // Each glyph of the bold face at the place the regular face gave it.
         const int end = qMin(range.start + range.length, int(text.size()));
         for (int i = range.start; i < end; ++i) {
@@ -465,7 +488,7 @@ void BxTextLayouterPrivate::drawCharacterShadows(QPainter *painter, const QTextB
         const int start = fragment.position() - block.position();
         const int end = start + fragment.length();
         painter->save();
-        painter->setFont(pointFont(cf.font()));
+        painter->setFont(fontForPainter(pointFont(cf.font()), painter));
         painter->setPen(colour);
         // The shadow follows the run over every line it covers.
         forEachLineOfRange(layout, start, end, [&](const QTextLine &line, int a, int b) {
@@ -504,7 +527,7 @@ void BxTextLayouterPrivate::drawFormattingMarks(QPainter *painter, const QTextBl
     const QTextLine last = layout->lineAt(layout->lineCount() - 1);
     const qreal x = origin.x() + last.x() + last.naturalTextWidth() + 1;
     QFont font = pointFont(block.charFormat().font());
-    painter->setFont(font);
+    painter->setFont(fontForPainter(font, painter));
     painter->drawText(QPointF(x, origin.y() + last.y() + last.ascent()), QStringLiteral("\u00B6"));
 }
 

@@ -3,10 +3,12 @@
 
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
+#include "text/bxlistmarkers.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QtMath>
 #include <QPainter>
 #include <QRawFont>
 #include <QTest>
@@ -136,6 +138,8 @@ private slots:
     void equationAndRuleBlocks();
     void footnoteSeparator_data();
     void footnoteSeparator();
+    void listMarksKeepTheirSizeOnAnyDevice_data();
+    void listMarksKeepTheirSizeOnAnyDevice();
 };
 
 // A cell 200 high that starts near the foot of page 1 continues on page 2:
@@ -530,6 +534,68 @@ void TestPagePainting::footnoteSeparator()
     for (int r = int(y) - 6; r <= int(y) + 6; ++r)
         rows += isLine(page.pixelColor(int(Margin + expected / 2), r)) ? 1 : 0;
     QVERIFY2(std::abs(rows - drawnWidth) <= 1, qPrintable(QString::number(rows)));
+}
+
+void TestPagePainting::listMarksKeepTheirSizeOnAnyDevice_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("72 dpi") << 72;
+    QTest::newRow("96 dpi picture") << 96;
+    QTest::newRow("300 dpi, as the PDF export") << 300;
+}
+
+// A numbered paragraph "1" in 20 pt type: its mark "1." must be as tall as the
+// paragraph's own digit on every device. A painter sizes a point font for
+// its device, so the mark grew with the resolution (four times on a PDF page).
+void TestPagePainting::listMarksKeepTheirSizeOnAnyDevice()
+{
+    QFETCH(int, dpi);
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextBlockFormat numbered;
+    numbered.setLeftMargin(60);
+    numbered.setProperty(P::HwpxNumberingType, 1);
+    cursor.setBlockFormat(numbered);
+    QTextCharFormat chars;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(20);
+    chars.setFont(font);
+    cursor.insertText(QStringLiteral("1"), chars);
+    auto *layouter = layouterOf(doc);
+    QCOMPARE(listMarkText(doc.begin()), QStringLiteral("1."));
+
+    const qreal scale = dpi / 72.0;
+    QImage image(qCeil(layouter->pageWidth() * scale), qCeil(layouter->pageHeight() * scale),
+                 QImage::Format_ARGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        layouter->drawPage(&painter, 0);
+    }
+    // Ink height, in points, of what stands between two x values.
+    auto inkHeight = [&](qreal left, qreal right) {
+        int top = image.height();
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = qMax(0, int(left * scale)); x < qMin(image.width(), int(right * scale)); ++x) {
+                if (isDark(image.pixelColor(x, y))) {
+                    top = qMin(top, y);
+                    bottom = qMax(bottom, y);
+                }
+            }
+        }
+        return bottom < top ? 0.0 : (bottom - top + 1) / scale;
+    };
+    // The text starts where its first line does; the mark stands before it.
+    const qreal textLeft = layouter->blockBoundingRect(doc.begin()).left()
+                           + doc.begin().layout()->lineAt(0).x();
+    const qreal digit = inkHeight(textLeft, textLeft + 40);
+    const qreal mark = inkHeight(0, textLeft - 0.5);
+    QVERIFY2(digit > 10 && digit < 20, qPrintable(QString::number(digit)));
+    QVERIFY2(qAbs(mark - digit) <= 1.5, qPrintable(QStringLiteral("mark %1, digit %2").arg(mark).arg(digit)));
 }
 
 QTEST_MAIN(TestPagePainting)
