@@ -120,9 +120,21 @@ struct BxDocxTableRow
 };
 
 // The state of one table walk.
+// The cell borders a table style gives the cells of a table's first row
+// (its conditional formatting of type firstRow). Only the sides it draws.
+struct BxDocxRowBorders
+{
+    BxBorderLine top;
+    BxBorderLine bottom;
+    BxBorderLine left;
+    BxBorderLine right;
+};
+
 struct BxDocxTableWalk
 {
     BxTableProperties properties;
+    QString styleId;
+    bool firstRowLook = false; // the table asks for its style's first-row formatting
     QList<double> grid;
     std::vector<BxDocxTableRow> rows;
     QList<BxTableRowFloor> floors;
@@ -220,7 +232,11 @@ public:
 
     // Tables
     bool parseTable(QXmlStreamReader &reader, BxTable &table);
-    bool parseTableProperties(QXmlStreamReader &reader, BxTableProperties &properties);
+    bool parseTableProperties(QXmlStreamReader &reader, BxTableProperties &properties,
+                              BxDocxTableWalk *walk = nullptr);
+    // The cell borders of a table style's conditional formatting, read up
+    // to the end of its w:tblStylePr.
+    BxDocxRowBorders parseConditionalCellBorders(QXmlStreamReader &reader);
     void readTableRow(QXmlStreamReader &reader, BxDocxTableWalk &walk, BxDocxTableRow &row,
                       QList<BxTableRowFloor> &rowFloors, bool &rowHasPlainCell, int rowIndex,
                       int depth);
@@ -305,6 +321,7 @@ public:
     QHash<QString, BxParaFormat> paraFormatCache;
     QHash<QString, BxCharFormat> charFormatCache;
     QMap<QString, BxTableProperties> tableStyles;
+    QHash<QString, BxDocxRowBorders> tableStyleFirstRows;
 
     // Paragraph and block reading
     bool readingOwnParagraphProperties = false;

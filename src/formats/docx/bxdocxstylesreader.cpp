@@ -66,6 +66,11 @@ bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
                         if (inner == QXmlStreamReader::StartElement && reader.name() == u"tblBorders")
                             parseTableBorders(reader, tableProperties);
                     }
+                } else if (name == u"tblStylePr" && tableStyle) {
+                    if (wAttr(reader, "type") == u"firstRow" && !id.isEmpty())
+                        tableStyleFirstRows.insert(id, parseConditionalCellBorders(reader));
+                    else
+                        skipElement(reader);
                 } else if (name == u"name") {
                     style.displayName = wAttr(reader, "val");
                     skipElement(reader);

@@ -100,7 +100,32 @@ void BxDocxParserPrivate::parseTableBorders(QXmlStreamReader &reader, BxTablePro
                     });
 }
 
-bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTableProperties &properties)
+BxDocxRowBorders BxDocxParserPrivate::parseConditionalCellBorders(QXmlStreamReader &reader)
+{
+    BxDocxRowBorders borders;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"tblStylePr")
+            break;
+        if (token != QXmlStreamReader::StartElement || reader.name() != u"tcBorders")
+            continue;
+        readBorderSides(*this, reader, u"tcBorders", false,
+                        [&](QStringView side, const BxBorderLine &line) {
+                            if (side == u"top")
+                                borders.top = line;
+                            else if (side == u"bottom")
+                                borders.bottom = line;
+                            else if (side == u"left" || side == u"start")
+                                borders.left = line;
+                            else if (side == u"right" || side == u"end")
+                                borders.right = line;
+                        });
+    }
+    return borders;
+}
+
+bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTableProperties &properties,
+                                               BxDocxTableWalk *walk)
 {
     QString styleId;
     bool ownBorders = false;
@@ -113,6 +138,16 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
         const QStringView name = reader.name();
         if (name == u"tblStyle") {
             styleId = wAttr(reader, "val");
+            if (walk)
+                walk->styleId = styleId;
+        } else if (name == u"tblLook") {
+            // Either the attribute or the bit 0x0020 of the older hexadecimal value.
+            const QString first = wAttr(reader, "firstRow");
+            bool ok = false;
+            const int bits = wAttr(reader, "val").toInt(&ok, 16);
+            if (walk)
+                walk->firstRowLook = first.isEmpty() ? ok && (bits & 0x0020)
+                                                     : first == u"1" || first == u"true" || first == u"on";
         } else if (name == u"tblW") {
             const QString w = wAttr(reader, "w");
             const QString type = wAttr(reader, "type");
@@ -512,7 +547,7 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             continue;
         const QStringView name = reader.name();
         if (name == u"tblPr") {
-            parseTableProperties(reader, walk.properties);
+            parseTableProperties(reader, walk.properties, &walk);
         } else if (name == u"tblGrid") {
             while (!reader.atEnd()) {
                 const QXmlStreamReader::TokenType inner = reader.readNext();
@@ -593,6 +628,26 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                 *target = std::move(cell);
             }
             position += span;
+        }
+    }
+    // The rules the table's style draws around its first row (a header
+    // row's rule below it), where the cells state none of their own.
+    if (walk.firstRowLook && rows > 0) {
+        const auto style = tableStyleFirstRows.constFind(walk.styleId);
+        if (style != tableStyleFirstRows.constEnd()) {
+            for (int c = 0; c < columns; ++c) {
+                BxTableCell *cell = table.cellAt(0, c);
+                if (!cell)
+                    continue;
+                const auto take = [](BxBorderLine &own, const BxBorderLine &styled) {
+                    if (!own.isPresent() && styled.isPresent())
+                        own = styled;
+                };
+                take(cell->borderTop, style->top);
+                take(cell->borderBottom, style->bottom);
+                take(cell->borderLeft, style->left);
+                take(cell->borderRight, style->right);
+            }
         }
     }
     if (columns > 0) {

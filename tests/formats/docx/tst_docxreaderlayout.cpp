@@ -56,6 +56,8 @@ private slots:
     void drawingsOutsideBodyParagraphsAreKept();
     void spansAndMerges();
     void bordersFromTableStyleAndCells();
+    void firstRowRuleFromTableStyle_data();
+    void firstRowRuleFromTableStyle();
     void rowsAndCellsInContentControls();
     void bodyWrappersKeepTheirParagraphs_data();
     void bodyWrappersKeepTheirParagraphs();
@@ -712,6 +714,57 @@ void TestDocxReaderLayout::mathNestingIsBounded()
     QVERIFY(parser.lastError().startsWith(QLatin1String("Office Math nesting exceeded depth limit")));
     const BxSection &s = *doc->section(0);
     QCOMPARE(paragraphAt(*doc, s.blockCount() - 1)->plainText(), QStringLiteral("after"));
+}
+
+void TestDocxReaderLayout::firstRowRuleFromTableStyle_data()
+{
+    QTest::addColumn<QByteArray>("look");      // the table's w:tblLook
+    QTest::addColumn<QByteArray>("ownBorder"); // the first cell's own w:tcBorders
+    QTest::addColumn<int>("bottom");           // border style below the first cell
+    QTest::addColumn<int>("styled");           // border style the style gives the first row
+
+    QTest::newRow("first row asked for") << QByteArray("<w:tblLook w:firstRow=\"1\"/>") << QByteArray() << 1 << 1;
+    QTest::newRow("asked for in the hexadecimal value") << QByteArray("<w:tblLook w:val=\"04A0\"/>") << QByteArray() << 1 << 1;
+    QTest::newRow("first row not asked for") << QByteArray("<w:tblLook w:firstRow=\"0\"/>") << QByteArray() << 0 << 0;
+    QTest::newRow("hexadecimal value without it") << QByteArray("<w:tblLook w:val=\"0400\"/>") << QByteArray() << 0 << 0;
+    QTest::newRow("no look") << QByteArray() << QByteArray() << 0 << 0;
+    QTest::newRow("the cell's own border wins")
+        << QByteArray("<w:tblLook w:firstRow=\"1\"/>")
+        << QByteArray("<w:tcBorders><w:bottom w:val=\"dotted\" w:sz=\"8\"/></w:tcBorders>") << 2 << 1;
+}
+
+// A table style's first-row formatting draws the rule below a header row:
+// the table asks for it through its look, and a cell's own border wins.
+void TestDocxReaderLayout::firstRowRuleFromTableStyle()
+{
+    QFETCH(QByteArray, look);
+    QFETCH(QByteArray, ownBorder);
+    QFETCH(int, bottom);
+    QFETCH(int, styled);
+
+    Package package;
+    package.write(QStringLiteral("word/styles.xml"),
+                  part("styles", "<w:style w:type=\"table\" w:styleId=\"Header\"><w:tblPr/>"
+                                 "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr><w:tcPr><w:tcBorders>"
+                                 "<w:top w:val=\"single\" w:sz=\"8\"/><w:left w:val=\"nil\"/>"
+                                 "<w:bottom w:val=\"single\" w:sz=\"8\"/></w:tcBorders></w:tcPr></w:tblStylePr>"
+                                 "<w:tblStylePr w:type=\"lastRow\"><w:tcPr><w:tcBorders>"
+                                 "<w:bottom w:val=\"double\" w:sz=\"8\"/></w:tcBorders></w:tcPr></w:tblStylePr>"
+                                 "</w:style>"));
+    package.body("<w:tbl><w:tblPr><w:tblStyle w:val=\"Header\"/>" + look + "</w:tblPr>"
+                 "<w:tr>" + cell(ownBorder, "name") + cell("", "value") + "</w:tr>"
+                 "<w:tr>" + cell("", "a") + cell("", "b") + "</w:tr></w:tbl>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxTable *table = tableAt(*doc, 0);
+    QVERIFY(table);
+    QCOMPARE(table->cellAt(0, 0)->borderBottom.style, bottom);
+    QCOMPARE(table->cellAt(0, 0)->borderTop.style, styled);
+    QCOMPARE(table->cellAt(0, 1)->borderBottom.style, styled);
+    QCOMPARE(table->cellAt(0, 0)->borderLeft.style, 0);
+    // The second row takes nothing of the first row's formatting.
+    QCOMPARE(table->cellAt(1, 0)->borderTop.style, 0);
+    QCOMPARE(table->cellAt(1, 1)->borderTop.style, 0);
 }
 
 QTEST_GUILESS_MAIN(TestDocxReaderLayout)
