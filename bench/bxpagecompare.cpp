@@ -8,8 +8,9 @@
 //       renders both PDFs page by page and prints one line:
 //       "<our pages> <their pages> <mean> <minimum> <per-page list>", the
 //       correlation of the pages' ink grids (the one the page fidelity test
-//       uses) over the pages both have. With PICTURE_DIR it keeps each pair
-//       of pages side by side as ours-theirs-NNN.png for a look by eye.
+//       uses; two blank pages count 1) over the pages both have. With
+//       PICTURE_DIR it keeps each pair of pages side by side as
+//       ours-theirs-NNN.png for a look by eye.
 //
 // Exit code 0 on success, 1 when a file cannot be read or written, 2 on bad
 // arguments.
@@ -95,8 +96,12 @@ int compare(const QString &ours, const QString &theirs, const QString &pictureDi
             // Both grids take the shape of their program's page; a page of
             // another size still compares cell by cell.
             const int rows = BxPageGrid::rowsFor(right.size());
-            r = BxPageGrid::correlation(BxPageGrid::darknessGrid(left, BxPageGrid::Columns, rows),
-                                        BxPageGrid::darknessGrid(right, BxPageGrid::Columns, rows));
+            const QList<double> ours = BxPageGrid::darknessGrid(left, BxPageGrid::Columns, rows);
+            const QList<double> theirs = BxPageGrid::darknessGrid(right, BxPageGrid::Columns, rows);
+            // Two blank pages agree; one blank page against ink does not.
+            const bool oursBlank = BxPageGrid::spread(ours) < 1e-3;
+            const bool theirsBlank = BxPageGrid::spread(theirs) < 1e-3;
+            r = oursBlank && theirsBlank ? 1.0 : BxPageGrid::correlation(ours, theirs);
         }
         sum += r;
         minimum = qMin(minimum, r);
