@@ -162,6 +162,38 @@ QVariantMap BxExtendedCanvasPrivate::computeCaretCellGeometry() const
 
 QVariantMap BxExtendedCanvas::caretCellGeometry() const { return d->caretCellGeometry; }
 
+QVariantList BxExtendedCanvas::caretTablePath() const
+{
+    QList<QTextTable *> chain;
+    for (QTextFrame *frame = d->caretTable(); frame; frame = frame->parentFrame()) {
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            chain.prepend(table);
+    }
+    const int caret = d->cursor.position();
+    QVariantList path;
+    for (int i = 0; i < chain.size(); ++i) {
+        const QTextTableCell cell = chain.at(i)->cellAt(caret);
+        if (!cell.isValid())
+            return {};
+        QVariantMap step{{QStringLiteral("row"), cell.row()}, {QStringLiteral("column"), cell.column()}};
+        if (i > 0) {
+            // The tables directly inside the enclosing cell, in text order.
+            const QTextTableCell outer = chain.at(i - 1)->cellAt(caret);
+            int index = 0;
+            for (QTextFrame *sibling : chain.at(i - 1)->childFrames()) {
+                if (sibling == chain.at(i))
+                    break;
+                if (qobject_cast<QTextTable *>(sibling) && sibling->firstPosition() >= outer.firstPosition()
+                    && sibling->lastPosition() <= outer.lastPosition())
+                    ++index;
+            }
+            step.insert(QStringLiteral("index"), index);
+        }
+        path.append(step);
+    }
+    return path;
+}
+
 // ---- borders ------------------------------------------------------------------------------------
 
 QVariantMap BxExtendedCanvas::canvasCellBorderProperties() const

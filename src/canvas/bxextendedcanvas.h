@@ -275,6 +275,11 @@ public:
     Q_INVOKABLE bool canvasSetTableBorder(const QString &style, double width, const QColor &color);
     Q_INVOKABLE bool canvasSetCellBorder(const QVariantMap &props);
     Q_INVOKABLE QVariantMap canvasCellBorderProperties() const;
+    // Where the caret's table sits among nested tables: one entry per table
+    // from the top-level one inwards, each {"row", "column"} of the caret's
+    // cell in it and, from the second on, "index": the table's place among
+    // the tables of the enclosing cell. Empty outside a table.
+    Q_INVOKABLE QVariantList caretTablePath() const;
     Q_INVOKABLE bool canvasSetTableProperties(const QVariantMap &props);
     Q_INVOKABLE bool canvasEqualizeColumnWidths();
     Q_INVOKABLE bool canvasEqualizeRowHeights();

@@ -69,6 +69,27 @@ TableAtCaret tableAtCaret(BxDocument *document, const BxPosition &caret)
     return found;
 }
 
+BxTable *nestedTable(BxTable *top, const QVariantList &path)
+{
+    BxTable *table = top;
+    for (int i = 1; table && i < path.size(); ++i) {
+        const QVariantMap outer = path.at(i - 1).toMap();
+        const BxTableCell *cell = table->cellAt(outer.value(QStringLiteral("row"), -1).toInt(),
+                                                outer.value(QStringLiteral("column"), -1).toInt());
+        int wanted = path.at(i).toMap().value(QStringLiteral("index"), -1).toInt();
+        table = nullptr;
+        if (!cell || wanted < 0)
+            break;
+        for (const auto &block : cell->blocks) {
+            if (block && block->type() == BxBlockType::Table && wanted-- == 0) {
+                table = static_cast<BxTable *>(block.get());
+                break;
+            }
+        }
+    }
+    return table;
+}
+
 void insertLine(BxTable &table, int line, bool after, bool column)
 {
     const int count = column ? table.columnCount() : table.rowCount();

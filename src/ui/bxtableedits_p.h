@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 
@@ -28,6 +29,11 @@ struct TableAtCaret
 
 // The body table at the caret's block, or the one just before it.
 TableAtCaret tableAtCaret(Doc::BxDocument *document, const Doc::BxPosition &caret);
+// The table a nesting path leads to from the top-level table `top`: each
+// step takes the cell at the previous step's "row" and "column" and, in it,
+// the table numbered "index" among the cell's tables. Null when a step
+// names a cell or table the model does not hold.
+Doc::BxTable *nestedTable(Doc::BxTable *top, const QVariantList &path);
 
 // One row (or column) beside line `line` (held to the grid, 0 when outside);
 // a non-empty height (width) list takes line's entry at the new index.

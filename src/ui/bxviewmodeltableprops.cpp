@@ -66,9 +66,17 @@ QVariantMap BxEditorViewModel::tableProperties()
     if (!document() || !cursor())
         return {};
     const TableEdit::TableAtCaret found = TableEdit::tableAtCaret(document(), cursor()->position());
-    if (!found.table)
+    // The model cursor names a top-level block only: a caret in a nested
+    // table is followed down to the table the canvas edits.
+    const BxTable *table = found.table;
+    if (table && d->hasCanvas()) {
+        const QVariantList path = d->callCanvas("caretTablePath", QVariantList());
+        if (path.size() > 1)
+            table = TableEdit::nestedTable(found.table, path);
+    }
+    if (!table)
         return {};
-    const BxTable &t = *found.table;
+    const BxTable &t = *table;
     const BxTableCell *first = t.cellAt(0, 0);
     return {
         {QStringLiteral("preferredWidth"), t.properties.preferredWidth},

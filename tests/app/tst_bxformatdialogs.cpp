@@ -505,20 +505,17 @@ void TestBxFormatDialogs::cellBorderWithoutCanvasKeepsUntouchedSides()
 void TestBxFormatDialogs::tablePropertiesTellsZeroFromMissing()
 {
     Host host("BxTablePropertiesDialog");
-    auto t = table({{"a"}, {"b"}, {"c"}});
+    auto t = table({{"r1"}, {"r2"}, {"r3"}});
     t->properties.defaultCellMarginTop = 0;
     t->properties.defaultCellMarginLeft = 0;
     t->rowHeights = {20, 30, 40};
     host.fx.setBody(paragraph(QStringLiteral("before")), std::move(t));
     host.fx.attach();
     const QByteArray before = host.fx.json();
-    caretAt(host.fx, QStringLiteral("b"));
-    host.fx.caret(1);
+    // A caret in the second row, away from the table's first position.
+    caretAt(host.fx, QStringLiteral("r2"));
+    host.fx.caret(0);
     QVERIFY(host.open());
-    // Known fault: since the model cursor follows the canvas caret, a caret
-    // inside a cell finds no table when the properties are read, so the
-    // dialog shows its defaults. A pass here means it is mended: drop this.
-    QEXPECT_FAIL("", "the model cursor taken from a caret in a cell misses the table", Abort);
     QCOMPARE(host.child("tableMarginTopSpin")->property("displayText").toString(), QStringLiteral("0.0"));
     QCOMPARE(host.child("tableMarginLeftSpin")->property("displayText").toString(), QStringLiteral("0.0"));
     QCOMPARE(host.child("tableRowHeightSpin")->property("displayText").toString(), QStringLiteral("20.0 pt"));

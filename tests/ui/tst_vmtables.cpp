@@ -1,12 +1,15 @@
 // The view model's table commands, table and cell properties, cell contents
 // and formulas: on the model path and through the real canvas.
 
+#include "bxcorpus.h"
 #include "bxvmfixture.h"
 
 #include "doc/bximage.h"
 
+#include <QFile>
 #include <QTest>
 #include <QTextTable>
+#include <QUrl>
 
 using namespace bxtest;
 
@@ -49,6 +52,9 @@ private Q_SLOTS:
     void canvasSortAndChartData();
     void canvasPropertiesAndConversions();
     void tableProperties();
+    void tablePropertiesAtCaretOnCorpus_data();
+    void tablePropertiesAtCaretOnCorpus();
+    void tablePropertiesOfNestedTable();
     void cellBorders();
     void cellEditsKeepRunAttributes();
     void cellParagraphsByIndex();
@@ -472,6 +478,107 @@ void TestVmTables::tableProperties()
     VmFixture none;
     none.setBody(paragraph("x"));
     QVERIFY(none.vm.tableProperties().isEmpty());
+}
+
+// A caret in a cell past the table's first row, on documents from other
+// programs: the properties are those the file gives its table.
+void TestVmTables::tablePropertiesAtCaretOnCorpus_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariantMap>("expected");
+    // w:tblW 9355 dxa, w:tblCellMar all 0, first w:trHeight 520 twips.
+    QTest::newRow("docx zero margins") << "docx/test_docx_table_variable_width.docx" << 2 << 0
+        << QVariantMap{{"preferredWidth", 467.75}, {"preferredWidthPercent", false},
+                       {"cellMarginTop", 0.0}, {"cellMarginBottom", 0.0}, {"cellMarginLeft", 0.0},
+                       {"cellMarginRight", 0.0}, {"rowHeight", 26.0}};
+    // w:tblW 9339 dxa, first w:trHeight 300 twips, w:vAlign bottom.
+    QTest::newRow("docx bottom aligned") << "docx/test_docx_table_captions_no_field.docx" << 2 << 0
+        << QVariantMap{{"preferredWidth", 466.95}, {"preferredWidthPercent", false},
+                       {"rowHeight", 15.0}, {"defaultVerticalAlign", 2}};
+    // hp:inMargin 141 / 510, first row's hp:cellSz height 2886, subList
+    // vertAlign CENTER, repeatHeader 1; the caret in cell "4" of the last row.
+    QTest::newRow("hwpx") << "hwpx/testFile_reader_writer_SimpleTable.hwpx" << 2 << 1
+        << QVariantMap{{"cellMarginTop", 1.41}, {"cellMarginBottom", 1.41}, {"cellMarginLeft", 5.1},
+                       {"cellMarginRight", 5.1}, {"rowHeight", 28.86}, {"defaultVerticalAlign", 1},
+                       {"repeatHeaderRows", true}};
+}
+
+void TestVmTables::tablePropertiesAtCaretOnCorpus()
+{
+    QFETCH(QString, file);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QVariantMap, expected);
+    const QString path = QStringLiteral(BX_CORPUS_DIR "/") + file;
+    if (!QFile::exists(path))
+        BX_CORPUS_MISSING("corpus document with a table missing");
+    VmFixture f;
+    f.attach();
+    f.vm.openDocument(QUrl::fromLocalFile(path));
+    QTextTable *t = canvasTable(f.text());
+    QVERIFY(t);
+    f.canvasCaret() = t->cellAt(row, column).firstCursorPosition();
+    // A model cursor left elsewhere is moved to the caret by the read.
+    f.caret(0);
+    const QVariantMap props = f.vm.tableProperties();
+    QCOMPARE(props.size(), 11);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QVariant got = props.value(it.key());
+        if (it.value().typeId() == QMetaType::Double)
+            QVERIFY2(qAbs(got.toDouble() - it.value().toDouble()) < 1e-6,
+                     qPrintable(it.key() + QLatin1String(": ") + got.toString()));
+        else
+            QCOMPARE(got, it.value());
+    }
+}
+
+// A caret in the second of two tables nested in one cell reads that table,
+// and the change the canvas makes lands on the same table.
+void TestVmTables::tablePropertiesOfNestedTable()
+{
+    VmFixture f;
+    auto outer = table({{"o1"}, {"o2"}});
+    outer->rowHeights = {30, 40};
+    auto first = table({{"a1"}, {"a2"}});
+    first->properties.alignment = 1;
+    first->rowHeights = {11, 11};
+    auto second = table({{"b1", "b2"}, {"b3", "b4"}});
+    second->properties.alignment = 2;
+    second->properties.defaultCellMarginTop = 0;
+    second->rowHeights = {13, 13};
+    BxTableCell *holder = outer->cellAt(1, 0);
+    holder->blocks.push_back(std::move(first));
+    holder->blocks.push_back(paragraph("between"));
+    holder->blocks.push_back(std::move(second));
+    f.setBody(paragraph("top"), std::move(outer));
+    f.attach();
+    const QTextCursor found = f.text()->find(QStringLiteral("b3"));
+    QVERIFY(!found.isNull());
+    f.canvasCaret().setPosition(found.selectionStart());
+
+    const QVariantMap props = f.vm.tableProperties();
+    QCOMPARE(props.value("alignment").toInt(), 2);
+    QCOMPARE(props.value("cellMarginTop").toDouble(), 0.0);
+    QCOMPARE(props.value("rowHeight").toDouble(), 13.0);
+
+    f.vm.setTableProperties({{"alignment", 0}});
+    f.writeBack();
+    const BxTableCell *cell = f.tableAt(1)->cellAt(1, 0);
+    QList<const BxTable *> inner;
+    for (const auto &b : cell->blocks) {
+        if (b->type() == BxBlockType::Table)
+            inner << static_cast<const BxTable *>(b.get());
+    }
+    QCOMPARE(inner.size(), 2);
+    QCOMPARE(inner.at(1)->properties.alignment, 0);
+    QCOMPARE(inner.at(0)->properties.alignment, 1);
+    QCOMPARE(f.vm.tableProperties().value("alignment").toInt(), 0);
+
+    // The outer table's own cell reads the outer table.
+    f.canvasCaret().setPosition(f.text()->find(QStringLiteral("o1")).selectionStart());
+    QCOMPARE(f.vm.tableProperties().value("rowHeight").toDouble(), 30.0);
 }
 
 void TestVmTables::cellBorders()
