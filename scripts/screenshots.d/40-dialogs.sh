@@ -8,6 +8,9 @@ if [ -n "$DOC_PATH" ]; then
   shot dialog-para-format.png "key ctrl+shift+d" "$DOC_PATH"
   shot dialog-page-setup.png "key ctrl+shift+p" "$DOC_PATH"
   shot dialog-page-setup-light.png "key ctrl+shift+p" --light "$DOC_PATH"
+  shot dialog-goto.png "key ctrl+g" "$DOC_PATH"
+  shot dialog-goto-light.png "key ctrl+g" --light "$DOC_PATH"
+  shot dialog-footnote.png "key ctrl+alt+f sleep 0.5 type Note" "$DOC_PATH"
 fi
 # A saved document previews in the extended preview window when its renderer
 # is installed; a new one gets the print preview dialog.

@@ -6,6 +6,7 @@
 
 #include "app/common/bxshortcutmanager.h"
 #include "app/theme/bxcolors.h"
+#include "bxdialogfixture.h"
 #include "bxdialoghost.h"
 
 using namespace bxtest;
@@ -48,6 +49,9 @@ private slots:
     void footnoteKeepsTextWhenRefused();
 
     void consentNeedsBothRequiredBoxes();
+
+    void screenshots_data();
+    void screenshots();
 
 private:
     QTemporaryDir m_home;
@@ -476,6 +480,47 @@ void TestBxAppDialogs::consentNeedsBothRequiredBoxes()
     QCOMPARE(pennix.value(QStringLiteral("consent/analytics")).toBool(), true);
     QCOMPARE(pennix.value(QStringLiteral("consent/marketing")).toBool(), false);
     QCOMPARE(pennix.value(QStringLiteral("consent/version")).toString(), QStringLiteral("1.0.0"));
+}
+
+void TestBxAppDialogs::screenshots_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::addColumn<QByteArray>("setUp");
+    QTest::addColumn<bool>("light");
+    const QByteArray specialChar("BxSpecialCharDialog { objectName: \"dialog\"; editorViewModel: vm }");
+    const QByteArray consent("BxConsentDialog { objectName: \"dialog\" }");
+    QTest::newRow("special char") << "dialog-special-char.png" << specialChar << QByteArray() << false;
+    QTest::newRow("special char light") << "dialog-special-char-light.png" << specialChar << QByteArray() << true;
+    QTest::newRow("toc") << "dialog-toc.png" << QByteArray("BxTOCDialog { objectName: \"dialog\"; editorViewModel: vm }")
+                         << QByteArray() << false;
+    // Two styles of the document's own below the built-in ones.
+    QTest::newRow("style manager") << "dialog-style-manager.png"
+        << QByteArray("BxStyleManagerDialog { objectName: \"dialog\"; editorViewModel: vm }")
+        << QByteArray("vm.addCustomStyle('본문 강조'); vm.addCustomStyle('인용 상자')") << false;
+    QTest::newRow("consent") << "dialog-consent.png" << consent << QByteArray() << false;
+    QTest::newRow("consent light") << "dialog-consent-light.png" << consent << QByteArray() << true;
+}
+
+// Not a check: with BX_DIALOG_SHOTS set to a folder, saves a picture of each
+// dialog over a document (scripts/screenshots.d/41-insert-review-dialogs.sh).
+// `setUp` runs in the window, where `vm` and `canvas` are the view model and
+// the canvas, after a short text is typed; it gives the dialog values to show.
+void TestBxAppDialogs::screenshots()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, declaration);
+    QFETCH(QByteArray, setUp);
+    QFETCH(bool, light);
+    if (qEnvironmentVariableIsEmpty("BX_DIALOG_SHOTS"))
+        QSKIP("set BX_DIALOG_SHOTS to a folder to save pictures of the dialogs");
+    brixo::Theme::BxColors::instance()->setTheme(light ? QStringLiteral("light") : QStringLiteral("dark"));
+    BxDialogFixture::Fixture f;
+    QVERIFY(f.load(declaration.replace("}", "\n  function _shotSetUp() { " + setUp + " } }")));
+    f.type(QStringLiteral("브릭소 펜닉스 문서\n대화 상자 화면\n"));
+    f.call("_shotSetUp");
+    QVERIFY(f.open());
+    QVERIFY(f.grab(file));
 }
 
 QTEST_MAIN(TestBxAppDialogs)

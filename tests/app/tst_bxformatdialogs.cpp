@@ -4,7 +4,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/theme/bxcolors.h"
 #include "bxcorpus.h"
+#include "bxdialogfixture.h"
 #include "bxdialoghost.h"
 
 #include <QTextTable>
@@ -88,6 +90,9 @@ private slots:
 
     void corpusUntouchedOkChangesNothing_data();
     void corpusUntouchedOkChangesNothing();
+
+    void screenshots_data();
+    void screenshots();
 
 private:
     QTemporaryDir m_home;
@@ -625,6 +630,58 @@ void TestBxFormatDialogs::corpusUntouchedOkChangesNothing()
     QCOMPARE(host.undoSteps(), steps);
     QCOMPARE(host.fx.vm.isModified(), modified);
     QVERIFY(host.fx.json() == before);
+}
+
+void TestBxFormatDialogs::screenshots_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::addColumn<QByteArray>("setUp");
+    QTest::addColumn<bool>("light");
+    // A new table with the caret in its first cell, given borders and values
+    // that differ from the dialogs' defaults.
+    const QByteArray table = "canvas.canvasInsertTable(3, 3); canvas.canvasInsertText('항목');";
+    const QByteArray cellBorder = table
+        + " vm.setCellBorderProperties({borderStyle: 'dashed', borderWidth: 1.5, borderColor: '#c0392b',"
+          " applyTop: true, applyBottom: true, applyLeft: false, applyRight: false, cellBgColor: '#fff3c4'})";
+    QTest::newRow("cell border") << "dialog-cell-border.png"
+                                 << QByteArray("BxCellBorderDialog { objectName: \"dialog\"; editorViewModel: vm }")
+                                 << cellBorder << false;
+    QTest::newRow("cell border light") << "dialog-cell-border-light.png"
+                                       << QByteArray("BxCellBorderDialog { objectName: \"dialog\"; editorViewModel: vm }")
+                                       << cellBorder << true;
+    QTest::newRow("table properties") << "dialog-table-properties.png"
+        << QByteArray("BxTablePropertiesDialog { objectName: \"dialog\"; editorViewModel: vm }")
+        << table + " vm.setTableProperties({preferredWidth: 80, preferredWidthPercent: true, alignment: 1,"
+                   " cellMarginTop: 2, cellMarginBottom: 2, cellMarginLeft: 0, cellMarginRight: 0,"
+                   " rowHeight: 24, repeatHeaderRows: true, defaultVerticalAlign: 1})"
+        << false;
+    QTest::newRow("section alternation") << "dialog-section-alternation.png"
+        << QByteArray("BxSectionAlternationDialog { objectName: \"dialog\"; viewModel: vm }")
+        << QByteArray("vm.setFirstPageHeaderText('표지 머리말'); vm.setFirstPageHeaderDifferent(true);"
+                      " vm.setEvenPageFooterText('짝수 쪽 꼬리말'); vm.setEvenPageFooterDifferent(true)")
+        << false;
+}
+
+// Not a check: with BX_DIALOG_SHOTS set to a folder, saves a picture of each
+// dialog over a document (scripts/screenshots.d/41-insert-review-dialogs.sh).
+// `setUp` runs in the window, where `vm` and `canvas` are the view model and
+// the canvas, after a short text is typed; it gives the dialog values to show.
+void TestBxFormatDialogs::screenshots()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, declaration);
+    QFETCH(QByteArray, setUp);
+    QFETCH(bool, light);
+    if (qEnvironmentVariableIsEmpty("BX_DIALOG_SHOTS"))
+        QSKIP("set BX_DIALOG_SHOTS to a folder to save pictures of the dialogs");
+    brixo::Theme::BxColors::instance()->setTheme(light ? QStringLiteral("light") : QStringLiteral("dark"));
+    BxDialogFixture::Fixture f;
+    QVERIFY(f.load(declaration.replace("}", "\n  function _shotSetUp() { " + setUp + " } }")));
+    f.type(QStringLiteral("브릭소 펜닉스 문서\n대화 상자 화면\n"));
+    f.call("_shotSetUp");
+    QVERIFY(f.open());
+    QVERIFY(f.grab(file));
 }
 
 QTEST_MAIN(TestBxFormatDialogs)
