@@ -230,23 +230,25 @@ BxDialog {
             Separator {}
 
             SectionLabel { text: qsTr("셀 여백 (pt)") }
+            // The margin labels take their own width here: four 80-pixel
+            // labels beside four spin boxes do not fit the dialog.
             GridLayout {
                 columns: 4
                 columnSpacing: BxSpacing.md
                 rowSpacing: BxSpacing.sm
-                RowLabel { text: qsTr("위") }
+                RowLabel { text: qsTr("위"); Layout.preferredWidth: implicitWidth }
                 TenthsSpin { id: topSpin; objectName: "tableMarginTopSpin"; Layout.preferredWidth: 150
                     from: 0; to: 500; stepSize: 5; value: 14; Accessible.name: qsTr("셀 여백 위")
                     onValueChanged: dialog._cellMarginTop = value / 10 }
-                RowLabel { text: qsTr("아래") }
+                RowLabel { text: qsTr("아래"); Layout.preferredWidth: implicitWidth }
                 TenthsSpin { id: bottomSpin; objectName: "tableMarginBottomSpin"; Layout.preferredWidth: 150
                     from: 0; to: 500; stepSize: 5; value: 14; Accessible.name: qsTr("셀 여백 아래")
                     onValueChanged: dialog._cellMarginBottom = value / 10 }
-                RowLabel { text: qsTr("왼쪽") }
+                RowLabel { text: qsTr("왼쪽"); Layout.preferredWidth: implicitWidth }
                 TenthsSpin { id: leftSpin; objectName: "tableMarginLeftSpin"; Layout.preferredWidth: 150
                     from: 0; to: 500; stepSize: 5; value: 51; Accessible.name: qsTr("셀 여백 왼쪽")
                     onValueChanged: dialog._cellMarginLeft = value / 10 }
-                RowLabel { text: qsTr("오른쪽") }
+                RowLabel { text: qsTr("오른쪽"); Layout.preferredWidth: implicitWidth }
                 TenthsSpin { id: rightSpin; objectName: "tableMarginRightSpin"; Layout.preferredWidth: 150
                     from: 0; to: 500; stepSize: 5; value: 51; Accessible.name: qsTr("셀 여백 오른쪽")
                     onValueChanged: dialog._cellMarginRight = value / 10 }
