@@ -10,6 +10,7 @@
 #include <QScopedPointer>
 #include <QTest>
 
+#include "app/theme/bxcolors.h"
 #include "bxqmlharness.h"
 #include "canvas/bxextendedcanvas.h"
 #include "ui/bxeditorviewmodel.h"
@@ -137,5 +138,20 @@ private:
         return rows;
     }
 };
+
+// Saves a picture of one dialog open over a short document, in the dark or
+// light theme, into the folder named by BX_DIALOG_SHOTS. `setUp` runs in the
+// window, where `vm` and `canvas` are the view model and the canvas, after
+// the text is typed; it gives the dialog values to show.
+inline bool takeDialogShot(const QString &file, QByteArray declaration, const QByteArray &setUp, bool light)
+{
+    brixo::Theme::BxColors::instance()->setTheme(light ? QStringLiteral("light") : QStringLiteral("dark"));
+    Fixture f;
+    if (!f.load(declaration.replace("}", "\n  function _shotSetUp() { " + setUp + " } }")))
+        return false;
+    f.type(QStringLiteral("브릭소 펜닉스 문서\n대화 상자 화면\n"));
+    f.call("_shotSetUp");
+    return f.open() && f.grab(file);
+}
 
 } // namespace BxDialogFixture

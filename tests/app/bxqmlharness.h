@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QSet>
 #include <QTest>
 
@@ -137,6 +138,15 @@ inline QVariant call(QObject *object, const char *function, const QVariantList &
     if (!ok)
         qWarning("could not call %s", function);
     return result;
+}
+
+// Layouts place what has just been shown or hidden before the next frame is
+// drawn; a position read before that may still be the old one.
+inline void settle(QQuickWindow *window)
+{
+    QSignalSpy frame(window, &QQuickWindow::frameSwapped);
+    window->update();
+    frame.wait(2000);
 }
 
 } // namespace BxQmlHarness

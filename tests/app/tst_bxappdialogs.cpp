@@ -504,8 +504,6 @@ void TestBxAppDialogs::screenshots_data()
 
 // Not a check: with BX_DIALOG_SHOTS set to a folder, saves a picture of each
 // dialog over a document (scripts/screenshots.d/41-insert-review-dialogs.sh).
-// `setUp` runs in the window, where `vm` and `canvas` are the view model and
-// the canvas, after a short text is typed; it gives the dialog values to show.
 void TestBxAppDialogs::screenshots()
 {
     QFETCH(QString, file);
@@ -514,13 +512,7 @@ void TestBxAppDialogs::screenshots()
     QFETCH(bool, light);
     if (qEnvironmentVariableIsEmpty("BX_DIALOG_SHOTS"))
         QSKIP("set BX_DIALOG_SHOTS to a folder to save pictures of the dialogs");
-    brixo::Theme::BxColors::instance()->setTheme(light ? QStringLiteral("light") : QStringLiteral("dark"));
-    BxDialogFixture::Fixture f;
-    QVERIFY(f.load(declaration.replace("}", "\n  function _shotSetUp() { " + setUp + " } }")));
-    f.type(QStringLiteral("브릭소 펜닉스 문서\n대화 상자 화면\n"));
-    f.call("_shotSetUp");
-    QVERIFY(f.open());
-    QVERIFY(f.grab(file));
+    QVERIFY(BxDialogFixture::takeDialogShot(file, declaration, setUp, light));
 }
 
 QTEST_MAIN(TestBxAppDialogs)

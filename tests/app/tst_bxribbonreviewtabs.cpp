@@ -58,13 +58,6 @@ ApplicationWindow {
 }
 )";
 
-void settle(QQuickWindow *window)
-{
-    QSignalSpy frame(window, &QQuickWindow::frameSwapped);
-    window->update();
-    frame.wait(2000);
-}
-
 void click(QQuickItem *target)
 {
     QVERIFY(target);

@@ -162,15 +162,6 @@ QString text(QObject *root, const char *name)
     return o ? o->property("text").toString() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
 }
 
-// Layouts place what has just been shown or hidden before the next frame is
-// drawn; a position read before that may still be the old one.
-void settle(QQuickWindow *window)
-{
-    QSignalSpy frame(window, &QQuickWindow::frameSwapped);
-    window->update();
-    frame.wait(2000);
-}
-
 void click(QQuickItem *target)
 {
     QVERIFY(target);
