@@ -8,6 +8,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QCoreApplication>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSet>
 #include <QTest>
@@ -147,6 +149,17 @@ inline void settle(QQuickWindow *window)
     QSignalSpy frame(window, &QQuickWindow::frameSwapped);
     window->update();
     frame.wait(2000);
+}
+
+// Points the program's settings store (organisation brixo) at a folder of the
+// test's own, under an application name of the test's own, so that nothing a
+// test stores reaches another test or the user's own settings.
+inline void useSettingsIn(const QString &folder, const QString &application)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
+    QCoreApplication::setApplicationName(application);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
 } // namespace BxQmlHarness

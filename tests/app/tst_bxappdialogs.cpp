@@ -60,10 +60,7 @@ private:
 void TestBxAppDialogs::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
-    QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix App Dialogs"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    BxQmlHarness::useSettingsIn(m_home.path(), QStringLiteral("brixo Pennix App Dialogs"));
 }
 
 void TestBxAppDialogs::init()

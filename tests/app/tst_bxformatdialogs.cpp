@@ -101,10 +101,7 @@ private:
 void TestBxFormatDialogs::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
-    QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix Format Dialogs"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    BxQmlHarness::useSettingsIn(m_home.path(), QStringLiteral("brixo Pennix Format Dialogs"));
 }
 
 void TestBxFormatDialogs::charDialogShowsTheCaretFormat()

@@ -114,10 +114,7 @@ private:
 void TestBxInsertDialogs::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
-    QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix InsertDialogs"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    BxQmlHarness::useSettingsIn(m_dir.path(), QStringLiteral("brixo Pennix InsertDialogs"));
 }
 
 // ---- table grid popup ------------------------------------------------------

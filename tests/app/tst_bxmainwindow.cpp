@@ -71,11 +71,8 @@ private:
 void TestBxMainWindow::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
-    QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix"));
+    BxQmlHarness::useSettingsIn(m_home.filePath(QStringLiteral("config")), QStringLiteral("brixo Pennix"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.29.2"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.filePath(QStringLiteral("config")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.filePath(QStringLiteral("config")));
     qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
 }
 

@@ -87,10 +87,7 @@ void TestBxReviewDialogs::initTestCase()
     QVERIFY(m_dir.isValid());
     // The user's template folder lives under the data location.
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
-    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
-    QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix ReviewDialogs"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    BxQmlHarness::useSettingsIn(m_dir.path(), QStringLiteral("brixo Pennix ReviewDialogs"));
 }
 
 // ---- privacy scan ------------------------------------------------------------------

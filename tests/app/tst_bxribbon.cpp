@@ -133,10 +133,7 @@ private:
 void TestBxRibbon::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
-    QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix Ribbon"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    BxQmlHarness::useSettingsIn(m_home.path(), QStringLiteral("brixo Pennix Ribbon"));
 }
 
 void TestBxRibbon::cleanupTestCase()

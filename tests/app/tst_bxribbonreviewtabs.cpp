@@ -108,10 +108,7 @@ private:
 void TestBxRibbonReviewTabs::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
-    QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix Review Tabs"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    BxQmlHarness::useSettingsIn(m_home.path(), QStringLiteral("brixo Pennix Review Tabs"));
     qunsetenv("BRIXO_GEMINI_KEY");
 }
 

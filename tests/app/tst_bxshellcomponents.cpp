@@ -79,10 +79,7 @@ private:
 void TestBxShellComponents::initTestCase()
 {
     QVERIFY(m_settingsDir.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("brixo"));
-    QCoreApplication::setApplicationName(QStringLiteral("brixo Pennix Components"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+    BxQmlHarness::useSettingsIn(m_settingsDir.path(), QStringLiteral("brixo Pennix Components"));
 }
 
 void TestBxShellComponents::iconProviderTints()
