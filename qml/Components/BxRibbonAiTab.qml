@@ -31,9 +31,7 @@ BxRibbonPage {
                 page.ribbon.showMessage(qsTr("Gemini API key가 없고 요약할 글도 없습니다"))
             return
         }
-        var text = vm.document ? vm.summarizeDocument(20) : ""
-        if (!text)
-            text = ""
+        var text = vm.document ? vm.summarizeDocument(20) || "" : ""
         if (sendingAgreed) {
             _send(vm, text)
             return
