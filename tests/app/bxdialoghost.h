@@ -83,6 +83,28 @@ struct Host
     QObject *child(const char *name) const { return BxQmlHarness::find(dialog, QString::fromLatin1(name)); }
     int undoSteps() const { return fx.canvas ? fx.text()->availableUndoSteps() : 0; }
 
+    // Opens the dialog and answers OK without touching a field. Returns what
+    // that changed in the document (undo steps, the modified flag, the
+    // model), or an empty text when it changed nothing, as it should.
+    QString okWithoutEdits()
+    {
+        const QByteArray before = fx.json();
+        const bool modified = fx.vm.isModified();
+        const int steps = undoSteps();
+        if (!open())
+            return QStringLiteral("the dialog did not open");
+        if (!click(dialog, QStringLiteral("확인")) || !closed())
+            return QStringLiteral("OK did not close the dialog");
+        QStringList changed;
+        if (undoSteps() != steps)
+            changed << QStringLiteral("undo steps %1 -> %2").arg(steps).arg(undoSteps());
+        if (fx.vm.isModified() != modified)
+            changed << QStringLiteral("the modified flag");
+        if (fx.json() != before)
+            changed << QStringLiteral("the model");
+        return changed.join(QStringLiteral(", "));
+    }
+
     bxtest::VmFixture fx;
     QScopedPointer<QObject> window;
     QObject *dialog = nullptr;

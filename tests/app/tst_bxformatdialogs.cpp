@@ -128,16 +128,10 @@ void TestBxFormatDialogs::charDialogUntouchedOkChangesNothing()
     mixed.charFormat->letterSpacing = -250; // beyond the field's range
     host.fx.setBody(paragraph({mixed, styled(QStringLiteral("def"), QStringLiteral("Arial"), 14)}));
     host.fx.attach();
-    const QByteArray before = host.fx.json();
     host.fx.canvasCaret().setPosition(1);
     host.fx.canvasCaret().setPosition(5, QTextCursor::KeepAnchor);
-    const int steps = host.undoSteps();
-    QVERIFY(host.open());
-    QVERIFY(click(host.dialog, QStringLiteral("확인")));
-    QVERIFY(host.closed());
-    QCOMPARE(host.undoSteps(), steps);
+    QCOMPARE(host.okWithoutEdits(), QString());
     QVERIFY(!host.fx.vm.isModified());
-    QCOMPARE(host.fx.json(), before);
 }
 
 void TestBxFormatDialogs::charDialogOkIsOneUndoStep()
@@ -273,15 +267,9 @@ void TestBxFormatDialogs::paraDialogUntouchedOkChangesNothing()
     other.spaceBefore = 6;
     host.fx.setBody(formatted(QStringLiteral("first"), hanging), formatted(QStringLiteral("second"), other));
     host.fx.attach();
-    const QByteArray before = host.fx.json();
     host.fx.canvasCaret().select(QTextCursor::Document);
-    const int steps = host.undoSteps();
-    QVERIFY(host.open());
-    QVERIFY(click(host.dialog, QStringLiteral("확인")));
-    QVERIFY(host.closed());
-    QCOMPARE(host.undoSteps(), steps);
+    QCOMPARE(host.okWithoutEdits(), QString());
     QVERIFY(!host.fx.vm.isModified());
-    QCOMPARE(host.fx.json(), before);
 }
 
 void TestBxFormatDialogs::paraDialogSendsOnlyChangesInOneStep()
@@ -435,15 +423,9 @@ void TestBxFormatDialogs::cellBorderUntouchedOkChangesNothing()
     t->cellAt(0, 0)->borderBottom = line(BorderDouble, 1.5, "#00aa00");
     host.fx.setBody(paragraph(QStringLiteral("before")), std::move(t));
     host.fx.attach();
-    const QByteArray before = host.fx.json();
     caretAt(host.fx, QStringLiteral("cell"));
-    const int steps = host.undoSteps();
-    QVERIFY(host.open());
-    QVERIFY(click(host.dialog, QStringLiteral("확인")));
-    QVERIFY(host.closed());
-    QCOMPARE(host.undoSteps(), steps);
+    QCOMPARE(host.okWithoutEdits(), QString());
     QVERIFY(!host.fx.vm.isModified());
-    QCOMPARE(host.fx.json(), before);
 }
 
 void TestBxFormatDialogs::cellBorderChangesOnlyTheEditedSide()
@@ -618,15 +600,7 @@ void TestBxFormatDialogs::corpusUntouchedOkChangesNothing()
         }
     }
     host.fx.canvasCaret().setPosition(qMax(0, caret));
-    const QByteArray before = host.fx.json();
-    const bool modified = host.fx.vm.isModified();
-    const int steps = host.undoSteps();
-    QVERIFY(host.open());
-    QVERIFY(click(host.dialog, QStringLiteral("확인")));
-    QVERIFY(host.closed());
-    QCOMPARE(host.undoSteps(), steps);
-    QCOMPARE(host.fx.vm.isModified(), modified);
-    QVERIFY(host.fx.json() == before);
+    QCOMPARE(host.okWithoutEdits(), QString());
 }
 
 void TestBxFormatDialogs::screenshots_data()
