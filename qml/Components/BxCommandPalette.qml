@@ -194,9 +194,13 @@ Item {
                 Layout.rightMargin: BxSpacing.md
                 spacing: BxSpacing.sm
 
-                Text {
-                    text: "\u{1F50D}"
-                    font.pixelSize: BxFonts.bodySize
+                // The magnifying glass is drawn as our search icon: the
+                // emoji glyph needs a colour emoji font, which the program
+                // does not ship, and showed as an empty box.
+                BxIcon {
+                    objectName: "paletteSearchGlyph"
+                    name: "search"
+                    size: BxFonts.bodySize
                     color: BxColors.textMuted
                 }
                 TextField {
