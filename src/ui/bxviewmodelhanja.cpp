@@ -13,7 +13,9 @@ namespace brixo::Ui {
 namespace {
 
 // One Hangul syllable to the common Hanja read that way, most used first.
-// Every candidate is read exactly as its key in the standard dictionary.
+// A candidate is read as its key either in the dictionary or at the start of
+// a word, where the initial-sound rule turns 련 into 연 and 리 into 이: that
+// is how users type 연결 and 이유.
 const QHash<QChar, QStringList> &hanjaTable()
 {
     static const QHash<QChar, QStringList> table = [] {
@@ -28,8 +30,8 @@ const QHash<QChar, QStringList> &hanjaTable()
             u"방方房放防訪", u"부部夫不富負", u"사事社四士死", u"산山產算散",
             u"상上常相想賞", u"생生牲",       u"서西書序",     u"성成城性聖星",
             u"소小所素消訴", u"수水數手受樹", u"신新神身信臣", u"심心深審甚",
-            u"안安案眼顔",   u"연研延燕煙然", u"영英映永營榮", u"원原元院園遠",
-            u"이二已異移以", u"인人印因引認", u"일一日逸",     u"자自子字者資",
+            u"안安案眼顔",   u"연連研延燕煙", u"영英映永營榮", u"원原元院園遠",
+            u"이二理已異移", u"인人印因引認", u"일一日逸",     u"자自子字者資",
             u"장場長章張將", u"전全前電戰傳", u"정正定情政精", u"제制第題除帝",
             u"주主周住注株", u"중中重衆",     u"지地知指紙志", u"천天千泉川",
             u"학學鶴",       u"한韓漢限寒恨", u"해海解害該",   u"화化花火畫和",

@@ -56,6 +56,35 @@ QHash<QString, QString> readings()
     return table;
 }
 
+// Whether a syllable is one of a character's readings, either as the
+// dictionary gives it or as it is said at the start of a word: the
+// initial-sound rule turns an initial ㄹ into ㅇ before ㅑ ㅕ ㅖ ㅛ ㅠ ㅣ and
+// into ㄴ before the other vowels, and an initial ㄴ into ㅇ before those six.
+bool readAs(const QString &readings, QChar syllable)
+{
+    for (QChar reading : readings) {
+        if (reading == syllable)
+            return true;
+        const int index = reading.unicode() - 0xAC00;
+        if (index < 0 || index >= 11172)
+            continue;
+        const int initial = index / (21 * 28);
+        const int vowel = (index / 28) % 21;
+        const int rest = index % (21 * 28);
+        const bool yOrI = vowel == 2 || vowel == 6 || vowel == 7 || vowel == 12 || vowel == 17
+                          || vowel == 20;
+        const int nieun = 2, rieul = 5, ieung = 11;
+        int wordInitial = initial;
+        if (initial == rieul)
+            wordInitial = yOrI ? ieung : nieun;
+        else if (initial == nieun && yOrI)
+            wordInitial = ieung;
+        if (wordInitial != initial && QChar(char16_t(0xAC00 + wordInitial * 21 * 28 + rest)) == syllable)
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<BxParagraph> heading(const QString &text, int level)
 {
     auto p = paragraph(text);
@@ -172,7 +201,7 @@ void TestVmTools::hanjaCandidatesShareTheKeysReading()
         QCOMPARE(QSet<QString>(candidates.begin(), candidates.end()).size(), candidates.size());
         for (const QString &hanja : candidates) {
             QVERIFY2(reading.contains(hanja), qPrintable(QString(key) + hanja));
-            QVERIFY2(reading.value(hanja).contains(key),
+            QVERIFY2(readAs(reading.value(hanja), key),
                      qPrintable(QStringLiteral("%1 is read %2, not %3")
                                     .arg(hanja, reading.value(hanja), QString(key))));
         }
@@ -187,6 +216,10 @@ void TestVmTools::hanjaLookupEdges_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("first syllable of a word")
         << QStringLiteral("한국") << QStringList{"韓", "漢", "限", "寒", "恨"};
+    QTest::newRow("連 under its word-initial reading")
+        << QStringLiteral("연결") << QStringList{"連", "研", "延", "燕", "煙"};
+    QTest::newRow("理 under its word-initial reading")
+        << QStringLiteral("이유") << QStringList{"二", "理", "已", "異", "移"};
     QTest::newRow("not a key") << QStringLiteral("쀍") << QStringList();
     QTest::newRow("latin") << QStringLiteral("a") << QStringList();
     QTest::newRow("empty") << QString() << QStringList();
