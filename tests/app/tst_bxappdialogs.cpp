@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "bxshotsmain.h"
 #include "app/common/bxshortcutmanager.h"
 #include "app/theme/bxcolors.h"
 #include "bxdialogfixture.h"
@@ -512,5 +513,5 @@ void TestBxAppDialogs::screenshots()
     QVERIFY(BxDialogFixture::takeDialogShot(file, declaration, setUp, light));
 }
 
-QTEST_MAIN(TestBxAppDialogs)
+BX_TEST_MAIN_WITH_SHOTS(TestBxAppDialogs)
 #include "tst_bxappdialogs.moc"

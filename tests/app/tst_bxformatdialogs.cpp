@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "bxshotsmain.h"
 #include "app/theme/bxcolors.h"
 #include "bxcorpus.h"
 #include "bxdialogfixture.h"
@@ -359,8 +360,7 @@ void TestBxFormatDialogs::pageSetupWritesATypedMargin()
     Host host("BxPageSetupDialog");
     host.fx.setBody(paragraph(QStringLiteral("a")));
     host.fx.vm.setMarginBottom(50);
-    if (host.fx.vm.marginBottom() != 50)
-        QSKIP("the view model does not set margins yet");
+    QCOMPARE(host.fx.vm.marginBottom(), 50.0);
     host.fx.vm.setMarginBottom(72);
     host.fx.doc()->setModified(false);
     QVERIFY(host.open());
@@ -541,8 +541,7 @@ void TestBxFormatDialogs::sectionAlternationWritesOnlyEditedTexts()
     section.evenPageFooter.push_back(paragraph(QStringLiteral("even")));
     section.pageSetup.firstPageHeaderDifferent = true;
     section.pageSetup.evenPageFooterDifferent = true;
-    if (!host.fx.vm.isFirstPageHeaderDifferent())
-        QSKIP("the view model does not report alternate headers and footers yet");
+    QVERIFY(host.fx.vm.isFirstPageHeaderDifferent());
     QVERIFY(host.open());
     QCOMPARE(host.child("firstPageHeaderTextField")->property("text").toString(), QStringLiteral("First page"));
     QVERIFY(host.child("firstPageHeaderCheck")->property("checked").toBool());
@@ -647,5 +646,5 @@ void TestBxFormatDialogs::screenshots()
     QVERIFY(BxDialogFixture::takeDialogShot(file, declaration, setUp, light));
 }
 
-QTEST_MAIN(TestBxFormatDialogs)
+BX_TEST_MAIN_WITH_SHOTS(TestBxFormatDialogs)
 #include "tst_bxformatdialogs.moc"

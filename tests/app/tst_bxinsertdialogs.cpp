@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "bxshotsmain.h"
 #include "bxcorpus.h"
 #include "bxdialogfixture.h"
 #include "canvas/bxwatermarkpicture.h"
@@ -1067,5 +1068,5 @@ void TestBxInsertDialogs::screenshots()
     QVERIFY(f.grab(file));
 }
 
-QTEST_MAIN(TestBxInsertDialogs)
+BX_TEST_MAIN_WITH_SHOTS(TestBxInsertDialogs)
 #include "tst_bxinsertdialogs.moc"

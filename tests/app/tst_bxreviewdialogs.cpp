@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "bxshotsmain.h"
 #include "bxcorpus.h"
 #include "bxdialogfixture.h"
 
@@ -596,10 +597,11 @@ void TestBxReviewDialogs::commentListOnCorpusDocument()
     QVERIFY(f.open());
     QCOMPARE(textOf(f.child(QStringLiteral("commentCountLabel"))), QStringLiteral("총 %1 개").arg(n));
     QTRY_COMPARE(BxQmlHarness::findAll(f.dialog, QStringLiteral("commentDeleteButton")).size(), n);
-    const QString first = f.vm->comments().at(0).toMap().value(QStringLiteral("text")).toString();
+    QStringList remaining = commentTexts(f.vm);
+    remaining.removeFirst();
     f.call("_deleteAt", {0});
-    QCOMPARE(int(f.vm->comments().size()), n - 1);
-    QVERIFY(!commentTexts(f.vm).contains(first) || commentTexts(f.vm).count(first) < n);
+    // The first comment goes, and only it: the others stay in their order.
+    QCOMPARE(commentTexts(f.vm), remaining);
     QVERIFY(f.vm->isModified());
 }
 
@@ -752,5 +754,5 @@ void TestBxReviewDialogs::screenshots()
     QVERIFY(f.grab(file));
 }
 
-QTEST_MAIN(TestBxReviewDialogs)
+BX_TEST_MAIN_WITH_SHOTS(TestBxReviewDialogs)
 #include "tst_bxreviewdialogs.moc"

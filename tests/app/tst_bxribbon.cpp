@@ -112,6 +112,8 @@ private slots:
 
     void pageGroups_data();
     void pageGroups();
+    void groupLaunchersOpenTheirDialogs_data();
+    void groupLaunchersOpenTheirDialogs();
     void homeBoxesFollowTheDocument();
     void pageControlCounts_data();
     void pageControlCounts();
@@ -326,8 +328,16 @@ void TestBxRibbon::groupGeometry()
     QQuickItem *label = item(group, "ribbonGroupLabel");
     QCOMPARE(label->y() + label->height(), group->height() - 1);
     QCOMPARE(label->x() + label->width() / 2, content->x() + 50);
+    // A click on the launcher arrow, 16 px square at 3 px from the right edge
+    // (the separator's side) and 2 px from the bottom, emits the signal once.
+    QVERIFY(QTest::qWaitForWindowExposed(group->window()));
     QSignalSpy launched(group, SIGNAL(dialogLauncherClicked()));
-    QMetaObject::invokeMethod(group, "dialogLauncherClicked");
+    const QPointF arrow = group->mapToScene(QPointF(group->width() - 3 - 8, group->height() - 2 - 8));
+    QTest::mouseClick(group->window(), Qt::LeftButton, Qt::NoModifier, arrow.toPoint());
+    QCOMPARE(launched.count(), 1);
+    // The content area is no launcher.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(group->window(), Qt::LeftButton, Qt::NoModifier, centreOf(content).toPoint());
     QCOMPARE(launched.count(), 1);
     QCOMPARE(item(window.data(), "last")->x(), 116.0);
 }
@@ -1057,19 +1067,11 @@ void TestBxRibbon::pageControlsTakeEffect()
     };
     const QVariant before = read();
     QVERIFY2(before.isValid(), qPrintable(target + QLatin1Char('.') + property));
-    // Rows whose view-model members are still stand-ins that change nothing.
-    static const QHash<QString, QString> pending;
-    const QString tag = QString::fromUtf8(QTest::currentDataTag());
-
     // A menu item is reached through the button that opens its menu.
     const QStringList path = control.split(QLatin1Char('>'));
     for (const QString &step : path)
         QVERIFY2(clickOnTab(tab, step), qPrintable(step));
 
-    if (pending.contains(tag)) {
-        QTest::qWait(200);
-        QEXPECT_FAIL("", qPrintable(pending.value(tag)), Abort);
-    }
     if (change == QLatin1String("flip")) {
         QTRY_COMPARE(read().toBool(), !before.toBool());
     } else if (change.startsWith(QLatin1Char('+'))) {
@@ -1082,6 +1084,39 @@ void TestBxRibbon::pageControlsTakeEffect()
     }
     if (QObject *dialog = find(window, QStringLiteral("pageSetupDialog")))
         QMetaObject::invokeMethod(dialog, "close");
+}
+
+void TestBxRibbon::groupLaunchersOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("font") << "ribbonFontGroup" << "charFormatDialog";
+    QTest::newRow("paragraph") << "ribbonParaGroup" << "paraFormatDialog";
+}
+
+void TestBxRibbon::groupLaunchersOpenTheirDialogs()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, dialog);
+    QObject *window = mainWindow();
+    if (!window)
+        BX_CORPUS_MISSING("no HWPX documents in the corpus");
+    QObject *ribbon = find(window, QStringLiteral("ribbonBar"));
+    ribbon->setProperty("collapsed", false);
+    ribbon->setProperty("currentTab", 1);
+    auto *groupItem = qobject_cast<QQuickItem *>(find(ribbon, group));
+    QVERIFY(groupItem);
+    QTRY_VERIFY(groupItem->isVisible());
+    QObject *dialogObject = find(window, dialog);
+    QVERIFY(dialogObject);
+    QVERIFY(!dialogObject->property("visible").toBool());
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    const QPointF arrow =
+        groupItem->mapToScene(QPointF(groupItem->width() - 3 - 8, groupItem->height() - 2 - 8));
+    QTest::mouseClick(groupItem->window(), Qt::LeftButton, Qt::NoModifier, arrow.toPoint());
+    QTRY_VERIFY(dialogObject->property("visible").toBool());
+    QMetaObject::invokeMethod(dialogObject, "close");
+    QTRY_VERIFY(!dialogObject->property("visible").toBool());
 }
 
 void TestBxRibbon::homeBoxesFollowTheDocument()

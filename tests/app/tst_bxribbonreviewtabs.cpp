@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "bxshotsmain.h"
 #include "app/common/bxaiclient.h"
 #include "app/theme/bxcolors.h"
 #include "doc/bxdocument.h"
@@ -558,5 +559,5 @@ void TestBxRibbonReviewTabs::screenshots()
     }
 }
 
-QTEST_MAIN(TestBxRibbonReviewTabs)
+BX_TEST_MAIN_WITH_SHOTS(TestBxRibbonReviewTabs)
 #include "tst_bxribbonreviewtabs.moc"
