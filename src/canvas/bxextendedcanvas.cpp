@@ -929,9 +929,11 @@ void BxExtendedCanvas::applyPageSetupFromViewModel()
 {
     BxTextLayouter *l = d->layouter();
     if (l && d->viewModel && d->modelDocument && d->modelDocument->sectionCount() > 0) {
-        const Doc::BxPageSetup &p = d->modelDocument->section(0)->pageSetup;
+        const Doc::BxSection &section = *d->modelDocument->section(0);
+        const Doc::BxPageSetup &p = section.pageSetup;
+        const auto [top, bottom] = Doc::effectiveVerticalMargins(*d->modelDocument, section);
         l->setPageGeometry(p.effectivePageWidth(), p.effectivePageHeight(), p.margins.left,
-                           p.margins.right, p.margins.top, p.margins.bottom);
+                           p.margins.right, top, bottom);
         l->setColumns(p.columns, p.columnSpacing);
     }
     update();

@@ -85,6 +85,8 @@ private slots:
     void pageNumbersFormat();
     void placeholdersAndLabel();
     void headerAndFooterTexts();
+    void pageSetupChangeKeepsTheHeaderArea_data();
+    void pageSetupChangeKeepsTheHeaderArea();
     void pageNumberControlPlacesTheNumber();
     void pageHidingMarksHideOnTheirPage_data();
     void pageHidingMarksHideOnTheirPage();
@@ -153,6 +155,38 @@ void TestCanvasDecorations::headerAndFooterTexts()
     QCOMPARE(inkColumns(plain, 0, 60).second, -1);
     // Neither is an edit of the text.
     QVERIFY(!call(b.canvas, "canvasCanUndo").toBool());
+}
+
+void TestCanvasDecorations::pageSetupChangeKeepsTheHeaderArea_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("bodyTop");
+    QTest::addColumn<double>("bodyBottom");
+    // An HWPX page's body starts below the header area (top margin plus
+    // header distance) and ends above the footer area; a Word page's margins
+    // already reach to the body.
+    QTest::newRow("hwpx") << 0 << 56.0 + 42.0 << 40.0 + 30.0;
+    QTest::newRow("docx") << 1 << 56.0 << 40.0;
+}
+
+void TestCanvasDecorations::pageSetupChangeKeepsTheHeaderArea()
+{
+    QFETCH(int, format);
+    QFETCH(double, bodyTop);
+    QFETCH(double, bodyBottom);
+    Bound b({QStringLiteral("body")}, format, [](BxPageSetup &setup) {
+        setup.margins.top = 56;
+        setup.margins.header = 42;
+        setup.margins.bottom = 40;
+        setup.margins.footer = 30;
+    });
+    auto *layouter = qobject_cast<BxTextLayouter *>(b.canvas->textDocument()->documentLayout());
+    QVERIFY(layouter);
+    QCOMPARE(layouter->topMargin(), bodyTop);
+    // A page setup change (paper, margins) lays the page out with the same rule.
+    emit b.vm.pageSetupChanged();
+    QCOMPARE(layouter->topMargin(), bodyTop);
+    QCOMPARE(layouter->bottomMargin(), bodyBottom);
 }
 
 void TestCanvasDecorations::pageNumberControlPlacesTheNumber()
