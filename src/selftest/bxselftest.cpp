@@ -121,24 +121,4 @@ void runRenderTest(QObject *root, QQuickWindow *window)
     QCoreApplication::exit(passed ? 0 : 4);
 }
 
-void grabScreens(QQuickWindow *window, const QString &path, double scrollY, int tabIndex)
-{
-    if (tabIndex >= 0) {
-        if (QObject *ribbon = findNamed(window, window, QStringLiteral("ribbonBar")))
-            ribbon->setProperty("currentTab", tabIndex);
-        waitEvents(400);
-    }
-    if (scrollY != 0.0) {
-        if (QObject *scrollView = findNamed(window, window, QStringLiteral("editorScrollView")))
-            scrollView->setProperty("contentY", scrollY);
-    }
-    const QImage image = window ? window->grabWindow() : QImage();
-    const bool saved = !image.isNull() && image.save(path);
-    printLine(QStringLiteral("GRAB: %1 %2 (%3x%4)")
-                  .arg(saved ? QStringLiteral("saved") : QStringLiteral("FAILED"), path)
-                  .arg(image.width())
-                  .arg(image.height()));
-    QCoreApplication::exit(saved ? 0 : 5);
-}
-
 } // namespace brixo::Pennix

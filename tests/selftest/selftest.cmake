@@ -7,3 +7,7 @@ bx_add_test(tst_bxselftesttextaudit SOURCES ${BX_TEST_DIR}/tst_bxselftesttextaud
 bx_add_test(tst_bxselftestdialogaudit
     SOURCES ${BX_TEST_DIR}/tst_bxselftestdialogaudit.cpp ${CMAKE_SOURCE_DIR}/tests/app/bxqmlharness.h
     LIBS bx_selftest bx_pennix bx_theme bx_common_module Qt6::Quick)
+# The screen-grab mode, run in the built program.
+bx_add_test(tst_bxselftestgrab SOURCES ${BX_TEST_DIR}/tst_bxselftestgrab.cpp LIBS Qt6::Gui)
+target_compile_definitions(tst_bxselftestgrab PRIVATE BX_PENNIX_EXE="$<TARGET_FILE:pennix>")
+add_dependencies(tst_bxselftestgrab pennix)
