@@ -10,10 +10,12 @@
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "formats/misc/bxtextfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace brixo::Ui {
@@ -150,14 +152,16 @@ static BxDocument buildMergeDocument(const BxDocument &current, const QList<QStr
 
 bool BxEditorViewModel::loadMailMergeData(const QString &csvPath)
 {
-    QFile file(csvPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Korean data often comes from spreadsheets saved in the Windows code
+    // page: the reader takes UTF-8 only when it is valid, else CP949.
+    QString error;
+    const QString text = brixo::Misc::readCsvFile(csvPath, &error);
+    if (text.isEmpty() && !QFileInfo(csvPath).isFile())
         return false;
     d->mergeFieldNames.clear();
     d->mergeRecords.clear();
-    QTextStream in(&file);
-    QString line;
-    while (in.readLineInto(&line)) {
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+    for (QString line : lines) {
         line = line.trimmed();
         if (line.isEmpty())
             continue;

@@ -172,6 +172,7 @@ private Q_SLOTS:
     void statistics();
 
     void mailMergeData();
+    void mailMergeDataInKoreanCodePage();
     void mailMergeFieldInsertion();
     void mailMergeCombinedFile();
     void mailMergeFilePerRecord_data();
@@ -1290,6 +1291,20 @@ void TestVmTools::mailMergeData()
     QCOMPARE(changed.count(), 3);
     QVERIFY(f.vm.mailMergeFields().isEmpty());
     QCOMPARE(f.vm.mailMergeRecordCount(), 0);
+}
+
+// A spreadsheet saved by Korean Windows writes CP949; the merge reads it as
+// such (bytes as iconv writes "이름,도시\n똠햏,한글").
+void TestVmTools::mailMergeDataInKoreanCodePage()
+{
+    QTemporaryDir dir;
+    VmFixture f;
+    f.setBody(paragraph("{{이름}} / {{도시}}"));
+    const QString path = writeCsv(dir, QByteArray::fromHex("c0ccb8a72cb5b5bdc30a8c63c1642cc7d1b1db"));
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("csv: '%1' read as CP949").arg(path)));
+    QVERIFY(f.vm.loadMailMergeData(path));
+    QCOMPARE(f.vm.mailMergeFields(), QStringList({QStringLiteral("이름"), QStringLiteral("도시")}));
+    QCOMPARE(f.vm.previewMergeRecord(0), QStringLiteral("똠햏 / 한글"));
 }
 
 void TestVmTools::mailMergeFieldInsertion()

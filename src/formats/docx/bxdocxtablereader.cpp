@@ -612,6 +612,15 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         }
     }
 
+    // The table's switches follow its rows: a header row at the top repeats
+    // on every page, and rows may break across pages unless a row says it
+    // must not (Word's default).
+    if (rows > 0) {
+        table.properties.repeatHeaderRows = walk.rows.front().isHeader;
+        table.properties.allowRowBreak = std::none_of(walk.rows.begin(), walk.rows.begin() + rows,
+                                                      [](const BxDocxTableRow &row) { return row.cantSplit; });
+    }
+
     QSet<qint64> plainCells;
     for (int r = 0; r < rows; ++r) {
         BxDocxTableRow &row = walk.rows[size_t(r)];

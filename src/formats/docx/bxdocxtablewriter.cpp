@@ -41,7 +41,59 @@ void writeTableBorder(QXmlStreamWriter &xml, const QString &element, const BxBor
     xml.writeAttribute(W, QStringLiteral("color"), line.color.isValid() ? hexColor(line.color) : QStringLiteral("auto"));
 }
 
+bool rowCellsAll(const BxTable &table, int r, bool BxTableCell::*flag)
+{
+    const int cols = table.columnCount();
+    for (int c = 0; c < cols; ++c) {
+        const BxTableCell *cell = table.cellAt(r, c);
+        if (!cell || !(cell->*flag))
+            return false;
+    }
+    return cols > 0;
+}
+
+bool rowCellsAny(const BxTable &table, int r, bool BxTableCell::*flag)
+{
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const BxTableCell *cell = table.cellAt(r, c);
+        if (cell && cell->*flag)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+// Which rows repeat at the top of every page and which stay on one page.
+// A table that repeats its header repeats its first row, and each row after
+// it whose cells are all header cells while that run from the top is
+// unbroken (Word ignores a header row below a body row). Rows are kept on
+// one page unless the table lets them break: the cells tell which where any
+// cell says so (rows read from DOCX carry it per row), else every row is
+// kept, except in a table whose kept page-break mode splits at cells.
+BxDocxTableRowRules BxDocxWriterPrivate::tableRowRules(const BxTable &table)
+{
+    BxDocxTableRowRules rules;
+    const BxTableProperties &p = table.properties;
+    const int rows = table.rowCount();
+    if (p.repeatHeaderRows && rows > 0) {
+        rules.repeatedRows = 1;
+        while (rules.repeatedRows < rows && rowCellsAll(table, rules.repeatedRows, &BxTableCell::isHeader))
+            ++rules.repeatedRows;
+    }
+    if (p.allowRowBreak) {
+        rules.keep = BxDocxTableRowRules::KeepNone;
+        return rules;
+    }
+    rules.keep = p.pageBreakRaw == u"CELL" ? BxDocxTableRowRules::KeepNone : BxDocxTableRowRules::KeepAll;
+    for (int r = 0; r < rows; ++r) {
+        if (rowCellsAny(table, r, &BxTableCell::cantSplit)) {
+            rules.keep = BxDocxTableRowRules::KeepByCells;
+            break;
+        }
+    }
+    return rules;
+}
 
 void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
 {
@@ -54,8 +106,9 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
             xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(table.columnWidths.at(i))));
     }
     xml.writeEndElement();
+    const BxDocxTableRowRules rules = tableRowRules(table);
     for (int r = 0; r < table.rowCount(); ++r)
-        writeTableRow(xml, table, r, depth);
+        writeTableRow(xml, table, r, rules, depth);
     xml.writeEndElement();
 }
 
@@ -111,21 +164,17 @@ void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTa
     xml.writeEndElement();
 }
 
-void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int r, int depth)
+void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int r,
+                                        const BxDocxTableRowRules &rules, int depth)
 {
     const int rows = table.rowCount();
     const int cols = table.columnCount();
     xml.writeStartElement(W, QStringLiteral("tr"));
     const bool height = r < table.rowHeights.size() && table.rowHeights.at(r) > 0;
-    bool header = cols > 0;
-    bool keep = false;
-    for (int c = 0; c < cols; ++c) {
-        const BxTableCell *cell = table.cellAt(r, c);
-        if (!cell || !cell->isHeader)
-            header = false;
-        if (cell && cell->cantSplit)
-            keep = true;
-    }
+    const bool header = r < rules.repeatedRows;
+    const bool keep = rules.keep == BxDocxTableRowRules::KeepAll
+                      || (rules.keep == BxDocxTableRowRules::KeepByCells
+                          && rowCellsAny(table, r, &BxTableCell::cantSplit));
     // Blank cells at either end of a DOCX row stand for grid columns the row
     // leaves empty (the reader's cells for gridBefore and short rows).
     auto blank = [&](int c) {

@@ -74,6 +74,15 @@ inline constexpr int kListLevels = 9;            // levels 0..8 of every list de
 // Comment numbers read from a file are kept up to this; larger ones are renumbered.
 inline constexpr int kMaxKeptCommentId = 1 << 30;
 
+// What the rows of one table say about page breaks: how many rows from the
+// top repeat as the header, and which rows stay on one page.
+struct BxDocxTableRowRules
+{
+    enum Keep { KeepNone, KeepByCells, KeepAll };
+    int repeatedRows = 0;
+    Keep keep = KeepNone;
+};
+
 // One picture part of the package.
 struct BxDocxMedia
 {
@@ -196,7 +205,9 @@ public:
     // Tables
     void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth);
     void writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &props);
-    void writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int row, int depth);
+    static BxDocxTableRowRules tableRowRules(const BxTable &table);
+    void writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int row,
+                       const BxDocxTableRowRules &rules, int depth);
     void writeTableCell(QXmlStreamWriter &xml, const BxTableCell &cell, int depth);
     void writeCellProperties(QXmlStreamWriter &xml, const BxTableCell &cell);
 

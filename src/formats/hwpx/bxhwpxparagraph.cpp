@@ -200,20 +200,29 @@ static bool startRun(BxHwpxParserPrivate &d, const QXmlStreamAttributes &attribu
     if (found != d.charFormatsById.constEnd())
         run.charFormat = *found;
 
-    const QStringView trackType = attributes.value(QLatin1String("bxTrackType"));
+    // The marks are looked up by local name: the writer puts them in the
+    // paragraph namespace, so they arrive as "hp:bxTrackType" and so on.
+    const auto localValue = [&attributes](QStringView name) {
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (attribute.name() == name)
+                return attribute.value();
+        }
+        return QStringView();
+    };
+    const QStringView trackType = localValue(u"bxTrackType");
     if (trackType == u"ins") {
         run.changeType = 1;
     } else if (trackType == u"del") {
         run.changeType = 2;
     } else if (trackType == u"fmt") {
         run.changeType = 3;
-        const int previous = hwpxInt(attributes.value(QLatin1String("bxTrackPrevCharPrIDRef")));
+        const int previous = hwpxInt(localValue(u"bxTrackPrevCharPrIDRef"));
         const auto prev = d.charFormatsById.constFind(previous);
         if (prev != d.charFormatsById.constEnd())
             run.previousCharFormat = *prev;
     }
     if (!trackType.isEmpty())
-        run.changeAuthor = attributes.value(QLatin1String("bxTrackAuthor")).toString();
+        run.changeAuthor = localValue(u"bxTrackAuthor").toString();
     for (const QXmlStreamAttribute &attribute : attributes) {
         const QStringView name = attribute.name();
         if (name == u"bxBookmark")

@@ -39,7 +39,9 @@ double clampedNumber(const QXmlStreamAttributes &attributes, QLatin1String name)
     return clampHwpUnit(number(attributes, name));
 }
 
-// Sets each margin whose attribute is above 0 (values in HWPUNIT).
+// Sets each margin whose attribute holds a number of 0 or more (values in
+// HWPUNIT). A stated 0 is a margin of 0: a page whose header starts at the
+// paper's edge.
 void applyMargins(BxPageMargins &margins, const QXmlStreamAttributes &attributes, bool clamp)
 {
     const auto read = [&](QLatin1String name) {
@@ -52,8 +54,11 @@ void applyMargins(BxPageMargins &margins, const QXmlStreamAttributes &attributes
     } sides[] = { { "top", &margins.top }, { "bottom", &margins.bottom }, { "left", &margins.left },
         { "right", &margins.right }, { "header", &margins.header }, { "footer", &margins.footer } };
     for (const auto &side : sides) {
-        const double value = read(QLatin1String(side.name));
-        if (value > 0)
+        const QLatin1String name(side.name);
+        bool stated = false;
+        attributes.value(name).trimmed().toDouble(&stated);
+        const double value = read(name);
+        if (stated && value >= 0)
             *side.field = value * 0.01;
     }
 }

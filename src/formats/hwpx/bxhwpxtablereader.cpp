@@ -71,6 +71,12 @@ void applyPosition(BxTable &table, const QXmlStreamAttributes &attributes, bool 
         table.properties.floatHorzOffset
             = hwpxDouble(attributes.value(QLatin1String("horzOffset"))) / 100.0;
         table.properties.floatPosRaw = objectPositionText(attributes);
+        // A table off the text line is aligned by its own position.
+        const QStringView horzAlign = attributes.value(QLatin1String("horzAlign"));
+        if (horzAlign == u"CENTER")
+            table.properties.alignment = 1;
+        else if (horzAlign == u"RIGHT")
+            table.properties.alignment = 2;
     } else if (alwaysKeepPos) {
         table.properties.floatPosRaw = objectPositionText(attributes);
     }

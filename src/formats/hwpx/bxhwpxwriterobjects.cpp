@@ -101,6 +101,22 @@ void writeOutMargin(QXmlStreamWriter &w, const QString &raw)
         w.writeAttribute(pair.first, pair.second);
 }
 
+// A table that is not inline is placed by its own horzAlign, which follows
+// the alignment the user gave the table; an inline table follows its
+// paragraph, and keeps what it had.
+QString floatingTableHorzAlign(const BxTableProperties &p, const QString &kept)
+{
+    if (p.treatAsChar)
+        return kept;
+    if (p.alignment == 1)
+        return QStringLiteral("CENTER");
+    if (p.alignment == 2)
+        return QStringLiteral("RIGHT");
+    if (kept == u"CENTER" || kept == u"RIGHT")
+        return QStringLiteral("LEFT");
+    return kept;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -176,10 +192,19 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
         w.writeAttribute(QStringLiteral("vertRelTo"), QStringLiteral("PARA"));
         w.writeAttribute(QStringLiteral("horzRelTo"), QStringLiteral("PARA"));
         w.writeAttribute(QStringLiteral("vertAlign"), QStringLiteral("TOP"));
-        w.writeAttribute(QStringLiteral("horzAlign"), QStringLiteral("LEFT"));
+        w.writeAttribute(QStringLiteral("horzAlign"), floatingTableHorzAlign(p, QStringLiteral("LEFT")));
     } else {
-        for (const auto &pair : splitKeptAttributes(p.floatPosRaw))
-            w.writeAttribute(pair.first, pair.second);
+        bool aligned = false;
+        for (const auto &pair : splitKeptAttributes(p.floatPosRaw)) {
+            if (pair.first == u"horzAlign") {
+                w.writeAttribute(pair.first, floatingTableHorzAlign(p, pair.second));
+                aligned = true;
+            } else {
+                w.writeAttribute(pair.first, pair.second);
+            }
+        }
+        if (!aligned && !p.treatAsChar && (p.alignment == 1 || p.alignment == 2))
+            w.writeAttribute(QStringLiteral("horzAlign"), floatingTableHorzAlign(p, QStringLiteral("LEFT")));
     }
     w.writeAttribute(QStringLiteral("vertOffset"), QString::number(hwpUnit(p.floatVertOffset)));
     w.writeAttribute(QStringLiteral("horzOffset"), QString::number(hwpUnit(p.floatHorzOffset)));

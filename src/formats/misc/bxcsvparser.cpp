@@ -115,7 +115,7 @@ std::unique_ptr<BxBlock> buildCsvTable(const QList<QStringList> &records)
 std::optional<BxDocument> BxCsvParser::open(const QString &path)
 {
     m_lastError.clear();
-    const QString text = readTextFile(path, &m_lastError);
+    const QString text = readCsvFile(path, &m_lastError);
     if (text.isEmpty() && !m_lastError.isEmpty())
         return std::nullopt;
     auto document = parse(text);

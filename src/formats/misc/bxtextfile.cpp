@@ -28,7 +28,40 @@ BxTextEncoding detectTextEncoding(const QByteArray &bytes)
     return other > replaced ? BxTextEncoding::Utf8 : BxTextEncoding::Local8Bit;
 }
 
-QString readTextFile(const QString &path, QString *error)
+BxTextEncoding detectCsvEncoding(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return BxTextEncoding::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return BxTextEncoding::Utf16Le;
+    if (bytes.startsWith("\xFE\xFF"))
+        return BxTextEncoding::Utf16Be;
+    // The decoder works when its result is taken.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? BxTextEncoding::Cp949 : BxTextEncoding::Utf8;
+}
+
+QString textEncodingName(BxTextEncoding encoding)
+{
+    switch (encoding) {
+    case BxTextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case BxTextEncoding::Utf16Le:
+        return QStringLiteral("UTF-16LE");
+    case BxTextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16BE");
+    case BxTextEncoding::Local8Bit:
+        return QStringLiteral("local 8-bit");
+    case BxTextEncoding::Cp949:
+        return QStringLiteral("CP949");
+    }
+    return QString();
+}
+
+namespace {
+
+QByteArray readTextBytes(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -44,11 +77,14 @@ QString readTextFile(const QString &path, QString *error)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    if (bytes.isEmpty()) {
+    if (bytes.isEmpty())
         *error = QStringLiteral("File is empty: %1").arg(path);
-        return {};
-    }
-    switch (detectTextEncoding(bytes)) {
+    return bytes;
+}
+
+QString decodeText(const QByteArray &bytes, BxTextEncoding encoding)
+{
+    switch (encoding) {
     case BxTextEncoding::Utf8: {
         QString text = QString::fromUtf8(bytes);
         if (text.startsWith(QChar(0xFEFF)))
@@ -63,10 +99,38 @@ QString readTextFile(const QString &path, QString *error)
         const QByteArray body = bytes.mid(2, (bytes.size() - 2) & ~qsizetype(1));
         return QStringDecoder(QStringDecoder::Utf16BE).decode(body);
     }
+    case BxTextEncoding::Cp949: {
+        // "windows-949" is Microsoft's unified Hangul code; the name "CP949"
+        // resolves to IBM's table, which lacks the extended syllables.
+        QStringDecoder decoder("windows-949");
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+        break;
+    }
     case BxTextEncoding::Local8Bit:
         break;
     }
     return QString::fromLocal8Bit(bytes);
+}
+
+} // namespace
+
+QString readTextFile(const QString &path, QString *error)
+{
+    const QByteArray bytes = readTextBytes(path, error);
+    if (bytes.isEmpty())
+        return {};
+    return decodeText(bytes, detectTextEncoding(bytes));
+}
+
+QString readCsvFile(const QString &path, QString *error)
+{
+    const QByteArray bytes = readTextBytes(path, error);
+    if (bytes.isEmpty())
+        return {};
+    const BxTextEncoding encoding = detectCsvEncoding(bytes);
+    qInfo("csv: '%s' read as %s", qPrintable(path), qPrintable(textEncodingName(encoding)));
+    return decodeText(bytes, encoding);
 }
 
 bool writeUtf8File(const QString &path, const QString &text, QString *error)

@@ -293,6 +293,46 @@ void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attribut
     }
 }
 
+// The page border of a page layout: fo:border for every side or
+// fo:border-top and so on for one, the distance to the text as padding.
+static void readPageBorder(const QXmlStreamAttributes &attributes, brixo::Doc::BxPageSetup &setup)
+{
+    const QString all = foAttribute(attributes, "border");
+    const QString allPadding = foAttribute(attributes, "padding");
+    const struct
+    {
+        const char *border;
+        const char *padding;
+        BxBorderLine &line;
+        double &gap;
+    } sides[] = {{"border-top", "padding-top", setup.pageBorderTop, setup.pageBorderGapTop},
+                 {"border-bottom", "padding-bottom", setup.pageBorderBottom, setup.pageBorderGapBottom},
+                 {"border-left", "padding-left", setup.pageBorderLeft, setup.pageBorderGapLeft},
+                 {"border-right", "padding-right", setup.pageBorderRight, setup.pageBorderGapRight}};
+    bool bordered = false;
+    for (const auto &side : sides) {
+        QString text = foAttribute(attributes, side.border);
+        if (text.isEmpty())
+            text = all;
+        if (text.isEmpty() || text.trimmed() == u"none")
+            continue;
+        side.line = parseBorderString(text);
+        if (side.line.style == brixo::Doc::BorderNone)
+            side.line.style = brixo::Doc::BorderSolid;
+        QString padding = foAttribute(attributes, side.padding);
+        if (padding.isEmpty())
+            padding = allPadding;
+        if (!padding.isEmpty())
+            side.gap = qMax(0.0, parseOdfLength(padding));
+        bordered = true;
+    }
+    if (!bordered)
+        return;
+    setup.pageBorderFromPaper = attributeValue(attributes, bxNamespace(), u"page-border-from-paper") == u"true";
+    setup.pageBorderAroundHeader = attributeValue(attributes, bxNamespace(), u"page-border-around-header") == u"true";
+    setup.pageBorderAroundFooter = attributeValue(attributes, bxNamespace(), u"page-border-around-footer") == u"true";
+}
+
 void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader)
 {
     forEachDescendant(reader, [&] {
@@ -342,6 +382,14 @@ void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader)
                     QColor::fromString(attributeValue(attributes, bxNamespace(), u"page-color"));
             if (attributeValue(attributes, bxNamespace(), u"mirrored-margins") == u"true")
                 pageSetup.mirroredMargins = true;
+            if (hasAttributeNs(attributes, kNsStyle, u"num-format")) {
+                const QString format = attributeValue(attributes, kNsStyle, u"num-format");
+                pageSetup.pageNumberFormat = format.isEmpty()                         ? QStringLiteral("none")
+                                             : format == u"i" || format == u"I"       ? QStringLiteral("roman")
+                                             : format == u"a" || format == u"A"       ? QStringLiteral("alpha")
+                                                                                      : QStringLiteral("arabic");
+            }
+            readPageBorder(attributes, pageSetup);
         } else if (isElement(reader, kNsStyle, u"columns")) {
             if (hasAttributeNs(attributes, kNsStyle, u"column-count"))
                 pageSetup.columns = attributeValue(attributes, kNsStyle, u"column-count").toInt();

@@ -118,6 +118,39 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         writer.writeAttribute(bxNamespace(), QStringLiteral("page-color"), colorText(setup.pageColor));
     if (setup.mirroredMargins)
         writer.writeAttribute(bxNamespace(), QStringLiteral("mirrored-margins"), QStringLiteral("true"));
+    // The page numbers' style: "i" lower-case Roman, "a" lower-case letters,
+    // an empty value no number at all (Arabic "1" is the default).
+    if (setup.pageNumberFormat == u"roman")
+        writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QStringLiteral("i"));
+    else if (setup.pageNumberFormat == u"alpha")
+        writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QStringLiteral("a"));
+    else if (setup.pageNumberFormat == u"none")
+        writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QString());
+    // The page border: each side with its distance from the text as padding.
+    const struct
+    {
+        const char *side;
+        const brixo::Doc::BxBorderLine &line;
+        double gap;
+    } borders[] = {{"top", setup.pageBorderTop, setup.pageBorderGapTop},
+                   {"bottom", setup.pageBorderBottom, setup.pageBorderGapBottom},
+                   {"left", setup.pageBorderLeft, setup.pageBorderGapLeft},
+                   {"right", setup.pageBorderRight, setup.pageBorderGapRight}};
+    bool bordered = false;
+    for (const auto &border : borders) {
+        const QString spec = borderSpec(border.line);
+        if (spec.isEmpty())
+            continue;
+        bordered = true;
+        writer.writeAttribute(kNsFo, QStringLiteral("border-") + QLatin1String(border.side), spec);
+        writer.writeAttribute(kNsFo, QStringLiteral("padding-") + QLatin1String(border.side), points(border.gap));
+    }
+    if (bordered && setup.pageBorderFromPaper)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-from-paper"), QStringLiteral("true"));
+    if (bordered && setup.pageBorderAroundHeader)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-header"), QStringLiteral("true"));
+    if (bordered && setup.pageBorderAroundFooter)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-footer"), QStringLiteral("true"));
     if (setup.columns > 1) {
         writer.writeEmptyElement(kNsStyle, QStringLiteral("columns"));
         writer.writeAttribute(kNsStyle, QStringLiteral("column-count"), QString::number(setup.columns));

@@ -225,6 +225,7 @@ inline BxDocument tableDocument()
     table->properties.borderBottom.style = BorderSolid;
     table->properties.borderInsideH.style = BorderDouble;
     table->properties.borderInsideH.width = 1.5;
+    table->properties.repeatHeaderRows = true;
     table->cellAt(0, 0)->isHeader = true;
     table->cellAt(0, 1)->isHeader = true;
     table->cellAt(0, 0)->blocks.push_back(para(QStringLiteral("A1")));

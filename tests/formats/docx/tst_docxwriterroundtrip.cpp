@@ -10,6 +10,10 @@
 #include "formats/docx/bxdocxreader.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 
 #include "bxcorpus.h"
 #include <QDir>
@@ -170,6 +174,8 @@ private slots:
     void keptPrefixesAreDeclared();
     void keptXmlInHeadersIsKept();
     void unmodifiedPackageKeepsItsMainPartName();
+    void tableRowSwitchesRoundTrip_data();
+    void tableRowSwitchesRoundTrip();
 };
 
 void TestDocxWriterRoundTrip::roundTrip_data()
@@ -555,6 +561,124 @@ void TestDocxWriterRoundTrip::unmodifiedPackageKeepsItsMainPartName()
     QVERIFY(parts.value(QStringLiteral("[Content_Types].xml")).contains("PartName=\"/word/main.xml\""));
     const QStringList problems = checkPackage(parts);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+
+// Word keeps "repeat as header row" (w:tblHeader) and "allow row to break
+// across pages" (the absence of w:cantSplit) on each row (ECMA-376 17.4.49
+// and 17.4.6); the table's two switches travel through them. A header row
+// only repeats in an unbroken run from the top of the table.
+void TestDocxWriterRoundTrip::tableRowSwitchesRoundTrip_data()
+{
+    QTest::addColumn<bool>("repeatHeader");
+    QTest::addColumn<bool>("allowBreak");
+    QTest::addColumn<QString>("pageBreakRaw");
+    QTest::addColumn<QString>("headerCells");   // one letter per row: h = every cell a header cell
+    QTest::addColumn<QString>("keptCells");     // k = a cell of the row must not split
+    QTest::addColumn<QString>("tblHeader");     // rows written with w:tblHeader
+    QTest::addColumn<QString>("cantSplit");     // rows written with w:cantSplit
+    QTest::addColumn<bool>("repeatHeaderBack");
+    QTest::addColumn<bool>("allowBreakBack");
+
+    QTest::newRow("repeat on, rows break") << true << true << QString() << QStringLiteral("...")
+                                           << QStringLiteral("...") << QStringLiteral("h..")
+                                           << QStringLiteral("...") << true << true;
+    QTest::newRow("repeat off, rows kept") << false << false << QString() << QStringLiteral("...")
+                                           << QStringLiteral("...") << QStringLiteral("...")
+                                           << QStringLiteral("kkk") << false << false;
+    QTest::newRow("header cells alone do not repeat")
+        << false << true << QString() << QStringLiteral("h..") << QStringLiteral("...")
+        << QStringLiteral("...") << QStringLiteral("...") << false << true;
+    QTest::newRow("two header rows from the top repeat")
+        << true << true << QString() << QStringLiteral("hh.") << QStringLiteral("...")
+        << QStringLiteral("hh.") << QStringLiteral("...") << true << true;
+    QTest::newRow("header row below a body row does not")
+        << true << true << QString() << QStringLiteral("..h") << QStringLiteral("...")
+        << QStringLiteral("h..") << QStringLiteral("...") << true << true;
+    QTest::newRow("rows kept where the cells say") << false << false << QString() << QStringLiteral("...")
+                                                   << QStringLiteral(".k.") << QStringLiteral("...")
+                                                   << QStringLiteral(".k.") << false << false;
+    QTest::newRow("allowing breaks overrides kept cells")
+        << false << true << QString() << QStringLiteral("...") << QStringLiteral("kkk")
+        << QStringLiteral("...") << QStringLiteral("...") << false << true;
+    QTest::newRow("split at cells lets rows break") << false << false << QStringLiteral("CELL")
+                                                    << QStringLiteral("...") << QStringLiteral("...")
+                                                    << QStringLiteral("...") << QStringLiteral("...")
+                                                    << false << true;
+}
+
+void TestDocxWriterRoundTrip::tableRowSwitchesRoundTrip()
+{
+    QFETCH(bool, repeatHeader);
+    QFETCH(bool, allowBreak);
+    QFETCH(QString, pageBreakRaw);
+    QFETCH(QString, headerCells);
+    QFETCH(QString, keptCells);
+    QFETCH(QString, tblHeader);
+    QFETCH(QString, cantSplit);
+    QFETCH(bool, repeatHeaderBack);
+    QFETCH(bool, allowBreakBack);
+
+    BxDocument document;
+    auto table = std::make_unique<BxTable>(3, 2);
+    table->properties.repeatHeaderRows = repeatHeader;
+    table->properties.allowRowBreak = allowBreak;
+    table->properties.pageBreakRaw = pageBreakRaw;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            BxTableCell *cell = table->cellAt(r, c);
+            cell->isHeader = headerCells.at(r) == u'h';
+            cell->cantSplit = keptCells.at(r) == u'k' && c == 1;
+            auto paragraph = std::make_unique<BxParagraph>();
+            BxRun run;
+            run.text = QStringLiteral("r%1c%2").arg(r).arg(c);
+            paragraph->runs.append(run);
+            cell->blocks.push_back(std::move(paragraph));
+        }
+    }
+    document.addSection()->addBlock(std::move(table));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.docx"));
+    Parts parts;
+    writeValidPackage(document, path, &parts);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The row marks as written, one letter per w:tr.
+    QString headers;
+    QString kept;
+    QXmlStreamReader xml(parts.value(QStringLiteral("word/document.xml")));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"tr") {
+            headers += u'.';
+            kept += u'.';
+        } else if (xml.name() == u"tblHeader") {
+            headers.back() = u'h';
+        } else if (xml.name() == u"cantSplit") {
+            kept.back() = u'k';
+        }
+    }
+    QCOMPARE(headers, tblHeader);
+    QCOMPARE(kept, cantSplit);
+
+    brixo::Docx::BxDocxParser reader;
+    std::optional<BxDocument> back = reader.open(path);
+    QVERIFY2(back, qPrintable(reader.lastError()));
+    QCOMPARE(back->sectionCount(), 1);
+    const BxTable *read = nullptr;
+    for (const auto &block : back->section(0)->blocks) {
+        if (block->type() == BxBlockType::Table)
+            read = static_cast<const BxTable *>(block.get());
+    }
+    QVERIFY(read);
+    QCOMPARE(read->properties.repeatHeaderRows, repeatHeaderBack);
+    QCOMPARE(read->properties.allowRowBreak, allowBreakBack);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(read->cellAt(r, 0)->cantSplit, cantSplit.at(r) == u'k');
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriterRoundTrip)

@@ -799,7 +799,7 @@ void TestHwpxSections::sectionPropertiesPage_data()
     QTest::newRow("narrowly wide") << QByteArray(
         "><hp:pagePr landscape=\"NARROWLY\" width=\"84188\" height=\"59528\"><hp:margin "
         "top=\"5668\" header=\"0\"/></hp:pagePr></hp:secPr>")
-                                   << 1 << QSizeF(595.28, 841.88) << 56.68 << 36.0;
+                                   << 1 << QSizeF(595.28, 841.88) << 56.68 << 0.0;
     QTest::newRow("narrowly tall") << QByteArray(
         "><hp:pagePr landscape=\"NARROWLY\" width=\"59528\" height=\"84188\"/></hp:secPr>")
                                    << 1 << QSizeF(595.28, 841.88) << 72.0 << 36.0;

@@ -169,6 +169,11 @@ private slots:
     void keptDefinitionReferencesKeepTheirFormatting();
     void groupedPicturesStayWithTheirGroups();
     void usedSourcePicturesAreFoundInOnePass();
+    void trackedChangesSurvive();
+    void floatingTableTakesItsAlignment_data();
+    void floatingTableTakesItsAlignment();
+    void marginsFromWordSurvive_data();
+    void marginsFromWordSurvive();
 };
 
 void TestHwpxWriter::goldenParts_data()
@@ -1025,6 +1030,169 @@ void TestHwpxWriter::usedSourcePicturesAreFoundInOnePass()
     QVERIFY(!QFile::exists(dir + QStringLiteral("/BinData/BIN1.png")));
     QVERIFY(QFile::exists(dir + QStringLiteral("/BinData/BIN2.png")));
     QVERIFY(!QFile::exists(dir + QStringLiteral("/BinData/BIN3.png")));
+}
+
+// Insertions, deletions and format changes keep their kind, author and the
+// format before the change through a save and a reopen.
+void TestHwpxWriter::trackedChangesSurvive()
+{
+    BxDocument doc;
+    auto p = paragraph(QStringLiteral("kept "));
+    BxRun inserted;
+    inserted.text = QStringLiteral("added ");
+    inserted.changeType = 1;
+    inserted.changeAuthor = QStringLiteral("김민지");
+    BxRun deleted;
+    deleted.text = QStringLiteral("removed ");
+    deleted.changeType = 2;
+    deleted.changeAuthor = QStringLiteral("Lee");
+    BxCharFormat bold;
+    bold.bold = true;
+    BxCharFormat italic;
+    italic.italic = true;
+    BxRun formatted;
+    formatted.text = QStringLiteral("bolded");
+    formatted.charFormat = bold;
+    formatted.changeType = 3;
+    formatted.changeAuthor = QStringLiteral("Park");
+    formatted.previousCharFormat = italic;
+    p->runs << inserted << deleted << formatted;
+    doc.addSection()->addBlock(std::move(p));
+    doc.setModified(true);
+
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("tracked.hwpx"));
+    QVERIFY(!writeAndUnpack(doc, path).isEmpty());
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    const BxParagraph *read = paragraphAt(*back, 0);
+    QVERIFY(read);
+    QStringList marks;
+    for (const BxRun &run : read->runs)
+        marks << QStringLiteral("%1:%2:%3").arg(run.text).arg(run.changeType).arg(run.changeAuthor);
+    QCOMPARE(marks, (QStringList{QStringLiteral("kept :0:"), QStringLiteral("added :1:김민지"),
+                                 QStringLiteral("removed :2:Lee"), QStringLiteral("bolded:3:Park")}));
+    const BxRun &last = read->runs.constLast();
+    QVERIFY(last.charFormat->bold);
+    QVERIFY(last.previousCharFormat);
+    QVERIFY(last.previousCharFormat->italic);
+    QVERIFY(!last.previousCharFormat->bold);
+}
+
+// A table off the text line is placed by the horzAlign of its position
+// (OWPML hp:pos): the alignment the user gives it replaces the one kept
+// from the source, and comes back on reopening. A table set in the line
+// follows its paragraph and keeps its position as it was.
+void TestHwpxWriter::floatingTableTakesItsAlignment_data()
+{
+    QTest::addColumn<bool>("inLine");
+    QTest::addColumn<QString>("keptAlign");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("readBack");
+
+    QTest::newRow("centred") << false << QStringLiteral("LEFT") << 1 << QStringLiteral("CENTER") << 1;
+    QTest::newRow("right") << false << QStringLiteral("LEFT") << 2 << QStringLiteral("RIGHT") << 2;
+    QTest::newRow("left again") << false << QStringLiteral("CENTER") << 0 << QStringLiteral("LEFT") << 0;
+    QTest::newRow("unchanged left") << false << QStringLiteral("LEFT") << 0 << QStringLiteral("LEFT") << 0;
+    QTest::newRow("in line keeps its position")
+        << true << QStringLiteral("LEFT") << 1 << QStringLiteral("LEFT") << 1;
+}
+
+void TestHwpxWriter::floatingTableTakesItsAlignment()
+{
+    QFETCH(bool, inLine);
+    QFETCH(QString, keptAlign);
+    QFETCH(int, alignment);
+    QFETCH(QString, written);
+    QFETCH(int, readBack);
+
+    BxDocument doc;
+    BxSection &section = *doc.addSection();
+    section.addBlock(paragraph(QStringLiteral("before")));
+    auto table = std::make_unique<BxTable>(1, 2);
+    table->columnWidths = {100, 100};
+    table->rowHeights = {20};
+    table->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("left")));
+    table->cellAt(0, 1)->blocks.push_back(paragraph(QStringLiteral("right")));
+    table->properties.treatAsChar = inLine;
+    table->properties.floatPosRaw = QStringLiteral("affectLSpacing=0|flowWithText=1|allowOverlap=0|holdAnchorAndSO=0|"
+                                                   "vertRelTo=PARA|horzRelTo=COLUMN|vertAlign=TOP|horzAlign=")
+                                    + keptAlign;
+    table->properties.alignment = alignment;
+    section.addBlock(std::move(table));
+    doc.setModified(true);
+
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("aligned.hwpx"));
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, path);
+    QVERIFY(!parts.isEmpty());
+    QXmlStreamReader xml(parts.value(QStringLiteral("Contents/section0.xml")));
+    QStringList positions;
+    bool inTable = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"tbl")
+            inTable = true;
+        else if (inTable && xml.isStartElement() && xml.name() == u"pos")
+            positions << xml.attributes().value(QStringLiteral("horzAlign")).toString();
+        else if (xml.isEndElement() && xml.name() == u"tbl")
+            inTable = false;
+    }
+    QCOMPARE(positions, QStringList{written});
+
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    const BxTable *read = nullptr;
+    for (const auto &block : back->section(0)->blocks) {
+        if (block->type() == BxBlockType::Table)
+            read = static_cast<const BxTable *>(block.get());
+    }
+    QVERIFY(read);
+    QCOMPARE(read->properties.treatAsChar, inLine);
+    QCOMPARE(read->properties.alignment, readBack);
+}
+
+// Word measures the top margin from the paper's edge to the body and the
+// header distance to the header; OWPML's hp:margin measures top to the
+// header and header as the header's height. A page written from Word's
+// margins keeps them, a distance of 0 included.
+void TestHwpxWriter::marginsFromWordSurvive_data()
+{
+    QTest::addColumn<QList<double>>("word");   // top, header, bottom, footer
+    QTest::addColumn<QList<double>>("hwpx");   // top, header, bottom, footer
+
+    QTest::newRow("usual") << QList<double>{72, 36, 72, 36} << QList<double>{36, 36, 36, 36};
+    QTest::newRow("header at the edge") << QList<double>{72, 0, 72, 36} << QList<double>{0, 72, 36, 36};
+    QTest::newRow("footer at the edge") << QList<double>{72, 36, 72, 0} << QList<double>{36, 36, 0, 72};
+    QTest::newRow("no margins") << QList<double>{0, 0, 0, 0} << QList<double>{0, 0, 0, 0};
+}
+
+void TestHwpxWriter::marginsFromWordSurvive()
+{
+    QFETCH(QList<double>, word);
+    QFETCH(QList<double>, hwpx);
+
+    BxDocument doc;
+    BxSection &section = *doc.addSection();
+    BxPageMargins &margins = section.pageSetup.margins;
+    margins.top = word.at(0);
+    margins.header = word.at(1);
+    margins.bottom = word.at(2);
+    margins.footer = word.at(3);
+    section.addBlock(paragraph(QStringLiteral("body")));
+    doc.setSourceFormat(Docx);
+    doc.convertMarginsForFormat(Hwpx);
+    doc.setSourceFormat(Hwpx);
+    doc.setModified(true);
+
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("margins.hwpx"));
+    QVERIFY(!writeAndUnpack(doc, path).isEmpty());
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    const BxPageMargins &read = back->section(0)->pageSetup.margins;
+    QCOMPARE((QList<double>{read.top, read.header, read.bottom, read.footer}), hwpx);
 }
 
 QTEST_GUILESS_MAIN(TestHwpxWriter)

@@ -3,6 +3,7 @@
 #include "formats/misc/bxcsvparser.h"
 #include "formats/misc/bxcsvwriter.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,8 @@ private slots:
     void delimiterDetection_data();
     void delimiterDetection();
     void fieldsAndQuotes();
+    void encodings_data();
+    void encodings();
     void raggedRecordsAndBold();
     void failures_data();
     void failures();
@@ -57,6 +60,43 @@ void TestBxCsv::delimiterDetection()
     const auto doc = parser.parse(text);
     QVERIFY(doc);
     QCOMPARE(tableOf(*doc)->columnCount(), columns);
+}
+
+// The bytes of each encoding as iconv writes "이름,도시\n똠햏,한글" (the
+// extended syllables 똠 and 햏 exist only in CP949, not in EUC-KR).
+void TestBxCsv::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("logged");
+
+    const QByteArray cp949 = QByteArray::fromHex("c0ccb8a72cb5b5bdc30a8c63c1642cc7d1b1db");
+    const QByteArray utf8 = QStringLiteral("이름,도시\n똠햏,한글").toUtf8();
+    QByteArray utf16le("\xFF\xFE", 2);
+    for (QChar c : QStringLiteral("이름,도시\n똠햏,한글"))
+        utf16le += char(c.unicode() & 0xff), utf16le += char(c.unicode() >> 8);
+    QTest::newRow("CP949") << cp949 << QStringLiteral("CP949");
+    QTest::newRow("UTF-8") << utf8 << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + utf8 << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-16 with mark") << utf16le << QStringLiteral("UTF-16LE");
+}
+
+void TestBxCsv::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, logged);
+    const QString path = m_dir.filePath(QStringLiteral("korean.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("csv: '%1' read as %2").arg(path, logged)));
+    BxCsvParser parser;
+    const auto doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    QCOMPARE(cellText(*tableOf(*doc), 0, 0), QStringLiteral("이름"));
+    QCOMPARE(cellText(*tableOf(*doc), 0, 1), QStringLiteral("도시"));
+    QCOMPARE(cellText(*tableOf(*doc), 1, 0), QStringLiteral("똠햏"));
+    QCOMPARE(cellText(*tableOf(*doc), 1, 1), QStringLiteral("한글"));
 }
 
 void TestBxCsv::fieldsAndQuotes()

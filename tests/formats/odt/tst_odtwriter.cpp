@@ -135,6 +135,8 @@ private slots:
     void failures();
     void fullDiskIsReported();
     void writtenDocumentReadsBack();
+    void pageNumberFormatAndBorderReadBack_data();
+    void pageNumberFormatAndBorderReadBack();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void textXmlForbidsIsLeftOut_data();
@@ -326,6 +328,81 @@ void TestOdtWriter::writtenDocumentReadsBack()
     QCOMPARE(read->section(1)->pageSetup.columnSpacing, 20.0);
 }
 
+// The page layout carries the page numbers' style (style:num-format: "i",
+// "a", or empty for none) and the page border (fo:border-* with the
+// distance to the text as fo:padding-*).
+void TestOdtWriter::pageNumberFormatAndBorderReadBack_data()
+{
+    QTest::addColumn<QString>("numberFormat");
+    QTest::addColumn<QString>("writtenFormat");   // "-" when not written
+    QTest::addColumn<bool>("bordered");
+
+    QTest::newRow("roman") << QStringLiteral("roman") << QStringLiteral("i") << false;
+    QTest::newRow("letters") << QStringLiteral("alpha") << QStringLiteral("a") << false;
+    QTest::newRow("none") << QStringLiteral("none") << QString() << false;
+    QTest::newRow("arabic with border") << QStringLiteral("arabic") << QStringLiteral("-") << true;
+}
+
+void TestOdtWriter::pageNumberFormatAndBorderReadBack()
+{
+    QFETCH(QString, numberFormat);
+    QFETCH(QString, writtenFormat);
+    QFETCH(bool, bordered);
+
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(QStringLiteral("body"))}));
+    BxPageSetup &setup = section->pageSetup;
+    setup.pageNumberFormat = numberFormat;
+    if (bordered) {
+        setup.pageBorderTop.style = BorderDouble;
+        setup.pageBorderTop.width = 1.5;
+        setup.pageBorderTop.color = QColor(QStringLiteral("#ff0000"));
+        setup.pageBorderLeft.style = BorderDashed;
+        setup.pageBorderLeft.width = 0.5;
+        setup.pageBorderLeft.color = QColor(QStringLiteral("#0000ff"));
+        setup.pageBorderGapTop = 12;
+        setup.pageBorderGapLeft = 4;
+        setup.pageBorderFromPaper = true;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    QXmlStreamReader xml(parts.value(QStringLiteral("styles.xml")));
+    QString format = QStringLiteral("-");
+    QString topBorder;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"page-layout-properties") {
+            const QXmlStreamAttributes a = xml.attributes();
+            if (a.hasAttribute(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0"), QStringLiteral("num-format")))
+                format = a.value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0"), QStringLiteral("num-format")).toString();
+            topBorder = a.value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"), QStringLiteral("border-top")).toString();
+        }
+    }
+    QCOMPARE(format, writtenFormat);
+    QCOMPARE(topBorder, bordered ? QStringLiteral("1.5pt double #ff0000") : QString());
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    const BxPageSetup &back = read->section(0)->pageSetup;
+    QCOMPARE(back.pageNumberFormat, numberFormat);
+    QCOMPARE(back.pageBorderTop.style, bordered ? BorderDouble : BorderNone);
+    QCOMPARE(back.pageBorderLeft.style, bordered ? BorderDashed : BorderNone);
+    QCOMPARE(back.pageBorderBottom.style, BorderNone);
+    if (bordered) {
+        QCOMPARE(back.pageBorderTop.width, 1.5);
+        QCOMPARE(back.pageBorderTop.color, QColor(QStringLiteral("#ff0000")));
+        QCOMPARE(back.pageBorderLeft.color, QColor(QStringLiteral("#0000ff")));
+        QCOMPARE(back.pageBorderGapTop, 12.0);
+        QCOMPARE(back.pageBorderGapLeft, 4.0);
+        QVERIFY(back.pageBorderFromPaper);
+    }
+}
 
 // A save that runs out of room says so and leaves the old file byte for byte,
 // whether the parts are larger than the limit but pack small, or the file
