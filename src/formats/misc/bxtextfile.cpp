@@ -4,9 +4,14 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace brixo::Misc {
 
-BxTextEncoding detectTextEncoding(const QByteArray &bytes)
+namespace {
+
+// The encoding a byte-order mark names, if the bytes start with one.
+std::optional<BxTextEncoding> markedEncoding(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return BxTextEncoding::Utf8;
@@ -14,6 +19,15 @@ BxTextEncoding detectTextEncoding(const QByteArray &bytes)
         return BxTextEncoding::Utf16Le;
     if (bytes.startsWith("\xFE\xFF"))
         return BxTextEncoding::Utf16Be;
+    return std::nullopt;
+}
+
+} // namespace
+
+BxTextEncoding detectTextEncoding(const QByteArray &bytes)
+{
+    if (const std::optional<BxTextEncoding> marked = markedEncoding(bytes))
+        return *marked;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (!decoder.hasError())
@@ -30,12 +44,8 @@ BxTextEncoding detectTextEncoding(const QByteArray &bytes)
 
 BxTextEncoding detectCsvEncoding(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return BxTextEncoding::Utf8;
-    if (bytes.startsWith("\xFF\xFE"))
-        return BxTextEncoding::Utf16Le;
-    if (bytes.startsWith("\xFE\xFF"))
-        return BxTextEncoding::Utf16Be;
+    if (const std::optional<BxTextEncoding> marked = markedEncoding(bytes))
+        return *marked;
     // The decoder works when its result is taken.
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
