@@ -11,3 +11,7 @@ bx_add_test(tst_bxselftestdialogaudit
 bx_add_test(tst_bxselftestgrab SOURCES ${BX_TEST_DIR}/tst_bxselftestgrab.cpp LIBS Qt6::Gui)
 target_compile_definitions(tst_bxselftestgrab PRIVATE BX_PENNIX_EXE="$<TARGET_FILE:pennix>")
 add_dependencies(tst_bxselftestgrab pennix)
+# The icon rendering audit on the program's own ribbon and mini toolbar.
+bx_add_test(tst_bxselftesticonsonscreen
+    SOURCES ${BX_TEST_DIR}/tst_bxselftesticonsonscreen.cpp ${CMAKE_SOURCE_DIR}/tests/app/bxqmlharness.h
+    LIBS bx_selftest bx_pennix bx_theme bx_common_module Qt6::Quick)

@@ -349,6 +349,18 @@ private slots:
         QCOMPARE(queryPreviewSaveAsKey(&list), QStringLiteral("Alt+V"));
         list.setProperty("previewKeys", QStringLiteral("no map"));
         QCOMPARE(queryPreviewSaveAsKey(&list), QString());
+
+        // The settings dialog's preview is a JavaScript object.
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nQtObject { property var previewKeys: ({ \"file.saveAs\": \"Ctrl+Shift+S\" }) }\n",
+                          QUrl(QStringLiteral("file:///preview.qml")));
+        std::unique_ptr<QObject> preview(component.create());
+        QVERIFY(preview);
+        QCOMPARE(queryPreviewSaveAsKey(preview.get()), QStringLiteral("Ctrl+Shift+S"));
+        QQmlComponent empty(&engine);
+        empty.setData("import QtQml\nQtObject { property var previewKeys: ({}) }\n", QUrl(QStringLiteral("file:///empty.qml")));
+        std::unique_ptr<QObject> none(empty.create());
+        QCOMPARE(queryPreviewSaveAsKey(none.get()), QString());
     }
 };
 
