@@ -15,6 +15,10 @@ Item {
     property var keymap: ({})
     property var unavailableCommands: []
     property int selectedIndex: 0
+    // Where the rows last saw the pointer. Hovering chooses a row only when
+    // the pointer really moves: a row that appears under a pointer at rest
+    // (the palette opening, the list filtering) is not chosen.
+    property point _pointerAt: Qt.point(-1, -1)
 
     readonly property var allCommands: [
         { cmdId: "newDoc", category: qsTr("파일"), label: qsTr("새 문서"), actionId: "file.new" },
@@ -77,7 +81,17 @@ Item {
         searchField.text = ""
         filterCommands("")
         selectedIndex = 0
+        _pointerAt = Qt.point(-1, -1)
         searchField.forceActiveFocus()
+    }
+
+    // Records the pointer at (x, y) of `item`; true when it moved since the
+    // rows last saw it.
+    function _pointerMovedTo(item, x, y) {
+        const p = item.mapToItem(paletteRoot, x, y)
+        const moved = _pointerAt.x >= 0 && (p.x !== _pointerAt.x || p.y !== _pointerAt.y)
+        _pointerAt = Qt.point(p.x, p.y)
+        return moved
     }
 
     function close() {
@@ -348,7 +362,14 @@ Item {
                         id: rowArea
                         anchors.fill: parent
                         hoverEnabled: true
-                        onEntered: paletteRoot.selectedIndex = row.index
+                        onEntered: {
+                            if (paletteRoot._pointerMovedTo(rowArea, rowArea.mouseX, rowArea.mouseY))
+                                paletteRoot.selectedIndex = row.index
+                        }
+                        onPositionChanged: (mouse) => {
+                            if (paletteRoot._pointerMovedTo(rowArea, mouse.x, mouse.y))
+                                paletteRoot.selectedIndex = row.index
+                        }
                         onClicked: {
                             paletteRoot.selectedIndex = row.index
                             paletteRoot.executeSelected()

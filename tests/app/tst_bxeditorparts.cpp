@@ -34,6 +34,7 @@ private slots:
     void paletteQueries_data();
     void paletteQueries();
     void paletteSelectionAndKeys();
+    void paletteOpensOnTheFirstRowUnderAStillPointer();
     void toolbarPlacement_data();
     void toolbarPlacement();
     void toolbarTooltips();
@@ -320,6 +321,48 @@ void TestBxEditorParts::paletteSelectionAndKeys()
     call(palette, "executeSelected");
     QCOMPARE(executed.count(), 1);
     QVERIFY(palette->property("isOpen").toBool());
+}
+
+void TestBxEditorParts::paletteOpensOnTheFirstRowUnderAStillPointer()
+{
+    QObject *root = loadComponent(R"(
+        import QtQuick
+        import QtQuick.Window
+        import brixo.Pennix
+        Window {
+            width: 900; height: 700; visible: true
+            BxCommandPalette { objectName: "commandPalette"; anchors.fill: parent }
+        }
+    )");
+    QVERIFY(root);
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QObject *palette = find(root, QStringLiteral("commandPalette"));
+    auto *list = qobject_cast<QQuickItem *>(find(root, QStringLiteral("paletteList")));
+    QVERIFY(list);
+    // The pointer rests where the fourth row will appear; the palette opens
+    // under it and the user types a query.
+    call(palette, "open");
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 3))
+                && row);
+    const QPoint fourthRow = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    call(palette, "close");
+    QTest::mouseMove(window, fourthRow);
+    call(palette, "open");
+    for (int frame = 0; frame < 5; ++frame)
+        QTest::qWait(20);
+    QCOMPARE(palette->property("selectedIndex").toInt(), 0);
+    find(root, QStringLiteral("paletteSearchField"))->setProperty("text", QStringLiteral("저"));
+    for (int frame = 0; frame < 5; ++frame)
+        QTest::qWait(20);
+    QCOMPARE(palette->property("selectedIndex").toInt(), 0);
+    // Moving the pointer selects the row under it.
+    find(root, QStringLiteral("paletteSearchField"))->setProperty("text", QString());
+    QTRY_VERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 3))
+                && row);
+    QTest::mouseMove(window, row->mapToScene(QPointF(row->width() / 2 + 12, row->height() / 2)).toPoint());
+    QTRY_COMPARE(palette->property("selectedIndex").toInt(), 3);
 }
 
 // ---- selection toolbar ------------------------------------------------------------
