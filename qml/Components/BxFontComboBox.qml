@@ -190,11 +190,16 @@ Item {
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 section.property: "section"
                 section.delegate: Item {
+                    id: header
                     required property string section
+                    // The list shows every section header itself, so a header
+                    // without a title hides its label and line, not itself.
+                    readonly property bool titled: section === "korean" || section === "recent"
                     width: fontList.width
-                    height: section === "korean" || section === "recent" ? 20 : 0
+                    height: titled ? 20 : 0
                     visible: height > 0
                     Text {
+                        visible: header.titled
                         anchors.left: parent.left
                         anchors.leftMargin: BxSpacing.xs
                         anchors.verticalCenter: parent.verticalCenter
@@ -204,6 +209,7 @@ Item {
                         color: BxColors.textMuted
                     }
                     Rectangle {
+                        visible: header.titled
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 1

@@ -88,6 +88,8 @@ private slots:
     void fontFamilyRows_data();
     void fontFamilyRows();
     void fontFamilyPopupToggles();
+    void fontListHeadsOnlyItsSections_data();
+    void fontListHeadsOnlyItsSections();
     void colourPalettes();
     void colourLightness_data();
     void colourLightness();
@@ -534,6 +536,48 @@ void TestBxRibbon::fontFamilyPopupToggles()
     QVERIFY(!box->property("popupCommittedOpen").toBool());
     QTRY_VERIFY(!box->property("popupOpen").toBool());
     QCOMPARE(finished.count(), 1);
+}
+
+void TestBxRibbon::fontListHeadsOnlyItsSections_data()
+{
+    QTest::addColumn<QStringList>("recent");
+    QTest::addColumn<QStringList>("headers");
+    QTest::newRow("no recent fonts") << QStringList() << QStringList { "한국어 글꼴" };
+    QTest::newRow("recent fonts") << QStringList { "Arial" } << QStringList { "한국어 글꼴", "최근 사용" };
+}
+
+void TestBxRibbon::fontListHeadsOnlyItsSections()
+{
+    QFETCH(QStringList, recent);
+    QFETCH(QStringList, headers);
+    QScopedPointer<QObject> window(create(engine(), windowWith(R"(
+        BxFontComboBox { objectName: "f"; allFonts: ["Arial", "Malgun Gothic"] }
+    )")));
+    QVERIFY(window);
+    QObject *box = find(window.data(), "f");
+    box->setProperty("recentFonts", recent);
+    find(box, "fontSearchField")->setProperty("text", QStringLiteral("x"));
+    find(box, "fontSearchField")->setProperty("text", QString());
+    call(box, "togglePopup");
+    auto *list = qobject_cast<QQuickItem *>(find(box, "fontList"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible() && list->height() > 0);
+    // The header texts a user sees: a visible label on a header with room.
+    QStringList shown;
+    QTRY_VERIFY([&] {
+        shown.clear();
+        QList<QQuickItem *> queue { list };
+        while (!queue.isEmpty()) {
+            QQuickItem *item = queue.takeFirst();
+            queue << item->childItems();
+            const QString text = item->property("text").toString();
+            if (item->inherits("QQuickText") && item->isVisible()
+                && (text == QStringLiteral("한국어 글꼴") || text == QStringLiteral("최근 사용")))
+                shown << text;
+        }
+        return !shown.isEmpty();
+    }());
+    QCOMPARE(shown, headers);
 }
 
 void TestBxRibbon::colourPalettes()
