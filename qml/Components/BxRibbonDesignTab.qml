@@ -36,7 +36,13 @@ BxRibbonPage {
                             text: modelData.text
                             checkable: true
                             checked: BxColors.themeMode === modelData.mode
-                            onTriggered: BxColors.setTheme(modelData.mode)
+                            // A click toggles the item, which would uncheck the
+                            // mode in use and cut the mark off the theme: the
+                            // mark is the theme's again after every choice.
+                            onTriggered: {
+                                BxColors.setTheme(modelData.mode)
+                                checked = Qt.binding(() => BxColors.themeMode === modelData.mode)
+                            }
                         }
                     }
                 }

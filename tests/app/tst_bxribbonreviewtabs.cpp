@@ -428,6 +428,31 @@ void TestBxRibbonReviewTabs::themeButtonsAndMenu()
         QVERIFY(entry);
         QCOMPARE(entry->property("checked").toBool(), qstrcmp(mode, "highContrast") == 0);
     }
+    // Choosing from the menu, the mode in use included, keeps the mark on the
+    // mode in use, and it still follows a change made elsewhere.
+    QObject *menu = find(m_ribbon, QStringLiteral("designThemeMenu"));
+    QVERIFY(menu);
+    auto choose = [&](const char *mode) {
+        click(qobject_cast<QQuickItem *>(tabButton(7, "ribbonDesignThemeButton")));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        click(qobject_cast<QQuickItem *>(find(m_ribbon, QStringLiteral("designThemeItem_") + QLatin1String(mode))));
+        QTRY_VERIFY(!menu->property("visible").toBool());
+    };
+    auto marked = [&] {
+        QStringList modes;
+        for (const char *mode : { "dark", "light", "highContrast" }) {
+            if (find(m_ribbon, QStringLiteral("designThemeItem_") + QLatin1String(mode))->property("checked").toBool())
+                modes << QLatin1String(mode);
+        }
+        return modes;
+    };
+    choose("highContrast");
+    QCOMPARE(colors->themeMode(), QStringLiteral("highContrast"));
+    QCOMPARE(marked(), QStringList { QStringLiteral("highContrast") });
+    choose("light");
+    QCOMPARE(marked(), QStringList { QStringLiteral("light") });
+    click(qobject_cast<QQuickItem *>(tabButton(7, "ribbonDesignThemeDarkButton")));
+    QCOMPARE(marked(), QStringList { QStringLiteral("dark") });
 }
 
 void TestBxRibbonReviewTabs::summaryWithoutKeyUsesTheDocument()
