@@ -54,6 +54,9 @@ BxRibbonPage {
                 ToolTip.text: qsTr("눈금자 / 그리드 설정…")
                 ToolTip.visible: hovered
                 ToolTip.delay: 400
+                // Lit while its dialog is open, never left lit after it.
+                shownState: page.ribbon.dialogs.gridSettingsDialog
+                            ? page.ribbon.dialogs.gridSettingsDialog.visible : false
                 onClicked: page.ribbon.dialogs.openDialog("gridSettingsDialog")
             }
             BxRibbonToggleButton {

@@ -116,6 +116,7 @@ private slots:
     void pageGroups();
     void groupLaunchersOpenTheirDialogs_data();
     void groupLaunchersOpenTheirDialogs();
+    void gridSettingsButtonLitOnlyWhileItsDialogIsOpen();
     void homeBoxesFollowTheDocument();
     void pageControlCounts_data();
     void pageControlCounts();
@@ -1161,6 +1162,24 @@ void TestBxRibbon::groupLaunchersOpenTheirDialogs()
     QTRY_VERIFY(dialogObject->property("visible").toBool());
     QMetaObject::invokeMethod(dialogObject, "close");
     QTRY_VERIFY(!dialogObject->property("visible").toBool());
+}
+
+void TestBxRibbon::gridSettingsButtonLitOnlyWhileItsDialogIsOpen()
+{
+    QObject *window = mainWindow();
+    if (!window)
+        BX_CORPUS_MISSING("no HWPX documents in the corpus");
+    QObject *button = find(window, QStringLiteral("ribbonGridSettingsToggle"));
+    QVERIFY(button);
+    QVERIFY(!button->property("checked").toBool());
+    QVERIFY(clickOnTab(4, QStringLiteral("ribbonGridSettingsToggle")));
+    QObject *dialog = find(window, QStringLiteral("gridSettingsDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QVERIFY(button->property("checked").toBool());
+    QMetaObject::invokeMethod(dialog, "close");
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QVERIFY(!button->property("checked").toBool());
 }
 
 void TestBxRibbon::homeBoxesFollowTheDocument()
