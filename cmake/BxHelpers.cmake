@@ -19,10 +19,12 @@ macro(bx_include_fragments)
   endforeach()
 endmacro()
 
-# bx_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# A Qt Test executable registered with CTest, run headless.
+# bx_add_test(<name> SOURCES <files...> LIBS <targets...> [FUNCTIONS <slots...>])
+# A Qt Test executable registered with CTest, run headless. With FUNCTIONS,
+# each named test function is a CTest entry of its own (<name>_<slot>), so
+# that a long test runs in parallel.
 function(bx_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;FUNCTIONS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   # Helpers shared by tests of every folder (growth checks and the like).
@@ -30,11 +32,20 @@ function(bx_add_test name)
   target_compile_definitions(${name} PRIVATE
       BX_CORPUS_DIR="${BX_CORPUS_DIR}"
       BX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests")
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
+  set(tests ${name})
+  if(T_FUNCTIONS)
+    set(tests)
+    foreach(slot IN LISTS T_FUNCTIONS)
+      add_test(NAME ${name}_${slot} COMMAND ${name} ${slot})
+      list(APPEND tests ${name}_${slot})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES
       TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")
 endfunction()

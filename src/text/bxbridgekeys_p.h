@@ -15,6 +15,10 @@ constexpr int ImageModelJson = 0x100025;  // image format: the picture record wi
 constexpr int ImageSourceBytes = 0x100026; // image format: the picture bytes as read
 constexpr int CharFormatModelJson = 0x10002c; // char format: the run's whole character format
 constexpr int ParaFormatModelJson = 0x10002d; // block format: the paragraph's whole format
+// The field codes of the runs an object record holds (its anchor runs, a
+// shape's text, a group's members), in their order: a run's JSON keeps the
+// field code of a form field only.
+constexpr int RecordFieldCodes = 0x10002e;
 
 // Runs without text (field begins and ends, combo boxes, edit fields, ruby
 // text, video) have no character to carry them. They travel as a JSON array

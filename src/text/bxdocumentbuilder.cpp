@@ -599,6 +599,7 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
     auto &kept = static_cast<BxImage &>(*clone);
     kept.data.clear();
     imageFormat.setProperty(ImageModelJson, compactJson(kept.toJson()));
+    keepRecordFieldCodes(imageFormat, image);
     if (!image.data.isEmpty())
         imageFormat.setProperty(ImageSourceBytes, image.data);
     if (!picture.isNull()) {
@@ -745,6 +746,7 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
             for (BxTableCell &cell : row)
                 cell.blocks.clear();
         format.setProperty(TableModelJson, compactJson(bare.toJson()));
+        keepRecordFieldCodes(format, table);
     }
     QTextTable *text = cursor.insertTable(table.rows, table.cols, format);
     if (!text)
@@ -894,6 +896,7 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         format.setProperty(P::BxBlockKind, kind);
         format.setProperty(kind == 9 ? P::BxConnectorJson : P::BxShapeGroupJson,
                            compactJson(block.toJson()));
+        keepRecordFieldCodes(format, block);
         placeholder(format);
         break;
     }
@@ -904,6 +907,7 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         QTextBlockFormat format;
         applyShapeToBlockFormat(format, static_cast<const BxShape &>(block));
         format.setProperty(P::BxShapeGroupJson, compactJson(block.toJson()));
+        keepRecordFieldCodes(format, block);
         placeholder(format);
         break;
     }

@@ -472,7 +472,9 @@ void BxLayoutPass::walkRoot(int fromItem)
             continue;
         QTextFrame *frame = it.currentFrame();
         BxFlowSnapshot snapshot;
-        snapshot.firstBlock = frame ? frame->firstCursorPosition().blockNumber()
+        // Positions, not cursors: a cursor asks the line layout of its block
+        // for its x, and inside an undo that layout may be the old text's.
+        snapshot.firstBlock = frame ? d->doc->findBlock(frame->firstPosition()).blockNumber()
                                     : it.currentBlock().blockNumber();
         snapshot.item = item;
         snapshot.cursorY = d->cursorY;
@@ -1190,8 +1192,8 @@ bool BxLayoutPass::findKeepWithNextMoves()
         if (QTextTable *table = qobject_cast<QTextTable *>(it.currentFrame())) {
             if (table->rows() < 1 || table->columns() < 1)
                 continue;
-            const QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
-            const QTextBlock last = table->cellAt(table->rows() - 1, 0).lastCursorPosition().block();
+            const QTextBlock first = d->doc->findBlock(table->cellAt(0, 0).firstPosition());
+            const QTextBlock last = d->doc->findBlock(table->cellAt(table->rows() - 1, 0).lastPosition());
             entries.append({-1, false,
                             bool(first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore),
                             linePage(first, false), linePage(last, true)});

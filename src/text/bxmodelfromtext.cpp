@@ -118,6 +118,7 @@ std::unique_ptr<BxImage> imageFromFragment(const QTextDocument &doc, const QText
         image->zOrder = cellFloat.at(6).toInt();
     }
     readImageBlockProperties(blockFormat, *image);
+    restoreRecordFieldCodes(format, *image);
     if (blockFormat.hasProperty(P::BxTextAnchor))
         image->textAnchor = blockFormat.intProperty(P::BxTextAnchor);
     if (blockFormat.hasProperty(P::BxBeforeText))
@@ -125,6 +126,94 @@ std::unique_ptr<BxImage> imageFromFragment(const QTextDocument &doc, const QText
     if (blockFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         image->pageBreakBefore = true;
     return image;
+}
+
+// The text typed into the paragraph that carries an object (a shape, a group,
+// a rule, a break): the object has no character of its own there, so what
+// the block holds is all typed. It comes back as a paragraph of its own in
+// the object's anchor paragraph format.
+std::unique_ptr<BxParagraph> typedParagraph(const QTextBlock &block, const BxBlock *object)
+{
+    auto paragraph = std::make_unique<BxParagraph>();
+    if (object && object->anchorParaFormat)
+        paragraph->paraFormat = *object->anchorParaFormat;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.length() == 0 || fragment.charFormat().isImageFormat())
+            continue;
+        BxRun run;
+        run.text = fragment.text();
+        run.charFormat = charFormatFromTextFormat(fragment.charFormat());
+        runAttributesFromTextFormat(fragment.charFormat(), run);
+        // The object's paragraph states no size of its own: the text takes
+        // the size of the paragraph mark the object stood in.
+        if (run.charFormat->fontSize <= 0)
+            run.charFormat->fontSize = object && object->anchorMarkFormat && object->anchorMarkFormat->fontSize > 0
+                                           ? object->anchorMarkFormat->fontSize
+                                           : BxCharFormat().fontSize;
+        appendRunMerging(paragraph->runs, run);
+    }
+    return paragraph;
+}
+
+// The object a placeholder paragraph stands for (rules, breaks, shapes,
+// groups, connectors); null for any other paragraph.
+std::unique_ptr<BxBlock> placeholderObject(const QTextBlockFormat &format, int kind)
+{
+    switch (kind) {
+    case 5: {
+        auto rule = std::make_unique<BxHorizontalRule>();
+        if (format.hasProperty(P::BxHRuleThickness))
+            rule->thickness = format.doubleProperty(P::BxHRuleThickness);
+        if (format.hasProperty(P::BxHRuleColor))
+            rule->color = format.colorProperty(P::BxHRuleColor);
+        return rule;
+    }
+    case 6:
+        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            return std::make_unique<BxPageBreak>();
+        return nullptr;
+    case 7: {
+        // The record as built or as the editor last wrote it, with what the
+        // keys say over it: the editor moves, sizes and colours shapes
+        // through the keys.
+        std::unique_ptr<BxBlock> built = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxShapeGroupJson)));
+        std::unique_ptr<BxShape> shape;
+        if (built && built->type() == BxBlockType::Shape)
+            shape.reset(static_cast<BxShape *>(built.release()));
+        else
+            shape = std::make_unique<BxShape>();
+        applyShapeKeys(format, *shape);
+        restoreRecordFieldCodes(format, *shape);
+        return shape;
+    }
+    case 8: {
+        std::unique_ptr<BxBlock> group = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxShapeGroupJson)));
+        if (!group)
+            return std::make_unique<BxShapeGroup>();
+        restoreRecordFieldCodes(format, *group);
+        return group;
+    }
+    case 9: {
+        std::unique_ptr<BxBlock> connector = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxConnectorJson)));
+        if (!connector)
+            return std::make_unique<BxConnector>();
+        restoreRecordFieldCodes(format, *connector);
+        return connector;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+bool hasTypedText(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.length() > 0 && !fragment.charFormat().isImageFormat())
+            return true;
+    }
+    return false;
 }
 
 class Reader
@@ -142,6 +231,7 @@ private:
 
     const BxExtendedDocument &m_doc;
     bool pendingSpacer = false;
+    int nextAnchor = 0x100000; // the first anchor id no block uses
     QHash<int, int> anchorByBlock; // block number -> anchor id given to it here
     QHash<int, int> anchorByFloat; // float index -> anchor id
 };
@@ -232,6 +322,20 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     }
     const int kind = format.intProperty(P::BxBlockKind);
     auto text = [&]() { return fragmentText(block).replace(QChar::LineSeparator, QLatin1Char('\n')); };
+    if (std::unique_ptr<BxBlock> object = placeholderObject(format, kind)) {
+        // Text typed into the paragraph of an object that has no character
+        // of its own there follows the object as a paragraph of its own.
+        const bool typed = hasTypedText(block);
+        std::unique_ptr<BxParagraph> paragraph = typed ? typedParagraph(block, object.get()) : nullptr;
+        out.push_back(std::move(object));
+        if (paragraph)
+            out.push_back(std::move(paragraph));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().isValid() && it.fragment().charFormat().isImageFormat())
+                out.push_back(imageFromFragment(m_doc, it.fragment(), QTextBlockFormat()));
+        }
+        return;
+    }
     switch (kind) {
     case 3: {
         auto code = std::make_unique<BxCodeBlock>();
@@ -249,45 +353,6 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         if (format.hasProperty(P::BxMathIsInline))
             math->isInline = format.intProperty(P::BxMathIsInline) != 0;
         out.push_back(std::move(math));
-        return;
-    }
-    case 5: {
-        auto rule = std::make_unique<BxHorizontalRule>();
-        if (format.hasProperty(P::BxHRuleThickness))
-            rule->thickness = format.doubleProperty(P::BxHRuleThickness);
-        if (format.hasProperty(P::BxHRuleColor))
-            rule->color = format.colorProperty(P::BxHRuleColor);
-        out.push_back(std::move(rule));
-        return;
-    }
-    case 7: {
-        // The record as built or as the editor last wrote it, with what the
-        // keys say over it: the editor moves, sizes and colours shapes
-        // through the keys.
-        std::unique_ptr<BxBlock> built = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxShapeGroupJson)));
-        std::unique_ptr<BxShape> shape;
-        if (built && built->type() == BxBlockType::Shape)
-            shape.reset(static_cast<BxShape *>(built.release()));
-        else
-            shape = std::make_unique<BxShape>();
-        applyShapeKeys(format, *shape);
-        out.push_back(std::move(shape));
-        return;
-    }
-    case 8: {
-        std::unique_ptr<BxBlock> shape = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxShapeGroupJson)));
-        if (shape)
-            out.push_back(std::move(shape));
-        else if (kind == 8)
-            out.push_back(std::make_unique<BxShapeGroup>());
-        return;
-    }
-    case 9: {
-        std::unique_ptr<BxBlock> connector = BxBlock::fromJson(parseJsonObject(format.stringProperty(P::BxConnectorJson)));
-        if (connector)
-            out.push_back(std::move(connector));
-        else
-            out.push_back(std::make_unique<BxConnector>());
         return;
     }
     default:
@@ -347,6 +412,11 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     QString before;
     QString after;
     bool joinNext = false;
+    // Pictures among the text of a top-level paragraph: each keeps its own
+    // record, tied to the paragraph by a text anchor, before or after the text.
+    std::vector<std::unique_ptr<BxBlock>> picturesBefore;
+    std::vector<std::unique_ptr<BxBlock>> picturesAfter;
+    bool textSeen = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
@@ -357,6 +427,13 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             out.push_back(imageFromFragment(m_doc, fragment, format));
             continue;
         }
+        if (cf.isImageFormat()) {
+            std::unique_ptr<BxImage> picture = imageFromFragment(m_doc, fragment, format);
+            picture->beforeText = !textSeen;
+            (textSeen ? picturesAfter : picturesBefore).push_back(std::move(picture));
+            continue;
+        }
+        textSeen = textSeen || !fragment.text().trimmed().isEmpty();
         const QString carriedBefore = cf.stringProperty(EmptyRunsBefore);
         const QString carriedAfter = cf.stringProperty(EmptyRunsAfter);
         if (carriedAfter != after) {
@@ -389,7 +466,18 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     appendEmptyRuns(after);
     if (format.hasProperty(EmptyRunsOnly) && paragraph->runs.isEmpty())
         appendEmptyRuns(format.stringProperty(EmptyRunsOnly));
+    if (!picturesBefore.empty() || !picturesAfter.empty()) {
+        if (paragraph->textAnchor == 0)
+            paragraph->textAnchor = nextAnchor++;
+        for (auto *list : {&picturesBefore, &picturesAfter})
+            for (auto &picture : *list)
+                picture->textAnchor = paragraph->textAnchor;
+    }
+    for (auto &picture : picturesBefore)
+        out.push_back(std::move(picture));
     out.push_back(std::move(paragraph));
+    for (auto &picture : picturesAfter)
+        out.push_back(std::move(picture));
 }
 
 // Edits made in the editor live in the text table's formats, while the table
@@ -569,6 +657,7 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
     }
     takeEditedTableFormat(*table, format, percentOf);
     readTableKeys(format, *table);
+    restoreRecordFieldCodes(format, *table);
     const bool kept = format.hasProperty(TableModelJson);
     if (frameEdited) {
         BxTableProperties &p = table->properties;
@@ -697,7 +786,6 @@ BxDocument Reader::read(QList<QList<int>> *positions)
 
     // Anchor ids tie a float to the paragraph it stands in. New ones are
     // given above every id the document already uses.
-    int nextAnchor = 0x100000;
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
         const int id = b.blockFormat().intProperty(P::BxTextAnchor);
         if (id >= nextAnchor)

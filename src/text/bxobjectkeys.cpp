@@ -4,6 +4,8 @@
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "text/bxbridgekeys_p.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxformatconversion.h"
@@ -89,6 +91,66 @@ QString objectAnchorJson(const BxBlock &block)
     if (block.anchorLeadFormat)
         json.insert(QStringLiteral("lf"), block.anchorLeadFormat->toJson());
     return compactJson(json);
+}
+
+namespace {
+
+// Every run an object's record holds, in one fixed order.
+template<typename Visit>
+void forEachRecordRun(BxBlock &block, const Visit &visit, int depth = 0)
+{
+    for (BxRun &run : block.anchorRunsBefore)
+        visit(run);
+    for (BxRun &run : block.anchorRunsAfter)
+        visit(run);
+    if (depth > 4)
+        return;
+    if (block.type() == BxBlockType::Shape) {
+        for (const auto &paragraph : static_cast<BxShape &>(block).textBlocks) {
+            if (paragraph)
+                for (BxRun &run : paragraph->runs)
+                    visit(run);
+        }
+    } else if (block.type() == BxBlockType::ShapeGroup) {
+        for (const auto &member : static_cast<BxShapeGroup &>(block).members) {
+            if (member)
+                forEachRecordRun(*member, visit, depth + 1);
+        }
+    }
+}
+
+} // namespace
+
+void keepRecordFieldCodes(QTextFormat &format, const BxBlock &block)
+{
+    QVariantList codes;
+    bool any = false;
+    forEachRecordRun(const_cast<BxBlock &>(block), [&](const BxRun &run) {
+        codes.append(run.fieldRaw);
+        any = any || !run.fieldRaw.isEmpty();
+    });
+    if (any)
+        format.setProperty(RecordFieldCodes, codes);
+    else
+        format.clearProperty(RecordFieldCodes);
+}
+
+void restoreRecordFieldCodes(const QTextFormat &format, BxBlock &block)
+{
+    if (!format.hasProperty(RecordFieldCodes))
+        return;
+    const QVariantList codes = format.property(RecordFieldCodes).toList();
+    int count = 0;
+    forEachRecordRun(block, [&](const BxRun &) { ++count; });
+    // A record changed in the editor since no longer matches the codes.
+    if (count != codes.size())
+        return;
+    int i = 0;
+    forEachRecordRun(block, [&](BxRun &run) {
+        if (run.fieldRaw.isEmpty())
+            run.fieldRaw = codes.at(i).toByteArray();
+        ++i;
+    });
 }
 
 void objectAnchorFromJson(const QString &text, BxBlock &block)

@@ -36,6 +36,11 @@ QString boxPicturePlacement(const BxImage &image, const BxShape &box,
 // The keys of an inline picture's paragraph read back into the picture.
 void readImageBlockProperties(const QTextFormat &format, BxImage &image);
 
+// The field codes of the runs an object's record holds, kept beside the
+// record's JSON on `format`, and put back into the record read from it.
+void keepRecordFieldCodes(QTextFormat &format, const BxBlock &block);
+void restoreRecordFieldCodes(const QTextFormat &format, BxBlock &block);
+
 // The keys of a shape paragraph (block kind 7), and the shape from them.
 void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape);
 std::unique_ptr<BxShape> shapeFromBlockFormat(const QTextFormat &format);

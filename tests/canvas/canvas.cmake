@@ -1,7 +1,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Pdf)
 bx_add_test(tst_bxextendedcanvas
             SOURCES ${BX_TEST_DIR}/tst_bxextendedcanvas.cpp ${BX_TEST_DIR}/bxstubviewmodel.h ${BX_TEST_DIR}/bxcanvastestsupport.h
-            LIBS bx_canvas bx_hwpx Qt6::Pdf Qt6::Quick)
+            LIBS bx_canvas bx_hwpx bx_ui Qt6::Pdf Qt6::Quick)
 set_target_properties(tst_bxextendedcanvas PROPERTIES AUTOMOC ON)
 bx_add_test(tst_canvastracking
             SOURCES ${BX_TEST_DIR}/tst_canvastracking.cpp ${BX_TEST_DIR}/bxstubviewmodel.h

@@ -5,7 +5,11 @@
 
 #include "canvas/bxextendedcanvas.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxparser.h"
+#include "ui/bxdocumentio.h"
 #include "text/bxextendeddocument.h"
 
 #include "bxcorpus.h"
@@ -45,6 +49,58 @@ QString modelText(const BxDocument &doc)
         }
     }
     return out.join(QLatin1Char('\n'));
+}
+
+// The field codes of every run of the bodies, in order: a run's JSON leaves
+// out those of all runs but form fields, so the model's JSON alone does not
+// show them lost.
+void collectFieldCodes(const std::vector<std::unique_ptr<BxBlock>> &blocks, QList<QByteArray> &out,
+                       int depth = 0);
+
+void collectRunCodes(const QList<BxRun> &runs, QList<QByteArray> &out)
+{
+    for (const BxRun &run : runs) {
+        if (!run.fieldRaw.isEmpty())
+            out << run.fieldRaw;
+    }
+}
+
+void collectObjectCodes(const BxBlock &block, QList<QByteArray> &out)
+{
+    collectRunCodes(block.anchorRunsBefore, out);
+    collectRunCodes(block.anchorRunsAfter, out);
+    if (block.type() == BxBlockType::Shape) {
+        for (const auto &paragraph : static_cast<const BxShape &>(block).textBlocks)
+            collectRunCodes(paragraph->runs, out);
+    } else if (block.type() == BxBlockType::ShapeGroup) {
+        for (const auto &member : static_cast<const BxShapeGroup &>(block).members)
+            collectObjectCodes(*member, out);
+    }
+}
+
+void collectFieldCodes(const std::vector<std::unique_ptr<BxBlock>> &blocks, QList<QByteArray> &out,
+                       int depth)
+{
+    for (const auto &block : blocks) {
+        collectObjectCodes(*block, out);
+        if (block->type() == BxBlockType::Paragraph) {
+            collectRunCodes(static_cast<const BxParagraph &>(*block).runs, out);
+        } else if (block->type() == BxBlockType::Table && depth < 16) {
+            const auto &table = static_cast<const BxTable &>(*block);
+            for (int r = 0; r < table.rowCount(); ++r)
+                for (int c = 0; c < table.columnCount(); ++c)
+                    if (const BxTableCell *cell = table.cellAt(r, c))
+                        collectFieldCodes(cell->blocks, out, depth + 1);
+        }
+    }
+}
+
+QList<QByteArray> fieldCodes(const BxDocument &doc)
+{
+    QList<QByteArray> out;
+    for (const BxSection &section : doc.sections())
+        collectFieldCodes(section.blocks, out);
+    return out;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -528,40 +584,33 @@ void TestBxExtendedCanvas::findAndReplace()
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("ab AB abc\nab"));
 }
 
-// Corpus files whose edit-and-undo still differs from the model as read,
-// because the way back from the text document drops runs of them (controls
-// and empty runs next to fields). They are expected to fail until that way
-// back keeps them, and pass without a word once it does.
-static const QHash<QString, const char *> &bridgeLosses()
-{
-    static const char control[] = "the way back drops a control run without text (kept source XML)";
-    static const char empty[] = "the way back drops empty runs beside other runs";
-    static const QHash<QString, const char *> losses{
-        {QStringLiteral("testFile_reader_writer_SimpleComboBox.hwpx"), control},
-        {QStringLiteral("testFile_reader_writer_SimpleDutmal.hwpx"), control},
-        {QStringLiteral("testFile_reader_writer_SimpleEdit.hwpx"), control},
-        {QStringLiteral("testFile_reader_writer_SimpleVideo.hwpx"), control},
-        {QStringLiteral("testFile_reader_writer_sample1.hwpx"), empty},
-        {QStringLiteral("testFile_tool_finder_TestFinder.hwpx"), empty},
-        {QStringLiteral("testFile_tool_textextractor_Table.hwpx"), empty},
-    };
-    return losses;
-}
-
 void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo_data()
 {
-    BxCorpus::addRows("hwpx", QStringLiteral("*.hwpx"), "no HWPX corpus");
+    QTest::addColumn<QString>("path");
+    int files = 0;
+    for (const char *folder : {"hwpx", "hwp"}) {
+        const QDir dir(QStringLiteral(BX_CORPUS_DIR "/") + QLatin1String(folder));
+        const QString pattern = QStringLiteral("*.") + QLatin1String(folder);
+        for (const QString &file : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+            QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QLatin1String(folder), file)))
+                << dir.filePath(file);
+            ++files;
+        }
+    }
+    if (files == 0)
+        BX_CORPUS_MISSING("no corpus documents");
 }
 
 void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo()
 {
     QFETCH(QString, path);
     const QString name = QFileInfo(path).fileName();
-    brixo::Hwpx::BxHwpxParser parser;
-    std::optional<BxDocument> doc = parser.open(path);
+    std::optional<BxDocument> doc =
+        brixo::Ui::readFileAs(path, brixo::Ui::openFormatForPath(path)).document;
     if (!doc)
         QSKIP("unreadable; the reader's own tests cover it");
     const QByteArray asRead = doc->toJsonBytes(QJsonDocument::Compact);
+    const QList<QByteArray> codesAsRead = fieldCodes(*doc);
     QTemporaryDir out;
     BxStubViewModel vm(&*doc);
     QQuickWindow window;
@@ -578,29 +627,46 @@ void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo()
     QCOMPARE(pdf.pageCount(), pages);
     // Showing, painting and exporting are no edit.
     QVERIFY(!doc->isModified());
-    // On every page an edit and its undo give back the model as it was read.
-    int differentFrom = -1;
-    for (int p = 0; p < pages && differentFrom < 0; ++p) {
-        canvas->setScrollY(p * (canvas->pageHeightPt() + 20) + 50);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 50), QPointF(400, 50),
-                          Qt::LeftButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(canvas, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(400, 50), QPointF(400, 50),
-                            Qt::LeftButton, Qt::NoButton, {});
-        QCoreApplication::sendEvent(canvas, &release);
+    // An edit and its undo give back the model as it was read: on every
+    // page, at the start and the end, and beside the document's objects.
+    QStringList places;
+    for (int p = 0; p < pages; ++p)
+        places << QStringLiteral("page %1").arg(p + 1);
+    places << QStringLiteral("the start") << QStringLiteral("the end");
+    vm.aboutToSave(); // the canvas learns where the model's blocks start
+    QList<int> objects;
+    for (int b = 0; b < doc->section(0)->blockCount() && objects.size() < 8; ++b) {
+        if (doc->section(0)->blockAt(b)->type() != BxBlockType::Paragraph) {
+            objects << b;
+            places << QStringLiteral("block %1").arg(b);
+        }
+    }
+    QString differentAt;
+    for (int i = 0; i < places.size() && differentAt.isEmpty(); ++i) {
+        if (i < pages) {
+            canvas->setScrollY(i * (canvas->pageHeightPt() + 20) + 50);
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 50), QPointF(400, 50),
+                              Qt::LeftButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(canvas, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(400, 50), QPointF(400, 50),
+                                Qt::LeftButton, Qt::NoButton, {});
+            QCoreApplication::sendEvent(canvas, &release);
+        } else if (i == pages) {
+            typeKey(canvas, Qt::Key_Home, {}, Qt::ControlModifier);
+        } else if (i == pages + 1) {
+            typeKey(canvas, Qt::Key_End, {}, Qt::ControlModifier);
+        } else {
+            QVERIFY(canvas->canvasGoToModelBlock(0, objects.at(i - pages - 2)));
+        }
         call(canvas, "canvasInsertText", QStringLiteral("가"));
         call(canvas, "canvasUndo");
         vm.aboutToSave();
-        if (doc->toJsonBytes(QJsonDocument::Compact) != asRead)
-            differentFrom = p;
+        if (doc->toJsonBytes(QJsonDocument::Compact) != asRead || fieldCodes(*doc) != codesAsRead)
+            differentAt = places.at(i);
     }
     canvas->setViewModel(nullptr);
-    if (differentFrom >= 0 && bridgeLosses().contains(name))
-        QEXPECT_FAIL("", bridgeLosses().value(name), Continue);
-    else if (differentFrom < 0 && bridgeLosses().contains(name))
-        qInfo("%s now comes back whole: take it off the list of bridge losses", qPrintable(name));
-    QVERIFY2(differentFrom < 0,
-             qPrintable(QStringLiteral("differs after an edit on page %1").arg(differentFrom + 1)));
+    QVERIFY2(differentAt.isEmpty(),
+             qPrintable(QStringLiteral("differs after an edit at %1").arg(differentAt)));
 }
 
 QTEST_MAIN(TestBxExtendedCanvas)

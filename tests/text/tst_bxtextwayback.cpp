@@ -6,6 +6,7 @@
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "doc/bxtabstop.h"
 #include "formats/docx/bxdocxreader.h"
@@ -18,6 +19,7 @@
 #include "text/bxobjectkeys_p.h"
 #include "text/bxtextlayouter.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -93,6 +95,10 @@ private slots:
     void gridHolesStayHoles();
     void floatsMadeInTheEditorGetAnchors_data();
     void floatsMadeInTheEditorGetAnchors();
+    void textTypedBesideAnObjectComesBack_data();
+    void textTypedBesideAnObjectComesBack();
+    void objectRecordsKeepTheirFieldCodes_data();
+    void objectRecordsKeepTheirFieldCodes();
 };
 
 void TestTextWayBack::editorFormatsReachSavedFiles_data()
@@ -628,6 +634,234 @@ void TestTextWayBack::floatsMadeInTheEditorGetAnchors()
     }
     QVERIFY(owner);
     QCOMPARE(owner->plainText(), QStringLiteral("둘째"));
+}
+
+namespace {
+
+QByteArray pngBytes()
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// One object of the kind named, in the wrap mode named for pictures.
+std::unique_ptr<BxBlock> objectOfKind(const QString &kind, const QString &wrap)
+{
+    if (kind == QLatin1String("picture")) {
+        auto image = std::make_unique<BxImage>();
+        image->data = pngBytes();
+        image->mimeType = QStringLiteral("image/png");
+        image->width = 40;
+        image->height = 30;
+        image->altText = QStringLiteral("그림 설명");
+        if (wrap == QLatin1String("square")) {
+            image->placement = int(BxImagePlacement::FloatLeft);
+            image->hasPosition = true;
+        } else if (wrap == QLatin1String("top and bottom")) {
+            image->placement = int(BxImagePlacement::FloatLeft);
+            image->wrapsTopAndBottom = true;
+            image->hasPosition = true;
+        } else if (wrap == QLatin1String("in front of text")) {
+            image->placement = int(BxImagePlacement::Anchor);
+            image->hasPosition = true;
+            image->anchorRelation = 0;
+            image->position = QPointF(90, 120);
+        }
+        return image;
+    }
+    if (kind == QLatin1String("group")) {
+        auto group = std::make_unique<BxShapeGroup>();
+        group->members.push_back(std::make_unique<BxShape>(BxShapeKind::Ellipse));
+        group->members.push_back(std::make_unique<BxShape>(BxShapeKind::Rectangle));
+        return group;
+    }
+    auto shape = std::make_unique<BxShape>(kind == QLatin1String("equation") ? BxShapeKind::Equation
+                                                                             : BxShapeKind::Rectangle);
+    if (kind == QLatin1String("equation"))
+        shape->equationSource = QStringLiteral("a over b");
+    shape->placementRaw = QStringLiteral("textWrap=") + wrap;
+    shape->posRaw = QStringLiteral("treatAsChar=0|vertRelTo=PARA|horzRelTo=PARA|vertOffset=0|horzOffset=0");
+    return shape;
+}
+
+int countOf(const BxDocument &doc, BxBlockType type)
+{
+    int n = 0;
+    for (const auto &block : doc.section(0)->blocks)
+        n += block->type() == type;
+    return n;
+}
+
+const BxParagraph *paragraphHolding(const BxDocument &doc, const QString &text)
+{
+    for (const auto &block : doc.section(0)->blocks) {
+        if (block->type() == BxBlockType::Paragraph
+            && static_cast<const BxParagraph &>(*block).plainText().contains(text))
+            return static_cast<const BxParagraph *>(block.get());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestTextWayBack::textTypedBesideAnObjectComesBack_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("wrap");
+    QTest::addColumn<bool>("typedBefore"); // typed at the start of the object's paragraph
+    QTest::addColumn<int>("type");
+
+    const int image = int(BxBlockType::Image);
+    const int shape = int(BxBlockType::Shape);
+    QTest::newRow("text before an inline picture") << "picture" << "inline" << true << image;
+    QTest::newRow("text after an inline picture") << "picture" << "inline" << false << image;
+    QTest::newRow("square picture") << "picture" << "square" << false << image;
+    QTest::newRow("top-and-bottom picture") << "picture" << "top and bottom" << true << image;
+    QTest::newRow("picture in front of text") << "picture" << "in front of text" << true << image;
+    QTest::newRow("shape in front of text") << "shape" << "IN_FRONT_OF_TEXT" << true << shape;
+    QTest::newRow("square shape") << "shape" << "SQUARE" << false << shape;
+    QTest::newRow("top-and-bottom shape") << "shape" << "TOP_AND_BOTTOM" << true << shape;
+    QTest::newRow("equation") << "equation" << "TOP_AND_BOTTOM" << true << shape;
+    QTest::newRow("group") << "group" << "" << false << int(BxBlockType::ShapeGroup);
+}
+
+// Text typed into the paragraph that holds an object comes back to the model
+// and into the saved file, and the object comes back with its own record.
+void TestTextWayBack::textTypedBesideAnObjectComesBack()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, wrap);
+    QFETCH(bool, typedBefore);
+    QFETCH(int, type);
+
+    BxDocument model;
+    BxSection *section = model.addSection();
+    section->addBlock(std::make_unique<BxParagraph>());
+    static_cast<BxParagraph *>(section->blockAt(0))->runs.append(BxRun());
+    static_cast<BxParagraph *>(section->blockAt(0))->runs[0].text = QStringLiteral("첫 문단");
+    section->addBlock(objectOfKind(kind, wrap));
+    auto last = std::make_unique<BxParagraph>();
+    last->runs.append(BxRun());
+    last->runs[0].text = QStringLiteral("끝 문단");
+    section->addBlock(std::move(last));
+
+    auto doc = buildExtendedDocument(model);
+    // The paragraph the object stands in: its own, or the one a float is
+    // anchored to.
+    int number = 1;
+    if (!doc->floats.isEmpty())
+        number = doc->floats.first().anchorBlock;
+    QTextCursor cursor(doc->findBlockByNumber(number));
+    if (!typedBefore)
+        cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral("새로 친 글"));
+
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    QCOMPARE(countOf(back, BxBlockType(type)), 1);
+    const BxParagraph *typed = paragraphHolding(back, QStringLiteral("새로 친 글"));
+    QVERIFY2(typed, "the typed text is not in the model");
+    QVERIFY(!typed->plainText().contains(QChar::ObjectReplacementCharacter));
+    QVERIFY(paragraphHolding(back, QStringLiteral("첫 문단")));
+    QVERIFY(paragraphHolding(back, QStringLiteral("끝 문단")));
+    for (const auto &block : back.section(0)->blocks) {
+        if (block->type() != BxBlockType(type))
+            continue;
+        if (type == int(BxBlockType::Image)) {
+            const auto &image = static_cast<const BxImage &>(*block);
+            QCOMPARE(image.altText, QStringLiteral("그림 설명"));
+            QCOMPARE(image.data, pngBytes());
+            if (wrap == QLatin1String("inline")) {
+                // The picture and the text share one paragraph.
+                QVERIFY(image.textAnchor != 0);
+                QCOMPARE(image.textAnchor, typed->textAnchor);
+                QCOMPARE(image.beforeText, !typedBefore);
+            }
+        } else if (type == int(BxBlockType::Shape)) {
+            QCOMPARE(static_cast<const BxShape &>(*block).placementRaw, QStringLiteral("textWrap=") + wrap);
+        }
+    }
+
+    // Saved as HWPX and opened again, both are there.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("typed.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(back, path), qPrintable(writer.lastError()));
+    brixo::Hwpx::BxHwpxParser parser;
+    const std::optional<BxDocument> reopened = parser.open(path);
+    QVERIFY(reopened);
+    QCOMPARE(countOf(*reopened, BxBlockType(type)), 1);
+    const BxParagraph *saved = paragraphHolding(*reopened, QStringLiteral("새로 친 글"));
+    QVERIFY2(saved, "the saved file lost the typed text");
+    if (kind == QLatin1String("picture") && wrap == QLatin1String("inline")) {
+        for (const auto &block : reopened->section(0)->blocks) {
+            if (block->type() == BxBlockType::Image) {
+                QVERIFY(block->textAnchor != 0);
+                QCOMPARE(block->textAnchor, saved->textAnchor);
+            }
+        }
+    }
+}
+
+void TestTextWayBack::objectRecordsKeepTheirFieldCodes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("picture") << "picture";
+    QTest::newRow("shape") << "shape";
+    QTest::newRow("group") << "group";
+}
+
+// The field begin and end that stand in an object's paragraph travel in the
+// object's record; an edit elsewhere must not drop them.
+void TestTextWayBack::objectRecordsKeepTheirFieldCodes()
+{
+    QFETCH(QString, kind);
+    const QByteArray begin("<hp:ctrl><hp:fieldBegin id=\"7\" type=\"HYPERLINK\"/></hp:ctrl>");
+    const QByteArray end("<hp:ctrl><hp:fieldEnd beginIDRef=\"7\"/></hp:ctrl>");
+
+    BxDocument model;
+    BxSection *section = model.addSection();
+    std::unique_ptr<BxBlock> object = objectOfKind(kind, QStringLiteral("inline"));
+    BxRun opening;
+    opening.fieldRaw = begin;
+    BxRun closing;
+    closing.fieldRaw = end;
+    object->anchorRunsBefore.append(opening);
+    object->anchorRunsAfter.append(closing);
+    if (kind == QLatin1String("shape")) {
+        auto text = std::make_unique<BxParagraph>();
+        BxRun shown;
+        shown.text = QStringLiteral("상자 글");
+        shown.fieldRaw = begin;
+        text->runs.append(shown);
+        static_cast<BxShape &>(*object).textBlocks.push_back(std::move(text));
+    }
+    section->addBlock(std::move(object));
+    auto paragraph = std::make_unique<BxParagraph>();
+    paragraph->runs.append(BxRun());
+    paragraph->runs[0].text = QStringLiteral("글");
+    section->addBlock(std::move(paragraph));
+
+    auto doc = buildExtendedDocument(model);
+    QTextCursor cursor(doc->lastBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral(" 더"));
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    const BxBlock *kept = back.section(0)->blockAt(0);
+    QVERIFY(kept->type() != BxBlockType::Paragraph);
+    QCOMPARE(kept->anchorRunsBefore.size(), 1);
+    QCOMPARE(kept->anchorRunsBefore.first().fieldRaw, begin);
+    QCOMPARE(kept->anchorRunsAfter.size(), 1);
+    QCOMPARE(kept->anchorRunsAfter.first().fieldRaw, end);
+    if (kind == QLatin1String("shape")) {
+        const auto &shape = static_cast<const BxShape &>(*kept);
+        QCOMPARE(shape.textBlocks.size(), size_t(1));
+        QCOMPARE(shape.textBlocks.front()->runs.first().fieldRaw, begin);
+    }
 }
 
 QTEST_MAIN(TestTextWayBack)

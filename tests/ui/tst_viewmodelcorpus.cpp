@@ -137,23 +137,9 @@ void TestViewModelCorpus::openTypeSaveReopen_data()
 // shrinks as the converters and the canvas are mended.
 const QHash<QString, QString> &knownFaults()
 {
-    static const QString writeBack = QStringLiteral(
-        "text typed beside a drawing object, equation or table at the start of the document is "
-        "shown by the canvas but dropped when it writes its text back into the model");
     static const QString textTables = QStringLiteral(
         "the text writer joins the paragraphs of a table cell and leaves out nested tables");
     static const QHash<QString, QString> faults{
-        {"hwpx/testFile_reader_writer_SimpleConnectLine.hwpx", writeBack},
-        {"hwpx/testFile_reader_writer_SimpleCurve.hwpx", writeBack},
-        {"hwpx/testFile_reader_writer_SimpleEllipse.hwpx", writeBack},
-        {"hwpx/testFile_reader_writer_SimpleEquation.hwpx", writeBack},
-        {"hwpx/testFile_reader_writer_SimpleLine.hwpx", writeBack},
-        {"hwpx/testFile_reader_writer_SimpleOLE.hwpx", writeBack},
-        {"hwpx/testFile_reader_writer_SimplePolygon.hwpx", writeBack},
-        {"hwpx/testFile_reader_writer_SimpleTextArt.hwpx", writeBack},
-        {"hwpx/testFile_tool_textextractor_RectInRect.hwpx", writeBack},
-        {"hwpx/testFile_tool_textextractor_Table.hwpx", writeBack},
-        {"docx/test_docx_image_with_textbox_caption.docx", writeBack},
         {"hwpx/testFile_reader_writer_SimpleButtons.hwpx",
          "the DOCX written from this document does not open again"},
         {"hwpx/testFile_reader_writer_SimpleCompose.hwpx",

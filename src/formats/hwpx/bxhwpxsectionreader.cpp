@@ -28,12 +28,6 @@ namespace brixo::Hwpx {
 
 namespace {
 
-bool hasAnyCellBorder(const BxTableCell &cell)
-{
-    return cell.borderTop.style != 0 || cell.borderBottom.style != 0 || cell.borderLeft.style != 0
-        || cell.borderRight.style != 0;
-}
-
 template <typename Block> void appendTo(BxSection &section, std::unique_ptr<Block> block)
 {
     section.addBlock(std::unique_ptr<BxBlock>(std::move(block)));
@@ -199,26 +193,13 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
     const std::vector<std::vector<size_t>> captions = captionsByTable();
     for (size_t i = 0; i < pendingTables.size(); ++i) {
         BxTable *table = pendingTables[i].get();
-        bool unwrapped = false;
-        if (table->rowCount() == 1 && table->columnCount() == 1) {
-            BxTableCell *cell = table->cellAt(0, 0);
-            if (!cell)
-                continue; // its captions are placed with the leftovers below
-            if (!hasAnyCellBorder(*cell)) {
-                for (auto &block : cell->blocks)
-                    appendTo(section, std::move(block));
-                cell->blocks.clear();
-                unwrapped = true;
-            }
-        }
-        if (!unwrapped)
-            appendTo(section, std::move(pendingTables[i]));
-        for (size_t c : captions[i]) {
-            auto &caption = pendingTableCaptions[c].second;
-            if (unwrapped)
-                caption->captionRaw.clear();
-            appendTo(section, std::move(caption));
-        }
+        // A table of one cell stays a table, also without borders: the
+        // cell's frame, margins and size are the document's.
+        if (table->rowCount() == 1 && table->columnCount() == 1 && !table->cellAt(0, 0))
+            continue; // its captions are placed with the leftovers below
+        appendTo(section, std::move(pendingTables[i]));
+        for (size_t c : captions[i])
+            appendTo(section, std::move(pendingTableCaptions[c].second));
     }
     std::vector<std::unique_ptr<BxBlock>> leftovers;
     takeLeftoverPendingObjects(leftovers);

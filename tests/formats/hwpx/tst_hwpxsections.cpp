@@ -82,7 +82,7 @@ private slots:
     void headerFooterNestingIsBounded();
     void staleGroupsAndCaptionsAreClearedPerParagraph();
     void blankParagraphGivesItsSpacingToTable();
-    void oneCellTableWithoutBordersIsUnwrapped();
+    void oneCellTableWithoutBordersStaysATable();
     void tablesBeforeAndAfterText();
     void corpusPageSetup();
 
@@ -477,7 +477,9 @@ void TestHwpxSections::corpusPageSetup()
     QVERIFY(kept.value(QStringLiteral("footNotePr")).toString().startsWith(QLatin1String("<")));
 }
 
-void TestHwpxSections::oneCellTableWithoutBordersIsUnwrapped()
+// A table of one cell without borders is a table of the document all the
+// same: read as its paragraphs, it was gone after the next save.
+void TestHwpxSections::oneCellTableWithoutBordersStaysATable()
 {
     SectionFixture f;
     f.d->owpmlMode = true;
@@ -490,13 +492,20 @@ void TestHwpxSections::oneCellTableWithoutBordersIsUnwrapped()
                     "</hp:tr></hp:tbl></hp:run></hp:p>",
         true));
     BxSection *section = f.section();
-    QCOMPARE(section->blockCount(), 3);
-    QCOMPARE(runsText(section->blockAt(0)), QStringLiteral("inner one"));
-    QCOMPARE(runsText(section->blockAt(1)), QStringLiteral("inner two"));
-    auto *caption = dynamic_cast<BxParagraph *>(section->blockAt(2));
+    QCOMPARE(section->blockCount(), 2);
+    auto *table = dynamic_cast<BxTable *>(section->blockAt(0));
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->columnCount(), 1);
+    const BxTableCell *cell = table->cellAt(0, 0);
+    QVERIFY(cell);
+    QCOMPARE(int(cell->blocks.size()), 2);
+    QCOMPARE(runsText(cell->blocks.at(0).get()), QStringLiteral("inner one"));
+    QCOMPARE(runsText(cell->blocks.at(1).get()), QStringLiteral("inner two"));
+    auto *caption = dynamic_cast<BxParagraph *>(section->blockAt(1));
     QVERIFY(caption);
     QCOMPARE(caption->plainText(), QStringLiteral("Table 1"));
-    QVERIFY(caption->captionRaw.isEmpty());
+    QVERIFY(!caption->captionRaw.isEmpty());
 }
 
 // ---- Package parts ----
