@@ -4,6 +4,7 @@
 // format and opened again. Nothing the document held may be missing: not an
 // object, not a word of its text, not a typed word.
 
+#include "bxcorpuseditor.h"
 #include "bxviewmodeltestfiles.h"
 
 #include "bxcorpus.h"
@@ -30,6 +31,7 @@
 
 using namespace brixo::Doc;
 using namespace BxViewModelFiles;
+using namespace BxCorpusEditor;
 using brixo::Pennix::BxExtendedCanvas;
 using brixo::Ui::BxEditorViewModel;
 
@@ -154,61 +156,6 @@ Census censusOf(const BxDocument &document)
         census.counts[Census::Comments] = int(document.commentManager()->comments().size());
     return census;
 }
-
-// The words of the text by their letters alone: markup characters, list
-// numbers and note numbers differ between formats, the words must not.
-QSet<QString> wordsOf(const QStringList &paragraphs)
-{
-    static const QRegularExpression space(QStringLiteral("\\s+"),
-                                          QRegularExpression::UseUnicodePropertiesOption);
-    QSet<QString> words;
-    for (const QString &paragraph : paragraphs) {
-        for (const QString &token : paragraph.split(space, Qt::SkipEmptyParts)) {
-            QString word;
-            for (QChar c : token)
-                if (c.isLetter())
-                    word += c;
-            if (!word.isEmpty())
-                words.insert(word);
-        }
-    }
-    return words;
-}
-
-void typeText(QObject *target, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(target, &press);
-    }
-}
-
-void pressKey(QObject *target, int key, Qt::KeyboardModifiers modifiers)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QCoreApplication::sendEvent(target, &press);
-}
-
-// The window's canvas, wired to the view model as the editor view wires it.
-struct EditorView
-{
-    explicit EditorView(BxEditorViewModel *vm)
-    {
-        window.resize(900, 700);
-        canvas = new BxExtendedCanvas(window.contentItem());
-        canvas->setSize(QSizeF(900, 700));
-        QObject::connect(vm, &BxEditorViewModel::contentChanged, canvas,
-                         &BxExtendedCanvas::refreshLayout);
-        QObject::connect(vm, &BxEditorViewModel::modelMutated, canvas,
-                         &BxExtendedCanvas::rebuildFromModelAuthoritative);
-        QObject::connect(canvas, &BxExtendedCanvas::contentModified, vm,
-                         &BxEditorViewModel::notifyContentModified);
-        canvas->setViewModel(vm);
-        canvas->forceActiveFocus();
-    }
-    QQuickWindow window;
-    BxExtendedCanvas *canvas = nullptr;
-};
 
 // A place to type at: a top-level block of the model and the word typed.
 struct Target

@@ -2,6 +2,7 @@
 // make themselves, opened in a view model bound to the real canvas, typed
 // into through the canvas, saved in every writable format and read back.
 
+#include "bxcorpuseditor.h"
 #include "bxviewmodeltestfiles.h"
 
 #include "ui/bxeditorviewmodel.h"
@@ -21,67 +22,13 @@
 using namespace brixo::Doc;
 using namespace BxSampleFiles;
 using namespace BxViewModelFiles;
+using namespace BxCorpusEditor;
 using brixo::Pennix::BxExtendedCanvas;
 using brixo::Ui::BxEditorViewModel;
 
 namespace {
 
 const QString Marker = QStringLiteral("Pennixmarker");
-
-void typeText(QObject *target, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(target, &press);
-    }
-}
-
-void pressKey(QObject *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QCoreApplication::sendEvent(target, &press);
-}
-
-// The words of the text by their letters alone: markup characters, list
-// numbers and note numbers differ between formats, the words must not.
-QSet<QString> wordsOf(const QStringList &paragraphs)
-{
-    static const QRegularExpression space(QStringLiteral("\\s+"),
-                                          QRegularExpression::UseUnicodePropertiesOption);
-    QSet<QString> words;
-    for (const QString &paragraph : paragraphs) {
-        for (const QString &token : paragraph.split(space, Qt::SkipEmptyParts)) {
-            QString word;
-            for (QChar c : token)
-                if (c.isLetter())
-                    word += c;
-            if (!word.isEmpty())
-                words.insert(word);
-        }
-    }
-    return words;
-}
-
-// The window's canvas, wired to the view model as the editor view wires it.
-struct EditorView
-{
-    explicit EditorView(BxEditorViewModel *vm)
-    {
-        window.resize(900, 700);
-        canvas = new BxExtendedCanvas(window.contentItem());
-        canvas->setSize(QSizeF(900, 700));
-        QObject::connect(vm, &BxEditorViewModel::contentChanged, canvas,
-                         &BxExtendedCanvas::refreshLayout);
-        QObject::connect(vm, &BxEditorViewModel::modelMutated, canvas,
-                         &BxExtendedCanvas::rebuildFromModelAuthoritative);
-        QObject::connect(canvas, &BxExtendedCanvas::contentModified, vm,
-                         &BxEditorViewModel::notifyContentModified);
-        canvas->setViewModel(vm);
-        canvas->forceActiveFocus();
-    }
-    QQuickWindow window;
-    BxExtendedCanvas *canvas = nullptr;
-};
 
 } // namespace
 

@@ -12,12 +12,12 @@ bx_add_test(tst_bxviewmodelhistory
                     ${BX_TEST_DIR}/bxsamplefiles.h
             LIBS bx_ui bx_package)
 bx_add_test(tst_viewmodelcorpus
-            SOURCES ${BX_TEST_DIR}/tst_viewmodelcorpus.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
+            SOURCES ${BX_TEST_DIR}/tst_viewmodelcorpus.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h ${BX_TEST_DIR}/bxcorpuseditor.h
                     ${BX_TEST_DIR}/bxsamplefiles.h
             LIBS bx_ui bx_canvas bx_package Qt6::Quick
             TIMEOUT 900)
 bx_add_test(tst_editcensus
-            SOURCES ${BX_TEST_DIR}/tst_editcensus.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
+            SOURCES ${BX_TEST_DIR}/tst_editcensus.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h ${BX_TEST_DIR}/bxcorpuseditor.h
                     ${BX_TEST_DIR}/bxsamplefiles.h
             LIBS bx_ui bx_canvas bx_package Qt6::Quick
             FUNCTIONS hwpx hwp docx odt epubAndRtf
