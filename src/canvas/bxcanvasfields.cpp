@@ -283,7 +283,17 @@ bool BxExtendedCanvas::canvasInsertLink(const QString &displayText, const QStrin
     } else {
         if (d->cursor.hasSelection())
             d->cursor.removeSelectedText();
-        d->cursor.insertText(displayText.isEmpty() ? url : displayText, link);
+        QTextCharFormat after = d->cursor.charFormat();
+        const QString text = displayText.isEmpty() ? url : displayText;
+        const int start = d->cursor.position();
+        d->cursor.insertText(text, link);
+        // The caret stands after the link, and what is typed next starts
+        // plain, in the format the link was put into.
+        d->cursor.setPosition(start + int(text.size()));
+        after.setAnchor(false);
+        after.setAnchorHref(QString());
+        after.clearProperty(BxProperty::BxLinkBookmarkName);
+        d->cursor.setCharFormat(after);
     }
     d->cursor.endEditBlock();
     d->referenceEditDone();

@@ -31,6 +31,8 @@ private slots:
     void links_data();
     void links();
     void bookmarkLinkIsFollowed();
+    void textTypedAfterAnInsertedLinkIsPlain_data();
+    void textTypedAfterAnInsertedLinkIsPlain();
     void formFieldsTakeTypingOnlyInside();
     void typingAfterAFieldStaysOutsideIt();
     void checkBoxes();
@@ -153,6 +155,44 @@ void TestCanvasFields::links()
     selectRange(f.canvas, 0);
     QCOMPARE(call(f.canvas, "canvasLinkAtCursor").toString(), QString());
     QVERIFY(!call(f.canvas, "canvasInsertLink", QStringLiteral("x"), QString()).toBool());
+}
+
+void TestCanvasFields::textTypedAfterAnInsertedLinkIsPlain_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("end of the paragraph") << 2 << "go site!";
+    QTest::newRow("inside the paragraph") << 0 << "site!go";
+}
+
+void TestCanvasFields::textTypedAfterAnInsertedLinkIsPlain()
+{
+    QFETCH(int, caret);
+    QFETCH(QString, expected);
+    Fixture f({QStringLiteral("go")});
+    selectRange(f.canvas, caret);
+    if (caret > 0)
+        typeKey(f.canvas, Qt::Key_Space, QStringLiteral(" "));
+    QVERIFY(call(f.canvas, "canvasInsertLink", QStringLiteral("site"), QStringLiteral("https://a.example"))
+                .toBool());
+    typeKey(f.canvas, Qt::Key_Exclam, QStringLiteral("!"));
+    QCOMPARE(f.canvas->currentPlainText(), expected);
+    const int bang = int(expected.indexOf(QLatin1Char('!')));
+    QTextCursor c(f.canvas->textDocument());
+    c.setPosition(bang);
+    QVERIFY(c.charFormat().isAnchor()); // the link's last letter
+    c.setPosition(bang + 1);
+    QVERIFY(!c.charFormat().isAnchor());
+    QCOMPARE(c.charFormat().anchorHref(), QString());
+    QVERIFY(c.charFormat().foreground().color() != QColor(51, 109, 240));
+    // The model gets the link and the plain text as two runs.
+    f.canvas->syncModelFromExtended();
+    const auto *paragraph = static_cast<const BxParagraph *>(f.model.section(0)->blocks.front().get());
+    QString linked, plain;
+    for (const BxRun &run : paragraph->runs)
+        (run.linkUrl.isEmpty() ? plain : linked) += run.text;
+    QCOMPARE(linked, QStringLiteral("site"));
+    QVERIFY(plain.contains(QLatin1Char('!')));
 }
 
 void TestCanvasFields::bookmarkLinkIsFollowed()
