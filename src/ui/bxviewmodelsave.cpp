@@ -146,6 +146,13 @@ void BxEditorViewModel::saveDocumentAs(const QUrl &fileUrl)
         d->document->setSourceFormat(oldFormat);
         d->fileName = oldName;
         Q_EMIT fileNameChanged();
+        return;
+    }
+    // The edits the old file's recovery copy kept are in the new file now.
+    if (!oldPath.isEmpty() && oldPath != target) {
+        const QString oldRecovery = recoveryFilePath(oldPath);
+        if (QFileInfo::exists(oldRecovery))
+            QFile::remove(oldRecovery);
     }
 }
 

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void saveAsSuggestion();
     void exportKeepsExtension();
     void saveDeletesRecoveryCopy();
+    void saveAsDeletesTheOldRecoveryCopy_data();
+    void saveAsDeletesTheOldRecoveryCopy();
     void savedChangesReachLaterCopies();
     void shareDocument_data();
     void shareDocument();
@@ -544,6 +546,34 @@ void TestBxViewModelFiles::saveDeletesRecoveryCopy()
     QVERIFY(!vm.saveDocument());
     QVERIFY(QFileInfo::exists(recovery));
     Q_UNUSED(goneRecovery);
+}
+
+void TestBxViewModelFiles::saveAsDeletesTheOldRecoveryCopy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    // RTF is saved only through Save As; Markdown either way.
+    QTest::newRow("rtf") << "letter.rtf" << QByteArray("{\\rtf1\\ansi rich\\par}");
+    QTest::newRow("markdown") << "notes.md" << QByteArray("notes\n");
+}
+
+void TestBxViewModelFiles::saveAsDeletesTheOldRecoveryCopy()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString file = path(name);
+    QVERIFY(writeBytes(file, content));
+    BxEditorViewModel vm;
+    vm.openDocument(QUrl::fromLocalFile(file));
+    QVERIFY(vm.document());
+    // The autosave's copy of the edits made since the file was read.
+    const QString oldRecovery = path(QStringLiteral("~$") + name);
+    QVERIFY(writeBytes(oldRecovery, content));
+    vm.saveDocumentAs(QUrl::fromLocalFile(path(QStringLiteral("saved-") + name + QStringLiteral(".hwpx"))));
+    QCOMPARE(vm.filePath(), path(QStringLiteral("saved-") + name + QStringLiteral(".hwpx")));
+    // The edits now live in the new file: the old copy is not offered again.
+    QVERIFY(!QFileInfo::exists(oldRecovery));
+    QVERIFY(QFileInfo::exists(file));
 }
 
 void TestBxViewModelFiles::savedChangesReachLaterCopies()
