@@ -233,6 +233,8 @@ void BxExtendedCanvasPrivate::onUndoCommandAdded()
 {
     if (!document)
         return;
+    // A new edit ends the way forward to texts stepped back from.
+    dropTexts(laterTexts);
     floatSnapshotPending = false;
     if (clearingSpacerMarks && floatHistoryIndex >= 0 && floatHistoryIndex < floatHistory.size()) {
         // The spacer clean-up joins the undo step of the edit before it:

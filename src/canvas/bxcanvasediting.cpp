@@ -117,6 +117,72 @@ bool BxExtendedCanvas::canvasCanRedo() const
     return d->document && d->document->isRedoAvailable();
 }
 
+// ---- texts kept across model edits --------------------------------------------------
+
+BxExtendedCanvasPrivate::KeptText BxExtendedCanvasPrivate::takeCurrentText()
+{
+    KeptText kept;
+    kept.document = document;
+    kept.floatHistory = floatHistory.mid(0, floatHistoryIndex + 1);
+    kept.floatHistoryIndex = floatHistoryIndex;
+    kept.anchor = cursor.isNull() ? 0 : cursor.anchor();
+    kept.position = cursor.isNull() ? 0 : cursor.position();
+    document = nullptr;
+    cursor = QTextCursor();
+    return kept;
+}
+
+void BxExtendedCanvasPrivate::adoptText(const KeptText &kept)
+{
+    document = kept.document;
+    floatHistory = kept.floatHistory;
+    floatHistoryIndex = kept.floatHistoryIndex;
+    floatSnapshotPending = false;
+    // The view model has put the model back as it was when this text was
+    // replaced; the next write-back still takes the text as shown, so that
+    // the model can never lag behind what the user sees.
+    canvasEdited = true;
+    showTextDocument(kept.anchor, kept.position);
+}
+
+void BxExtendedCanvasPrivate::dropTexts(QList<KeptText> &texts)
+{
+    for (const KeptText &kept : std::as_const(texts))
+        delete kept.document;
+    texts.clear();
+}
+
+bool BxExtendedCanvasPrivate::stepText(QList<KeptText> &from, QList<KeptText> &into)
+{
+    if (!document || from.isEmpty() || isViewModelReadOnly())
+        return false;
+    commitPreedit();
+    leaveTextDocument();
+    into.append(takeCurrentText());
+    adoptText(from.takeLast());
+    return true;
+}
+
+bool BxExtendedCanvas::canvasStepToEarlierText()
+{
+    return d->stepText(d->earlierTexts, d->laterTexts);
+}
+
+bool BxExtendedCanvas::canvasStepToLaterText()
+{
+    return d->stepText(d->laterTexts, d->earlierTexts);
+}
+
+bool BxExtendedCanvas::canvasHasEarlierText() const
+{
+    return d->document && !d->earlierTexts.isEmpty();
+}
+
+bool BxExtendedCanvas::canvasHasLaterText() const
+{
+    return d->document && !d->laterTexts.isEmpty();
+}
+
 // ---- tracked changes -------------------------------------------------------------------
 
 int BxExtendedCanvas::charChangeTypeAt(int position) const

@@ -103,6 +103,8 @@ BxExtendedCanvas::BxExtendedCanvas(QQuickItem *parent)
 BxExtendedCanvas::~BxExtendedCanvas()
 {
     delete d->document;
+    BxExtendedCanvasPrivate::dropTexts(d->earlierTexts);
+    BxExtendedCanvasPrivate::dropTexts(d->laterTexts);
 }
 
 BxTextLayouter *BxExtendedCanvasPrivate::layouter() const
@@ -634,17 +636,12 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
             return;
         }
     }
-    // Nothing of a press, a drag or an open edit group outlives the text
-    // document it was made on.
-    dropInteractionState();
-    selectedImagePosition = -1;
-    emit q->imageSelectedChanged();
-    selectedShapeBlock = -1;
-    selectedFloat = -1;
-    clearCellSelection();
+    leaveTextDocument();
     if (!modelDocument) {
         delete document;
         document = nullptr;
+        dropTexts(earlierTexts);
+        dropTexts(laterTexts);
         cursor = QTextCursor();
         q->setImplicitHeight(0);
         q->update();
@@ -658,7 +655,25 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
     const int anchor = cursor.isNull() ? 0 : cursor.anchor();
     const int position = cursor.isNull() ? 0 : cursor.position();
     std::unique_ptr<BxExtendedDocument> built = Doc::buildExtendedDocument(*modelDocument);
-    delete document;
+    // A rebuild for an undoable model edit keeps the text it replaces, so
+    // that undo can go back to it; any other rebuild starts history anew.
+    bool keep = false;
+    if (document && viewModel
+        && viewModel->metaObject()->indexOfMethod("claimModelEditStep()") >= 0)
+        QMetaObject::invokeMethod(viewModel, "claimModelEditStep", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, keep));
+    if (keep) {
+        document->clearUndoRedoStacks(QTextDocument::RedoStack);
+        earlierTexts.append(takeCurrentText());
+        while (earlierTexts.size() > kMaxKeptTexts) {
+            QList<KeptText> oldest{earlierTexts.takeFirst()};
+            dropTexts(oldest);
+        }
+    } else {
+        delete document;
+        dropTexts(earlierTexts);
+    }
+    dropTexts(laterTexts);
     document = built.release();
     cursor = QTextCursor();
     canvasEdited = false;
@@ -708,8 +723,25 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
                      [this](bool) { notifyViewModelUndoRedo(); });
     QObject::connect(document, &QTextDocument::redoAvailable, q,
                      [this](bool) { notifyViewModelUndoRedo(); });
-    notifyViewModelUndoRedo();
     resetFloatHistory();
+    showTextDocument(anchor, position);
+}
+
+void BxExtendedCanvasPrivate::leaveTextDocument()
+{
+    // Nothing of a press, a drag, an open edit group or a selected object
+    // outlives the text document it was made on.
+    dropInteractionState();
+    selectedImagePosition = -1;
+    emit q->imageSelectedChanged();
+    selectedShapeBlock = -1;
+    selectedFloat = -1;
+    clearCellSelection();
+}
+
+void BxExtendedCanvasPrivate::showTextDocument(int anchor, int position)
+{
+    notifyViewModelUndoRedo();
     overlayRevision = -1;
     scheduleCaretStateRefresh();
     cursor = QTextCursor(document);

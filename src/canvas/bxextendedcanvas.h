@@ -350,6 +350,12 @@ public slots:
     void canvasRedo();
     bool canvasCanUndo() const;
     bool canvasCanRedo() const;
+    // A model edit that rebuilt the text keeps the text before it, with its
+    // own undo history: these step back to it and forward again.
+    bool canvasStepToEarlierText();
+    bool canvasStepToLaterText();
+    bool canvasHasEarlierText() const;
+    bool canvasHasLaterText() const;
     void canvasAcceptAllChanges();
     void canvasRejectAllChanges();
     int charChangeTypeAt(int position) const;

@@ -33,6 +33,8 @@ constexpr double kMaxZoom = 5.0;
 
 // Undo states of the floating-object list kept beside the text undo stack.
 constexpr int kMaxFloatHistory = 1000;
+// Texts kept for undo across model edits.
+constexpr int kMaxKeptTexts = 30;
 
 // One stretch of equally marked tracked-change characters, in document order.
 struct TrackedChangeRun
@@ -280,6 +282,32 @@ public:
 
     QList<QList<Doc::BxFloatingObject>> floatHistory;
     int floatHistoryIndex = 0;
+
+    // A text document a rebuild for an undoable model edit replaced, kept
+    // with what undo needs of it.
+    struct KeptText
+    {
+        Doc::BxExtendedDocument *document = nullptr;
+        QList<QList<Doc::BxFloatingObject>> floatHistory;
+        int floatHistoryIndex = 0;
+        int anchor = 0;
+        int position = 0;
+    };
+    // Older texts, the most recent last, and texts stepped back from, the
+    // next one last.
+    QList<KeptText> earlierTexts;
+    QList<KeptText> laterTexts;
+    KeptText takeCurrentText();
+    void adoptText(const KeptText &kept);
+    // Keeps the current text at the end of `into` and shows the last of `from`.
+    bool stepText(QList<KeptText> &from, QList<KeptText> &into);
+    static void dropTexts(QList<KeptText> &texts);
+    // Forgets what belongs to the current text document only: the pointer's
+    // state, open edit blocks and the selected object.
+    void leaveTextDocument();
+    // Lays out the current text document and tells the view model about it,
+    // after a rebuild or a step to a kept one.
+    void showTextDocument(int anchor, int position);
     int floatEditSerial = 0;
     // A float edit waits for its undo step; a second edit inside the same
     // step must not overwrite the snapshot of the state before the first.

@@ -28,15 +28,6 @@ public:
 
 namespace {
 
-// A position's offset in its paragraph, not limited to the length of its run
-// (only to the paragraph, so that a wild offset cannot overflow).
-int unclampedOffset(const BxParagraph &paragraph, const BxPosition &position, int textLength)
-{
-    const qint64 offset =
-        qint64(TextEdit::runStart(paragraph, std::max(0, position.run))) + position.offset;
-    return int(std::clamp<qint64>(offset, 0, textLength));
-}
-
 int saturatedAdd(int value, qint64 amount)
 {
     return int(std::clamp<qint64>(qint64(value) + amount, INT_MIN, INT_MAX));
@@ -131,8 +122,8 @@ QString BxCursor::selectedText() const
         const bool isStart = s == start.section && b == start.block;
         const bool isEnd = s == end.section && b == end.block;
         const int length = int(text.size());
-        const int from = isStart ? unclampedOffset(*paragraph, start, length) : 0;
-        const int to = isEnd ? unclampedOffset(*paragraph, end, length) : length;
+        const int from = isStart ? TextEdit::textOffset(*paragraph, start) : 0;
+        const int to = isEnd ? TextEdit::textOffset(*paragraph, end) : length;
         if (to > from)
             result += text.mid(from, to - from);
     });
@@ -210,17 +201,31 @@ void BxCursor::applyCharFormat(const BxCharFormatDelta &delta, BxCommandStack *s
     const BxPosition end = selectionEnd();
     const QColor color(delta.color);
     const QColor background(delta.highlightColor);
+    // The selection's ends become run boundaries, so that the change stays
+    // inside it; the cursor's ends are then named by the runs as they are now.
+    BxPosition newAnchor = d->anchor;
+    BxPosition newPosition = d->position;
     TextEdit::forEachBlock(d->document, start, end, [&](int s, int b, BxBlock *block) {
         if (block->type() != BxBlockType::Paragraph)
             return;
         auto *paragraph = static_cast<BxParagraph *>(block);
-        for (int i = 0; i < paragraph->runs.size(); ++i) {
-            BxRun &run = paragraph->runs[i];
-            const BxPosition runEnd{s, b, i, int(run.text.size())};
-            const BxPosition runBegin{s, b, i, 0};
-            if (!(runEnd > start && runBegin < end))
-                continue;
-            BxCharFormat &f = *run.charFormat;
+        const int length = int(paragraph->plainText().size());
+        const bool first = s == start.section && b == start.block;
+        const bool last = s == end.section && b == end.block;
+        const int from = first ? TextEdit::textOffset(*paragraph, start) : 0;
+        const int to = last ? TextEdit::textOffset(*paragraph, end) : length;
+        const int anchorOffset = d->anchor.section == s && d->anchor.block == b
+                                     ? TextEdit::textOffset(*paragraph, d->anchor) : -1;
+        const int caretOffset = d->position.section == s && d->position.block == b
+                                    ? TextEdit::textOffset(*paragraph, d->position) : -1;
+        const int firstRun = TextEdit::splitRunAt(*paragraph, from);
+        const int endRun = TextEdit::splitRunAt(*paragraph, to);
+        if (anchorOffset >= 0)
+            newAnchor = TextEdit::positionAt(*paragraph, s, b, anchorOffset);
+        if (caretOffset >= 0)
+            newPosition = TextEdit::positionAt(*paragraph, s, b, caretOffset);
+        for (int i = firstRun; i < endRun && i < paragraph->runs.size(); ++i) {
+            BxCharFormat &f = *paragraph->runs[i].charFormat;
             if (!delta.fontFamily.isEmpty())
                 f.fontFamily = delta.fontFamily;
             if (delta.fontSize > 0)
@@ -234,13 +239,15 @@ void BxCursor::applyCharFormat(const BxCharFormatDelta &delta, BxCommandStack *s
             if (delta.underline >= 0)
                 f.underline = delta.underline == 1 ? UnderlineSingle : UnderlineNone;
             // A name that does not parse leaves the colour alone rather than
-            // wiping it.
+            // wiping it; a fully transparent highlight is no highlight.
             if (!delta.color.isEmpty() && color.isValid())
                 f.color = color;
             if (!delta.highlightColor.isEmpty() && background.isValid())
-                f.bgColor = background;
+                f.bgColor = background.alpha() == 0 ? QColor() : background;
         }
     });
+    d->anchor = newAnchor;
+    d->position = newPosition;
     d->document->setModified(true);
     stack->push(std::make_unique<BxFormatTextCommand>(start, end, delta));
 }

@@ -73,6 +73,12 @@ int paragraphOffset(const BxParagraph &paragraph, const BxPosition &position)
     return runStart(paragraph, position.run) + std::clamp(position.offset, 0, length);
 }
 
+int textOffset(const BxParagraph &paragraph, const BxPosition &position)
+{
+    const qint64 offset = qint64(runStart(paragraph, std::max(0, position.run))) + position.offset;
+    return int(std::clamp<qint64>(offset, 0, paragraph.plainText().size()));
+}
+
 BxPosition positionAt(const BxParagraph &paragraph, int section, int block, int offset)
 {
     BxPosition position{section, block, 0, 0};
@@ -99,6 +105,40 @@ bool carriesMarkers(const BxRun &run)
     return !run.bookmarkName.isEmpty() || !run.fieldRaw.isEmpty() || !run.formFieldRaw.isEmpty()
         || !run.formFieldName.isEmpty() || run.formFieldKind != 0
         || !run.crossRefTarget.isEmpty() || !run.extraXml.isEmpty();
+}
+
+int splitRunAt(BxParagraph &paragraph, int offset)
+{
+    int start = 0;
+    for (int i = 0; i < paragraph.runs.size(); ++i) {
+        const int length = int(paragraph.runs.at(i).text.size());
+        if (offset <= start)
+            return i;
+        if (offset < start + length) {
+            const BxRun &run = paragraph.runs.at(i);
+            if (!run.fieldRaw.isEmpty() || !run.formFieldRaw.isEmpty() || !run.formFieldName.isEmpty()
+                || run.formFieldKind != 0 || !run.crossRefTarget.isEmpty())
+                return i;
+            const int cut = offset - start;
+            BxRun tail = run;
+            tail.text = run.text.mid(cut);
+            tail.bookmarkName.clear();
+            BxRun &head = paragraph.runs[i];
+            head.text.truncate(cut);
+            if (head.extraXmlAt > cut) {
+                tail.extraXmlAt = head.extraXmlAt - cut;
+                head.extraXml.clear();
+                head.extraXmlAt = -1;
+            } else {
+                tail.extraXml.clear();
+                tail.extraXmlAt = -1;
+            }
+            paragraph.runs.insert(i + 1, tail);
+            return i + 1;
+        }
+        start += length;
+    }
+    return int(paragraph.runs.size());
 }
 
 bool holdsTextAt(const BxParagraph &paragraph, const BxPosition &position, const QString &text)

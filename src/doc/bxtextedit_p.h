@@ -41,6 +41,11 @@ int runStart(const BxParagraph &paragraph, int runIndex);
 // end of the text.
 int paragraphOffset(const BxParagraph &paragraph, const BxPosition &position);
 
+// The paragraph offset of a position whose offset may run on past the end
+// of its run (a selection made by find names run 0 and an offset into the
+// whole text): limited only to the paragraph's text.
+int textOffset(const BxParagraph &paragraph, const BxPosition &position);
+
 // A position that addresses the character at a paragraph offset (the end of
 // the last run for the end of the text).
 BxPosition positionAt(const BxParagraph &paragraph, int section, int block, int offset);
@@ -48,6 +53,13 @@ BxPosition positionAt(const BxParagraph &paragraph, int section, int block, int 
 // True when a run means something without text (bookmark, field, form
 // field, cross reference, kept markup), so it survives losing its text.
 bool carriesMarkers(const BxRun &run);
+
+// Cuts the run holding paragraph offset `offset` in two so that a run starts
+// there, and returns that run's index (the run count at the end of the
+// text). Both parts keep the run's format and link; a bookmark stays with
+// the first part. A field, form field or cross reference is one piece and is
+// not cut: its own index is returned.
+int splitRunAt(BxParagraph &paragraph, int offset);
 
 // True when the paragraph holds exactly this text from the position on.
 bool holdsTextAt(const BxParagraph &paragraph, const BxPosition &position, const QString &text);

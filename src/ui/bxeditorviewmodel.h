@@ -245,6 +245,9 @@ public:
     // ---- canvas protocol ----------------------------------------------------
     Q_INVOKABLE void notifyUndoRedoChanged();
     Q_INVOKABLE void notifyCanvasSelectionChanged();
+    // Asked by the canvas before it replaces its text: true when the rebuild
+    // shows an undoable model edit, so the old text is to be kept for undo.
+    Q_INVOKABLE bool claimModelEditStep();
 
     // ---- model-path text editing, undo and redo -----------------------------
     Q_INVOKABLE int getParagraphCount(int sectionIdx);

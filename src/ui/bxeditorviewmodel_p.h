@@ -13,6 +13,7 @@
 #include "doc/bxparaformat.h"
 #include "doc/bxposition.h"
 #include "ui/bxdocumentio.h"
+#include "ui/bxmodeleditcommand_p.h"
 #include "ui/bxremotestaging.h"
 
 #include <QColor>
@@ -63,6 +64,24 @@ public:
     std::unique_ptr<Doc::BxSpellChecker> spellChecker;
     QString lastFindText;
     std::unique_ptr<Doc::BxExtendedDocument> extendedDocument;
+
+    // ---- model edits made while a canvas is attached ------------------------
+    // Each is one undo step beside the canvas's own history: the model before
+    // and after it, and the canvas keeps the text from before it. A step that
+    // joins the canvas step before it (a replace-all that also changed
+    // headers) is undone and redone together with that one.
+    struct CanvasModelStep
+    {
+        BxModelState before;
+        BxModelState after;
+        bool joinsCanvasStep = false;
+    };
+    std::optional<CanvasModelStep> pendingCanvasStep;
+    std::vector<CanvasModelStep> canvasModelSteps;
+    std::vector<CanvasModelStep> canvasModelRedoSteps;
+    void noteCanvasModelEdit(BxModelState before, bool joinsCanvasStep);
+    bool undoCanvasModelStep();
+    bool redoCanvasModelStep();
     bool useNewEngine = false;
 
     // ---- tab name -----------------------------------------------------------

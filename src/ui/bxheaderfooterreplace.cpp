@@ -67,62 +67,7 @@ std::array<BlockList *, 6> headerFooterLists(BxSection &section)
             &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter};
 }
 
-BlockList cloneList(const BlockList &list)
-{
-    BlockList copy;
-    copy.reserve(list.size());
-    for (const auto &block : list)
-        copy.push_back(block ? block->clone() : nullptr);
-    return copy;
-}
-
-void restoreLists(BxDocument *document, const BxHeaderFooterEditCommand::Lists &lists)
-{
-    if (!document)
-        return;
-    std::size_t i = 0;
-    for (BxSection &section : document->sections()) {
-        for (BlockList *list : headerFooterLists(section)) {
-            if (i < lists.size())
-                *list = cloneList(lists.at(i++));
-        }
-    }
-}
-
 } // namespace
-
-BxHeaderFooterEditCommand::Lists BxHeaderFooterEditCommand::capture(const BxDocument &document)
-{
-    Lists lists;
-    for (const BxSection &section : document.sections()) {
-        for (BlockList *list : headerFooterLists(const_cast<BxSection &>(section)))
-            lists.push_back(cloneList(*list));
-    }
-    return lists;
-}
-
-BxHeaderFooterEditCommand::BxHeaderFooterEditCommand(BxDocument *document, const QString &text,
-                                                     Lists before)
-    : m_document(document)
-    , m_text(text)
-    , m_before(std::move(before))
-    , m_after(document ? capture(*document) : Lists())
-{
-}
-
-void BxHeaderFooterEditCommand::execute()
-{
-    if (m_skipExecute) {
-        m_skipExecute = false;
-        return;
-    }
-    restoreLists(m_document, m_after);
-}
-
-void BxHeaderFooterEditCommand::undo()
-{
-    restoreLists(m_document, m_before);
-}
 
 int replaceInHeadersFooters(BxDocument &document, const QRegularExpression &pattern,
                             const QString &replacement, bool boldOnly, bool italicOnly)

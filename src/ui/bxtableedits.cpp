@@ -190,6 +190,14 @@ bool appendRows(BxTable &table, const BxTable &next)
     if (table.columnCount() != next.columnCount())
         return false;
     const int base = table.rowCount();
+    // The heights are kept row by row: rows of the first table without one
+    // of their own must not take those of the second.
+    const bool heights = !next.rowHeights.isEmpty();
+    if (heights) {
+        while (table.rowHeights.size() < base)
+            table.rowHeights.append(0.0);
+        table.rowHeights.resize(base);
+    }
     for (int i = 0; i < next.rowCount(); ++i) {
         table.insertRow(base + i);
         for (int c = 0; c < next.columnCount(); ++c) {

@@ -147,9 +147,10 @@ void BxEditorViewModel::setHighlightColor(const QColor &color)
     if (d->formatLocked())
         return;
     d->currentHighlightColor = color;
+    // No colour removes the highlight: a fully transparent one says so.
     BxCharFormatDelta delta;
-    if (color.isValid())
-        delta.highlightColor = color.name(QColor::HexRgb);
+    delta.highlightColor = color.isValid() ? color.name(QColor::HexRgb)
+                                           : QColor(Qt::transparent).name(QColor::HexArgb);
     runCharCommand(
         d.get(), delta, [color](BxCharFormat &f) { f.bgColor = color; },
         QStringLiteral("highlight"), color, tr("Highlight"));

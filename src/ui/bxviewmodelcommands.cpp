@@ -45,17 +45,92 @@ int selectionSection(const BxEditorViewModelPrivate *d)
 }
 
 ModelEditScope::ModelEditScope(BxEditorViewModelPrivate *d, int section)
-    : m_document(d->hasCanvas() ? nullptr : d->document.get())
+    : m_d(d)
+    , m_document(d->document.get())
     , m_stack(d->commandStack)
+    , m_canvas(d->hasCanvas())
 {
-    if (m_document && m_stack)
-        m_before = BxModelState::capture(*m_document, section);
+    // A canvas's write-back may renumber the blocks of any section: its
+    // steps keep the whole document.
+    if (m_document && (m_canvas || m_stack))
+        m_before = BxModelState::capture(*m_document, m_canvas ? -1 : section);
 }
 
-void ModelEditScope::commit(const QString &text)
+void ModelEditScope::commit(const QString &text, bool joinsCanvasStep)
 {
-    if (m_document && m_stack)
+    if (!m_document || m_document != m_d->document.get())
+        return;
+    if (m_canvas)
+        m_d->noteCanvasModelEdit(std::move(m_before), joinsCanvasStep);
+    else if (m_stack)
         BxModelEditCommand::record(m_stack, m_document, text, std::move(m_before));
+}
+
+void BxEditorViewModelPrivate::noteCanvasModelEdit(BxModelState before, bool joinsCanvasStep)
+{
+    // Two edits before one rebuild are one step, from the state before the
+    // first.
+    if (!pendingCanvasStep)
+        pendingCanvasStep = CanvasModelStep{std::move(before), {}, joinsCanvasStep};
+}
+
+bool BxEditorViewModel::claimModelEditStep()
+{
+    std::optional<BxEditorViewModelPrivate::CanvasModelStep> step;
+    step.swap(d->pendingCanvasStep);
+    d->canvasModelRedoSteps.clear();
+    if (!step || !d->document) {
+        // A rebuild for anything else starts the canvas's history anew.
+        d->canvasModelSteps.clear();
+        return false;
+    }
+    step->after = BxModelState::capture(*d->document);
+    d->canvasModelSteps.push_back(std::move(*step));
+    // As many as the canvas keeps texts for.
+    constexpr std::size_t kMaxSteps = 30;
+    if (d->canvasModelSteps.size() > kMaxSteps)
+        d->canvasModelSteps.erase(d->canvasModelSteps.begin());
+    return true;
+}
+
+bool BxEditorViewModelPrivate::undoCanvasModelStep()
+{
+    if (canvasModelSteps.empty() || !document)
+        return false;
+    if (!callCanvas("canvasHasEarlierText", false)) {
+        canvasModelSteps.clear();
+        return false;
+    }
+    CanvasModelStep step = std::move(canvasModelSteps.back());
+    canvasModelSteps.pop_back();
+    step.before.restoreInto(*document);
+    callCanvas("canvasStepToEarlierText", false);
+    if (step.joinsCanvasStep)
+        runCanvas("canvasUndo");
+    canvasModelRedoSteps.push_back(std::move(step));
+    markModified();
+    Q_EMIT q->documentChanged();
+    Q_EMIT q->undoRedoChanged();
+    return true;
+}
+
+bool BxEditorViewModelPrivate::redoCanvasModelStep()
+{
+    if (canvasModelRedoSteps.empty() || !document)
+        return false;
+    if (!callCanvas("canvasHasLaterText", false)) {
+        canvasModelRedoSteps.clear();
+        return false;
+    }
+    CanvasModelStep step = std::move(canvasModelRedoSteps.back());
+    canvasModelRedoSteps.pop_back();
+    step.after.restoreInto(*document);
+    callCanvas("canvasStepToLaterText", false);
+    canvasModelSteps.push_back(std::move(step));
+    markModified();
+    Q_EMIT q->documentChanged();
+    Q_EMIT q->undoRedoChanged();
+    return true;
 }
 
 void insertTitledList(BxSection *section, int index, const QString &title, const QStringList &lines)

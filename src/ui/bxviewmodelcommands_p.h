@@ -68,10 +68,11 @@ int selectionSection(const BxEditorViewModelPrivate *d);
 void applyDeltaToSelection(BxEditorViewModelPrivate *d, const Doc::BxCharFormatDelta &delta,
                            const QString &text);
 
-// Records a model-path edit as one undo step: the state is taken when the
-// scope starts and the step pushed by commit(). Nothing is recorded while a
-// canvas is attached: its own history holds the edits, and a model state
-// kept from then would be stale once the canvas has written back.
+// Records a model edit as one undo step: the state is taken when the scope
+// starts and the step recorded by commit(). Without a canvas the step goes on
+// the command stack. With one attached (the canvas has written its text into
+// the model before the scope starts) the step waits for the rebuild that
+// shows the edit, which keeps the canvas's text and history from before it.
 class ModelEditScope
 {
 public:
@@ -81,11 +82,15 @@ public:
         : ModelEditScope(d.get(), section)
     {
     }
-    void commit(const QString &text);
+    // joinsCanvasStep: with a canvas, the edit completes the canvas's last
+    // undo step and is undone and redone with it.
+    void commit(const QString &text, bool joinsCanvasStep = false);
 
 private:
+    BxEditorViewModelPrivate *m_d;
     Doc::BxDocument *m_document;
     Doc::BxCommandStack *m_stack;
+    bool m_canvas;
     BxModelState m_before;
 };
 

@@ -18,8 +18,8 @@ namespace brixo::Ui {
 using namespace Doc;
 
 // The header and footer part of a replace-all on the canvas path. It finds
-// with the body's matcher and options, counts every occurrence and is one
-// step on the model's undo stack.
+// with the body's matcher and options and counts every occurrence; the
+// caller makes it part of the replacement's undo step.
 static int replaceInHeadersFooters(BxEditorViewModelPrivate *d, const QString &findText,
                                    const QString &replaceText)
 {
@@ -27,15 +27,10 @@ static int replaceInHeadersFooters(BxEditorViewModelPrivate *d, const QString &f
         return 0;
     const QRegularExpression pattern =
         BxFindReplace::searchPattern(findText, d->matchCase, d->useRegex, d->wholeWord);
-    BxHeaderFooterEditCommand::Lists before = BxHeaderFooterEditCommand::capture(*d->document);
     const int count = Ui::replaceInHeadersFooters(*d->document, pattern, replaceText, d->boldOnly,
                                                   d->italicOnly);
     if (count == 0)
         return 0;
-    if (d->commandStack) {
-        d->commandStack->push(std::make_unique<BxHeaderFooterEditCommand>(
-            d->document.get(), BxEditorViewModel::tr("Replace All"), std::move(before)));
-    }
     if (d->hasCanvas() && d->cursor) {
         auto firstText = [](const std::vector<std::unique_ptr<BxBlock>> &list) {
             const BxBlock *block = list.empty() ? nullptr : list.front().get();
@@ -201,9 +196,21 @@ int BxEditorViewModel::replaceAll(const QString &findText, const QString &replac
     if (findText.isEmpty())
         return 0;
     if (d->hasCanvas()) {
-        int total = d->callCanvas("canvasReplaceAll", 0, findText, replaceText, d->matchCase,
-                                  d->useRegex, d->wholeWord, d->boldOnly, d->italicOnly);
-        total += replaceInHeadersFooters(d.get(), findText, replaceText);
+        // One undo step for the body, which the canvas replaces, and the
+        // headers and footers, which only the model holds: the model is
+        // taken before both, and the body's replacement reaches the model
+        // before the rebuild that shows the headers.
+        Q_EMIT aboutToSave();
+        ModelEditScope edit(d.get());
+        const int inBody = d->callCanvas("canvasReplaceAll", 0, findText, replaceText, d->matchCase,
+                                         d->useRegex, d->wholeWord, d->boldOnly, d->italicOnly);
+        Q_EMIT aboutToSave();
+        const int inHeaders = replaceInHeadersFooters(d.get(), findText, replaceText);
+        if (inHeaders > 0) {
+            edit.commit(tr("Replace All"), inBody > 0);
+            Q_EMIT modelMutated();
+        }
+        const int total = inBody + inHeaders;
         if (total > 0 && d->document)
             d->canvasEditSequence();
         return total;

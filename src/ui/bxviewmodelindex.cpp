@@ -67,7 +67,7 @@ bool BxEditorViewModel::insertIndex()
 
     QStringList lines;
     for (int t = 0; t < terms.size(); ++t)
-        lines << (counts.at(t) == 0 ? terms.at(t) : QStringLiteral("%1 ... %2").arg(terms.at(t)).arg(counts.at(t)));
+        lines << (counts.at(t) == 0 ? terms.at(t) : QStringLiteral("%1 ... %2").arg(terms.at(t), QString::number(counts.at(t))));
     insertTitledList(section, at.block + 1, QStringLiteral("Index"), lines);
     d->textSequence();
     return true;

@@ -5,13 +5,11 @@
 #include "ui/bxeditorviewmodel_p.h"
 #include "ui/bxviewmodelcommands_p.h"
 
-#include "doc/bxcharformatdelta.h"
 #include "doc/bxcommandstack.h"
 #include "doc/bxcursor.h"
 #include "doc/bxdocument.h"
-#include "doc/bxformattextcommand.h"
-#include "doc/bxparaformatdelta.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxtextedit_p.h"
 
 #include <algorithm>
 
@@ -78,12 +76,21 @@ void BxEditorViewModel::setLineSpacing(double spacing)
 {
     if (d->formatLocked() || spacing <= 0.0)
         return;
-    if (d->cursor && d->commandStack) {
-        BxParaFormatDelta paragraph;
-        paragraph.lineSpacing = spacing * 100.0;
-        d->commandStack->push(std::make_unique<BxFormatTextCommand>(
-            d->cursor->selectionStart(), d->cursor->selectionEnd(), BxCharFormatDelta(),
-            BxCharFormatDelta(), paragraph, BxParaFormatDelta()));
+    if (d->cursor && d->document) {
+        // Every paragraph the selection touches takes the spacing as a
+        // multiple of the single line, as the canvas gives it.
+        const BxPosition start = d->cursor->selectionStart();
+        const BxPosition end = d->cursor->selectionEnd();
+        ModelEditScope edit(d, selectionSection(d.get()));
+        TextEdit::forEachBlock(d->document.get(), start, end, [&](int, int, BxBlock *block) {
+            if (block->type() != BxBlockType::Paragraph)
+                return;
+            BxParaFormat &format = *static_cast<BxParagraph *>(block)->paraFormat;
+            format.lineSpacingMode = 4;
+            format.lineSpacingValue = spacing;
+            format.authoredLinePitch = 0.0;
+        });
+        edit.commit(tr("Paragraph Format"));
     }
     rememberCurrent(this, d->currentLineSpacing, spacing);
     d->markModified();

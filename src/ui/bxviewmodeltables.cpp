@@ -10,6 +10,7 @@
 #include "doc/bxcursor.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxtextedit_p.h"
 #include "doc/bxtable.h"
 
 namespace brixo::Ui {
@@ -242,18 +243,36 @@ void BxEditorViewModel::textToTable(const QString &delimiter)
     std::unique_ptr<BxTable> table = TableEdit::tableFromText(cursor()->selectedText(), delimiter);
     if (!table)
         return;
-    const BxPosition caret = cursor()->position();
-    BxSection *section = document()->section(caret.section);
-    if (!section)
+    const BxPosition start = cursor()->selectionStart();
+    if (!document()->section(start.section))
         return;
-    // One undo step: the deletion of the selection and the new table.
+    // One undo step: the deletion of the selection and the new table, which
+    // takes the place of the selected text: the text before and after it
+    // stays in paragraphs of its own, and no empty paragraph is left.
     commandStack()->beginMacro(tr("Text to Table"));
     if (cursor()->hasSelection())
         cursor()->deleteForward(commandStack());
     {
-        ModelEditScope edit(d.get(), caret.section);
-        section = document()->section(caret.section);
-        section->insertBlock(caret.block + 1, std::move(table));
+        ModelEditScope edit(d.get(), start.section);
+        BxSection *section = document()->section(start.section);
+        int at = start.block + 1;
+        if (BxParagraph *paragraph = caretParagraph(d.get())) {
+            const int length = int(paragraph->plainText().size());
+            const int offset = TextEdit::textOffset(*paragraph, cursor()->position());
+            const int cut = TextEdit::splitRunAt(*paragraph, offset);
+            if (offset < length) {
+                std::unique_ptr<BxBlock> tail = paragraph->clone();
+                static_cast<BxParagraph *>(tail.get())->runs = paragraph->runs.mid(cut);
+                section->insertBlock(start.block + 1, std::move(tail));
+            }
+            paragraph->runs.resize(cut);
+            if (offset == 0) {
+                section->takeBlock(start.block);
+                at = start.block;
+            }
+        }
+        section->insertBlock(at, std::move(table));
+        cursor()->setPosition(BxPosition{start.section, at, 0, 0});
         edit.commit(tr("Text to Table"));
     }
     commandStack()->endMacro();

@@ -133,7 +133,11 @@ void BxEditorViewModel::undo()
     if (d->readOnly)
         return;
     if (d->hasCanvas()) {
-        d->runCanvas("canvasUndo");
+        // Past the canvas's own history lies the model edit that rebuilt it.
+        if (d->canvasModelSteps.empty() || d->callCanvas("canvasCanUndo", false))
+            d->runCanvas("canvasUndo");
+        else
+            d->undoCanvasModelStep();
         Q_EMIT modifiedChanged();
         return;
     }
@@ -151,7 +155,16 @@ void BxEditorViewModel::redo()
     if (d->readOnly)
         return;
     if (d->hasCanvas()) {
-        d->runCanvas("canvasRedo");
+        if (d->canvasModelRedoSteps.empty() || d->callCanvas("canvasCanRedo", false)) {
+            d->runCanvas("canvasRedo");
+            // A model edit that completes this step comes back with it.
+            const bool joined = !d->canvasModelRedoSteps.empty()
+                                && d->canvasModelRedoSteps.back().joinsCanvasStep;
+            if (joined && !d->callCanvas("canvasCanRedo", false))
+                d->redoCanvasModelStep();
+        } else {
+            d->redoCanvasModelStep();
+        }
         Q_EMIT modifiedChanged();
         return;
     }
@@ -169,7 +182,8 @@ bool BxEditorViewModel::canUndo() const
     if (d->readOnly)
         return false;
     if (d->hasCanvas())
-        return d->callCanvas("canvasCanUndo", false);
+        return d->callCanvas("canvasCanUndo", false)
+               || (!d->canvasModelSteps.empty() && d->callCanvas("canvasHasEarlierText", false));
     return d->commandStack->canUndo();
 }
 
@@ -178,7 +192,8 @@ bool BxEditorViewModel::canRedo() const
     if (d->readOnly)
         return false;
     if (d->hasCanvas())
-        return d->callCanvas("canvasCanRedo", false);
+        return d->callCanvas("canvasCanRedo", false)
+               || (!d->canvasModelRedoSteps.empty() && d->callCanvas("canvasHasLaterText", false));
     return d->commandStack->canRedo();
 }
 

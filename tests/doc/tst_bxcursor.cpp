@@ -195,15 +195,18 @@ void TestBxCursor::applyCharFormat_data()
     QTest::addColumn<BxPosition>("start");
     QTest::addColumn<BxPosition>("end");
     QTest::addColumn<double>("size");
-    QTest::addColumn<QList<bool>>("changed");
-    // Runs "0123456789" and "abc".
+    QTest::addColumn<QString>("changed");
+    // Runs "0123456789" and "abc"; one mark a character, "+" where it changes.
     QTest::newRow("last character") << at(0, 0, 9) << at(0, 0, 10) << 20.0
-                                    << QList<bool>{true, false};
+                                    << QStringLiteral("---------+---");
     QTest::newRow("ends at offset 0") << at(0, 0, 3) << at(0, 1, 0) << 20.0
-                                      << QList<bool>{true, false};
+                                      << QStringLiteral("---+++++++---");
     QTest::newRow("starts at run end") << at(0, 0, 10) << at(0, 1, 2) << 20.0
-                                       << QList<bool>{false, true};
-    QTest::newRow("size 0") << at(0, 0, 0) << at(0, 1, 3) << 0.0 << QList<bool>{false, false};
+                                       << QStringLiteral("----------++-");
+    QTest::newRow("inside one run") << at(0, 0, 2) << at(0, 0, 5) << 20.0
+                                    << QStringLiteral("--+++--------");
+    QTest::newRow("size 0") << at(0, 0, 0) << at(0, 1, 3) << 0.0
+                            << QStringLiteral("-------------");
 }
 
 void TestBxCursor::applyCharFormat()
@@ -211,7 +214,7 @@ void TestBxCursor::applyCharFormat()
     QFETCH(BxPosition, start);
     QFETCH(BxPosition, end);
     QFETCH(double, size);
-    QFETCH(QList<bool>, changed);
+    QFETCH(QString, changed);
     BxDocument doc = makeDocument({{QStringLiteral("0123456789"), QStringLiteral("abc")}});
     BxCursor cursor;
     cursor.setDocument(&doc);
@@ -222,12 +225,18 @@ void TestBxCursor::applyCharFormat()
     cursor.applyCharFormat(delta, &stack);
     QVERIFY(doc.isModified());
     QCOMPARE(stack.undoText(), QStringLiteral("Font Size"));
-    for (int i = 0; i < changed.size(); ++i)
-        QCOMPARE(paragraph(doc, 0)->runs.at(i).charFormat->fontSize, changed.at(i) ? size : 10.0);
+    const auto marks = [&doc] {
+        QString map;
+        for (const BxRun &run : paragraph(doc, 0)->runs)
+            map += QString(run.text.size(), run.charFormat->fontSize == 20.0 ? QLatin1Char('+')
+                                                                            : QLatin1Char('-'));
+        return map;
+    };
+    QCOMPARE(marks(), changed);
+    QCOMPARE(paragraph(doc, 0)->plainText(), QStringLiteral("0123456789abc"));
     // Recording only: undo leaves the runs formatted.
     stack.undo();
-    for (int i = 0; i < changed.size(); ++i)
-        QCOMPARE(paragraph(doc, 0)->runs.at(i).charFormat->fontSize, changed.at(i) ? size : 10.0);
+    QCOMPARE(marks(), changed);
 
     // An empty delta does nothing at all.
     BxDocument other = makeDocument({{QStringLiteral("x")}});

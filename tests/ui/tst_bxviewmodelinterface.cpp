@@ -175,6 +175,7 @@ const MethodRow Methods[] = {
     {"void", "endEditGroup()"},
     {"void", "notifyUndoRedoChanged()"},
     {"void", "notifyCanvasSelectionChanged()"},
+    {"bool", "claimModelEditStep()"},
     {"int", "getParagraphCount(int)"},
     {"int", "getParagraphLength(int,int)"},
     {"QString", "getTextRange(int,int,int,int)"},
@@ -624,7 +625,7 @@ void TestBxViewModelInterface::invokableMethods()
     QSet<QByteArray> expected;
     for (const MethodRow &row : Methods)
         expected.insert(QByteArray(row.returnType) + ' ' + row.signature);
-    QCOMPARE(expected.size(), 398);
+    QCOMPARE(expected.size(), 399);
 
     QSet<QByteArray> found;
     for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {

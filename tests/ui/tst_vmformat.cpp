@@ -118,9 +118,12 @@ void TestVmFormat::boldOnModelSelectionIsOneUndoStep()
     const QByteArray before = f.json();
     f.vm.toggleBold();
     const BxParagraph *p = f.paragraphAt(0);
-    QVERIFY(p->runs.at(0).charFormat->bold); // touched runs change whole
-    QVERIFY(p->runs.at(1).charFormat->bold);
-    QVERIFY(!p->runs.at(2).charFormat->bold);
+    // Only the selected characters change: the runs are cut at its ends.
+    QString bold;
+    for (const BxRun &r : p->runs)
+        bold += QString(r.text.size(), r.charFormat->bold ? QLatin1Char('+') : QLatin1Char('-'));
+    QCOMPARE(bold, QStringLiteral("-++---"));
+    QCOMPARE(p->plainText(), QStringLiteral("abcdef"));
     QVERIFY(f.vm.isBold());
     f.vm.undo();
     QCOMPARE(f.json(), before);
@@ -396,7 +399,7 @@ void TestVmFormat::clearFormattingOnModelPath()
     const BxCharFormat &cf = f.paragraphAt(0)->runs.at(0).charFormat;
     QVERIFY(!cf.bold);
     QVERIFY(!cf.italic);
-    QCOMPARE(cf.bgColor.alpha(), 0);
+    QVERIFY(!cf.bgColor.isValid()); // no highlight, rather than a transparent one
     QCOMPARE(cf.fontFamily, f.doc()->defaultStyle().charFormat.fontFamily);
     QCOMPARE(cf.fontSize, f.doc()->defaultStyle().charFormat.fontSize);
 }
@@ -520,12 +523,15 @@ void TestVmFormat::linkOnModelPath()
     const QByteArray before = f.json();
     f.vm.insertLink(QString(), QStringLiteral("https://example.org"));
     const QList<BxRun> &runs = f.paragraphAt(0)->runs;
-    QCOMPARE(runs.size(), 3);
-    QCOMPARE(runs.at(0).text, QStringLiteral("abcd")); // the caret's run is not split
+    // The link goes in at the caret, as the editor puts it there.
+    QCOMPARE(runs.size(), 4);
+    QCOMPARE(runs.at(0).text, QStringLiteral("ab"));
     QCOMPARE(runs.at(1).text, QStringLiteral("https://example.org"));
     QCOMPARE(runs.at(1).linkUrl, QStringLiteral("https://example.org"));
     QCOMPARE(runs.at(1).charFormat->color, QColor(51, 109, 240));
     QCOMPARE(runs.at(1).charFormat->underline, int(UnderlineSingle));
+    QCOMPARE(runs.at(2).text, QStringLiteral("cd"));
+    QVERIFY(runs.at(2).linkUrl.isEmpty());
     f.vm.undo();
     QCOMPARE(f.json(), before);
 }

@@ -15,3 +15,8 @@ set_target_properties(tst_vmtools PROPERTIES AUTOMOC ON)
 bx_add_test(tst_vmreferences SOURCES ${BX_TEST_DIR}/tst_vmreferences.cpp ${BX_TEST_DIR}/bxvmfixture.h
             LIBS bx_ui bx_canvas Qt6::Quick)
 set_target_properties(tst_vmreferences PROPERTIES AUTOMOC ON)
+# Undo of model edits beside the canvas's history, and model-path edits that
+# give the canvas's result, each through a save and a reopen.
+bx_add_test(tst_vmundo SOURCES ${BX_TEST_DIR}/tst_vmundo.cpp ${BX_TEST_DIR}/bxvmfixture.h
+            LIBS bx_ui bx_canvas Qt6::Quick)
+set_target_properties(tst_vmundo PROPERTIES AUTOMOC ON)
