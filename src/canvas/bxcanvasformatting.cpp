@@ -456,32 +456,24 @@ void BxExtendedCanvas::canvasApplyList(const QString &type)
     int bullet = 0;
     int numbering = 0;
     QString custom;
-    if (type == QLatin1String("disc"))
-        bullet = 1;
-    else if (type == QLatin1String("circle"))
-        bullet = 2;
-    else if (type == QLatin1String("square"))
-        bullet = 3;
-    else if (type == QLatin1String("dash"))
-        bullet = 4;
-    else if (type == QLatin1String("diamond"))
-        bullet = 5, custom = QString(QChar(0x25C6));
-    else if (type.startsWith(QLatin1String("triangle")))
-        bullet = 5, custom = QString(QChar(0x25B8));
-    else if (type == QLatin1String("num_dot"))
-        numbering = 1;
-    else if (type == QLatin1String("num_kor"))
-        numbering = 6;
-    else if (type == QLatin1String("num_paren"))
-        numbering = 9;
-    else if (type == QLatin1String("num_circle"))
-        numbering = 8;
+    for (const ListKind &kind : kListKinds) {
+        if (type == QLatin1String(kind.key)) {
+            bullet = kind.bullet;
+            numbering = kind.numbering;
+            if (kind.character)
+                custom = QString(QChar(kind.character));
+            break;
+        }
+    }
     QTextBlockFormat f = d->cursor.block().blockFormat();
     const int currentBullet = f.intProperty(BxProperty::HwpxBulletType);
     const int currentNumbering = f.intProperty(BxProperty::HwpxNumberingType);
+    // Choosing the list the paragraph already has takes the list away; any
+    // other choice gives the paragraph that one.
     bool remove = true;
     if (bullet > 0)
-        remove = bullet == currentBullet && currentNumbering == 0;
+        remove = bullet == currentBullet && currentNumbering == 0
+                 && custom == f.stringProperty(BxProperty::HwpxBulletCustomChar);
     else if (numbering > 0)
         remove = numbering == currentNumbering && currentBullet == 0;
     f.clearProperty(BxProperty::BxBulletImage);

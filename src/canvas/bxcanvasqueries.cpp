@@ -50,8 +50,11 @@ QString bulletKeyOf(const QTextBlockFormat &f)
     case 4: return QStringLiteral("dash");
     case 5: {
         const QString c = f.stringProperty(BxProperty::HwpxBulletCustomChar);
-        if (c == QString(QChar(0x25C6)))
-            return QStringLiteral("diamond");
+        for (const ListKind &kind : kListKinds) {
+            if (kind.bullet == 5 && c == QString(QChar(kind.character)))
+                return QString::fromLatin1(kind.key);
+        }
+        // The small triangle that earlier versions gave both triangles.
         if (c == QString(QChar(0x25B8)))
             return QStringLiteral("triangle");
         return QStringLiteral("custom");

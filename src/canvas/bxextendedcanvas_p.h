@@ -31,6 +31,32 @@ constexpr double kPageGap = 20.0;
 constexpr double kMinZoom = 0.2;
 constexpr double kMaxZoom = 5.0;
 
+// The list kinds a paragraph can be given by name (the ribbon's bullet
+// drop-down): bullet kind, numbering kind, and for the bullets drawn with a
+// character of their own (kind 5) that character.
+struct ListKind
+{
+    const char *key;
+    int bullet;
+    int numbering;
+    char16_t character;
+};
+inline constexpr ListKind kListKinds[] = {
+    {"disc", 1, 0, 0},
+    {"circle", 2, 0, 0},
+    {"square", 3, 0, 0},
+    {"dash", 4, 0, 0},
+    {"diamond", 5, 0, 0x25C6},
+    {"triangle", 5, 0, 0x25B6},
+    {"square_outline", 5, 0, 0x25A1},
+    {"diamond_outline", 5, 0, 0x25C7},
+    {"triangle_outline", 5, 0, 0x25B7},
+    {"num_dot", 0, 1, 0},
+    {"num_kor", 0, 6, 0},
+    {"num_paren", 0, 9, 0},
+    {"num_circle", 0, 8, 0},
+};
+
 // Undo states of the floating-object list kept beside the text undo stack.
 constexpr int kMaxFloatHistory = 1000;
 // Texts kept for undo across model edits.

@@ -30,6 +30,8 @@ private slots:
     void hwpxSizesShowWhatTheModelGets_data();
     void hwpxSizesShowWhatTheModelGets();
     void listsToggleAndSwitch();
+    void everyBulletChoiceIsItsOwn_data();
+    void everyBulletChoiceIsItsOwn();
     void pictureBulletsAndDropCaps();
     void caseCycles_data();
     void caseCycles();
@@ -346,13 +348,6 @@ void TestCanvasFormatting::listsToggleAndSwitch()
         call(f.canvas, "canvasApplyList", QString::fromLatin1(key));
         QCOMPARE(block().value("bulletKey").toString(), QString::fromLatin1(key));
     }
-    call(f.canvas, "canvasApplyList", QStringLiteral("diamond"));
-    call(f.canvas, "canvasApplyList", QStringLiteral("triangle_outline"));
-    QCOMPARE(block().value("bulletKey").toString(), QStringLiteral("none"));
-    call(f.canvas, "canvasApplyList", QStringLiteral("triangle_outline"));
-    QCOMPARE(block().value("bulletKey").toString(), QStringLiteral("triangle"));
-    call(f.canvas, "canvasApplyList", QStringLiteral("square_outline"));
-    QCOMPARE(block().value("bulletKey").toString(), QStringLiteral("none"));
     QVERIFY(changed.count() >= 10);
     QTextCursor c(f.canvas->textDocument());
     QTextBlockFormat custom;
@@ -360,6 +355,46 @@ void TestCanvasFormatting::listsToggleAndSwitch()
     custom.setProperty(BxProperty::HwpxBulletCustomChar, QString(QChar(0x2022)));
     c.mergeBlockFormat(custom);
     QCOMPARE(block().value("bulletKey").toString(), QStringLiteral("custom"));
+}
+
+void TestCanvasFormatting::everyBulletChoiceIsItsOwn_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("character");
+    // The drop-down's symbols: each choice draws its own character, and a
+    // switch between two of them keeps a list.
+    QTest::newRow("diamond") << "none" << "diamond" << 0x25C6;
+    QTest::newRow("triangle") << "none" << "triangle" << 0x25B6;
+    QTest::newRow("square outline") << "none" << "square_outline" << 0x25A1;
+    QTest::newRow("diamond outline") << "none" << "diamond_outline" << 0x25C7;
+    QTest::newRow("triangle outline") << "none" << "triangle_outline" << 0x25B7;
+    QTest::newRow("diamond to triangle") << "diamond" << "triangle" << 0x25B6;
+    QTest::newRow("triangle to its outline") << "triangle" << "triangle_outline" << 0x25B7;
+    QTest::newRow("disc to square outline") << "disc" << "square_outline" << 0x25A1;
+}
+
+void TestCanvasFormatting::everyBulletChoiceIsItsOwn()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, character);
+    Fixture f({QStringLiteral("item")});
+    auto block = [&] { return call(f.canvas, "canvasCurrentBlockFormat").toMap(); };
+    if (from != QLatin1String("none"))
+        call(f.canvas, "canvasApplyList", from);
+    call(f.canvas, "canvasApplyList", to);
+    QCOMPARE(block().value("bulletKey").toString(), to);
+    QCOMPARE(f.canvas->textDocument()->begin().blockFormat().stringProperty(BxProperty::HwpxBulletCustomChar),
+             QString(QChar(char16_t(character))));
+    // The model gets the same bullet.
+    f.vm.aboutToSave();
+    const auto *paragraph = static_cast<const BxParagraph *>(f.model.section(0)->blocks.at(0).get());
+    QCOMPARE(paragraph->paraFormat->bulletType, 5);
+    QCOMPARE(paragraph->paraFormat->bulletCustomChar, QString(QChar(char16_t(character))));
+    // Choosing it again takes the list away.
+    call(f.canvas, "canvasApplyList", to);
+    QCOMPARE(block().value("bulletKey").toString(), QStringLiteral("none"));
 }
 
 void TestCanvasFormatting::pictureBulletsAndDropCaps()
