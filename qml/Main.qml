@@ -104,8 +104,10 @@ ApplicationWindow {
         objectName: "startupPrefs"
         category: "General"
         property int themeIndex: 0
-        // -1: never chosen; the interface keeps the language main chose.
-        property int languageIndex: -1
+        // General/languageIndex (-1 or absent: never chosen, the interface
+        // keeps the language main chose) is only read, through value(): a
+        // declared property would write the window's copy back over the
+        // user's choice whenever any other key of this object changes.
         property string themeMode: ""
         property bool autoSave: true
     }
@@ -218,9 +220,8 @@ ApplicationWindow {
             _reportMissingStartupFile(missingFilePath)
         var opened = null
         if (typeof initialFilePath !== "undefined" && initialFilePath && String(initialFilePath).length > 0) {
-            var path = String(initialFilePath)
-            var url = Qt.resolvedUrl("file://" + (path.charAt(0) === "/" ? "" : "/") + path)
-            opened = _openFileInNewTab(url, _lastSegment(path))
+            var url = BxShellPaths.fileUrl(String(initialFilePath))
+            opened = _openFileInNewTab(url, _lastSegment(String(url)))
         }
         if (!opened)
             _newDocumentTab()
@@ -258,8 +259,8 @@ ApplicationWindow {
         var vm = editorViewModel
         if (!vm)
             return ""
-        var idx = startupPrefs.languageIndex
-        if (idx < 0 || _languageFromCommandLine()) {
+        var idx = Number(startupPrefs.value("languageIndex", -1))
+        if (isNaN(idx) || idx < 0 || _languageFromCommandLine()) {
             startupLanguageApplied = vm.language
             return startupLanguageApplied
         }
@@ -559,17 +560,28 @@ ApplicationWindow {
         return true
     }
 
+    // After an answer while the window is closing: the next unsaved tab is
+    // asked, or the window closes. The prompt is reopened once its own
+    // answer handler has returned: the dialog closes itself right after that
+    // handler, and would shut a prompt opened inside it at once.
     function _afterSaveConfirm() {
+        if (!saveConfirmDialog.closingWindow)
+            return
+        Qt.callLater(_askNextUnsavedOrClose)
+    }
+
+    function _askNextUnsavedOrClose() {
         if (!saveConfirmDialog.closingWindow)
             return
         var index = _firstUnsavedTabIndex()
         if (index >= 0) {
+            _switchToTab(index)
             saveConfirmDialog.pendingTabIndex = index
             saveConfirmDialog.open()
             return
         }
         saveConfirmDialog.closingWindow = false
-        Qt.callLater(root.close)
+        root.close()
     }
 
     // Formats with a writer, by the extension of the destination's name.
@@ -1097,6 +1109,11 @@ ApplicationWindow {
                     root._pendingCloseAfterSaveTab = -1
                     saveConfirmDialog.closingWindow = false
                 }
+                onFileDialogFailed: function(reason) {
+                    root._pendingCloseAfterSaveTab = -1
+                    saveConfirmDialog.closingWindow = false
+                    toast.show(qsTr("파일 대화 상자를 열 수 없습니다: %1").arg(reason), "error")
+                }
             }
 
             Item {
@@ -1201,12 +1218,23 @@ ApplicationWindow {
             frameless.titleBarHeight = Math.round(titleBar.implicitHeight)
     }
 
+    // The URL of a file as the dialogs, drops and the recent list hand it
+    // over; a bare local path (an entry stored by hand) is turned into one
+    // with its special characters escaped, never by pasting it behind a scheme.
+    function _fileUrlFrom(value) {
+        var text = String(value)
+        if (/^[A-Za-z][A-Za-z0-9+.-]+:/.test(text))
+            return Qt.resolvedUrl(text)
+        return BxShellPaths.fileUrl(text)
+    }
+
     // A file from the open dialog, the recent list or a drop: a tab of its
     // own, and on success the recent list once more with the same values.
     function _openFromUrl(fileUrl) {
-        var text = String(fileUrl)
+        var url = _fileUrlFrom(fileUrl)
+        var text = String(url)
         var name = _lastSegment(text)
-        var vm = _openFileInNewTab(Qt.resolvedUrl(text), name)
+        var vm = _openFileInNewTab(url, name)
         if (vm)
             documentBrowser.addRecentDocument(text, name, _docType(name))
     }

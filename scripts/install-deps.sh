@@ -12,7 +12,7 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qtqml
   qml6-module-qtqml-models
-  qml6-module-qt-labs-settings qml6-module-qt5compat-graphicaleffects
+  qml6-module-qt-labs-settings qml6-module-qt-labs-folderlistmodel qml6-module-qt5compat-graphicaleffects
   qtkeychain-qt6-dev
   libhunspell-dev hunspell-ko hunspell-en-us
   zlib1g-dev

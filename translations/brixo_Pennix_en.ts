@@ -223,6 +223,10 @@
 <context>
     <name>Main</name>
     <message>
+        <source>파일 대화 상자를 열 수 없습니다: %1</source>
+        <translation>Cannot open the file dialog: %1</translation>
+    </message>
+    <message>
         <source>brixo Pennix</source>
         <translation>brixo Pennix</translation>
     </message>
@@ -587,6 +591,10 @@ Do you want to restore the AutoSave copy?</translation>
 </context>
 <context>
     <name>BxDocumentBrowser</name>
+    <message>
+        <source>%1 모듈이 설치되어 있지 않습니다</source>
+        <translation>The module %1 is not installed</translation>
+    </message>
     <message>
         <source>문서 열기</source>
         <translation>Open Document</translation>

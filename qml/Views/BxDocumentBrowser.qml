@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Qt.labs.settings
+import brixo.Pennix
 import brixo.Theme
 
 // The start screen: new and open buttons, the recent documents as cards with
@@ -25,12 +26,23 @@ Item {
     signal saveFileSelected(url fileUrl)
     signal saveFileCancelled()
     signal documentSelected(string filePath)
+    // A file dialog could not be built on this system: `reason` says why.
+    signal fileDialogFailed(string reason)
 
     readonly property int _maxRecent: 20
+    property bool _recentLoaded: false
+    // The modules that Qt's own (non-native) file dialog loads. Opening that
+    // dialog without one of them crashes inside Qt, so each is tried first.
+    property var _fileDialogModules: ["Qt.labs.folderlistmodel", "QtQuick.Dialogs.quickimpl"]
+    property bool _fileDialogsChecked: false
     // Suffix of each save filter, in filter order.
     readonly property var _saveSuffixes: ["hwpx", "docx", "odt", "md", "txt", "pdf", "html", "epub", "rtf"]
 
     function addRecentDocument(filePath, fileName, docType) {
+        // A file recorded before the start screen completed (the start-up
+        // file) joins the stored list instead of replacing it.
+        if (!_recentLoaded)
+            loadRecentDocs()
         var name = fileName
         try {
             name = decodeURIComponent(fileName)
@@ -71,6 +83,7 @@ Item {
     }
 
     function loadRecentDocs() {
+        _recentLoaded = true
         var text = recentDocsSettings.serializedDocs
         if (!text || text.length === 0)
             return
@@ -128,11 +141,32 @@ Item {
             recentDocsModel.append(rows[j])
     }
 
+    // True when the file dialogs can be built; otherwise raises
+    // fileDialogFailed with the module that is missing.
+    function _fileDialogsAvailable() {
+        if (_fileDialogsChecked)
+            return true
+        for (var i = 0; i < _fileDialogModules.length; ++i) {
+            var module = String(_fileDialogModules[i])
+            try {
+                var probe = Qt.createQmlObject("import QtQml\nimport " + module + "\nQtObject {}",
+                                               browser, "fileDialogProbe")
+                probe.destroy()
+            } catch (e) {
+                fileDialogFailed(qsTr("%1 모듈이 설치되어 있지 않습니다").arg(module))
+                return false
+            }
+        }
+        _fileDialogsChecked = true
+        return true
+    }
+
     function showOpenDialog() {
         openDialogRequests += 1
         if (suppressFileDialogs)
             return
-        openDialog.open()
+        if (_fileDialogsAvailable())
+            openDialog.open()
     }
 
     function showSaveDialog(suggestion) {
@@ -149,7 +183,8 @@ Item {
         saveDialog.selectedNameFilter.index = _saveFilterIndex(s)
         if (suppressFileDialogs)
             return
-        saveDialog.open()
+        if (_fileDialogsAvailable())
+            saveDialog.open()
     }
 
     function _saveFilterIndex(url) {
@@ -184,7 +219,10 @@ Item {
 
     ListModel { id: recentDocsModel }
 
-    Component.onCompleted: loadRecentDocs()
+    Component.onCompleted: {
+        if (!_recentLoaded)
+            loadRecentDocs()
+    }
 
     FileDialog {
         id: openDialog
@@ -203,7 +241,7 @@ Item {
             qsTr("리치 텍스트") + " (*.rtf)",
             qsTr("모든 파일") + " (*.*)"
         ]
-        onAccepted: browser.openFileSelected(selectedFile)
+        onAccepted: browser.openFileSelected(BxShellPaths.dialogFileUrl(selectedFile, ""))
     }
 
     FileDialog {
@@ -226,7 +264,9 @@ Item {
             var index = selectedNameFilter.index
             return index >= 0 && index < browser._saveSuffixes.length ? browser._saveSuffixes[index] : "hwpx"
         }
-        onAccepted: browser.saveFileSelected(browser._withFilterSuffix(selectedFile, selectedNameFilter.index))
+        onAccepted: browser.saveFileSelected(browser._withFilterSuffix(BxShellPaths.dialogFileUrl(selectedFile,
+                                                                                                  defaultSuffix),
+                                                                       selectedNameFilter.index))
         onRejected: browser.saveFileCancelled()
     }
 
@@ -456,6 +496,7 @@ Item {
                             objectName: "recentGrid"
                             width: recentScrollView.availableWidth
                             columns: Math.max(1, Math.floor(recentScrollView.availableWidth / 240))
+                            readonly property real cellWidth: Math.max(0, (width - (columns - 1) * columnSpacing) / columns)
                             columnSpacing: BxSpacing.md
                             rowSpacing: BxSpacing.md
 
@@ -463,6 +504,11 @@ Item {
                                 model: recentDocsModel
                                 delegate: BxDocumentCard {
                                     required property int index
+                                    // As wide as a column of a full row: a
+                                    // lone card keeps that width instead of
+                                    // stretching over the empty columns.
+                                    Layout.preferredWidth: recentGrid.cellWidth
+                                    Layout.maximumWidth: recentGrid.cellWidth
                                     Layout.fillWidth: true
                                     Layout.preferredHeight: BxSpacing.cardThumbHeight
                                     onClicked: browser.documentSelected(browser.recentPathAt(index))

@@ -5,3 +5,12 @@ if [ -n "$DOC_PATH" ]; then
   shot document.png "" "$DOC_PATH"
   shot document-light.png "" --light "$DOC_PATH"
 fi
+
+# The file dialogs as Qt builds them here, the start screen with the single
+# card that opening a document records, and the official-letter template.
+shot open-dialog.png "key ctrl+o"
+shot save-dialog.png "type a key ctrl+s"
+if [ -n "$DOC_PATH" ]; then
+  shot single-recent-card.png "key ctrl+w" "$DOC_PATH"
+fi
+shot template-official-letter.png "" "$(realpath "${BX_BUILD_DIR:-build}/resources/templates/공문.hwpx")"

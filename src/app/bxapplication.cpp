@@ -100,9 +100,12 @@ QString chooseStartupLanguage(const QStringList &arguments)
     if (!code.isEmpty())
         return code;
     QSettings settings;
-    const QVariant stored = settings.value(QStringLiteral("General/languageIndex"));
-    if (stored.isValid())
-        return stored.toInt() == 1 ? QStringLiteral("en") : QStringLiteral("ko");
+    // -1 (or no value) means the user never chose a language: the system's
+    // language is followed, on every start, until a choice is stored.
+    bool isNumber = false;
+    const int stored = settings.value(QStringLiteral("General/languageIndex")).toInt(&isNumber);
+    if (isNumber && stored >= 0)
+        return stored == 1 ? QStringLiteral("en") : QStringLiteral("ko");
     return QLocale::system().name().left(2);
 }
 

@@ -32,6 +32,8 @@ bx_add_test(tst_bxshellcomponents
 bx_add_test(tst_bxmainwindow
     SOURCES ${BX_TEST_DIR}/tst_bxmainwindow.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
+# The program's templates and notices are found at the top of the build.
+add_dependencies(tst_bxmainwindow bx_templates)
 # The ribbon's building blocks and frame, and its pages on the real main window.
 bx_add_test(tst_bxribbon
     SOURCES ${BX_TEST_DIR}/tst_bxribbon.cpp ${BX_TEST_DIR}/bxqmlharness.h
@@ -70,3 +72,10 @@ add_dependencies(tst_bxsidepanels render_pages_extended)
 bx_add_test(tst_bxribbonreviewtabs
     SOURCES ${BX_TEST_DIR}/tst_bxribbonreviewtabs.cpp ${BX_TEST_DIR}/bxqmlharness.h ${BX_TEST_DIR}/bxfakehttpserver.h
     LIBS bx_pennix bx_theme bx_common bx_common_module Qt6::Quick)
+
+# A fresh installation holds everything the program looks for beside itself.
+add_test(NAME install_layout
+         COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR}
+                 -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-layout
+                 -DPROGRAM_DIR=${BX_INSTALL_PROGRAM_DIR}
+                 -P "${CMAKE_SOURCE_DIR}/scripts/check-install.cmake")

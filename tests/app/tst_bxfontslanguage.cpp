@@ -107,29 +107,32 @@ void TestBxFontsLanguage::failedSwitchReturnsToKorean()
 void TestBxFontsLanguage::startupLanguage_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("storedIndex"); // -1: nothing stored
+    QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
     QTest::addColumn<QString>("code");
     const QString system = QLocale::system().name().left(2);
-    QTest::newRow("command line first") << QStringList{ "--lang", "en" } << 0 << "en";
-    QTest::newRow("selftest ignores the setting") << QStringList{ "--selftest" } << 1 << "ko";
-    QTest::newRow("selftest with lang") << QStringList{ "--selftest", "--lang", "en" } << 0 << "en";
-    QTest::newRow("stored english") << QStringList{} << 1 << "en";
-    QTest::newRow("stored korean") << QStringList{} << 0 << "ko";
-    QTest::newRow("stored other number") << QStringList{} << 7 << "ko";
-    QTest::newRow("lang without value") << QStringList{ "--lang" } << 1 << "en";
-    QTest::newRow("system locale") << QStringList{} << -1 << system;
+    QTest::newRow("command line first") << QStringList{ "--lang", "en" } << QVariant(0) << "en";
+    QTest::newRow("selftest ignores the setting") << QStringList{ "--selftest" } << QVariant(1) << "ko";
+    QTest::newRow("selftest with lang") << QStringList{ "--selftest", "--lang", "en" } << QVariant(0) << "en";
+    QTest::newRow("stored english") << QStringList{} << QVariant(1) << "en";
+    QTest::newRow("stored korean") << QStringList{} << QVariant(0) << "ko";
+    QTest::newRow("stored other number") << QStringList{} << QVariant(7) << "ko";
+    QTest::newRow("lang without value") << QStringList{ "--lang" } << QVariant(1) << "en";
+    QTest::newRow("system locale") << QStringList{} << QVariant() << system;
+    // -1 is what "never chosen" is stored as: it follows the system too.
+    QTest::newRow("stored never chosen") << QStringList{} << QVariant(-1) << system;
+    QTest::newRow("stored never chosen as text") << QStringList{} << QVariant(QStringLiteral("-1")) << system;
 }
 
 void TestBxFontsLanguage::startupLanguage()
 {
     QFETCH(QStringList, args);
-    QFETCH(int, storedIndex);
+    QFETCH(QVariant, stored);
     QFETCH(QString, code);
     {
         QSettings settings;
         settings.clear();
-        if (storedIndex >= 0)
-            settings.setValue(QStringLiteral("General/languageIndex"), storedIndex);
+        if (stored.isValid())
+            settings.setValue(QStringLiteral("General/languageIndex"), stored);
     }
     args.prepend(QStringLiteral("pennix"));
     QCOMPARE(chooseStartupLanguage(args), code);

@@ -55,6 +55,21 @@ private slots:
     void corpusDocumentOpensEditsAndSaves();
     void closeWithUnsavedChangesAsks();
     void recoveryOffered();
+    void fileDialogsLoadAndShow_data();
+    void fileDialogsLoadAndShow();
+    void openThroughTheRealDialog();
+    void saveNewDocumentThroughTheRealDialog_data();
+    void saveNewDocumentThroughTheRealDialog();
+    void missingDialogModuleIsReported();
+    void fileNamesOpenAndSaveTheSameFile_data();
+    void fileNamesOpenAndSaveTheSameFile();
+    void startupFileJoinsTheStoredRecents();
+    void closingAsksEveryUnsavedTab_data();
+    void closingAsksEveryUnsavedTab();
+    void languageChoiceIsKept_data();
+    void languageChoiceIsKept();
+    void programTemplatesAndNotices();
+    void singleRecentCardKeepsItsWidth();
 
 private:
     // Loads Main.qml with the given start-up properties; the window stays
@@ -63,6 +78,9 @@ private:
                   bool light = false, const QString &language = QString());
     QString corpusHwpx() const;
     void clearStore();
+    // Shows the window offscreen with the real file dialogs (not suppressed).
+    QQuickWindow *showWithDialogs(QObject *window);
+    QString freshFolder(const QString &name);
 
     QTemporaryDir m_home;
     QScopedPointer<QObject> m_window;
@@ -74,6 +92,8 @@ void TestBxMainWindow::initTestCase()
     BxQmlHarness::useSettingsIn(m_home.filePath(QStringLiteral("config")), QStringLiteral("brixo Pennix"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.29.2"));
     qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    // No user templates: the template list is that of a fresh installation.
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
 }
 
 void TestBxMainWindow::clearStore()
@@ -650,6 +670,491 @@ void TestBxMainWindow::recoveryOffered()
     QVERIFY(no);
     QVERIFY(QMetaObject::invokeMethod(no, "clicked"));
     QVERIFY(!QFile::exists(copy));
+}
+
+QQuickWindow *TestBxMainWindow::showWithDialogs(QObject *window)
+{
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    if (browser)
+        browser->setProperty("suppressFileDialogs", false);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    if (!quickWindow)
+        return nullptr;
+    quickWindow->show();
+    if (!QTest::qWaitForWindowExposed(quickWindow))
+        return nullptr;
+    return quickWindow;
+}
+
+QString TestBxMainWindow::freshFolder(const QString &name)
+{
+    QDir folder(m_home.filePath(name));
+    folder.removeRecursively();
+    QDir().mkpath(folder.path());
+    return folder.path();
+}
+
+namespace {
+
+// The popup Qt builds for a non-native file dialog once it has loaded.
+QObject *fileDialogImplementation(QObject *window)
+{
+    QList<QObject *> queue { window };
+    QSet<QObject *> seen;
+    while (!queue.isEmpty()) {
+        QObject *object = queue.takeFirst();
+        if (!object || seen.contains(object))
+            continue;
+        seen.insert(object);
+        if (object->inherits("QQuickFileDialogImpl") && object->property("visible").toBool())
+            return object;
+        for (QObject *child : object->children())
+            queue << child;
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems())
+                queue << child;
+        }
+        if (auto *quickWindow = qobject_cast<QQuickWindow *>(object))
+            queue << quickWindow->contentItem();
+    }
+    return nullptr;
+}
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(text);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString filePathOf(QObject *vm)
+{
+    QString path;
+    QMetaObject::invokeMethod(vm, "filePath", Q_RETURN_ARG(QString, path));
+    return path;
+}
+
+QString canvasText(QObject *window)
+{
+    QString text;
+    QObject *canvas = find(window, QStringLiteral("editorCanvas"));
+    if (canvas)
+        QMetaObject::invokeMethod(canvas, "currentPlainText", Q_RETURN_ARG(QString, text));
+    return text;
+}
+
+void typeOnCanvas(QObject *window, const QString &text)
+{
+    QObject *canvas = find(window, QStringLiteral("editorCanvas"));
+    QVERIFY(canvas);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(canvas, &press);
+    }
+}
+
+} // namespace
+
+void TestBxMainWindow::fileDialogsLoadAndShow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("open button") << QStringLiteral("openButton") << QStringLiteral("openDialog");
+    QTest::newRow("open shortcut") << QStringLiteral("file.open") << QStringLiteral("openDialog");
+    QTest::newRow("save a new document") << QStringLiteral("file.save") << QStringLiteral("saveDialog");
+    QTest::newRow("save as shortcut") << QStringLiteral("file.saveAs") << QStringLiteral("saveDialog");
+}
+
+void TestBxMainWindow::fileDialogsLoadAndShow()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    QObject *fileDialog = find(browser, dialog);
+    QVERIFY(fileDialog);
+    QVERIFY(!fileDialog->property("visible").toBool());
+    if (action == QLatin1String("openButton")) {
+        QObject *button = find(window, QStringLiteral("openDocumentButton"));
+        QVERIFY(button);
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+    } else {
+        const QString sequence = call(window, "_key", { action }).toString();
+        QVERIFY(!sequence.isEmpty());
+        QTest::keySequence(quickWindow, QKeySequence(sequence));
+    }
+    QTRY_VERIFY(fileDialog->property("visible").toBool());
+    QObject *shown = fileDialogImplementation(window);
+    QVERIFY2(shown, "the file dialog did not build its window");
+    QObject *toast = find(window, QStringLiteral("toastNotification"));
+    QVERIFY(!toast->property("lastMessage").toString().contains(QStringLiteral("대화 상자")));
+    QVERIFY(QMetaObject::invokeMethod(fileDialog, "reject"));
+    QTRY_VERIFY(!fileDialog->property("visible").toBool());
+}
+
+void TestBxMainWindow::openThroughTheRealDialog()
+{
+    const QString folder = freshFolder(QStringLiteral("open-dialog"));
+    const QString path = folder + QStringLiteral("/notes #1.md");
+    writeText(path, "# Minutes\n\nThe dialog opened this file.\n");
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    QObject *openDialog = find(browser, QStringLiteral("openDialog"));
+    openDialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    call(browser, "showOpenDialog");
+    QTRY_VERIFY(openDialog->property("visible").toBool());
+    QObject *impl = fileDialogImplementation(window);
+    QVERIFY(impl);
+    // Pick the file in the dialog's own list and press its Open button.
+    // The list fills in the background and may rebuild its rows meanwhile,
+    // so the row is looked up afresh on every try and used at once.
+    const auto fileRow = [&]() -> QObject * {
+        QObject *row = find(impl, QStringLiteral("fileDialogDelegate0"));
+        return row && row->property("file").toUrl() == QUrl::fromLocalFile(path) ? row : nullptr;
+    };
+    QTRY_VERIFY(fileRow() != nullptr);
+    QVERIFY(QMetaObject::invokeMethod(fileRow(), "clicked"));
+    QVERIFY(QMetaObject::invokeMethod(impl, "accept"));
+    QTRY_COMPARE(window->property("openDocCount").toInt(), 2);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QCOMPARE(filePathOf(vm), path);
+    QVERIFY(canvasText(window).contains(QStringLiteral("The dialog opened this file.")));
+    QCOMPARE(call(browser, "recentPathAt", { 0 }).toString(), QUrl::fromLocalFile(path).toString());
+}
+
+void TestBxMainWindow::saveNewDocumentThroughTheRealDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Korean, blank and percent") << QStringLiteral("새 문서 50%.hwpx") << QStringLiteral("새 문서 50%.hwpx");
+    QTest::newRow("hash") << QStringLiteral("x#1.hwpx") << QStringLiteral("x#1.hwpx");
+    QTest::newRow("question mark") << QStringLiteral("why?.hwpx") << QStringLiteral("why?.hwpx");
+    QTest::newRow("hash, no extension") << QStringLiteral("x#2") << QStringLiteral("x#2.hwpx");
+    // A name without an extension takes the selected filter's.
+    QTest::newRow("no extension") << QStringLiteral("memo") << QStringLiteral("memo.hwpx");
+}
+
+void TestBxMainWindow::saveNewDocumentThroughTheRealDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    const QString folder = freshFolder(QStringLiteral("save-dialog"));
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    typeOnCanvas(window, QStringLiteral("saved text"));
+    QTRY_VERIFY(vm->property("isModified").toBool());
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    QObject *saveDialog = find(browser, QStringLiteral("saveDialog"));
+    QTest::keySequence(quickWindow, QKeySequence(call(window, "_key", { QStringLiteral("file.save") }).toString()));
+    QTRY_VERIFY(saveDialog->property("visible").toBool());
+    QObject *impl = fileDialogImplementation(window);
+    QVERIFY(impl);
+    // Go to the folder and type the name into the dialog's name field.
+    impl->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    QObject *nameField = find(impl, QStringLiteral("fileNameTextField"));
+    QVERIFY(nameField);
+    QVERIFY(nameField->property("visible").toBool());
+    nameField->setProperty("text", typed);
+    QMetaObject::invokeMethod(nameField, "editingFinished");
+    QVERIFY(QMetaObject::invokeMethod(impl, "accept"));
+    const QString path = folder + QLatin1Char('/') + written;
+    QTRY_VERIFY(QFileInfo(path).size() > 0);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { written });
+    QVERIFY(!vm->property("isModified").toBool());
+    QCOMPARE(filePathOf(vm), path);
+    // The written file opens again with what was typed.
+    QObject *second = load(path);
+    QVERIFY(second);
+    QVERIFY(canvasText(second).contains(QStringLiteral("saved text")));
+}
+
+void TestBxMainWindow::missingDialogModuleIsReported()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QVERIFY(showWithDialogs(window));
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    browser->setProperty("_fileDialogModules", QStringList { QStringLiteral("Qt.labs.folderlistmodel"),
+                                                             QStringLiteral("Qt.labs.notamodule") });
+    call(browser, "showOpenDialog");
+    QVERIFY(!find(browser, QStringLiteral("openDialog"))->property("visible").toBool());
+    QObject *toast = find(window, QStringLiteral("toastNotification"));
+    QCOMPARE(toast->property("lastMessage").toString(),
+             QStringLiteral("파일 대화 상자를 열 수 없습니다: Qt.labs.notamodule 모듈이 설치되어 있지 않습니다"));
+}
+
+void TestBxMainWindow::fileNamesOpenAndSaveTheSameFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("route");
+    const QStringList names { QStringLiteral("x#1.md"), QStringLiteral("why?.md"), QStringLiteral("50%25 done.md"),
+                              QStringLiteral("two  spaces .md"), QStringLiteral("한글 문서.md"),
+                              QStringLiteral("-dash.md") };
+    for (const QString &route : { QStringLiteral("command line"), QStringLiteral("drop"), QStringLiteral("recent") }) {
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(route + QLatin1String(": ") + name)) << name << route;
+    }
+}
+
+void TestBxMainWindow::fileNamesOpenAndSaveTheSameFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, route);
+    const QString folder = freshFolder(QStringLiteral("names"));
+    const QString path = folder + QLatin1Char('/') + name;
+    writeText(path, "Marker paragraph.\n");
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (route == QLatin1String("recent")) {
+        QSettings settings;
+        settings.setValue(QStringLiteral("RecentDocuments/serializedDocs"),
+                          QStringLiteral("[{\"fileName\":\"%1\",\"filePath\":\"%2\",\"docType\":\"md\","
+                                         "\"modified\":\"2026-01-02 03:04\",\"sortOrder\":0}]")
+                              .arg(name, url.toString()));
+    }
+    QObject *window = load(route == QLatin1String("command line") ? path : QString());
+    QVERIFY(window);
+    if (route == QLatin1String("drop")) {
+        QObject *view = find(window, QStringLiteral("editorView"));
+        QCOMPARE(call(view, "_dropUrls", { QVariant(QVariantList { url }) }).toInt(), 1);
+    } else if (route == QLatin1String("recent")) {
+        QObject *browser = find(window, QStringLiteral("documentBrowser"));
+        const QString stored = call(browser, "recentPathAt", { 0 }).toString();
+        QCOMPARE(stored, url.toString());
+        QVERIFY(QMetaObject::invokeMethod(browser, "documentSelected", Q_ARG(QString, stored)));
+    }
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    QCOMPARE(filePathOf(vm), path);
+    QCOMPARE(vm->property("fileName").toString(), name);
+    QVERIFY(canvasText(window).contains(QStringLiteral("Marker paragraph.")));
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    QCOMPARE(call(browser, "recentPathAt", { 0 }).toString(), url.toString());
+
+    typeOnCanvas(window, QStringLiteral("Typed "));
+    QTRY_VERIFY(vm->property("isModified").toBool());
+    QCOMPARE(call(window, "_saveCurrentDocument").toString(), QStringLiteral("saved"));
+    // That file and no other was written.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { name });
+    const QByteArray written = readAll(path);
+    QVERIFY2(written.contains("Typed ") && written.contains("Marker paragraph."), written.constData());
+}
+
+void TestBxMainWindow::startupFileJoinsTheStoredRecents()
+{
+    const QString folder = freshFolder(QStringLiteral("recents"));
+    const QString path = folder + QStringLiteral("/start.md");
+    writeText(path, "Start.\n");
+    const QString stored = QStringLiteral(
+        "[{\"fileName\":\"a.hwpx\",\"filePath\":\"file:///tmp/a.hwpx\",\"docType\":\"hwpx\","
+        "\"modified\":\"2026-01-02 03:04\",\"sortOrder\":0},"
+        "{\"fileName\":\"b.docx\",\"filePath\":\"file:///tmp/b.docx\",\"docType\":\"docx\","
+        "\"modified\":\"2026-01-01 03:04\",\"sortOrder\":1}]");
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("RecentDocuments/serializedDocs"), stored);
+    }
+    QObject *window = load(path);
+    QVERIFY(window);
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    QCOMPARE(call(browser, "recentCount").toInt(), 3);
+    QCOMPARE(call(browser, "recentPathAt", { 0 }).toString(), QUrl::fromLocalFile(path).toString());
+    QCOMPARE(call(browser, "recentPathAt", { 1 }).toString(), QStringLiteral("file:///tmp/a.hwpx"));
+    QCOMPARE(call(browser, "recentPathAt", { 2 }).toString(), QStringLiteral("file:///tmp/b.docx"));
+    // The next start shows the same three.
+    m_window.reset();
+    QCoreApplication::processEvents();
+    window = load();
+    QCOMPARE(call(find(window, QStringLiteral("documentBrowser")), "recentCount").toInt(), 3);
+}
+
+void TestBxMainWindow::closingAsksEveryUnsavedTab_data()
+{
+    // The answers given in turn: d = don't save, c = cancel.
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<int>("tabsLeft");
+    QTest::addColumn<bool>("windowCloses");
+    QTest::newRow("don't save both") << QStringLiteral("dd") << 0 << true;
+    QTest::newRow("cancel at the second") << QStringLiteral("dc") << 1 << false;
+    QTest::newRow("cancel at once") << QStringLiteral("c") << 2 << false;
+}
+
+void TestBxMainWindow::closingAsksEveryUnsavedTab()
+{
+    QFETCH(QString, answers);
+    QFETCH(int, tabsLeft);
+    QFETCH(bool, windowCloses);
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    typeOnCanvas(window, QStringLiteral("one"));
+    call(window, "_newDocumentTab");
+    typeOnCanvas(window, QStringLiteral("two"));
+    QCOMPARE(window->property("openDocCount").toInt(), 2);
+    QTRY_COMPARE(call(window, "_firstUnsavedTabIndex").toInt(), 0);
+
+    QObject *prompt = find(window, QStringLiteral("saveConfirmDialog"));
+    quickWindow->close();
+    int tabs = 2;
+    for (const QChar answer : answers) {
+        QTRY_VERIFY(prompt->property("opened").toBool());
+        QVERIFY(quickWindow->isVisible());
+        const QString button = answer == u'd' ? QStringLiteral("secondaryButton") : QStringLiteral("cancelButton");
+        QObject *target = find(prompt, button);
+        QVERIFY(target);
+        QVERIFY(QMetaObject::invokeMethod(target, "clicked"));
+        if (answer == u'd')
+            QCOMPARE(window->property("openDocCount").toInt(), --tabs);
+    }
+    if (windowCloses) {
+        QTRY_VERIFY(!quickWindow->isVisible());
+    } else {
+        QTRY_VERIFY(!prompt->property("visible").toBool());
+        QTest::qWait(50);
+        QVERIFY(!prompt->property("opened").toBool());
+        QVERIFY(quickWindow->isVisible());
+    }
+    QCOMPARE(window->property("openDocCount").toInt(), tabsLeft);
+}
+
+void TestBxMainWindow::languageChoiceIsKept_data()
+{
+    // stored: the value in the store before the first start (invalid: none);
+    // choose: the language picked in the settings dialog ("" for none).
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("choose");
+    QTest::addColumn<int>("expectedIndex");
+    QTest::newRow("never chosen") << QVariant(-1) << QString() << -1;
+    QTest::newRow("nothing stored") << QVariant() << QString() << -1;
+    QTest::newRow("English stored") << QVariant(1) << QString() << 1;
+    QTest::newRow("English chosen") << QVariant() << QStringLiteral("en") << 1;
+    QTest::newRow("Korean chosen over English") << QVariant(1) << QStringLiteral("ko") << 0;
+}
+
+void TestBxMainWindow::languageChoiceIsKept()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, choose);
+    QFETCH(int, expectedIndex);
+    if (stored.isValid()) {
+        QSettings settings;
+        settings.setValue(QStringLiteral("General/languageIndex"), stored);
+    }
+    QObject *window = load();
+    QVERIFY(window);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    const QString mainChose = vm->property("language").toString();
+    if (!choose.isEmpty()) {
+        QObject *dialog = find(window, QStringLiteral("settingsDialog"));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+        find(dialog, QStringLiteral("languageCombo"))->setProperty("currentIndex", choose == QLatin1String("en") ? 1 : 0);
+        call(dialog, "_saveSettings");
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+    }
+    // Another setting changes: the theme, through the title bar.
+    QVERIFY(QMetaObject::invokeMethod(find(window, QStringLiteral("titleBar")), "themeToggleRequested"));
+    QCOMPARE(find(window, QStringLiteral("startupPrefs"))->property("themeMode").toString(), QStringLiteral("light"));
+    m_window.reset();
+    QCoreApplication::processEvents();
+    {
+        QSettings settings;
+        QCOMPARE(settings.value(QStringLiteral("General/languageIndex"), -1).toInt(), expectedIndex);
+        QCOMPARE(settings.value(QStringLiteral("General/themeMode")).toString(), QStringLiteral("light"));
+    }
+    // The next start applies what was chosen, or keeps what main chose.
+    window = load();
+    QVERIFY(window);
+    vm = window->property("editorViewModel").value<QObject *>();
+    const QString applied = window->property("startupLanguageApplied").toString();
+    if (expectedIndex < 0)
+        QCOMPARE(applied, mainChose);
+    else
+        QCOMPARE(applied, expectedIndex == 1 ? QStringLiteral("en") : QStringLiteral("ko"));
+    QCOMPARE(brixo::Theme::BxColors::instance()->themeMode(), QStringLiteral("light"));
+    QMetaObject::invokeMethod(vm, "setLanguage", Q_ARG(QString, QStringLiteral("ko")));
+}
+
+void TestBxMainWindow::programTemplatesAndNotices()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QStringList names;
+    QVERIFY(QMetaObject::invokeMethod(vm, "templateNames", Q_RETURN_ARG(QStringList, names)));
+    for (const QString &name : { QStringLiteral("공문"), QStringLiteral("보고서"), QStringLiteral("회의록") })
+        QVERIFY2(names.contains(name), qPrintable(names.join(QLatin1Char(','))));
+    // The official letter opens as a new, untitled-on-disk document with its
+    // headings: receiver, subject and the closing mark.
+    call(window, "_newFromTemplate", { QStringLiteral("공문") });
+    vm = window->property("editorViewModel").value<QObject *>();
+    QCOMPARE(filePathOf(vm), QString());
+    QVERIFY(!vm->property("isModified").toBool());
+    const QString text = canvasText(window);
+    for (const QString &part : { QStringLiteral("수신"), QStringLiteral("제목"), QStringLiteral("끝."),
+                                 QStringLiteral("기안자") })
+        QVERIFY2(text.contains(part), qPrintable(part));
+
+    // The About dialog's two notices.
+    QString licence;
+    QVERIFY(QMetaObject::invokeMethod(vm, "bundledDocumentPath", Q_RETURN_ARG(QString, licence),
+                                      Q_ARG(QString, QStringLiteral("LICENSE"))));
+    QVERIFY(!licence.isEmpty());
+    QVERIFY(readAll(licence).contains("MIT License"));
+    QString notices;
+    QVERIFY(QMetaObject::invokeMethod(vm, "bundledDocumentPath", Q_RETURN_ARG(QString, notices),
+                                      Q_ARG(QString, QStringLiteral("THIRD_PARTY_LICENSES.md"))));
+    QVERIFY(!notices.isEmpty());
+    const QByteArray noticeText = readAll(notices);
+    for (const char *part : { "Qt 6", "LGPL", "zlib", "Hunspell", "QtKeychain", "Noto Sans CJK", "JetBrains Mono",
+                              "SIL Open Font License", "Lucide", "ISC" })
+        QVERIFY2(noticeText.contains(part), part);
+}
+
+void TestBxMainWindow::singleRecentCardKeepsItsWidth()
+{
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("RecentDocuments/serializedDocs"),
+                          QStringLiteral("[{\"fileName\":\"a.hwpx\",\"filePath\":\"file:///tmp/a.hwpx\","
+                                         "\"docType\":\"hwpx\",\"modified\":\"2026-01-02 03:04\",\"sortOrder\":0}]"));
+    }
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    call(window, "_forceCloseTab", { 0 });
+    auto *grid = qobject_cast<QQuickItem *>(find(window, QStringLiteral("recentGrid")));
+    QVERIFY(grid);
+    BxQmlHarness::settle(quickWindow);
+    const int columns = grid->property("columns").toInt();
+    QVERIFY2(columns >= 4, "a 1280-pixel window has room for several columns");
+    QQuickItem *card = nullptr;
+    for (QQuickItem *child : grid->childItems()) {
+        if (QByteArray(child->metaObject()->className()).startsWith("BxDocumentCard"))
+            card = child;
+    }
+    QVERIFY(card);
+    // As wide as one column of a full row.
+    const qreal spacing = grid->property("columnSpacing").toReal();
+    const qreal column = (grid->width() - (columns - 1) * spacing) / columns;
+    QVERIFY2(qAbs(card->width() - column) <= 1.0,
+             qPrintable(QStringLiteral("card %1, column %2").arg(card->width()).arg(column)));
+    QCOMPARE(card->x(), 0.0);
 }
 
 QTEST_MAIN(TestBxMainWindow)
