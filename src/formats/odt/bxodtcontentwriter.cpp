@@ -454,6 +454,13 @@ void BxOdtWriterPrivate::writeImageFrame(QXmlStreamWriter &writer, const BxImage
     }
     if (!image.mimeType.isEmpty())
         writer.writeAttribute(bx, QStringLiteral("mime-type"), image.mimeType);
+    // The crop as fractions of the picture cut from each side: left, top,
+    // right, bottom.
+    if (image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0)
+        writer.writeAttribute(bx, QStringLiteral("crop"),
+                              QStringList{generalNumber(image.cropLeft), generalNumber(image.cropTop),
+                                          generalNumber(image.cropRight), generalNumber(image.cropBottom)}
+                                  .join(QLatin1Char(' ')));
     writer.writeEmptyElement(kNsDraw, QStringLiteral("image"));
     writer.writeAttribute(kNsXlink, QStringLiteral("href"), path);
     writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace brixo::Odt {
 
 using namespace brixo::Doc;
@@ -443,6 +445,19 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
     const QString mime = attributeValue(attributes, bxNamespace(), u"mime-type");
     if (!mime.isEmpty())
         image->mimeType = mime;
+    const QStringList crop = attributeValue(attributes, bxNamespace(), u"crop").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (crop.size() == 4) {
+        // Each side cuts a fraction of the picture; together they leave some of it.
+        double sides[4];
+        for (int i = 0; i < 4; ++i)
+            sides[i] = std::clamp(decimalNumber(crop.at(i)), 0.0, 1.0);
+        if (sides[0] + sides[2] < 1.0 && sides[1] + sides[3] < 1.0) {
+            image->cropLeft = sides[0];
+            image->cropTop = sides[1];
+            image->cropRight = sides[2];
+            image->cropBottom = sides[3];
+        }
+    }
 
     QString reference;
     bool textBox = false;

@@ -132,6 +132,8 @@ private slots:
     void settingsOnlyWhenNeeded_data();
     void settingsOnlyWhenNeeded();
     void picturesAreStoredOnce();
+    void pictureCropReadsBack_data();
+    void pictureCropReadsBack();
     void failures();
     void fullDiskIsReported();
     void writtenDocumentReadsBack();
@@ -277,6 +279,46 @@ void TestOdtWriter::picturesAreStoredOnce()
     QVERIFY(read);
     QCOMPARE(read->section(0)->blockCount(), 4);
     QCOMPARE(static_cast<const BxImage *>(read->section(0)->blockAt(1))->data, QByteArray("same bytes"));
+}
+
+// A cropped picture keeps the part of it the user left showing; a crop that
+// would leave nothing of the picture is not taken.
+void TestOdtWriter::pictureCropReadsBack_data()
+{
+    QTest::addColumn<QList<double>>("crop");     // left, top, right, bottom
+    QTest::addColumn<QList<double>>("readBack");
+
+    QTest::newRow("all sides") << QList<double>{0.1, 0.25, 0.05, 0.2} << QList<double>{0.1, 0.25, 0.05, 0.2};
+    QTest::newRow("left only") << QList<double>{0.5, 0, 0, 0} << QList<double>{0.5, 0, 0, 0};
+    QTest::newRow("none") << QList<double>{0, 0, 0, 0} << QList<double>{0, 0, 0, 0};
+}
+
+void TestOdtWriter::pictureCropReadsBack()
+{
+    QFETCH(QList<double>, crop);
+    QFETCH(QList<double>, readBack);
+    BxDocument document;
+    auto image = std::make_unique<BxImage>();
+    image->data = "picture bytes";
+    image->mimeType = QStringLiteral("image/png");
+    image->width = 100;
+    image->height = 50;
+    image->cropLeft = crop.at(0);
+    image->cropTop = crop.at(1);
+    image->cropRight = crop.at(2);
+    image->cropBottom = crop.at(3);
+    document.addSection()->addBlock(std::move(image));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("crop.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    QCOMPARE(read->section(0)->blockCount(), 1);
+    QCOMPARE(read->section(0)->blockAt(0)->type(), BxBlockType::Image);
+    const auto *back = static_cast<const BxImage *>(read->section(0)->blockAt(0));
+    QCOMPARE((QList<double>{back->cropLeft, back->cropTop, back->cropRight, back->cropBottom}), readBack);
 }
 
 void TestOdtWriter::failures()
