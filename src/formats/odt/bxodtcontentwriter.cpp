@@ -414,7 +414,15 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writer.writeStartElement(kNsText, QStringLiteral("span"));
             writer.writeAttribute(kNsText, QStringLiteral("style-name"), textStyle);
         }
+        // A cross-reference shows the text of the bookmark it points to.
+        if (!run.crossRefTarget.isEmpty()) {
+            writer.writeStartElement(kNsText, QStringLiteral("bookmark-ref"));
+            writer.writeAttribute(kNsText, QStringLiteral("reference-format"), QStringLiteral("text"));
+            writer.writeAttribute(kNsText, QStringLiteral("ref-name"), xmlSafeText(run.crossRefTarget));
+        }
         writeRunText(writer, run.text);
+        if (!run.crossRefTarget.isEmpty())
+            writer.writeEndElement();
         if (!textStyle.isEmpty())
             writer.writeEndElement();
         if (!run.linkUrl.isEmpty())

@@ -49,6 +49,7 @@ struct RunAttributes
     QString linkUrl;
     int changeType = 0;
     QString changeAuthor;
+    QString crossRefTarget;
 };
 
 bool isXmlSpace(QChar c)
@@ -143,7 +144,8 @@ void BxOdtInlineReader::appendRun(BxRun run)
     if (run.bookmarkName.isEmpty() && !paragraph.runs.isEmpty()) {
         BxRun &last = paragraph.runs.last();
         if (last.charFormat == run.charFormat && last.linkUrl == run.linkUrl
-            && last.changeType == run.changeType && last.changeAuthor == run.changeAuthor) {
+            && last.changeType == run.changeType && last.changeAuthor == run.changeAuthor
+            && last.crossRefTarget == run.crossRefTarget) {
             last.text += run.text;
             return;
         }
@@ -161,6 +163,7 @@ void BxOdtInlineReader::flush(const RunAttributes &attributes)
     run.linkUrl = attributes.linkUrl;
     run.changeType = attributes.changeType;
     run.changeAuthor = attributes.changeAuthor;
+    run.crossRefTarget = attributes.crossRefTarget;
     if (!pendingBookmark.isEmpty()) {
         run.bookmarkName = pendingBookmark;
         pendingBookmark.clear();
@@ -214,6 +217,13 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
                 inner.linkUrl = attributeValue(r.attributes(), kNsXlink, u"href");
                 p.applyTextStyle(attributeValue(r.attributes(), kNsText, u"style-name"),
                                  inner.format);
+                readContent(inner, depth + 1);
+                flush(inner);
+            } else if (name == u"bookmark-ref" && nested) {
+                // A cross-reference: its text, pointing to a bookmark.
+                flush(attributes);
+                RunAttributes inner = attributes;
+                inner.crossRefTarget = attributeValue(r.attributes(), kNsText, u"ref-name");
                 readContent(inner, depth + 1);
                 flush(inner);
             } else if ((name == u"meta" || name == u"ruby-base") && nested) {

@@ -517,7 +517,7 @@ void TestOdtReader::inlineContent_data()
     QTest::newRow("field shows its text") << QStringLiteral("<text:p>a<text:page-number>7</text:page-number>b</text:p>") << QStringList{QStringLiteral("a7b")};
     QTest::newRow("sequence and reference") << QStringLiteral("<text:p>Figure <text:sequence text:name=\"Figure\">2</text:sequence>, "
                                                               "see <text:bookmark-ref text:ref-name=\"m\">p. 4</text:bookmark-ref></text:p>")
-                                            << QStringList{QStringLiteral("Figure 2, see p. 4")};
+                                            << QStringList{QStringLiteral("Figure 2, see "), QStringLiteral("p. 4")};
     QTest::newRow("variable not shown") << QStringLiteral("<text:p>a<text:variable-set text:name=\"v\" text:display=\"none\">9</text:variable-set>b</text:p>")
                                         << QStringList{QStringLiteral("ab")};
     QTest::newRow("index mark") << QStringLiteral("<text:p>a<text:alphabetical-index-mark text:string-value=\"k\"/>b</text:p>")

@@ -134,6 +134,7 @@ private slots:
     void picturesAreStoredOnce();
     void pictureCropReadsBack_data();
     void pictureCropReadsBack();
+    void crossReferenceReadsBack();
     void failures();
     void fullDiskIsReported();
     void writtenDocumentReadsBack();
@@ -319,6 +320,39 @@ void TestOdtWriter::pictureCropReadsBack()
     QCOMPARE(read->section(0)->blockAt(0)->type(), BxBlockType::Image);
     const auto *back = static_cast<const BxImage *>(read->section(0)->blockAt(0));
     QCOMPARE((QList<double>{back->cropLeft, back->cropTop, back->cropRight, back->cropBottom}), readBack);
+}
+
+// A cross-reference is an ODF bookmark reference (text:bookmark-ref) that
+// shows the text it holds and names its bookmark.
+void TestOdtWriter::crossReferenceReadsBack()
+{
+    BxDocument document;
+    BxRun target = run(QStringLiteral("Chapter one"));
+    target.bookmarkName = QStringLiteral("ch1");
+    BxRun before = run(QStringLiteral("See "));
+    BxRun reference = run(QStringLiteral("Chapter one"));
+    reference.crossRefTarget = QStringLiteral("ch1");
+    BxRun after = run(QStringLiteral(" again."));
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({target}));
+    section->addBlock(paragraph({before, reference, after}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ref.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    QVERIFY(parts.value(QStringLiteral("content.xml"))
+                .contains("<text:bookmark-ref text:reference-format=\"text\" text:ref-name=\"ch1\">Chapter one</text:bookmark-ref>"));
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    const auto *back = static_cast<const BxParagraph *>(read->section(0)->blockAt(1));
+    QStringList runs;
+    for (const BxRun &r : back->runs)
+        runs << r.text + QLatin1Char('>') + r.crossRefTarget;
+    QCOMPARE(runs, (QStringList{QStringLiteral("See >"), QStringLiteral("Chapter one>ch1"), QStringLiteral(" again.>")}));
 }
 
 void TestOdtWriter::failures()
