@@ -1015,9 +1015,14 @@ ApplicationWindow {
             onStatusBarToggleRequested: root.statusBarVisible = !root.statusBarVisible
             onDocTabsToggleRequested: root.docTabsVisible = !root.docTabsVisible
             onPageColorChangeRequested: function(color) {
-                if (!root.editorViewModel)
+                var vm = root.editorViewModel
+                if (!vm)
                     return
-                root.editorViewModel.pageColor = color
+                if (vm.readOnly) {
+                    toast.show(qsTr("읽기 전용 문서라 페이지 배경 색을 바꾸지 않았습니다"), "info")
+                    return
+                }
+                vm.pageColor = color
                 toast.show(qsTr("페이지 배경 색 적용: %1").arg(color.toString()), "success")
             }
         }

@@ -393,6 +393,10 @@ Do you want to restore the AutoSave copy?</translation>
         <translation>Opening document...</translation>
     </message>
     <message>
+        <source>읽기 전용 문서라 페이지 배경 색을 바꾸지 않았습니다</source>
+        <translation>The page colour was not changed: the document is read-only</translation>
+    </message>
+    <message>
         <source>읽기 전용 문서라 바꾸지 않았습니다</source>
         <translation>Nothing was replaced: the document is read-only</translation>
     </message>

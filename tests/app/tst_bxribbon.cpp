@@ -117,6 +117,7 @@ private slots:
     void groupLaunchersOpenTheirDialogs_data();
     void groupLaunchersOpenTheirDialogs();
     void gridSettingsButtonLitOnlyWhileItsDialogIsOpen();
+    void pageColourRefusedOnAReadOnlyDocument();
     void homeBoxesFollowTheDocument();
     void pageControlCounts_data();
     void pageControlCounts();
@@ -1180,6 +1181,25 @@ void TestBxRibbon::gridSettingsButtonLitOnlyWhileItsDialogIsOpen()
     QMetaObject::invokeMethod(dialog, "close");
     QTRY_VERIFY(!dialog->property("visible").toBool());
     QVERIFY(!button->property("checked").toBool());
+}
+
+void TestBxRibbon::pageColourRefusedOnAReadOnlyDocument()
+{
+    QObject *window = mainWindow();
+    if (!window)
+        BX_CORPUS_MISSING("no HWPX documents in the corpus");
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QObject *ribbon = find(window, QStringLiteral("ribbonBar"));
+    QObject *toast = find(window, QStringLiteral("toastNotification"));
+    QVERIFY(vm && ribbon && toast);
+    const QColor before = vm->property("pageColor").value<QColor>();
+    vm->setProperty("readOnly", true);
+    QMetaObject::invokeMethod(ribbon, "pageColorChangeRequested", Q_ARG(QColor, QColor("#FFF2CC")));
+    vm->setProperty("readOnly", false);
+    QCOMPARE(vm->property("pageColor").value<QColor>(), before);
+    QCOMPARE(toast->property("lastType").toString(), QStringLiteral("info"));
+    QCOMPARE(toast->property("lastMessage").toString(),
+             QStringLiteral("읽기 전용 문서라 페이지 배경 색을 바꾸지 않았습니다"));
 }
 
 void TestBxRibbon::homeBoxesFollowTheDocument()
