@@ -4,7 +4,6 @@
 #include "canvas/bxcanvasaccessible.h"
 
 #include "doc/bxcommentmanager.h"
-#include "formats/docx/bxdocxwriter.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxmodelfromtext.h"
 
@@ -907,14 +906,10 @@ void BxExtendedCanvas::syncModelFromExtended()
         }
         for (const auto &range : current->commentRanges())
             fresh.addCommentRange(range);
-        // A DOCX package takes along exactly the kept parts its writer copies
-        // back beside the generated ones. Other sources keep every part:
-        // their writers build the package on them.
-        const QStringList kept = current->sourceFormat() == Doc::BxFileFormat(1)
-                                     ? Docx::docxPassthroughPartNames(*current)
-                                     : current->originalPartNames();
-        for (const QString &name : kept)
-            fresh.setOriginalPart(name, current->originalPart(name));
+        // Every kept part goes along with the format it came from: the
+        // writer of that format decides which of them its package takes.
+        for (const QString &name : current->originalPartNames())
+            fresh.setOriginalPart(name, current->originalPart(name), current->originalPartFormat(name));
         *current = std::move(fresh);
         d->canvasEdited = false;
     } else {

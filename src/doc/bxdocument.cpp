@@ -271,14 +271,40 @@ QByteArray BxDocument::originalPart(const QString &name) const
     return d->originalParts.value(name);
 }
 
+QByteArray BxDocument::originalPart(const QString &name, int format) const
+{
+    return originalPartFormat(name) == format ? d->originalParts.value(name) : QByteArray();
+}
+
 QStringList BxDocument::originalPartNames() const
 {
     return d->originalParts.keys();
 }
 
+QStringList BxDocument::originalPartNames(int format) const
+{
+    QStringList names;
+    for (auto it = d->originalParts.cbegin(); it != d->originalParts.cend(); ++it) {
+        if (d->originalPartFormats.value(it.key(), BxFileFormat::Unknown) == format)
+            names.append(it.key());
+    }
+    return names;
+}
+
+int BxDocument::originalPartFormat(const QString &name) const
+{
+    return d->originalPartFormats.value(name, BxFileFormat::Unknown);
+}
+
 void BxDocument::setOriginalPart(const QString &name, const QByteArray &bytes)
 {
+    setOriginalPart(name, bytes, d->sourceFormat);
+}
+
+void BxDocument::setOriginalPart(const QString &name, const QByteArray &bytes, int format)
+{
     d->originalParts.insert(name, bytes);
+    d->originalPartFormats.insert(name, format);
 }
 
 BxCommentManager *BxDocument::commentManager() const { return d->commentManager.get(); }

@@ -93,10 +93,23 @@ public:
     // format is left for the caller to change.
     void convertMarginsForFormat(int targetFormat);
 
-    // Parts of the source package, kept for writing it back.
+    // Parts of the source package, kept for writing it back. Each part
+    // remembers the format of the package it was read from (a file-format
+    // id): only a writer of that format carries it into a package.
     QByteArray originalPart(const QString &name) const;
+    // The bytes kept under `name` when they came from a package of
+    // `format`; empty bytes otherwise.
+    QByteArray originalPart(const QString &name, int format) const;
     QStringList originalPartNames() const;
+    // The names of the parts kept from a package of `format`, in name order.
+    QStringList originalPartNames(int format) const;
+    // The format the part kept under `name` came from; Unknown for none.
+    int originalPartFormat(const QString &name) const;
+    // Keeps `bytes` under `name` as a part of a `format` package. Without a
+    // format the part counts as one of the document's source format as it
+    // stands at the call.
     void setOriginalPart(const QString &name, const QByteArray &bytes);
+    void setOriginalPart(const QString &name, const QByteArray &bytes, int format);
 
     BxCommentManager *commentManager() const;
     QList<BxCommentRange> &commentRanges();

@@ -45,6 +45,7 @@ public:
     qsizetype indexOfStyle(const QString &name) const;
     std::vector<BxSection> sections;
     QMap<QString, QByteArray> originalParts;
+    QHash<QString, int> originalPartFormats; // file-format id of each kept part
     std::unique_ptr<BxCommentManager> commentManager;
     QList<BxCommentRange> commentRanges;
     std::unique_ptr<BxTrackChangesManager> trackChangesManager;

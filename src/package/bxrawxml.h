@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <initializer_list>
 
 QT_BEGIN_NAMESPACE
 class QXmlStreamWriter;
@@ -13,5 +18,14 @@ namespace brixo::Doc {
 // is completed first. Nothing happens for empty bytes. Writers that carry
 // kept markup of a source package back into their own parts use it.
 void writeRawXml(QXmlStreamWriter &writer, const QByteArray &fragment);
+
+// Kept markup goes into a part as it stands, so it must be well-formed (as
+// element content) and use only the prefixes the part declares: markup that
+// another format's reader kept (WordprocessingML inside an HWPX section, or
+// HWPX controls inside a Word document) would break the package. True for
+// empty bytes and for a fragment whose qualified names use only `prefixes`,
+// "xml", "xmlns" and the prefixes the fragment declares itself.
+bool isWritableFragment(const QByteArray &fragment, std::initializer_list<QStringView> prefixes);
+bool isWritableFragment(const QByteArray &fragment, const QSet<QString> &prefixes);
 
 } // namespace brixo::Doc

@@ -1,5 +1,6 @@
 #include "package/bxzip.h"
 #include "package/bxzip_p.h"
+#include "package/bxxmlcheck.h"
 #include "package/bxpackagepath.h"
 
 #include <QDir>
@@ -520,13 +521,33 @@ QStringList listFilesRecursive(const QString &root)
     return files;
 }
 
+namespace {
+
+bool packFolder(const QString &sourceDir, const QString &zipPath, QString *error,
+                const BxZipWriteLimits &limits, bool checkXmlParts);
+
+} // namespace
+
 bool createZip(const QString &sourceDir, const QString &zipPath, QString *error)
 {
-    return createZip(sourceDir, zipPath, error, BxZipWriteLimits());
+    return packFolder(sourceDir, zipPath, error, BxZipWriteLimits(), false);
 }
 
 bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
                const BxZipWriteLimits &limits)
+{
+    return packFolder(sourceDir, zipPath, error, limits, false);
+}
+
+bool createPackage(const QString &sourceDir, const QString &zipPath, QString *error)
+{
+    return packFolder(sourceDir, zipPath, error, BxZipWriteLimits(), true);
+}
+
+namespace {
+
+bool packFolder(const QString &sourceDir, const QString &zipPath, QString *error,
+                const BxZipWriteLimits &limits, bool checkXmlParts)
 {
     QStringList files = listFilesRecursive(sourceDir);
     const qsizetype mimeIndex = files.indexOf(QStringLiteral("mimetype"));
@@ -579,6 +600,14 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
             return fail(QStringLiteral("Entry too large to archive (%1 MB): %2")
                             .arg(content.size() / kMiB).arg(relative));
         }
+
+        // A part that cannot be read back would make the whole package
+        // unreadable: the save fails and the old file stays. An empty part
+        // (LibreOffice writes some) is left alone.
+        QString problem;
+        if (checkXmlParts && !content.isEmpty() && isXmlPartName(relative)
+            && !checkXmlPart(content, &problem))
+            return fail(QStringLiteral("The part %1 is not well-formed XML (%2)").arg(relative, problem));
 
         const QByteArray name = relative.toUtf8();
         if (name.size() > 0xFFFF)
@@ -663,5 +692,7 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
     }
     return true;
 }
+
+} // namespace
 
 } // namespace brixo::Doc

@@ -47,6 +47,13 @@ QString describeSkippedZipEntries(const QList<BxZipSkippedEntry> &skipped);
 // complete; on any failure it stays as it was.
 bool createZip(const QString &sourceDir, const QString &zipPath, QString *error = nullptr);
 
+// createZip for a document package, which every package writer commits
+// through: besides, every non-empty XML part (by its name, see
+// isXmlPartName) must be well-formed with every prefix bound, or nothing is
+// written and `error` names the part and the fault. A save that could not
+// be read back is never reported as done.
+bool createPackage(const QString &sourceDir, const QString &zipPath, QString *error = nullptr);
+
 // Every file below `root` as a relative path with '/' separators, hidden files
 // included, sorted case-sensitively. Folders never appear by themselves.
 QStringList listFilesRecursive(const QString &root);

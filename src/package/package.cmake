@@ -2,6 +2,7 @@ target_sources(bx_package PRIVATE
     bxzip.h bxzip_p.h bxzip.cpp
     bxpackagepath.h bxpackagepath.cpp
     bxxmlcapture.h bxxmlcapture.cpp
+    bxxmlcheck.h bxxmlcheck.cpp
     bxvaluetext.h bxvaluetext.cpp
     bxrawxml.h bxrawxml.cpp
     bxxmlwrite.h bxxmlwrite.cpp

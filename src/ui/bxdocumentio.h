@@ -37,8 +37,10 @@ bool hasWriter(int format);
 
 // Writes `document` to `path` with the writer of `format`; false for a
 // format without a writer. A plain-text file read back as Markdown is saved
-// as plain text again.
-bool writeDocumentFile(const brixo::Doc::BxDocument &document, const QString &path, int format);
+// as plain text again. On failure `error`, when not null, receives the
+// writer's English reason.
+bool writeDocumentFile(const brixo::Doc::BxDocument &document, const QString &path, int format,
+                       QString *error = nullptr);
 
 // Every section's margins, and putting them back.
 std::vector<brixo::Doc::BxPageMargins> sectionMargins(const brixo::Doc::BxDocument &document);

@@ -22,7 +22,21 @@ bool hasWriter(int format)
     return format >= brixo::Doc::Hwpx && format <= brixo::Doc::Markdown;
 }
 
-bool writeDocumentFile(const BxDocument &document, const QString &path, int format)
+namespace {
+
+// One writer of any kind, run once; its reason is handed on when it fails.
+template <typename Writer>
+bool runWriter(Writer &&writer, const BxDocument &document, const QString &path, QString *error)
+{
+    const bool ok = writer.write(document, path);
+    if (!ok && error)
+        *error = writer.lastError();
+    return ok;
+}
+
+} // namespace
+
+bool writeDocumentFile(const BxDocument &document, const QString &path, int format, QString *error)
 {
     // A text file is read with the Markdown id so that the editor offers its
     // Markdown view; writing it back must not turn formatting into markup.
@@ -32,24 +46,26 @@ bool writeDocumentFile(const BxDocument &document, const QString &path, int form
 
     switch (format) {
     case brixo::Doc::Hwpx:
-        return brixo::Hwpx::BxHwpxWriter().write(document, path);
+        return runWriter(brixo::Hwpx::BxHwpxWriter(), document, path, error);
     case brixo::Doc::Docx:
-        return brixo::Docx::BxDocxWriter().write(document, path);
+        return runWriter(brixo::Docx::BxDocxWriter(), document, path, error);
     case brixo::Doc::Odt:
-        return brixo::Odt::BxOdtWriter().write(document, path);
+        return runWriter(brixo::Odt::BxOdtWriter(), document, path, error);
     case brixo::Doc::Epub:
-        return brixo::Epub::BxEpubWriter().write(document, path);
+        return runWriter(brixo::Epub::BxEpubWriter(), document, path, error);
     case brixo::Doc::Rtf:
-        return brixo::Rtf::BxRtfWriter().write(document, path);
+        return runWriter(brixo::Rtf::BxRtfWriter(), document, path, error);
     case brixo::Doc::Html:
-        return brixo::Html::BxHtmlWriter().write(document, path);
+        return runWriter(brixo::Html::BxHtmlWriter(), document, path, error);
     case brixo::Doc::Txt:
-        return brixo::Misc::BxTextWriter().write(document, path);
+        return runWriter(brixo::Misc::BxTextWriter(), document, path, error);
     case brixo::Doc::Csv:
-        return brixo::Misc::BxCsvWriter().write(document, path);
+        return runWriter(brixo::Misc::BxCsvWriter(), document, path, error);
     case brixo::Doc::Markdown:
-        return brixo::Misc::BxMarkdownWriter().write(document, path);
+        return runWriter(brixo::Misc::BxMarkdownWriter(), document, path, error);
     default:
+        if (error)
+            *error = QStringLiteral("No writer for this format");
         return false;
     }
 }

@@ -74,8 +74,9 @@ bool BxEditorViewModel::saveDocument()
     if (!remote.isEmpty())
         QDir().mkpath(QFileInfo(path).absolutePath()); // another tab may have closed it
     const bool changed = d->document->isModified();
+    QString error;
     bool ok = d->writeCurrentDocument([&](const BxDocument &document) {
-        return Ui::writeDocumentFile(document, path, document.sourceFormat());
+        return Ui::writeDocumentFile(document, path, document.sourceFormat(), &error);
     });
     if (ok && !remote.isEmpty()) {
         // The save is done only once the file is back where it belongs.
@@ -84,7 +85,7 @@ bool BxEditorViewModel::saveDocument()
         if (!ok)
             qWarning("saveDocument: stream-back to non-local URL failed (%s)", qPrintable(error));
     } else if (!ok) {
-        qWarning("saveDocument: writer failed for %s", qPrintable(path));
+        qWarning("saveDocument: writer failed for %s: %s", qPrintable(path), qPrintable(error));
     }
 
     if (!ok) {

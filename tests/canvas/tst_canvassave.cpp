@@ -135,17 +135,17 @@ void TestCanvasSave::editedPackageSavesTheEdit()
     QVERIFY(opened.model);
     QVERIFY(!opened.model->isModified());
     QVERIFY(!opened.model->originalPartNames().isEmpty());
-    const QStringList passthrough = brixo::Docx::docxPassthroughPartNames(*opened.model);
     const QStringList keptBefore = opened.model->originalPartNames();
     openInCanvas(opened);
     typeKey(opened.canvas, Qt::Key_End, {}, Qt::ControlModifier);
     call(opened.canvas, "canvasInsertText", QStringLiteral(" edited"));
     QVERIFY(opened.model->isModified());
     emit opened.vm->aboutToSave();
-    // A DOCX model takes along only the parts its writer copies back beside
-    // the ones it generates; other packages keep theirs.
-    QCOMPARE(sorted(opened.model->originalPartNames()),
-             sorted(format == QLatin1String("docx") ? passthrough : keptBefore));
+    // The written-back model keeps every part with the format it came from:
+    // which of them a package takes is its writer's business.
+    QCOMPARE(sorted(opened.model->originalPartNames()), sorted(keptBefore));
+    for (const QString &name : keptBefore)
+        QCOMPARE(opened.model->originalPartFormat(name), formatId);
 
     const QString saved = temp.filePath(QStringLiteral("saved.") + format);
     QVERIFY(writePackage(format, *opened.model, saved));

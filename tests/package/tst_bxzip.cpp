@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -204,6 +205,9 @@ private slots:
     void writerErrors();
     void hiddenFilesArePacked();
     void failedPackKeepsOldArchive();
+    void unreadableXmlPartFailsThePack_data();
+    void unreadableXmlPartFailsThePack();
+    void readableAndNonXmlPackageParts();
     void shortFinalWriteFailsThePack();
     void tooManyEntriesRefused();
     void archiveOver4GiBRefused();
@@ -825,6 +829,69 @@ void TestBxZip::failedPackKeepsOldArchive()
     QVERIFY(extractZipToMemory(zip, &back, &error));
     QCOMPARE(back.value("a.xml"), QByteArray("<a/>"));
     QCOMPARE(leftovers(target.path(), "report.docx"), QStringList());
+}
+
+void TestBxZip::unreadableXmlPartFailsThePack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    // Namespaces in XML 1.0: a prefix must be declared where it is used.
+    QTest::newRow("element prefix not bound")
+        << "word/document.xml"
+        << QByteArray("<w:document xmlns:w=\"urn:w\"><w:body><hp:ctrl/></w:body></w:document>");
+    QTest::newRow("attribute prefix not bound")
+        << "word/_rels/document.xml.rels" << QByteArray("<Relationships xmlns=\"urn:r\" r:id=\"x\"/>");
+    QTest::newRow("unclosed element") << "content.xml" << QByteArray("<a><b></a>");
+    QTest::newRow("no element at all") << "Contents/content.hpf" << QByteArray("<?xml version=\"1.0\"?>");
+    QTest::newRow("text without markup") << "EPUB/package.opf" << QByteArray("package");
+    QTest::newRow("two roots") << "Contents/section0.XML" << QByteArray("<a/><b/>");
+}
+
+void TestBxZip::unreadableXmlPartFailsThePack()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QTemporaryDir target;
+    const QString zip = target.filePath("report.docx");
+    const QByteArray old = "the user's previous document";
+    QVERIFY(writeFile(zip, old));
+
+    QTemporaryDir src;
+    QVERIFY(writeFile(src.filePath("a.xml"), "<a/>"));
+    QVERIFY(QDir(src.path()).mkpath(QFileInfo(name).path()));
+    QVERIFY(writeFile(src.filePath(name), content));
+    QString error;
+    QVERIFY(!createPackage(src.path(), zip, &error));
+    QVERIFY2(error.contains(name), qPrintable(error));
+    QVERIFY2(error.contains("not well-formed"), qPrintable(error));
+    QCOMPARE(readFile(zip), old);
+    QCOMPARE(leftovers(target.path(), "report.docx"), QStringList());
+}
+
+void TestBxZip::readableAndNonXmlPackageParts()
+{
+    QTemporaryDir src;
+    const QHash<QString, QByteArray> parts{
+        {"mimetype", "application/hwp+zip"},
+        {"BinData/image1.png", "<not xml at all"},
+        {"Preview/PrvText.txt", "<a>"},
+        // LibreOffice writes empty settings parts of its own.
+        {"Configurations2/accelerator/current.xml", ""},
+        {"word/document.xml",
+         "<?xml version=\"1.0\"?><w:document xmlns:w=\"urn:w\" xmlns:r=\"urn:r\">"
+         "<w:body r:id=\"1\"><x:y xmlns:x=\"urn:x\"/></w:body></w:document>"},
+    };
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        QVERIFY(QDir(src.path()).mkpath(QFileInfo(it.key()).path()));
+        QVERIFY(writeFile(src.filePath(it.key()), it.value()));
+    }
+    QTemporaryDir target;
+    const QString zip = target.filePath("out.zip");
+    QString error;
+    QVERIFY2(createPackage(src.path(), zip, &error), qPrintable(error));
+    QHash<QString, QByteArray> back;
+    QVERIFY(extractZipToMemory(zip, &back, &error));
+    QCOMPARE(back, parts);
 }
 
 void TestBxZip::tooManyEntriesRefused()

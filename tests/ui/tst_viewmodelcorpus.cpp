@@ -87,10 +87,6 @@ const QHash<QString, QString> &knownFaults()
     static const QString textTables = QStringLiteral(
         "the text writer joins the paragraphs of a table cell and leaves out nested tables");
     static const QHash<QString, QString> faults{
-        {"hwpx/testFile_reader_writer_SimpleButtons.hwpx",
-         "the DOCX written from this document does not open again"},
-        {"hwpx/testFile_reader_writer_SimpleCompose.hwpx",
-         "the DOCX written from this document does not open again"},
         {"docx/test_docx_golden_tables-default-widths.docx", textTables},
         {"docx/test_docx_tables.docx", textTables},
         {"rtf/test_rtf_table_nested_malformed_itap.rtf", textTables},

@@ -22,3 +22,4 @@ bx_add_test(tst_editcensus
             LIBS bx_ui bx_canvas bx_package Qt6::Quick
             FUNCTIONS hwpx hwp docx odt epubAndRtf
             TIMEOUT 900)
+bx_add_test(tst_keptmarkup SOURCES ${BX_TEST_DIR}/tst_keptmarkup.cpp LIBS bx_ui bx_package)

@@ -70,6 +70,7 @@ void BxDocxWriterPrivate::startPartRoot(QXmlStreamWriter &xml, const QStringList
         declare(kDocxNamespaces[i].prefix, kDocxNamespaces[i].uri);
     QList<QPair<QString, QString>> secondPrefixes; // written on the root itself
     const auto finish = [&] {
+        rootPrefixes = prefixes;
         // Declared first so that the root element itself takes the prefix w.
         xml.writeStartElement(W, rootName);
         for (const auto &[prefix, uri] : std::as_const(secondPrefixes))
@@ -81,14 +82,14 @@ void BxDocxWriterPrivate::startPartRoot(QXmlStreamWriter &xml, const QStringList
     }
     const QString mainPart = sourceMainPart(*document);
     QStringList sources = {mainPart};
-    for (const QString &name : document->originalPartNames()) {
+    for (const QString &name : document->originalPartNames(BxFileFormat::Docx)) {
         if (name != mainPart && name.endsWith(QLatin1String(".xml"))
             && (name.startsWith(QLatin1String("word/")) || name.startsWith(QFileInfo(mainPart).path() + u'/'))
             && !name.contains(QLatin1String("/_rels/")))
             sources.append(name);
     }
     for (const QString &name : std::as_const(sources)) {
-        QXmlStreamReader reader(document->originalPart(name));
+        QXmlStreamReader reader(document->originalPart(name, BxFileFormat::Docx));
         while (!reader.atEnd() && !reader.hasError()) {
             if (reader.readNext() != QXmlStreamReader::StartElement)
                 continue;

@@ -455,7 +455,7 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
         else
             keptExtraRels.append({id, type, target, QStringLiteral("External")});
     } else if (last == QLatin1String("image")) {
-        const QByteArray bytes = document ? document->originalPart(part) : QByteArray();
+        const QByteArray bytes = document ? document->originalPart(part, BxFileFormat::Docx) : QByteArray();
         if (bytes.isEmpty())
             return QString();
         const QString ext = part.mid(part.lastIndexOf(QLatin1Char('.')) + 1).toLower();
@@ -471,8 +471,11 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
             }
         }
         if (id.isEmpty()) {
-            if (part.isEmpty() || !document || !document->originalPartNames().contains(part) || !isStandardPackagePart(part))
+            if (part.isEmpty() || !document || document->originalPartFormat(part) != BxFileFormat::Docx
+                || !isStandardPackagePart(part))
                 return QString();
+            if (!keptPartNames.contains(part))
+                keptPartNames.append(part);
             // A part the writer would otherwise drop (an embedded object,
             // say): relate it as it was, it is copied with the kept parts.
             id = QStringLiteral("rId%1").arg(nextRelId++);
@@ -514,8 +517,9 @@ QStringList relationshipPrefixes(const QString &text)
 
 void BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes)
 {
-    // Kept XML of another format (HWPX markup, say) means nothing here.
-    if (bytes.isEmpty() || !sourceIsDocx)
+    // Kept XML of another format (HWPX markup, say) means nothing here, and
+    // neither does markup whose prefixes this part does not declare.
+    if (bytes.isEmpty() || !sourceIsDocx || !isWritableFragment(bytes, rootPrefixes))
         return;
     static const QRegularExpression docPr(QStringLiteral("(<wp:docPr\\b[^>]*?\\sid=\")(\\d+)(\")"));
     // Tags of the serialised fragment: '<' and '>' never stand unescaped in

@@ -494,7 +494,7 @@ void BxDocxParserPrivate::keepParts(BxDocument &doc) const
     for (const QString &relative : files) {
         QFile file(packageFilePath(relative));
         if (file.open(QIODevice::ReadOnly))
-            doc.setOriginalPart(relative, file.readAll());
+            doc.setOriginalPart(relative, file.readAll(), brixo::Doc::BxFileFormat::Docx);
     }
 }
 

@@ -147,7 +147,7 @@ bool openPart(QFile &file, const QString &)
 QString sourceMainPart(const BxDocument &doc)
 {
     QString mainPart = QStringLiteral("word/document.xml");
-    QXmlStreamReader packageRels(doc.originalPart(QStringLiteral("_rels/.rels")));
+    QXmlStreamReader packageRels(doc.originalPart(QStringLiteral("_rels/.rels"), BxFileFormat::Docx));
     while (!packageRels.atEnd() && !packageRels.hasError()) {
         if (packageRels.readNext() == QXmlStreamReader::StartElement
             && packageRels.attributes().value(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument"))) {
@@ -178,10 +178,10 @@ QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
                                                      const QStringList &excludedNoteTypes)
 {
     QList<QPair<QString, QString>> result;
-    const QStringList names = doc.originalPartNames();
+    const QStringList names = doc.originalPartNames(BxFileFormat::Docx);
     const QString mainPart = sourceMainPart(doc);
     const QString mainFolder = QFileInfo(mainPart).path();
-    QXmlStreamReader reader(doc.originalPart(sourceMainRelsPart(doc)));
+    QXmlStreamReader reader(doc.originalPart(sourceMainRelsPart(doc), BxFileFormat::Docx));
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Relationship"))
             continue;
@@ -214,7 +214,7 @@ QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
 QStringList docxPassthroughPartNames(const BxDocument &document)
 {
     QStringList result;
-    const QStringList names = document.originalPartNames();
+    const QStringList names = document.originalPartNames(BxFileFormat::Docx);
     const auto carried = carriedRelationships(document, {});
     if (carried.isEmpty())
         return result;
@@ -231,7 +231,7 @@ QStringList docxPassthroughPartNames(const BxDocument &document)
         if (!names.contains(relsName))
             continue;
         take(relsName);
-        QXmlStreamReader reader(document.originalPart(relsName));
+        QXmlStreamReader reader(document.originalPart(relsName, BxFileFormat::Docx));
         while (!reader.atEnd() && !reader.hasError()) {
             if (reader.readNext() != QXmlStreamReader::StartElement
                 || reader.name() != QLatin1String("Relationship"))
@@ -266,7 +266,7 @@ bool BxDocxWriterPrivate::write(const BxDocument &doc, const QString &path)
     if (!writeToDir(doc, tmp.path()))
         return false;
     QString zipError;
-    if (!createZip(tmp.path(), path, &zipError)) {
+    if (!createPackage(tmp.path(), path, &zipError)) {
         lastError = QStringLiteral("Failed to create DOCX ZIP: %1").arg(zipError);
         return false;
     }
@@ -382,12 +382,17 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     }
 
     const bool modified = doc.isModified();
-    const QStringList keptNames = sourceIsDocx ? doc.originalPartNames() : QStringList();
     // Only a package that was DOCX is copied back as it stood; the kept parts
-    // of another format would be foreign files inside the package.
+    // of another format would be foreign files inside the package. An edited
+    // one takes along only the kept parts that still belong beside the
+    // generated ones (and those its kept markup turns out to relate).
+    keptPartNames = !sourceIsDocx ? QStringList()
+                    : modified    ? docxPassthroughPartNames(doc)
+                                  : doc.originalPartNames(BxFileFormat::Docx);
+    const QStringList &keptNames = keptPartNames;
     if (!modified) {
         for (const QString &name : keptNames) {
-            if (!copyKeptPart(dirPath, name, doc.originalPart(name), true))
+            if (!copyKeptPart(dirPath, name, doc.originalPart(name, BxFileFormat::Docx), true))
                 return false;
         }
     }
@@ -454,7 +459,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         // Relationships of the source document part, so that kept XML that
         // refers to them can be pointed at the relationships written here.
         if (sourceIsDocx) {
-            QXmlStreamReader reader(doc.originalPart(sourceMainRelsPart(doc)));
+            QXmlStreamReader reader(doc.originalPart(sourceMainRelsPart(doc), BxFileFormat::Docx));
             while (!reader.atEnd() && !reader.hasError()) {
                 if (reader.readNext() != QXmlStreamReader::StartElement
                     || reader.name() != QLatin1String("Relationship"))
@@ -536,9 +541,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     if (generateStyles && !writeStylesPart(dirPath, doc))
         return false;
 
-    for (const QString &name : keptNames) {
+    for (const QString &name : std::as_const(keptPartNames)) {
         if (isStandardPackagePart(name) && !replacedKeptParts.contains(name)
-            && !copyKeptPart(dirPath, name, doc.originalPart(name), false))
+            && !copyKeptPart(dirPath, name, doc.originalPart(name, BxFileFormat::Docx), false))
             return false;
     }
 
@@ -698,10 +703,10 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     }
 
     QSet<QString> typedParts;
-    const QByteArray kept = sourceIsDocx ? doc.originalPart(QStringLiteral("[Content_Types].xml")) : QByteArray();
+    const QByteArray kept = sourceIsDocx ? doc.originalPart(QStringLiteral("[Content_Types].xml"), BxFileFormat::Docx) : QByteArray();
     if (!kept.isEmpty()) {
         QSet<QString> keptParts;
-        for (const QString &name : doc.originalPartNames()) {
+        for (const QString &name : std::as_const(keptPartNames)) {
             if (isStandardPackagePart(name) && name != QLatin1String("[Content_Types].xml")
                 && !replacedKeptParts.contains(name))
                 keptParts.insert(QLatin1Char('/') + name);
@@ -730,7 +735,7 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     // Kept parts that the kept content types left untyped (a picture whose
     // extension only our own pictures would have declared) still need one.
     if (sourceIsDocx) {
-        for (const QString &name : doc.originalPartNames()) {
+        for (const QString &name : std::as_const(keptPartNames)) {
             if (!isStandardPackagePart(name) || name == QLatin1String("[Content_Types].xml")
                 || replacedKeptParts.contains(name)
                 || generated.contains(QLatin1Char('/') + name) || typedParts.contains(QLatin1Char('/') + name))

@@ -38,9 +38,9 @@ private:
     std::unique_ptr<BxDocxWriterPrivate> d;
 };
 
-// The kept parts of a DOCX-sourced document that a model rebuilt from the
-// editor must take along: the relationships carried over next to generated
-// parts, their targets, and the relationships of those targets.
+// The kept parts of a DOCX-sourced document that an edited save takes along
+// beside the parts it generates: the relationships carried over next to
+// generated parts, their targets, and the relationships of those targets.
 QStringList docxPassthroughPartNames(const brixo::Doc::BxDocument &document);
 
 } // namespace brixo::Docx

@@ -6,6 +6,7 @@
 #include "doc/bxcharformat.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxpagesetup.h"
+#include "doc/bxfileformat.h"
 #include "package/bxrawxml.h"
 #include "package/bxxmlwrite.h"
 
@@ -48,6 +49,7 @@ using brixo::Doc::BxBlock;
 using brixo::Doc::BxBorderLine;
 using brixo::Doc::BxCharFormat;
 using brixo::Doc::BxDocument;
+using brixo::Doc::BxFileFormat;
 using brixo::Doc::BxImage;
 using brixo::Doc::BxPageSetup;
 using brixo::Doc::BxParaFormat;
@@ -58,6 +60,7 @@ using brixo::Doc::BxShape;
 using brixo::Doc::BxTable;
 using brixo::Doc::BxTableCell;
 using brixo::Doc::BxTableProperties;
+using brixo::Doc::isWritableFragment;
 using brixo::Doc::writeRawXml;
 using brixo::Doc::xmlSafeText;
 
@@ -253,6 +256,11 @@ public:
     BxParaFormat defaultParaFormat;
     QString defaultDisplayName;
     bool sourceIsDocx = false;
+    // The prefixes the root of the part being written declares: kept markup
+    // that uses any other would leave the part unreadable.
+    QSet<QString> rootPrefixes;
+    // The kept parts this write copies into the package.
+    QStringList keptPartNames;
     QList<const BxImage *> paragraphAnchoredImages;
     QList<BxDocxMedia> documentMedia;
     int nextImageNumber = 1;

@@ -455,7 +455,7 @@ bool BxEpubWriter::write(const BxDocument &document, const QString &path)
             return false;
     }
     QString error;
-    if (!brixo::Doc::createZip(folder, path, &error)) {
+    if (!brixo::Doc::createPackage(folder, path, &error)) {
         m_lastError = QStringLiteral("EPUB ZIP packaging failed: %1").arg(error);
         return false;
     }

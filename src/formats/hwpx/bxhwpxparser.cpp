@@ -279,7 +279,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
 
     if (!packageParts.isEmpty()) {
         for (auto it = packageParts.constBegin(); it != packageParts.constEnd(); ++it)
-            document.setOriginalPart(it.key(), it.value());
+            document.setOriginalPart(it.key(), it.value(), brixo::Doc::BxFileFormat::Hwpx);
     } else {
         const QDir root(packageDir);
         QDirIterator files(packageDir, QDir::Files, QDirIterator::Subdirectories);
@@ -289,7 +289,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             document.setOriginalPart(QDir::fromNativeSeparators(root.relativeFilePath(filePath)),
-                                     file.readAll());
+                                     file.readAll(), brixo::Doc::BxFileFormat::Hwpx);
         }
     }
 

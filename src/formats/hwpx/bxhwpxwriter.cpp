@@ -269,7 +269,7 @@ bool BxHwpxWriter::write(const BxDocument &document, const QString &path)
     if (!d->writeToDir(document, temp.path()))
         return false;
     QString zipError;
-    if (!createZip(temp.path(), path, &zipError)) {
+    if (!createPackage(temp.path(), path, &zipError)) {
         d->lastError = QStringLiteral("HWPX ZIP packaging failed: %1").arg(zipError);
         return false;
     }
@@ -329,7 +329,7 @@ bool BxHwpxWriterPrivate::writePart(const QString &name, const QByteArray &bytes
     const bool keptAllowed = !((name.startsWith(u"Preview/") || name == u"META-INF/manifest.xml")
                                && document->isModified());
     if (keptAllowed) {
-        const QByteArray kept = document->originalPart(name);
+        const QByteArray kept = document->originalPart(name, BxFileFormat::Hwpx);
         if (!kept.isEmpty())
             data = kept;
     }
@@ -363,7 +363,7 @@ bool BxHwpxWriterPrivate::writePreviewImage()
         QDir().mkpath(packageRoot + QStringLiteral("/Preview"));
         return writeFileBytes(packageRoot + u'/' + name, previewImage);
     }
-    if (document->isModified() && !document->originalPart(name).isEmpty())
+    if (document->isModified() && !document->originalPart(name, BxFileFormat::Hwpx).isEmpty())
         return true;
     return writePart(name, transparentPixelPng());
 }
@@ -371,10 +371,10 @@ bool BxHwpxWriterPrivate::writePreviewImage()
 bool BxHwpxWriterPrivate::writeKeptOrGenerated(const QString &name,
                                                const std::function<bool()> &generator)
 {
-    if (!document->isModified() && document->originalPartNames().contains(name)) {
+    if (!document->isModified() && document->originalPartNames(BxFileFormat::Hwpx).contains(name)) {
         const QString target = packageRoot + u'/' + name;
         QDir().mkpath(QFileInfo(target).absolutePath());
-        const QByteArray kept = document->originalPart(name);
+        const QByteArray kept = document->originalPart(name, BxFileFormat::Hwpx);
         if (!writeFileBytes(target, kept)) {
             lastError = QStringLiteral("Cannot write preserved %1").arg(name);
             return false;
@@ -390,7 +390,7 @@ void BxHwpxWriterPrivate::loadSourceBinaryItems()
     sourceBinaryIdMap.clear();
     sourceExternalItems.clear();
     usedExternalItems.clear();
-    const QByteArray hpf = document->originalPart(QStringLiteral("Contents/content.hpf"));
+    const QByteArray hpf = document->originalPart(QStringLiteral("Contents/content.hpf"), BxFileFormat::Hwpx);
     if (!hpf.isEmpty()) {
         QXmlStreamReader reader(hpf);
         while (!reader.atEnd()) {
@@ -406,7 +406,7 @@ void BxHwpxWriterPrivate::loadSourceBinaryItems()
         }
     }
     // Packages without a usable manifest name their items by file name.
-    for (const QString &name : document->originalPartNames()) {
+    for (const QString &name : document->originalPartNames(BxFileFormat::Hwpx)) {
         if (!name.startsWith(u"BinData/"))
             continue;
         const QString id = QFileInfo(name).completeBaseName();
@@ -427,7 +427,7 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
     sourceStyleIds.clear();
     sourceBorderFillIds.clear();
     const QString headerName = QStringLiteral("Contents/header.xml");
-    const QByteArray header = document->originalPart(headerName);
+    const QByteArray header = document->originalPart(headerName, BxFileFormat::Hwpx);
     if (header.isEmpty())
         return;
     BxHwpxParserPrivate source;
@@ -493,7 +493,7 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
         return false;
 
     const bool modified = doc.isModified();
-    const QStringList keptNames = doc.originalPartNames();
+    const QStringList keptNames = doc.originalPartNames(BxFileFormat::Hwpx);
     const int sectionCount = doc.sectionCount();
     // Kept parts that are copied whole (never regenerated) may still name
     // pictures of the source package: those pictures travel with them.
@@ -527,7 +527,7 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
             if (!copiedWhole(name) || name.startsWith(u"Preview/")
                 || (name.startsWith(u"Contents/") && name.endsWith(u".xml")))
                 continue;
-            QRegularExpressionMatchIterator it = quotedPattern.globalMatch(QString::fromUtf8(doc.originalPart(name)));
+            QRegularExpressionMatchIterator it = quotedPattern.globalMatch(QString::fromUtf8(doc.originalPart(name, BxFileFormat::Hwpx)));
             while (it.hasNext())
                 quoted.insert(it.next().captured(1));
         }
@@ -595,7 +595,7 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     // that now means something else.
     QHash<QString, QByteArray> rewrittenParts;
     for (const QString &name : std::as_const(copiedXmlParts))
-        rewrittenParts.insert(name, mapKeptReferences(QString::fromUtf8(doc.originalPart(name)), true).toUtf8());
+        rewrittenParts.insert(name, mapKeptReferences(QString::fromUtf8(doc.originalPart(name, BxFileFormat::Hwpx)), true).toUtf8());
 
     if (!writeKeptOrGenerated(QStringLiteral("Contents/content.hpf"), [&] {
             for (const auto &item : std::as_const(carriedItems))
@@ -629,7 +629,7 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
             return false;
         }
         const auto rewritten = rewrittenParts.constFind(name);
-        if (!writeFileBytes(target, rewritten != rewrittenParts.constEnd() ? *rewritten : doc.originalPart(name))) {
+        if (!writeFileBytes(target, rewritten != rewrittenParts.constEnd() ? *rewritten : doc.originalPart(name, BxFileFormat::Hwpx))) {
             lastError = QStringLiteral("Cannot write preserved part: %1").arg(target);
             return false;
         }

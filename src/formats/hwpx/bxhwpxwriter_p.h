@@ -8,6 +8,7 @@
 #include "doc/bxcharformat.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxrun.h"
+#include "package/bxrawxml.h"
 #include "package/bxxmlwrite.h"
 
 #include <QByteArray>
@@ -91,7 +92,6 @@ void writeLineSegArray(QXmlStreamWriter &writer, const brixo::Doc::BxParaFormat 
                        int textLength, bool *risky = nullptr);
 int repairLineSegments(QByteArray &text);
 BxListDefinition listDefinition(const brixo::Doc::BxParaFormat &format);
-bool isWritableFragment(const QByteArray &fragment, std::initializer_list<QStringView> prefixes);
 QString borderLineTypeName(int style);
 QString borderLineWidthText(double points);
 // The media type of a picture file name by its suffix, without regard to case.

@@ -360,50 +360,6 @@ QString BxHwpxWriterPrivate::rewriteCharPrRefs(const QString &fragment)
     return out;
 }
 
-// Kept markup goes into a part as it stands, so it must be well-formed and
-// use only the prefixes the part declares: markup that another format's
-// reader kept (WordprocessingML, for one) would break the package.
-bool isWritableFragment(const QByteArray &fragment, std::initializer_list<QStringView> prefixes)
-{
-    if (fragment.isEmpty())
-        return true;
-    QByteArray wrapped;
-    wrapped.reserve(fragment.size() + 8);
-    wrapped.append("<r>").append(fragment).append("</r>");
-    QXmlStreamReader reader(wrapped);
-    reader.setNamespaceProcessing(false);
-    QSet<QString> declared;
-    const auto allowed = [&](QStringView qualified) {
-        const qsizetype colon = qualified.indexOf(u':');
-        if (colon < 0)
-            return true;
-        const QStringView prefix = qualified.left(colon);
-        if (prefix == u"xml" || prefix == u"xmlns")
-            return true;
-        for (const QStringView p : prefixes) {
-            if (prefix == p)
-                return true;
-        }
-        return declared.contains(prefix.toString());
-    };
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        for (const QXmlStreamAttribute &a : attributes) {
-            if (a.qualifiedName().startsWith(u"xmlns:"))
-                declared.insert(a.qualifiedName().mid(6).toString());
-        }
-        if (!allowed(reader.qualifiedName()))
-            return false;
-        for (const QXmlStreamAttribute &a : attributes) {
-            if (!allowed(a.qualifiedName()))
-                return false;
-        }
-    }
-    return !reader.hasError();
-}
-
 // The id in this package of the source's binary item `sourceId`, storing its
 // bytes as a new item on first use; empty when the source has no such item.
 // One map for every reference kind (pictures, video files and posters, OLE
@@ -422,7 +378,7 @@ QString BxHwpxWriterPrivate::mapSourceBinaryItem(const QString &sourceId)
         return *known;
     }
     const QString href = sourceBinaryHrefs.value(sourceId);
-    const QByteArray bytes = href.isEmpty() ? QByteArray() : document->originalPart(href);
+    const QByteArray bytes = href.isEmpty() ? QByteArray() : document->originalPart(href, BxFileFormat::Hwpx);
     if (bytes.isEmpty())
         return QString();
     const QString mapped = addBinaryItem(bytes, mediaTypeForPath(href), QFileInfo(href).suffix().toLower());
@@ -841,7 +797,7 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
         }
     }
     for (const QString &name : std::as_const(copiedXmlParts))
-        internKeptDefinitions(QString::fromUtf8(document->originalPart(name)));
+        internKeptDefinitions(QString::fromUtf8(document->originalPart(name, BxFileFormat::Hwpx)));
 
     for (int i = 0; i < paraPrs.size(); ++i)
         rewriteCharPrRefs(paraPrs.at(i).listDefRaw);

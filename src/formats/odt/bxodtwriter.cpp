@@ -56,7 +56,7 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
     if (!d->writeToDir(document, folder.path()))
         return false;
     QString error;
-    if (!brixo::Doc::createZip(folder.path(), path, &error)) {
+    if (!brixo::Doc::createPackage(folder.path(), path, &error)) {
         d->lastError = QStringLiteral("ODT ZIP packaging failed: %1").arg(error);
         return false;
     }

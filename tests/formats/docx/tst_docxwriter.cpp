@@ -369,6 +369,9 @@ void TestDocxWriter::carriedPartsOfDocxSource()
     QVERIFY(rels.contains("Target=\"/word/fontTable.xml\""));
     QVERIFY(!rels.contains("old.png"));          // kept image relationships are not carried
     QVERIFY(!rels.contains("https://x.example/")); // nor kept links
+    // An edited package takes along only the kept parts that still belong:
+    // the kept picture nothing refers to any more stays out.
+    QVERIFY(!parts.contains(QStringLiteral("word/media/old.png")));
     const QByteArray types = parts.value(QStringLiteral("[Content_Types].xml"));
     QVERIFY(types.contains("/word/theme/theme1.xml"));
     QVERIFY(types.contains("Extension=\"emf\""));

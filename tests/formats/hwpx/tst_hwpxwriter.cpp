@@ -265,7 +265,7 @@ void TestHwpxWriter::blockKindsSurvive()
 void TestHwpxWriter::previewTextFollowsEdits()
 {
     BxDocument doc = goldenDocument();
-    doc.setOriginalPart(QStringLiteral("Preview/PrvText.txt"), QByteArray("deleted secret text"));
+    doc.setOriginalPart(QStringLiteral("Preview/PrvText.txt"), QByteArray("deleted secret text"), BxFileFormat::Hwpx);
     QTemporaryDir temp;
     const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("p.hwpx")));
     const QByteArray preview = parts.value(QStringLiteral("Preview/PrvText.txt"));
@@ -280,11 +280,11 @@ void TestHwpxWriter::previewTextFollowsEdits()
 void TestHwpxWriter::droppedSectionsAndPicturesAreNotCarried()
 {
     BxDocument doc = goldenDocument();
-    doc.setOriginalPart(QStringLiteral("Contents/section1.xml"), QByteArray("<old/>"));
-    doc.setOriginalPart(QStringLiteral("BinData/BIN0001.png"), pngBytes(Qt::green));
-    doc.setOriginalPart(QStringLiteral("BinData/BIN0002.png"), pngBytes(Qt::yellow));
+    doc.setOriginalPart(QStringLiteral("Contents/section1.xml"), QByteArray("<old/>"), BxFileFormat::Hwpx);
+    doc.setOriginalPart(QStringLiteral("BinData/BIN0001.png"), pngBytes(Qt::green), BxFileFormat::Hwpx);
+    doc.setOriginalPart(QStringLiteral("BinData/BIN0002.png"), pngBytes(Qt::yellow), BxFileFormat::Hwpx);
     // A kept script still names the second picture: it travels with it.
-    doc.setOriginalPart(QStringLiteral("Scripts/headerScripts"), QByteArray("use \"BIN0002\""));
+    doc.setOriginalPart(QStringLiteral("Scripts/headerScripts"), QByteArray("use \"BIN0002\""), BxFileFormat::Hwpx);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("d.hwpx"));
     const QHash<QString, QByteArray> parts = writeAndUnpack(doc, path);
@@ -308,7 +308,7 @@ void TestHwpxWriter::keptMarkupIdsAreRenumbered()
     p->runs[0].extraXml = "<hp:video id=\"77\" zOrder=\"0\" instid=\"78\"><hp:formCharPr charPrIDRef=\"41\" bxCharPr=\""
                           + annotation + "\"/><hc:img binaryItemIDRef=\"BIN0007\"/><hp:x paraPrIDRef=\"99\"/></hp:video>";
     section.addBlock(std::move(p));
-    doc.setOriginalPart(QStringLiteral("BinData/BIN0007.png"), pngBytes(Qt::red));
+    doc.setOriginalPart(QStringLiteral("BinData/BIN0007.png"), pngBytes(Qt::red), BxFileFormat::Hwpx);
     doc.setModified(true);
     QTemporaryDir temp;
     const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("r.hwpx")));
@@ -418,9 +418,9 @@ void TestHwpxWriter::vectorPicturesKeepTheirMediaType()
 void TestHwpxWriter::keptPartNamesAreEscapedAndConfined()
 {
     BxDocument doc = goldenDocument();
-    doc.setOriginalPart(QStringLiteral("Contents/a&b\".xml"), QByteArray("<x/>"));
-    doc.setOriginalPart(QStringLiteral("Contents/../../escaped.xml"), QByteArray("<x/>"));
-    doc.setOriginalPart(QStringLiteral("Scripts/../../../escaped2.xml"), QByteArray("<x/>"));
+    doc.setOriginalPart(QStringLiteral("Contents/a&b\".xml"), QByteArray("<x/>"), BxFileFormat::Hwpx);
+    doc.setOriginalPart(QStringLiteral("Contents/../../escaped.xml"), QByteArray("<x/>"), BxFileFormat::Hwpx);
+    doc.setOriginalPart(QStringLiteral("Scripts/../../../escaped2.xml"), QByteArray("<x/>"), BxFileFormat::Hwpx);
     QTemporaryDir temp;
     const QString dir = temp.filePath(QStringLiteral("pkg/inner"));
     BxHwpxWriter writer;
@@ -898,7 +898,7 @@ void TestHwpxWriter::keptDefinitionReferencesKeepTheirFormatting()
         "<hp:p id=\"0\" paraPrIDRef=\"7\" styleIDRef=\"3\"><hp:run charPrIDRef=\"0\"><hp:t>box</hp:t>"
         "</hp:run></hp:p></hp:subList></hp:drawText></hp:rect>";
     doc.addSection()->addBlock(std::move(p));
-    doc.setOriginalPart(QStringLiteral("Contents/header.xml"), sourceHeader);
+    doc.setOriginalPart(QStringLiteral("Contents/header.xml"), sourceHeader, BxFileFormat::Hwpx);
     doc.setModified(true);
 
     QTemporaryDir temp;
@@ -961,7 +961,7 @@ void TestHwpxWriter::groupedPicturesStayWithTheirGroups()
     }
     const QColor sourceOrder[4] = {Qt::blue, Qt::yellow, Qt::red, Qt::green};
     for (int i = 0; i < 4; ++i)
-        doc.setOriginalPart(QStringLiteral("BinData/image%1.png").arg(i + 1), pngBytes(sourceOrder[i]));
+        doc.setOriginalPart(QStringLiteral("BinData/image%1.png").arg(i + 1), pngBytes(sourceOrder[i]), BxFileFormat::Hwpx);
     doc.setModified(true);
 
     QTemporaryDir temp;
@@ -999,12 +999,12 @@ void TestHwpxWriter::usedSourcePicturesAreFoundInOnePass()
         for (int i = 0; i < n; ++i) {
             const QByteArray id = "BIN" + QByteArray::number(i);
             doc.setOriginalPart(QStringLiteral("BinData/") + QString::fromLatin1(id) + QStringLiteral(".png"),
-                                "P" + id);
+                                "P" + id, BxFileFormat::Hwpx);
             script += "var unrelated" + QByteArray::number(i) + " = \"" + QByteArray(600, 'x') + "\";\n";
             if (i % 2 == 0)
                 script += "load(\"" + id + "\");\n";
         }
-        doc.setOriginalPart(QStringLiteral("Scripts/headerScripts"), script);
+        doc.setOriginalPart(QStringLiteral("Scripts/headerScripts"), script, BxFileFormat::Hwpx);
         doc.setModified(true);
         return doc;
     };
