@@ -292,6 +292,7 @@ void writeConnector(QXmlStreamWriter &xml, const BxConnector &c)
 
 void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc)
 {
+    const auto textBoxParagraph = [&](const BxParagraph &paragraph) { writeParagraph(xml, paragraph, -1, -1); };
     xml.writeStartElement(W, QStringLiteral("body"));
     collectCommentAnchors(doc);
     const int sectionCount = doc.sectionCount();
@@ -426,12 +427,12 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                     writeMarkerParagraph(xml, QStringLiteral("BxPageBreak"), QStringLiteral("page"));
                 break;
             case BxBlockType::Shape:
-                writeVmlShape(xml, *static_cast<const BxShape *>(block));
+                writeVmlShape(xml, *static_cast<const BxShape *>(block), textBoxParagraph);
                 break;
             case BxBlockType::ShapeGroup:
                 for (const auto &member : static_cast<const BxShapeGroup *>(block)->members) {
                     if (member)
-                        writeVmlShape(xml, *member);
+                        writeVmlShape(xml, *member, textBoxParagraph);
                 }
                 break;
             case BxBlockType::Connector:

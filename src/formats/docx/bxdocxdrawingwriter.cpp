@@ -135,7 +135,8 @@ void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &ima
     xml.writeEndElement(); // w:drawing
 }
 
-void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape)
+void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
+                   const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
     const QString v = QString(kNsV);
     QString element = QStringLiteral("rect");
@@ -167,6 +168,16 @@ void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape)
         xml.writeAttribute(QStringLiteral("strokeweight"), numberText(shape.strokeWidth) + QStringLiteral("pt"));
     } else {
         xml.writeAttribute(QStringLiteral("stroked"), QStringLiteral("f"));
+    }
+    if (!shape.textBlocks.empty() && shape.kind != BxShapeKind::Line) {
+        xml.writeStartElement(v, QStringLiteral("textbox"));
+        xml.writeStartElement(W, QStringLiteral("txbxContent"));
+        for (const auto &paragraph : shape.textBlocks) {
+            if (paragraph)
+                writeTextBoxParagraph(*paragraph);
+        }
+        xml.writeEndElement();
+        xml.writeEndElement();
     }
     xml.writeEndElement();
     xml.writeEndElement();

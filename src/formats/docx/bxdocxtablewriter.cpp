@@ -264,6 +264,7 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
 
 void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCell &cell, int depth)
 {
+    const auto textBoxParagraph = [&](const BxParagraph &paragraph) { writeParagraph(xml, paragraph, -1, -1); };
     xml.writeStartElement(W, QStringLiteral("tc"));
     writeCellProperties(xml, cell);
     bool lastIsTable = false;
@@ -307,13 +308,13 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
             break;
         }
         case BxBlockType::Shape:
-            writeVmlShape(xml, *static_cast<const BxShape *>(block));
+            writeVmlShape(xml, *static_cast<const BxShape *>(block), textBoxParagraph);
             somethingWritten = true;
             break;
         case BxBlockType::ShapeGroup:
             for (const auto &member : static_cast<const BxShapeGroup *>(block)->members) {
                 if (member) {
-                    writeVmlShape(xml, *member);
+                    writeVmlShape(xml, *member, textBoxParagraph);
                     somethingWritten = true;
                 }
             }

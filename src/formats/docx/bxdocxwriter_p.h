@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -138,7 +139,10 @@ void writeBorderLine(QXmlStreamWriter &xml, const QString &side, const BxBorderL
                      double distance);
 void writeTableSpacer(QXmlStreamWriter &xml);
 void writeLatexAsOmml(QXmlStreamWriter &xml, const QString &latex);
-void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape);
+// A drawing shape as VML; the paragraphs of its text box, when it has any,
+// are written by `writeTextBoxParagraph` inside a v:textbox.
+void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
+                   const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
 QString bulletGlyph(const BxParaFormat &format);
 bool isCustomBullet(const BxParaFormat &format);
 QString customBulletKey(const BxParaFormat &format);

@@ -13,6 +13,8 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 
@@ -98,6 +100,26 @@ QString blocksText(const std::vector<std::unique_ptr<BxBlock>> &blocks, bool bod
             if (bodyKinds)
                 text += stripped(static_cast<const BxCodeBlock &>(*block).code);
             break;
+        case BxBlockType::Shape:
+        case BxBlockType::ShapeGroup: {
+            // A drawing shape's text box goes with it (a line has none).
+            if (!bodyKinds)
+                break;
+            QList<const BxShape *> shapes;
+            if (block->type() == BxBlockType::Shape) {
+                shapes << static_cast<const BxShape *>(block.get());
+            } else {
+                for (const auto &member : static_cast<const BxShapeGroup &>(*block).members)
+                    shapes << member.get();
+            }
+            for (const BxShape *shape : std::as_const(shapes)) {
+                if (!shape || shape->kind == BxShapeKind::Line)
+                    continue;
+                for (const auto &paragraph : shape->textBlocks)
+                    text += paragraphText(*paragraph);
+            }
+            break;
+        }
         default:
             break;
         }

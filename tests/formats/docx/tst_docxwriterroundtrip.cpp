@@ -14,6 +14,8 @@
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
 
 #include "bxcorpus.h"
 #include <QDir>
@@ -176,6 +178,7 @@ private slots:
     void unmodifiedPackageKeepsItsMainPartName();
     void tableRowSwitchesRoundTrip_data();
     void tableRowSwitchesRoundTrip();
+    void shapeTextBoxesAreWritten();
 };
 
 void TestDocxWriterRoundTrip::roundTrip_data()
@@ -679,6 +682,45 @@ void TestDocxWriterRoundTrip::tableRowSwitchesRoundTrip()
     QCOMPARE(read->properties.allowRowBreak, allowBreakBack);
     for (int r = 0; r < 3; ++r)
         QCOMPARE(read->cellAt(r, 0)->cantSplit, cantSplit.at(r) == u'k');
+}
+
+void TestDocxWriterRoundTrip::shapeTextBoxesAreWritten()
+{
+    // A drawing shape's text box (VML v:textbox holding w:txbxContent) is
+    // written with its paragraphs, for a shape on its own and in a group.
+    const auto boxed = [](const QString &text) {
+        auto shape = std::make_unique<BxShape>(BxShapeKind::Rectangle);
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = text;
+        paragraph->runs.append(run);
+        shape->textBlocks.push_back(std::move(paragraph));
+        return shape;
+    };
+    BxDocument doc;
+    BxSection *section = doc.addSection();
+    section->addBlock(boxed(QStringLiteral("alone in its box")));
+    auto group = std::make_unique<BxShapeGroup>();
+    group->members.push_back(boxed(QStringLiteral("grouped box")));
+    section->addBlock(std::move(group));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("boxes.docx"));
+    Parts parts;
+    writeValidPackage(doc, path, &parts);
+    if (QTest::currentTestFailed())
+        return;
+    brixo::Docx::BxDocxParser reader;
+    const std::optional<BxDocument> back = reader.open(path);
+    QVERIFY2(back, qPrintable(reader.lastError()));
+    QStringList boxTexts;
+    for (const auto &block : back->section(0)->blocks) {
+        if (block->type() != BxBlockType::Shape)
+            continue;
+        for (const auto &paragraph : static_cast<const BxShape &>(*block).textBlocks)
+            boxTexts << paragraph->plainText();
+    }
+    QCOMPARE(boxTexts, QStringList({QStringLiteral("alone in its box"), QStringLiteral("grouped box")}));
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriterRoundTrip)
