@@ -19,6 +19,7 @@ Item {
     // the pointer really moves: a row that appears under a pointer at rest
     // (the palette opening, the list filtering) is not chosen.
     property point _pointerAt: Qt.point(-1, -1)
+    property Item _focusBefore: null
 
     readonly property var allCommands: [
         { cmdId: "newDoc", category: qsTr("파일"), label: qsTr("새 문서"), actionId: "file.new" },
@@ -77,6 +78,11 @@ Item {
     readonly property alias filteredModel: commandModel
 
     function open() {
+        if (!isOpen) {
+            var win = paletteRoot.Window.window
+            var focused = win ? win.activeFocusItem : null
+            _focusBefore = focused && !_holds(focused) ? focused : null
+        }
         isOpen = true
         searchField.text = ""
         filterCommands("")
@@ -94,8 +100,27 @@ Item {
         return moved
     }
 
+    // Closing hands the keyboard back to the item that had it before the
+    // palette opened (the page, usually): left in the hidden search field it
+    // would swallow every key typed after a command.
     function close() {
+        if (!isOpen)
+            return
+        var win = paletteRoot.Window.window
+        var keepsKeyboard = !win || !win.activeFocusItem || _holds(win.activeFocusItem)
         isOpen = false
+        var item = _focusBefore
+        _focusBefore = null
+        if (keepsKeyboard && item && item.visible)
+            item.forceActiveFocus()
+    }
+
+    function _holds(item) {
+        for (var i = item; i; i = i.parent) {
+            if (i === paletteRoot)
+                return true
+        }
+        return false
     }
 
     function toggle() {
@@ -129,8 +154,11 @@ Item {
     function executeSelected() {
         if (selectedIndex < 0 || selectedIndex >= filteredModel.count)
             return
-        commandExecuted(filteredModel.get(selectedIndex).cmdId)
+        // Closed first, so that a dialog the command opens finds the page
+        // holding the keyboard and gives it back there.
+        var cmdId = filteredModel.get(selectedIndex).cmdId
         close()
+        commandExecuted(cmdId)
     }
 
     function _keyFor(actionId) {

@@ -18,6 +18,9 @@ Dialog {
     property Item _focusBefore: null
 
     modal: true
+    // A modal box takes the keyboard while it is open: keys must neither
+    // reach the page behind it, nor miss the Escape that answers it.
+    focus: true
     dim: true
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -157,6 +160,12 @@ Dialog {
         function onAboutToShow() {
             var win = dialog.parent ? dialog.parent.Window.window : null
             dialog._focusBefore = win ? win.activeFocusItem : null
+        }
+        // Opening a document can hand the page the keyboard while the box
+        // comes up; once shown, the box holds it.
+        function onOpened() {
+            if (!dialog.activeFocus)
+                dialog.forceActiveFocus()
         }
         function onClosed() {
             var item = dialog._focusBefore

@@ -98,6 +98,7 @@ BxRibbonPage {
                         to: 100
                         value: page.vm ? page.vm.currentLetterSpacing : 0
                         onValueModified: if (page.vm) page.vm.setLetterSpacing(value)
+                        onEditingFinished: page.ribbon.editorFocusRequested()
                     }
                 }
                 Row {
@@ -117,6 +118,7 @@ BxRibbonPage {
                         to: 200
                         value: page.vm ? page.vm.currentCharWidth : 100
                         onValueModified: if (page.vm) page.vm.setCharWidth(value)
+                        onEditingFinished: page.ribbon.editorFocusRequested()
                     }
                 }
             }

@@ -5,8 +5,14 @@ import brixo.Theme
 // A small editable percentage box of the ribbon (letter spacing, character
 // width): steps of 5, shown as "15%", typed text read from its leading
 // digits with an optional sign. Only the user's changes emit valueModified.
+// Like every ribbon control it takes the keyboard by Tab or by a click into
+// its text, never by a click on its arrows; once the user is done with it
+// (Enter, Escape, or an arrow used while it had the keyboard) it emits
+// editingFinished, and the ribbon gives the keyboard back to the page.
 SpinBox {
     id: field
+
+    signal editingFinished()
 
     implicitWidth: 84
     implicitHeight: 22
@@ -15,7 +21,7 @@ SpinBox {
     editable: true
     stepSize: 5
     font.pixelSize: BxFonts.captionSize
-    focusPolicy: Qt.TabFocus | Qt.ClickFocus
+    focusPolicy: Qt.TabFocus
 
     textFromValue: function(value) { return value + "%" }
     valueFromText: function(text) {
@@ -40,6 +46,28 @@ SpinBox {
         validator: field.validator
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         selectByMouse: true
+        // The box takes the typed value as it loses the keyboard.
+        onAccepted: field.editingFinished()
+        // Escape drops what was typed.
+        Keys.onEscapePressed: {
+            text = Qt.binding(function() { return field.displayText })
+            field.editingFinished()
+        }
+    }
+
+    Connections {
+        target: field.up
+        function onPressedChanged() {
+            if (!field.up.pressed && field.activeFocus)
+                field.editingFinished()
+        }
+    }
+    Connections {
+        target: field.down
+        function onPressedChanged() {
+            if (!field.down.pressed && field.activeFocus)
+                field.editingFinished()
+        }
     }
 
     up.indicator: Rectangle {

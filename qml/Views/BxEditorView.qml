@@ -39,6 +39,7 @@ Item {
     property real _prevZoom: 1.0
     property var _scrollMemory: []
     property var _lastShownVm: null
+    property var _shownDocument: null
     readonly property bool _editable: !!editorViewModel && !editorViewModel.readOnly
                                       && !editorViewModel.formModeEnabled
 
@@ -169,7 +170,14 @@ Item {
             canvas.forceActiveFocus()
     }
 
+    // The binding above re-evaluates on every documentChanged of the view
+    // model, also when the same document only changed its content (the
+    // Markdown pane writes it back on every key): only another document
+    // takes the keyboard away from where the user is typing.
     onDocumentModelChanged: {
+        if (documentModel === _shownDocument)
+            return
+        _shownDocument = documentModel
         if (visible && documentModel)
             canvas.forceActiveFocus()
     }

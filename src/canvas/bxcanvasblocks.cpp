@@ -195,7 +195,9 @@ bool BxExtendedCanvas::canvasInsertMath(const QString &latex)
     f.setProperty(BxProperty::BxMathIsInline, 0);
     QString text = latex;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    return d->insertSpecialParagraph(f, QTextCharFormat(), text, false);
+    // The caret leaves the equation for a new paragraph after it: what is
+    // typed next must not go into the equation's source.
+    return d->insertSpecialParagraph(f, QTextCharFormat(), text, true);
 }
 
 bool BxExtendedCanvas::canvasInsertHorizontalRule()

@@ -397,12 +397,15 @@ bool BxExtendedCanvas::canvasToggleCheckbox()
     const bool before = isBox(p - 1);
     if (!before && !isBox(p))
         return false;
-    const QChar current = d->document->characterAt(before ? p - 1 : p);
+    const int at = before ? p - 1 : p;
+    const QChar current = d->document->characterAt(at);
+    // The new glyph takes the old glyph's own format: it carries the form
+    // field's name and kind, and without them the box leaves its field.
+    QTextCharFormat format;
+    d->charFormatAt(at, &format);
     QTextCursor glyph(d->document);
-    glyph.setPosition(p);
-    glyph.movePosition(before ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter,
-                       QTextCursor::KeepAnchor);
-    const QTextCharFormat format = glyph.charFormat();
+    glyph.setPosition(at);
+    glyph.setPosition(at + 1, QTextCursor::KeepAnchor);
     glyph.insertText(QString(current == kBoxUnchecked ? kBoxChecked : kBoxUnchecked), format);
     d->scheduleCaretStateRefresh();
     update();

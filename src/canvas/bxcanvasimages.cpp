@@ -1,5 +1,8 @@
 #include "canvas/bxextendedcanvas_p.h"
 
+#include "doc/bximage.h"
+#include "text/bxmodelfromtext.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTextBlock>
@@ -7,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace brixo::Pennix {
 
@@ -344,6 +348,8 @@ bool BxExtendedCanvas::canvasSetImageWrap(const QString &mode)
             image.setName(name);
             image.setWidth(taken.width > 0 ? taken.width : taken.image.width());
             image.setHeight(taken.height > 0 ? taken.height : taken.image.height());
+            if (taken.block && !taken.block->altText.isEmpty())
+                image.setProperty(QTextFormat::ImageAltText, taken.block->altText);
             d->cursor.insertImage(image);
             d->relayoutWholeDocument();
             d->floatsChanged();
@@ -379,6 +385,14 @@ bool BxExtendedCanvas::canvasSetImageWrap(const QString &mode)
         return false;
     BxFloatingObject f;
     f.image = picture;
+    // The float keeps the picture's whole record (alternative text, bytes as
+    // read, every attribute of its file) so that only its placement changes.
+    if (std::unique_ptr<Doc::BxImage> record = Doc::inlinePictureRecord(*d->document, target.position)) {
+        f.originalData = std::exchange(record->data, QByteArray());
+        f.mimeType = record->mimeType;
+        f.cacheKey = picture.cacheKey();
+        f.block = std::shared_ptr<Doc::BxImage>(std::move(record));
+    }
     int z = 0;
     for (const BxFloatingObject &other : std::as_const(floats))
         z = qMax(z, other.zOrder);

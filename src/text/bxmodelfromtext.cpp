@@ -951,4 +951,18 @@ BxDocument modelFromExtendedDocument(const BxExtendedDocument &document,
     return reader.read(blockPositions);
 }
 
+std::unique_ptr<BxImage> inlinePictureRecord(const QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (position < fragment.position() || position >= fragment.position() + fragment.length())
+            continue;
+        if (!fragment.charFormat().isImageFormat())
+            return nullptr;
+        return imageFromFragment(document, fragment, block.blockFormat());
+    }
+    return nullptr;
+}
+
 } // namespace brixo::Doc

@@ -34,6 +34,12 @@ bx_add_test(tst_bxmainwindow
     LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
 # The program's templates and notices are found at the top of the build.
 add_dependencies(tst_bxmainwindow bx_templates)
+# Where typed keys go in the real main window: the Markdown pane, after the
+# palette and the ribbon's fields, behind and after modal prompts.
+bx_add_test(tst_bxwindowkeys
+    SOURCES ${BX_TEST_DIR}/tst_bxwindowkeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
+add_dependencies(tst_bxwindowkeys bx_templates)
 # The ribbon's building blocks and frame, and its pages on the real main window.
 bx_add_test(tst_bxribbon
     SOURCES ${BX_TEST_DIR}/tst_bxribbon.cpp ${BX_TEST_DIR}/bxqmlharness.h

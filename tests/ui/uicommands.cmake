@@ -20,3 +20,8 @@ set_target_properties(tst_vmreferences PROPERTIES AUTOMOC ON)
 bx_add_test(tst_vmundo SOURCES ${BX_TEST_DIR}/tst_vmundo.cpp ${BX_TEST_DIR}/bxvmfixture.h
             LIBS bx_ui bx_canvas Qt6::Quick)
 set_target_properties(tst_vmundo PROPERTIES AUTOMOC ON)
+# Edits around objects (inserted objects, form check boxes, picture wrap),
+# each saved and reopened in HWPX and DOCX.
+bx_add_test(tst_vmobjectedits SOURCES ${BX_TEST_DIR}/tst_vmobjectedits.cpp ${BX_TEST_DIR}/bxvmfixture.h
+            LIBS bx_ui bx_canvas bx_hwpx bx_docx Qt6::Quick)
+set_target_properties(tst_vmobjectedits PROPERTIES AUTOMOC ON)

@@ -1,0 +1,257 @@
+#include <QtTest>
+
+#include <QDateTime>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include "app/theme/bxcolors.h"
+#include "bxqmlharness.h"
+
+using namespace BxQmlHarness;
+
+namespace {
+
+// Types plain ASCII text key by key into the window, as a keyboard would.
+void typeKeys(QWindow *window, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::keyClick(window, ch.toLatin1());
+}
+
+} // namespace
+
+// Where the keyboard goes in the real main window (qrc:/qml/Main.qml, the
+// real view model and canvas, offscreen): typed keys reach the page or the
+// Markdown pane the user types in, never the page behind a modal prompt, and
+// never a popup or a ribbon field the user is done with.
+class TestBxWindowKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void markdownPaneKeepsTheKeyboard();
+    void keysAfterAPaletteCommandReachThePage();
+    void keysAfterARibbonFieldReachThePage_data();
+    void keysAfterARibbonFieldReachThePage();
+    void recoveryPromptTakesTheKeyboard();
+
+private:
+    // Loads Main.qml on `file` and shows it; null when it does not load.
+    QQuickWindow *show(const QString &file);
+    QString writeFile(const QString &name, const QByteArray &bytes);
+    QString pageText() const;
+    QQuickItem *item(const char *name) const;
+
+    QTemporaryDir m_home;
+    QScopedPointer<QObject> m_window;
+};
+
+void TestBxWindowKeys::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    BxQmlHarness::useSettingsIn(m_home.filePath(QStringLiteral("config")),
+                                QStringLiteral("brixo Pennix keys"));
+    qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    brixo::Theme::BxColors::instance()->setTheme(QStringLiteral("light"));
+}
+
+void TestBxWindowKeys::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::processEvents();
+}
+
+QString TestBxWindowKeys::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_home.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QQuickWindow *TestBxWindowKeys::show(const QString &file)
+{
+    QQmlEngine &engine = BxQmlHarness::engine();
+    QQmlContext *context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("initialFilePath"), file);
+    context->setContextProperty(QStringLiteral("missingFilePath"), QString());
+    context->setContextProperty(QStringLiteral("startLightTheme"), true);
+    context->setContextProperty(QStringLiteral("commandLineLanguage"), QString());
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    QObject *window = component.create();
+    if (!window) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    m_window.reset(window);
+    if (QObject *browser = find(window, QStringLiteral("documentBrowser")))
+        browser->setProperty("suppressFileDialogs", true);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    if (!quickWindow)
+        return nullptr;
+    // The window shows itself when its splash closes, as it does for a user.
+    if (!QTest::qWaitFor([quickWindow] { return quickWindow->isVisible(); }, 10000))
+        return nullptr;
+    quickWindow->requestActivate();
+    if (!QTest::qWaitForWindowActive(quickWindow))
+        return nullptr;
+    settle(quickWindow);
+    return quickWindow;
+}
+
+QQuickItem *TestBxWindowKeys::item(const char *name) const
+{
+    return qobject_cast<QQuickItem *>(find(m_window.data(), QString::fromLatin1(name)));
+}
+
+QString TestBxWindowKeys::pageText() const
+{
+    QString text;
+    QMetaObject::invokeMethod(item("editorCanvas"), "currentPlainText", Q_RETURN_ARG(QString, text));
+    return text;
+}
+
+// A sentence typed into the source pane of a Markdown document stays there,
+// key after key, and becomes the document's text.
+void TestBxWindowKeys::markdownPaneKeepsTheKeyboard()
+{
+    const QString path = writeFile(QStringLiteral("notes.md"), "# Notes\n\nFirst line.\n");
+    QVERIFY(!path.isEmpty());
+    QQuickWindow *window = show(path);
+    QVERIFY(window);
+    QQuickItem *source = item("mdSourceArea");
+    QVERIFY(source);
+    QTRY_VERIFY(source->isVisible());
+    source->forceActiveFocus();
+    QTRY_VERIFY(source->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Return);
+    typeKeys(window, QStringLiteral("Typed words stay here."));
+    QVERIFY(source->hasActiveFocus());
+    const QString text = source->property("text").toString();
+    QVERIFY2(text.endsWith(QLatin1String("First line.\n\n\nTyped words stay here.")), qPrintable(text));
+    QVERIFY(text.startsWith(QLatin1String("# Notes")));
+    QObject *vm = m_window->property("editorViewModel").value<QObject *>();
+    QString markdown;
+    QVERIFY(QMetaObject::invokeMethod(vm, "markdownSource", Q_RETURN_ARG(QString, markdown)));
+    QVERIFY2(markdown.contains(QLatin1String("Typed words stay here.")), qPrintable(markdown));
+    QVERIFY(markdown.startsWith(QLatin1String("# Notes")));
+}
+
+// A command run from the palette leaves the keyboard with the page.
+void TestBxWindowKeys::keysAfterAPaletteCommandReachThePage()
+{
+    QQuickWindow *window = show(QString());
+    QVERIFY(window);
+    QQuickItem *canvas = item("editorCanvas");
+    canvas->forceActiveFocus();
+    QObject *vm = m_window->property("editorViewModel").value<QObject *>();
+    const double zoom = vm->property("zoom").toDouble();
+    QObject *palette = find(m_window.data(), QStringLiteral("commandPalette"));
+    call(palette, "open");
+    QTRY_VERIFY(item("paletteSearchField")->hasActiveFocus());
+    typeKeys(window, QStringLiteral("zoomIn"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(!palette->property("visible").toBool());
+    QVERIFY(vm->property("zoom").toDouble() > zoom);
+    QVERIFY(canvas->hasActiveFocus());
+    typeKeys(window, QStringLiteral("abc"));
+    QVERIFY2(pageText().contains(QLatin1String("abc")), qPrintable(pageText()));
+}
+
+void TestBxWindowKeys::keysAfterARibbonFieldReachThePage_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("letter spacing, up arrow") << "letterSpacingField" << "currentLetterSpacing" << false << 5;
+    QTest::newRow("letter spacing, typed") << "letterSpacingField" << "currentLetterSpacing" << true << 20;
+    QTest::newRow("character width, up arrow") << "charWidthField" << "currentCharWidth" << false << 105;
+    QTest::newRow("character width, typed") << "charWidthField" << "currentCharWidth" << true << 120;
+}
+
+// A click on a field's arrow, or a value typed into it and confirmed with
+// Enter, leaves the next keys to the page.
+void TestBxWindowKeys::keysAfterARibbonFieldReachThePage()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, property);
+    QFETCH(bool, typed);
+    QFETCH(int, expected);
+    QQuickWindow *window = show(QString());
+    QVERIFY(window);
+    QQuickItem *canvas = item("editorCanvas");
+    canvas->forceActiveFocus();
+    typeKeys(window, QStringLiteral("xy"));
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QQuickItem *box = item(qPrintable(field));
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    if (typed) {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          box->mapToScene(QPointF(box->width() / 3, box->height() / 2)).toPoint());
+        QTRY_VERIFY(box->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(window, QString::number(expected));
+        QTest::keyClick(window, Qt::Key_Return);
+    } else {
+        // The upper half of the arrow strip at the box's right edge.
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          box->mapToScene(QPointF(box->width() - 7, box->height() / 4)).toPoint());
+    }
+    QObject *vm = m_window->property("editorViewModel").value<QObject *>();
+    QTRY_COMPARE(vm->property(qPrintable(property)).toInt(), expected);
+    QVERIFY(!box->hasActiveFocus());
+    QVERIFY(canvas->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    typeKeys(window, QStringLiteral("zw"));
+    QVERIFY2(pageText().contains(QLatin1String("xyzw")), qPrintable(pageText()));
+}
+
+// The recovery prompt holds the keyboard: keys typed while it is open leave
+// the page alone, Escape closes it without discarding the copy, and the keys
+// after it reach the page again.
+void TestBxWindowKeys::recoveryPromptTakesTheKeyboard()
+{
+    const QString path = writeFile(QStringLiteral("crashed.txt"), "Kept on disk\n");
+    const QString copy = writeFile(QStringLiteral("~$crashed.txt"), "Recovered words\n");
+    QVERIFY(!path.isEmpty() && !copy.isEmpty());
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                 QFileDevice::FileModificationTime));
+    }
+    QQuickWindow *window = show(path);
+    QVERIFY(window);
+    QObject *prompt = find(m_window.data(), QStringLiteral("recoveryDialog"));
+    QVERIFY(prompt);
+    QTRY_VERIFY(prompt->property("opened").toBool());
+    QCOMPARE(prompt->property("dialogTitle").toString(), QStringLiteral("복구본이 있습니다"));
+    const QString before = pageText();
+    QVERIFY(before.contains(QLatin1String("Kept on disk")));
+    typeKeys(window, QStringLiteral("qq"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(pageText(), before);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!prompt->property("visible").toBool());
+    QVERIFY(QFile::exists(copy));
+    QObject *vm = m_window->property("editorViewModel").value<QObject *>();
+    QVERIFY(!vm->property("isModified").toBool());
+    QTRY_VERIFY(item("editorCanvas")->hasActiveFocus());
+    typeKeys(window, QStringLiteral("zz"));
+    QVERIFY2(pageText().contains(QLatin1String("zz")), qPrintable(pageText()));
+    QVERIFY(!pageText().contains(QLatin1String("qq")));
+}
+
+QTEST_MAIN(TestBxWindowKeys)
+#include "tst_bxwindowkeys.moc"
