@@ -3598,6 +3598,10 @@ Do you want to restore the AutoSave copy?</translation>
 <context>
     <name>BxAboutDialog</name>
     <message>
+        <source>© 2026 brixo. 모든 권리 보유.</source>
+        <translation>© 2026 brixo. All rights reserved.</translation>
+    </message>
+    <message>
         <source>brixo Pennix 정보</source>
         <translation>About brixo Pennix</translation>
     </message>

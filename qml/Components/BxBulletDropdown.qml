@@ -204,15 +204,23 @@ Item {
         contentItem: Column {
             spacing: BxSpacing.sm
             Loader {
+                id: noneEntry
                 width: parent.width
                 sourceComponent: textEntry
-                onLoaded: { item.type = "none"; item.label = qsTr("없음") }
+                onLoaded: item.type = "none"
             }
+            // Bound, not assigned, so a change of language reaches the labels.
+            Binding { target: noneEntry.item; property: "label"; value: qsTr("없음"); when: noneEntry.item !== null }
             Rectangle { width: parent.width; height: 1; color: BxColors.borderDefault }
             Loader {
+                id: pictureEntry
                 width: parent.width
                 sourceComponent: textEntry
-                onLoaded: { item.type = "picture"; item.label = qsTr("그림 글머리표...") }
+                onLoaded: item.type = "picture"
+            }
+            Binding {
+                target: pictureEntry.item; property: "label"; value: qsTr("그림 글머리표...")
+                when: pictureEntry.item !== null
             }
             Text {
                 text: qsTr("글머리 기호")

@@ -11,6 +11,18 @@ BxRibbonPage {
 
     readonly property var vm: viewModel
 
+    // One of the four alignment buttons; vm is the page's view model.
+    component AlignButton: BxRibbonToggleButton {
+        property int alignment: 0
+        property var vm: null
+        height: BxSpacing.toolbarHeight
+        checkable: false
+        ToolTip.visible: hovered
+        ToolTip.delay: 400
+        shownState: vm ? vm.currentAlignment === alignment : false
+        onClicked: if (vm) vm.setAlignment(alignment)
+    }
+
     BxRibbonGroup {
         label: qsTr("클립보드")
         height: parent.height
@@ -249,26 +261,35 @@ BxRibbonPage {
             spacing: BxSpacing.xxs
             Row {
                 spacing: 1
-                Repeater {
-                    model: [
-                        { name: "ribbonAlignLeftButton", icon: "align-left", tip: qsTr("왼쪽 정렬") },
-                        { name: "ribbonAlignCenterButton", icon: "align-center", tip: qsTr("가운데 정렬") },
-                        { name: "ribbonAlignRightButton", icon: "align-right", tip: qsTr("오른쪽 정렬") },
-                        { name: "ribbonAlignJustifyButton", icon: "align-justify", tip: qsTr("양쪽 정렬") }
-                    ]
-                    delegate: BxRibbonToggleButton {
-                        required property var modelData
-                        required property int index
-                        objectName: modelData.name
-                        height: BxSpacing.toolbarHeight
-                        checkable: false
-                        iconSource: "qrc:/icons/" + modelData.icon + ".svg"
-                        ToolTip.text: modelData.tip
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 400
-                        shownState: page.vm ? page.vm.currentAlignment === index : false
-                        onClicked: if (page.vm) page.vm.setAlignment(index)
-                    }
+                // Declared one by one, not by a Repeater: the buttons are then
+                // children of the page, where a search by name finds them.
+                AlignButton {
+                    objectName: "ribbonAlignLeftButton"
+                    vm: page.vm
+                    alignment: 0
+                    iconSource: "qrc:/icons/align-left.svg"
+                    ToolTip.text: qsTr("왼쪽 정렬")
+                }
+                AlignButton {
+                    objectName: "ribbonAlignCenterButton"
+                    vm: page.vm
+                    alignment: 1
+                    iconSource: "qrc:/icons/align-center.svg"
+                    ToolTip.text: qsTr("가운데 정렬")
+                }
+                AlignButton {
+                    objectName: "ribbonAlignRightButton"
+                    vm: page.vm
+                    alignment: 2
+                    iconSource: "qrc:/icons/align-right.svg"
+                    ToolTip.text: qsTr("오른쪽 정렬")
+                }
+                AlignButton {
+                    objectName: "ribbonAlignJustifyButton"
+                    vm: page.vm
+                    alignment: 3
+                    iconSource: "qrc:/icons/align-justify.svg"
+                    ToolTip.text: qsTr("양쪽 정렬")
                 }
                 Item { width: BxSpacing.xxs; height: 1 }
                 BxLineSpacingDropdown {

@@ -33,6 +33,8 @@ Item {
         "Quote": qsTr("인용"),
         "Code": qsTr("코드")
     })
+    // The cards copy their labels: a change of language builds them anew.
+    onStyleLabelsChanged: rebuildStyleModel()
     readonly property var _fallbackStyles: ["Normal", "Heading 1", "Heading 2", "Heading 3", "Quote", "Code"]
 
     signal styleSelected(string styleName)

@@ -89,7 +89,7 @@ BxDialog {
 
     Caption {
         Layout.alignment: Qt.AlignHCenter
-        text: "© 2026 brixo. All rights reserved."
+        text: qsTr("© 2026 brixo. 모든 권리 보유.")
         color: BxColors.textMuted
     }
     Caption {

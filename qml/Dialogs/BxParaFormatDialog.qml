@@ -18,6 +18,9 @@ BxDialog {
     property int _lineSpacingSeed: 160
     property int _alignmentSeed: 0
     property var _fieldSeeds: [0, 0, 0, 0, 0]
+    // False until the dialog has read a paragraph: before that, applying
+    // sends every value it holds, since none of them is the paragraph's own.
+    property bool _loaded: false
 
     readonly property var _fields: [leftSpin, rightSpin, firstLineSpin, beforeSpin, afterSpin]
 
@@ -61,6 +64,7 @@ BxDialog {
         // The field may have clamped the seed (80 % shows 100): what it shows
         // is what an untouched OK must leave alone.
         _lineSpacingSeed = lineSpacingSpin.value
+        _loaded = true
     }
 
     function _applyChanges() {
@@ -68,20 +72,21 @@ BxDialog {
         if (!vm)
             return
         vm.beginEditGroup()
+        var all = !_loaded
         var alignment = _selectedAlignment()
-        if (alignment >= 0 && alignment !== _alignmentSeed)
-            vm.setAlignment(alignment)
-        if (leftSpin.value !== _fieldSeeds[0])
+        if (all || (alignment >= 0 && alignment !== _alignmentSeed))
+            vm.setAlignment(Math.max(alignment, 0))
+        if (all || leftSpin.value !== _fieldSeeds[0])
             vm.setLeftIndent(leftSpin.value)
-        if (rightSpin.value !== _fieldSeeds[1])
+        if (all || rightSpin.value !== _fieldSeeds[1])
             vm.setRightIndent(rightSpin.value)
-        if (firstLineSpin.value !== _fieldSeeds[2])
+        if (all || firstLineSpin.value !== _fieldSeeds[2])
             vm.setFirstLineIndent(firstLineSpin.value)
-        if (beforeSpin.value !== _fieldSeeds[3])
+        if (all || beforeSpin.value !== _fieldSeeds[3])
             vm.setSpaceBefore(beforeSpin.value)
-        if (afterSpin.value !== _fieldSeeds[4])
+        if (all || afterSpin.value !== _fieldSeeds[4])
             vm.setSpaceAfter(afterSpin.value)
-        if (lineSpacingSpin.value !== _lineSpacingSeed)
+        if (all || lineSpacingSpin.value !== _lineSpacingSeed)
             vm.setLineSpacing(lineSpacingSpin.value / 100)
         vm.endEditGroup()
     }

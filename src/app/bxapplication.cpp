@@ -94,6 +94,13 @@ BxFontLoadResult preloadFonts()
     return result;
 }
 
+void applyInterfaceFont()
+{
+    QFont font = QGuiApplication::font();
+    font.setFamilies({ QStringLiteral("Noto Sans KR") });
+    QGuiApplication::setFont(font);
+}
+
 QString chooseStartupLanguage(const QStringList &arguments)
 {
     QString code = commandLineLanguage(arguments);

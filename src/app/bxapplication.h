@@ -27,6 +27,10 @@ struct BxFontLoadResult
 // code font fall back to the Korean font for glyphs it lacks.
 BxFontLoadResult preloadFonts();
 
+// Makes the interface typeface, "Noto Sans KR", the application's default, so
+// that every text that names no family of its own is drawn in it.
+void applyInterfaceFont();
+
 // Candidate Korean font files outside the resources, in the order they are tried.
 QStringList systemFontCandidates();
 

@@ -125,6 +125,7 @@ int main(int argc, char **argv)
           operatingSystemName().toLocal8Bit().constData());
 
     preloadFonts();
+    applyInterfaceFont();
 
     const QString language = chooseStartupLanguage(arguments);
     if (installUiTranslator(language))

@@ -56,6 +56,7 @@ private slots:
     void storeApiKeyKeepsSettingsClean();
     void legacyKeyStaysUntilStoreConfirms();
     void credentialStoreIsAskedOnce();
+    void anotherStoreIsAskedAfresh();
     void keyTravelsInHeaderNotInUrl();
     void promptTexts();
     void emptyPrompt();
@@ -220,6 +221,21 @@ void TestBxAiClient::credentialStoreIsAskedOnce()
     QCOMPARE(client->resolveApiKey(), QStringLiteral("changed"));
     QVERIFY(client->storeApiKey(QString()));
     QVERIFY(!client->hasApiKey());
+}
+
+void TestBxAiClient::anotherStoreIsAskedAfresh()
+{
+    // The self-test puts an empty store in place for its run and the user's
+    // store back afterwards: neither may answer with the other's key.
+    m_store->secrets.insert(QLatin1String(BxAiClient::credentialName()), QStringLiteral("users-key"));
+    BxAiClient *client = makeClient(nullptr);
+    QVERIFY(client->hasApiKey());
+    const std::shared_ptr<BxCredentialStore> users = client->credentialStore();
+    QCOMPARE(users, std::static_pointer_cast<BxCredentialStore>(m_store));
+    client->setCredentialStore(std::make_shared<FakeStore>());
+    QVERIFY(!client->hasApiKey());
+    client->setCredentialStore(users);
+    QCOMPARE(client->resolveApiKey(), QStringLiteral("users-key"));
 }
 
 void TestBxAiClient::keyTravelsInHeaderNotInUrl()

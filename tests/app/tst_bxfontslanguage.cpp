@@ -4,6 +4,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSettings>
@@ -20,6 +23,7 @@ private Q_SLOTS:
     void initTestCase();
     void identity();
     void bundledFontsBecomeFamilies();
+    void textWithoutAFamilyDrawsInTheInterfaceFace();
     void translatorFollowsCode_data();
     void translatorFollowsCode();
     void failedSwitchReturnsToKorean();
@@ -69,6 +73,23 @@ void TestBxFontsLanguage::bundledFontsBecomeFamilies()
     const QFontMetrics metrics(korean);
     for (char32_t ch : { U'한', U'글', U'韓', U'A', U'「' })
         QVERIFY2(metrics.inFontUcs4(ch), qPrintable(QString::number(uint(ch), 16)));
+}
+
+void TestBxFontsLanguage::textWithoutAFamilyDrawsInTheInterfaceFace()
+{
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Preloaded ")));
+    if (preloadFonts().bundledFiles == 0)
+        QSKIP("built without the bundled fonts");
+    applyInterfaceFont();
+    // A label that names no family: its Hangul and its Latin letters alike.
+    QTextLayout layout(QStringLiteral("v0.29 파일 홈"), QFont());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun &run : runs)
+        QCOMPARE(run.rawFont().familyName(), QStringLiteral("Noto Sans KR"));
 }
 
 void TestBxFontsLanguage::translatorFollowsCode_data()

@@ -72,6 +72,7 @@ private slots:
     void paraDialogShowsRoundedValues();
     void paraDialogUntouchedOkChangesNothing();
     void paraDialogSendsOnlyChangesInOneStep();
+    void paraDialogNeverOpenedSendsEveryValue();
 
     void pageSetupMillimetres_data();
     void pageSetupMillimetres();
@@ -271,6 +272,28 @@ void TestBxFormatDialogs::paraDialogUntouchedOkChangesNothing()
     host.fx.canvasCaret().select(QTextCursor::Document);
     QCOMPARE(host.okWithoutEdits(), QString());
     QVERIFY(!host.fx.vm.isModified());
+}
+
+void TestBxFormatDialogs::paraDialogNeverOpenedSendsEveryValue()
+{
+    // A dialog that has read no paragraph holds no paragraph's values to
+    // spare: applying it sends all seven, line spacing 1.6 among them.
+    Host host("BxParaFormatDialog");
+    host.fx.setBody(paragraph(QStringLiteral("a")));
+    host.fx.attach();
+    QStringList ops;
+    QVariant spacing;
+    const auto connection = QObject::connect(&host.fx.vm, &BxEditorViewModel::canvasFormatRequested,
+                                             [&](const QString &op, const QVariant &value) {
+                                                 ops.append(op);
+                                                 if (op == QLatin1String("lineSpacing"))
+                                                     spacing = value;
+                                             });
+    QMetaObject::invokeMethod(host.dialog, "_applyChanges");
+    QObject::disconnect(connection);
+    QCOMPARE(ops, (QStringList{ "align", "leftIndent", "rightIndent", "firstLineIndent", "spaceBefore", "spaceAfter",
+                                "lineSpacing" }));
+    QCOMPARE(spacing.toDouble(), 1.6);
 }
 
 void TestBxFormatDialogs::paraDialogSendsOnlyChangesInOneStep()

@@ -173,7 +173,12 @@ void TestPennix::selfTestPasses()
     }
     const Run result = run({ QStringLiteral("--selftest") });
     QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
-    QVERIFY(result.errors.contains(QStringLiteral("SELFTEST: PASS noBindingLoops")));
+    // One verdict line per check, under its own name.
+    for (const char *check : { "startsUnmodified", "i18n:koreanHasNoEnglish", "dialog:pageSetup", "ui:textMeetsContrast",
+                               "qml:noSilentErrors" }) {
+        const QString line = QStringLiteral("SELFTEST: %1 ok").arg(QString::fromLatin1(check).leftJustified(26));
+        QVERIFY2(result.errors.contains(line), check);
+    }
     // The verdict is the last SELFTEST line (the platform may still log after it).
     const QStringList verdicts = result.errors.split(QLatin1Char('\n')).filter(QStringLiteral("SELFTEST:"));
     QVERIFY(!verdicts.isEmpty());

@@ -45,8 +45,15 @@ void BxAiClient::setServiceBaseUrl(const QUrl &baseUrl)
 
 void BxAiClient::setCredentialStore(std::shared_ptr<BxCredentialStore> store)
 {
-    if (store)
-        m_store = std::move(store);
+    if (!store)
+        return;
+    m_store = std::move(store);
+    m_keyResolved = false;
+}
+
+std::shared_ptr<BxCredentialStore> BxAiClient::credentialStore() const
+{
+    return m_store;
 }
 
 namespace {

@@ -45,7 +45,9 @@ public:
     static QByteArray requestBody(const QString &prompt);
     // Where generateContent requests go; the service's own https address by default.
     void setServiceBaseUrl(const QUrl &baseUrl);
+    // Where the key is kept; a new store is asked afresh.
     void setCredentialStore(std::shared_ptr<BxCredentialStore> store);
+    std::shared_ptr<BxCredentialStore> credentialStore() const;
 
     static const char *credentialName();
 
