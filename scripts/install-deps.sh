@@ -18,7 +18,7 @@ PACKAGES=(
   zlib1g-dev
   fonts-noto-cjk fonts-jetbrains-mono python3-fonttools
   qt6-svg-dev libqt6svg6
-  xvfb xauth unzip
+  xvfb xauth unzip libgl1-mesa-dri
 )
 
 SUDO=""

@@ -87,7 +87,7 @@ void runRenderTest(QObject *root, QQuickWindow *window)
         return;
     }
     if (!verdict)
-        printLine("RENDERTEST: FAIL (the mini toolbar did not come up)");
+        SelfTest::printLine("RENDERTEST: FAIL (the mini toolbar did not come up)");
 
     Theme::BxColors *colors = Theme::BxColors::instance();
     for (const char *theme : { "dark", "light" }) {
@@ -105,7 +105,7 @@ void runRenderTest(QObject *root, QQuickWindow *window)
         std::snprintf(line, sizeof line, "RENDERTEST: %-5s %-4s (api=%d mini=%d ribbon=%d leastInk=%d %s)", theme,
                       verdictWord(passed).constData(), int(renderer->graphicsApi()), mini, ribbonIcons, leastInk,
                       notes.constData());
-        printLine(line);
+        SelfTest::printLine(line);
         verdict = passed && verdict;
     }
     endRenderTest(verdict ? "RENDERTEST: PASS" : "RENDERTEST: FAIL", verdict ? 0 : 4);

@@ -158,8 +158,8 @@ void TestCheckProbes::notes()
     expectNear(notes, QStringLiteral("top"), 10.9, 10);
     QVERIFY(notes.isEmpty());
     expectEqualInt(notes, QStringLiteral("rows"), 2, 3);
-    expectNear(notes, QStringLiteral("top"), 12.25, 10);
-    QCOMPARE(notes, (QStringList{ "rows 2!=3", "top 12.2 (want 10.0)" }));
+    expectNear(notes, QStringLiteral("top"), 12.26, 10);
+    QCOMPARE(notes, (QStringList{ "rows 2!=3", "top 12.3 (want 10.0)" }));
     QVERIFY(nearlyEqual(1.0, 1.49));
     QVERIFY(!nearlyEqual(1.0, 1.5));
 }
