@@ -11,18 +11,6 @@ BxRibbonPage {
 
     readonly property var vm: viewModel
 
-    // One of the four alignment buttons; vm is the page's view model.
-    component AlignButton: BxRibbonToggleButton {
-        property int alignment: 0
-        property var vm: null
-        height: BxSpacing.toolbarHeight
-        checkable: false
-        ToolTip.visible: hovered
-        ToolTip.delay: 400
-        shownState: vm ? vm.currentAlignment === alignment : false
-        onClicked: if (vm) vm.setAlignment(alignment)
-    }
-
     BxRibbonGroup {
         label: qsTr("클립보드")
         height: parent.height
@@ -263,33 +251,49 @@ BxRibbonPage {
                 spacing: 1
                 // Declared one by one, not by a Repeater: the buttons are then
                 // children of the page, where a search by name finds them.
-                AlignButton {
+                BxRibbonToggleButton {
                     objectName: "ribbonAlignLeftButton"
-                    vm: page.vm
-                    alignment: 0
+                    height: BxSpacing.toolbarHeight
+                    checkable: false
                     iconSource: "qrc:/icons/align-left.svg"
                     ToolTip.text: qsTr("왼쪽 정렬")
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 400
+                    shownState: page.vm ? page.vm.currentAlignment === 0 : false
+                    onClicked: if (page.vm) page.vm.setAlignment(0)
                 }
-                AlignButton {
+                BxRibbonToggleButton {
                     objectName: "ribbonAlignCenterButton"
-                    vm: page.vm
-                    alignment: 1
+                    height: BxSpacing.toolbarHeight
+                    checkable: false
                     iconSource: "qrc:/icons/align-center.svg"
                     ToolTip.text: qsTr("가운데 정렬")
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 400
+                    shownState: page.vm ? page.vm.currentAlignment === 1 : false
+                    onClicked: if (page.vm) page.vm.setAlignment(1)
                 }
-                AlignButton {
+                BxRibbonToggleButton {
                     objectName: "ribbonAlignRightButton"
-                    vm: page.vm
-                    alignment: 2
+                    height: BxSpacing.toolbarHeight
+                    checkable: false
                     iconSource: "qrc:/icons/align-right.svg"
                     ToolTip.text: qsTr("오른쪽 정렬")
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 400
+                    shownState: page.vm ? page.vm.currentAlignment === 2 : false
+                    onClicked: if (page.vm) page.vm.setAlignment(2)
                 }
-                AlignButton {
+                BxRibbonToggleButton {
                     objectName: "ribbonAlignJustifyButton"
-                    vm: page.vm
-                    alignment: 3
+                    height: BxSpacing.toolbarHeight
+                    checkable: false
                     iconSource: "qrc:/icons/align-justify.svg"
                     ToolTip.text: qsTr("양쪽 정렬")
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 400
+                    shownState: page.vm ? page.vm.currentAlignment === 3 : false
+                    onClicked: if (page.vm) page.vm.setAlignment(3)
                 }
                 Item { width: BxSpacing.xxs; height: 1 }
                 BxLineSpacingDropdown {

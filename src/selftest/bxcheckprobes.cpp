@@ -1,4 +1,5 @@
 #include "selftest/bxcheckprobes.h"
+#include "selftest/bxselftestprobes.h"
 #include "selftest/bxselftestsupport.h"
 #include "selftest/bxselftesttextaudit.h"
 
@@ -197,16 +198,7 @@ QObject *findChildNoting(QObject *root, const QString &name, QString &note)
 
 QQuickItem *findItemInTree(QQuickItem *start, const QString &name)
 {
-    if (!start)
-        return nullptr;
-    if (start->objectName() == name)
-        return start;
-    const QList<QQuickItem *> children = start->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItemInTree(child, name))
-            return found;
-    }
-    return nullptr;
+    return findItemByName(start, name);
 }
 
 QQuickItem *findTabDelegate(QQuickItem *root, int index)

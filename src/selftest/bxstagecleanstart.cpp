@@ -109,6 +109,24 @@ struct KoreanTextAudit
     }
 };
 
+// Carries the visitor once over every object of the window: the content
+// item's tree first, then every descendant of the root (popups and dialogs
+// outside the content item among them), walking the items' trees too.
+void auditWholeWindow(SelfTestRun &run, const ObjectVisitor &visitor)
+{
+    QSet<QQuickItem *> walked;
+    ItemWalker walk;
+    walk = walkItemsOnce(walked, visitor, walk);
+    if (QQuickWindow *window = run.window())
+        walk(window->contentItem());
+    const QList<QObject *> all = run.root()->findChildren<QObject *>();
+    for (QObject *object : all) {
+        visitor(object);
+        if (auto *item = qobject_cast<QQuickItem *>(object))
+            walk(item);
+    }
+}
+
 void checkStartsUnmodified(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
 {
     const bool passed = !viewModel->isModified();
@@ -127,18 +145,7 @@ void checkEnglishHasNoKorean(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
         if (containsHangul(entry))
             audit.hangulAllowed.append(entry);
     }
-    const ObjectVisitor visitor = [&audit](QObject *object) { audit.visit(object); };
-    QSet<QQuickItem *> walked;
-    ItemWalker walk;
-    walk = walkItemsOnce(walked, visitor, walk);
-    if (QQuickWindow *window = run.window())
-        walk(window->contentItem());
-    const QList<QObject *> all = run.root()->findChildren<QObject *>();
-    for (QObject *object : all) {
-        visitor(object);
-        if (auto *item = qobject_cast<QQuickItem *>(object))
-            walk(item);
-    }
+    auditWholeWindow(run, [&audit](QObject *object) { audit.visit(object); });
 
     const QString english = QCoreApplication::translate("BxRibbon", "파일");
     viewModel->setLanguage(QStringLiteral("ko"));
@@ -177,18 +184,7 @@ void checkKoreanHasNoEnglish(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
     QAccessible::setActive(true);
     pump();
 
-    QSet<QQuickItem *> walked;
-    ItemWalker walk;
-    const ObjectVisitor visitor = [&audit](QObject *object) { auditItemLabels(audit, object); };
-    walk = walkItemsOnce(walked, visitor, walk);
-    if (QQuickWindow *window = run.window())
-        walk(window->contentItem());
-    const QList<QObject *> all = run.root()->findChildren<QObject *>();
-    for (QObject *object : all) {
-        visitor(object);
-        if (auto *item = qobject_cast<QQuickItem *>(object))
-            walk(item);
-    }
+    auditWholeWindow(run, [&audit](QObject *object) { auditItemLabels(audit, object); });
 
     QAccessible::setActive(accessibilityWasActive);
     viewModel->setLanguage(language);
