@@ -552,10 +552,15 @@ void TestBxMainWindow::languageNeverChosenStaysUnstored()
 {
     QObject *window = load();
     QVERIFY(window);
+    QSettings settings;
+    // Absent, not a stored -1: a language nobody chose keeps following the
+    // system's, through the run and after the window closes.
+    settings.sync();
+    QVERIFY(!settings.contains(QStringLiteral("General/languageIndex")));
     m_window.reset();
     QCoreApplication::processEvents();
-    QSettings settings;
-    QCOMPARE(settings.value(QStringLiteral("General/languageIndex"), -1).toInt(), -1);
+    settings.sync();
+    QVERIFY(!settings.contains(QStringLiteral("General/languageIndex")));
 }
 
 void TestBxMainWindow::corpusDocumentOpensEditsAndSaves()
