@@ -663,8 +663,10 @@ void TestBxReviewDialogs::templateSaveAndUse()
     f.call("showUse");
     QTRY_VERIFY(f.prop("opened").toBool());
     QCOMPARE(f.prop("dialogTitle").toString(), QStringLiteral("서식에서 새 문서"));
-    QVERIFY(f.child(QStringLiteral("templateEmptyNote"))->property("visible").toBool());
-    QVERIFY(!f.child(QStringLiteral("templatePrimaryButton"))->property("enabled").toBool());
+    // The program's own templates are there before the user saves any.
+    const QStringList shipped = f.prop("names").toStringList();
+    QVERIFY(shipped.contains(QStringLiteral("공문")));
+    QVERIFY(!f.child(QStringLiteral("templateEmptyNote"))->property("visible").toBool());
     QMetaObject::invokeMethod(f.dialog, "close");
     QVERIFY(f.waitClosed());
 
@@ -686,8 +688,11 @@ void TestBxReviewDialogs::templateSaveAndUse()
     QSignalSpy chosen(f.dialog, SIGNAL(templateChosen(QString)));
     f.call("showUse");
     QTRY_VERIFY(f.prop("opened").toBool());
-    QCOMPARE(f.prop("names").toStringList(), QStringList { QStringLiteral("Report") });
+    const QStringList names = f.prop("names").toStringList();
+    QCOMPARE(names.size(), shipped.size() + 1);
+    QVERIFY(names.contains(QStringLiteral("Report")));
     QCOMPARE(f.prop("_currentRow").toInt(), 0);
+    f.dialog->setProperty("_currentRow", names.indexOf(QStringLiteral("Report")));
     QVERIFY(f.click(QStringLiteral("templatePrimaryButton")));
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("Report"));

@@ -100,11 +100,15 @@ void TestCanvasBlocks::equationKeepsItsLines()
     Fixture f({QStringLiteral("text")});
     QVERIFY(!call(f.canvas, "canvasInsertMath", QString()).toBool());
     QVERIFY(call(f.canvas, "canvasInsertMath", QStringLiteral("a+b\n=c")).toBool());
-    const QTextBlock math = caret(f.canvas).block();
+    // The caret leaves the equation for a text paragraph after it.
+    const QTextBlock after = caret(f.canvas).block();
+    QCOMPARE(after.blockFormat().intProperty(BxProperty::BxBlockKind), 0);
+    QCOMPARE(after.text(), QString());
+    const QTextBlock math = after.previous();
     QCOMPARE(math.text(), QStringLiteral("a+b") + QChar::LineSeparator + QStringLiteral("=c"));
     QCOMPARE(math.blockFormat().intProperty(BxProperty::BxBlockKind), 4);
     QCOMPARE(math.blockFormat().stringProperty(BxProperty::BxMathLatex), QStringLiteral("a+b\n=c"));
-    QCOMPARE(f.canvas->textDocument()->blockCount(), 2);
+    QCOMPARE(f.canvas->textDocument()->blockCount(), 3);
 }
 
 void TestCanvasBlocks::breaksAndRules_data()

@@ -388,7 +388,12 @@ void TestBxDocumentFiles::templateFoldersAndNames()
     QVERIFY(writeBytes(shipped + "/report.docx", "x"));
     QVERIFY(writeBytes(shipped + "/memo.odt", "x"));
     QVERIFY(writeBytes(shipped + "/notes.txt", "x"));
-    QCOMPARE(templateNames(), (QStringList{"report", "memo"}));
+    // The user's folder first, then the program's, each in name order, a
+    // name once; the program's own templates (공문 among them) come after.
+    const QStringList names = templateNames();
+    QCOMPARE(names.mid(0, 2), (QStringList{"report", "memo"}));
+    QVERIFY(names.mid(2).contains(QStringLiteral("공문")));
+    QVERIFY(!names.contains(QStringLiteral("notes")));
     QCOMPARE(templatePath("report"), QFileInfo(user + "/report.hwpx").absoluteFilePath());
     QCOMPARE(templatePath("memo"), QFileInfo(shipped + "/memo.odt").absoluteFilePath());
     QVERIFY(templatePath("notes").isEmpty());
