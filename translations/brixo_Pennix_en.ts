@@ -2746,6 +2746,10 @@ Do you want to restore the AutoSave copy?</translation>
         <translation>Version History</translation>
     </message>
     <message>
+        <source>이력 폴더에 쓸 수 없어 이력을 남기지 못했습니다</source>
+        <translation>The version could not be kept: its folder beside the document cannot be written</translation>
+    </message>
+    <message>
         <source>문서를 먼저 저장해야 이력을 남길 수 있습니다</source>
         <translation>Save the document first to keep a version history</translation>
     </message>

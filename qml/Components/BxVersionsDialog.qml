@@ -37,7 +37,9 @@ BxDialog {
             return
         var id = editorViewModel.saveVersion(labelField.text)
         if (!id || id.length === 0) {
-            _status = qsTr("문서를 먼저 저장해야 이력을 남길 수 있습니다")
+            _status = editorViewModel.filePath().length === 0
+                    ? qsTr("문서를 먼저 저장해야 이력을 남길 수 있습니다")
+                    : qsTr("이력 폴더에 쓸 수 없어 이력을 남기지 못했습니다")
             return
         }
         labelField.text = ""

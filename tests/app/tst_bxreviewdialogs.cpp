@@ -61,6 +61,7 @@ private slots:
     void mailMergeRefusesUnsafeBaseNames();
 
     void versionsNeedASavedDocument();
+    void versionsFolderThatCannotBeWrittenIsSaid();
     void versionsSaveRestoreCompare();
     void versionsDeleteAsksAndReportsFailure();
     void versionSizes_data();
@@ -349,6 +350,23 @@ void TestBxReviewDialogs::versionsNeedASavedDocument()
     QCOMPARE(textOf(f.child(QStringLiteral("versionLabelField"))), QStringLiteral("첫 판"));
     QCOMPARE(f.prop("_versions").toList().size(), 0);
     QVERIFY(f.child(QStringLiteral("versionEmptyNote"))->property("visible").toBool());
+}
+
+void TestBxReviewDialogs::versionsFolderThatCannotBeWrittenIsSaid()
+{
+    QTemporaryDir dir;
+    Fixture f;
+    QVERIFY(f.load("BxVersionsDialog { objectName: \"dialog\"; editorViewModel: vm }"));
+    f.type(QStringLiteral("첫 문단"));
+    f.vm->saveDocumentAs(QUrl::fromLocalFile(dir.filePath(QStringLiteral("history.hwpx"))));
+    // A file stands where the history folder beside the document would go.
+    QFile blocker(dir.filePath(QStringLiteral("~$history.hwpx.versions")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(f.open());
+    f.call("_save");
+    QCOMPARE(f.prop("_status").toString(), QStringLiteral("이력 폴더에 쓸 수 없어 이력을 남기지 못했습니다"));
+    QCOMPARE(f.prop("_versions").toList().size(), 0);
 }
 
 void TestBxReviewDialogs::versionsSaveRestoreCompare()
