@@ -5,6 +5,7 @@
 // provider), and a settings store of the test's own.
 
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -42,6 +43,24 @@ inline QQmlEngine &engine()
         prepare(*shared);
     }
     return *shared;
+}
+
+// Creates the program's main window as start-up does, with the root-context
+// properties start-up publishes; null with a warning when it does not load.
+inline QObject *createMainWindow(const QString &initialFile, const QString &missingFile = QString(),
+                                 bool light = false, const QString &language = QString())
+{
+    QQmlEngine &shared = engine();
+    QQmlContext *context = shared.rootContext();
+    context->setContextProperty(QStringLiteral("initialFilePath"), initialFile);
+    context->setContextProperty(QStringLiteral("missingFilePath"), missingFile);
+    context->setContextProperty(QStringLiteral("startLightTheme"), light);
+    context->setContextProperty(QStringLiteral("commandLineLanguage"), language);
+    QQmlComponent component(&shared, QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    QObject *window = component.create();
+    if (!window)
+        qWarning("%s", qPrintable(component.errorString()));
+    return window;
 }
 
 // Creates `qml` (a document text) in the engine; null with a warning when it

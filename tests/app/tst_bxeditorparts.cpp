@@ -83,16 +83,7 @@ QString TestBxEditorParts::writeFile(const QString &name, const QByteArray &cont
 // The real main window with `path` opened in its one tab.
 QObject *TestBxEditorParts::loadMain(const QString &path)
 {
-    QQmlEngine &e = engine();
-    QQmlContext *context = e.rootContext();
-    context->setContextProperty(QStringLiteral("initialFilePath"), path);
-    context->setContextProperty(QStringLiteral("missingFilePath"), QString());
-    context->setContextProperty(QStringLiteral("startLightTheme"), true);
-    context->setContextProperty(QStringLiteral("commandLineLanguage"), QString());
-    QQmlComponent component(&e, QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    m_root.reset(component.create());
-    if (!m_root)
-        qWarning("%s", qPrintable(component.errorString()));
+    m_root.reset(BxQmlHarness::createMainWindow(path, QString(), true));
     return m_root.data();
 }
 

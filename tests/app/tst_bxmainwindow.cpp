@@ -118,16 +118,7 @@ void TestBxMainWindow::cleanup()
 QObject *TestBxMainWindow::load(const QString &initialFile, const QString &missingFile, bool light,
                                 const QString &language)
 {
-    QQmlEngine &engine = BxQmlHarness::engine();
-    QQmlContext *context = engine.rootContext();
-    context->setContextProperty(QStringLiteral("initialFilePath"), initialFile);
-    context->setContextProperty(QStringLiteral("missingFilePath"), missingFile);
-    context->setContextProperty(QStringLiteral("startLightTheme"), light);
-    context->setContextProperty(QStringLiteral("commandLineLanguage"), language);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    QObject *window = component.create();
-    if (!window)
-        qWarning("%s", qPrintable(component.errorString()));
+    QObject *window = BxQmlHarness::createMainWindow(initialFile, missingFile, light, language);
     m_window.reset(window);
     if (window) {
         QObject *browser = find(window, QStringLiteral("documentBrowser"));

@@ -996,18 +996,9 @@ QObject *TestBxRibbon::mainWindow()
     if (!QFile::copy(dir.filePath(files.first()), path))
         return nullptr;
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QQmlEngine &shared = engine();
-    QQmlContext *context = shared.rootContext();
-    context->setContextProperty(QStringLiteral("initialFilePath"), path);
-    context->setContextProperty(QStringLiteral("missingFilePath"), QString());
-    context->setContextProperty(QStringLiteral("startLightTheme"), false);
-    context->setContextProperty(QStringLiteral("commandLineLanguage"), QString());
-    QQmlComponent component(&shared, QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    QObject *window = component.create();
-    if (!window) {
-        qWarning("%s", qPrintable(component.errorString()));
+    QObject *window = BxQmlHarness::createMainWindow(path);
+    if (!window)
         return nullptr;
-    }
     m_window.reset(window);
     if (QObject *browser = find(window, QStringLiteral("documentBrowser")))
         browser->setProperty("suppressFileDialogs", true);

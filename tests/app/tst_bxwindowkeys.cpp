@@ -78,18 +78,9 @@ QString TestBxWindowKeys::writeFile(const QString &name, const QByteArray &bytes
 
 QQuickWindow *TestBxWindowKeys::show(const QString &file)
 {
-    QQmlEngine &engine = BxQmlHarness::engine();
-    QQmlContext *context = engine.rootContext();
-    context->setContextProperty(QStringLiteral("initialFilePath"), file);
-    context->setContextProperty(QStringLiteral("missingFilePath"), QString());
-    context->setContextProperty(QStringLiteral("startLightTheme"), true);
-    context->setContextProperty(QStringLiteral("commandLineLanguage"), QString());
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    QObject *window = component.create();
-    if (!window) {
-        qWarning("%s", qPrintable(component.errorString()));
+    QObject *window = BxQmlHarness::createMainWindow(file, QString(), true);
+    if (!window)
         return nullptr;
-    }
     m_window.reset(window);
     if (QObject *browser = find(window, QStringLiteral("documentBrowser")))
         browser->setProperty("suppressFileDialogs", true);
