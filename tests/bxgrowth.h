@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #if defined(Q_OS_UNIX)
 #include <time.h>
@@ -50,18 +51,22 @@ qint64 bestNanoseconds(Step &step, int n, int tries)
     return std::max<qint64>(best, 1);
 }
 
-// How many times longer `step(4 * n)` takes than `step(n)`, the best of
-// `tries` alternating runs of each.
+// How many times longer `step(4 * n)` takes than `step(n)`: the median of
+// `tries` ratios, each taken from a run at n and a run at 4n right after it.
+// A pair runs close together, so a thread moved to a slower core or a burst
+// of load elsewhere spoils one pair rather than the smallest time of one size.
 template <typename Step>
-double fourfoldRatio(Step step, int n, int tries = 5)
+double fourfoldRatio(Step step, int n, int tries = 7)
 {
-    qint64 small = std::numeric_limits<qint64>::max();
-    qint64 large = std::numeric_limits<qint64>::max();
+    std::vector<double> ratios;
+    ratios.reserve(size_t(tries));
+    step(4 * n); // the first run grows the heap; later runs reuse it
     for (int i = 0; i < tries; ++i) {
-        small = std::min<qint64>(small, step(n));
-        large = std::min<qint64>(large, step(4 * n));
+        const qint64 small = std::max<qint64>(step(n), 1);
+        ratios.push_back(double(step(4 * n)) / double(small));
     }
-    return double(large) / double(std::max<qint64>(small, 1));
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
 }
 
 // The CPU time `work()` takes, in nanoseconds.
