@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import brixo.Pennix
 import brixo.Theme
 
 // Mail merge in three steps: load CSV data, put field placeholders at the
@@ -114,7 +115,7 @@ BxDialog {
         fileMode: FileDialog.SaveFile
         nameFilters: ["HWPX (*.hwpx)", "Word (*.docx)", "ODT (*.odt)", "HTML (*.html)", "RTF (*.rtf)"]
         defaultSuffix: "hwpx"
-        onAccepted: dialog._mergeAndSave(selectedFile)
+        onAccepted: dialog._mergeAndSave(BxShellPaths.dialogFileUrl(selectedFile, defaultSuffix))
     }
     FolderDialog {
         id: folderPicker

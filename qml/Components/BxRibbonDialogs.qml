@@ -4,6 +4,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import brixo.Theme
 import brixo.Common
+import brixo.Pennix
 
 // Everything the ribbon's pages open: the application dialogs (created once,
 // with the ribbon, by their type names), the two delete confirmations, the
@@ -539,10 +540,11 @@ Item {
         title: qsTr("양식 데이터 내보내기")
         fileMode: FileDialog.SaveFile
         nameFilters: ["JSON (*.json)", "CSV (*.csv)"]
+        defaultSuffix: selectedNameFilter.index === 1 ? "csv" : "json"
         onAccepted: {
             if (!host.viewModel)
                 return
-            if (host.viewModel.exportFormData(selectedFile))
+            if (host.viewModel.exportFormData(BxShellPaths.dialogFileUrl(selectedFile, defaultSuffix)))
                 host._message(qsTr("양식 데이터를 내보냈습니다"))
             else
                 host._message(qsTr("양식 데이터를 내보내지 못했습니다"))
@@ -586,6 +588,7 @@ Item {
         title: qsTr("PDF 내보내기")
         fileMode: FileDialog.SaveFile
         nameFilters: ["PDF (*.pdf)"]
-        onAccepted: if (host.viewModel) host.viewModel.exportPdf(selectedFile)
+        defaultSuffix: "pdf"
+        onAccepted: if (host.viewModel) host.viewModel.exportPdf(BxShellPaths.dialogFileUrl(selectedFile, defaultSuffix))
     }
 }
