@@ -27,6 +27,9 @@ ApplicationWindow {
     // ---- Start-up ------------------------------------------------------
 
     property string startupLanguageApplied: ""
+    // True once the first tab exists: the start-up document (or a blank
+    // one) is opened after the splash is on screen, not before it.
+    property bool startupDocumentReady: false
     property int geometryRestoreCalls: 0
     // A window restored maximised waits for the splash like any other.
     property bool _showMaximisedWhenReady: false
@@ -187,6 +190,7 @@ ApplicationWindow {
         id: splashWindow
         objectName: "splashWindow"
         versionText: "v" + Qt.application.version
+        onShown: root._openStartupDocument()
         onClosed: {
             if (root._showMaximisedWhenReady)
                 root.visibility = Window.Maximized
@@ -218,6 +222,16 @@ ApplicationWindow {
         rulersVisible = editorSettings.showRulers
         if (typeof missingFilePath !== "undefined" && missingFilePath && String(missingFilePath).length > 0)
             _reportMissingStartupFile(missingFilePath)
+        // The first tab follows once the splash has faded in (its shown()):
+        // reading a long document takes the thread for a while, and the user
+        // sees the program start first.
+    }
+
+    // The document named on the command line, or a blank one, in the first
+    // tab, then the stored interface language; once.
+    function _openStartupDocument() {
+        if (startupDocumentReady)
+            return
         var opened = null
         if (typeof initialFilePath !== "undefined" && initialFilePath && String(initialFilePath).length > 0) {
             var url = BxShellPaths.fileUrl(String(initialFilePath))
@@ -226,6 +240,7 @@ ApplicationWindow {
         if (!opened)
             _newDocumentTab()
         _applyStartupLanguage()
+        startupDocumentReady = true
     }
 
     function _themeModeForIndex(index) {

@@ -11,6 +11,9 @@ Window {
     property string versionText: "v0.0.0"
 
     signal closed()
+    // Emitted once, when the fade-in has finished and the splash is wholly
+    // on screen: start-up work that holds the thread waits for it.
+    signal shown()
 
     function showCentered() {
         var screens = Qt.application.screens
@@ -152,6 +155,7 @@ Window {
 
         ParallelAnimation {
             id: fadeInAnim
+            onFinished: splashRoot.shown()
             NumberAnimation { target: panel; property: "opacity"; from: 0; to: 1.0; duration: 240; easing.type: Easing.OutCubic }
             NumberAnimation { target: panel; property: "scale"; from: 0.98; to: 1.0; duration: 240; easing.type: Easing.OutCubic }
         }

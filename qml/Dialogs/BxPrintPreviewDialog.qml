@@ -197,17 +197,22 @@ BxDialog {
         color: BxColors.isDark ? "#1a1a1e" : "#e0e0e0"
         radius: BxRadius.sm
 
-        Flickable {
+        // One column of sheets. Only the sheets in view (and those just
+        // beyond) exist, and none while the dialog is closed: each renders its
+        // page's picture, and a long document has hundreds.
+        ListView {
             id: flick
             objectName: "printPreviewFlickable"
             anchors.fill: parent
             anchors.margins: BxSpacing.md
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            contentWidth: Math.max(width, sheets.width)
-            contentHeight: sheets.height
+            flickableDirection: Flickable.AutoFlickDirection
+            contentWidth: Math.max(width, Math.round(dialog.paperWidthPt * dialog.previewZoom))
+            spacing: 20
             ScrollBar.vertical: ScrollBar { width: 8; policy: ScrollBar.AsNeeded }
             ScrollBar.horizontal: ScrollBar { height: 8; policy: ScrollBar.AsNeeded }
+            model: dialog.visible ? Math.max(0, dialog.totalPages) : 0
 
             onContentYChanged: {
                 if (dialog.totalPages <= 0)
@@ -216,39 +221,33 @@ BxDialog {
                 dialog.currentPage = Math.max(1, Math.min(dialog.totalPages, page))
             }
 
-            Column {
-                id: sheets
-                x: Math.max(0, (flick.width - width) / 2)
-                spacing: 20
-                Repeater {
-                    model: Math.max(0, dialog.totalPages)
-                    Item {
-                        width: Math.round(dialog.paperWidthPt * dialog.previewZoom)
-                        height: Math.round(dialog.paperHeightPt * dialog.previewZoom)
-                        Rectangle {
-                            anchors.fill: parent
-                            anchors.margins: -1
-                            color: "transparent"
-                            radius: 1
-                            border.width: 3
-                            border.color: Qt.rgba(0, 0, 0, 0.15)
-                        }
-                        Rectangle {
-                            anchors.fill: parent
-                            color: "#FFFFFF"
-                            border.width: 1
-                            border.color: BxColors.borderDefault
-                            Image {
-                                objectName: "previewPageImage"
-                                anchors.fill: parent
-                                anchors.margins: 1
-                                fillMode: Image.PreserveAspectFit
-                                cache: false
-                                asynchronous: false
-                                source: (dialog.renderRevision, dialog.documentCanvas)
-                                        ? dialog.documentCanvas.canvasPageImageDataUrl(index, 640) : ""
-                            }
-                        }
+            delegate: Item {
+                required property int index
+                x: Math.max(0, (flick.contentWidth - width) / 2)
+                width: Math.round(dialog.paperWidthPt * dialog.previewZoom)
+                height: Math.round(dialog.paperHeightPt * dialog.previewZoom)
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -1
+                    color: "transparent"
+                    radius: 1
+                    border.width: 3
+                    border.color: Qt.rgba(0, 0, 0, 0.15)
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    color: "#FFFFFF"
+                    border.width: 1
+                    border.color: BxColors.borderDefault
+                    Image {
+                        objectName: "previewPageImage"
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        fillMode: Image.PreserveAspectFit
+                        cache: false
+                        asynchronous: false
+                        source: (dialog.renderRevision, dialog.documentCanvas)
+                                ? dialog.documentCanvas.canvasPageImageDataUrl(index, 640) : ""
                     }
                 }
             }

@@ -115,7 +115,8 @@ Rectangle {
         NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
     }
 
-    onEditorViewModelChanged: refreshComments()
+    // A hidden panel reads nothing: it reads the document when it shows.
+    onEditorViewModelChanged: if (visible) refreshComments()
     onVisibleChanged: if (visible) refreshComments()
 
     Connections {

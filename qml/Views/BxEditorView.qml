@@ -357,7 +357,10 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 visible: view._isMarkdown
-                editorViewModel: view.editorViewModel
+                // Only a Markdown document is read into the source pane: a
+                // hidden pane would copy every other document's whole text at
+                // each change.
+                editorViewModel: view._isMarkdown ? view.editorViewModel : null
             }
 
             RowLayout {

@@ -33,7 +33,8 @@ Rectangle {
         NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
     }
 
-    onEditorViewModelChanged: refreshOutline()
+    // A hidden panel reads nothing: it reads the document when it shows.
+    onEditorViewModelChanged: if (visible) refreshOutline()
     onVisibleChanged: if (visible) refreshOutline()
 
     Timer {

@@ -66,7 +66,8 @@ Rectangle {
         NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
     }
 
-    onEditorViewModelChanged: refreshChanges()
+    // A hidden panel reads nothing: it reads the document when it shows.
+    onEditorViewModelChanged: if (visible) refreshChanges()
     onVisibleChanged: if (visible) refreshChanges()
 
     Timer {

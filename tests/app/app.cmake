@@ -29,7 +29,8 @@ bx_add_test(tst_bxshellcomponents
     SOURCES ${BX_TEST_DIR}/tst_bxshellcomponents.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
 # Links bx_app for the shipped translations that setLanguage installs.
-bx_add_test(tst_bxmainwindow
+# Every case builds a whole main window: on two busy cores that takes a while.
+bx_add_test(tst_bxmainwindow TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxmainwindow.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
 # The program's templates and notices are found at the top of the build.

@@ -46,7 +46,9 @@ inline QQmlEngine &engine()
 }
 
 // Creates the program's main window as start-up does, with the root-context
-// properties start-up publishes; null with a warning when it does not load.
+// properties start-up publishes, and waits until its first tab exists (the
+// window opens it once the splash is on screen); null with a warning when it
+// does not load.
 inline QObject *createMainWindow(const QString &initialFile, const QString &missingFile = QString(),
                                  bool light = false, const QString &language = QString())
 {
@@ -58,8 +60,12 @@ inline QObject *createMainWindow(const QString &initialFile, const QString &miss
     context->setContextProperty(QStringLiteral("commandLineLanguage"), language);
     QQmlComponent component(&shared, QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     QObject *window = component.create();
-    if (!window)
+    if (!window) {
         qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    if (!QTest::qWaitFor([window] { return window->property("startupDocumentReady").toBool(); }, 30000))
+        qWarning("the main window opened no first tab");
     return window;
 }
 

@@ -60,6 +60,8 @@ private slots:
     void openThroughTheRealDialog();
     void saveNewDocumentThroughTheRealDialog_data();
     void saveNewDocumentThroughTheRealDialog();
+    void ribbonSaveDialogsWriteTheTypedFile_data();
+    void ribbonSaveDialogsWriteTheTypedFile();
     void missingDialogModuleIsReported();
     void fileNamesOpenAndSaveTheSameFile_data();
     void fileNamesOpenAndSaveTheSameFile();
@@ -70,6 +72,8 @@ private slots:
     void languageChoiceIsKept();
     void programTemplatesAndNotices();
     void singleRecentCardKeepsItsWidth();
+    void printPreviewMakesOnlyTheSheetsInView();
+    void hiddenOutlineFillsWhenShown();
 
 private:
     // Loads Main.qml with the given start-up properties; the window stays
@@ -879,6 +883,62 @@ void TestBxMainWindow::saveNewDocumentThroughTheRealDialog()
     QVERIFY(canvasText(second).contains(QStringLiteral("saved text")));
 }
 
+void TestBxMainWindow::ribbonSaveDialogsWriteTheTypedFile_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    const QString name = QStringLiteral("보고 #1 50% done");
+    QTest::newRow("PDF export") << QStringLiteral("pdfExportDialog") << name + QStringLiteral(".pdf")
+                                << name + QStringLiteral(".pdf");
+    QTest::newRow("form data") << QStringLiteral("formDataDialog") << name + QStringLiteral(".json")
+                               << name + QStringLiteral(".json");
+    QTest::newRow("mail merge") << QStringLiteral("mailMergeSavePicker") << name + QStringLiteral(".hwpx")
+                                << name + QStringLiteral(".hwpx");
+}
+
+// The ribbon's save dialogs write the file whose name was typed, whatever
+// characters a URL gives a meaning to it holds.
+void TestBxMainWindow::ribbonSaveDialogsWriteTheTypedFile()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    const QString folder = freshFolder(QStringLiteral("ribbon-save"));
+    const QString data = freshFolder(QStringLiteral("ribbon-save-data"));
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    typeOnCanvas(window, QStringLiteral("letter"));
+    QObject *ribbon = find(window, QStringLiteral("ribbonBar"));
+    QVERIFY(ribbon);
+    if (dialog == QLatin1String("mailMergeSavePicker")) {
+        const QString csv = data + QStringLiteral("/people.csv");
+        writeText(csv, "name\nKim\nLee\n");
+        bool loaded = false;
+        QVERIFY(QMetaObject::invokeMethod(vm, "loadMailMergeData", Q_RETURN_ARG(bool, loaded), Q_ARG(QString, csv)));
+        QVERIFY(loaded);
+        call(ribbon, "openMailMergeDialog");
+    }
+    QObject *fileDialog = nullptr;
+    QTRY_VERIFY((fileDialog = find(window, dialog)) != nullptr);
+    QVERIFY(QMetaObject::invokeMethod(fileDialog, "open"));
+    QTRY_VERIFY(fileDialog->property("visible").toBool());
+    QObject *impl = nullptr;
+    QTRY_VERIFY((impl = fileDialogImplementation(window)) != nullptr);
+    impl->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    QObject *nameField = find(impl, QStringLiteral("fileNameTextField"));
+    QVERIFY(nameField);
+    nameField->setProperty("text", typed);
+    QMetaObject::invokeMethod(nameField, "editingFinished");
+    QVERIFY(QMetaObject::invokeMethod(impl, "accept"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::Files).isEmpty(), 20000);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { written });
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder + QLatin1Char('/') + written).size() > 0, 20000);
+}
+
 void TestBxMainWindow::missingDialogModuleIsReported()
 {
     QObject *window = load();
@@ -1117,7 +1177,7 @@ void TestBxMainWindow::programTemplatesAndNotices()
     QVERIFY(!notices.isEmpty());
     const QByteArray noticeText = readAll(notices);
     for (const char *part : { "Qt 6", "LGPL", "zlib", "Hunspell", "QtKeychain", "Noto Sans CJK", "JetBrains Mono",
-                              "SIL Open Font License", "Lucide", "ISC" })
+                              "SIL Open Font License", "Apache License, Version 2.0", "Lucide", "ISC" })
         QVERIFY2(noticeText.contains(part), part);
 }
 
@@ -1155,3 +1215,65 @@ void TestBxMainWindow::singleRecentCardKeepsItsWidth()
 
 QTEST_MAIN(TestBxMainWindow)
 #include "tst_bxmainwindow.moc"
+
+// The print preview makes a sheet, and renders its page, only while it shows
+// and only for the pages in view: a long document does not render every page
+// at start-up or at each change.
+void TestBxMainWindow::printPreviewMakesOnlyTheSheetsInView()
+{
+    const QString folder = freshFolder(QStringLiteral("preview"));
+    const QString path = folder + QStringLiteral("/long.txt");
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "줄 " + QByteArray::number(i) + " 긴 문서의 한 줄입니다.\n";
+    writeText(path, text);
+    QObject *window = load(path);
+    QVERIFY(window);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    const int pages = vm->property("pageCount").toInt();
+    QVERIFY2(pages > 30, qPrintable(QString::number(pages)));
+    QObject *dialog = find(window, QStringLiteral("printPreviewDialog"));
+    QVERIFY(dialog);
+    QCOMPARE(findAll(window, QStringLiteral("previewPageImage")).size(), 0);
+
+    QVERIFY(showWithDialogs(window));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+    QTRY_VERIFY(!findAll(window, QStringLiteral("previewPageImage")).isEmpty());
+    QVERIFY(findAll(window, QStringLiteral("previewPageImage")).size() < pages / 2);
+    QObject *counter = find(window, QStringLiteral("previewPageCounter"));
+    QCOMPARE(counter->property("text").toString(), QStringLiteral("1 / %1").arg(pages));
+    // The last page is reached and drawn like the first.
+    call(dialog, "_scrollToPage", { pages });
+    QTRY_COMPARE(counter->property("text").toString(), QStringLiteral("%1 / %1").arg(pages));
+    QTRY_VERIFY(!findAll(window, QStringLiteral("previewPageImage")).isEmpty());
+    const QList<QObject *> images = findAll(window, QStringLiteral("previewPageImage"));
+    QVERIFY(images.size() < pages / 2);
+    for (QObject *image : images)
+        QVERIFY(image->property("source").toString().startsWith(QStringLiteral("data:image/png;base64,")));
+
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+    QTRY_COMPARE(findAll(window, QStringLiteral("previewPageImage")).size(), 0);
+}
+
+// The outline reads the document only while it shows; shown after the
+// document opened, it lists every heading.
+void TestBxMainWindow::hiddenOutlineFillsWhenShown()
+{
+    const QString folder = freshFolder(QStringLiteral("outline"));
+    const QString path = folder + QStringLiteral("/headings.md");
+    writeText(path, "# 하나\n\n본문\n\n## 둘\n\n본문\n\n### 셋\n\n본문\n");
+    QObject *window = load(path);
+    QVERIFY(window);
+    QObject *panel = find(window, QStringLiteral("outlinePanel"));
+    QVERIFY(panel);
+    QVERIFY(!panel->property("visible").toBool());
+    QObject *editorView = find(window, QStringLiteral("editorView"));
+    editorView->setProperty("showOutline", true);
+    QTRY_VERIFY(panel->property("visible").toBool());
+    QTRY_COMPARE(panel->property("outlineModel").toList().size(), 3);
+    QStringList titles;
+    for (const QVariant &entry : panel->property("outlineModel").toList())
+        titles << entry.toMap().value(QStringLiteral("title")).toString();
+    QCOMPARE(titles, (QStringList { QStringLiteral("하나"), QStringLiteral("둘"), QStringLiteral("셋") }));
+}
