@@ -22,6 +22,9 @@ void BxExtendedCanvasPrivate::tableEdited()
     q->update();
     emit q->contentChanged();
     emit q->contentModified();
+    // The table state is read by whoever hears the signal: it must already
+    // be the new one, not the one the queued caret refresh would bring.
+    updateTableState();
     emit q->isInTableChanged();
 }
 

@@ -370,6 +370,24 @@ void BxExtendedCanvasPrivate::scheduleCaretStateRefresh()
         Qt::QueuedConnection);
 }
 
+bool BxExtendedCanvasPrivate::updateTableState()
+{
+    QTextTable *table = cursor.isNull() ? nullptr : cursor.currentTable();
+    const bool t = table != nullptr;
+    int r = -1, c = -1;
+    if (table) {
+        const QTextTableCell cell = table->cellAt(cursor);
+        r = cell.row();
+        c = cell.column();
+    }
+    if (t == lastInTable && r == lastTableRow && c == lastTableColumn)
+        return false;
+    lastInTable = t;
+    lastTableRow = r;
+    lastTableColumn = c;
+    return true;
+}
+
 void BxExtendedCanvasPrivate::refreshCaretState()
 {
     if (viewModel)
@@ -389,20 +407,8 @@ void BxExtendedCanvasPrivate::refreshCaretState()
         && !(s && cursor.selectionStart() == anchorSelectionStart
              && cursor.selectionEnd() == anchorSelectionEnd))
         clearSelectionToolbarAnchor();
-    QTextTable *table = cursor.isNull() ? nullptr : cursor.currentTable();
-    const bool t = table != nullptr;
-    int r = -1, c = -1;
-    if (table) {
-        const QTextTableCell cell = table->cellAt(cursor);
-        r = cell.row();
-        c = cell.column();
-    }
-    if (t != lastInTable || r != lastTableRow || c != lastTableColumn) {
-        lastInTable = t;
-        lastTableRow = r;
-        lastTableColumn = c;
+    if (updateTableState())
         emit q->isInTableChanged();
-    }
     if (viewModel && currentPage != lastPushedCurrentPage) {
         lastPushedCurrentPage = currentPage;
         QMetaObject::invokeMethod(viewModel, "setLiveCurrentPage", Qt::DirectConnection,

@@ -119,6 +119,9 @@ public:
     void reportEditRefused();
     void scheduleCaretStateRefresh();
     void refreshCaretState();
+    // Brings the caret's table, row and column up to date; true when they
+    // changed.
+    bool updateTableState();
     void rebuildFromModelImpl(bool authoritative);
     void notifyViewModelUndoRedo();
     void markEdited();

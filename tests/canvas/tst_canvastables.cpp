@@ -151,12 +151,20 @@ void TestCanvasTables::insertTable()
     Fixture f({QStringLiteral("text")});
     QSignalSpy changed(f.canvas, &BxExtendedCanvas::contentChanged);
     QSignalSpy inTable(f.canvas, &BxExtendedCanvas::isInTableChanged);
+    // What a listener of the signal reads at the moment it hears it.
+    QList<bool> heard;
+    connect(f.canvas, &BxExtendedCanvas::isInTableChanged, this,
+            [&heard, &f] { heard.append(f.canvas->isInTable()); });
     call(f.canvas, "canvasInsertTable", rows, cols);
     QCOMPARE(tableCount(f.canvas), made ? 1 : 0);
     QCOMPARE(changed.size(), made ? 1 : 0);
     if (!made)
         return;
     QVERIFY(inTable.size() >= 1);
+    QCOMPARE(heard.value(0), true);
+    QVERIFY(f.canvas->isInTable());
+    QCOMPARE(f.canvas->activeTableRow(), 0);
+    QCOMPARE(f.canvas->activeTableCol(), 0);
     QCOMPARE(call(f.canvas, "tableRowCount").toInt(), rows);
     QCOMPARE(call(f.canvas, "tableColumnCount").toInt(), cols);
     QCOMPARE(f.canvas->cursorOffset(), tableAt(f.canvas)->cellAt(0, 0).firstPosition());
