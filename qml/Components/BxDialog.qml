@@ -153,13 +153,41 @@ Dialog {
         }
     }
 
+    // The box takes the keyboard as soon as it enters the overlay, before it
+    // says it is about to show: the item that had the keyboard before is
+    // therefore followed while the box is closed, and its own items are
+    // passed over.
+    property Item _focusOutside: null
+
+    function _holds(item) {
+        var box = dialog.background ? dialog.background.parent : null
+        for (var p = item; p; p = p.parent) {
+            if (p === box)
+                return true
+        }
+        return false
+    }
+
+    Connections {
+        target: dialog.parent ? dialog.parent.Window.window : null
+        enabled: !dialog.visible
+        function onActiveFocusItemChanged() {
+            var item = target.activeFocusItem
+            if (item && !dialog._holds(item))
+                dialog._focusOutside = item
+        }
+    }
+
     // Kept apart from the dialog's own handlers, which a derived dialog may
     // replace: the focus goes back to where it was before the dialog opened.
     Connections {
         target: dialog
         function onAboutToShow() {
             var win = dialog.parent ? dialog.parent.Window.window : null
-            dialog._focusBefore = win ? win.activeFocusItem : null
+            var item = win ? win.activeFocusItem : null
+            if (!item || dialog._holds(item))
+                item = dialog._focusOutside
+            dialog._focusBefore = item
         }
         // Opening a document can hand the page the keyboard while the box
         // comes up; once shown, the box holds it.

@@ -40,6 +40,8 @@ private slots:
     void keysAfterARibbonFieldReachThePage_data();
     void keysAfterARibbonFieldReachThePage();
     void recoveryPromptTakesTheKeyboard();
+    void closedDialogGivesTheKeysBack_data();
+    void closedDialogGivesTheKeysBack();
 
 private:
     // Loads Main.qml on `file` and shows it; null when it does not load.
@@ -242,6 +244,44 @@ void TestBxWindowKeys::recoveryPromptTakesTheKeyboard()
     typeKeys(window, QStringLiteral("zz"));
     QVERIFY2(pageText().contains(QLatin1String("zz")), qPrintable(pageText()));
     QVERIFY(!pageText().contains(QLatin1String("qq")));
+}
+
+void TestBxWindowKeys::closedDialogGivesTheKeysBack_data()
+{
+    QTest::addColumn<QString>("under");
+    QTest::newRow("alone") << QString();
+    QTest::newRow("above another dialog") << QStringLiteral("settingsDialog");
+}
+
+// A dialog opened from the page holds the keys while it is open and hands
+// them back to the page when it is cancelled, also when another dialog was
+// left open below it.
+void TestBxWindowKeys::closedDialogGivesTheKeysBack()
+{
+    QFETCH(QString, under);
+    QQuickWindow *window = show(QString());
+    QVERIFY(window);
+    QQuickItem *canvas = item("editorCanvas");
+    if (!under.isEmpty()) {
+        QObject *below = find(m_window.data(), under);
+        QVERIFY(below);
+        QVERIFY(QMetaObject::invokeMethod(below, "open"));
+        QTRY_VERIFY(below->property("opened").toBool());
+    }
+    canvas->forceActiveFocus();
+    QTRY_VERIFY(canvas->hasActiveFocus());
+    QObject *dialog = find(m_window.data(), QStringLiteral("commentDialog"));
+    QVERIFY(dialog);
+    call(dialog, "openForNew");
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QTRY_VERIFY(item("commentTextArea")->hasActiveFocus());
+    typeKeys(window, QStringLiteral("qq"));
+    QVERIFY(!pageText().contains(QLatin1String("qq")));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QTRY_VERIFY(canvas->hasActiveFocus());
+    typeKeys(window, QStringLiteral("zz"));
+    QVERIFY2(pageText().contains(QLatin1String("zz")), qPrintable(pageText()));
 }
 
 QTEST_MAIN(TestBxWindowKeys)
