@@ -216,12 +216,13 @@ Item {
                         color: BxColors.borderDefault
                     }
                 }
-                delegate: AbstractButton {
+                delegate: ItemDelegate {
                     id: row
                     required property string name
                     required property string section
                     required property bool isSeparator
                     width: fontList.width
+                    padding: 0
                     height: isSeparator ? 9 : 30
                     enabled: !isSeparator
                     hoverEnabled: true

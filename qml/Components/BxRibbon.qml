@@ -208,7 +208,7 @@ Rectangle {
                         id: tabButton
                         required property var modelData
                         required property int index
-                        readonly property bool active: root.currentTab === index
+                        readonly property bool isActive: root.currentTab === index
                         readonly property bool shown: root.tabVisible(index)
 
                         function updateIndicator() {
@@ -233,10 +233,10 @@ Rectangle {
                             root.currentTab = index
                         }
                         onDoubleClicked: root.collapsed = !root.collapsed
-                        onActiveChanged: if (active) updateIndicator()
-                        onXChanged: if (active) updateIndicator()
-                        onWidthChanged: if (active) updateIndicator()
-                        Component.onCompleted: if (active) updateIndicator()
+                        onIsActiveChanged: if (isActive) updateIndicator()
+                        onXChanged: if (isActive) updateIndicator()
+                        onWidthChanged: if (isActive) updateIndicator()
+                        Component.onCompleted: if (isActive) updateIndicator()
 
                         contentItem: Text {
                             id: tabLabel
@@ -244,10 +244,10 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             font.pixelSize: BxFonts.captionSize
-                            font.weight: tabButton.active ? BxFonts.weightSemiBold : BxFonts.weightNormal
-                            color: tabButton.index === 10 && contextHintFlash.running && !tabButton.active
+                            font.weight: tabButton.isActive ? BxFonts.weightSemiBold : BxFonts.weightNormal
+                            color: tabButton.index === 10 && contextHintFlash.running && !tabButton.isActive
                                    ? BxColors.brixoRed
-                                   : tabButton.active || tabButton.hovered ? BxColors.textPrimary
+                                   : tabButton.isActive || tabButton.hovered ? BxColors.textPrimary
                                    : BxColors.textSecondary
                             Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
                         }
@@ -256,7 +256,7 @@ Rectangle {
                                 anchors.fill: parent
                                 anchors.margins: 3
                                 radius: 6
-                                color: !tabButton.active && tabButton.hovered ? BxColors.bgTertiary : "transparent"
+                                color: !tabButton.isActive && tabButton.hovered ? BxColors.bgTertiary : "transparent"
                                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
                             }
                         }

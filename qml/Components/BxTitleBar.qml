@@ -329,6 +329,13 @@ Rectangle {
                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
                 background: Item {
+                    // The light theme's soft shadow is drawn through a layer
+                    // whose area reaches past the list's edges; the dark
+                    // themes show no shadow and need no layer.
+                    layer.enabled: !BxColors.isDark
+                    layer.sourceRect: Qt.rect(-2, -2, width + 4, height + 4)
+                    layer.smooth: true
+
                     Rectangle {
                         objectName: "languagePopupShadow"
                         visible: !BxColors.isDark

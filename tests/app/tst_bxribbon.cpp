@@ -884,6 +884,15 @@ void TestBxRibbon::tabHeaders()
     QTRY_COMPARE(indicator->x(), home->mapToItem(item(ribbon, "ribbonTabBar"), QPointF(0, 0)).x() + 3);
     QTRY_COMPARE(indicator->width(), home->width() - 6);
     QCOMPARE(indicator->height(), 2.0);
+    // A header says whether it is the active one, with its index and its
+    // entry of the tab model, as callers outside the tab bar read it.
+    QCOMPARE(home->property("isActive").toBool(), true);
+    QCOMPARE(home->property("index").toInt(), 1);
+    QVERIFY(home->property("modelData").isValid());
+    QCOMPARE(item(ribbon, "ribbonTab_4")->property("isActive").toBool(), false);
+    ribbon->setProperty("currentTab", 4);
+    QCOMPARE(home->property("isActive").toBool(), false);
+    QCOMPARE(item(ribbon, "ribbonTab_4")->property("isActive").toBool(), true);
 }
 
 void TestBxRibbon::contextualTabs()
