@@ -29,6 +29,15 @@ void collectPreOrder(QObject *parent, const char *className, QList<QObject *> &f
     }
 }
 
+// The nearest dialog among the object's QObject ancestors.
+QObject *owningDialog(QObject *object)
+{
+    QObject *parent = object->parent();
+    while (parent && !parent->inherits("QQuickDialog"))
+        parent = parent->parent();
+    return parent;
+}
+
 QQuickItem *itemProperty(QObject *object, const char *name)
 {
     return qobject_cast<QQuickItem *>(object->property(name).value<QObject *>());
@@ -96,10 +105,13 @@ void auditDialogs(QObject *root, QQuickWindow *window, DialogAuditTally &tally, 
         QList<QQuickItem *> shownRows;
         collectItemsByClassPrefix(itemProperty(dialog, "contentItem"), rowClassPrefix, shownRows);
 
-        // A row that hangs off the dialog but not off its content is never shown.
+        // A row that hangs off the dialog but not off its content is never
+        // shown. The row of a dialog declared inside this one is that
+        // dialog's own, measured when its turn comes.
         const QList<QQuickItem *> allItems = dialog->findChildren<QQuickItem *>();
         for (QQuickItem *item : allItems) {
-            if (QString::fromLatin1(classNameOf(item)).startsWith(rowClassPrefix) && !shownRows.contains(item))
+            if (QString::fromLatin1(classNameOf(item)).startsWith(rowClassPrefix) && !shownRows.contains(item)
+                && owningDialog(item) == dialog)
                 tally.outside.append(QStringLiteral("%1:%2(not shown)").arg(passLabel, label));
         }
         if (!background || shownRows.isEmpty())

@@ -57,6 +57,24 @@ Window {
 }
 )";
 
+// A dialog that declares a confirmation of its own: the confirmation's row
+// is shown by the confirmation, not missing from the dialog around it.
+const QByteArray nestedScene = R"(
+import QtQuick
+import QtQuick.Controls
+import brixo.Pennix
+Window {
+    width: 800
+    height: 600
+    BxDialog {
+        objectName: "outer"
+        Text { text: "Asks before deleting" }
+        BxConfirmDialog { objectName: "inner"; message: "Delete?" }
+        BxDialogButtonRow {}
+    }
+}
+)";
+
 } // namespace
 
 class tst_BxSelftestDialogAudit : public QObject
@@ -117,6 +135,20 @@ private slots:
         QCOMPARE(tally.dialogCount, 8);
         QCOMPARE(tally.outside.count(QStringLiteral("smallest:stray(not shown)")), 1);
         QVERIFY(tally.outside.filter(QStringLiteral("smallest:tooTall(")).size() == 1);
+    }
+
+    void nestedDialogKeepsItsOwnRow()
+    {
+        std::unique_ptr<QQuickWindow> nested(qobject_cast<QQuickWindow *>(
+            BxQmlHarness::create(BxQmlHarness::engine(), nestedScene, "tst_dialogaudit_nested.qml")));
+        QVERIFY(nested);
+        nested->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nested.get()));
+        DialogAuditTally tally;
+        auditDialogs(nested.get(), nested.get(), tally, QStringLiteral("usual"));
+        QCOMPARE(tally.dialogCount, 2);
+        QCOMPARE(tally.rowCount, 2);
+        QCOMPARE(tally.outside, QStringList());
     }
 
     void deletedDialogsArePassedOver()
