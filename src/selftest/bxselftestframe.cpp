@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace brixo::Pennix {
@@ -57,6 +58,21 @@ QByteArray verdictLine(const QByteArray &name, const QByteArray &word)
 QByteArray verdictLine(const QByteArray &name, const QByteArray &word, const QByteArray &detail)
 {
     return verdictLine(name, word) + ' ' + detail;
+}
+
+QByteArray formatLine(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int size = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    QByteArray line(qMax(size, 0), Qt::Uninitialized);
+    if (size > 0)
+        std::vsnprintf(line.data(), size_t(size) + 1, format, again);
+    va_end(again);
+    return line;
 }
 
 void printLine(const QByteArray &line)
@@ -201,6 +217,13 @@ void SelfTestRun::restoreUserWorld()
     d->scratch.reset();
 }
 
+void startEditableDocument(Ui::BxEditorViewModel *viewModel)
+{
+    QMetaObject::invokeMethod(viewModel, "newDocument", Qt::DirectConnection);
+    QCoreApplication::processEvents();
+    viewModel->setReadOnly(false);
+}
+
 bool checkItemHasSize(SelfTestRun &run, const QString &name)
 {
     QQuickItem *item = run.item(name);
@@ -237,7 +260,13 @@ void runSelfTest(QObject *root)
         } else {
             runFileDialogChecks(*run);
             runTypefaceAndFitChecks(*run);
+            runDesignAndFindChecks(*run);
         }
+        runTableAndMergeChecks(*run);
+        runSettingsAndRecentChecks(*run);
+        runKeyHintAndTabChecks(*run);
+        runRibbonAndDialogKeyChecks(*run);
+        runDialogChecks(*run);
     }
 
     scheduleLastCheck(std::move(run));

@@ -32,6 +32,9 @@ inline QByteArray verdictWord(bool passed)
 }
 // Writes one line (a line feed is added) to the standard error stream.
 void printLine(const QByteArray &line);
+// A verdict line written printf-style ("SELFTEST: %-26s %-4s (...)"); texts
+// passed for %s are 8-bit texts in the local encoding.
+QByteArray formatLine(const char *format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
 
 class SelfTestRunPrivate;
 
@@ -81,6 +84,10 @@ bool checkItemHasSize(SelfTestRun &run, const QString &name);
 // ("Word (*.docx)") do not offer, of those the program writes, in order.
 QStringList missingWritablePatterns(const QStringList &filters);
 
+// A new empty document in the view model, after one event pass, that can
+// be edited.
+void startEditableDocument(Ui::BxEditorViewModel *viewModel);
+
 // The check stages, in run order. Each starts from the state the one before
 // it leaves behind.
 void runCleanStartChecks(SelfTestRun &run);
@@ -89,6 +96,12 @@ bool runViewModelCheck(SelfTestRun &run);
 void runFormatRoutingChecks(SelfTestRun &run);
 void runFileDialogChecks(SelfTestRun &run);
 void runTypefaceAndFitChecks(SelfTestRun &run);
+void runDesignAndFindChecks(SelfTestRun &run);
+void runTableAndMergeChecks(SelfTestRun &run);
+void runSettingsAndRecentChecks(SelfTestRun &run);
+void runKeyHintAndTabChecks(SelfTestRun &run);
+void runRibbonAndDialogKeyChecks(SelfTestRun &run);
+void runDialogChecks(SelfTestRun &run);
 
 // The tail of the run: prepares the last check and schedules it.
 void scheduleLastCheck(std::shared_ptr<SelfTestRun> run);
