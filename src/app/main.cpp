@@ -79,12 +79,29 @@ void printLine(const char *text)
 
 // Shows the main window at the size the checks expect, starts the check once
 // the event loop runs, and fails a run that ended before the check finished.
+// How long a check waits for the start-up document's tab at most.
+constexpr int kStartupDocumentLimitMs = 60000;
+
 int runWindowCheck(QObject *root, QQuickWindow *window, std::function<void()> start,
                    const char *quitEarlyMessage)
 {
     window->resize(1280, 800);
     window->show();
-    QTimer::singleShot(kTestStartDelayMs, root, std::move(start));
+    // The first tab opens once the splash is on screen; the check starts its
+    // delay when the tab is there (or when the window never says so).
+    auto *waitForTab = new QTimer(root);
+    waitForTab->setInterval(20);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(waitForTab, &QTimer::timeout, root, [root, waitForTab, waited, start = std::move(start)]() {
+        const QVariant ready = root->property("startupDocumentReady");
+        if (ready.isValid() && !ready.toBool() && waited.elapsed() < kStartupDocumentLimitMs)
+            return;
+        waitForTab->stop();
+        waitForTab->deleteLater();
+        QTimer::singleShot(kTestStartDelayMs, root, start);
+    });
+    waitForTab->start();
     int result = QApplication::exec();
     if (!testRunFinished()) {
         printLine(quitEarlyMessage);
