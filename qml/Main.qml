@@ -225,6 +225,16 @@ ApplicationWindow {
         // The first tab follows once the splash has faded in (its shown()):
         // reading a long document takes the thread for a while, and the user
         // sees the program start first.
+        startupDocumentTimer.start()
+    }
+
+    // Where the splash's animation is held back (a render loop that advances
+    // it frame by frame on a slow display), the first tab still comes as
+    // soon as the fade-in would have ended on a free thread.
+    Timer {
+        id: startupDocumentTimer
+        interval: 400
+        onTriggered: root._openStartupDocument()
     }
 
     // The document named on the command line, or a blank one, in the first

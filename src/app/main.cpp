@@ -85,6 +85,10 @@ constexpr int kStartupDocumentLimitMs = 60000;
 int runWindowCheck(QObject *root, QQuickWindow *window, std::function<void()> start,
                    const char *quitEarlyMessage)
 {
+    // The checks look at a laid-out window with its first tab: open it now
+    // rather than when the splash has faded in, which on a loaded machine
+    // may come just before the check starts.
+    QMetaObject::invokeMethod(root, "_openStartupDocument");
     window->resize(1280, 800);
     window->show();
     // The first tab opens once the splash is on screen; the check starts its
