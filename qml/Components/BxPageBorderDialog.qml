@@ -38,9 +38,11 @@ BxDialog {
         if (b.color === undefined) b.color = "#000000"
         if (b.gap === undefined) b.gap = 4
         var style = _styles.indexOf(String(b.style))
+        // The listed width nearest to the stored one: a document stores its
+        // own steps (HWPX in millimetres), which seldom meet ours exactly.
         var width = 0
-        for (var i = 0; i < _widths.length; ++i) {
-            if (Math.abs(_widths[i] - Number(b.width)) <= 0.01)
+        for (var i = 1; i < _widths.length; ++i) {
+            if (Math.abs(_widths[i] - Number(b.width)) < Math.abs(_widths[width] - Number(b.width)))
                 width = i
         }
         _settingFrom = true

@@ -24,6 +24,10 @@ BxDialog {
         "Legal": [612.0, 1008.0], "Tabloid": [792.0, 1224.0]
     })
 
+    // A paper none of the names fits shows as "Custom", offered only then.
+    readonly property var paperChoices: _paperAtOpen === "Custom" ? paperNames.concat(["Custom"]) : paperNames
+    property var _customSheet: [595.28, 841.89]
+
     property string selectedPaper: "A4"
     property bool selectedLandscape: false
     property real marginTopPt: 72.0
@@ -37,7 +41,7 @@ BxDialog {
     property bool _loading: false
 
     readonly property var _sheet: {
-        var s = paperSizes[selectedPaper] || paperSizes["A4"]
+        var s = selectedPaper === "Custom" ? _customSheet : (paperSizes[selectedPaper] || paperSizes["A4"])
         return selectedLandscape ? [s[1], s[0]] : [s[0], s[1]]
     }
     readonly property string sizeLabel: Math.round(_sheet[0] * ptToMm) + " x " + Math.round(_sheet[1] * ptToMm) + " mm"
@@ -59,11 +63,13 @@ BxDialog {
         _loading = true
         selectedPaper = vm.paperSize.length > 0 ? vm.paperSize : "A4"
         selectedLandscape = vm.landscapeOrientation
+        _customSheet = selectedLandscape ? [vm.paperHeightPt, vm.paperWidthPt] : [vm.paperWidthPt, vm.paperHeightPt]
+        _paperAtOpen = selectedPaper
         marginTopPt = vm.marginTop
         marginBottomPt = vm.marginBottom
         marginLeftPt = vm.marginLeft
         marginRightPt = vm.marginRight
-        var index = paperNames.indexOf(selectedPaper)
+        var index = paperChoices.indexOf(selectedPaper)
         paperCombo.currentIndex = index >= 0 ? index : 0
         topSpin.value = _toTenths(marginTopPt)
         bottomSpin.value = _toTenths(marginBottomPt)
@@ -156,13 +162,13 @@ BxDialog {
                     id: paperCombo
                     objectName: "pageSetupPaperCombo"
                     Layout.fillWidth: true
-                    model: dialog.paperNames
+                    model: dialog.paperChoices.map(function(name) { return name === "Custom" ? qsTr("사용자 정의") : name })
                     font.pixelSize: BxFonts.bodySize
                     Material.theme: BxColors.isDark ? Material.Dark : Material.Light
                     Accessible.name: qsTr("용지 종류")
                     onCurrentIndexChanged: {
-                        if (!dialog._loading && currentIndex >= 0 && currentIndex < dialog.paperNames.length)
-                            dialog.selectedPaper = dialog.paperNames[currentIndex]
+                        if (!dialog._loading && currentIndex >= 0 && currentIndex < dialog.paperChoices.length)
+                            dialog.selectedPaper = dialog.paperChoices[currentIndex]
                     }
                 }
             }

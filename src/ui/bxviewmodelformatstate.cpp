@@ -107,8 +107,9 @@ void BxEditorViewModel::refreshFormatStateFromCanvas()
         width = 100;
     assign(d->currentCharWidth, width, changed);
     const double spacing = chr.value(QStringLiteral("letterSpacing")).toDouble();
-    const int letterSpacing =
-        spacing <= 0 ? 0 : int(std::round(spacing / (d->currentCharWidth / 100.0) - 100.0));
+    // The canvas holds 자간 as percentage spacing 100 + value whatever the
+    // character width (장평), so the width takes no part in reading it back.
+    const int letterSpacing = spacing <= 0 ? 0 : int(std::round(spacing - 100.0));
     assign(d->currentLetterSpacing, letterSpacing, changed);
 
     if (!blk.isEmpty()) {

@@ -6,6 +6,9 @@
 
 #include "doc/bxpagesetup.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace brixo::Ui {
 
 using namespace brixo::Doc;
@@ -42,23 +45,36 @@ double BxEditorViewModel::currentLineSpacing() const { return d->currentLineSpac
 QString BxEditorViewModel::currentBullet() const { return d->currentBullet; }
 QString BxEditorViewModel::currentStyleName() const { return d->currentStyleName; }
 
+// The paper is named by its size, so a sheet stored as a custom size (every
+// HWPX page is) still shows as the A4, Letter or B5 it is. Sizes within a
+// millimetre count as the same sheet; anything else is a custom paper.
 QString BxEditorViewModel::paperSize() const
 {
     const BxPageSetup *setup = firstSetup(d->document.get());
     if (!setup)
         return QStringLiteral("A4");
-    switch (setup->paperSize) {
-    case PaperA3:
-        return QStringLiteral("A3");
-    case PaperB5:
-        return QStringLiteral("B5");
-    case PaperLetter:
-        return QStringLiteral("Letter");
-    case PaperLegal:
-        return QStringLiteral("Legal");
-    default:
-        return QStringLiteral("A4");
+    struct NamedSheet
+    {
+        const char *name;
+        double width;
+        double height;
+    };
+    // Portrait sizes in points; B5 is both the ISO sheet and the 182 x 257 mm
+    // sheet Korean and Japanese documents call B5.
+    static constexpr NamedSheet kSheets[] = {
+        {"A4", 595.28, 841.89}, {"A3", 841.89, 1190.55}, {"B5", 498.9, 708.66},
+        {"B5", 515.91, 728.5},  {"Letter", 612.0, 792.0}, {"Legal", 612.0, 1008.0},
+    };
+    constexpr double kTolerance = 2.9; // about one millimetre
+    const double w = setup->effectivePageWidth();
+    const double h = setup->effectivePageHeight();
+    const double shortSide = std::min(w, h);
+    const double longSide = std::max(w, h);
+    for (const NamedSheet &sheet : kSheets) {
+        if (std::abs(shortSide - sheet.width) <= kTolerance && std::abs(longSide - sheet.height) <= kTolerance)
+            return QString::fromLatin1(sheet.name);
     }
+    return QStringLiteral("Custom");
 }
 
 double BxEditorViewModel::marginLeft() const

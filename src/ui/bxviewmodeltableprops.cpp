@@ -10,6 +10,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
+#include "text/bxtablekeys_p.h"
 
 namespace brixo::Ui {
 
@@ -78,14 +79,19 @@ QVariantMap BxEditorViewModel::tableProperties()
         return {};
     const BxTable &t = *table;
     const BxTableCell *first = t.cellAt(0, 0);
+    // The margins the cells are drawn with: a cell's own margins (the ones
+    // this dialog writes) win over the table's defaults.
+    auto margin = [&](int side, double fallback) {
+        return first ? shownCellPadding(*first, t.properties, side) : fallback;
+    };
     return {
         {QStringLiteral("preferredWidth"), t.properties.preferredWidth},
         {QStringLiteral("preferredWidthPercent"), t.properties.preferredWidthPercent},
         {QStringLiteral("alignment"), t.properties.alignment},
-        {QStringLiteral("cellMarginTop"), t.properties.defaultCellMarginTop},
-        {QStringLiteral("cellMarginBottom"), t.properties.defaultCellMarginBottom},
-        {QStringLiteral("cellMarginLeft"), t.properties.defaultCellMarginLeft},
-        {QStringLiteral("cellMarginRight"), t.properties.defaultCellMarginRight},
+        {QStringLiteral("cellMarginTop"), margin(0, t.properties.defaultCellMarginTop)},
+        {QStringLiteral("cellMarginBottom"), margin(1, t.properties.defaultCellMarginBottom)},
+        {QStringLiteral("cellMarginLeft"), margin(2, t.properties.defaultCellMarginLeft)},
+        {QStringLiteral("cellMarginRight"), margin(3, t.properties.defaultCellMarginRight)},
         {QStringLiteral("repeatHeaderRows"), t.properties.repeatHeaderRows},
         {QStringLiteral("allowRowBreak"), t.properties.allowRowBreak},
         {QStringLiteral("rowHeight"), t.rowHeights.isEmpty() ? 0.0 : t.rowHeights.first()},

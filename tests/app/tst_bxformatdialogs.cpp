@@ -68,6 +68,7 @@ private slots:
     void charDialogCancelAppliesNothing();
     void charDialogSizeText_data();
     void charDialogSizeText();
+    void charDialogSpacingBesideANarrowWidth();
 
     void paraDialogShowsRoundedValues();
     void paraDialogUntouchedOkChangesNothing();
@@ -79,6 +80,8 @@ private slots:
     void pageSetupSizeLabel();
     void pageSetupKeepsAPaperItCannotShow();
     void pageSetupWritesATypedMargin();
+    void pageSetupNamesThePaperBySize_data();
+    void pageSetupNamesThePaperBySize();
 
     void cellBorderShowsTheCellsOwnSides();
     void cellBorderUntouchedOkChangesNothing();
@@ -87,6 +90,7 @@ private slots:
 
     void tablePropertiesTellsZeroFromMissing();
     void tablePropertiesSendsOnlyEdits();
+    void tablePropertiesShowsTheCellsMarginsAfterAnEdit();
 
     void sectionAlternationWritesOnlyEditedTexts();
 
@@ -221,6 +225,20 @@ void TestBxFormatDialogs::charDialogSizeText()
     spin->setProperty("value", parsed.toInt());
     QCOMPARE(spin->property("value").toInt(), value);
     QCOMPARE(host.dialog->property("_fontSize").toDouble(), value / 10.0);
+}
+
+void TestBxFormatDialogs::charDialogSpacingBesideANarrowWidth()
+{
+    Host host("BxCharFormatDialog");
+    BxRun r = run(QStringLiteral("가나다라"));
+    r.charFormat->letterSpacing = -5;
+    r.charFormat->charWidth = 95;
+    host.fx.setBody(paragraph({r}));
+    host.fx.attach();
+    host.fx.canvasCaret().setPosition(2);
+    QVERIFY(host.open());
+    QCOMPARE(host.child("charFormatSpacingSpin")->property("value").toInt(), -5);
+    QCOMPARE(host.child("charFormatWidthSpin")->property("value").toInt(), 95);
 }
 
 void TestBxFormatDialogs::paraDialogShowsRoundedValues()
@@ -402,6 +420,47 @@ void TestBxFormatDialogs::pageSetupWritesATypedMargin()
     QVERIFY(host.fx.vm.isModified());
 }
 
+void TestBxFormatDialogs::pageSetupNamesThePaperBySize_data()
+{
+    QTest::addColumn<QSizeF>("custom");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("size");
+    // HWPX states every paper as a width and height in 1/7200 inch.
+    QTest::newRow("Letter 61200 x 79200") << QSizeF(612.0, 792.0) << 0 << QStringLiteral("Letter")
+                                          << QStringLiteral("216 x 279 mm");
+    QTest::newRow("A3 84188 x 119055") << QSizeF(841.88, 1190.55) << 0 << QStringLiteral("A3")
+                                       << QStringLiteral("297 x 420 mm");
+    QTest::newRow("B5 182 x 257 mm") << QSizeF(515.9, 728.5) << 0 << QStringLiteral("B5")
+                                     << QStringLiteral("182 x 257 mm");
+    QTest::newRow("A4 landscape") << QSizeF(595.3, 841.9) << 1 << QStringLiteral("A4")
+                                  << QStringLiteral("297 x 210 mm");
+    QTest::newRow("no named paper") << QSizeF(500.0, 700.0) << 0 << QStringLiteral("사용자 정의")
+                                    << QStringLiteral("176 x 247 mm");
+}
+
+void TestBxFormatDialogs::pageSetupNamesThePaperBySize()
+{
+    QFETCH(QSizeF, custom);
+    QFETCH(int, orientation);
+    QFETCH(QString, shown);
+    QFETCH(QString, size);
+    Host host("BxPageSetupDialog");
+    host.fx.setBody(paragraph(QStringLiteral("a")));
+    BxPageSetup &setup = host.fx.body().pageSetup;
+    setup.paperSize = PaperCustom;
+    setup.customSize = custom;
+    setup.orientation = orientation;
+    const QByteArray before = host.fx.json();
+    QVERIFY(host.open());
+    QCOMPARE(host.child("pageSetupPaperCombo")->property("currentText").toString(), shown);
+    QCOMPARE(host.child("pageSetupSizeLabel")->property("text").toString(), size);
+    // An untouched OK keeps the stored sheet, named or not.
+    QVERIFY(click(host.dialog, QStringLiteral("확인")));
+    QVERIFY(host.closed());
+    QCOMPARE(host.fx.json(), before);
+}
+
 void TestBxFormatDialogs::cellBorderShowsTheCellsOwnSides()
 {
     Host host("BxCellBorderDialog");
@@ -552,6 +611,24 @@ void TestBxFormatDialogs::tablePropertiesSendsOnlyEdits()
     QCOMPARE(now.value("cellMarginTop").toDouble(), 0.0);
     QCOMPARE(host.fx.tableAt(1)->rowHeights, QList<double>({20, 30}));
     QVERIFY(host.fx.vm.isModified());
+}
+
+void TestBxFormatDialogs::tablePropertiesShowsTheCellsMarginsAfterAnEdit()
+{
+    Host host("BxTablePropertiesDialog");
+    host.fx.setBody(paragraph(QStringLiteral("before")), table({{"a", "b"}, {"c", "d"}}));
+    host.fx.attach();
+    caretAt(host.fx, QStringLiteral("d"));
+    QVERIFY(host.open());
+    host.child("tableMarginTopSpin")->setProperty("value", 30);
+    host.child("tableMarginLeftSpin")->setProperty("value", 0);
+    QVERIFY(click(host.dialog, QStringLiteral("확인")));
+    QVERIFY(host.closed());
+    // Opened again, the dialog shows the margins the cells now have.
+    QVERIFY(host.open());
+    QCOMPARE(host.child("tableMarginTopSpin")->property("displayText").toString(), QStringLiteral("3.0"));
+    QCOMPARE(host.child("tableMarginLeftSpin")->property("displayText").toString(), QStringLiteral("0.0"));
+    QCOMPARE(host.child("tableMarginBottomSpin")->property("displayText").toString(), QStringLiteral("1.4"));
 }
 
 void TestBxFormatDialogs::sectionAlternationWritesOnlyEditedTexts()

@@ -98,6 +98,8 @@ private slots:
     void pageBorderOpensOnTheDocumentsBorder();
     void pageBorderFromBoxSetsGap();
     void pageBorderSendsOnlyChanges();
+    void pageBorderShowsTheNearestWidth_data();
+    void pageBorderShowsTheNearestWidth();
 
     void styleEditAddsAppliesAndDeletes();
     void gridSettingsFollowsAndReports();
@@ -856,17 +858,45 @@ void TestBxInsertDialogs::pageBorderFromBoxSetsGap()
     QCOMPARE(f.prop("_gap").toInt(), 4);
 }
 
+void TestBxInsertDialogs::pageBorderShowsTheNearestWidth_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("index");
+    // HWPX stores border widths in millimetres (0.12 mm, 0.4 mm, ...).
+    QTest::newRow("0.12 mm") << 0.12 / 0.3528 << 0;
+    QTest::newRow("0.4 mm") << 0.4 / 0.3528 << 1;
+    QTest::newRow("0.5 mm") << 0.5 / 0.3528 << 2;
+    QTest::newRow("1 mm") << 1.0 / 0.3528 << 4;
+}
+
+void TestBxInsertDialogs::pageBorderShowsTheNearestWidth()
+{
+    QFETCH(double, width);
+    QFETCH(int, index);
+    Fixture f;
+    QVERIFY(f.load(kRecorder + kBorderFake + "BxPageBorderDialog { objectName: \"dialog\"; editorViewModel: borderVm }"));
+    QObject *borderVm = f.dialog->property("editorViewModel").value<QObject *>();
+    borderVm->setProperty("border", QVariantMap { { "style", "solid" }, { "width", width }, { "color", "#000000" },
+                                                  { "gap", 4 }, { "fromPaper", false } });
+    QVERIFY(f.open());
+    QCOMPARE(f.prop("_widthIndex").toInt(), index);
+    // Untouched, OK sends nothing: the stored width stays as it was.
+    QVERIFY(f.primary());
+    QVERIFY(f.waitClosed());
+    QCOMPARE(callsOf(f), QStringList());
+}
+
 void TestBxInsertDialogs::pageBorderSendsOnlyChanges()
 {
     Fixture f;
     QVERIFY(f.load(kRecorder + kBorderFake + "BxPageBorderDialog { objectName: \"dialog\"; editorViewModel: borderVm }"));
     QObject *borderVm = f.dialog->property("editorViewModel").value<QObject *>();
-    // 2.2 pt is no entry of the width box: the box shows 0.5 pt.
+    // 2.2 pt is no entry of the width box: the box shows the nearest, 2.25 pt.
     borderVm->setProperty("border", QVariantMap { { "style", "solid" }, { "width", 2.2 }, { "color", "#000000" },
                                                   { "gap", 4 }, { "fromPaper", false } });
     QSignalSpy applied(f.dialog, SIGNAL(applied(bool)));
     QVERIFY(f.open());
-    QCOMPARE(f.prop("_widthIndex").toInt(), 0);
+    QCOMPARE(f.prop("_widthIndex").toInt(), 3);
     QVERIFY(f.primary());
     QVERIFY(f.waitClosed());
     QCOMPARE(callsOf(f), QStringList());

@@ -596,9 +596,13 @@ void TestViewModelText::stateFromCanvasMaps_data()
     QTest::newRow("spacing 0 reads 0")
         << QVariantMap{{QStringLiteral("letterSpacing"), 0}} << QVariantMap()
         << QByteArray("currentLetterSpacing") << QVariant(0);
+    // The width does not scale the spacing: percentage spacing is 100 + 자간.
     QTest::newRow("spacing 60 at width 50")
         << QVariantMap{{QStringLiteral("letterSpacing"), 60}, {QStringLiteral("charWidth"), 50}}
-        << QVariantMap() << QByteArray("currentLetterSpacing") << QVariant(20);
+        << QVariantMap() << QByteArray("currentLetterSpacing") << QVariant(-40);
+    QTest::newRow("spacing 95 at width 95")
+        << QVariantMap{{QStringLiteral("letterSpacing"), 95}, {QStringLiteral("charWidth"), 95}}
+        << QVariantMap() << QByteArray("currentLetterSpacing") << QVariant(-5);
     QTest::newRow("spacing 95 at width 100")
         << QVariantMap{{QStringLiteral("letterSpacing"), 95}, {QStringLiteral("charWidth"), 100}}
         << QVariantMap() << QByteArray("currentLetterSpacing") << QVariant(-5);
