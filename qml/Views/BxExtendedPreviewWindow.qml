@@ -59,6 +59,7 @@ ApplicationWindow {
     visible: false
     color: BxColors.bgPrimary
     font.family: BxFonts.uiFamily
+    font.capitalization: Font.MixedCase
     title: qsTr("Phase B 렌더 미리보기 — ")
            + (documentPath.length > 0 ? documentPath.substring(documentPath.lastIndexOf("/") + 1)
                                       : qsTr("(문서 없음)"))
@@ -81,7 +82,8 @@ ApplicationWindow {
     }
 
     header: ToolBar {
-        Material.background: BxColors.bgSecondary
+        // Its own fill: a Material background would reach the buttons.
+        background: Rectangle { color: BxColors.bgSecondary }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: BxSpacing.md
@@ -152,9 +154,17 @@ ApplicationWindow {
                     required property int index
                     readonly property int pageNumber: index + 1
                     objectName: "previewPageCard"
-                    width: pageColumn.width
-                    height: pageImage.status === Image.Ready && pageImage.implicitHeight > 0
-                            ? pageImage.implicitHeight : 800
+                    // The card is the page: as wide as the picture (never wider
+                    // than the column) and as tall as its proportions make it,
+                    // so no empty band runs beside or below the page.
+                    readonly property bool loaded: pageImage.status === Image.Ready
+                                                   && pageImage.implicitWidth > 0 && pageImage.implicitHeight > 0
+                    readonly property real aspect: loaded ? pageImage.implicitHeight / pageImage.implicitWidth
+                                                          : 297 / 210
+                    width: loaded ? Math.min(pageColumn.width, pageImage.implicitWidth)
+                                  : Math.min(pageColumn.width, 800 / aspect)
+                    height: Math.round(width * aspect)
+                    x: Math.max(0, (pageColumn.width - width) / 2)
                     color: BxColors.bgSecondary
                     border.width: 1
                     border.color: BxColors.borderSubtle

@@ -195,9 +195,42 @@ bool BxExtendedCanvas::canvasInsertImageFile(const QString &path, double w, doub
     return canvasInsertImage(image, QFileInfo(path).fileName(), w, h);
 }
 
+// The picture the size commands act on: the selected one, floating or in
+// line, else a floating picture anchored in the caret's paragraph, else the
+// inline picture at the caret.
+BxExtendedCanvasPrivate::PictureAtCaret BxExtendedCanvasPrivate::pictureToSize() const
+{
+    PictureAtCaret result;
+    if (!document || cursor.isNull())
+        return result;
+    if (selectedFloat >= 0 && selectedFloat < document->floats.size()) {
+        result.floatIndex = selectedFloat;
+        return result;
+    }
+    if (selectedImagePosition >= 0 && selectedImagePosition < document->characterCount() - 1
+        && imageFormatAt(document, selectedImagePosition).isValid()) {
+        result.position = selectedImagePosition;
+        return result;
+    }
+    const int block = cursor.block().blockNumber();
+    for (int i = 0; i < document->floats.size(); ++i) {
+        if (document->floats.at(i).anchorBlock == block) {
+            result.floatIndex = i;
+            return result;
+        }
+    }
+    result.position = inlinePictureAtCaret();
+    return result;
+}
+
 QVariantMap BxExtendedCanvas::canvasImageSizeAtCursor() const
 {
-    const int position = d->inlinePictureAtCaret();
+    const BxExtendedCanvasPrivate::PictureAtCaret target = d->pictureToSize();
+    if (target.floatIndex >= 0) {
+        const BxFloatingObject &f = d->document->floats.at(target.floatIndex);
+        return {{QStringLiteral("width"), f.width}, {QStringLiteral("height"), f.height}};
+    }
+    const int position = target.position;
     if (position < 0)
         return {};
     const QTextImageFormat image = imageFormatAt(d->document, position);
@@ -219,7 +252,17 @@ bool BxExtendedCanvas::canvasResizeImageAtCursor(double w, double h)
 {
     if (d->objectEditsBlocked())
         return false;
-    return d->resizeInlinePicture(d->inlinePictureAtCaret(), w, h);
+    const BxExtendedCanvasPrivate::PictureAtCaret target = d->pictureToSize();
+    if (target.floatIndex < 0)
+        return d->resizeInlinePicture(target.position, w, h);
+    if (w <= 0 || h <= 0 || !std::isfinite(w) || !std::isfinite(h))
+        return false;
+    const int index = target.floatIndex;
+    d->commitFloatEdit([=](QList<BxFloatingObject> &floats) {
+        floats[index].width = w;
+        floats[index].height = h;
+    });
+    return true;
 }
 
 bool BxExtendedCanvasPrivate::resizeInlinePicture(int position, double w, double h)
@@ -242,11 +285,12 @@ bool BxExtendedCanvas::canvasResetImageSizeAtCursor()
 {
     if (!d->document || d->isViewModelReadOnly())
         return false;
-    const int position = d->inlinePictureAtCaret();
-    if (position < 0)
-        return false;
-    const QImage picture =
-        resourceImage(d->document, imageFormatAt(d->document, position).name());
+    const BxExtendedCanvasPrivate::PictureAtCaret target = d->pictureToSize();
+    QImage picture;
+    if (target.floatIndex >= 0)
+        picture = d->document->floats.at(target.floatIndex).image;
+    else if (target.position >= 0)
+        picture = resourceImage(d->document, imageFormatAt(d->document, target.position).name());
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
         return false;
     return canvasResizeImageAtCursor(naturalPoints(picture.width()),

@@ -359,6 +359,7 @@ public:
     // Read-only, form mode or no text document: object edits do nothing.
     bool objectEditsBlocked() const;
     PictureAtCaret pictureAtCaret() const;
+    PictureAtCaret pictureToSize() const;
     int inlinePictureAtCaret() const; // position of the picture character, -1 none
     // Gives the inline picture at a position a new size; false when there is
     // none or the edit is refused.

@@ -2,6 +2,7 @@
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
+#include "ui/bxheadinglevel_p.h"
 
 #include "doc/bxcursor.h"
 #include "doc/bxfileformat.h"
@@ -33,12 +34,6 @@ void forEachBodyParagraph(const BxDocument &document,
     }
 }
 
-bool isCountedHeading(const BxParagraph &paragraph)
-{
-    return paragraph.paraFormat->outlineLevel > 0
-        || paragraph.styleName.startsWith(QLatin1String("Heading"));
-}
-
 double firstSectionPageHeight(const BxDocument *document)
 {
     if (!document || document->sectionCount() == 0)
@@ -63,11 +58,12 @@ void BxEditorViewModel::goToHeading(int headingIndex)
     if (!d->document || headingIndex <= 0)
         return;
     Q_EMIT aboutToSave();
+    BxHeadingLevels headings(*d->document);
     int number = 0;
     int targetSection = -1;
     int targetBlock = -1;
     forEachBodyParagraph(*d->document, [&](int s, int b, const BxParagraph &paragraph) {
-        if (targetSection < 0 && isCountedHeading(paragraph) && ++number == headingIndex) {
+        if (targetSection < 0 && headings.levelOf(paragraph) > 0 && ++number == headingIndex) {
             targetSection = s;
             targetBlock = b;
         }
@@ -117,9 +113,10 @@ int BxEditorViewModel::headingCount()
     Q_EMIT aboutToSave();
     if (!d->document)
         return 0;
+    BxHeadingLevels headings(*d->document);
     int count = 0;
-    forEachBodyParagraph(*d->document, [&count](int, int, const BxParagraph &paragraph) {
-        count += isCountedHeading(paragraph) ? 1 : 0;
+    forEachBodyParagraph(*d->document, [&](int, int, const BxParagraph &paragraph) {
+        count += headings.levelOf(paragraph) > 0 ? 1 : 0;
     });
     return count;
 }
@@ -164,11 +161,13 @@ QVariantList BxEditorViewModel::documentOutline()
     Q_EMIT aboutToSave();
     if (!d->document)
         return {};
+    BxHeadingLevels headings(*d->document);
     QVariantList outline;
-    forEachBodyParagraph(*d->document, [&outline](int s, int b, const BxParagraph &paragraph) {
-        static const QStringList headings{QStringLiteral("Heading 1"), QStringLiteral("Heading 2"),
-                                          QStringLiteral("Heading 3")};
-        const int level = int(headings.indexOf(paragraph.styleName)) + 1;
+    forEachBodyParagraph(*d->document, [&](int s, int b, const BxParagraph &paragraph) {
+        // The outline, like the table of contents, lists the first three levels.
+        const int level = headings.levelOf(paragraph);
+        if (level == 0 || level > 3)
+            return;
         const QString title = paragraph.plainText();
         if (level == 0 || title.isEmpty())
             return;

@@ -3,6 +3,7 @@
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
+#include "ui/bxheadinglevel_p.h"
 
 #include "doc/bxcursor.h"
 #include "doc/bxparagraph.h"
@@ -151,6 +152,7 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
     QList<Entry> entries;
     QVariantList newBookmarks;
     const bool wanted[] = {level1, level2, level3};
+    BxHeadingLevels headings(document);
     int counter = 0;
     for (int s = 0; s < document.sectionCount(); ++s) {
         BxSection *section = document.section(s);
@@ -159,13 +161,11 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
             if (block->type() != BxBlockType::Paragraph || existing.contains(s, b))
                 continue;
             auto *paragraph = static_cast<BxParagraph *>(block);
-            int level = 0;
-            for (int l = 1; l <= 3; ++l) {
-                if (paragraph->styleName == QStringLiteral("Heading %1").arg(l))
-                    level = l;
-            }
+            const int level = headings.levelOf(*paragraph);
+            if (level == 0 || level > 3 || !wanted[level - 1])
+                continue;
             const QString text = paragraph->plainText();
-            if (level == 0 || !wanted[level - 1] || text.isEmpty())
+            if (text.isEmpty())
                 continue;
             QString anchor = paragraph->runs.isEmpty() ? QString() : paragraph->runs.first().bookmarkName;
             if (anchor.isEmpty()) {

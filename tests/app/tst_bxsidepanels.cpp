@@ -189,6 +189,8 @@ private slots:
     void cleanup();
 
     void outlineListsTheHeadings();
+    void outlineListsOtherProgramsHeadings_data();
+    void outlineListsOtherProgramsHeadings();
     void outlineRowsIndentAndTooltip_data();
     void outlineRowsIndentAndTooltip();
     void outlineFollowsTypingOnlyWhileShown();
@@ -221,6 +223,7 @@ private slots:
     void formatPanelLineSpacingReappliesSameEntry();
 
     void previewWindowRenders();
+    void previewCardsFitTheirPages();
     void previewWindowRefusals();
     void previewWindowReportsErrors();
     void rendererWritesPageImages();
@@ -323,6 +326,55 @@ void TestBxSidePanels::outlineListsTheHeadings()
     QSignalSpy close(panel, SIGNAL(closeRequested()));
     click(item(panel, "outlineCloseButton"));
     QCOMPARE(close.size(), 1);
+}
+
+void TestBxSidePanels::outlineListsOtherProgramsHeadings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("levels");
+    // Word's styles "Heading1" and "Heading2"; OpenDocument's "Heading_20_1".
+    QTest::newRow("docx") << QStringLiteral("docx/test_docx_golden_nested_anchors_in_header.docx")
+                          << QStringList({"Оглавление", "Short instructions", "Some instructions",
+                                          "Remote folder or longlonglonglonglong file with manymanymanymany "
+                                          "letters inside opening",
+                                          "Remote folder or longlonglonglonglong file with manymanymanymany "
+                                          "letters inside closing"})
+                          << QStringList({"1", "1", "1", "2", "2"});
+    QTest::newRow("odt") << QStringLiteral("odt/test_odt_odt_headers.odt")
+                         << QStringList({"A header (Lv 1)", "Another header (Lv 2)", "Back to Level 1"})
+                         << QStringList({"1", "2", "1"});
+}
+
+void TestBxSidePanels::outlineListsOtherProgramsHeadings()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, levels);
+    const QString path = QStringLiteral(BX_CORPUS_DIR "/") + file;
+    if (!QFile::exists(path))
+        BX_CORPUS_MISSING("corpus documents are not here");
+    QObject *root = load(kPanelsQml);
+    QVERIFY(root);
+    QVERIFY(open(path));
+    QObject *panel = find(root, QStringLiteral("outlinePanel"));
+    panel->setProperty("visible", true);
+    QStringList shownTitles;
+    QStringList shownLevels;
+    for (const QVariant &entry : listOf(panel, "outlineModel")) {
+        shownTitles << entry.toMap().value("title").toString().trimmed();
+        shownLevels << entry.toMap().value("level").toString();
+    }
+    QCOMPARE(shownTitles, titles);
+    QCOMPARE(shownLevels, levels);
+    QTRY_COMPARE(visibleRows(panel, "outlineRow").size(), titles.size());
+    // The heading count and the contents know the same headings.
+    int count = 0;
+    QMetaObject::invokeMethod(m_vm, "headingCount", Q_RETURN_ARG(int, count));
+    QCOMPARE(count, titles.size());
+    bool inserted = false;
+    QMetaObject::invokeMethod(m_vm, "insertTableOfContents", Q_RETURN_ARG(bool, inserted));
+    QVERIFY(inserted);
 }
 
 void TestBxSidePanels::outlineRowsIndentAndTooltip_data()
@@ -915,6 +967,46 @@ void TestBxSidePanels::formatPanelLineSpacingReappliesSameEntry()
 }
 
 // ---- extended preview -------------------------------------------------------
+
+void TestBxSidePanels::previewCardsFitTheirPages()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    // A portrait and a landscape page, both narrower than the window.
+    QImage portrait(420, 594, QImage::Format_RGB32);
+    portrait.fill(Qt::white);
+    QVERIFY(portrait.save(out.filePath(QStringLiteral("page_001.png"))));
+    QImage landscape(594, 420, QImage::Format_RGB32);
+    landscape.fill(Qt::white);
+    QVERIFY(landscape.save(out.filePath(QStringLiteral("page_002.png"))));
+    QObject *root = load(kPreviewQml);
+    QVERIFY(root);
+    QObject *window = root->property("window").value<QObject *>();
+    QObject *launcher = root->property("launcher").value<QObject *>();
+    window->setProperty("documentPath", QStringLiteral("/docs/a.hwpx"));
+    window->setProperty("binaryPath", QStringLiteral("/opt/pennix/render_pages_extended"));
+    window->setProperty("outputDir", out.path());
+    QMetaObject::invokeMethod(window, "show");
+    call(window, "startRender");
+    QMetaObject::invokeMethod(launcher, "renderFinished", Q_ARG(int, 2), Q_ARG(QString, out.path()),
+                              Q_ARG(QString, QString()));
+    const QList<QObject *> cards = findAll(window, QStringLiteral("previewPageCard"));
+    QCOMPARE(cards.size(), 2);
+    for (QObject *card : cards) {
+        auto *cardItem = qobject_cast<QQuickItem *>(card);
+        auto *image = qobject_cast<QQuickItem *>(find(card, QStringLiteral("previewPageImage")));
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1, 10000); // Image.Ready
+        // The picture fills its card: no band beside or below it.
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(image->property("paintedWidth").toReal() - cardItem->width()) < 1.5, 10000);
+        QVERIFY2(qAbs(image->property("paintedHeight").toReal() - cardItem->height()) < 1.5,
+                 qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
+                                .arg(image->property("paintedWidth").toReal())
+                                .arg(image->property("paintedHeight").toReal())
+                                .arg(cardItem->width())
+                                .arg(cardItem->height())));
+    }
+    QMetaObject::invokeMethod(window, "close");
+}
 
 void TestBxSidePanels::previewWindowRenders()
 {

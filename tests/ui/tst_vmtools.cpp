@@ -85,6 +85,13 @@ bool readAs(const QString &readings, QChar syllable)
     return false;
 }
 
+std::unique_ptr<BxParagraph> styled(const QString &text, const QString &style)
+{
+    auto p = paragraph(text);
+    p->styleName = style;
+    return p;
+}
+
 std::unique_ptr<BxParagraph> heading(const QString &text, int level)
 {
     auto p = paragraph(text);
@@ -169,6 +176,7 @@ private Q_SLOTS:
 
     void navigationScrollOffsets();
     void navigationHeadings();
+    void headingsOfEveryReader();
     void statistics();
 
     void mailMergeData();
@@ -1136,6 +1144,25 @@ void TestVmTools::pictureAtCaretThroughCanvas()
     f.vm.setReadOnly(false);
     QVERIFY(f.vm.setImageWrap(QStringLiteral("left")));
     QCOMPARE(f.vm.imageWrap(), QStringLiteral("left"));
+
+    // A floating picture takes the size commands as an inline one does.
+    QVERIFY(f.vm.resizeImageAtCursor(90, 45));
+    size = f.vm.imageSizeAtCursor();
+    QCOMPARE(size.value("width").toDouble(), 90.0);
+    QCOMPARE(size.value("height").toDouble(), 45.0);
+    QVERIFY(f.vm.resetImageSize());
+    QCOMPARE(f.vm.imageSizeAtCursor().value("width").toDouble(), 150.0);
+    QCOMPARE(f.vm.imageSizeAtCursor().value("height").toDouble(), 75.0);
+    QVERIFY(f.vm.resizeImageAtCursor(60, 30));
+    f.writeBack();
+    const BxImage *picture = nullptr;
+    for (int b = 0; b < f.body().blockCount() && !picture; ++b) {
+        if (f.body().blockAt(b)->type() == BxBlockType::Image)
+            picture = static_cast<const BxImage *>(f.body().blockAt(b));
+    }
+    QVERIFY(picture);
+    QCOMPARE(picture->width, 60.0);
+    QCOMPARE(picture->height, 30.0);
 }
 
 void TestVmTools::goToImageCountsBodyPictures()
@@ -1193,24 +1220,59 @@ void TestVmTools::navigationScrollOffsets()
 void TestVmTools::navigationHeadings()
 {
     VmFixture f;
-    auto styled = [](const QString &text, const QString &style) {
-        auto p = paragraph(text);
-        p->styleName = style;
-        return p;
-    };
     f.setBody(styled("Intro", "Heading 1"), styled(QString(), "Heading 2"),
               styled("Deep", "Heading 4"), heading("Levelled", 2), paragraph("text"),
               styled("Sub", "Heading 2"));
+    // A paragraph with an outline level is a heading without a heading style.
     const QVariantList outline = f.vm.documentOutline();
-    QCOMPARE(findingTexts(outline, "title"), QStringList({"Intro", "Sub"}));
-    QCOMPARE(findingTexts(outline, "level"), QStringList({"1", "2"}));
-    QCOMPARE(findingTexts(outline, "blockIndex"), QStringList({"0", "5"}));
+    QCOMPARE(findingTexts(outline, "title"), QStringList({"Intro", "Levelled", "Sub"}));
+    QCOMPARE(findingTexts(outline, "level"), QStringList({"1", "2", "2"}));
+    QCOMPARE(findingTexts(outline, "blockIndex"), QStringList({"0", "3", "5"}));
     QCOMPARE(f.vm.headingCount(), 5);
     f.vm.goToHeading(4);
     QCOMPARE(f.vm.cursor()->position().block, 3);
     f.vm.goToHeading(6);
     f.vm.goToHeading(0);
     QCOMPARE(f.vm.cursor()->position().block, 3);
+}
+
+// The heading styles of Word, OpenDocument and the HWP family, and outline
+// levels stated by a style: one rule for the outline, the contents, the
+// heading count and go-to-heading.
+void TestVmTools::headingsOfEveryReader()
+{
+    VmFixture f;
+    BxStyle chapter;
+    chapter.name = QStringLiteral("Chapter");
+    chapter.paraFormat.outlineLevel = 1;
+    BxStyle word;
+    word.name = QStringLiteral("Heading1");
+    // Word's "TOC Heading" takes after Heading 1 but sets outline level 9
+    // (stored as 10): body text.
+    BxStyle contents;
+    contents.name = QStringLiteral("TOC Heading");
+    contents.basedOn = QStringLiteral("Heading1");
+    contents.paraFormat.outlineLevel = 10;
+    QList<BxStyle> styles = f.doc()->styles();
+    styles << chapter << word << contents;
+    f.doc()->setStyles(styles);
+    f.setBody(styled("Contents", "TOC Heading"), styled("Word", "Heading1"), styled("Odt", "Heading_20_2"),
+              styled("Hwp", "개요 3"), paragraph("text"), styled("Lower", "heading 2"),
+              styled("Own", "Chapter"), heading("Deep", 5), styled("Body", "Normal"));
+    const QVariantList outline = f.vm.documentOutline();
+    QCOMPARE(findingTexts(outline, "title"), QStringList({"Word", "Odt", "Hwp", "Lower", "Own"}));
+    QCOMPARE(findingTexts(outline, "level"), QStringList({"1", "2", "3", "2", "1"}));
+    QCOMPARE(f.vm.headingCount(), 6);
+    f.vm.goToHeading(3);
+    QCOMPARE(f.vm.cursor()->position().block, 3);
+    f.vm.goToHeading(6);
+    QCOMPARE(f.vm.cursor()->position().block, 7);
+    f.caret(4);
+    QVERIFY(f.vm.insertTableOfContents());
+    QStringList texts;
+    for (int b = 5; b < 11; ++b)
+        texts << static_cast<const BxParagraph *>(f.body().blockAt(b))->plainText();
+    QCOMPARE(texts, QStringList({"목차", "Word", "    Odt", "        Hwp", "    Lower", "Own"}));
 }
 
 void TestVmTools::statistics()
