@@ -502,6 +502,10 @@ void BxExtendedCanvasPrivate::applyColumnDividerMove(double delta)
     for (double width : std::as_const(w))
         constraints << QTextLength(QTextLength::FixedLength, width);
     f.setColumnWidthConstraints(constraints);
+    // A table that fitted its columns to their text (Word's autofit) now
+    // has the widths the user gave it.
+    if (f.boolProperty(BxProperty::BxTableAutofit))
+        f.setProperty(BxProperty::BxTableAutofit, false);
     columnDragTable->setFormat(f);
     dragEditModified = true;
     q->update();

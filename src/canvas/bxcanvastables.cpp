@@ -212,6 +212,77 @@ void BxExtendedCanvas::canvasInsertTable(int rows, int cols)
     d->tableEdited();
 }
 
+// A list kept on the table format with one entry per row or column: the
+// new line takes a copy of its model line's entry.
+static void insertListEntry(QTextTableFormat &format, int property, int countBefore, int model,
+                            int inserted)
+{
+    QVariantList list = format.property(property).toList();
+    if (list.size() != countBefore || model < 0 || model >= list.size())
+        return;
+    list.insert(inserted, list.at(model));
+    format.setProperty(property, list);
+}
+
+// The empty paragraph of a new cell looks like the first one of its model
+// cell: its font, alignment and line spacing, nothing of its content.
+static void copyParagraphLook(const QTextTableCell &model, const QTextTableCell &made)
+{
+    using Doc::BxProperty;
+    const QTextCursor from = model.firstCursorPosition();
+    const QTextBlockFormat source = from.blockFormat();
+    QTextBlockFormat look;
+    look.setAlignment(source.alignment());
+    for (int property : {int(QTextFormat::LineHeight), int(QTextFormat::LineHeightType),
+                         int(BxProperty::HwpxLineSpacingMode), int(BxProperty::HwpxLineSpacingValue),
+                         int(BxProperty::HwpxParaPrId), int(BxProperty::BxStyleName)}) {
+        if (source.hasProperty(property))
+            look.setProperty(property, source.property(property));
+    }
+    QTextCharFormat mark = from.blockCharFormat();
+    mark.setAnchor(false);
+    mark.clearProperty(QTextFormat::AnchorHref);
+    mark.clearProperty(QTextFormat::AnchorName);
+    mark.clearProperty(QTextFormat::ObjectType);
+    QTextCursor to = made.firstCursorPosition();
+    to.setBlockFormat(look);
+    to.setBlockCharFormat(mark);
+}
+
+// A row or column made beside another takes that line's look: each new
+// cell the format (borders, fill, margins) of the cell it was made from,
+// the new row that row's height, the new column that column's width.
+static void copyTableLineLook(QTextTable *table, bool column, int model, int inserted, int countBefore)
+{
+    using Doc::BxProperty;
+    const int across = column ? table->rows() : table->columns();
+    for (int i = 0; i < across; ++i) {
+        const int madeRow = column ? i : inserted;
+        const int madeColumn = column ? inserted : i;
+        const QTextTableCell made = table->cellAt(madeRow, madeColumn);
+        const QTextTableCell from = column ? table->cellAt(i, model) : table->cellAt(model, i);
+        // A merged cell that grew over the new line keeps what it has.
+        if (!made.isValid() || !from.isValid() || made.row() != madeRow || made.column() != madeColumn
+            || made == from)
+            continue;
+        table->cellAt(madeRow, madeColumn).setFormat(from.format());
+        copyParagraphLook(from, made);
+    }
+    QTextTableFormat format = table->format();
+    if (column) {
+        QList<QTextLength> widths = format.columnWidthConstraints();
+        if (widths.size() == countBefore + 1 && model < widths.size())
+            widths[inserted] = widths.at(model);
+        format.setColumnWidthConstraints(widths);
+        insertListEntry(format, BxProperty::BxNestedColumnWidths, countBefore, model > inserted ? model - 1 : model,
+                        inserted);
+    } else {
+        const int modelBefore = model > inserted ? model - 1 : model;
+        insertListEntry(format, BxProperty::BxNestedRowHeights, countBefore, modelBefore, inserted);
+    }
+    table->setFormat(format);
+}
+
 void BxExtendedCanvasPrivate::insertTableLine(bool column, int offset, const char *name)
 {
     if (isViewModelReadOnly() || isFormModeEnabled()) {
@@ -232,10 +303,22 @@ void BxExtendedCanvasPrivate::insertTableLine(bool column, int offset, const cha
         emitTableRefusal(kGridBroken);
         return;
     }
+    const int countBefore = column ? table->columns() : table->rows();
+    const int inserted = at + offset;
+    Doc::BxTextLayouter *l = layouter();
+    QList<double> heights = !column && l ? l->tableRowHeights(table) : QList<double>();
+    cursor.beginEditBlock();
     if (column)
-        table->insertColumns(at + offset, 1);
+        table->insertColumns(inserted, 1);
     else
-        table->insertRows(at + offset, 1);
+        table->insertRows(inserted, 1);
+    // The line the caret was in, where it now stands.
+    copyTableLineLook(table, column, offset == 0 ? at + 1 : at, inserted, countBefore);
+    if (heights.size() == countBefore) {
+        heights.insert(inserted, heights.at(at));
+        storeTableRowHeights(table, heights);
+    }
+    cursor.endEditBlock();
     tableEdited();
 }
 

@@ -118,6 +118,7 @@ private slots:
     void equalizeWidthsAndHeights();
     void columnDividerMoves_data();
     void columnDividerMoves();
+    void columnDividerMovesAnAutofitTable();
     void caretCellGeometryFollowsTheCaret();
 
     void sortRows_data();
@@ -587,6 +588,25 @@ void TestCanvasTables::columnDividerMoves()
     }
     call(f.canvas, "canvasUndo");
     QCOMPARE(table->format().columnWidthConstraints().first().rawValue(), 40.0);
+}
+
+// Word tables fit their columns to the text; a dragged divider still moves.
+void TestCanvasTables::columnDividerMovesAnAutofitTable()
+{
+    Fixture f({QStringLiteral("text")});
+    QTextTable *table = makeTable(f, {{"short", "a somewhat longer text"}});
+    QTextTableFormat tf = table->format();
+    tf.setProperty(BxProperty::BxTableAutofit, true);
+    table->setFormat(tf);
+    auto *d = BxExtendedCanvasTestAccess::d(f.canvas);
+    const QList<double> before = d->laidOutColumnWidths(table);
+    QCOMPARE(before.size(), 2);
+    const double start = d->tableColumnDividers(table).value(0);
+    QVERIFY(call(f.canvas, "canvasSetColumnDivider", 0, start + 30.0).toBool());
+    const QList<double> after = d->laidOutColumnWidths(table);
+    QCOMPARE(after.size(), 2);
+    QVERIFY2(qAbs(after.at(0) - before.at(0) - 30.0) < 0.5, qPrintable(QString::number(after.at(0))));
+    QVERIFY(qAbs(after.at(1) - before.at(1) + 30.0) < 0.5);
 }
 
 void TestCanvasTables::caretCellGeometryFollowsTheCaret()

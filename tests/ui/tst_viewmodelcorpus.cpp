@@ -9,6 +9,9 @@
 
 #include "bxcorpus.h"
 #include "canvas/bxextendedcanvas.h"
+#include "doc/bxtable.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
 
 #include <QHash>
 #include <QKeyEvent>
@@ -18,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextTable>
 
 using namespace brixo::Doc;
 using namespace BxSampleFiles;
@@ -41,6 +45,8 @@ private Q_SLOTS:
     void openTypeSaveReopen_data();
     void openTypeSaveReopen();
     void replacedDocumentWinsOverCanvasText();
+    void insertedTableLinesTakeTheirLook_data();
+    void insertedTableLinesTakeTheirLook();
 
 private:
     QTemporaryDir m_dir;
@@ -195,4 +201,111 @@ void TestViewModelCorpus::replacedDocumentWinsOverCanvasText()
 }
 
 QTEST_MAIN(TestViewModelCorpus)
+
+void TestViewModelCorpus::insertedTableLinesTakeTheirLook_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("column");
+    QTest::addColumn<int>("offset"); // of the new line from the caret's
+    QTest::newRow("row below") << QStringLiteral("tableInsertRowBelow") << false << 1;
+    QTest::newRow("row above") << QStringLiteral("tableInsertRowAbove") << false << 0;
+    QTest::newRow("column after") << QStringLiteral("tableInsertColumnAfter") << true << 1;
+    QTest::newRow("column before") << QStringLiteral("tableInsertColumnBefore") << true << 0;
+}
+
+// A row or column inserted into a table read from HWPX looks like the one
+// it was made from: borders, fill and margins of each cell, the row's
+// height, the column's width, in the editor and in the saved file.
+void TestViewModelCorpus::insertedTableLinesTakeTheirLook()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, column);
+    QFETCH(int, offset);
+    const QString path = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleTable.hwpx");
+    if (!QFile::exists(path))
+        BX_CORPUS_MISSING("the HWPX table document is not here");
+    BxEditorViewModel vm;
+    EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(path));
+    // The canvas may build its text again after an edit: the table is
+    // looked up each time.
+    auto firstTable = [&view]() -> QTextTable * {
+        for (QTextFrame *frame : view.canvas->textDocument()->rootFrame()->childFrames()) {
+            if (auto *found = qobject_cast<QTextTable *>(frame))
+                return found;
+        }
+        return nullptr;
+    };
+    QVERIFY(firstTable());
+    // The caret into the last row's first cell, by the arrow keys.
+    pressKey(view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 40; ++i) {
+        QTextTable *now = firstTable();
+        const QTextTableCell cell = now ? now->cellAt(view.canvas->cursorOffset()) : QTextTableCell();
+        if (cell.isValid() && cell.row() == now->rows() - 1)
+            break;
+        pressKey(view.canvas, Qt::Key_Down);
+    }
+    QTextTable *table = firstTable();
+    QVERIFY(table);
+    const QTextTableCell caretCell = table->cellAt(view.canvas->cursorOffset());
+    QVERIFY(caretCell.isValid());
+    QCOMPARE(caretCell.row(), table->rows() - 1);
+    const int rows = table->rows();
+    const int columns = table->columns();
+    const int at = column ? caretCell.column() : caretCell.row();
+    const QTextTableCellFormat model = caretCell.format().toTableCellFormat();
+    const QList<qreal> heights = qobject_cast<BxTextLayouter *>(view.canvas->textDocument()->documentLayout())
+                                         ->tableRowHeights(table);
+    QVERIFY(QMetaObject::invokeMethod(view.canvas, command.toLatin1().constData()));
+    table = firstTable();
+    QVERIFY(table);
+    QCOMPARE(table->rows(), rows + (column ? 0 : 1));
+    QCOMPARE(table->columns(), columns + (column ? 1 : 0));
+    const int made = at + offset;
+    const QTextTableCell fresh = column ? table->cellAt(caretCell.row(), made) : table->cellAt(made, 0);
+    QVERIFY(fresh.isValid());
+    const QTextTableCellFormat look = fresh.format().toTableCellFormat();
+    QCOMPARE(look.topBorderStyle(), model.topBorderStyle());
+    QCOMPARE(look.bottomBorder(), model.bottomBorder());
+    QCOMPARE(look.leftBorderBrush(), model.leftBorderBrush());
+    QCOMPARE(look.rightBorder(), model.rightBorder());
+    QCOMPARE(look.topPadding(), model.topPadding());
+    QCOMPARE(look.leftPadding(), model.leftPadding());
+    QCOMPARE(look.background(), model.background());
+    if (!column && heights.size() == rows) {
+        const QList<qreal> now = qobject_cast<BxTextLayouter *>(view.canvas->textDocument()->documentLayout())
+                                         ->tableRowHeights(table);
+        QCOMPARE(now.size(), rows + 1);
+        QCOMPARE(now.at(made), heights.at(at));
+    }
+
+    // Saved and read again, the new cells keep those sides.
+    const QString target = m_dir.filePath(QStringLiteral("inserted-%1.hwpx").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+    QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(target));
+    QCOMPARE(saved.count(), 1);
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(target));
+    const BxTable *back = nullptr;
+    for (const auto &block : reopened.document()->section(0)->blocks) {
+        if (block->type() == BxBlockType::Table) {
+            back = static_cast<const BxTable *>(block.get());
+            break;
+        }
+    }
+    QVERIFY(back);
+    QCOMPARE(back->rowCount(), rows + (column ? 0 : 1));
+    QCOMPARE(back->columnCount(), columns + (column ? 1 : 0));
+    const BxTableCell *copy = column ? back->cellAt(caretCell.row(), made) : back->cellAt(made, 0);
+    const int modelAt = offset == 0 ? at + 1 : at;
+    const BxTableCell *original = column ? back->cellAt(caretCell.row(), modelAt) : back->cellAt(modelAt, 0);
+    QVERIFY(copy && original);
+    QCOMPARE(copy->borderTop.style, original->borderTop.style);
+    QCOMPARE(copy->borderBottom.width, original->borderBottom.width);
+    QCOMPARE(copy->borderLeft.style, original->borderLeft.style);
+    if (!column)
+        QCOMPARE(back->rowHeights.value(made), back->rowHeights.value(modelAt));
+}
+
 #include "tst_viewmodelcorpus.moc"
