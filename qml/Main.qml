@@ -55,6 +55,8 @@ ApplicationWindow {
                         editorViewModel ? editorViewModel.isModified : false)
     color: BxColors.bgPrimary
     font.family: BxFonts.uiFamily
+    // Material writes button and tab text in capitals: text is shown as written.
+    font.capitalization: Font.MixedCase
     Material.theme: BxColors.isDark ? Material.Dark : Material.Light
     Material.accent: BxColors.brixoRed
 

@@ -30,11 +30,15 @@ Dialog {
     footer: null
     title: ""
 
+    // The box draws its own surface (background below): a Material
+    // background here would reach every button inside and paint enabled
+    // buttons the colour of the box. Material also writes button text in
+    // capitals; every text is shown as written ("Aa", "{{name}}").
     Material.theme: BxColors.isDark ? Material.Dark : Material.Light
     Material.accent: BxColors.brixoRed
-    Material.background: BxColors.surface
     font.pixelSize: 12
     font.family: BxFonts.uiFamily
+    font.capitalization: Font.MixedCase
 
     Overlay.modal: Rectangle {
         objectName: "dialogScrim"

@@ -66,7 +66,10 @@ Rectangle {
                                                           ? String(model.fileName) : qsTr("제목 없음")
                         readonly property bool tabModified: model.isModified === true
                         readonly property bool isActive: tabBar.currentIndex === tabIndex
-                        readonly property bool hovered: tabMouseArea.containsMouse
+                        // The whole tab, its close button included: a mouse area
+                        // would lose the hover to the button, hide it and let
+                        // the click fall on the next tab.
+                        readonly property bool hovered: tabHover.hovered
                         readonly property color tabColor: isActive ? BxColors.bgSecondary
                                                                     : hovered ? BxColors.bgTertiary : "transparent"
                         objectName: "documentTab" + index
@@ -75,6 +78,8 @@ Rectangle {
                         Accessible.role: Accessible.PageTab
                         Accessible.name: tabName
                         Accessible.description: tabModified ? qsTr("수정됨") : qsTr("수정 안 됨")
+
+                        HoverHandler { id: tabHover }
 
                         MouseArea {
                             id: tabMouseArea

@@ -24,7 +24,9 @@ Item {
     readonly property bool inCell: cellBox !== undefined && cellBox !== null && cellBox.left !== undefined
     readonly property var dividers: inCell && cellBox.dividers !== undefined ? cellBox.dividers : []
     readonly property real scaledPageWidth: pageWidth * zoom
-    readonly property real marginOffset: (width - scaledPageWidth) / 2
+    // Where the page's left edge stands: centred like the page below, and
+    // like it held at the left edge when the page is wider than the view.
+    readonly property real marginOffset: Math.max(0, (width - scaledPageWidth) / 2)
     readonly property real leftMarginPx: _drag === "leftMargin" ? _dragPx : marginOffset + leftMargin * zoom
     readonly property real rightMarginPx: _drag === "rightMargin" ? _dragPx
                                                                    : marginOffset + (pageWidth - rightMargin) * zoom

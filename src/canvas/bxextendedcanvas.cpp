@@ -611,6 +611,9 @@ void BxExtendedCanvas::setViewModel(QObject *vm)
         d->scheduleCaretStateRefresh();
         setGridColumns(d->gridColumnsByViewModel.value(vm, 1));
     }
+    // The page at the view's middle is that of the new document, even when
+    // the scroll position stays the same.
+    updateCurrentPageFromScroll();
     update();
     emit viewModelChanged();
 }

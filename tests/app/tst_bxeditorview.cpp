@@ -362,8 +362,10 @@ void TestBxEditorView::rulerScale()
     QCOMPARE(last.value("label").toString(), QStringLiteral("21"));
     QVERIFY(qAbs(last.value("x").toReal() - offset - 595.35) < 1e-9);
     QVERIFY(qAbs(last.value("half").toReal() - offset - 609.525) < 1e-9);
-    // At 400 % the labels stand 113.4 px apart.
+    // At 400 % the labels stand 113.4 px apart, and the page, wider than the
+    // view, starts at its left edge as the canvas draws it.
     ruler->setProperty("zoom", 4.0);
+    QCOMPARE(ruler->property("marginOffset").toReal(), 0.0);
     const QVariantList zoomed = call(ruler, "_scale").toList();
     QVERIFY(zoomed.size() >= 2);
     QVERIFY(qAbs(zoomed.at(1).toMap().value("x").toReal() - zoomed.at(0).toMap().value("x").toReal() - 113.4) < 1e-9);

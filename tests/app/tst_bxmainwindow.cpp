@@ -40,7 +40,10 @@ private slots:
     void unknownCommandToast();
     void shortcutsFollowTheKeyMap();
     void escapeClosesFindBarThenPalette();
+    void buttonsLookLikeButtonsAndKeepTheirCase();
     void tabsKeepTheActiveDocument();
+    void inactiveTabCloseButtonTakesTheClick();
+    void pageNumberFollowsTheTab();
     void closingTheLastTabShowsTheStartScreen();
     void saveCurrentDocumentOutcomes();
     void saveAsWithoutDocumentRecordsNothing();
@@ -98,6 +101,9 @@ void TestBxMainWindow::initTestCase()
     qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
     // No user templates: the template list is that of a fresh installation.
     qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
+    // The controls' style the program itself sets, so that what Material
+    // draws (button fills, capitals) is what the tests see.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
 }
 
 void TestBxMainWindow::clearStore()
@@ -370,6 +376,36 @@ void TestBxMainWindow::escapeClosesFindBarThenPalette()
     QVERIFY(!escape->property("enabled").toBool());
 }
 
+void TestBxMainWindow::buttonsLookLikeButtonsAndKeepTheirCase()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    // Material writes button text in capitals; "Aa" must stay "Aa".
+    QObject *matchCase = find(window, QStringLiteral("findMatchCaseButton"));
+    QVERIFY(matchCase);
+    QCOMPARE(matchCase->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+
+    QObject *ribbon = find(window, QStringLiteral("ribbonBar"));
+    call(ribbon, "openMailMergeDialog");
+    QObject *dialog = find(window, QStringLiteral("mailMergeDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
+    QObject *load = find(dialog, QStringLiteral("mailMergeLoadCsvButton"));
+    QObject *save = find(dialog, QStringLiteral("mailMergeSaveButton"));
+    QVERIFY(load && save);
+    QVERIFY(load->property("enabled").toBool());
+    QVERIFY(!save->property("enabled").toBool());
+    QCOMPARE(load->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+    // An enabled push button draws a box that stands out from the dialog.
+    const QColor surface = brixo::Theme::BxColors::instance()->property("surface").value<QColor>();
+    auto fill = [](QObject *button) {
+        return button->property("background").value<QObject *>()->property("color").value<QColor>();
+    };
+    QVERIFY(surface.isValid());
+    QVERIFY2(fill(load) != surface, qPrintable(fill(load).name()));
+    QVERIFY(fill(load).alpha() > 0);
+}
+
 void TestBxMainWindow::tabsKeepTheActiveDocument()
 {
     QObject *window = load();
@@ -399,6 +435,73 @@ void TestBxMainWindow::tabsKeepTheActiveDocument()
     // Ids only grow.
     call(window, "_newDocumentTab");
     QCOMPARE(window->property("_nextVmId").toInt(), 4);
+}
+
+void TestBxMainWindow::inactiveTabCloseButtonTakesTheClick()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QVERIFY(call(window, "_newDocumentTab").value<QObject *>());
+    QVERIFY(call(window, "_newDocumentTab").value<QObject *>());
+    call(window, "_switchToTab", { 1 });
+    QObject *bar = find(window, QStringLiteral("documentTabBar"));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QQuickItem *>(bar)->isVisible(), 10000);
+    auto *inactive = qobject_cast<QQuickItem *>(find(bar, QStringLiteral("documentTab0")));
+    QVERIFY(inactive);
+    auto *close = qobject_cast<QQuickItem *>(find(inactive, QStringLiteral("tabCloseButton")));
+    QVERIFY(close);
+    QVERIFY(!close->isVisible());
+    QSignalSpy closeRequested(bar, SIGNAL(tabCloseRequested(int)));
+    QSignalSpy clicked(bar, SIGNAL(tabClicked(int)));
+    // The pointer comes onto the tab, then onto its close button, as a user's does.
+    QTest::mouseMove(quickWindow, inactive->mapToScene(QPointF(12, inactive->height() / 2)).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(close->isVisible(), 10000);
+    const QPoint onButton = close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint();
+    QTest::mouseMove(quickWindow, onButton);
+    QTRY_VERIFY_WITH_TIMEOUT(close->property("hovered").toBool(), 10000);
+    QVERIFY(close->isVisible());
+    QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, onButton);
+    QTRY_COMPARE_WITH_TIMEOUT(closeRequested.count(), 1, 10000);
+    QCOMPARE(closeRequested.at(0).at(0).toInt(), 0);
+    QCOMPARE(clicked.count(), 0);
+}
+
+void TestBxMainWindow::pageNumberFollowsTheTab()
+{
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QVERIFY(call(window, "_newDocumentTab").value<QObject *>());
+    QObject *canvas = find(window, QStringLiteral("editorCanvas"));
+    QObject *status = find(window, QStringLiteral("statusBar"));
+    QObject *scroll = find(window, QStringLiteral("editorScrollView"));
+    QVERIFY(canvas && status && scroll);
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("줄 %1\n").arg(i);
+    QVERIFY(QMetaObject::invokeMethod(canvas, "canvasInsertText", Q_ARG(QString, text)));
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->property("pageCount").toInt() >= 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(scroll->property("contentHeight").toReal() >= canvas->property("scrollHeight").toReal(),
+                             10000);
+    // The long document scrolled to its end: the last page is shown.
+    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->property("height").toReal());
+    const int last = canvas->property("pageCount").toInt();
+    QTRY_COMPARE_WITH_TIMEOUT(status->property("currentPage").toInt(), last, 10000);
+    // A one-page document in a tab of its own, then back.
+    QVERIFY(call(window, "_newDocumentTab").value<QObject *>());
+    call(window, "_switchToTab", { 2 });
+    QTRY_COMPARE_WITH_TIMEOUT(status->property("currentPage").toInt(), 1, 10000);
+    QCOMPARE(status->property("totalPages").toInt(), 1);
+    call(window, "_switchToTab", { 1 });
+    QTRY_COMPARE_WITH_TIMEOUT(status->property("totalPages").toInt(), last, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(status->property("currentPage").toInt(), canvas->property("currentPage").toInt(), 10000);
+    const double slot = scroll->property("contentHeight").toReal() / last;
+    const int shown = int((scroll->property("contentY").toReal() + scroll->property("height").toReal() / 2) / slot) + 1;
+    QVERIFY2(qAbs(status->property("currentPage").toInt() - qBound(1, shown, last)) <= 1,
+             qPrintable(QStringLiteral("page %1, view at %2").arg(status->property("currentPage").toInt()).arg(shown)));
 }
 
 void TestBxMainWindow::closingTheLastTabShowsTheStartScreen()
