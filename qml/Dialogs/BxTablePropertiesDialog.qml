@@ -175,16 +175,24 @@ BxDialog {
 
     Flickable {
         id: formFlick
+        objectName: "dialogFormFlick"
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: width
         contentHeight: form.implicitHeight
+        readonly property bool scrolls: contentHeight > height + 1
+        // In a small window the fields run on below the box: a bar shows
+        // that they scroll and takes the pointer to them.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "dialogFormScrollBar"
+            policy: formFlick.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         ColumnLayout {
             id: form
-            width: formFlick.width
+            width: formFlick.width - (formFlick.scrolls ? 14 : 0)
             spacing: BxSpacing.md
 
             SectionLabel { text: qsTr("표 너비") }

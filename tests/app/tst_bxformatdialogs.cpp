@@ -93,6 +93,8 @@ private slots:
     void tablePropertiesShowsTheCellsMarginsAfterAnEdit();
 
     void sectionAlternationWritesOnlyEditedTexts();
+    void longDialogsScrollInTheSmallestWindow_data();
+    void longDialogsScrollInTheSmallestWindow();
 
     void corpusUntouchedOkChangesNothing_data();
     void corpusUntouchedOkChangesNothing();
@@ -629,6 +631,41 @@ void TestBxFormatDialogs::tablePropertiesShowsTheCellsMarginsAfterAnEdit()
     QCOMPARE(host.child("tableMarginTopSpin")->property("displayText").toString(), QStringLiteral("3.0"));
     QCOMPARE(host.child("tableMarginLeftSpin")->property("displayText").toString(), QStringLiteral("0.0"));
     QCOMPARE(host.child("tableMarginBottomSpin")->property("displayText").toString(), QStringLiteral("1.4"));
+}
+
+void TestBxFormatDialogs::longDialogsScrollInTheSmallestWindow_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::newRow("character") << QByteArray("BxCharFormatDialog");
+    QTest::newRow("cell border") << QByteArray("BxCellBorderDialog");
+    QTest::newRow("table properties") << QByteArray("BxTablePropertiesDialog");
+}
+
+// In the main window's smallest size (800 x 560) the fields of the long
+// dialogs do not fit: they scroll, with a bar to show it, and the last one
+// comes into view.
+void TestBxFormatDialogs::longDialogsScrollInTheSmallestWindow()
+{
+    QFETCH(QByteArray, type);
+    Host host(type);
+    host.window->setProperty("width", 800);
+    host.window->setProperty("height", 560);
+    host.fx.setBody(paragraph(QStringLiteral("before")), table({{"a", "b"}}));
+    host.fx.attach();
+    caretAt(host.fx, QStringLiteral("a"));
+    QVERIFY(host.open());
+    auto *flick = qobject_cast<QQuickItem *>(host.child("dialogFormFlick"));
+    QVERIFY(flick);
+    auto *dialogItem = host.dialog->property("contentItem").value<QQuickItem *>();
+    QVERIFY(dialogItem->height() <= 560);
+    QTRY_VERIFY_WITH_TIMEOUT(flick->property("contentHeight").toReal() > flick->height(), 10000);
+    auto *bar = qobject_cast<QQuickItem *>(host.child("dialogFormScrollBar"));
+    QVERIFY(bar);
+    QVERIFY(bar->isVisible());
+    QVERIFY(flick->property("interactive").toBool());
+    const double end = flick->property("contentHeight").toReal() - flick->height();
+    flick->setProperty("contentY", end);
+    QCOMPARE(flick->property("contentY").toReal(), end);
 }
 
 void TestBxFormatDialogs::sectionAlternationWritesOnlyEditedTexts()
