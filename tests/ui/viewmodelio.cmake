@@ -23,3 +23,15 @@ bx_add_test(tst_editcensus
             FUNCTIONS hwpx hwp docx odt epubAndRtf
             TIMEOUT 900)
 bx_add_test(tst_keptmarkup SOURCES ${BX_TEST_DIR}/tst_keptmarkup.cpp LIBS bx_ui bx_package)
+# The cross-format census: every corpus document saved as each package format
+# through the view model and opened again, one executable per target so that
+# ctest runs them side by side.
+foreach(census_target hwpx docx odt)
+    bx_add_test(tst_crossformatcensus_${census_target}
+                SOURCES ${BX_TEST_DIR}/tst_crossformatcensus.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
+                        ${BX_TEST_DIR}/bxsamplefiles.h
+                LIBS bx_ui bx_canvas bx_package Qt6::Quick
+                TIMEOUT 900)
+    target_compile_definitions(tst_crossformatcensus_${census_target} PRIVATE
+                               BX_CENSUS_TARGET="${census_target}")
+endforeach()

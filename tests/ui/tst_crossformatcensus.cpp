@@ -1,0 +1,329 @@
+// Every readable document of the corpus opened in the real view model (with
+// its canvas, as the editor shows it), saved as one package format and
+// opened again. The saved file must open; its text must be whole; and it must
+// hold every object of the source that the target format can carry. One
+// executable per target format (BX_CENSUS_TARGET), so that they run side by
+// side.
+
+#include "bxviewmodeltestfiles.h"
+
+#include "bxcorpus.h"
+#include "canvas/bxextendedcanvas.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bximage.h"
+#include "doc/bxmathblock.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "ui/bxeditorviewmodel.h"
+
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brixo::Doc;
+using brixo::Pennix::BxExtendedCanvas;
+using brixo::Ui::BxEditorViewModel;
+
+namespace {
+
+// The kinds of object the census counts.
+enum Kind {
+    Pictures,
+    Tables,
+    Shapes,
+    Groups,
+    Equations,
+    Notes,
+    Comments,
+    Fields,
+    Insertions,
+    Deletions,
+    FormatChanges,
+    Bookmarks,
+    KindCount
+};
+
+const char *const kindNames[KindCount] = {"pictures", "tables", "shapes", "groups",
+                                          "equations", "notes", "comments", "fields",
+                                          "inserted text", "deleted text", "format changes",
+                                          "bookmarks"};
+
+// What each target format can hold, from the formats' own standards:
+// - HWPX (OWPML, KS X 6101): hp:pic; hp:tbl; hp:rect, hp:ellipse, hp:line,
+//   hp:polygon, hp:arc, hp:curve, hp:connectLine; hp:container; hp:equation;
+//   hp:footNote and hp:endNote; memos (hp:memogroup); hp:fieldBegin fields and
+//   the form objects (hp:checkBtn, hp:edit...); tracked changes
+//   (hp:insertBegin, hp:deleteBegin, hh:trackChange of type CharShape);
+//   hp:bookmark.
+// - DOCX (ECMA-376 Part 1, WordprocessingML): w:drawing with pic:pic; w:tbl;
+//   wps:wsp; wpg:wgp; m:oMath; w:footnoteReference and w:endnoteReference;
+//   w:comment; w:fldChar, w:fldSimple and w:ffData; w:ins, w:del and
+//   w:rPrChange; w:bookmarkStart.
+// - ODT (ODF 1.2/1.3): draw:frame with draw:image; table:table; draw:rect,
+//   draw:ellipse, draw:line, draw:polygon, draw:custom-shape; draw:g; a
+//   formula object (MathML); text:note; office:annotation; text fields
+//   (text:page-number, text:bookmark-ref...) and form controls;
+//   text:tracked-changes with insertion, deletion and format-change;
+//   text:bookmark.
+// Every kind counted here has its element in all three.
+struct Carries
+{
+    const char *format;
+    bool kinds[KindCount];
+};
+const Carries carriesTable[] = {
+    {"hwpx", {true, true, true, true, true, true, true, true, true, true, true, true}},
+    {"docx", {true, true, true, true, true, true, true, true, true, true, true, true}},
+    {"odt", {true, true, true, true, true, true, true, true, true, true, true, true}},
+};
+
+bool carries(const QString &format, Kind kind)
+{
+    for (const Carries &row : carriesTable) {
+        if (format == QLatin1String(row.format))
+            return row.kinds[kind];
+    }
+    return false;
+}
+
+struct Census
+{
+    int counts[KindCount] = {};
+    QSet<QString> bookmarks;
+    QSet<QString> words;
+};
+
+void addWords(const QString &text, QSet<QString> &words)
+{
+    // Words by their letters alone: markup characters and numbers may differ
+    // between formats, the words must not.
+    static const QRegularExpression space(QStringLiteral("\\s+"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString &token : text.split(space, Qt::SkipEmptyParts)) {
+        QString word;
+        for (const QChar c : token) {
+            if (c.isLetter())
+                word += c;
+        }
+        if (!word.isEmpty())
+            words.insert(word);
+    }
+}
+
+void countParagraph(const BxParagraph &paragraph, Census &census)
+{
+    static const QRegularExpression pageField(QStringLiteral("\\{pages?\\}"));
+    addWords(paragraph.plainText(), census.words);
+    for (const BxRun &run : paragraph.runs) {
+        if (run.linkUrl.startsWith(QLatin1String("#fn-")) || run.linkUrl.startsWith(QLatin1String("#en-")))
+            ++census.counts[Notes];
+        if (run.formFieldKind != 0 || !run.crossRefTarget.isEmpty())
+            ++census.counts[Fields];
+        census.counts[Fields] += int(run.text.count(pageField));
+        if (!run.bookmarkName.isEmpty())
+            census.bookmarks.insert(run.bookmarkName);
+        if (run.changeType == 1)
+            census.counts[Insertions] += int(run.text.size());
+        else if (run.changeType == 2)
+            census.counts[Deletions] += int(run.text.size());
+        else if (run.changeType == 3)
+            census.counts[FormatChanges] += int(run.text.size());
+    }
+}
+
+void countBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks, Census &census, int depth = 0);
+
+void countShape(const BxShape &shape, Census &census, int depth)
+{
+    ++census.counts[shape.kind == BxShapeKind::Equation ? Equations : Shapes];
+    addWords(shape.textArtText, census.words);
+    for (const auto &paragraph : shape.textBlocks)
+        countParagraph(*paragraph, census);
+    Q_UNUSED(depth);
+}
+
+void countBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks, Census &census, int depth)
+{
+    if (depth > 16)
+        return;
+    for (const auto &block : blocks) {
+        switch (block->type()) {
+        case BxBlockType::Paragraph:
+            countParagraph(static_cast<const BxParagraph &>(*block), census);
+            break;
+        case BxBlockType::Table: {
+            ++census.counts[Tables];
+            const auto &table = static_cast<const BxTable &>(*block);
+            for (const auto &row : table.cells) {
+                for (const BxTableCell &cell : row)
+                    countBlocks(cell.blocks, census, depth + 1);
+            }
+            break;
+        }
+        case BxBlockType::Image:
+            ++census.counts[Pictures];
+            break;
+        case BxBlockType::MathBlock:
+            ++census.counts[Equations];
+            break;
+        case BxBlockType::Shape:
+            countShape(static_cast<const BxShape &>(*block), census, depth);
+            break;
+        case BxBlockType::ShapeGroup: {
+            ++census.counts[Groups];
+            for (const auto &member : static_cast<const BxShapeGroup &>(*block).members)
+                countShape(*member, census, depth + 1);
+            break;
+        }
+        case BxBlockType::Connector:
+            ++census.counts[Shapes];
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+Census takeCensus(const BxDocument &document)
+{
+    Census census;
+    for (const BxSection &section : document.sections()) {
+        for (const auto *list : {&section.blocks, &section.header, &section.footer,
+                                 &section.firstPageHeader, &section.firstPageFooter,
+                                 &section.evenPageHeader, &section.evenPageFooter})
+            countBlocks(*list, census);
+    }
+    if (document.commentManager())
+        census.counts[Comments] = document.commentManager()->commentCount();
+    census.counts[Bookmarks] = int(census.bookmarks.size());
+    return census;
+}
+
+// The window's canvas, wired to the view model as the editor view wires it.
+struct EditorView
+{
+    explicit EditorView(BxEditorViewModel *vm)
+    {
+        window.resize(900, 700);
+        canvas = new BxExtendedCanvas(window.contentItem());
+        canvas->setSize(QSizeF(900, 700));
+        QObject::connect(vm, &BxEditorViewModel::contentChanged, canvas,
+                         &BxExtendedCanvas::refreshLayout);
+        QObject::connect(vm, &BxEditorViewModel::modelMutated, canvas,
+                         &BxExtendedCanvas::rebuildFromModelAuthoritative);
+        QObject::connect(canvas, &BxExtendedCanvas::contentModified, vm,
+                         &BxEditorViewModel::notifyContentModified);
+        canvas->setViewModel(vm);
+        canvas->forceActiveFocus();
+    }
+    QQuickWindow window;
+    BxExtendedCanvas *canvas = nullptr;
+};
+
+} // namespace
+
+class TestCrossFormatCensus : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void savedFileHoldsTheSource_data();
+    void savedFileHoldsTheSource();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCrossFormatCensus::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestCrossFormatCensus::savedFileHoldsTheSource_data()
+{
+    QTest::addColumn<QString>("path");
+    int files = 0;
+    for (const char *folder : {"hwpx", "hwp", "docx", "odt", "epub", "rtf"}) {
+        const QDir dir(QStringLiteral(BX_CORPUS_DIR "/") + QLatin1String(folder));
+        const QString pattern = QStringLiteral("*.") + QLatin1String(folder);
+        for (const QString &file : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+            QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QLatin1String(folder), file)))
+                << dir.filePath(file);
+            ++files;
+        }
+    }
+    if (files == 0)
+        BX_CORPUS_MISSING("no corpus documents");
+}
+
+void TestCrossFormatCensus::savedFileHoldsTheSource()
+{
+    QFETCH(QString, path);
+    const QString target = QStringLiteral(BX_CENSUS_TARGET);
+
+    BxEditorViewModel vm;
+    EditorView view(&vm);
+    QSignalSpy openFailed(&vm, &BxEditorViewModel::openFailed);
+    vm.openDocument(QUrl::fromLocalFile(path));
+    QCOMPARE(openFailed.count(), 0);
+    QVERIFY(vm.document());
+    Q_EMIT vm.aboutToSave();
+    const Census source = takeCensus(*vm.document());
+
+    // BX_CENSUS_OUT keeps the saved files for a look with other programs
+    // (scripts/interop/); by default they go with the temporary folder.
+    const QString outDir = qEnvironmentVariable("BX_CENSUS_OUT", m_dir.path());
+    QVERIFY(QDir().mkpath(outDir));
+    const QFileInfo info(path);
+    const QString saved = QDir(outDir).filePath(info.suffix() + QLatin1Char('-') + info.completeBaseName()
+                                         + QLatin1Char('.') + target);
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QVERIFY2(succeeded.count() == 1, "the save failed");
+
+    BxEditorViewModel reopened;
+    QSignalSpy reopenFailed(&reopened, &BxEditorViewModel::openFailed);
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY2(reopenFailed.isEmpty(), "the saved file does not open again");
+    QVERIFY(reopened.document());
+    const Census back = takeCensus(*reopened.document());
+
+    QStringList problems;
+    QStringList lost;
+    for (const QString &word : source.words) {
+        if (!back.words.contains(word))
+            lost << word;
+    }
+    if (!lost.isEmpty()) {
+        lost.sort();
+        problems << QStringLiteral("text lost: %1").arg(lost.mid(0, 12).join(QLatin1Char(' ')));
+    }
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (!carries(target, Kind(kind)) || back.counts[kind] >= source.counts[kind])
+            continue;
+        problems << QStringLiteral("%1: %2 of %3")
+                        .arg(QLatin1String(kindNames[kind]))
+                        .arg(back.counts[kind])
+                        .arg(source.counts[kind]);
+    }
+    QStringList lostMarks;
+    for (const QString &name : source.bookmarks) {
+        if (!back.bookmarks.contains(name))
+            lostMarks << name;
+    }
+    if (!lostMarks.isEmpty() && carries(target, Bookmarks))
+        problems << QStringLiteral("bookmarks lost: %1").arg(lostMarks.mid(0, 8).join(QLatin1Char(' ')));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+QTEST_MAIN(TestCrossFormatCensus)
+#include "tst_crossformatcensus.moc"
