@@ -51,6 +51,8 @@ void appendRunPiece(BxParagraph &paragraph, BxRun &run)
     // control into the file twice.
     run.extraXml.clear();
     run.extraXmlAt = -1;
+    // So does a bookmark: it marks where the run began.
+    run.bookmarkName.clear();
     if (!run.formFieldRaw.isEmpty()) {
         // A check box stays with the piece that shows it.
         run.formFieldRaw.clear();

@@ -301,8 +301,10 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
 
     if (!d.pendingFieldPath.isEmpty() && run.linkUrl.isEmpty() && !run.text.isEmpty())
         run.linkUrl = d.pendingFieldPath;
+    // A run without text stays when it holds a bookmark: a point bookmark
+    // (a heading's table-of-contents mark, say) is such a run.
     if (!run.text.isEmpty() || !run.extraXml.isEmpty() || !run.fieldRaw.isEmpty()
-        || !run.formFieldRaw.isEmpty())
+        || !run.formFieldRaw.isEmpty() || !run.bookmarkName.isEmpty())
         paragraph.runs.append(std::move(run));
 }
 

@@ -783,6 +783,8 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                 const BxRun &member = runs.at(k);
                 w.writeStartElement(QStringLiteral("hp:run"));
                 w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(member.charFormat)));
+                if (!member.bookmarkName.isEmpty())
+                    w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(member.bookmarkName));
                 if (k == i) {
                     w.writeStartElement(QStringLiteral("hp:ctrl"));
                     w.writeStartElement(QStringLiteral("hp:fieldBegin"));

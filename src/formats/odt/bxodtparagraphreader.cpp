@@ -76,6 +76,7 @@ private:
     void appendLiteral(const QString &text);
     void flush(const RunAttributes &attributes);
     void appendRun(BxRun run);
+    void holdPendingBookmark();
     void readNote(const RunAttributes &attributes);
     void readAnnotation();
     QString readSpaces();
@@ -177,6 +178,18 @@ void BxOdtInlineReader::finish(const RunAttributes &attributes)
     if (endsWithCollapsedSpace && pending.endsWith(QLatin1Char(' ')))
         pending.chop(1);
     flush(attributes);
+    // A mark after the paragraph's last text is a point at its end.
+    holdPendingBookmark();
+}
+
+void BxOdtInlineReader::holdPendingBookmark()
+{
+    if (pendingBookmark.isEmpty())
+        return;
+    BxRun holder;
+    holder.bookmarkName = pendingBookmark;
+    pendingBookmark.clear();
+    paragraph.runs.append(std::move(holder));
 }
 
 void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
@@ -244,8 +257,12 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             } else if (name == u"bookmark" || name == u"bookmark-start") {
                 flush(attributes);
                 const QString bookmark = attributeValue(r.attributes(), kNsText, u"name");
-                if (!bookmark.isEmpty())
+                if (!bookmark.isEmpty()) {
+                    // Two marks with no text between them: the first is a
+                    // point of its own.
+                    holdPendingBookmark();
                     pendingBookmark = bookmark;
+                }
                 r.skipCurrentElement();
             } else if (name == u"note") {
                 flush(attributes);

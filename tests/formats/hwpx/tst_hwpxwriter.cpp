@@ -170,6 +170,8 @@ private slots:
     void groupedPicturesStayWithTheirGroups();
     void usedSourcePicturesAreFoundInOnePass();
     void trackedChangesSurvive();
+    void pointBookmarksSurvive_data();
+    void pointBookmarksSurvive();
     void floatingTableTakesItsAlignment_data();
     void floatingTableTakesItsAlignment();
     void marginsFromWordSurvive_data();
@@ -1034,6 +1036,62 @@ void TestHwpxWriter::usedSourcePicturesAreFoundInOnePass()
 
 // Insertions, deletions and format changes keep their kind, author and the
 // format before the change through a save and a reopen.
+// A bookmark without text of its own (a point: "_GoBack", a heading's
+// "_Toc" mark) is a run with no text; it is written and read back as one.
+// Each run is given as name:text.
+void TestHwpxWriter::pointBookmarksSurvive_data()
+{
+    QTest::addColumn<QStringList>("runs");
+    QTest::newRow("alone in its paragraph") << QStringList{QStringLiteral("_GoBack:")};
+    QTest::newRow("two before the text")
+        << QStringList{QStringLiteral("_Toc1:"), QStringLiteral("_Toc2:"), QStringLiteral(":Heading")};
+    QTest::newRow("after the text")
+        << QStringList{QStringLiteral(":Body "), QStringLiteral("end:")};
+    QTest::newRow("on a link")
+        << QStringList{QStringLiteral("target:Chapter"), QStringLiteral("pin:")};
+}
+
+void TestHwpxWriter::pointBookmarksSurvive()
+{
+    QFETCH(QStringList, runs);
+    BxDocument doc;
+    auto p = std::make_unique<BxParagraph>();
+    for (const QString &entry : runs) {
+        BxRun run;
+        run.bookmarkName = entry.section(QLatin1Char(':'), 0, 0);
+        run.text = entry.section(QLatin1Char(':'), 1);
+        if (run.bookmarkName == u"target")
+            run.linkUrl = QStringLiteral("https://example.com/");
+        p->runs << run;
+    }
+    doc.addSection()->addBlock(std::move(p));
+    doc.setModified(true);
+
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("marks.hwpx"));
+    QVERIFY(!writeAndUnpack(doc, path).isEmpty());
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    const BxParagraph *read = paragraphAt(*back, 0);
+    QVERIFY(read);
+    QStringList names;
+    QString text;
+    for (const BxRun &run : read->runs) {
+        if (!run.bookmarkName.isEmpty())
+            names << run.bookmarkName;
+        text += run.text;
+    }
+    QStringList expectedNames;
+    QString expectedText;
+    for (const QString &entry : runs) {
+        if (!entry.startsWith(QLatin1Char(':')))
+            expectedNames << entry.section(QLatin1Char(':'), 0, 0);
+        expectedText += entry.section(QLatin1Char(':'), 1);
+    }
+    QCOMPARE(names, expectedNames);
+    QCOMPARE(text, expectedText);
+}
+
 void TestHwpxWriter::trackedChangesSurvive()
 {
     BxDocument doc;

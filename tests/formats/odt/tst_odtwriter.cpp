@@ -135,6 +135,8 @@ private slots:
     void pictureCropReadsBack_data();
     void pictureCropReadsBack();
     void crossReferenceReadsBack();
+    void pointBookmarksReadBack_data();
+    void pointBookmarksReadBack();
     void failures();
     void fullDiskIsReported();
     void writtenDocumentReadsBack();
@@ -324,6 +326,55 @@ void TestOdtWriter::pictureCropReadsBack()
 
 // A cross-reference is an ODF bookmark reference (text:bookmark-ref) that
 // shows the text it holds and names its bookmark.
+// A bookmark without text of its own (a point: "_GoBack", a heading's
+// "_Toc" mark) is text:bookmark with nothing after it, or two marks in a
+// row. Each run is given as name:text.
+void TestOdtWriter::pointBookmarksReadBack_data()
+{
+    QTest::addColumn<QStringList>("runs");
+    QTest::newRow("alone in its paragraph") << QStringList{QStringLiteral("_GoBack:")};
+    QTest::newRow("two before the text")
+        << QStringList{QStringLiteral("_Toc1:"), QStringLiteral("_Toc2:"), QStringLiteral(":Heading")};
+    QTest::newRow("after the text")
+        << QStringList{QStringLiteral(":Body "), QStringLiteral("end:")};
+}
+
+void TestOdtWriter::pointBookmarksReadBack()
+{
+    QFETCH(QStringList, runs);
+    BxDocument document;
+    QList<BxRun> written;
+    QStringList expectedNames;
+    QString expectedText;
+    for (const QString &entry : runs) {
+        BxRun r = run(entry.section(QLatin1Char(':'), 1));
+        r.bookmarkName = entry.section(QLatin1Char(':'), 0, 0);
+        written << r;
+        if (!r.bookmarkName.isEmpty())
+            expectedNames << r.bookmarkName;
+        expectedText += r.text;
+    }
+    document.addSection()->addBlock(paragraph(written));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("marks.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    const auto *back = static_cast<const BxParagraph *>(read->section(0)->blockAt(0));
+    QVERIFY(back);
+    QStringList names;
+    QString text;
+    for (const BxRun &r : back->runs) {
+        if (!r.bookmarkName.isEmpty())
+            names << r.bookmarkName;
+        text += r.text;
+    }
+    QCOMPARE(names, expectedNames);
+    QCOMPARE(text, expectedText);
+}
+
 void TestOdtWriter::crossReferenceReadsBack()
 {
     BxDocument document;
