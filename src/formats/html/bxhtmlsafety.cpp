@@ -81,7 +81,9 @@ QString pictureMimeTypeForName(const QString &fileName)
         return QStringLiteral("image/gif");
     if (lower.endsWith(QLatin1String(".bmp")))
         return QStringLiteral("image/bmp");
-    if (lower.endsWith(QLatin1String(".svg")))
+    // A compressed drawing (.svgz) is SVG as well: the type names the
+    // language, the gzip layer is the file's own.
+    if (lower.endsWith(QLatin1String(".svg")) || lower.endsWith(QLatin1String(".svgz")))
         return QStringLiteral("image/svg+xml");
     if (lower.endsWith(QLatin1String(".webp")))
         return QStringLiteral("image/webp");

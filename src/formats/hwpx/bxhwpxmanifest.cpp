@@ -73,6 +73,9 @@ QList<QString> BxHwpxParserPrivate::readManifest(const QString &folder)
 
             if (!id.isEmpty() && !href.isEmpty() && href.contains(QLatin1String("BinData")))
                 binDataManifest.insert(id, href);
+            else if (!id.isEmpty() && !href.isEmpty()
+                     && attributes.value(QLatin1String("isEmbeded")) == u"0")
+                linkedItems.insert(id, href);
             if (!href.contains(QLatin1String("section")))
                 continue;
 

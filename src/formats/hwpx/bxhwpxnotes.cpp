@@ -66,6 +66,9 @@ void BxHwpxParserPrivate::readNote(ControlContext &context, bool footnote)
     reference.text = note.label;
     reference.linkUrl = (footnote ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1"))
                             .arg(note.number);
+    // A bookmark on the run that holds only the note marks the reference.
+    reference.bookmarkName = run.bookmarkName;
+    run.bookmarkName.clear();
     paragraph.runs.append(reference);
 }
 

@@ -179,6 +179,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
     styleNamesById.clear();
     styleEntries.clear();
     binDataManifest.clear();
+    linkedItems.clear();
     numberingsById.clear();
     paraNumberingRefs.clear();
     paraBulletRefs.clear();

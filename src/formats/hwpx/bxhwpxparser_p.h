@@ -133,6 +133,7 @@ public:
     QString packageDir;                       // the unpacked package folder
     QHash<QString, QByteArray> packageParts;  // every package entry by entry name
     QMap<QString, QString> binDataManifest;   // manifest item id -> href
+    QMap<QString, QString> linkedItems;       // item id -> href of a file outside the package
     QMap<int, QList<BxHwpxNumberingLevel>> numberingsById;
     int floatGroupCounter = 0;    // last value given to the block field anchorGroup
     int textBoxCounter = 0;       // last text-box number of a box holding a picture

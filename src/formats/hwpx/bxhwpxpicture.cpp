@@ -121,8 +121,12 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
             if (id.isEmpty() || packageDir.isEmpty())
                 return;
             const QByteArray bytes = loadBinData(id);
-            if (bytes.isEmpty())
+            if (bytes.isEmpty()) {
+                // A linked picture names its file; it is never read from
+                // outside the package, but the link stays.
+                image->sourcePath = linkedItems.value(id);
                 return;
+            }
             image->data = bytes;
             image->sourcePath = id;
             const QString mime = mimeTypeFromSuffix(id);

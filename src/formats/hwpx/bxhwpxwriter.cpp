@@ -732,6 +732,29 @@ QString BxHwpxWriterPrivate::addBinaryItem(const QByteArray &bytes, const QStrin
     return id;
 }
 
+// The item of a picture: its bytes stored in the package, or, for a picture
+// that only names its file (a link from another document), a manifest item
+// that points to the file without embedding it. Empty when neither exists.
+QString BxHwpxWriterPrivate::pictureItem(const BxImage &image)
+{
+    if (!image.data.isEmpty() || image.sourcePath.isEmpty()
+        || image.sourcePath.startsWith(u"data:", Qt::CaseInsensitive))
+        return addBinaryItem(image.data, image.mimeType);
+    for (auto it = sourceExternalItems.cbegin(); it != sourceExternalItems.cend(); ++it) {
+        if (it.value().first == image.sourcePath && usedExternalItems.contains(it.key()))
+            return it.key();
+    }
+    QString id;
+    do {
+        ++binaryItemCounter;
+        id = QStringLiteral("image%1").arg(binaryItemCounter);
+    } while (reservedBinaryIds.contains(id) || sourceExternalItems.contains(id));
+    const QString type = !image.mimeType.isEmpty() ? image.mimeType : mediaTypeForPath(image.sourcePath);
+    sourceExternalItems.insert(id, {image.sourcePath, type});
+    usedExternalItems.append(id);
+    return id;
+}
+
 bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
 {
     const QString path = contentsDir + QStringLiteral("/content.hpf");

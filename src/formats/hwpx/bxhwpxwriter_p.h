@@ -193,6 +193,7 @@ public:
     QString addBinaryItem(const QByteArray &bytes, const QString &mimeHint,
                           const QString &extension = QString());
     QString mapSourceBinaryItem(const QString &sourceId);
+    QString pictureItem(const brixo::Doc::BxImage &image);
     bool writeContentHpf(const QString &contentsDir);
     bool writeDocInfo(const brixo::Doc::BxDocumentMetadata &metadata, const QString &contentsDir);
     bool writeComments(const QString &contentsDir);

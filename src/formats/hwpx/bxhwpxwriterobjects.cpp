@@ -801,7 +801,7 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
             continue;
         if (block->type() == BxBlockType::Image) {
             const auto &image = static_cast<const BxImage &>(*block);
-            const QString id = addBinaryItem(image.data, image.mimeType);
+            const QString id = pictureItem(image);
             if (id.isEmpty())
                 continue;
             writeParagraphStart(w, 0, 0, false, false, {}, 0);
@@ -900,6 +900,8 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
     reference.verticalAlign = VerticalBaseline;
     w.writeStartElement(QStringLiteral("hp:run"));
     w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(reference)));
+    if (!run.bookmarkName.isEmpty())
+        w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.bookmarkName));
     w.writeStartElement(QStringLiteral("hp:ctrl"));
     w.writeStartElement(endnote ? QStringLiteral("hp:endNote") : QStringLiteral("hp:footNote"));
     if (endnote)
@@ -937,6 +939,8 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
         const BxRun &bodyRun = body->runs.at(i);
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(bodyRun.charFormat)));
+        if (!bodyRun.bookmarkName.isEmpty())
+            w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(bodyRun.bookmarkName));
         writeTextElement(w, bodyRun.text);
         w.writeEndElement();
     }

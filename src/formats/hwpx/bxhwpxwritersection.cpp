@@ -686,7 +686,7 @@ void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &b
             writeGroupXml(w, image);
         return;
     }
-    const QString id = addBinaryItem(image.data, image.mimeType);
+    const QString id = pictureItem(image);
     if (id.isEmpty())
         w.writeTextElement(QStringLiteral("hp:t"), xmlSafeText(QStringLiteral("[Image: %1]").arg(image.sourcePath)));
     else

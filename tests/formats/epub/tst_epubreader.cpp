@@ -318,19 +318,24 @@ void TestEpubReader::picturesStayInPackage()
     QVERIFY(writeFile(outside.filePath(QStringLiteral("secret.png")), "SECRET"));
     const QByteArray absolute = outside.filePath(QStringLiteral("secret.png")).toUtf8();
     const auto doc = readBook("<img src=\"../images/a.png\"/><img src=\"b.webp\"/><img src=\"" + absolute + "\"/>"
-                              "<img src=\"../../../../../../../../.." + absolute + "\"/><img src=\"notes.txt\"/>",
+                              "<img src=\"../../../../../../../../.." + absolute + "\"/><img src=\"notes.txt\"/>"
+                              "<img src=\"../media/d.svgz\"/>",
                               nullptr,
                               {{QStringLiteral("OEBPS/images/a.png"), "A"},
                                {QStringLiteral("OEBPS/text/b.webp"), "B"},
-                               {QStringLiteral("OEBPS/text/notes.txt"), "T"}});
+                               {QStringLiteral("OEBPS/text/notes.txt"), "T"},
+                               {QStringLiteral("OEBPS/media/d.svgz"), "D"}});
     QVERIFY(doc);
     const auto image = [&](int i) { return static_cast<const BxImage *>(doc->section(0)->blockAt(i)); };
-    QCOMPARE(doc->section(0)->blockCount(), 5);
+    QCOMPARE(doc->section(0)->blockCount(), 6);
     QCOMPARE(image(0)->data, QByteArray("A"));
     QCOMPARE(image(1)->mimeType, QStringLiteral("image/webp"));
     QVERIFY(image(2)->data.isEmpty());
     QVERIFY(image(3)->data.isEmpty());
     QVERIFY(image(4)->data.isEmpty());
+    // A compressed SVG drawing (SVG 1.1, section 1.2: .svgz, image/svg+xml).
+    QCOMPARE(image(5)->data, QByteArray("D"));
+    QCOMPARE(image(5)->mimeType, QStringLiteral("image/svg+xml"));
 }
 
 void TestEpubReader::unsafeLinksAreDropped()

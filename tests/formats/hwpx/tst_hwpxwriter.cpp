@@ -151,6 +151,7 @@ private slots:
     void foreignMarkupIsNotWritten();
     void vectorPicturesKeepTheirMediaType_data();
     void vectorPicturesKeepTheirMediaType();
+    void linkedPictureStaysLinked();
     void keptPartNamesAreEscapedAndConfined();
     void everyBlockKindInHeadersAndCells();
     void commentRangeKeepsEveryId();
@@ -415,6 +416,43 @@ void TestHwpxWriter::vectorPicturesKeepTheirMediaType()
                 .contains(("href=\"" + file + "\" media-type=\"" + mediaType + "\"").toUtf8()));
     QVERIFY(parts.value(QStringLiteral("META-INF/manifest.xml"))
                 .contains(("odf:full-path=\"" + file + "\" odf:media-type=\"" + mediaType + "\"").toUtf8()));
+}
+
+// A picture that only names its file (linked from an ODT or HTML source)
+// is a manifest item that is not embedded: it stays a picture with its link,
+// and its file is never read from outside the package.
+void TestHwpxWriter::linkedPictureStaysLinked()
+{
+    BxDocument doc;
+    doc.addSection()->addBlock(std::make_unique<BxParagraph>());
+    for (int i = 0; i < 2; ++i) {
+        auto image = std::make_unique<BxImage>();
+        image->sourcePath = QStringLiteral("../../pictures/moon.jpg");
+        image->mimeType = QStringLiteral("image/jpeg");
+        image->width = 150;
+        image->height = 100;
+        doc.section(0)->addBlock(std::move(image));
+    }
+    doc.setModified(true);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("linked.hwpx"));
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, path);
+    const QByteArray hpf = parts.value(QStringLiteral("Contents/content.hpf"));
+    QCOMPARE(hpf.count("href=\"../../pictures/moon.jpg\""), 1);
+    QVERIFY(hpf.contains("isEmbeded=\"0\""));
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    QStringList links;
+    for (int i = 0; i < back->section(0)->blockCount(); ++i) {
+        const BxBlock *block = back->section(0)->blockAt(i);
+        if (block->type() == BxBlockType::Image) {
+            const auto *image = static_cast<const BxImage *>(block);
+            QVERIFY(image->data.isEmpty());
+            QCOMPARE(image->width, 150.0);
+            links << image->sourcePath;
+        }
+    }
+    QCOMPARE(links, QStringList(2, QStringLiteral("../../pictures/moon.jpg")));
 }
 
 void TestHwpxWriter::keptPartNamesAreEscapedAndConfined()
