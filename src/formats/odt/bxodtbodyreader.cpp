@@ -161,6 +161,10 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
             blocks->push_back(std::move(table));
         return true;
     }
+    if (ns == kNsDraw && (isDrawingShapeElement(name) || (name == u"frame" && isOwnShapeFrame(attributes)))) {
+        readDrawing(reader, *blocks);
+        return true;
+    }
     if (ns == kNsDraw && name == u"frame") {
         appendFrame(reader, *blocks);
         return true;
@@ -456,6 +460,9 @@ void BxOdtParserPrivate::readHeaderFooter(QXmlStreamReader &reader)
             continue;
         if (reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h"))
             readParagraphElement(reader, collected, noList);
+        else if (reader.namespaceUri() == kNsDraw
+                 && (isDrawingShapeElement(reader.name()) || isOwnShapeFrame(reader.attributes())))
+            readDrawing(reader, collected);
         else
             reader.skipCurrentElement();
     }

@@ -54,6 +54,7 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     writer.writeStartElement(kNsOffice, QStringLiteral("document-content"));
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
     writeAutomaticStyles(writer);
+    writeGraphicStyles(writer);
     writer.writeEndElement();
     writer.writeStartElement(kNsOffice, QStringLiteral("body"));
     writer.writeStartElement(kNsOffice, QStringLiteral("text"));
@@ -139,27 +140,10 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
         if (block && block->type() == BxBlockType::Paragraph)
             writeParagraph(writer, *static_cast<const BxParagraph *>(block.get()),
                            QStringLiteral("Default_20_Style"));
+        else if (block)
+            writeDrawingBlock(writer, *block);
     }
     writer.writeEndElement();
-}
-
-void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &shape)
-{
-    const QString bx = bxNamespace();
-    writer.writeEmptyElement(bx, QStringLiteral("shape"));
-    writer.writeAttribute(bx, QStringLiteral("kind"),
-                          shape.kind == BxShapeKind::Ellipse ? QStringLiteral("ellipse")
-                          : shape.kind == BxShapeKind::Line  ? QStringLiteral("line")
-                                                             : QStringLiteral("rect"));
-    writer.writeAttribute(bx, QStringLiteral("x"), generalNumber(shape.x));
-    writer.writeAttribute(bx, QStringLiteral("y"), generalNumber(shape.y));
-    writer.writeAttribute(bx, QStringLiteral("width"), generalNumber(shape.width));
-    writer.writeAttribute(bx, QStringLiteral("height"), generalNumber(shape.height));
-    if (shape.fillColor.isValid())
-        writer.writeAttribute(bx, QStringLiteral("fill"), colorText(shape.fillColor));
-    if (shape.strokeColor.isValid())
-        writer.writeAttribute(bx, QStringLiteral("stroke"), colorText(shape.strokeColor));
-    writer.writeAttribute(bx, QStringLiteral("stroke-width"), generalNumber(shape.strokeWidth));
 }
 
 void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxSection &section)
@@ -273,15 +257,9 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
                 writer.writeAttribute(bx, QStringLiteral("column"), QStringLiteral("true"));
             break;
         case BxBlockType::Shape:
-            closeList();
-            writeShape(writer, *static_cast<const BxShape *>(block));
-            break;
         case BxBlockType::ShapeGroup:
             closeList();
-            for (const auto &member : static_cast<const BxShapeGroup *>(block)->members) {
-                if (member)
-                    writeShape(writer, *member);
-            }
+            writeDrawingBlock(writer, *block);
             break;
         case BxBlockType::Connector: {
             closeList();
@@ -645,6 +623,10 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
                     wrote = true;
                 } else if (block->type() == BxBlockType::Image) {
                     writeImageFrame(writer, *static_cast<const BxImage *>(block.get()));
+                    wrote = true;
+                } else if (block->type() == BxBlockType::Shape
+                           || block->type() == BxBlockType::ShapeGroup) {
+                    writeDrawingBlock(writer, *block);
                     wrote = true;
                 }
             }

@@ -284,6 +284,10 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             inner.changeAuthor = attributeValue(r.attributes(), bxNamespace(), u"author");
             readContent(inner, depth + 1);
             flush(inner);
+        } else if (ns == kNsDraw
+                   && (isDrawingShapeElement(name) || (name == u"frame" && isOwnShapeFrame(r.attributes())))) {
+            flush(attributes);
+            p.readDrawing(r, p.pendingImages);
         } else if (ns == kNsDraw && name == u"frame") {
             flush(attributes);
             p.appendFrame(r, p.pendingImages);

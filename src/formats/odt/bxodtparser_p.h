@@ -27,6 +27,8 @@ namespace brixo::Doc {
 class BxDocument;
 class BxImage;
 class BxParagraph;
+class BxShape;
+class BxShapeGroup;
 class BxTable;
 struct BxSection;
 }
@@ -126,6 +128,13 @@ struct BxOdtListStyle
     QString bulletChar;
     int numberingType = 1;
 };
+
+// Elements of a drawing shape, and a frame that holds one of ours (an
+// equation).
+bool isDrawingShapeElement(QStringView name);
+bool isOwnShapeFrame(const QXmlStreamAttributes &attributes);
+// Points a polygon may have.
+inline constexpr int MaxShapePoints = 100000;
 
 // An ODF length in points: pt, cm, mm, in and px; anything else gives 0.
 double parseOdfLength(QStringView text);
@@ -248,6 +257,11 @@ public:
     // gives no picture.
     std::unique_ptr<brixo::Doc::BxImage> readFrame(QXmlStreamReader &reader, BxBlockList &textBlocks);
     void appendFrame(QXmlStreamReader &reader, BxBlockList &blocks);
+
+    // Drawing shapes.
+    void readDrawing(QXmlStreamReader &reader, BxBlockList &blocks);
+    void readGroupMembers(QXmlStreamReader &reader, brixo::Doc::BxShapeGroup &group, int depth);
+    std::unique_ptr<brixo::Doc::BxShape> readShape(QXmlStreamReader &reader);
 
     // Tables.
     bool parseTable(QXmlStreamReader &reader, std::unique_ptr<brixo::Doc::BxBlock> &slot);

@@ -7,6 +7,8 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
@@ -280,6 +282,13 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
         return;
     if (block->type() == BxBlockType::Paragraph) {
         visitParagraph(*static_cast<const BxParagraph *>(block));
+    } else if (block->type() == BxBlockType::Shape) {
+        visitShape(*static_cast<const BxShape *>(block));
+    } else if (block->type() == BxBlockType::ShapeGroup) {
+        for (const auto &member : static_cast<const BxShapeGroup *>(block)->members) {
+            if (member)
+                visitShape(*member);
+        }
     } else if (block->type() == BxBlockType::Table) {
         const auto *table = static_cast<const BxTable *>(block);
         for (double width : table->columnWidths)
@@ -311,8 +320,8 @@ void BxOdtWriterPrivate::prePass(const BxDocument &document)
             // styles, their tabs (the settings that keep tab stops in place)
             // and their lists.
             for (const auto &block : *list) {
-                if (block && block->type() == BxBlockType::Paragraph)
-                    visitParagraph(*static_cast<const BxParagraph *>(block.get()));
+                if (block && block->type() != BxBlockType::Table)
+                    visitBlock(block.get());
             }
         }
     }

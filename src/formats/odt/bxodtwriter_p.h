@@ -25,6 +25,7 @@ class BxDocument;
 class BxImage;
 class BxParagraph;
 class BxShape;
+class BxShapeGroup;
 class BxTable;
 class BxTableCell;
 struct BxBorderLine;
@@ -54,6 +55,7 @@ public:
     QMap<QString, QString> cellStyles;
     QMap<QString, QString> rowStyles;
     QMap<QString, QString> columnStyles;
+    QMap<QString, QString> graphicStyles;
     QSet<QString> usedListStyles;
     bool usesTabs = false;
     bool wordCompGridMetrics = false;
@@ -101,7 +103,14 @@ public:
     void writeImageFrame(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
     void writeImageElement(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
     void writeTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table);
-    static void writeShape(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape);
+    // Drawing shapes.
+    static QString graphicStyleKey(const brixo::Doc::BxShape &shape);
+    void visitShape(const brixo::Doc::BxShape &shape);
+    void writeGraphicStyles(QXmlStreamWriter &writer) const;
+    void writeShape(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup = false);
+    void writeEquation(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup);
+    void writeShapeGroup(QXmlStreamWriter &writer, const brixo::Doc::BxShapeGroup &group);
+    void writeDrawingBlock(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
 };
 
 // "#rrggbb" for a valid colour, empty otherwise.

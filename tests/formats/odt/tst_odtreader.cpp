@@ -14,6 +14,7 @@
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
 #include "formats/odt/bxodtparser.h"
 #include "formats/odt/bxodtparser_p.h"
 #include "package/bxzip.h"
@@ -104,6 +105,7 @@ private slots:
     void frames_data();
     void frames();
     void framedTextFollowsTheFrame();
+    void drawingShapesAreRead();
     void tableSpansAndCoveredCells();
     void repeatedRowsAreRead();
     void repeatedCellsWithTextAreBounded();
@@ -650,6 +652,49 @@ void TestOdtReader::framedTextFollowsTheFrame()
     QCOMPARE(section.blockAt(2)->type(), BxBlockType::Image);
     QCOMPARE(static_cast<const BxImage *>(section.blockAt(2))->data, QByteArray("abc"));
     QCOMPARE(paragraphAt(section, 3)->plainText(), QStringLiteral("after"));
+}
+
+// Drawing shapes of another program (as LibreOffice writes them): a shape
+// anchored in a paragraph follows it with its box and its text; a group
+// keeps its members, those of a group inside it among them.
+void TestOdtReader::drawingShapesAreRead()
+{
+    QTemporaryDir dir;
+    OdtTest::writeParts(dir.path(),
+                        {{QStringLiteral("content.xml"),
+                          OdtTest::content(QStringLiteral(
+                              "<text:p>a<draw:rect text:anchor-type=\"paragraph\" svg:x=\"1cm\" svg:y=\"0cm\""
+                              " svg:width=\"2in\" svg:height=\"36pt\"><text:p>in the box</text:p></draw:rect>b</text:p>"
+                              "<text:p><draw:g text:anchor-type=\"paragraph\">"
+                              "<draw:ellipse svg:width=\"1cm\" svg:height=\"1cm\" draw:kind=\"arc\" draw:start-angle=\"0\" draw:end-angle=\"90\"/>"
+                              "<draw:g><draw:line svg:x1=\"0pt\" svg:y1=\"0pt\" svg:x2=\"72pt\" svg:y2=\"0pt\"/></draw:g>"
+                              "<draw:polygon svg:width=\"20pt\" svg:height=\"10pt\" svg:viewBox=\"0 0 2000 1000\" draw:points=\"0,0 2000,0 1000,1000\"/>"
+                              "</draw:g></text:p>"))}});
+    BxOdtParser parser;
+    const std::optional<BxDocument> document = parser.parseFromDir(dir.path());
+    QVERIFY(document);
+    const BxSection &section = *document->section(0);
+    // The paragraph that held only the group gives way to it, as one that
+    // holds only a picture does.
+    QCOMPARE(section.blockCount(), 3);
+    QCOMPARE(paragraphAt(section, 0)->plainText(), QStringLiteral("ab"));
+    QCOMPARE(section.blockAt(1)->type(), BxBlockType::Shape);
+    const auto *box = static_cast<const BxShape *>(section.blockAt(1));
+    QCOMPARE(box->kind, BxShapeKind::Rectangle);
+    QCOMPARE(box->width, 144.0);
+    QCOMPARE(box->height, 36.0);
+    QCOMPARE(box->textBlocks.size(), size_t(1));
+    QCOMPARE(box->textBlocks.front()->plainText(), QStringLiteral("in the box"));
+    QCOMPARE(section.blockAt(2)->type(), BxBlockType::ShapeGroup);
+    const auto *group = static_cast<const BxShapeGroup *>(section.blockAt(2));
+    QCOMPARE(group->members.size(), size_t(3));
+    QCOMPARE(group->members.at(0)->kind, BxShapeKind::Arc);
+    QCOMPARE(group->members.at(0)->arcSweepAngle, 90.0);
+    QCOMPARE(group->members.at(1)->kind, BxShapeKind::Line);
+    QCOMPARE(group->members.at(1)->width, 72.0);
+    QCOMPARE(group->members.at(2)->kind, BxShapeKind::Polygon);
+    QCOMPARE(group->members.at(2)->points,
+             (QList<QPointF>{QPointF(0, 0), QPointF(20, 0), QPointF(10, 10)}));
 }
 
 void TestOdtReader::tableSpansAndCoveredCells()

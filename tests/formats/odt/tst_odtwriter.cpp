@@ -6,6 +6,10 @@
 
 #include "doc/bxcodeblock.h"
 #include "doc/bximage.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 #include "formats/odt/bxodtparser.h"
 #include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
@@ -136,6 +140,8 @@ private slots:
     void pictureCropReadsBack();
     void crossReferenceReadsBack();
     void pointBookmarksReadBack_data();
+    void drawingShapesAreOdfShapes_data();
+    void drawingShapesAreOdfShapes();
     void pointBookmarksReadBack();
     void failures();
     void fullDiskIsReported();
@@ -373,6 +379,113 @@ void TestOdtWriter::pointBookmarksReadBack()
     }
     QCOMPARE(names, expectedNames);
     QCOMPARE(text, expectedText);
+}
+
+// Every drawing shape is written as the element ODF 1.2 (part 1, 10.3) has
+// for it, with its text as paragraphs inside, and reads back as the same
+// shape: where it stands (body, table cell, header), its kind, its text.
+void TestOdtWriter::drawingShapesAreOdfShapes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QByteArray>("element");
+    const auto row = [](const char *name, BxShapeKind kind, const char *place, const char *element) {
+        QTest::newRow(name) << int(kind) << QString::fromLatin1(place) << QByteArray(element);
+    };
+    row("rectangle", BxShapeKind::Rectangle, "body", "<draw:rect ");
+    row("ellipse", BxShapeKind::Ellipse, "body", "<draw:ellipse ");
+    row("arc", BxShapeKind::Arc, "body", "draw:kind=\"arc\"");
+    row("line", BxShapeKind::Line, "body", "<draw:line ");
+    row("polygon", BxShapeKind::Polygon, "body", "<draw:polygon ");
+    row("curve", BxShapeKind::Curve, "body", "<draw:path ");
+    row("equation", BxShapeKind::Equation, "body", "<math:math");
+    row("group", BxShapeKind::Rectangle, "group", "<draw:g ");
+    row("in a table cell", BxShapeKind::Ellipse, "cell", "<draw:ellipse ");
+    row("in the header", BxShapeKind::Rectangle, "header", "<draw:rect ");
+}
+
+void TestOdtWriter::drawingShapesAreOdfShapes()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, place);
+    QFETCH(QByteArray, element);
+    const auto makeShape = [&] {
+        auto shape = std::make_unique<BxShape>(BxShapeKind(kind));
+        shape->x = 10;
+        shape->y = 20;
+        shape->width = 120;
+        shape->height = 60;
+        shape->fillColor = QColor(0x33, 0x66, 0x99);
+        shape->points = {QPointF(0, 0), QPointF(120, 0), QPointF(60, 60)};
+        shape->equationSource = QStringLiteral("{a} over {b}");
+        if (BxShapeKind(kind) != BxShapeKind::Line && BxShapeKind(kind) != BxShapeKind::Equation)
+            shape->textBlocks.push_back(paragraph({run(QStringLiteral("inside"))}));
+        return shape;
+    };
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(QStringLiteral("before"))}));
+    if (place == u"body") {
+        section->addBlock(makeShape());
+    } else if (place == u"group") {
+        auto group = std::make_unique<BxShapeGroup>();
+        group->members.push_back(makeShape());
+        group->members.push_back(makeShape());
+        section->addBlock(std::move(group));
+    } else if (place == u"cell") {
+        auto table = std::make_unique<BxTable>(1, 1);
+        table->cellAt(0, 0)->blocks.push_back(makeShape());
+        section->addBlock(std::move(table));
+    } else {
+        section->header.push_back(makeShape());
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shapes.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    const QByteArray content = parts.value(QStringLiteral("content.xml"));
+    QVERIFY2(content.contains(element), content.constData());
+    QVERIFY(!content.contains("<bx:shape "));
+    if (BxShapeKind(kind) != BxShapeKind::Line && BxShapeKind(kind) != BxShapeKind::Equation) {
+        QVERIFY(content.contains(">inside</text:p>"));
+        QVERIFY(content.contains("draw:fill-color=\"#336699\""));
+    }
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    const BxSection &back = *read->section(0);
+    const BxShape *shape = nullptr;
+    int members = 1;
+    if (place == u"header") {
+        QVERIFY(!back.header.empty());
+        QCOMPARE(back.header.back()->type(), BxBlockType::Shape);
+        shape = static_cast<const BxShape *>(back.header.back().get());
+    } else if (place == u"cell") {
+        QCOMPARE(back.blockAt(1)->type(), BxBlockType::Table);
+        const auto &blocks = static_cast<const BxTable *>(back.blockAt(1))->cellAt(0, 0)->blocks;
+        QVERIFY(!blocks.empty());
+        QCOMPARE(blocks.front()->type(), BxBlockType::Shape);
+        shape = static_cast<const BxShape *>(blocks.front().get());
+    } else if (place == u"group") {
+        QCOMPARE(back.blockAt(1)->type(), BxBlockType::ShapeGroup);
+        const auto *group = static_cast<const BxShapeGroup *>(back.blockAt(1));
+        members = int(group->members.size());
+        shape = group->members.front().get();
+    } else {
+        QCOMPARE(back.blockAt(1)->type(), BxBlockType::Shape);
+        shape = static_cast<const BxShape *>(back.blockAt(1));
+    }
+    QCOMPARE(members, place == u"group" ? 2 : 1);
+    QCOMPARE(int(shape->kind), kind);
+    QCOMPARE(shape->width, 120.0);
+    QCOMPARE(shape->fillColor, QColor(0x33, 0x66, 0x99));
+    if (BxShapeKind(kind) == BxShapeKind::Equation)
+        QCOMPARE(shape->equationSource, QStringLiteral("{a} over {b}"));
+    else if (BxShapeKind(kind) != BxShapeKind::Line)
+        QCOMPARE(shape->textBlocks.size(), size_t(1));
 }
 
 void TestOdtWriter::crossReferenceReadsBack()

@@ -1,0 +1,174 @@
+// Drawing shapes of the ODT reader: rectangles, ellipses and arcs, circles,
+// lines, polygons, polylines, paths and custom shapes become shapes with
+// their box and their text; draw:g becomes a group of its shapes (a group
+// inside a group gives its members to the outer one). A shape this program
+// wrote carries its whole record (bx:shape), which is read instead.
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtparser_p.h"
+
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+namespace {
+
+BxShapeKind kindFor(QStringView element, const QXmlStreamAttributes &attributes)
+{
+    if (element == u"ellipse" || element == u"circle") {
+        const QString kind = attributeValue(attributes, kNsDraw, u"kind");
+        return kind.isEmpty() || kind == u"full" ? BxShapeKind::Ellipse : BxShapeKind::Arc;
+    }
+    if (element == u"line")
+        return BxShapeKind::Line;
+    if (element == u"polygon" || element == u"polyline")
+        return BxShapeKind::Polygon;
+    if (element == u"path")
+        return BxShapeKind::Curve;
+    return BxShapeKind::Rectangle;
+}
+
+// "x,y x,y ..." in view box units, scaled into the shape's box.
+QList<QPointF> readPoints(const QString &text, const QSizeF &box, const QSizeF &viewBox)
+{
+    QList<QPointF> points;
+    const double sx = viewBox.width() > 0 ? box.width() / viewBox.width() : 0.0;
+    const double sy = viewBox.height() > 0 ? box.height() / viewBox.height() : 0.0;
+    for (const QString &pair : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int comma = int(pair.indexOf(QLatin1Char(',')));
+        if (comma <= 0 || points.size() >= MaxShapePoints)
+            continue;
+        points.append(QPointF(pair.left(comma).toDouble() * sx, pair.mid(comma + 1).toDouble() * sy));
+    }
+    return points;
+}
+
+} // namespace
+
+bool isDrawingShapeElement(QStringView name)
+{
+    return name == u"rect" || name == u"ellipse" || name == u"circle" || name == u"line"
+           || name == u"polygon" || name == u"polyline" || name == u"path"
+           || name == u"custom-shape" || name == u"g";
+}
+
+bool isOwnShapeFrame(const QXmlStreamAttributes &attributes)
+{
+    return hasAttributeNs(attributes, bxNamespace(), u"shape");
+}
+
+void BxOdtParserPrivate::readDrawing(QXmlStreamReader &reader, BxBlockList &blocks)
+{
+    if (reader.name() == u"g") {
+        auto group = std::make_unique<BxShapeGroup>();
+        readGroupMembers(reader, *group, 0);
+        if (!group->members.empty())
+            blocks.push_back(std::move(group));
+        return;
+    }
+    if (std::unique_ptr<BxShape> shape = readShape(reader))
+        blocks.push_back(std::move(shape));
+}
+
+void BxOdtParserPrivate::readGroupMembers(QXmlStreamReader &reader, BxShapeGroup &group, int depth)
+{
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            return;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const bool draw = reader.namespaceUri() == kNsDraw;
+        if (draw && reader.name() == u"g" && depth < MaxContainerDepth) {
+            readGroupMembers(reader, group, depth + 1);
+        } else if (draw && ((isDrawingShapeElement(reader.name()) && reader.name() != u"g")
+                            || (reader.name() == u"frame" && isOwnShapeFrame(reader.attributes())))) {
+            if (std::unique_ptr<BxShape> shape = readShape(reader))
+                group.members.push_back(std::move(shape));
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+}
+
+std::unique_ptr<BxShape> BxOdtParserPrivate::readShape(QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes a = reader.attributes();
+    const QString element = reader.name().toString();
+    const QString record = attributeValue(a, bxNamespace(), u"shape");
+    if (!record.isEmpty()) {
+        const QJsonDocument json = QJsonDocument::fromJson(record.toUtf8());
+        if (json.isObject()) {
+            reader.skipCurrentElement();
+            return BxShape::fromJson(json.object());
+        }
+    }
+    if (element == u"frame") {
+        reader.skipCurrentElement();
+        return nullptr;
+    }
+
+    auto shape = std::make_unique<BxShape>(kindFor(element, a));
+    const auto length = [&](QStringView ns, QStringView name) {
+        return parseOdfLength(attributeValue(a, ns, name));
+    };
+    if (element == u"line") {
+        const double x1 = length(kNsSvg, u"x1"), y1 = length(kNsSvg, u"y1");
+        shape->x = x1;
+        shape->y = y1;
+        shape->width = length(kNsSvg, u"x2") - x1;
+        shape->height = length(kNsSvg, u"y2") - y1;
+    } else {
+        shape->x = length(kNsSvg, u"x");
+        shape->y = length(kNsSvg, u"y");
+        shape->width = length(kNsSvg, u"width");
+        shape->height = length(kNsSvg, u"height");
+    }
+    if (shape->kind == BxShapeKind::Arc) {
+        const double start = attributeValue(a, kNsDraw, u"start-angle").toDouble();
+        const double end = attributeValue(a, kNsDraw, u"end-angle").toDouble();
+        shape->arcStartAngle = start;
+        shape->arcSweepAngle = end >= start ? end - start : end + 360.0 - start;
+    }
+    if (element == u"polygon" || element == u"polyline") {
+        const QStringList box = attributeValue(a, kNsSvg, u"viewBox").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QSizeF viewBox = box.size() == 4 ? QSizeF(box.at(2).toDouble(), box.at(3).toDouble()) : QSizeF();
+        shape->points = readPoints(attributeValue(a, kNsDraw, u"points"),
+                                   QSizeF(shape->width, shape->height), viewBox);
+    }
+    const int z = attributeValue(a, kNsDraw, u"z-index").toInt();
+    shape->zOrder = z;
+
+    // The shape's text: its paragraphs (a custom shape's geometry and the
+    // rest are not read).
+    BxBlockList paragraphs;
+    const ListContext noList;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h"))
+            readParagraphElement(reader, paragraphs, noList);
+        else if (reader.namespaceUri() == kNsSvg && reader.name() == u"desc")
+            shape->altText = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        else
+            reader.skipCurrentElement();
+    }
+    for (auto &block : paragraphs) {
+        if (block && block->type() == BxBlockType::Paragraph)
+            shape->textBlocks.emplace_back(static_cast<BxParagraph *>(block.release()));
+    }
+    return shape;
+}
+
+} // namespace brixo::Odt

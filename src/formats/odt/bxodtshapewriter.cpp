@@ -1,0 +1,214 @@
+// Drawing shapes of the ODT writer: each shape as the drawing element ODF
+// has for it (rectangle, ellipse or arc, line, polygon, path), its text as
+// paragraphs inside it, its fill and line in a graphic style, a group as
+// draw:g and an equation as a formula object. What ODF has no attribute for
+// (the source's kept placement, a text art's text, an equation's script)
+// travels in the shape's own record (bx:shape) so that nothing is lost.
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtwriter_p.h"
+
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRectF>
+
+#include <cmath>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+namespace {
+
+const QString kNsMath = QStringLiteral("http://www.w3.org/1998/Math/MathML");
+
+QString pointLength(double value)
+{
+    return generalNumber(value) + QStringLiteral("pt");
+}
+
+// ODF point lists and path data are integers in the shape's view box: the
+// view box is in hundredths of a point.
+QString boxNumber(double value)
+{
+    return QString::number(std::isfinite(value) ? qRound64(value * 100.0) : 0);
+}
+
+QString elementFor(const BxShape &shape)
+{
+    switch (shape.kind) {
+    case BxShapeKind::Ellipse:
+    case BxShapeKind::Arc:
+        return QStringLiteral("ellipse");
+    case BxShapeKind::Line:
+        return QStringLiteral("line");
+    case BxShapeKind::Polygon:
+        return shape.points.size() >= 2 ? QStringLiteral("polygon") : QStringLiteral("rect");
+    case BxShapeKind::Curve:
+        return shape.points.size() >= 2 ? QStringLiteral("path") : QStringLiteral("rect");
+    default:
+        return QStringLiteral("rect");
+    }
+}
+
+QString shapeRecord(const BxShape &shape)
+{
+    return QString::fromUtf8(QJsonDocument(shape.toJson()).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+QString BxOdtWriterPrivate::graphicStyleKey(const BxShape &shape)
+{
+    return colorText(shape.fillColor) + QLatin1Char('|') + colorText(shape.strokeColor) + QLatin1Char('|')
+           + generalNumber(shape.strokeWidth);
+}
+
+void BxOdtWriterPrivate::visitShape(const BxShape &shape)
+{
+    const QString key = graphicStyleKey(shape);
+    if (!graphicStyles.contains(key))
+        graphicStyles.insert(key, QStringLiteral("gr%1").arg(graphicStyles.size() + 1));
+    for (const auto &paragraph : shape.textBlocks) {
+        if (paragraph)
+            visitParagraph(*paragraph);
+    }
+}
+
+void BxOdtWriterPrivate::writeGraphicStyles(QXmlStreamWriter &writer) const
+{
+    for (auto it = graphicStyles.constBegin(); it != graphicStyles.constEnd(); ++it) {
+        const QStringList f = it.key().split(QLatin1Char('|'));
+        writer.writeStartElement(kNsStyle, QStringLiteral("style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
+        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("graphic"));
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("graphic-properties"));
+        if (f.at(0).isEmpty()) {
+            writer.writeAttribute(kNsDraw, QStringLiteral("fill"), QStringLiteral("none"));
+        } else {
+            writer.writeAttribute(kNsDraw, QStringLiteral("fill"), QStringLiteral("solid"));
+            writer.writeAttribute(kNsDraw, QStringLiteral("fill-color"), f.at(0));
+        }
+        writer.writeAttribute(kNsDraw, QStringLiteral("stroke"), QStringLiteral("solid"));
+        writer.writeAttribute(kNsSvg, QStringLiteral("stroke-color"),
+                              f.at(1).isEmpty() ? QStringLiteral("#000000") : f.at(1));
+        writer.writeAttribute(kNsSvg, QStringLiteral("stroke-width"), f.at(2) + QStringLiteral("pt"));
+        writer.writeEndElement();
+    }
+}
+
+void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &shape, bool inGroup)
+{
+    if (shape.kind == BxShapeKind::Equation) {
+        writeEquation(writer, shape, inGroup);
+        return;
+    }
+    const QString element = elementFor(shape);
+    writer.writeStartElement(kNsDraw, element);
+    if (!inGroup)
+        writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("paragraph"));
+    writer.writeAttribute(kNsDraw, QStringLiteral("z-index"), QString::number(std::max(0, shape.zOrder)));
+    writer.writeAttribute(kNsDraw, QStringLiteral("style-name"), graphicStyles.value(graphicStyleKey(shape)));
+    if (element == u"line") {
+        writer.writeAttribute(kNsSvg, QStringLiteral("x1"), pointLength(shape.x));
+        writer.writeAttribute(kNsSvg, QStringLiteral("y1"), pointLength(shape.y));
+        writer.writeAttribute(kNsSvg, QStringLiteral("x2"), pointLength(shape.x + shape.width));
+        writer.writeAttribute(kNsSvg, QStringLiteral("y2"), pointLength(shape.y + shape.height));
+    } else {
+        writer.writeAttribute(kNsSvg, QStringLiteral("x"), pointLength(shape.x));
+        writer.writeAttribute(kNsSvg, QStringLiteral("y"), pointLength(shape.y));
+        writer.writeAttribute(kNsSvg, QStringLiteral("width"), pointLength(std::max(0.0, shape.width)));
+        writer.writeAttribute(kNsSvg, QStringLiteral("height"), pointLength(std::max(0.0, shape.height)));
+    }
+    if (element == u"polygon" || element == u"path") {
+        // The points are the shape's own, in its box.
+        writer.writeAttribute(kNsSvg, QStringLiteral("viewBox"),
+                              QStringLiteral("0 0 %1 %2").arg(boxNumber(std::max(0.0, shape.width)),
+                                                              boxNumber(std::max(0.0, shape.height))));
+        QStringList points;
+        for (const QPointF &point : shape.points)
+            points << boxNumber(point.x()) + QLatin1Char(',') + boxNumber(point.y());
+        if (element == u"polygon") {
+            writer.writeAttribute(kNsDraw, QStringLiteral("points"), points.join(QLatin1Char(' ')));
+        } else {
+            QString path = QStringLiteral("M ") + points.first().replace(QLatin1Char(','), QLatin1Char(' '));
+            for (qsizetype i = 1; i < points.size(); ++i)
+                path += QStringLiteral(" L ") + points[i].replace(QLatin1Char(','), QLatin1Char(' '));
+            writer.writeAttribute(kNsSvg, QStringLiteral("d"), path);
+        }
+    }
+    if (shape.kind == BxShapeKind::Arc) {
+        writer.writeAttribute(kNsDraw, QStringLiteral("kind"), QStringLiteral("arc"));
+        writer.writeAttribute(kNsDraw, QStringLiteral("start-angle"), generalNumber(shape.arcStartAngle));
+        writer.writeAttribute(kNsDraw, QStringLiteral("end-angle"),
+                              generalNumber(shape.arcStartAngle + shape.arcSweepAngle));
+    }
+    writer.writeAttribute(bxNamespace(), QStringLiteral("shape"), xmlSafeText(shapeRecord(shape)));
+    if (!shape.altText.isEmpty())
+        writer.writeTextElement(kNsSvg, QStringLiteral("desc"), xmlSafeText(shape.altText));
+    // The text inside the shape, for every reader (ours takes it from the record).
+    if (element != u"line") {
+        for (const auto &paragraph : shape.textBlocks) {
+            if (paragraph)
+                writeParagraph(writer, *paragraph, QStringLiteral("Normal"));
+        }
+        if (shape.kind == BxShapeKind::TextArt && !shape.textArtText.isEmpty()) {
+            writer.writeStartElement(kNsText, QStringLiteral("p"));
+            writer.writeCharacters(xmlSafeText(shape.textArtText));
+            writer.writeEndElement();
+        }
+    }
+    writer.writeEndElement();
+}
+
+// An equation is a formula object (ODF 1.2, 10.4.6.2: draw:object holding
+// math:math). Its content shows the script as text, and the script is kept
+// as the formula's annotation.
+void BxOdtWriterPrivate::writeEquation(QXmlStreamWriter &writer, const BxShape &shape, bool inGroup)
+{
+    writer.writeStartElement(kNsDraw, QStringLiteral("frame"));
+    if (!inGroup)
+        writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
+    writer.writeAttribute(kNsDraw, QStringLiteral("z-index"), QString::number(std::max(0, shape.zOrder)));
+    writer.writeAttribute(kNsSvg, QStringLiteral("width"), pointLength(std::max(0.0, shape.width)));
+    writer.writeAttribute(kNsSvg, QStringLiteral("height"), pointLength(std::max(0.0, shape.height)));
+    writer.writeAttribute(bxNamespace(), QStringLiteral("shape"), xmlSafeText(shapeRecord(shape)));
+    writer.writeStartElement(kNsDraw, QStringLiteral("object"));
+    writer.writeNamespace(kNsMath, QStringLiteral("math"));
+    writer.writeStartElement(kNsMath, QStringLiteral("math"));
+    writer.writeStartElement(kNsMath, QStringLiteral("semantics"));
+    writer.writeTextElement(kNsMath, QStringLiteral("mtext"),
+                            xmlSafeText(shape.equationSource));
+    writer.writeStartElement(kNsMath, QStringLiteral("annotation"));
+    writer.writeAttribute(QStringLiteral("encoding"), QStringLiteral("application/x-hwp-equation"));
+    writer.writeCharacters(xmlSafeText(shape.equationSource));
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndElement();
+}
+
+void BxOdtWriterPrivate::writeDrawingBlock(QXmlStreamWriter &writer, const BxBlock &block)
+{
+    if (block.type() == BxBlockType::Shape)
+        writeShape(writer, static_cast<const BxShape &>(block));
+    else if (block.type() == BxBlockType::ShapeGroup)
+        writeShapeGroup(writer, static_cast<const BxShapeGroup &>(block));
+}
+
+void BxOdtWriterPrivate::writeShapeGroup(QXmlStreamWriter &writer, const BxShapeGroup &group)
+{
+    writer.writeStartElement(kNsDraw, QStringLiteral("g"));
+    writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("paragraph"));
+    for (const auto &member : group.members) {
+        if (member)
+            writeShape(writer, *member, true);
+    }
+    writer.writeEndElement();
+}
+
+} // namespace brixo::Odt
