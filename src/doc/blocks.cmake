@@ -8,6 +8,7 @@ target_sources(bx_doc PRIVATE
     bximage.h bximage.cpp
     bxcodeblock.h bxcodeblock.cpp
     bxmathblock.h bxmathblock.cpp
+    bxequationscript.h bxequationscript.cpp
     bxhorizontalrule.h bxhorizontalrule.cpp
     bxpagebreak.h bxpagebreak.cpp
     bxshape.h bxshape.cpp

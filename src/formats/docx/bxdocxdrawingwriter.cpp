@@ -2,6 +2,7 @@
 
 #include "bxdocxnamespaces.h"
 
+#include "doc/bxequationscript.h"
 #include "doc/bximage.h"
 #include "doc/bxshape.h"
 
@@ -138,6 +139,16 @@ void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &ima
 void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
                    const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
+    if (shape.kind == BxShapeKind::Equation) {
+        // An equation is a display equation of Office Math (ECMA-376 Part 1,
+        // 22.1), where the shape's paragraph would stand.
+        xml.writeStartElement(QString(kNsM), QStringLiteral("oMathPara"));
+        xml.writeStartElement(QString(kNsM), QStringLiteral("oMath"));
+        writeLatexAsOmml(xml, equationScriptToLatex(shape.equationSource));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        return;
+    }
     const QString v = QString(kNsV);
     QString element = QStringLiteral("rect");
     if (shape.kind == BxShapeKind::Ellipse || shape.kind == BxShapeKind::Arc || shape.kind == BxShapeKind::Curve)

@@ -213,7 +213,9 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
             }
         } else if (name == u"text" && shapeKind == BxShapeKind::TextArt) {
             shape->textArtText = nextText(reader);
-        } else if (name == u"latex" && shapeKind == BxShapeKind::Equation) {
+        } else if ((name == u"script" || name == u"latex") && shapeKind == BxShapeKind::Equation) {
+            // OWPML keeps the equation's script in hp:script; files of ours
+            // from before named it latex.
             shape->equationSource = nextText(reader);
         } else if (name == u"mimeType" && shapeKind == BxShapeKind::Ole) {
             shape->oleMimeType = nextText(reader);

@@ -598,7 +598,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
             w.writeAttribute(QStringLiteral("sweepAng"), QString::number(roundHalfAway(shape.arcSweepAngle)));
             break;
         case BxShapeKind::TextArt: text("hc:text", shape.textArtText); break;
-        case BxShapeKind::Equation: text("hc:latex", shape.equationSource); break;
+        case BxShapeKind::Equation: text("hp:script", shape.equationSource); break;
         case BxShapeKind::Ole:
             text("hc:mimeType", shape.oleMimeType);
             if (!shape.oleData.isEmpty())

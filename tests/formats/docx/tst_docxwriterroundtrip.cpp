@@ -179,6 +179,7 @@ private slots:
     void tableRowSwitchesRoundTrip_data();
     void tableRowSwitchesRoundTrip();
     void shapeTextBoxesAreWritten();
+    void equationIsOfficeMath();
 };
 
 void TestDocxWriterRoundTrip::roundTrip_data()
@@ -721,6 +722,35 @@ void TestDocxWriterRoundTrip::shapeTextBoxesAreWritten()
             boxTexts << paragraph->plainText();
     }
     QCOMPARE(boxTexts, QStringList({QStringLiteral("alone in its box"), QStringLiteral("grouped box")}));
+}
+
+// A Hangul equation is written as Office Math (ECMA-376 Part 1, 22.1): the
+// script's fraction, root and sum are m:f, m:rad and m:nary, and the file
+// reads back with the equation.
+void TestDocxWriterRoundTrip::equationIsOfficeMath()
+{
+    BxDocument doc;
+    BxSection *section = doc.addSection();
+    auto equation = std::make_unique<BxShape>(BxShapeKind::Equation);
+    equation->equationSource = QStringLiteral("{1} over {sqrt {2}} + sum _{i} ^{n} x");
+    section->addBlock(std::move(equation));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("equation.docx"));
+    Parts parts;
+    writeValidPackage(doc, path, &parts);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray body = parts.value(QStringLiteral("word/document.xml"));
+    for (const char *element : {"<m:oMathPara>", "<m:f>", "<m:rad>", "<m:nary>"})
+        QVERIFY2(body.contains(element), element);
+    brixo::Docx::BxDocxParser reader;
+    const std::optional<BxDocument> back = reader.open(path);
+    QVERIFY2(back, qPrintable(reader.lastError()));
+    int equations = 0;
+    for (const auto &block : back->section(0)->blocks)
+        equations += block->type() == BxBlockType::MathBlock ? 1 : 0;
+    QCOMPARE(equations, 1);
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriterRoundTrip)

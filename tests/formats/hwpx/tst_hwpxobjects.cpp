@@ -316,19 +316,22 @@ void TestHwpxObjects::drawingObjectPayloads()
     Reader r;
     QVERIFY(r.readInRun("<hp:textart><hp:text>Art</hp:text></hp:textart>"
                         "<hp:equation><hp:latex>x^2</hp:latex><hp:text>no</hp:text></hp:equation>"
+                        "<hp:equation><hp:script>{a} over {b}</hp:script></hp:equation>"
                         "<hp:ole><hp:mimeType>application/x</hp:mimeType><hp:data>QUJD</hp:data>"
                         "</hp:ole><hp:shapeObject><hp:objectType>chart</hp:objectType>"
                         "<hp:objectData>WFla</hp:objectData></hp:shapeObject>"));
-    QCOMPARE(r.d->pendingShapes.size(), size_t(4));
+    QCOMPARE(r.d->pendingShapes.size(), size_t(5));
     QCOMPARE(r.d->pendingShapes[0]->kind, BxShapeKind::TextArt);
     QCOMPARE(r.d->pendingShapes[0]->textArtText, QStringLiteral("Art"));
     QCOMPARE(r.d->pendingShapes[1]->equationSource, QStringLiteral("x^2"));
     QVERIFY(r.d->pendingShapes[1]->textArtText.isEmpty());
-    QCOMPARE(r.d->pendingShapes[2]->oleMimeType, QStringLiteral("application/x"));
-    QCOMPARE(r.d->pendingShapes[2]->oleData, QByteArray("ABC"));
-    QCOMPARE(r.d->pendingShapes[3]->kind, BxShapeKind::ShapeObject);
-    QCOMPARE(r.d->pendingShapes[3]->shapeObjectType, QStringLiteral("chart"));
-    QCOMPARE(r.d->pendingShapes[3]->shapeObjectData, QByteArray("XYZ"));
+    // OWPML's own element for the script (Hancom's files).
+    QCOMPARE(r.d->pendingShapes[2]->equationSource, QStringLiteral("{a} over {b}"));
+    QCOMPARE(r.d->pendingShapes[3]->oleMimeType, QStringLiteral("application/x"));
+    QCOMPARE(r.d->pendingShapes[3]->oleData, QByteArray("ABC"));
+    QCOMPARE(r.d->pendingShapes[4]->kind, BxShapeKind::ShapeObject);
+    QCOMPARE(r.d->pendingShapes[4]->shapeObjectType, QStringLiteral("chart"));
+    QCOMPARE(r.d->pendingShapes[4]->shapeObjectData, QByteArray("XYZ"));
 }
 
 void TestHwpxObjects::fillAndLine()
