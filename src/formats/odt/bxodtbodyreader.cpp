@@ -161,6 +161,10 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
             blocks->push_back(std::move(table));
         return true;
     }
+    if (ns == kNsOffice && name == u"forms") {
+        readForms(reader);
+        return true;
+    }
     if (ns == kNsDraw && (isDrawingShapeElement(name) || (name == u"frame" && isOwnShapeFrame(attributes)))) {
         readDrawing(reader, *blocks);
         return true;

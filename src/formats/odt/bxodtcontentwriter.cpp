@@ -51,6 +51,8 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     writer.writeNamespace(bxNamespace(), QStringLiteral("bx"));
     writer.writeNamespace(kNsDraw, QStringLiteral("draw"));
     writer.writeNamespace(kNsSvg, QStringLiteral("svg"));
+    if (!formControls.isEmpty())
+        writer.writeNamespace(kNsForm, QStringLiteral("form"));
     writer.writeStartElement(kNsOffice, QStringLiteral("document-content"));
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
     writeAutomaticStyles(writer);
@@ -66,9 +68,35 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     return finishPart(file, &writer, QStringLiteral("content.xml"));
 }
 
+// Form fields are form controls (ODF 1.2, 13.5): a check box or a text
+// field in office:forms, placed in the text by draw:control.
+void BxOdtWriterPrivate::writeFormControls(QXmlStreamWriter &writer) const
+{
+    if (formControls.isEmpty())
+        return;
+    writer.writeStartElement(kNsOffice, QStringLiteral("forms"));
+    writer.writeStartElement(kNsForm, QStringLiteral("form"));
+    writer.writeAttribute(kNsForm, QStringLiteral("name"), QStringLiteral("Form"));
+    for (const BxRun *run : formControls) {
+        const bool box = run->formFieldKind == 2;
+        writer.writeEmptyElement(kNsForm, box ? QStringLiteral("checkbox") : QStringLiteral("text"));
+        writer.writeAttribute(kNsForm, QStringLiteral("id"), formControlIds.value(run));
+        writer.writeAttribute(kNsForm, QStringLiteral("name"), xmlSafeText(run->formFieldName));
+        if (box)
+            writer.writeAttribute(kNsForm, QStringLiteral("current-state"),
+                                  run->text.contains(QChar(0x2611)) ? QStringLiteral("checked")
+                                                                    : QStringLiteral("unchecked"));
+        else
+            writer.writeAttribute(kNsForm, QStringLiteral("current-value"), xmlSafeText(run->text));
+    }
+    writer.writeEndElement();
+    writer.writeEndElement();
+}
+
 void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &document)
 {
     const QString bx = bxNamespace();
+    writeFormControls(writer);
     if (!document.styles().isEmpty()) {
         QJsonArray array;
         for (const BxStyle &style : document.styles())
@@ -375,6 +403,16 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writer.writeEmptyElement(kNsText, QStringLiteral("bookmark"));
             writer.writeAttribute(kNsText, QStringLiteral("name"), xmlSafeText(run.bookmarkName));
         }
+        if (const QString control = formControlIds.value(&run); !control.isEmpty()) {
+            // The field's control (its value is in office:forms); the run's
+            // text follows as it shows.
+            writer.writeEmptyElement(kNsDraw, QStringLiteral("control"));
+            writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
+            writer.writeAttribute(kNsDraw, QStringLiteral("control"), control);
+            writer.writeAttribute(kNsSvg, QStringLiteral("width"), run.formFieldKind == 2 ? QStringLiteral("12pt")
+                                                                                         : QStringLiteral("72pt"));
+            writer.writeAttribute(kNsSvg, QStringLiteral("height"), QStringLiteral("12pt"));
+        }
         const bool change = run.changeType == 1 || run.changeType == 2;
         if (change) {
             writer.writeStartElement(bx, QStringLiteral("change"));
@@ -388,9 +426,12 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writer.writeAttribute(kNsXlink, QStringLiteral("href"), run.linkUrl);
             writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
         }
-        if (!textStyle.isEmpty()) {
+        // A field's text is a span of its own, so that it ends where the field does.
+        const bool span = !textStyle.isEmpty() || run.formFieldKind != 0;
+        if (span) {
             writer.writeStartElement(kNsText, QStringLiteral("span"));
-            writer.writeAttribute(kNsText, QStringLiteral("style-name"), textStyle);
+            if (!textStyle.isEmpty())
+                writer.writeAttribute(kNsText, QStringLiteral("style-name"), textStyle);
         }
         // A cross-reference shows the text of the bookmark it points to.
         if (!run.crossRefTarget.isEmpty()) {
@@ -401,7 +442,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         writeRunText(writer, run.text);
         if (!run.crossRefTarget.isEmpty())
             writer.writeEndElement();
-        if (!textStyle.isEmpty())
+        if (span)
             writer.writeEndElement();
         if (!run.linkUrl.isEmpty())
             writer.writeEndElement();

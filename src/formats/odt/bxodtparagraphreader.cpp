@@ -86,6 +86,7 @@ private:
     BxParagraph &paragraph;
     QString pending;
     QString pendingBookmark;
+    QPair<int, QString> pendingFormField;
     bool hasContent = false;
     bool endsWithCollapsedSpace = false;
 };
@@ -142,9 +143,9 @@ void BxOdtInlineReader::appendLiteral(const QString &text)
 
 void BxOdtInlineReader::appendRun(BxRun run)
 {
-    if (run.bookmarkName.isEmpty() && !paragraph.runs.isEmpty()) {
+    if (run.bookmarkName.isEmpty() && run.formFieldKind == 0 && !paragraph.runs.isEmpty()) {
         BxRun &last = paragraph.runs.last();
-        if (last.charFormat == run.charFormat && last.linkUrl == run.linkUrl
+        if (last.formFieldKind == 0 && last.charFormat == run.charFormat && last.linkUrl == run.linkUrl
             && last.changeType == run.changeType && last.changeAuthor == run.changeAuthor
             && last.crossRefTarget == run.crossRefTarget) {
             last.text += run.text;
@@ -168,6 +169,11 @@ void BxOdtInlineReader::flush(const RunAttributes &attributes)
     if (!pendingBookmark.isEmpty()) {
         run.bookmarkName = pendingBookmark;
         pendingBookmark.clear();
+    }
+    if (pendingFormField.first != 0) {
+        run.formFieldKind = pendingFormField.first;
+        run.formFieldName = pendingFormField.second;
+        pendingFormField = {};
     }
     pending.clear();
     appendRun(std::move(run));
@@ -288,6 +294,11 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
                    && (isDrawingShapeElement(name) || (name == u"frame" && isOwnShapeFrame(r.attributes())))) {
             flush(attributes);
             p.readDrawing(r, p.pendingImages);
+        } else if (ns == kNsDraw && name == u"control") {
+            // A form control: the text after it is the field's.
+            flush(attributes);
+            pendingFormField = p.formControls.value(attributeValue(r.attributes(), kNsDraw, u"control"));
+            r.skipCurrentElement();
         } else if (ns == kNsDraw && name == u"frame") {
             flush(attributes);
             p.appendFrame(r, p.pendingImages);

@@ -32,6 +32,7 @@ void BxOdtParserPrivate::reset()
     paragraphTextProperties.clear();
     defaultTextProperties = BxOdtTextProperties();
     pendingImages.clear();
+    formControls.clear();
     pageSetup = brixo::Doc::BxPageSetup();
     tabsRelativeToIndent = true;
     msWordCompGridMetrics = false;

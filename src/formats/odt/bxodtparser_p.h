@@ -133,6 +133,8 @@ struct BxOdtListStyle
 // equation).
 bool isDrawingShapeElement(QStringView name);
 bool isOwnShapeFrame(const QXmlStreamAttributes &attributes);
+// Form controls a document may declare.
+inline constexpr int MaxFormControls = 100000;
 // Points a polygon may have.
 inline constexpr int MaxShapePoints = 100000;
 
@@ -257,6 +259,10 @@ public:
     // gives no picture.
     std::unique_ptr<brixo::Doc::BxImage> readFrame(QXmlStreamReader &reader, BxBlockList &textBlocks);
     void appendFrame(QXmlStreamReader &reader, BxBlockList &blocks);
+
+    // Form controls of office:forms by id: kind (1 text, 2 check box) and name.
+    QHash<QString, QPair<int, QString>> formControls;
+    void readForms(QXmlStreamReader &reader);
 
     // Drawing shapes.
     void readDrawing(QXmlStreamReader &reader, BxBlockList &blocks);

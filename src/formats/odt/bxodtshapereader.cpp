@@ -171,4 +171,30 @@ std::unique_ptr<BxShape> BxOdtParserPrivate::readShape(QXmlStreamReader &reader)
     return shape;
 }
 
+// The form controls a document places with draw:control: check boxes and
+// text fields become form fields; other controls show only their text.
+void BxOdtParserPrivate::readForms(QXmlStreamReader &reader)
+{
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (reader.namespaceUri() != kNsForm || formControls.size() >= MaxFormControls)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const int kind = reader.name() == u"checkbox" ? 2 : reader.name() == u"text" ? 1 : 0;
+        QString id = attributeValue(a, kNsForm, u"id");
+        if (id.isEmpty())
+            id = a.value(QLatin1String("xml:id")).toString();
+        if (kind != 0 && !id.isEmpty())
+            formControls.insert(id, {kind, attributeValue(a, kNsForm, u"name")});
+    }
+}
+
 } // namespace brixo::Odt

@@ -259,8 +259,13 @@ QString BxOdtWriterPrivate::numberFormatFor(const QString &name)
 void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
 {
     paragraphStyleKey(paragraph.paraFormat);
-    for (const BxRun &run : paragraph.runs)
+    for (const BxRun &run : paragraph.runs) {
         textStyleKey(run.charFormat);
+        if (run.formFieldKind != 0 && !formControlIds.contains(&run)) {
+            formControls.append(&run);
+            formControlIds.insert(&run, QStringLiteral("control%1").arg(formControls.size()));
+        }
+    }
     if (!paragraph.paraFormat->tabStops.isEmpty())
         usesTabs = true;
     else {

@@ -83,6 +83,9 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     cellStyles.clear();
     rowStyles.clear();
     columnStyles.clear();
+    graphicStyles.clear();
+    formControls.clear();
+    formControlIds.clear();
     textStyleCount = paragraphStyleCount = cellStyleCount = rowStyleCount = columnStyleCount = 0;
     tableCount = 0;
     usedListStyles.clear();

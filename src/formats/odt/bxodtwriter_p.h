@@ -56,6 +56,9 @@ public:
     QMap<QString, QString> rowStyles;
     QMap<QString, QString> columnStyles;
     QMap<QString, QString> graphicStyles;
+    // Form fields as ODF form controls, in document order, with their ids.
+    QList<const brixo::Doc::BxRun *> formControls;
+    QHash<const brixo::Doc::BxRun *, QString> formControlIds;
     QSet<QString> usedListStyles;
     bool usesTabs = false;
     bool wordCompGridMetrics = false;
@@ -111,6 +114,7 @@ public:
     void writeEquation(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup);
     void writeShapeGroup(QXmlStreamWriter &writer, const brixo::Doc::BxShapeGroup &group);
     void writeDrawingBlock(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
+    void writeFormControls(QXmlStreamWriter &writer) const;
 };
 
 // "#rrggbb" for a valid colour, empty otherwise.

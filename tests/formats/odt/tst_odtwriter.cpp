@@ -141,6 +141,7 @@ private slots:
     void crossReferenceReadsBack();
     void pointBookmarksReadBack_data();
     void drawingShapesAreOdfShapes_data();
+    void formFieldsAreFormControls();
     void drawingShapesAreOdfShapes();
     void pointBookmarksReadBack();
     void failures();
@@ -486,6 +487,45 @@ void TestOdtWriter::drawingShapesAreOdfShapes()
         QCOMPARE(shape->equationSource, QStringLiteral("{a} over {b}"));
     else if (BxShapeKind(kind) != BxShapeKind::Line)
         QCOMPARE(shape->textBlocks.size(), size_t(1));
+}
+
+// Form fields are ODF form controls (ODF 1.2, 13.5): a check box and a text
+// field in office:forms, placed by draw:control, and read back as fields
+// with their names and text.
+void TestOdtWriter::formFieldsAreFormControls()
+{
+    BxDocument document;
+    BxRun box = run(QString(QChar(0x2611)) + QStringLiteral(" agreed"));
+    box.formFieldKind = 2;
+    box.formFieldName = QStringLiteral("agree");
+    BxRun field = run(QStringLiteral("Kim"));
+    field.formFieldKind = 1;
+    field.formFieldName = QStringLiteral("name");
+    document.addSection()->addBlock(paragraph({run(QStringLiteral("Name: ")), field, run(QStringLiteral(" ")), box}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("form.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    const QByteArray content = parts.value(QStringLiteral("content.xml"));
+    QVERIFY(content.contains("<office:forms>"));
+    QVERIFY(content.contains("form:name=\"agree\" form:current-state=\"checked\""));
+    QVERIFY(content.contains("form:name=\"name\" form:current-value=\"Kim\""));
+    QCOMPARE(content.count("<draw:control "), 2);
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    const auto *back = static_cast<const BxParagraph *>(read->section(0)->blockAt(0));
+    QStringList fields;
+    for (const BxRun &r : back->runs) {
+        if (r.formFieldKind != 0)
+            fields << QStringLiteral("%1:%2:%3").arg(r.formFieldKind).arg(r.formFieldName, r.text);
+    }
+    QCOMPARE(fields, (QStringList{QStringLiteral("1:name:Kim"),
+                                  QStringLiteral("2:agree:") + QChar(0x2611) + QStringLiteral(" agreed")}));
+    QCOMPARE(back->plainText(), QStringLiteral("Name: Kim ") + QChar(0x2611) + QStringLiteral(" agreed"));
 }
 
 void TestOdtWriter::crossReferenceReadsBack()
