@@ -144,6 +144,16 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
             inBodyParagraph = true;
             const bool ok = parseParagraph(reader, *paragraph);
             inBodyParagraph = false;
+            const bool tookMath = !pendingDisplayMath.isEmpty();
+            for (const QString &latex : std::as_const(pendingDisplayMath)) {
+                auto math = std::make_unique<BxMathBlock>();
+                math->latex = latex;
+                section->addBlock(std::move(math));
+            }
+            pendingDisplayMath.clear();
+            // A paragraph that held only its equations gives way to them.
+            if (ok && tookMath && paragraphIsEmpty(*paragraph) && paragraph->extraXml.isEmpty())
+                continue;
             if (ok) {
                 const bool empty = paragraphIsEmpty(*paragraph);
                 const bool anyPending = !pendingImages.empty() || !pendingShapes.empty()

@@ -223,14 +223,28 @@ void BxDocxWriterPrivate::writeCodeBlock(QXmlStreamWriter &xml, const QString &c
     xml.writeEndElement();
 }
 
-void BxDocxWriterPrivate::writeMathBlock(QXmlStreamWriter &xml, const QString &latex)
+void writeDisplayMath(QXmlStreamWriter &xml, const QString &latex)
 {
+    // A display equation stands in a paragraph of its own, of our equation
+    // style: WordprocessingML allows it beside paragraphs too, but
+    // LibreOffice does not open such a file.
     const QString m = QString(kNsM);
+    xml.writeStartElement(W, QStringLiteral("p"));
+    xml.writeStartElement(W, QStringLiteral("pPr"));
+    xml.writeEmptyElement(W, QStringLiteral("pStyle"));
+    xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("BxMathBlock"));
+    xml.writeEndElement();
     xml.writeStartElement(m, QStringLiteral("oMathPara"));
     xml.writeStartElement(m, QStringLiteral("oMath"));
     writeLatexAsOmml(xml, latex);
     xml.writeEndElement();
     xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeMathBlock(QXmlStreamWriter &xml, const QString &latex)
+{
+    writeDisplayMath(xml, latex);
 }
 
 void BxDocxWriterPrivate::writeMarkerParagraph(QXmlStreamWriter &xml, const QString &style,

@@ -141,12 +141,8 @@ void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
 {
     if (shape.kind == BxShapeKind::Equation) {
         // An equation is a display equation of Office Math (ECMA-376 Part 1,
-        // 22.1), where the shape's paragraph would stand.
-        xml.writeStartElement(QString(kNsM), QStringLiteral("oMathPara"));
-        xml.writeStartElement(QString(kNsM), QStringLiteral("oMath"));
-        writeLatexAsOmml(xml, equationScriptToLatex(shape.equationSource));
-        xml.writeEndElement();
-        xml.writeEndElement();
+        // 22.1), written as every equation block is.
+        writeDisplayMath(xml, equationScriptToLatex(shape.equationSource));
         return;
     }
     const QString v = QString(kNsV);

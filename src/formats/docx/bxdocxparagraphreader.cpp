@@ -303,12 +303,17 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
                 continue;
             }
             const QString latex = readOfficeMath(reader, u"oMath");
-            if (!latex.isEmpty()) {
-                BxRun run;
-                run.text = QLatin1Char('$') + latex + QLatin1Char('$');
-                run.charFormat->fontFamily = QStringLiteral("JetBrains Mono");
-                appendRun(paragraph, run, context);
+            if (latex.isEmpty())
+                continue;
+            if (inBodyParagraph && paragraph.runs.isEmpty()
+                && paragraph.styleName.startsWith(QLatin1String("BxMathBlock"))) {
+                pendingDisplayMath << latex;
+                continue;
             }
+            BxRun run;
+            run.text = QLatin1Char('$') + latex + QLatin1Char('$');
+            run.charFormat->fontFamily = QStringLiteral("JetBrains Mono");
+            appendRun(paragraph, run, context);
         }
     } else if (name == u"sdt") {
         while (!reader.atEnd()) {

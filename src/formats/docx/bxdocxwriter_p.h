@@ -139,6 +139,8 @@ void writeBorderLine(QXmlStreamWriter &xml, const QString &side, const BxBorderL
                      double distance);
 void writeTableSpacer(QXmlStreamWriter &xml);
 void writeLatexAsOmml(QXmlStreamWriter &xml, const QString &latex);
+// A display equation in a paragraph of its own.
+void writeDisplayMath(QXmlStreamWriter &xml, const QString &latex);
 // A drawing shape as VML; the paragraphs of its text box, when it has any,
 // are written by `writeTextBoxParagraph` inside a v:textbox.
 void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,

@@ -131,7 +131,7 @@ inline QStringList checkPackage(const Parts &parts)
         });
     }
     static const QRegularExpression markers(
-        QStringLiteral("^(BxCodeBlock.*|BxPageBreak|BxColumnBreak|BxHorizontalRule|BxTableSpacer)$"));
+        QStringLiteral("^(BxCodeBlock.*|BxMathBlock.*|BxPageBreak|BxColumnBreak|BxHorizontalRule|BxTableSpacer)$"));
 
     QSet<QString> docPrIds;
     for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
