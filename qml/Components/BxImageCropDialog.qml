@@ -31,19 +31,26 @@ BxDialog {
     width: parent ? Math.min(360, parent.width - 80) : 360
 
     onAboutToShow: {
+        var shown = _readPicture()
+        var fields = _fields()
+        for (var i = 0; i < 4; ++i)
+            fields[i].text = shown[i]
+        _shownTexts = shown
+        _warningShown = false
+    }
+
+    // Whether a picture is picked now and its stored crop; answers the four
+    // texts that show that crop.
+    function _readPicture() {
         _pictureAtCaret = pictureSelected === null || pictureSelected === undefined
                 ? WindowItems.pictureSelected(dialog) : pictureSelected === true
         var crop = editorViewModel && _pictureAtCaret ? editorViewModel.imageCrop() : []
         var four = crop && crop.length === 4
         _openCrop = four ? [Number(crop[0]), Number(crop[1]), Number(crop[2]), Number(crop[3])] : [0, 0, 0, 0]
-        var fields = _fields()
         var shown = []
-        for (var i = 0; i < 4; ++i) {
-            fields[i].text = four ? String(Math.round(_openCrop[i] * 100)) : "0"
-            shown.push(fields[i].text)
-        }
-        _shownTexts = shown
-        _warningShown = false
+        for (var i = 0; i < 4; ++i)
+            shown.push(four ? String(Math.round(_openCrop[i] * 100)) : "0")
+        return shown
     }
 
     // Left, top, right, bottom: the order of the view model's fractions.
@@ -81,6 +88,10 @@ BxDialog {
     }
 
     function _apply() {
+        // Applied without being shown, the dialog judges the picture picked
+        // now, not the one of its last opening.
+        if (!visible)
+            _shownTexts = _readPicture()
         if (!editorViewModel || _refused)
             return false
         var f = _fractions()

@@ -27,22 +27,35 @@ BxDialog {
     width: parent ? Math.min(340, parent.width - 80) : 340
 
     onAboutToShow: {
-        _pictureAtCaret = pictureSelected === null || pictureSelected === undefined
-                ? WindowItems.pictureSelected(dialog) : pictureSelected === true
-        _openSize = null
-        if (editorViewModel && _pictureAtCaret) {
-            var size = editorViewModel.imageSizeAtCursor()
-            if (size && Number(size.width) > 0 && Number(size.height) > 0) {
-                _openSize = { width: Number(size.width), height: Number(size.height) }
-                widthField.text = NumberText.oneDecimal(size.width)
-                heightField.text = NumberText.oneDecimal(size.height)
-            }
+        _readPicture()
+        if (_openSize) {
+            widthField.text = NumberText.oneDecimal(_openSize.width)
+            heightField.text = NumberText.oneDecimal(_openSize.height)
         }
         _shownWidth = widthField.text
         _shownHeight = heightField.text
     }
 
+    // Whether a picture is picked now, and its size.
+    function _readPicture() {
+        _pictureAtCaret = pictureSelected === null || pictureSelected === undefined
+                ? WindowItems.pictureSelected(dialog) : pictureSelected === true
+        _openSize = null
+        if (editorViewModel && _pictureAtCaret) {
+            var size = editorViewModel.imageSizeAtCursor()
+            if (size && Number(size.width) > 0 && Number(size.height) > 0)
+                _openSize = { width: Number(size.width), height: Number(size.height) }
+        }
+    }
+
     function _apply() {
+        // Applied without being shown, the dialog judges the picture picked
+        // now, not the one of its last opening.
+        if (!visible) {
+            _readPicture()
+            _shownWidth = _openSize ? NumberText.oneDecimal(_openSize.width) : ""
+            _shownHeight = _openSize ? NumberText.oneDecimal(_openSize.height) : ""
+        }
         if (!editorViewModel || _refused)
             return false
         var w = NumberText.leadingNumber(widthField.text)

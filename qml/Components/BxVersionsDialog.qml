@@ -70,12 +70,21 @@ BxDialog {
                                           : qsTr("이 버전과 같습니다")
     }
 
-    // Asks before deleting; the answer runs _deleteConfirmed.
-    function _delete() {
+    // The Delete button asks first, since a version may be the only way
+    // back; the answer runs _deleteConfirmed.
+    function _askDelete() {
         if (!editorViewModel || _selected < 0 || _selected >= _versions.length)
             return
         _pendingDeleteId = _versions[_selected].id
         deleteConfirm.open()
+    }
+
+    // Deletes the selected version at once, for a caller that has asked.
+    function _delete() {
+        if (!editorViewModel || _selected < 0 || _selected >= _versions.length)
+            return false
+        _pendingDeleteId = _versions[_selected].id
+        return _deleteConfirmed()
     }
 
     function _deleteConfirmed() {
@@ -239,7 +248,7 @@ BxDialog {
             text: qsTr("삭제")
             font.pixelSize: BxFonts.captionSize
             enabled: dialog._selected >= 0
-            onClicked: dialog._delete()
+            onClicked: dialog._askDelete()
         }
     }
     Label {

@@ -267,7 +267,15 @@ void runSelfTest(QObject *root)
         runKeyHintAndTabChecks(*run);
         runRibbonAndDialogKeyChecks(*run);
         runDialogChecks(*run);
+        runRibbonEffectChecks(*run);
+        runCounterAndTabChecks(*run);
+        runEditingFeatureChecks(*run);
+        runVersionAndFormChecks(*run);
+        runPictureChecks(*run);
+        runPrivacyAndBibliographyChecks(*run);
+        runWiringChecks(*run);
     }
+    runPaletteAndGoToChecks(*run);
 
     scheduleLastCheck(std::move(run));
 }

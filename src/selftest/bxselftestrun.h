@@ -102,6 +102,14 @@ void runSettingsAndRecentChecks(SelfTestRun &run);
 void runKeyHintAndTabChecks(SelfTestRun &run);
 void runRibbonAndDialogKeyChecks(SelfTestRun &run);
 void runDialogChecks(SelfTestRun &run);
+void runRibbonEffectChecks(SelfTestRun &run);
+void runCounterAndTabChecks(SelfTestRun &run);
+void runEditingFeatureChecks(SelfTestRun &run);
+void runVersionAndFormChecks(SelfTestRun &run);
+void runPictureChecks(SelfTestRun &run);
+void runPrivacyAndBibliographyChecks(SelfTestRun &run);
+void runWiringChecks(SelfTestRun &run); // the last that needs the view model
+void runPaletteAndGoToChecks(SelfTestRun &run);
 
 // The tail of the run: prepares the last check and schedules it.
 void scheduleLastCheck(std::shared_ptr<SelfTestRun> run);

@@ -137,6 +137,9 @@ bool BxEditorViewModel::insertPicture(const QUrl &fileUrl)
     if (d->callCanvas<bool>("canvasInsertImageFile", false, path, width, height)) {
         Q_EMIT aboutToSave();
         d->canvasEditSequence();
+        // The new picture stands alone in the caret's paragraph: it is the
+        // picked one, so the picture tools act on it at once, as after a click.
+        d->callCanvas<bool>("selectImageAtCursor", false);
         return true;
     }
     Q_EMIT aboutToSave();

@@ -82,6 +82,7 @@ private slots:
     void resizeShowsRoundedSizeAndSendsOnlyEdits();
     void resizeRefusesWithoutPicture();
     void pictureDialogsAskThePageView();
+    void insertedPictureIsPickedForTheTools();
     void cropSendsOnlyEditedSides();
     void cropLimit_data();
     void cropLimit();
@@ -533,6 +534,52 @@ void TestBxInsertDialogs::pictureDialogsAskThePageView()
     f.dialog->setProperty("_widthText", QStringLiteral("60"));
     QVERIFY(f.call("_apply").toBool());
     QCOMPARE(callsOf(f), QStringList { QStringLiteral("resize|60|100") });
+}
+
+void TestBxInsertDialogs::insertedPictureIsPickedForTheTools()
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    const QString path = m_dir.filePath(QStringLiteral("inserted.png"));
+    QVERIFY(picture.save(path));
+
+    Fixture f;
+    QVERIFY(f.load("BxImageResizeDialog { objectName: \"dialog\"; editorViewModel: vm }\n"
+                   "BxImageCropDialog { objectName: \"cropDialog\"; editorViewModel: vm }"));
+    QObject *crop = f.object(QStringLiteral("cropDialog"));
+    f.type(QStringLiteral("그림 앞 글"));
+    // Inserting a picture picks it, as a click on it would.
+    f.vm->insertImage(QUrl::fromLocalFile(path));
+    QVERIFY(f.canvas->property("imageSelected").toBool());
+
+    // Applied without being opened, both dialogs act on the picked picture.
+    f.dialog->setProperty("_widthText", QStringLiteral("80"));
+    f.dialog->setProperty("_heightText", QStringLiteral("40"));
+    QVERIFY(f.call("_apply").toBool());
+    QCOMPARE(f.vm->imageSizeAtCursor().value(QStringLiteral("width")).toDouble(), 80.0);
+    crop->setProperty("_leftText", QStringLiteral("10"));
+    crop->setProperty("_topText", QStringLiteral("0"));
+    crop->setProperty("_rightText", QStringLiteral("0"));
+    crop->setProperty("_bottomText", QStringLiteral("0"));
+    QVERIFY(BxQmlHarness::call(crop, "_apply").toBool());
+    QCOMPARE(f.vm->imageCrop().value(0).toDouble(), 0.10);
+
+    // Opened on the picked picture, then applied once nothing is picked any
+    // more: the dialog judges the state of the moment, not of its opening.
+    QVERIFY(f.open());
+    QMetaObject::invokeMethod(f.dialog, "close");
+    QVERIFY(f.waitClosed());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.canvas, &escape);
+    QVERIFY(!f.canvas->property("imageSelected").toBool());
+    // Cropping 10 % off the left leaves 90 % of the 80 points shown.
+    QCOMPARE(f.vm->imageSizeAtCursor().value(QStringLiteral("width")).toDouble(), 72.0);
+    f.dialog->setProperty("_widthText", QStringLiteral("90"));
+    QVERIFY(!f.call("_apply").toBool());
+    QCOMPARE(f.vm->imageSizeAtCursor().value(QStringLiteral("width")).toDouble(), 72.0);
+    crop->setProperty("_leftText", QStringLiteral("30"));
+    QVERIFY(!BxQmlHarness::call(crop, "_apply").toBool());
+    QCOMPARE(f.vm->imageCrop().value(0).toDouble(), 0.10);
 }
 
 void TestBxInsertDialogs::cropSendsOnlyEditedSides()

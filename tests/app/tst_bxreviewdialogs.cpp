@@ -64,6 +64,7 @@ private slots:
     void versionsFolderThatCannotBeWrittenIsSaid();
     void versionsSaveRestoreCompare();
     void versionsDeleteAsksAndReportsFailure();
+    void versionsDeleteFunctionDeletesAtOnce();
     void versionSizes_data();
     void versionSizes();
 
@@ -459,12 +460,33 @@ void TestBxReviewDialogs::versionsDeleteAsksAndReportsFailure()
     // A version that is already gone: said, not silent.
     const QString id = f.vm->documentVersions().at(0).toMap().value(QStringLiteral("id")).toString();
     f.dialog->setProperty("_selected", 0);
-    f.call("_delete");
+    QVERIFY(f.click(QStringLiteral("versionDeleteButton")));
     QTRY_VERIFY(confirm->property("visible").toBool());
     QVERIFY(f.vm->deleteVersion(id));
     QVERIFY(QMetaObject::invokeMethod(BxQmlHarness::find(confirm, QStringLiteral("versionDeleteConfirmButton")), "clicked"));
     QVERIFY(f.prop("_status").toString().startsWith(QStringLiteral("이력에서 지우지 못했습니다")));
     QCOMPARE(f.prop("_versions").toList().size(), 0);
+}
+
+void TestBxReviewDialogs::versionsDeleteFunctionDeletesAtOnce()
+{
+    // The delete function is what the confirmation's answer runs: called by
+    // name it deletes the selected version at once, even with the dialog
+    // closed, where no confirmation could be shown.
+    QTemporaryDir dir;
+    Fixture f;
+    QVERIFY(f.load("BxVersionsDialog { objectName: \"dialog\"; editorViewModel: vm }"));
+    f.type(QStringLiteral("본문"));
+    f.vm->saveDocumentAs(QUrl::fromLocalFile(dir.filePath(QStringLiteral("direct.hwpx"))));
+    f.call("_save");
+    QCOMPARE(f.vm->documentVersions().size(), 1);
+    f.dialog->setProperty("_selected", 0);
+    QVERIFY(f.call("_delete").toBool());
+    QVERIFY(f.vm->documentVersions().isEmpty());
+    QCOMPARE(f.prop("_status").toString(), QStringLiteral("이력에서 지웠습니다"));
+    QVERIFY(!f.child(QStringLiteral("versionDeleteConfirm"))->property("visible").toBool());
+    // Nothing selected: nothing deleted.
+    QVERIFY(!f.call("_delete").toBool());
 }
 
 void TestBxReviewDialogs::versionSizes_data()
