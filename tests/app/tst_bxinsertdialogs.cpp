@@ -563,6 +563,11 @@ void TestBxInsertDialogs::insertedPictureIsPickedForTheTools()
     crop->setProperty("_bottomText", QStringLiteral("0"));
     QVERIFY(BxQmlHarness::call(crop, "_apply").toBool());
     QCOMPARE(f.vm->imageCrop().value(0).toDouble(), 0.10);
+    // Typing beside the picked picture writes the text and keeps the picture.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(f.canvas, &key);
+    QVERIFY(f.canvas->currentPlainText().contains(QLatin1Char('x')));
+    QCOMPARE(statOf(f, "images"), 1);
 
     // Opened on the picked picture, then applied once nothing is picked any
     // more: the dialog judges the state of the moment, not of its opening.
