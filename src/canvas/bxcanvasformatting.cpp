@@ -127,6 +127,7 @@ void BxExtendedCanvasPrivate::recordTrackedFormatChange(const QString &op, const
     QTextCharFormat mark;
     mark.setProperty(BxProperty::HwpxTrackChangeType, 3);
     mark.setProperty(BxProperty::HwpxTrackChangeAuthor, author);
+    mark.setProperty(BxProperty::BxTrackChangeDate, brixo::Doc::trackedChangeStampNow());
     mark.setProperty(BxProperty::BxTrackPrevFormat,
                      QString::fromUtf8(QJsonDocument(prior.toJson()).toJson(QJsonDocument::Compact)));
     QTextCursor c(document);

@@ -4,6 +4,7 @@
 // fields and tracked changes.
 
 #include "canvas/bxextendedcanvas_p.h"
+#include "doc/bxtrackedchange.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -212,6 +213,7 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
         QTextCharFormat f = cursor.charFormat();
         f.setProperty(BxProperty::HwpxTrackChangeType, 1);
         f.setProperty(BxProperty::HwpxTrackChangeAuthor, currentAuthorName());
+        f.setProperty(BxProperty::BxTrackChangeDate, brixo::Doc::trackedChangeStampNow());
         cursor.insertText(text, f);
         hasTrackedChangeMarks = true;
     } else {

@@ -43,6 +43,7 @@ void BxExtendedCanvasPrivate::markTrackedInsertion(int from, int to)
     QTextCharFormat mark;
     mark.setProperty(BxProperty::HwpxTrackChangeType, 1);
     mark.setProperty(BxProperty::HwpxTrackChangeAuthor, currentAuthorName());
+    mark.setProperty(BxProperty::BxTrackChangeDate, brixo::Doc::trackedChangeStampNow());
     c.mergeCharFormat(mark);
     hasTrackedChangeMarks = true;
 }
@@ -64,6 +65,7 @@ void BxExtendedCanvasPrivate::deleteSelectionTracked(bool caretToEnd)
     QTextCharFormat mark;
     mark.setProperty(BxProperty::HwpxTrackChangeType, 2);
     mark.setProperty(BxProperty::HwpxTrackChangeAuthor, currentAuthorName());
+    mark.setProperty(BxProperty::BxTrackChangeDate, brixo::Doc::trackedChangeStampNow());
     cursor.mergeCharFormat(mark);
     cursor.setPosition(caretToEnd ? end : start);
     hasTrackedChangeMarks = true;

@@ -23,6 +23,7 @@ bool BxRun::operator==(const BxRun &other) const
            && linkBookmarkName == other.linkBookmarkName
            && changeType == other.changeType
            && changeAuthor == other.changeAuthor
+           && changeDate == other.changeDate
            && previousCharFormat == other.previousCharFormat
            && extraXml == other.extraXml
            && extraXmlAt == other.extraXmlAt;
@@ -54,6 +55,8 @@ QJsonObject BxRun::toJson() const
         json.insert(QStringLiteral("changeType"), changeType);
         if (!changeAuthor.isEmpty())
             json.insert(QStringLiteral("changeAuthor"), changeAuthor);
+        if (changeDate.isValid())
+            json.insert(QStringLiteral("changeDate"), changeDate.toUTC().toString(Qt::ISODateWithMs));
         if (previousCharFormat)
             json.insert(QStringLiteral("previousCharFormat"), previousCharFormat->toJson());
     }
@@ -92,6 +95,7 @@ BxRun BxRun::fromJson(const QJsonObject &json)
     run.linkBookmarkName = readString(json, "linkBookmarkName");
     run.changeType = readInt(json, "changeType", 0);
     run.changeAuthor = readString(json, "changeAuthor");
+    run.changeDate = QDateTime::fromString(readString(json, "changeDate"), Qt::ISODateWithMs);
     if (json.contains(QLatin1String("previousCharFormat")))
         run.previousCharFormat = BxCharFormat::fromJson(json.value(QLatin1String("previousCharFormat")).toObject());
     run.extraXml = fromBase64(json.value(QLatin1String("extraXml")));

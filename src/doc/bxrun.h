@@ -5,6 +5,7 @@
 #include "doc/bxshared.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -39,6 +40,7 @@ public:
     QString linkBookmarkName;
     int changeType = 0;          // 0 none, 1 inserted, 2 deleted, 3 format changed
     QString changeAuthor;
+    QDateTime changeDate;        // when the change was made; invalid when not known
     BxBoxed<BxCharFormat> previousCharFormat;
     QByteArray extraXml;
     int extraXmlAt = -1;         // -1 = not inside the text

@@ -4,6 +4,12 @@
 
 namespace brixo::Doc {
 
+QDateTime trackedChangeStampNow()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
+}
+
 QString trackedChangeTypeName(int type)
 {
     switch (type) {

@@ -44,4 +44,8 @@ QString trackedChangeTypeName(int type);
 // The inverse; an unknown name gives 0 (insert).
 int trackedChangeTypeFromName(const QString &name);
 
+// The time stamped on a change made now: UTC to the minute, as the document
+// formats record it, so that text typed in one minute stays one run.
+QDateTime trackedChangeStampNow();
+
 } // namespace brixo::Doc

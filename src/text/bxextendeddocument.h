@@ -237,6 +237,8 @@ public:
         BxAuthoredBaseline = 0x1000d2,
         BxTableContinueTop = 0x1000d3,
         BxTableContinueBottom = 0x1000d4,
+        // When a tracked change was made (QDateTime, UTC).
+        BxTrackChangeDate = 0x1000d5,
         // The kept field code of a run (base64), so that fields survive the
         // trip through the text document.
         BxFieldRaw = 0x100013,

@@ -315,10 +315,15 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
         else
             format.clearProperty(P::BxTrackPrevFormat);
         setOrClear(format, P::HwpxTrackChangeAuthor, run.changeAuthor);
+        if (run.changeDate.isValid())
+            format.setProperty(P::BxTrackChangeDate, run.changeDate);
+        else
+            format.clearProperty(P::BxTrackChangeDate);
     } else {
         format.clearProperty(P::HwpxTrackChangeType);
         format.clearProperty(P::BxTrackPrevFormat);
         format.clearProperty(P::HwpxTrackChangeAuthor);
+        format.clearProperty(P::BxTrackChangeDate);
     }
     setOrClear(format, P::BxBookmarkName, run.bookmarkName);
     if (run.formFieldKind != 0) {
@@ -349,6 +354,7 @@ void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
     run.changeType = format.intProperty(P::HwpxTrackChangeType);
     if (run.changeType != 0) {
         run.changeAuthor = format.stringProperty(P::HwpxTrackChangeAuthor);
+        run.changeDate = format.property(P::BxTrackChangeDate).toDateTime();
         if (format.hasProperty(P::BxTrackPrevFormat))
             run.previousCharFormat = BxCharFormat::fromJson(parseObject(format.stringProperty(P::BxTrackPrevFormat)));
     }

@@ -2,6 +2,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxtrackedchange.h"
 
 #include <QVariantMap>
 
@@ -27,7 +28,7 @@ class ParagraphMerger
 {
 public:
     ParagraphMerger(BxDocument &document, const QString &author)
-        : m_document(document), m_author(author)
+        : m_document(document), m_author(author), m_date(brixo::Doc::trackedChangeStampNow())
     {
         // Built once: applying from the last difference to the first keeps
         // every place still to be used valid.
@@ -55,6 +56,7 @@ public:
         for (brixo::Doc::BxRun &run : paragraph->runs) {
             run.changeType = TrackedDeletion;
             run.changeAuthor = m_author;
+            run.changeDate = m_date;
         }
         return true;
     }
@@ -66,6 +68,7 @@ public:
         run.text = text;
         run.changeType = TrackedInsertion;
         run.changeAuthor = m_author;
+        run.changeDate = m_date;
         paragraph->runs.append(run);
 
         if (index >= 0 && index < int(m_places.size())) {
@@ -85,6 +88,7 @@ public:
 private:
     BxDocument &m_document;
     QString m_author;
+    QDateTime m_date;
     std::vector<ParagraphPlace> m_places;
     int m_endSection = 0;
     int m_endBlock = 0;

@@ -505,21 +505,38 @@ void TestBxViewModelHistory::merge()
     BxEditorViewModel vm;
     openParagraphs(vm, "merge-mine.md", mine);
     QCOMPARE(vm.mergeWithDocument(writeParagraphs(path("merge-theirs.md"), other)), applied);
-    QStringList actual;
-    const BxSection *section = vm.document()->section(0);
-    for (int i = 0; i < section->blockCount(); ++i) {
-        const auto *p = static_cast<const BxParagraph *>(section->blockAt(i));
-        QString text;
-        for (const BxRun &run : p->runs) {
-            text += (run.changeType == 2 ? "-" : run.changeType == 1 ? "+" : "") + run.text;
-            if (run.changeType)
-                QCOMPARE(run.changeAuthor, QString("merge"));
+    // Each paragraph's text with its changes marked; a change without the
+    // merge as its author or without a time shows as such.
+    const auto marked = [](const BxEditorViewModel &model) {
+        QStringList actual;
+        const BxSection *section = model.document()->section(0);
+        for (int i = 0; i < section->blockCount(); ++i) {
+            const auto *p = static_cast<const BxParagraph *>(section->blockAt(i));
+            QString text;
+            for (const BxRun &run : p->runs) {
+                text += (run.changeType == 2 ? "-" : run.changeType == 1 ? "+" : "") + run.text;
+                if (run.changeType && run.changeAuthor != QLatin1String("merge"))
+                    text += QStringLiteral("(by %1)").arg(run.changeAuthor);
+                if (run.changeType && !run.changeDate.isValid())
+                    text += QStringLiteral("(no time)");
+            }
+            actual << text;
         }
-        actual << text;
-    }
-    QCOMPARE(actual, body);
+        return actual;
+    };
+    QCOMPARE(marked(vm), body);
     QCOMPARE(vm.trackChangesEnabled(), applied > 0);
     QCOMPARE(vm.isModified(), applied > 0);
+
+    // Saved as HWPX and opened again, every mark is still there.
+    const QUrl saved = QUrl::fromLocalFile(path("merged.hwpx"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(saved);
+    QCOMPARE(succeeded.count(), 1);
+    BxEditorViewModel reopened;
+    reopened.openDocument(saved);
+    QCOMPARE(reopened.fileName(), QStringLiteral("merged.hwpx"));
+    QCOMPARE(marked(reopened), body);
 }
 
 void TestBxViewModelHistory::mergeSignalsAndAuthor()

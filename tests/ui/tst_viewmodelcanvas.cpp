@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace brixo::Doc;
@@ -105,6 +106,8 @@ private slots:
     void summaryReadsTheCanvasText();
     void charFormatByIndexReachesTheCanvas();
     void acceptAllKeepsTrackedText();
+    void trackedEditsSurviveHwpx_data();
+    void trackedEditsSurviveHwpx();
 };
 
 void TestViewModelCanvas::initTestCase()
@@ -502,6 +505,77 @@ void TestViewModelCanvas::acceptAllKeepsTrackedText()
     QVERIFY(vm.trackedChanges().isEmpty());
     Q_EMIT vm.aboutToSave();
     QCOMPARE(firstParagraphText(vm.document()), QStringLiteral("new"));
+}
+
+// Typed with tracking on, saved as HWPX and opened again: the deletion and
+// the insertion come back as changes with their author and time, and
+// accepting or rejecting them gives the text each decision means.
+void TestViewModelCanvas::trackedEditsSurviveHwpx_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("accept") << true << QStringLiteral("kept  new");
+    QTest::newRow("reject") << false << QStringLiteral("kept gone");
+}
+
+void TestViewModelCanvas::trackedEditsSurviveHwpx()
+{
+    QFETCH(bool, accept);
+    QFETCH(QString, text);
+
+    QTemporaryDir temp;
+    const QUrl url = QUrl::fromLocalFile(temp.filePath(QStringLiteral("tracked.hwpx")));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    {
+        CanvasWindow w;
+        BxEditorViewModel vm;
+        w.canvas->setViewModel(&vm);
+        BxTrackChangesManager *own = nullptr;
+        QMetaObject::invokeMethod(&vm, "trackChangesManager", Qt::DirectConnection,
+                                  Q_RETURN_ARG(brixo::Doc::BxTrackChangesManager *, own));
+        w.canvas->setTrackChangesManager(own);
+        own->setCurrentAuthor(QStringLiteral("reviewer"));
+        w.canvas->forceActiveFocus();
+        typeText(w.canvas, QStringLiteral("kept gone"));
+        vm.setTrackChangesEnabled(true);
+        for (int i = 0; i < 4; ++i)
+            pressKey(w.canvas, Qt::Key_Left, Qt::ShiftModifier);
+        pressKey(w.canvas, Qt::Key_Delete);
+        typeText(w.canvas, QStringLiteral(" new"));
+        QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(url);
+        QCOMPARE(saved.count(), 1);
+    }
+
+    // Opened as a new tab is: the document first, then the window's canvas.
+    BxEditorViewModel vm;
+    vm.openDocument(url);
+    QCOMPARE(vm.fileName(), QStringLiteral("tracked.hwpx"));
+    CanvasWindow w;
+    w.canvas->setViewModel(&vm);
+    QStringList changes;
+    for (const QVariant &entry : vm.trackedChanges()) {
+        const QVariantMap map = entry.toMap();
+        changes << map.value(QStringLiteral("type")).toString() + QLatin1Char(':')
+                       + map.value(QStringLiteral("text")).toString() + QLatin1Char(':')
+                       + map.value(QStringLiteral("author")).toString();
+    }
+    QCOMPARE(changes, (QStringList{QStringLiteral("delete:gone:reviewer"),
+                                   QStringLiteral("insert: new:reviewer")}));
+    int dated = 0;
+    for (const BxRun &run : static_cast<const BxParagraph *>(vm.document()->section(0)->blockAt(0))->runs) {
+        if (run.changeType == 0)
+            continue;
+        QVERIFY(run.changeDate.isValid());
+        QVERIFY(run.changeDate >= before.addSecs(-60) && run.changeDate <= QDateTime::currentDateTimeUtc());
+        ++dated;
+    }
+    QCOMPARE(dated, 2);
+
+    QVERIFY(accept ? vm.acceptAllChanges() : vm.rejectAllChanges());
+    QVERIFY(vm.trackedChanges().isEmpty());
+    Q_EMIT vm.aboutToSave();
+    QCOMPARE(firstParagraphText(vm.document()), text);
 }
 
 QTEST_MAIN(TestViewModelCanvas)

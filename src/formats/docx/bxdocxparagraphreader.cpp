@@ -234,6 +234,7 @@ void BxDocxParserPrivate::appendRun(BxParagraph &paragraph, BxRun run, const BxD
     if (context.changeType != 0) {
         run.changeType = context.changeType;
         run.changeAuthor = context.changeAuthor;
+        run.changeDate = context.changeDate;
         run.previousCharFormat.reset();
     }
     if (!context.crossRefTarget.isEmpty())
@@ -278,9 +279,11 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
     } else if (name == u"ins" || name == u"moveTo") {
         inner.changeType = 1;
         inner.changeAuthor = wAttr(reader, "author");
+        inner.changeDate = QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate);
         readInlineContent(reader, paragraph, name.toString(), inner);
     } else if (name == u"del" || name == u"moveFrom") {
-        readDeletedText(reader, paragraph, name.toString(), wAttr(reader, "author"));
+        readDeletedText(reader, paragraph, name.toString(), wAttr(reader, "author"),
+                        QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate));
     } else if (name == u"oMath") {
         const QString latex = readOfficeMath(reader, u"oMath");
         if (!latex.isEmpty()) {
@@ -405,7 +408,8 @@ void BxDocxParserPrivate::readHyperlink(QXmlStreamReader &reader, BxParagraph &p
 }
 
 void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph &paragraph,
-                                          QStringView endName, const QString &author)
+                                          QStringView endName, const QString &author,
+                                          const QDateTime &date)
 {
     const QString end = endName.toString();
     while (!reader.atEnd()) {
@@ -431,6 +435,7 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
         if (!run.text.isEmpty()) {
             run.changeType = 2;
             run.changeAuthor = author;
+            run.changeDate = date;
             run.charFormat->strikethrough = true;
             paragraph.runs.append(run);
         }
@@ -503,6 +508,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
                 run.previousCharFormat = change.previous;
                 if (!change.author.isEmpty())
                     run.changeAuthor = change.author;
+                run.changeDate = change.date;
             }
         } else if (name == u"t") {
             const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);

@@ -50,6 +50,20 @@ bool sameLink(const BxRun &a, const BxRun &b)
            && a.linkTargetType == b.linkTargetType && a.linkBookmarkName == b.linkBookmarkName;
 }
 
+// Runs that belong to one w:ins or w:del: same kind, author and time.
+bool sameChange(const BxRun &a, const BxRun &b)
+{
+    return a.changeType == b.changeType && a.changeAuthor == b.changeAuthor
+           && a.changeDate == b.changeDate;
+}
+
+// The time of a change as w:date, in UTC; nothing when it is not known.
+void writeChangeDate(QXmlStreamWriter &xml, const QDateTime &date)
+{
+    if (date.isValid())
+        xml.writeAttribute(W, QStringLiteral("date"), date.toUTC().toString(Qt::ISODate));
+}
+
 // A run that opens a structure of its own must start a new turn of the run
 // loop instead of being swallowed by a tracked-change group.
 bool opensStructure(const BxRun &run)
@@ -306,7 +320,8 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
 // ---------------------------------------------------------------- run properties
 
 void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxCharFormat &f,
-                                             const BxCharFormat *previous, const QString &author, int kerning)
+                                             const BxCharFormat *previous, const QString &author, int kerning,
+                                             const QDateTime &changeDate)
 {
     const BxCharFormat defaults;
     const BxCharFormat &b = baseRunFormat ? *baseRunFormat : defaults;
@@ -409,6 +424,7 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(nextAnnotationId++));
         if (!author.isEmpty())
             xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(author));
+        writeChangeDate(xml, changeDate);
         writeRunProperties(xml, *previous, nullptr, QString(), 0);
         xml.writeEndElement();
     }
@@ -620,7 +636,8 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
     }
     xml.writeStartElement(W, QStringLiteral("r"));
     const BxCharFormat *previous = run.changeType == 3 && run.previousCharFormat ? &*run.previousCharFormat : nullptr;
-    writeRunProperties(xml, run.charFormat, previous, run.changeAuthor, 0);
+    writeRunProperties(xml, run.charFormat, previous, run.changeAuthor, 0,
+                       previous ? run.changeDate : QDateTime());
     const QString &text = run.text;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -694,8 +711,9 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(nextAnnotationId++));
         if (!run.changeAuthor.isEmpty())
             xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(run.changeAuthor));
+        writeChangeDate(xml, run.changeDate);
         int j = i;
-        while (j < to && runs.at(j).changeType == run.changeType && runs.at(j).changeAuthor == run.changeAuthor) {
+        while (j < to && sameChange(runs.at(j), run)) {
             if (inserted)
                 writeRun(xml, runs.at(j));
             else
@@ -915,8 +933,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             writeTrackedRuns(xml, runs, i, next);
             xml.writeEndElement();
         } else if (run.changeType == 1 || run.changeType == 2) {
-            while (next < runs.size() && runs.at(next).changeType == run.changeType
-                   && runs.at(next).changeAuthor == run.changeAuthor && !opensStructure(runs.at(next)))
+            while (next < runs.size() && sameChange(runs.at(next), run) && !opensStructure(runs.at(next)))
                 ++next;
             writeTrackedRuns(xml, runs, i, next);
         } else {

@@ -139,6 +139,7 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
         if (name == u"rPrChange") {
             if (change) {
                 change->author = wAttr(reader, "author");
+                change->date = QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate);
                 change->seen = true;
             }
             // The change holds the properties as they were; they apply to what

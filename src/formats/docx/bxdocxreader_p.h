@@ -102,6 +102,7 @@ struct BxDocxInlineContext
     int linkTargetType = 0;
     int changeType = 0;
     QString changeAuthor;
+    QDateTime changeDate;
     QString crossRefTarget;
     // Runs of an inline content control that show nothing are left out.
     bool dropEmptyRuns = false;
@@ -150,6 +151,7 @@ struct BxDocxRunChange
 {
     std::optional<BxCharFormat> previous;
     QString author;
+    QDateTime date;
     bool seen = false;
 };
 
@@ -198,7 +200,7 @@ public:
     void readHyperlink(QXmlStreamReader &reader, BxParagraph &paragraph,
                        const BxDocxInlineContext &outer);
     void readDeletedText(QXmlStreamReader &reader, BxParagraph &paragraph, QStringView endName,
-                         const QString &author);
+                         const QString &author, const QDateTime &date);
     void readSimpleField(QXmlStreamReader &reader, BxParagraph &paragraph,
                          const BxDocxInlineContext &context);
     void appendRun(BxParagraph &paragraph, BxRun run, const BxDocxInlineContext &context);

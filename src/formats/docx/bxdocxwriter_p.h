@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -206,7 +207,8 @@ public:
                                   const QString &styleName, const BxParaFormat *base,
                                   const BxCharFormat *markFormat);
     void writeRunProperties(QXmlStreamWriter &xml, const BxCharFormat &format,
-                            const BxCharFormat *previous, const QString &author, int kerning);
+                            const BxCharFormat *previous, const QString &author, int kerning,
+                            const QDateTime &changeDate = QDateTime());
     QString paragraphStyleId(const QString &styleName) const;
     void writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes);
     QString mappedRelationshipId(const QString &oldId);

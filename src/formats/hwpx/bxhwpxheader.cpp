@@ -4,6 +4,7 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxrun.h"
 #include "doc/bxstyle.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxxmlcapture.h"
@@ -129,6 +130,16 @@ bool BxHwpxParserPrivate::parseHeader(const QString &path, BxDocument &document)
             BxDocumentMetadata metadata = document.metadata();
             metadata.trackChangeFlags = flags;
             document.setMetadata(metadata);
+        } else if (name == QLatin1String("trackChange")) {
+            readTrackChangeEntry(attributes);
+        } else if (name == QLatin1String("trackChangeAuthor")) {
+            if (trackAuthorsInOrder.size() < MaxTrackChanges) {
+                const QString author = attributes.value(QLatin1String("name")).toString();
+                trackAuthorsInOrder.append(author);
+                const int id = hwpxId(attributes.value(QLatin1String("id")));
+                if (id >= 0 && !trackAuthorsById.contains(id))
+                    trackAuthorsById.insert(id, author);
+            }
         } else if (name == QLatin1String("layoutCompatibility")) {
             inLayoutCompatibility = true;
         } else if (inLayoutCompatibility) {
@@ -199,6 +210,72 @@ void BxHwpxParserPrivate::convertStyles(BxDocument &document)
         style.charFormat = charFormatsById.value(entry.charPrIDRef).constRef();
         style.paraFormat = paraFormatsById.value(entry.paraPrIDRef).constRef();
         document.addStyle(style);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tracked changes
+
+void BxHwpxParserPrivate::readTrackChangeEntry(const QXmlStreamAttributes &attributes)
+{
+    const int id = hwpxId(attributes.value(QLatin1String("id")));
+    if (id < 0 || trackChangesById.size() >= MaxTrackChanges || trackChangesById.contains(id))
+        return;
+    BxHwpxTrackChange change;
+    const QStringView type = attributes.value(QLatin1String("type"));
+    if (type == u"Insert")
+        change.type = 1;
+    else if (type == u"Delete")
+        change.type = 2;
+    else if (type == u"CharShape")
+        change.type = 3;
+    change.authorId = hwpxId(attributes.value(QLatin1String("authorID")));
+    change.charShapeId = hwpxId(attributes.value(QLatin1String("charShapeID")));
+    change.date = parseHwpxDate(attributes.value(QLatin1String("date")).toString());
+    trackChangesById.insert(id, change);
+}
+
+QString BxHwpxParserPrivate::trackChangeAuthor(int authorId) const
+{
+    const auto found = trackAuthorsById.constFind(authorId);
+    if (found != trackAuthorsById.constEnd())
+        return *found;
+    // Some writers number the authors from 0 in their list and from 1 where
+    // a change names its author: the list position is the fallback.
+    if (authorId >= 1 && authorId <= trackAuthorsInOrder.size())
+        return trackAuthorsInOrder.at(authorId - 1);
+    return QString();
+}
+
+void BxHwpxParserPrivate::applyTrackMark(QStringView name, const QXmlStreamAttributes &attributes)
+{
+    const bool insertion = name.startsWith(u"insert");
+    if (name.endsWith(u"End")) {
+        if (openChange.type == (insertion ? 1 : 2))
+            openChange = BxHwpxOpenChange();
+        return;
+    }
+    openChange = BxHwpxOpenChange();
+    openChange.type = insertion ? 1 : 2;
+    const auto found = trackChangesById.constFind(hwpxId(attributes.value(QLatin1String("TcId"))));
+    if (found != trackChangesById.constEnd()) {
+        openChange.author = trackChangeAuthor(found->authorId);
+        openChange.date = found->date;
+    }
+}
+
+void BxHwpxParserPrivate::applyTrackChangeId(int trackChangeId, brixo::Doc::BxRun &run)
+{
+    const auto found = trackChangesById.constFind(trackChangeId);
+    if (found == trackChangesById.constEnd())
+        return;
+    run.changeDate = found->date;
+    if (run.changeAuthor.isEmpty())
+        run.changeAuthor = trackChangeAuthor(found->authorId);
+    if (run.changeType == 3 && !run.previousCharFormat) {
+        const auto previous = charFormatsById.constFind(found->charShapeId);
+        if (previous != charFormatsById.constEnd())
+            run.previousCharFormat = *previous;
     }
 }
 

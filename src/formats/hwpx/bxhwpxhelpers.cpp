@@ -1,5 +1,7 @@
 #include "formats/hwpx/bxhwpxhelpers.h"
 
+#include <QRegularExpression>
+
 #include "doc/bxparagraph.h"
 #include "doc/bxrun.h"
 
@@ -53,6 +55,34 @@ bool appendRawControl(BxParagraph &paragraph, BxRun &run, const QString &name,
         target->extraXml.append('\n');
     target->extraXml.append(markup.toUtf8());
     return true;
+}
+
+int hwpxId(QStringView text)
+{
+    bool ok = false;
+    const int id = text.trimmed().toInt(&ok);
+    return ok && id >= 0 ? id : -1;
+}
+
+QDateTime parseHwpxDate(const QString &text)
+{
+    QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+    if (!date.isValid()) {
+        static const QRegularExpression loose(QStringLiteral(
+            R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})T(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?Z?\s*$)"));
+        const QRegularExpressionMatch m = loose.match(text);
+        if (m.hasMatch()) {
+            date = QDateTime(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()),
+                             QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()),
+                             Qt::UTC);
+        }
+    }
+    return date.isValid() ? date.toUTC() : QDateTime();
+}
+
+QString hwpxDateText(const QDateTime &date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
 }
 
 bool isBlankParagraph(const BxParagraph &paragraph)

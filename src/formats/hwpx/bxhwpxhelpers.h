@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -22,6 +23,15 @@ namespace brixo::Hwpx {
 inline int hwpxInt(QStringView text) { return brixo::Doc::decimalInt(text); }
 inline double hwpxDouble(QStringView text) { return brixo::Doc::decimalNumber(text); }
 using brixo::Doc::mimeTypeFromImageBytes;
+
+// An id attribute: -1 when it is empty, malformed or negative.
+int hwpxId(QStringView text);
+
+// The time of a tracked change as the head part writes it, in UTC
+// ("2023-02-07T10:21:00Z"; some writers leave the fields unpadded). Invalid
+// when unreadable.
+QDateTime parseHwpxDate(const QString &text);
+QString hwpxDateText(const QDateTime &date);
 
 // "#RRGGBB", "RRGGBB", "#RGB" or "#AARRGGBB" (alpha byte FF means no colour).
 // Invalid for an empty text, "none" and anything unreadable.

@@ -194,8 +194,14 @@ QString objectPositionText(const QXmlStreamAttributes &attributes)
         .join(QLatin1Char('|'));
 }
 
+bool isTrackChangeMark(QStringView name)
+{
+    return name == u"insertBegin" || name == u"insertEnd" || name == u"deleteBegin"
+           || name == u"deleteEnd";
+}
+
 void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths,
-    QList<int> *tabTypes, QList<int> *tabLeaders)
+    QList<int> *tabTypes, QList<int> *tabLeaders, const BxHwpxMarkHandler &onMark)
 {
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -228,6 +234,8 @@ void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidt
             text += QChar(0x2005);
         } else if (name == u"hypen") {
             text += QChar(0x00AD);
+        } else if (onMark && isTrackChangeMark(name)) {
+            onMark(name, reader.attributes());
         }
         reader.skipCurrentElement();
     }

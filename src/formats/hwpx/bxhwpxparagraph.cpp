@@ -71,6 +71,28 @@ struct AuthoredTabs
     }
 };
 
+// From a text offset of a run on, the tracked change in force.
+struct ChangeSpan
+{
+    int at = 0;
+    BxHwpxOpenChange change;
+};
+
+bool sameChange(const BxHwpxOpenChange &a, const BxHwpxOpenChange &b)
+{
+    return a.type == b.type && a.author == b.author && a.date == b.date;
+}
+
+void applyOpenChange(BxRun &run, const BxHwpxOpenChange &change)
+{
+    if (change.type == 0)
+        return;
+    run.changeType = change.type;
+    run.changeAuthor = change.author;
+    run.changeDate = change.date;
+    run.previousCharFormat.reset();
+}
+
 // One "lineseg" of the authored layout.
 struct LineSegment
 {
@@ -82,26 +104,32 @@ struct LineSegment
 
 } // namespace
 
+// Calls `visit` for every object that joined a pending list after `before`.
+template<typename Visit>
+static void forEachNewObject(const BxHwpxParserPrivate &d, const PendingSizes &before, Visit visit)
+{
+    for (size_t i = before[0]; i < d.pendingTables.size(); ++i)
+        visit(d.pendingTables[i].get());
+    for (size_t i = before[1]; i < d.pendingPictures.size(); ++i)
+        visit(d.pendingPictures[i].get());
+    for (size_t i = before[2]; i < d.pendingShapes.size(); ++i)
+        visit(d.pendingShapes[i].get());
+    for (size_t i = before[3]; i < d.pendingShapeGroups.size(); ++i)
+        visit(d.pendingShapeGroups[i].get());
+    for (size_t i = before[4]; i < d.pendingConnectors.size(); ++i)
+        visit(d.pendingConnectors[i].get());
+}
+
 // Gives every object that joined a pending list after `before` the anchor of
 // the run child that brought it in.
 static void anchorNewObjects(BxHwpxParserPrivate &d, const PendingSizes &before, int runCount,
                              int textLength, const BxCharFormat &format)
 {
     const QPair<int, int> anchor(runCount, textLength);
-    const auto mark = [&](const BxBlock *block) {
+    forEachNewObject(d, before, [&](const BxBlock *block) {
         d.anchorPositions.insert(block, anchor);
         d.anchorFormats.insert(block, format);
-    };
-    for (size_t i = before[0]; i < d.pendingTables.size(); ++i)
-        mark(d.pendingTables[i].get());
-    for (size_t i = before[1]; i < d.pendingPictures.size(); ++i)
-        mark(d.pendingPictures[i].get());
-    for (size_t i = before[2]; i < d.pendingShapes.size(); ++i)
-        mark(d.pendingShapes[i].get());
-    for (size_t i = before[3]; i < d.pendingShapeGroups.size(); ++i)
-        mark(d.pendingShapeGroups[i].get());
-    for (size_t i = before[4]; i < d.pendingConnectors.size(); ++i)
-        mark(d.pendingConnectors[i].get());
+    });
 }
 
 static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
@@ -149,9 +177,17 @@ static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
         ++state.runCounter;
         if (found != d.charFormatsById.constEnd())
             run.charFormat = *found;
+        // A link's text takes the change in force at its start, or the first
+        // one a mark inside it opens.
+        applyOpenChange(run, d.openChange);
+        const BxHwpxMarkHandler onMark = [&](QStringView name, const QXmlStreamAttributes &attributes) {
+            d.applyTrackMark(name, attributes);
+            if (run.changeType == 0)
+                applyOpenChange(run, d.openChange);
+        };
         readXmlUntilEndTag(reader, u"run", [&] {
             if (reader.name() == u"t")
-                readRunText(reader, run.text, &tabs.widths, &tabs.types, &tabs.leaders);
+                readRunText(reader, run.text, &tabs.widths, &tabs.types, &tabs.leaders, onMark);
         });
         tabs.moveInto(paragraph);
         if (!run.text.isEmpty())
@@ -221,8 +257,12 @@ static bool startRun(BxHwpxParserPrivate &d, const QXmlStreamAttributes &attribu
         if (prev != d.charFormatsById.constEnd())
             run.previousCharFormat = *prev;
     }
-    if (!trackType.isEmpty())
+    if (!trackType.isEmpty()) {
         run.changeAuthor = localValue(u"bxTrackAuthor").toString();
+        const int changeId = hwpxId(localValue(u"bxTrackTcId"));
+        if (changeId >= 0 && run.changeType != 0)
+            d.applyTrackChangeId(changeId, run);
+    }
     for (const QXmlStreamAttribute &attribute : attributes) {
         const QStringView name = attribute.name();
         if (name == u"bxBookmark")
@@ -237,6 +277,71 @@ static bool startRun(BxHwpxParserPrivate &d, const QXmlStreamAttributes &attribu
     return firstRun;
 }
 
+// Appends a run cut into one piece per tracked change in force over its
+// text. Kept markup goes with the piece holding its place; objects anchored
+// in the run move to the piece and offset that hold their anchor.
+static void appendTrackedRun(BxHwpxParserPrivate &d, BxParagraph &paragraph, BxRun run,
+                             const QList<ChangeSpan> &spans, const PendingSizes &atRunStart)
+{
+    if (spans.size() == 1 || run.formFieldKind != 0 || !run.fieldRaw.isEmpty()) {
+        // Nothing to cut (or a field that must stay whole): the first change
+        // in force over the run marks it all.
+        for (const ChangeSpan &span : spans) {
+            if (span.change.type != 0) {
+                applyOpenChange(run, span.change);
+                break;
+            }
+        }
+        paragraph.runs.append(std::move(run));
+        return;
+    }
+
+    const int textLength = int(run.text.size());
+    QList<BxRun> pieces;
+    QList<int> starts;
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const int start = std::min(spans.at(i).at, textLength);
+        const int end = i + 1 < spans.size() ? std::min(spans.at(i + 1).at, textLength) : textLength;
+        if (end <= start)
+            continue;
+        BxRun piece = run;
+        piece.text = run.text.mid(start, end - start);
+        piece.extraXml.clear();
+        piece.extraXmlAt = -1;
+        if (!pieces.isEmpty())
+            piece.bookmarkName.clear();
+        applyOpenChange(piece, spans.at(i).change);
+        pieces.append(std::move(piece));
+        starts.append(start);
+    }
+    if (pieces.isEmpty()) {
+        applyOpenChange(run, spans.constLast().change);
+        paragraph.runs.append(std::move(run));
+        return;
+    }
+    const auto pieceAt = [&](int offset) {
+        qsizetype k = starts.size() - 1;
+        while (k > 0 && starts.at(k) > offset)
+            --k;
+        return k;
+    };
+    if (!run.extraXml.isEmpty()) {
+        const qsizetype k = run.extraXmlAt < 0 ? pieces.size() - 1 : pieceAt(run.extraXmlAt);
+        pieces[k].extraXml = run.extraXml;
+        pieces[k].extraXmlAt = run.extraXmlAt < 0 ? -1 : run.extraXmlAt - starts.at(k);
+    }
+    const int index = int(paragraph.runs.size());
+    forEachNewObject(d, atRunStart, [&](const BxBlock *block) {
+        const auto found = d.anchorPositions.find(block);
+        if (found == d.anchorPositions.end() || found->first != index)
+            return;
+        const qsizetype k = pieceAt(found->second);
+        *found = QPair<int, int>(index + int(k), found->second - starts.at(k));
+    });
+    for (BxRun &piece : pieces)
+        paragraph.runs.append(std::move(piece));
+}
+
 static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagraph &paragraph,
                     ParagraphState &state)
 {
@@ -244,6 +349,23 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
     // The attribute list is a temporary here: a copy held while the children
     // are read would make the stream reader copy its list on every element.
     const bool firstRun = startRun(d, reader.attributes(), run, state);
+
+    // Insert and delete marks may stand anywhere in the text, and a change
+    // may run on over runs and paragraphs: the run is cut where one begins
+    // or ends.
+    QList<ChangeSpan> spans{{0, d.openChange}};
+    const BxHwpxMarkHandler onMark = [&](QStringView name, const QXmlStreamAttributes &attributes) {
+        d.applyTrackMark(name, attributes);
+        const int at = int(run.text.size());
+        if (spans.constLast().at == at) {
+            spans.last().change = d.openChange;
+            if (spans.size() > 1 && sameChange(spans.at(spans.size() - 2).change, d.openChange))
+                spans.removeLast();
+        } else if (!sameChange(spans.constLast().change, d.openChange)) {
+            spans.append({at, d.openChange});
+        }
+    };
+    const PendingSizes atRunStart = pendingSizes(d);
 
     AuthoredTabs tabs;
     readXmlUntilEndTag(reader, u"run", [&] {
@@ -259,7 +381,10 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
         }
 
         if (name == u"t") {
-            readRunText(reader, run.text, &tabs.widths, &tabs.types, &tabs.leaders);
+            readRunText(reader, run.text, &tabs.widths, &tabs.types, &tabs.leaders, onMark);
+        } else if (isTrackChangeMark(name)) {
+            onMark(name, reader.attributes());
+            reader.skipCurrentElement();
         } else if (name == u"fwSpace") {
             run.text += QChar(0x2005);
             reader.skipCurrentElement();
@@ -305,7 +430,7 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
     // (a heading's table-of-contents mark, say) is such a run.
     if (!run.text.isEmpty() || !run.extraXml.isEmpty() || !run.fieldRaw.isEmpty()
         || !run.formFieldRaw.isEmpty() || !run.bookmarkName.isEmpty())
-        paragraph.runs.append(std::move(run));
+        appendTrackedRun(d, paragraph, std::move(run), spans, atRunStart);
 }
 
 static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,

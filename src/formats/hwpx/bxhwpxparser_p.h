@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -87,6 +89,23 @@ struct BxHwpxStyleEntry
 };
 
 // A footnote or endnote collected while the paragraphs are read.
+// One entry of the head part's list of tracked changes.
+struct BxHwpxTrackChange
+{
+    int type = 0;          // as a run's changeType: 1 inserted, 2 deleted, 3 format changed
+    int authorId = -1;
+    QDateTime date;
+    int charShapeId = -1;  // for a format change: the character shape before it
+};
+
+// The tracked change whose begin mark was read and whose end mark was not.
+struct BxHwpxOpenChange
+{
+    int type = 0;
+    QString author;
+    QDateTime date;
+};
+
 struct BxHwpxNote
 {
     int number = 0;
@@ -152,6 +171,12 @@ public:
     QMap<int, QList<brixo::Doc::BxTabStop>> tabStopsById;
     bool legacyHalving = false;
     bool ignoreAuthoredLineSegments = false;
+    // Tracked changes of the head part, by id, and their authors.
+    static constexpr int MaxTrackChanges = 65536;
+    QHash<int, BxHwpxTrackChange> trackChangesById;
+    QHash<int, QString> trackAuthorsById;
+    QStringList trackAuthorsInOrder;
+    BxHwpxOpenChange openChange;
     QList<BxHwpxNote> footnotes;
     int footnoteCounter = 0;
     QList<BxHwpxNote> endnotes;
@@ -282,6 +307,12 @@ public:
 
     // Reads a child of a run that is no inline text (objects, controls,
     // fields, section properties); false when the child is not one of them.
+    void readTrackChangeEntry(const QXmlStreamAttributes &attributes);
+    QString trackChangeAuthor(int authorId) const;
+    // Applies a run-level insert or delete mark; its kind comes from the
+    // element's name, its author and time from the head part's entry.
+    void applyTrackMark(QStringView name, const QXmlStreamAttributes &attributes);
+    void applyTrackChangeId(int trackChangeId, brixo::Doc::BxRun &run);
     bool readRunObject(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph,
                        brixo::Doc::BxRun &run);
     void readControl(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph,
@@ -395,8 +426,13 @@ QStringList presentAttributes(const QXmlStreamAttributes &attributes,
 QString objectPositionText(const QXmlStreamAttributes &attributes);
 // Reads the content of a run's "t" element (the reader stands just after its
 // start tag) with its inline special characters; tab metrics on request.
+// A tracked-change mark met in a run's text: its element name and attributes.
+using BxHwpxMarkHandler = std::function<void(QStringView, const QXmlStreamAttributes &)>;
+bool isTrackChangeMark(QStringView name);
+
 void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidths = nullptr,
-                 QList<int> *tabTypes = nullptr, QList<int> *tabLeaders = nullptr);
+                 QList<int> *tabTypes = nullptr, QList<int> *tabLeaders = nullptr,
+                 const BxHwpxMarkHandler &onMark = {});
 
 // The width and height of an object's size element, in points; each stays as
 // it was unless its attribute is above 0. Defined with the drawing-object reader.

@@ -52,6 +52,8 @@ bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &docu
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sec") {
             BxSection *section = document.addSection();
+            // A change left open by a section ends with it.
+            openChange = BxHwpxOpenChange();
             if (!parseSectionBody(reader, *section))
                 return false;
             break;

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -86,8 +87,20 @@ int hwpUnit(double points);                     // points to HWPUNIT, halves awa
 int roundHalfAway(double value);
 QString colorText(const QColor &color);         // #rrggbb, empty when invalid
 QString gText(double value);                    // printf %g, six significant digits
+// An insert or delete mark around the text of one run: its begin mark opens
+// the first text element, its end mark closes the last.
+struct BxHwpxChangeMark
+{
+    QString name;       // "insert" or "delete"
+    int id = 0;         // pairs the begin and end marks
+    int changeId = -1;  // the head part's entry
+    bool begin = false;
+    bool end = false;
+};
+
 void writeTextElement(QXmlStreamWriter &writer, const QString &text,
-                      const brixo::Doc::BxParaFormat *tabFormat = nullptr, int *tabIndex = nullptr);
+                      const brixo::Doc::BxParaFormat *tabFormat = nullptr, int *tabIndex = nullptr,
+                      const BxHwpxChangeMark *mark = nullptr);
 void writeLineSegArray(QXmlStreamWriter &writer, const brixo::Doc::BxParaFormat &format,
                        int textLength, bool *risky = nullptr);
 int repairLineSegments(QByteArray &text);
@@ -128,6 +141,19 @@ public:
     QStringList bullets;
     QStringList numberings;
     QHash<QString, int> tabIds; // tab-list key to tabPr id
+    // Tracked changes: one entry per kind, author, time and previous format,
+    // numbered from 1; authors likewise.
+    struct TrackChangeDefinition
+    {
+        int type = 0;
+        int authorId = 0;
+        QDateTime date;
+        int charShapeId = -1;
+    };
+    QHash<QString, int> trackChangeIds;
+    QList<TrackChangeDefinition> trackChanges;
+    QStringList trackChangeAuthors;
+    int trackMarkCounter = 0;
 
     // Section state.
     const brixo::Doc::BxSection *pendingSection = nullptr;
@@ -203,6 +229,8 @@ public:
 
     // Definitions (bxhwpxwriterdefs.cpp).
     int internCharPr(const brixo::Doc::BxCharFormat &format);
+    int internTrackChange(const brixo::Doc::BxRun &run);
+    int trackChangeId(const brixo::Doc::BxRun &run) const;
     int internParaPr(const brixo::Doc::BxParaFormat &format);
     int internBorderFill(const brixo::Doc::BxTableCell &spec);
     int internCellZoneFill(const QByteArray &fill, const QByteArray &image, const QString &mime);

@@ -12,6 +12,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxrawxml.h"
 
 #include <QCryptographicHash>
@@ -222,6 +223,43 @@ int BxHwpxWriterPrivate::internCharPr(const BxCharFormat &format)
     charPrIds.insert(key, id);
     charPrs.append(format);
     return id;
+}
+
+static QString trackChangeKey(const BxRun &run, int charShapeId)
+{
+    return QString::number(run.changeType) + QLatin1Char('|') + run.changeAuthor + QLatin1Char('|')
+           + (run.changeDate.isValid() ? hwpxDateText(run.changeDate) : QString()) + QLatin1Char('|')
+           + QString::number(charShapeId);
+}
+
+int BxHwpxWriterPrivate::internTrackChange(const BxRun &run)
+{
+    if (run.changeType < 1 || run.changeType > 3)
+        return -1;
+    const int charShapeId = run.changeType == 3 && run.previousCharFormat
+                                ? internCharPr(*run.previousCharFormat)
+                                : -1;
+    const QString key = trackChangeKey(run, charShapeId);
+    const auto found = trackChangeIds.constFind(key);
+    if (found != trackChangeIds.constEnd())
+        return *found;
+    qsizetype author = trackChangeAuthors.indexOf(run.changeAuthor);
+    if (author < 0) {
+        author = trackChangeAuthors.size();
+        trackChangeAuthors.append(run.changeAuthor);
+    }
+    const int id = int(trackChanges.size()) + 1;
+    trackChanges.append({run.changeType, int(author) + 1, run.changeDate, charShapeId});
+    trackChangeIds.insert(key, id);
+    return id;
+}
+
+int BxHwpxWriterPrivate::trackChangeId(const BxRun &run) const
+{
+    const int charShapeId = run.changeType == 3 && run.previousCharFormat
+                                ? charPrIds.value(charPrKey(*run.previousCharFormat), -1)
+                                : -1;
+    return trackChangeIds.value(trackChangeKey(run, charShapeId), -1);
 }
 
 int BxHwpxWriterPrivate::internParaPr(const BxParaFormat &format)
@@ -599,6 +637,8 @@ void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
         }
         if (run.previousCharFormat)
             internCharPr(*run.previousCharFormat);
+        if (run.changeType != 0)
+            internTrackChange(run);
     }
     if (!paragraph.extraXml.isEmpty()) {
         const QString text = QString::fromUtf8(paragraph.extraXml);
@@ -741,6 +781,9 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
         documentStyleNames.insert(style.name);
     internCharPr(BxCharFormat());
     internParaPr(BxParaFormat());
+    trackChangeIds.clear();
+    trackChanges.clear();
+    trackChangeAuthors.clear();
 
     for (const BxStyle &style : document->styles()) {
         if (style.name.isEmpty())

@@ -7,6 +7,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxsection.h"
 #include "doc/bxtablecell.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxrawxml.h"
 
 #include <QFile>
@@ -610,6 +611,34 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         w.writeAttribute(QStringLiteral("lockForm"), QStringLiteral("0"));
     }
     w.writeEndElement();
+    if (!trackChanges.isEmpty()) {
+        static const QString typeNames[] = {QStringLiteral("UnKnown"), QStringLiteral("Insert"),
+                                             QStringLiteral("Delete"), QStringLiteral("CharShape")};
+        w.writeStartElement(QStringLiteral("hh:trackChanges"));
+        w.writeAttribute(QStringLiteral("itemCnt"), QString::number(trackChanges.size()));
+        for (qsizetype i = 0; i < trackChanges.size(); ++i) {
+            const TrackChangeDefinition &change = trackChanges.at(i);
+            w.writeEmptyElement(QStringLiteral("hh:trackChange"));
+            w.writeAttribute(QStringLiteral("type"), typeNames[change.type]);
+            if (change.date.isValid())
+                w.writeAttribute(QStringLiteral("date"), hwpxDateText(change.date));
+            w.writeAttribute(QStringLiteral("authorID"), QString::number(change.authorId));
+            if (change.charShapeId >= 0)
+                w.writeAttribute(QStringLiteral("charShapeID"), QString::number(change.charShapeId));
+            w.writeAttribute(QStringLiteral("hide"), QStringLiteral("0"));
+            w.writeAttribute(QStringLiteral("id"), QString::number(i + 1));
+        }
+        w.writeEndElement();
+        w.writeStartElement(QStringLiteral("hh:trackChangeAuthors"));
+        w.writeAttribute(QStringLiteral("itemCnt"), QString::number(trackChangeAuthors.size()));
+        for (qsizetype i = 0; i < trackChangeAuthors.size(); ++i) {
+            w.writeEmptyElement(QStringLiteral("hh:trackChangeAuthor"));
+            w.writeAttribute(QStringLiteral("name"), xmlSafeText(trackChangeAuthors.at(i)));
+            w.writeAttribute(QStringLiteral("mark"), QStringLiteral("1"));
+            w.writeAttribute(QStringLiteral("id"), QString::number(i + 1));
+        }
+        w.writeEndElement();
+    }
     w.writeEndElement(); // refList
     const QByteArray &compatibility = document->metadata().compatibleDocumentXml;
     if (compatibility.startsWith("<hh:") && isWritableFragment(compatibility, {u"hh", u"hc", u"hp"}))

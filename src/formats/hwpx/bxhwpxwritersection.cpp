@@ -84,19 +84,32 @@ bool isTableOrImage(const BxBlock *block)
 // ---------------------------------------------------------------------------
 // Text and line segments
 
+static void writeChangeMark(QXmlStreamWriter &w, const BxHwpxChangeMark &mark, bool end)
+{
+    w.writeEmptyElement(QStringLiteral("hp:") + mark.name
+                        + (end ? QStringLiteral("End") : QStringLiteral("Begin")));
+    w.writeAttribute(QStringLiteral("Id"), QString::number(mark.id));
+    if (mark.changeId >= 0)
+        w.writeAttribute(QStringLiteral("TcId"), QString::number(mark.changeId));
+    if (end)
+        w.writeAttribute(QStringLiteral("paraend"), QStringLiteral("0"));
+}
+
 void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaFormat *tabFormat,
-                      int *tabIndex)
+                      int *tabIndex, const BxHwpxChangeMark *mark)
 {
     // A control character or a lone surrogate would stop the stream writer
     // and with it the whole save: such code units are left out.
     const QString text = xmlSafeText(runText);
-    if (std::none_of(text.cbegin(), text.cend(), isSpecialChar)) {
+    if (!mark && std::none_of(text.cbegin(), text.cend(), isSpecialChar)) {
         w.writeTextElement(QStringLiteral("hp:t"), text);
         return;
     }
     const bool formatting = w.autoFormatting();
     w.writeStartElement(QStringLiteral("hp:t"));
     w.setAutoFormatting(false);
+    if (mark && mark->begin)
+        writeChangeMark(w, *mark, false);
     QString buffer;
     for (const QChar c : text) {
         if (!isSpecialChar(c)) {
@@ -132,6 +145,8 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
     }
     if (!buffer.isEmpty())
         w.writeCharacters(buffer);
+    if (mark && mark->end)
+        writeChangeMark(w, *mark, true);
     w.writeEndElement();
     w.setAutoFormatting(formatting);
 }
@@ -874,17 +889,33 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
 {
     w.writeStartElement(QStringLiteral("hp:run"));
     w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
-    if (run.changeType != 0) {
+    // Insertions and deletions are marked in the text; a format change,
+    // which the text marks cannot carry, on the run, with the head part's
+    // entry for its author, time and previous format.
+    BxHwpxChangeMark mark;
+    const bool textElements = !run.text.isEmpty() && run.formFieldKind != 2;
+    if ((run.changeType == 1 || run.changeType == 2) && textElements) {
+        mark.name = run.changeType == 1 ? QStringLiteral("insert") : QStringLiteral("delete");
+        mark.id = ++trackMarkCounter;
+        mark.changeId = trackChangeId(run);
+        mark.begin = true;
+        mark.end = true;
+    } else if (run.changeType >= 1 && run.changeType <= 3) {
+        // (Also an insertion or deletion that writes no text element.)
         w.writeAttribute(QStringLiteral("hp:bxTrackType"),
                          run.changeType == 1   ? QStringLiteral("ins")
-                         : run.changeType == 3 ? QStringLiteral("fmt")
-                                               : QStringLiteral("del"));
+                         : run.changeType == 2 ? QStringLiteral("del")
+                                               : QStringLiteral("fmt"));
         if (!run.changeAuthor.isEmpty())
             w.writeAttribute(QStringLiteral("hp:bxTrackAuthor"), xmlSafeText(run.changeAuthor));
         if (run.previousCharFormat)
             w.writeAttribute(QStringLiteral("hp:bxTrackPrevCharPrIDRef"),
                              QString::number(internCharPr(*run.previousCharFormat)));
+        const int changeId = trackChangeId(run);
+        if (changeId >= 0)
+            w.writeAttribute(QStringLiteral("hp:bxTrackTcId"), QString::number(changeId));
     }
+    const BxHwpxChangeMark *marked = mark.name.isEmpty() ? nullptr : &mark;
     if (!run.bookmarkName.isEmpty())
         w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.bookmarkName));
     if (!run.crossRefTarget.isEmpty())
@@ -917,12 +948,17 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
     } else if (run.text.isEmpty() && !run.fieldRaw.isEmpty()) {
         writeRawXml(w, extra);
     } else if (!extra.isEmpty() && run.extraXmlAt >= 0 && run.extraXmlAt < run.text.size()) {
-        if (run.extraXmlAt > 0)
-            writeTextElement(w, run.text.left(run.extraXmlAt), tabFormat, tabIndex);
+        BxHwpxChangeMark opening = mark;
+        opening.end = false;
+        if (run.extraXmlAt > 0) {
+            writeTextElement(w, run.text.left(run.extraXmlAt), tabFormat, tabIndex,
+                             marked ? &opening : nullptr);
+            mark.begin = false;
+        }
         writeRawXml(w, extra);
-        writeTextElement(w, run.text.mid(run.extraXmlAt), tabFormat, tabIndex);
+        writeTextElement(w, run.text.mid(run.extraXmlAt), tabFormat, tabIndex, marked);
     } else {
-        writeTextElement(w, run.text, tabFormat, tabIndex);
+        writeTextElement(w, run.text, tabFormat, tabIndex, marked);
         writeRawXml(w, extra);
     }
     w.writeEndElement();

@@ -420,6 +420,8 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
                                   run.changeType == 1 ? QStringLiteral("ins") : QStringLiteral("del"));
             if (!run.changeAuthor.isEmpty())
                 writer.writeAttribute(bx, QStringLiteral("author"), xmlSafeText(run.changeAuthor));
+            if (run.changeDate.isValid())
+                writer.writeAttribute(bx, QStringLiteral("date"), run.changeDate.toUTC().toString(Qt::ISODate));
         }
         if (!run.linkUrl.isEmpty()) {
             writer.writeStartElement(kNsText, QStringLiteral("a"));

@@ -49,6 +49,7 @@ struct RunAttributes
     QString linkUrl;
     int changeType = 0;
     QString changeAuthor;
+    QDateTime changeDate;
     QString crossRefTarget;
 };
 
@@ -147,6 +148,7 @@ void BxOdtInlineReader::appendRun(BxRun run)
         BxRun &last = paragraph.runs.last();
         if (last.formFieldKind == 0 && last.charFormat == run.charFormat && last.linkUrl == run.linkUrl
             && last.changeType == run.changeType && last.changeAuthor == run.changeAuthor
+            && last.changeDate == run.changeDate
             && last.crossRefTarget == run.crossRefTarget) {
             last.text += run.text;
             return;
@@ -165,6 +167,7 @@ void BxOdtInlineReader::flush(const RunAttributes &attributes)
     run.linkUrl = attributes.linkUrl;
     run.changeType = attributes.changeType;
     run.changeAuthor = attributes.changeAuthor;
+    run.changeDate = attributes.changeDate;
     run.crossRefTarget = attributes.crossRefTarget;
     if (!pendingBookmark.isEmpty()) {
         run.bookmarkName = pendingBookmark;
@@ -288,6 +291,8 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             RunAttributes inner = attributes;
             inner.changeType = attributeValue(r.attributes(), bxNamespace(), u"type") == u"ins" ? 1 : 2;
             inner.changeAuthor = attributeValue(r.attributes(), bxNamespace(), u"author");
+            inner.changeDate = QDateTime::fromString(attributeValue(r.attributes(), bxNamespace(), u"date"),
+                                                     Qt::ISODate);
             readContent(inner, depth + 1);
             flush(inner);
         } else if (ns == kNsDraw
@@ -364,6 +369,7 @@ void BxOdtInlineReader::readNote(const RunAttributes &attributes)
                             .arg(note.number);
     reference.changeType = attributes.changeType;
     reference.changeAuthor = attributes.changeAuthor;
+    reference.changeDate = attributes.changeDate;
     if (!pendingBookmark.isEmpty()) {
         reference.bookmarkName = pendingBookmark;
         pendingBookmark.clear();

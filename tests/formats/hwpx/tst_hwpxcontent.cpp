@@ -77,6 +77,9 @@ private slots:
     void paragraphsAndRunsShareTheFileFormats();
     void runsWithoutContentAreDropped();
     void trackedChangesBookmarksAndFormFields();
+    void trackMarksCutRuns_data();
+    void trackMarksCutRuns();
+    void trackMarksRunOnOverParagraphs();
     void checkBox();
     void hyperLinks();
     void lineSegments();
@@ -250,6 +253,102 @@ void TestHwpxContent::trackedChangesBookmarksAndFormFields()
     QCOMPARE(paragraph.runs.at(4).formFieldName, QStringLiteral("name"));
     QCOMPARE(paragraph.runs.at(4).formFieldKind, 1);
     QCOMPARE(paragraph.runs.at(5).formFieldKind, 2);
+}
+
+// Insert and delete marks (KS X 6101 insertBegin/insertEnd, deleteBegin/
+// deleteEnd) stand inside the text; the text between a begin and its end is
+// the change, with the author and time of the head part's entry its TcId
+// names. Marks that name no entry, or ends without a begin, do no harm.
+void TestHwpxContent::trackMarksCutRuns_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("expected"); // text:kind:author per run
+
+    QTest::newRow("insert inside one text")
+        << QByteArray("<hp:run><hp:t>a<hp:insertBegin Id=\"1\" TcId=\"5\"/>bc<hp:insertEnd Id=\"1\" "
+                      "TcId=\"5\" paraend=\"0\"/>d</hp:t></hp:run>")
+        << QStringList{"a:0:", "bc:1:Kim", "d:0:"};
+    QTest::newRow("delete over two runs")
+        << QByteArray("<hp:run><hp:t>a<hp:deleteBegin Id=\"2\" TcId=\"6\"/>b</hp:t></hp:run>"
+                      "<hp:run><hp:t>c<hp:deleteEnd Id=\"2\" TcId=\"6\"/>d</hp:t></hp:run>")
+        << QStringList{"a:0:", "b:2:Lee", "c:2:Lee", "d:0:"};
+    QTest::newRow("marks between text elements")
+        << QByteArray("<hp:run><hp:t>a</hp:t><hp:insertBegin Id=\"1\" TcId=\"5\"/><hp:t>b</hp:t>"
+                      "<hp:insertEnd Id=\"1\" TcId=\"5\"/><hp:t>c</hp:t></hp:run>")
+        << QStringList{"a:0:", "b:1:Kim", "c:0:"};
+    QTest::newRow("unknown change id")
+        << QByteArray("<hp:run><hp:t><hp:deleteBegin Id=\"1\" TcId=\"99\"/>gone<hp:deleteEnd Id=\"1\" "
+                      "TcId=\"99\"/></hp:t></hp:run>")
+        << QStringList{"gone:2:"};
+    QTest::newRow("no change id")
+        << QByteArray("<hp:run><hp:t><hp:insertBegin/>new<hp:insertEnd/></hp:t></hp:run>")
+        << QStringList{"new:1:"};
+    QTest::newRow("end without begin")
+        << QByteArray("<hp:run><hp:t>a<hp:insertEnd Id=\"1\" TcId=\"5\"/>b</hp:t></hp:run>")
+        << QStringList{"ab:0:"};
+    QTest::newRow("delete end does not close an insertion")
+        << QByteArray("<hp:run><hp:t><hp:insertBegin Id=\"1\" TcId=\"5\"/>a<hp:deleteEnd Id=\"1\" "
+                      "TcId=\"6\"/>b<hp:insertEnd Id=\"1\" TcId=\"5\"/>c</hp:t></hp:run>")
+        << QStringList{"ab:1:Kim", "c:0:"};
+    QTest::newRow("empty change")
+        << QByteArray("<hp:run><hp:t>a<hp:insertBegin Id=\"1\" TcId=\"5\"/><hp:insertEnd Id=\"1\" "
+                      "TcId=\"5\"/>b</hp:t></hp:run>")
+        << QStringList{"ab:0:"};
+}
+
+void TestHwpxContent::trackMarksCutRuns()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, expected);
+
+    Reader r;
+    const QDateTime time(QDate(2023, 2, 7), QTime(10, 21), Qt::UTC);
+    r.d->trackAuthorsById.insert(1, QStringLiteral("Kim"));
+    r.d->trackAuthorsById.insert(2, QStringLiteral("Lee"));
+    r.d->trackChangesById.insert(5, {1, 1, time, -1});
+    r.d->trackChangesById.insert(6, {2, 2, time, -1});
+    BxParagraph paragraph;
+    QVERIFY(r.read("<hp:p>" + body + "</hp:p>", paragraph));
+    QStringList marks;
+    for (const BxRun &run : paragraph.runs) {
+        marks << QStringLiteral("%1:%2:%3").arg(run.text).arg(run.changeType).arg(run.changeAuthor);
+        if (!run.changeAuthor.isEmpty())
+            QCOMPARE(run.changeDate, time);
+    }
+    QCOMPARE(marks, expected);
+}
+
+// A change may take in the end of one paragraph and the start of the next;
+// a picture inside a cut run keeps its place in the text.
+void TestHwpxContent::trackMarksRunOnOverParagraphs()
+{
+    Reader r;
+    r.d->trackAuthorsById.insert(1, QStringLiteral("Kim"));
+    r.d->trackChangesById.insert(5, {1, 1, QDateTime(QDate(2023, 2, 7), QTime(10, 21), Qt::UTC), -1});
+    BxParagraph first;
+    QVERIFY(r.read("<hp:p><hp:run><hp:t>one <hp:insertBegin Id=\"1\" TcId=\"5\"/>new</hp:t></hp:run></hp:p>",
+                   first));
+    BxParagraph second;
+    QVERIFY(r.read("<hp:p><hp:run><hp:t>more<hp:insertEnd Id=\"1\" TcId=\"5\" paraend=\"1\"/> two</hp:t>"
+                   "</hp:run></hp:p>",
+                   second));
+    QCOMPARE(runTexts(first), QStringLiteral("one /new"));
+    QCOMPARE(first.runs.at(1).changeType, 1);
+    QCOMPARE(runTexts(second), QStringLiteral("more/ two"));
+    QCOMPARE(second.runs.at(0).changeType, 1);
+    QCOMPARE(second.runs.at(0).changeAuthor, QStringLiteral("Kim"));
+    QCOMPARE(second.runs.at(1).changeType, 0);
+
+    // Kept markup inside the cut run goes with the piece that holds its place.
+    BxParagraph kept;
+    QVERIFY(r.read("<hp:p><hp:run><hp:t>ab<hp:insertBegin Id=\"2\" TcId=\"5\"/>cd</hp:t><hp:video id=\"1\"/>"
+                   "<hp:t>ef<hp:insertEnd Id=\"2\" TcId=\"5\"/>gh</hp:t></hp:run></hp:p>",
+                   kept));
+    QCOMPARE(runTexts(kept), QStringLiteral("ab/cdef/gh"));
+    QCOMPARE(kept.runs.at(1).extraXml, QByteArray("<hp:video id=\"1\"/>"));
+    QCOMPARE(kept.runs.at(1).extraXmlAt, 2);
+    QVERIFY(kept.runs.at(0).extraXml.isEmpty());
+    QVERIFY(kept.runs.at(2).extraXml.isEmpty());
 }
 
 void TestHwpxContent::checkBox()

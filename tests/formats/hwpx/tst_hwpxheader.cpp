@@ -93,6 +93,9 @@ private slots:
     void characterProperties();
     void trackChangeConfiguration_data();
     void trackChangeConfiguration();
+    void trackChangeLists_data();
+    void trackChangeLists();
+    void trackChangeListsAreBounded();
     void compatibilityFlags();
     void borderFills();
     void paragraphLengths_data();
@@ -313,6 +316,90 @@ void TestHwpxHeader::trackChangeConfiguration()
     parseHeader(parser, document, headerXml(QByteArray(), element));
     QCOMPARE(document.metadata().trackChangeFlags, flags);
     QCOMPARE(parser.ignoreAuthoredLineSegments, ignore);
+}
+
+// The head part's lists of tracked changes and their authors (KS X 6101
+// trackChanges, trackChangeAuthors): kind, time, author and, for a character
+// format change, the format before it.
+void TestHwpxHeader::trackChangeLists_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QByteArray>("authors");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<int>("charShapeId");
+
+    const QByteArray fff = "<hh:trackChangeAuthor name=\"fff\" mark=\"1\" id=\"1\"/>";
+    const QDateTime feb(QDate(2023, 2, 7), QTime(10, 21), Qt::UTC);
+    QTest::newRow("insert") << QByteArray("<hh:trackChange type=\"Insert\" date=\"2023-02-07T10:21:00Z\" "
+                                          "authorID=\"1\" hide=\"0\" id=\"4\"/>")
+                            << fff << 1 << "fff" << feb << -1;
+    QTest::newRow("delete") << QByteArray("<hh:trackChange type=\"Delete\" date=\"2023-02-07T10:21:00Z\" "
+                                          "authorID=\"1\" hide=\"0\" id=\"4\"/>")
+                            << fff << 2 << "fff" << feb << -1;
+    QTest::newRow("char shape") << QByteArray("<hh:trackChange type=\"CharShape\" date=\"2023-02-07T10:21:00Z\" "
+                                              "authorID=\"1\" charShapeID=\"3\" hide=\"0\" id=\"4\"/>")
+                                << fff << 3 << "fff" << feb << 3;
+    // The standard's own date pattern leaves the time fields unpadded.
+    QTest::newRow("unpadded date")
+        << QByteArray("<hh:trackChange type=\"Insert\" date=\"2021-10-15T1:8:0Z\" authorID=\"1\" id=\"4\"/>")
+        << fff << 1 << "fff" << QDateTime(QDate(2021, 10, 15), QTime(1, 8), Qt::UTC) << -1;
+    QTest::newRow("bad date") << QByteArray("<hh:trackChange type=\"Insert\" date=\"yesterday\" authorID=\"1\" id=\"4\"/>")
+                              << fff << 1 << "fff" << QDateTime() << -1;
+    // Authors listed from 0 while changes count them from 1 (as a real
+    // package does): the list position names the author.
+    QTest::newRow("authors from zero")
+        << QByteArray("<hh:trackChange type=\"Insert\" date=\"2023-02-07T10:21:00Z\" authorID=\"1\" id=\"4\"/>")
+        << QByteArray("<hh:trackChangeAuthor name=\"fff\" mark=\"1\" id=\"0\"/>") << 1 << "fff" << feb << -1;
+    QTest::newRow("unknown author")
+        << QByteArray("<hh:trackChange type=\"Delete\" date=\"2023-02-07T10:21:00Z\" authorID=\"9\" id=\"4\"/>")
+        << fff << 2 << "" << feb << -1;
+    QTest::newRow("unknown kind")
+        << QByteArray("<hh:trackChange type=\"ParaShape\" date=\"2023-02-07T10:21:00Z\" authorID=\"1\" id=\"4\"/>")
+        << fff << 0 << "fff" << feb << -1;
+}
+
+void TestHwpxHeader::trackChangeLists()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QByteArray, authors);
+    QFETCH(int, type);
+    QFETCH(QString, author);
+    QFETCH(QDateTime, date);
+    QFETCH(int, charShapeId);
+
+    BxHwpxParserPrivate parser;
+    BxDocument document;
+    parseHeader(parser, document,
+                headerXml("<hh:trackChanges itemCnt=\"1\">" + change + "</hh:trackChanges>"
+                          "<hh:trackChangeAuthors itemCnt=\"1\">" + authors + "</hh:trackChangeAuthors>"));
+    QVERIFY(parser.trackChangesById.contains(4));
+    const BxHwpxTrackChange entry = parser.trackChangesById.value(4);
+    QCOMPARE(entry.type, type);
+    QCOMPARE(entry.date, date);
+    QCOMPARE(entry.charShapeId, charShapeId);
+    QCOMPARE(parser.trackChangeAuthor(entry.authorId), author);
+}
+
+// A hostile head part with more entries than any document has, negative and
+// repeated ids: the lists stop growing at their bound, the first entry of an
+// id holds.
+void TestHwpxHeader::trackChangeListsAreBounded()
+{
+    QByteArray changes = "<hh:trackChange type=\"Insert\" authorID=\"1\" id=\"-3\"/>"
+                         "<hh:trackChange type=\"Insert\" authorID=\"1\" id=\"1\"/>"
+                         "<hh:trackChange type=\"Delete\" authorID=\"1\" id=\"1\"/>";
+    const int many = BxHwpxParserPrivate::MaxTrackChanges + 100;
+    changes.reserve(changes.size() + many * 48);
+    for (int i = 2; i < many; ++i)
+        changes += "<hh:trackChange type=\"Delete\" id=\"" + QByteArray::number(i) + "\"/>";
+    BxHwpxParserPrivate parser;
+    BxDocument document;
+    parseHeader(parser, document, headerXml("<hh:trackChanges>" + changes + "</hh:trackChanges>"));
+    QCOMPARE(parser.trackChangesById.size(), BxHwpxParserPrivate::MaxTrackChanges);
+    QVERIFY(!parser.trackChangesById.contains(-3));
+    QCOMPARE(parser.trackChangesById.value(1).type, 1);
 }
 
 void TestHwpxHeader::compatibilityFlags()

@@ -4,3 +4,6 @@ foreach(_bx_test tst_hwpxwriter tst_hwpxwritercorpus)
               LIBS bx_hwpx bx_docx bx_package bx_doc Qt6::Gui)
   target_compile_definitions(${_bx_test} PRIVATE BX_HWPX_EXPECTED_DIR="${BX_TEST_DIR}/expected")
 endforeach()
+# Tracked changes in HWPX, also carried over from DOCX and ODT.
+bx_add_test(tst_hwpxtrackchanges SOURCES ${BX_TEST_DIR}/tst_hwpxtrackchanges.cpp
+            LIBS bx_hwpx bx_docx bx_odt bx_package bx_doc)

@@ -1,0 +1,272 @@
+// Tracked changes in HWPX packages: insertions and deletions as marks in the
+// text and format changes on their runs, each with its author and time in the
+// head part's lists (KS X 6101 trackChanges, trackChangeAuthors), written,
+// read back, carried over from DOCX and ODT, and read from a real package.
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "formats/docx/bxdocxreader.h"
+#include "formats/docx/bxdocxwriter.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
+#include "formats/odt/bxodtparser.h"
+#include "formats/odt/bxodtwriter.h"
+#include "package/bxzip.h"
+
+#include "bxcorpus.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+
+namespace {
+
+const QString Author = QStringLiteral("김민지");
+const QDateTime When(QDate(2024, 5, 6), QTime(7, 8), Qt::UTC);
+
+// "kept " and then one changed run, "changed", of the given kind.
+BxDocument documentWithChange(int kind)
+{
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun kept;
+    kept.text = QStringLiteral("kept ");
+    BxRun changed;
+    changed.text = QStringLiteral("changed");
+    changed.changeType = kind;
+    changed.changeAuthor = Author;
+    changed.changeDate = When;
+    if (kind == 3) {
+        changed.charFormat->bold = true;
+        BxCharFormat before;
+        before.italic = true;
+        changed.previousCharFormat = before;
+    }
+    paragraph->runs << kept << changed;
+    doc.addSection()->addBlock(std::move(paragraph));
+    doc.setModified(true);
+    return doc;
+}
+
+std::optional<BxDocument> saveAndRead(const BxDocument &doc, const QString &path)
+{
+    if (path.endsWith(u".hwpx")) {
+        brixo::Hwpx::BxHwpxWriter writer;
+        if (!writer.write(doc, path)) {
+            qWarning() << writer.lastError();
+            return std::nullopt;
+        }
+        return brixo::Hwpx::BxHwpxParser().open(path);
+    }
+    if (path.endsWith(u".docx")) {
+        brixo::Docx::BxDocxWriter writer;
+        if (!writer.write(doc, path)) {
+            qWarning() << writer.lastError();
+            return std::nullopt;
+        }
+        return brixo::Docx::BxDocxParser().open(path);
+    }
+    brixo::Odt::BxOdtWriter writer;
+    if (!writer.write(doc, path)) {
+        qWarning() << writer.lastError();
+        return std::nullopt;
+    }
+    return brixo::Odt::BxOdtParser().open(path);
+}
+
+// Every run of the body, in order.
+QList<BxRun> bodyRuns(const BxDocument &doc)
+{
+    QList<BxRun> runs;
+    for (const BxSection &section : doc.sections()) {
+        for (const auto &block : section.blocks) {
+            if (block->type() == BxBlockType::Paragraph)
+                runs += static_cast<const BxParagraph *>(block.get())->runs;
+        }
+    }
+    return runs;
+}
+
+// The text with changes of `kind` (1 inserted, 2 deleted, 3 format) each as
+// "[text|author|time]".
+QString changeSummary(const BxDocument &doc)
+{
+    QString summary;
+    for (const BxRun &run : bodyRuns(doc)) {
+        if (run.changeType == 0)
+            summary += run.text;
+        else
+            summary += QStringLiteral("[%1:%2|%3|%4]")
+                           .arg(run.changeType)
+                           .arg(run.text, run.changeAuthor, run.changeDate.toUTC().toString(Qt::ISODate));
+    }
+    return summary;
+}
+
+QHash<QString, QByteArray> unpack(const QString &path)
+{
+    QHash<QString, QByteArray> parts;
+    extractZipToMemory(path, &parts);
+    return parts;
+}
+
+} // namespace
+
+class TestHwpxTrackChanges : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void writesTheStandardLists();
+    void corpusPackageOpensWithItsMarks();
+};
+
+// A change with its author and time comes back from HWPX, whether the
+// document was made here or read from DOCX or ODT, and goes on to DOCX again.
+void TestHwpxTrackChanges::roundTrip_data()
+{
+    QTest::addColumn<QString>("source"); // the format the document comes from
+    QTest::addColumn<int>("kind");
+
+    for (const char *source : {"hwpx", "docx", "odt"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 insertion").arg(QLatin1String(source))))
+            << QString::fromLatin1(source) << 1;
+        QTest::newRow(qPrintable(QStringLiteral("%1 deletion").arg(QLatin1String(source))))
+            << QString::fromLatin1(source) << 2;
+        // ODF has no tracked format change that ours writes (its own
+        // format-change region holds no properties), so ODT has no such row.
+        if (qstrcmp(source, "odt") != 0)
+            QTest::newRow(qPrintable(QStringLiteral("%1 format change").arg(QLatin1String(source))))
+                << QString::fromLatin1(source) << 3;
+    }
+}
+
+void TestHwpxTrackChanges::roundTrip()
+{
+    QFETCH(QString, source);
+    QFETCH(int, kind);
+
+    QTemporaryDir temp;
+    const BxDocument made = documentWithChange(kind);
+    std::optional<BxDocument> start;
+    if (source == u"hwpx")
+        start = BxDocument::fromJson(made.toJson());
+    else
+        start = saveAndRead(made, temp.filePath(QStringLiteral("source.") + source));
+    QVERIFY(start);
+    const QString expected = QStringLiteral("kept [%1:changed|%2|2024-05-06T07:08:00Z]").arg(kind).arg(Author);
+    QCOMPARE(changeSummary(*start), expected);
+
+    const std::optional<BxDocument> hwpx = saveAndRead(*start, temp.filePath(QStringLiteral("out.hwpx")));
+    QVERIFY(hwpx);
+    QCOMPARE(changeSummary(*hwpx), expected);
+    if (kind == 3) {
+        const BxRun changed = bodyRuns(*hwpx).constLast();
+        QVERIFY(changed.charFormat->bold);
+        QVERIFY(changed.previousCharFormat);
+        QVERIFY(changed.previousCharFormat->italic);
+        QVERIFY(!changed.previousCharFormat->bold);
+    }
+
+    if (source == u"docx") {
+        const std::optional<BxDocument> docx = saveAndRead(*hwpx, temp.filePath(QStringLiteral("back.docx")));
+        QVERIFY(docx);
+        QCOMPARE(changeSummary(*docx), expected);
+    }
+}
+
+// The package holds what the standard describes: an entry per change in
+// trackChanges with its kind, time and author, the author in
+// trackChangeAuthors, and begin and end marks around the changed text that
+// name the entry.
+void TestHwpxTrackChanges::writesTheStandardLists()
+{
+    BxDocument doc = documentWithChange(1);
+    BxRun deleted;
+    deleted.text = QStringLiteral(" removed");
+    deleted.changeType = 2;
+    deleted.changeAuthor = QStringLiteral("Lee");
+    deleted.changeDate = When.addDays(1);
+    static_cast<BxParagraph *>(doc.section(0)->blockAt(0))->runs << deleted;
+
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("lists.hwpx"));
+    QVERIFY(brixo::Hwpx::BxHwpxWriter().write(doc, path));
+    const QHash<QString, QByteArray> parts = unpack(path);
+
+    QHash<QString, QString> authors; // id -> name
+    QHash<QString, QStringList> changes; // id -> type, date, author id
+    QXmlStreamReader head(parts.value(QStringLiteral("Contents/header.xml")));
+    while (!head.atEnd()) {
+        if (head.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = head.attributes();
+        if (head.name() == u"trackChangeAuthor")
+            authors.insert(a.value(QLatin1String("id")).toString(), a.value(QLatin1String("name")).toString());
+        else if (head.name() == u"trackChange")
+            changes.insert(a.value(QLatin1String("id")).toString(),
+                           {a.value(QLatin1String("type")).toString(), a.value(QLatin1String("date")).toString(),
+                            a.value(QLatin1String("authorID")).toString()});
+    }
+    QVERIFY(!head.hasError());
+    QCOMPARE(changes.size(), 2);
+
+    // The section: the text between each begin and end mark, with the entry
+    // its TcId names.
+    QStringList marked;
+    QXmlStreamReader section(parts.value(QStringLiteral("Contents/section0.xml")));
+    QString open;
+    QString text;
+    while (!section.atEnd()) {
+        const QXmlStreamReader::TokenType token = section.readNext();
+        if (token == QXmlStreamReader::Characters && !open.isEmpty()) {
+            text += section.text();
+        } else if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = section.name();
+            if (name == u"insertBegin" || name == u"deleteBegin") {
+                open = section.attributes().value(QLatin1String("TcId")).toString();
+                text.clear();
+            } else if (name == u"insertEnd" || name == u"deleteEnd") {
+                QCOMPARE(section.attributes().value(QLatin1String("TcId")).toString(), open);
+                const QStringList entry = changes.value(open);
+                QCOMPARE(entry.size(), 3);
+                marked << QStringLiteral("%1 %2 %3 %4").arg(name.toString(), text, entry.at(0), entry.at(1))
+                              + QLatin1Char(' ') + authors.value(entry.at(2));
+                open.clear();
+            }
+        }
+    }
+    QVERIFY(!section.hasError());
+    QCOMPARE(marked, (QStringList{QStringLiteral("insertEnd changed Insert 2024-05-06T07:08:00Z 김민지"),
+                                  QStringLiteral("deleteEnd  removed Delete 2024-05-07T07:08:00Z Lee")}));
+}
+
+// A package made by another program: one deletion and one insertion by the
+// author "fff" on 7 February 2023.
+void TestHwpxTrackChanges::corpusPackageOpensWithItsMarks()
+{
+    const QString path = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_ChangeTrack.hwpx");
+    if (!QFile::exists(path))
+        BX_CORPUS_MISSING("the HWPX corpus is not here");
+    const std::optional<BxDocument> doc = brixo::Hwpx::BxHwpxParser().open(path);
+    QVERIFY(doc);
+    const QString summary = changeSummary(*doc);
+    QVERIFY2(summary.contains(QStringLiteral("[2: 추적|fff|2023-02-07T10:21:00Z]")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("[1:인간은|fff|2023-02-07T10:21:00Z]")), qPrintable(summary));
+
+    // Saved again, the marks come back as they were.
+    QTemporaryDir temp;
+    BxDocument edited = BxDocument::fromJson(doc->toJson());
+    edited.setModified(true);
+    const std::optional<BxDocument> again = saveAndRead(edited, temp.filePath(QStringLiteral("again.hwpx")));
+    QVERIFY(again);
+    QCOMPARE(changeSummary(*again), summary);
+}
+
+QTEST_GUILESS_MAIN(TestHwpxTrackChanges)
+#include "tst_hwpxtrackchanges.moc"
