@@ -529,8 +529,9 @@ ApplicationWindow {
         function onSaveSucceeded(path) {
             toast.show(qsTr("문서가 저장되었습니다"), "success")
         }
-        function onSaveFailed(path) {
-            toast.show(qsTr("저장 실패: %1").arg(path), "error")
+        function onSaveFailed(path, reason) {
+            toast.show(reason ? qsTr("저장 실패: %1 (%2)").arg(path).arg(reason)
+                              : qsTr("저장 실패: %1").arg(path), "error")
         }
         function onExportFinished(path) {
             toast.show(qsTr("PDF로 내보냈습니다: %1").arg(root._lastSegment(path)), "success")

@@ -259,6 +259,10 @@
         <translation>Save failed: %1</translation>
     </message>
     <message>
+        <source>저장 실패: %1 (%2)</source>
+        <translation>Save failed: %1 (%2)</translation>
+    </message>
+    <message>
         <source>PDF로 내보냈습니다: %1</source>
         <translation>Exported to PDF: %1</translation>
     </message>

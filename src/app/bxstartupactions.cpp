@@ -18,7 +18,7 @@ BxActionOutcome::BxActionOutcome(QObject *viewModel)
 {
     watch(viewModel, "saveSucceeded(QString)", "onSucceeded()");
     watch(viewModel, "exportFinished(QString)", "onSucceeded()");
-    watch(viewModel, "saveFailed(QString)", "onFailed()");
+    watch(viewModel, "saveFailed(QString,QString)", "onFailed()");
     watch(viewModel, "exportFailed(QString,QString)", "onFailed()");
 }
 

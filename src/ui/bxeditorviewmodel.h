@@ -730,7 +730,8 @@ Q_SIGNALS:
     void modelMutated();
     void aboutToSave();
     void isLoadingChanged();
-    void saveFailed(const QString &path);
+    // `reason` is the writer's or the file system's own account of the failure.
+    void saveFailed(const QString &path, const QString &reason);
     void openFailed(const QString &fileName);
     void versionActionFailed(const QString &why);
     void liveContentChanged();

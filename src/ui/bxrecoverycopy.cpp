@@ -27,10 +27,11 @@ int recoveryWriteFormat(int sourceFormat)
     return hasWriter(sourceFormat) ? sourceFormat : int(brixo::Doc::Hwpx);
 }
 
-bool writeRecoveryCopy(const BxDocument &document, const QString &recoveryPath)
+bool writeRecoveryCopy(const BxDocument &document, const QString &recoveryPath, QString *error)
 {
     if (recoveryPath.isEmpty()
-        || !writeDocumentFile(document, recoveryPath, recoveryWriteFormat(document.sourceFormat())))
+        || !writeDocumentFile(document, recoveryPath, recoveryWriteFormat(document.sourceFormat()),
+                              error))
         return false;
 #ifdef Q_OS_WIN
     const std::wstring native = QDir::toNativeSeparators(recoveryPath).toStdWString();

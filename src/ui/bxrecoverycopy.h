@@ -20,7 +20,8 @@ int recoveryWriteFormat(int sourceFormat);
 
 // Writes the recovery copy of `document` (which must have a path); hides it
 // on Windows. False when it could not be written.
-bool writeRecoveryCopy(const brixo::Doc::BxDocument &document, const QString &recoveryPath);
+bool writeRecoveryCopy(const brixo::Doc::BxDocument &document, const QString &recoveryPath,
+                       QString *error = nullptr);
 
 // Reads a recovery copy into a document of its own. A copy whose name is
 // not that of a package format but whose bytes are a package is the HWPX

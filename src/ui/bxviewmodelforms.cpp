@@ -197,7 +197,7 @@ bool BxEditorViewModel::exportFormData(const QUrl &fileUrl)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(bytes) != bytes.size()) {
-        Q_EMIT saveFailed(path);
+        Q_EMIT saveFailed(path, file.errorString());
         return false;
     }
     return true;

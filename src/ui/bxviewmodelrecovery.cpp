@@ -34,11 +34,13 @@ bool BxEditorViewModel::autoSaveToRecoveryFile()
     if (recovery.isEmpty())
         return false;
     Q_EMIT aboutToSave();
-    if (d->writeCurrentDocument(
-            [&](const BxDocument &document) { return writeRecoveryCopy(document, recovery); }))
+    QString error;
+    if (d->writeCurrentDocument([&](const BxDocument &document) {
+            return writeRecoveryCopy(document, recovery, &error);
+        }))
         return true;
-    qWarning("autosave: could not write recovery copy %s", qPrintable(recovery));
-    Q_EMIT saveFailed(recovery);
+    qWarning("autosave: could not write recovery copy %s: %s", qPrintable(recovery), qPrintable(error));
+    Q_EMIT saveFailed(recovery, error);
     return false;
 }
 

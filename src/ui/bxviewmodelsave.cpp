@@ -80,7 +80,6 @@ bool BxEditorViewModel::saveDocument()
     });
     if (ok && !remote.isEmpty()) {
         // The save is done only once the file is back where it belongs.
-        QString error;
         ok = Ui::copyLocalToRemote(path, remote, &error);
         if (!ok)
             qWarning("saveDocument: stream-back to non-local URL failed (%s)", qPrintable(error));
@@ -89,7 +88,7 @@ bool BxEditorViewModel::saveDocument()
     }
 
     if (!ok) {
-        Q_EMIT saveFailed(path);
+        Q_EMIT saveFailed(path, error);
         Q_EMIT modifiedChanged();
         return false;
     }

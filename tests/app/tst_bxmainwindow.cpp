@@ -9,9 +9,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include "app/theme/bxcolors.h"
 #include "bxcorpus.h"
@@ -48,6 +51,8 @@ private slots:
     void saveCurrentDocumentOutcomes();
     void saveAsWithoutDocumentRecordsNothing();
     void saveAsToAnUnknownFormatIsRefused();
+    void failedSaveSaysWhy_data();
+    void failedSaveSaysWhy();
     void saveAsRecordsOnlyWrittenDestinations();
     void noPageCounterWithoutDocument();
     void missingStartupFile_data();
@@ -560,6 +565,68 @@ void TestBxMainWindow::saveAsToAnUnknownFormatIsRefused()
     QObject *toast = find(window, QStringLiteral("toastNotification"));
     QCOMPARE(toast->property("lastType").toString(), QStringLiteral("error"));
     QVERIFY(toast->property("lastMessage").toString().contains(QStringLiteral("report.xyz")));
+}
+
+// A save that fails says why in its toast, in the words the writer or the
+// file system gave, and what stood at the destination stays as it was.
+void TestBxMainWindow::failedSaveSaysWhy_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<bool>("folderIsFile");
+    // Folder permissions do not hold for the superuser: the read-only row
+    // needs an ordinary user.
+    if (::geteuid() != 0)
+        QTest::newRow("read-only folder") << QStringLiteral("locked") << false;
+    QTest::newRow("folder is a file") << QStringLiteral("notes.txt") << true;
+}
+
+void TestBxMainWindow::failedSaveSaysWhy()
+{
+    QFETCH(QString, folderName);
+    QFETCH(bool, folderIsFile);
+
+    QObject *window = load();
+    QVERIFY(window);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    const QString folder = m_home.filePath(folderName);
+    QDir(folder).removeRecursively();
+    QFile::remove(folder);
+    const QByteArray oldBytes("what was there before");
+    QString target;
+    QString old;
+    if (folderIsFile) {
+        old = folder;
+        target = folder + QStringLiteral("/report.hwpx");
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        old = folder + QStringLiteral("/report.hwpx");
+        target = old;
+    }
+    {
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(oldBytes), oldBytes.size());
+    }
+    if (!folderIsFile)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    QSignalSpy failed(vm, SIGNAL(saveFailed(QString,QString)));
+    QObject *browser = find(window, QStringLiteral("documentBrowser"));
+    QVERIFY(QMetaObject::invokeMethod(browser, "saveFileSelected", Q_ARG(QUrl, QUrl::fromLocalFile(target))));
+    QCOMPARE(failed.count(), 1);
+    const QString reason = failed.first().at(1).toString();
+    QVERIFY2(!reason.isEmpty(), "the failure carries no reason");
+    QObject *toast = find(window, QStringLiteral("toastNotification"));
+    QCOMPARE(toast->property("lastType").toString(), QStringLiteral("error"));
+    QCOMPARE(toast->property("lastMessage").toString(),
+             QStringLiteral("저장 실패: %1 (%2)").arg(target, reason));
+    QFile file(old);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), oldBytes);
 }
 
 void TestBxMainWindow::saveAsRecordsOnlyWrittenDestinations()

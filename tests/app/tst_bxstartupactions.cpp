@@ -24,7 +24,7 @@ public:
 
 Q_SIGNALS:
     void saveSucceeded(const QString &path);
-    void saveFailed(const QString &path);
+    void saveFailed(const QString &path, const QString &reason);
     void exportFinished(const QString &path);
     void exportFailed(const QString &path, const QString &reason);
 
@@ -47,7 +47,7 @@ private:
             if (pdf)
                 Q_EMIT exportFailed(path, QStringLiteral("disk full"));
             else
-                Q_EMIT saveFailed(path);
+                Q_EMIT saveFailed(path, QStringLiteral("disk full"));
         }
     }
 };

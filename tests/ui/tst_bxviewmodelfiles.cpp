@@ -485,6 +485,8 @@ void TestBxViewModelFiles::failedSaveAsRestoresMargins()
     QSignalSpy failed(&vm, &BxEditorViewModel::saveFailed);
     vm.saveDocumentAs(QUrl::fromLocalFile(path("no/such/folder/out.hwpx")));
     QCOMPARE(failed.count(), 1);
+    // The failure says why, not only where.
+    QVERIFY(!failed.first().at(1).toString().isEmpty());
     QCOMPARE(vm.filePath(), path("margins.md"));
     QCOMPARE(int(vm.document()->sourceFormat()), int(Docx));
     QCOMPARE(vm.document()->section(0)->pageSetup.margins, (BxPageMargins{20, 25, 40, 50, 60, 70}));

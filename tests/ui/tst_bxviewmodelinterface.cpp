@@ -123,7 +123,7 @@ const char *const Signals[] = {
     "modelMutated()",
     "aboutToSave()",
     "isLoadingChanged()",
-    "saveFailed(QString)",
+    "saveFailed(QString,QString)",
     "openFailed(QString)",
     "versionActionFailed(QString)",
     "liveContentChanged()",
