@@ -165,6 +165,9 @@ bool BxExtendedCanvasPrivate::insertSpecialParagraph(const QTextBlockFormat &blo
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     editsFinished(false);
     cursor.endEditBlock();
+    // Inserted from the ribbon or a command as well as by a key: the caret's
+    // new paragraph may lie below the view (a page break starts a page).
+    ensureCaretVisibleDeferred();
     return true;
 }
 

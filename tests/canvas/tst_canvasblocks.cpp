@@ -65,6 +65,8 @@ private slots:
     void breaksAndRules_data();
     void breaksAndRules();
     void pageBreakLeavesATableAtTheEnd();
+    void insertedBreakBringsTheCaretIntoView_data();
+    void insertedBreakBringsTheCaretIntoView();
     void lockedDocumentsRefuse();
     void insertBlocksAfterCaret();
     void insertBlocksLeaveTables();
@@ -147,6 +149,37 @@ void TestCanvasBlocks::breaksAndRules()
     QCOMPARE(stats.value(statsKey).toInt(), 1);
     if (columnBreak)
         QCOMPARE(stats.value("pageBreaks").toInt(), 0);
+}
+
+void TestCanvasBlocks::insertedBreakBringsTheCaretIntoView_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("page break") << "canvasInsertPageBreak";
+    QTest::newRow("rule") << "canvasInsertHorizontalRule";
+}
+
+// Called by name as the ribbon's command does: no key press follows that
+// would scroll, so the insertion itself must bring the caret into view.
+void TestCanvasBlocks::insertedBreakBringsTheCaretIntoView()
+{
+    QFETCH(QString, op);
+    QStringList lines;
+    for (int i = 0; i < 60; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    Fixture f(lines);
+    caret(f.canvas).movePosition(QTextCursor::End);
+    QCOMPARE(f.canvas->scrollY(), 0.0);
+    const QByteArray name = op.toLatin1();
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(op == QLatin1String("canvasInsertPageBreak") ? call(f.canvas, name.constData(), false).toBool()
+                                                              : call(f.canvas, name.constData()).toBool());
+    }
+    auto caretShown = [&f]() {
+        const QRectF rect = call(f.canvas, "canvasCaretScreenRect").toRectF();
+        return !rect.isNull() && rect.top() >= 0 && rect.bottom() <= f.canvas->height();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(caretShown(), 10000);
+    QVERIFY(f.canvas->scrollY() > 0);
 }
 
 void TestCanvasBlocks::pageBreakLeavesATableAtTheEnd()
