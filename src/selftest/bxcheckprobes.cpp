@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJSValue>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -454,6 +455,37 @@ bool allowRowBreakRoundTrip(QObject *viewModel, bool value)
     return callMap(viewModel, "tableProperties").value(QStringLiteral("allowRowBreak")).toBool();
 }
 
+QVariant callQmlFunction(QObject *target, const char *function, const QVariantList &arguments)
+{
+    QVariant result;
+    if (!target || arguments.size() > 3)
+        return result;
+    const QVariant a0 = arguments.value(0), a1 = arguments.value(1), a2 = arguments.value(2);
+    bool called = false;
+    switch (arguments.size()) {
+    case 0:
+        called = QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result));
+        break;
+    case 1:
+        called = QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                                           Q_ARG(QVariant, a0));
+        break;
+    case 2:
+        called = QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                                           Q_ARG(QVariant, a0), Q_ARG(QVariant, a1));
+        break;
+    default:
+        called = QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                                           Q_ARG(QVariant, a0), Q_ARG(QVariant, a1), Q_ARG(QVariant, a2));
+        break;
+    }
+    if (!called)
+        return QVariant();
+    if (result.metaType() == QMetaType::fromType<QJSValue>())
+        return result.value<QJSValue>().toVariant();
+    return result;
+}
+
 QVariantList readComments(QObject *viewModel)
 {
     QVariantList comments;
@@ -588,6 +620,12 @@ void pressKeyRepeatedly(QObject *target, int key, int count)
 {
     for (int i = 0; i < count; ++i)
         pressKey(target, key, Qt::NoModifier);
+}
+
+void typeKeys(QObject *target, const QString &text)
+{
+    for (const QChar character : text)
+        pressKeyWithText(target, character.unicode(), Qt::NoModifier, QString(character));
 }
 
 void sendMouse(QQuickWindow *window, int type, const QPointF &position, Qt::MouseButton button,

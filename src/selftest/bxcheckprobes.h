@@ -87,6 +87,9 @@ void setPresetAndPump(QObject *object, const QString &preset);
 bool firstPageHeaderRoundTrip(QObject *viewModel, QObject *dialog, QObject *checkBox, bool value);
 bool allowRowBreakRoundTrip(QObject *viewModel, bool value);
 QVariantList readComments(QObject *viewModel);
+// Calls a QML function (or invokable taking and answering QVariant) by name
+// with up to three arguments, directly; an invalid QVariant when it fails.
+QVariant callQmlFunction(QObject *target, const char *function, const QVariantList &arguments = {});
 QString firstSectionPlainText(QObject *viewModel);
 
 // The canvas, through its invokable members.
@@ -108,6 +111,8 @@ bool containsHangul(const QString &text);
 void pressKey(QObject *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void pressKeyWithText(QObject *target, int key, Qt::KeyboardModifiers modifiers, const QString &text);
 void pressKeyRepeatedly(QObject *target, int key, int count);
+// Types the text one key at a time, each key code the character's own.
+void typeKeys(QObject *target, const QString &text);
 void sendMouse(QQuickWindow *window, int type, const QPointF &position, Qt::MouseButton button,
                Qt::MouseButtons buttons);
 void sendMouseAt(QQuickWindow *window, int type, const QPointF &position, Qt::MouseButtons buttons);

@@ -30,13 +30,6 @@ void endRenderTest(const char *line, int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
-// Types the text into the canvas one key at a time, as a keyboard would.
-void typeText(QObject *canvas, const QString &text)
-{
-    for (const QChar c : text)
-        SelfTest::pressKeyWithText(canvas, c.unicode(), Qt::NoModifier, QString(c));
-}
-
 } // namespace
 
 void runRenderTest(QObject *root, QQuickWindow *window)
@@ -53,7 +46,7 @@ void runRenderTest(QObject *root, QQuickWindow *window)
 
     viewModel->newDocument();
     pump();
-    typeText(canvas, QStringLiteral("icons on the gpu path"));
+    typeKeys(canvas, QStringLiteral("icons on the gpu path"));
     pressKey(canvas, Qt::Key_Home, Qt::ControlModifier);
     const QRectF start = readCaretRect(canvas);
     pressKey(canvas, Qt::Key_End);

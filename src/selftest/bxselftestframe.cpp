@@ -277,6 +277,10 @@ void runSelfTest(QObject *root)
     }
     runPaletteAndGoToChecks(*run);
 
+    runRibbonControlChecks(*run);
+    runPresetAndWindowChecks(*run);
+    runTabAndFormatChecks(*run);
+
     scheduleLastCheck(std::move(run));
 }
 

@@ -111,6 +111,12 @@ void runPrivacyAndBibliographyChecks(SelfTestRun &run);
 void runWiringChecks(SelfTestRun &run); // the last that needs the view model
 void runPaletteAndGoToChecks(SelfTestRun &run);
 
+// The ribbon's controls, presets and window, tabs and format dialogs, after
+// the checks that need the view model's block.
+void runRibbonControlChecks(SelfTestRun &run);
+void runPresetAndWindowChecks(SelfTestRun &run);
+void runTabAndFormatChecks(SelfTestRun &run);
+
 // The tail of the run: prepares the last check and schedules it.
 void scheduleLastCheck(std::shared_ptr<SelfTestRun> run);
 
