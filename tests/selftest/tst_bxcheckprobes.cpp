@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -26,6 +27,8 @@ private slots:
     void transparentIsOneAgainstWhite();
     void notes();
     void findsItemsInTheVisualTree();
+    void callsQmlFunctionsByName();
+    void typesKeyByKey();
 };
 
 void TestCheckProbes::neutralValuesForMissingTargets()
@@ -184,6 +187,58 @@ void TestCheckProbes::findsItemsInTheVisualTree()
     QCOMPARE(findTabDelegate(root, 2)->objectName(), QStringLiteral("deep"));
     QCOMPARE(findTabDelegate(root, 1), nullptr);
     delete loose;
+}
+
+void TestCheckProbes::callsQmlFunctionsByName()
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\n"
+                      "QtObject { property int calls: 0\n"
+                      " function none() { calls += 1; return 7 }\n"
+                      " function sum(a, b, c) { return a + b + c }\n"
+                      " function list(a) { return [a, a + 1] } }",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY(object);
+    QCOMPARE(callQmlFunction(object.get(), "none").toInt(), 7);
+    QCOMPARE(object->property("calls").toInt(), 1);
+    QCOMPARE(callQmlFunction(object.get(), "sum", { 1, 2, 3 }).toInt(), 6);
+    // A script array comes back as a list, not as a script value.
+    QCOMPARE(callQmlFunction(object.get(), "list", { 4 }).toList(), QVariantList({ 4, 5 }));
+    // A missing target, a missing function or too many arguments call nothing.
+    QVERIFY(!callQmlFunction(nullptr, "none").isValid());
+    QVERIFY(!callQmlFunction(object.get(), "absent").isValid());
+    QVERIFY(!callQmlFunction(object.get(), "none", { 1, 2, 3, 4 }).isValid());
+    QCOMPARE(object->property("calls").toInt(), 1);
+}
+
+// Records the key presses it is sent.
+class KeyRecorder : public QObject
+{
+public:
+    QList<int> keys;
+    QString text;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::event(event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        keys.append(key->key());
+        text += key->text();
+        return true;
+    }
+};
+
+void TestCheckProbes::typesKeyByKey()
+{
+    KeyRecorder recorder;
+    typeKeys(&recorder, QStringLiteral("aZ 가"));
+    QCOMPARE(recorder.keys, QList<int>({ 'a', 'Z', ' ', 0xAC00 }));
+    QCOMPARE(recorder.text, QStringLiteral("aZ 가"));
+    typeKeys(nullptr, QStringLiteral("x")); // nothing to type into
 }
 
 QTEST_MAIN(TestCheckProbes)
