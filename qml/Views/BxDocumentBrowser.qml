@@ -172,15 +172,13 @@ Item {
     function showSaveDialog(suggestion) {
         saveDialogRequests += 1
         var s = (suggestion === undefined || suggestion === null) ? "" : String(suggestion)
-        if (s.length > 0) {
-            saveDialog.selectedFile = s
-            var slash = s.lastIndexOf("/")
-            if (slash > 0)
-                saveDialog.currentFolder = s.substring(0, slash)
-        } else {
-            saveDialog.selectedFile = ""
-        }
+        // The folder and the filter first: changing either makes the dialog
+        // pick a file of its own, so the suggested file is set last.
+        var slash = s.lastIndexOf("/")
+        if (slash > 0)
+            saveDialog.currentFolder = s.substring(0, slash)
         saveDialog.selectedNameFilter.index = _saveFilterIndex(s)
+        saveDialog.selectedFile = s
         if (suppressFileDialogs)
             return
         if (_fileDialogsAvailable())
