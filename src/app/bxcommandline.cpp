@@ -71,13 +71,19 @@ void applyTestModeName(const QStringList &arguments)
     settings.clear();
 }
 
-QString commandLineLanguage(const QStringList &arguments)
+QString namedLanguage(const QStringList &arguments)
 {
     QString code;
     for (int i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--lang"))
             code = arguments.at(i + 1);
     }
+    return code;
+}
+
+QString commandLineLanguage(const QStringList &arguments)
+{
+    const QString code = namedLanguage(arguments);
     if (!code.isEmpty())
         return code;
     for (int i = 1; i < arguments.size(); ++i) {

@@ -35,4 +35,8 @@ void applyTestModeName(const QStringList &arguments);
 // the test modes, else empty.
 QString commandLineLanguage(const QStringList &arguments);
 
+// Only the language the user named with "--lang <code>" (last one wins):
+// the one that holds for the run over the stored choice; empty without it.
+QString namedLanguage(const QStringList &arguments);
+
 } // namespace brixo::Pennix

@@ -167,8 +167,9 @@ int main(int argc, char **argv)
     context->setContextProperty(QStringLiteral("initialFilePath"), cli.initialFilePath);
     context->setContextProperty(QStringLiteral("startLightTheme"), cli.startLightTheme);
     context->setContextProperty(QStringLiteral("missingFilePath"), cli.missingFilePath);
-    // The language named with --lang holds for the run over the stored one.
-    context->setContextProperty(QStringLiteral("commandLineLanguage"), commandLineLanguage(arguments));
+    // The language named with --lang holds for the run over the stored one;
+    // the test modes' own Korean does not: their restore follows the store.
+    context->setContextProperty(QStringLiteral("commandLineLanguage"), namedLanguage(arguments));
     if (cli.initialFilePath.isEmpty())
         qInfo("CLI initialFilePath: (none)");
     else

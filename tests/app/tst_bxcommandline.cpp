@@ -181,6 +181,10 @@ void TestBxCommandLine::language()
     QFETCH(QStringList, args);
     QFETCH(QString, code);
     QCOMPARE(commandLineLanguage(expand(args)), code);
+    // The language the stored choice yields to is only the one named with
+    // --lang, never the test modes' forced Korean.
+    const bool named = args.contains(QStringLiteral("--lang"));
+    QCOMPARE(namedLanguage(expand(args)), named ? code : QString());
 }
 
 void TestBxCommandLine::testModeNameClearsOnlyItsOwnStore()
