@@ -22,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -405,7 +406,7 @@ double askNextFontSize(QObject *fontSizeBox, double current, int direction)
 int dropFileAndCount(QObject *editorView, QObject *root, const QString &url)
 {
     if (editorView)
-        QMetaObject::invokeMethod(editorView, "fileDropped", Qt::AutoConnection, Q_ARG(QVariant, url));
+        QMetaObject::invokeMethod(editorView, "fileDropped", Qt::AutoConnection, Q_ARG(QUrl, QUrl(url)));
     pump();
     return root ? root->property("openDocCount").toInt() : -1;
 }

@@ -280,6 +280,8 @@ void runSelfTest(QObject *root)
     runRibbonControlChecks(*run);
     runPresetAndWindowChecks(*run);
     runTabAndFormatChecks(*run);
+    runTabsAndFilesChecks(*run);
+    runSettingsAndFontChecks(*run);
 
     scheduleLastCheck(std::move(run));
 }

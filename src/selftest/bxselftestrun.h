@@ -116,6 +116,8 @@ void runPaletteAndGoToChecks(SelfTestRun &run);
 void runRibbonControlChecks(SelfTestRun &run);
 void runPresetAndWindowChecks(SelfTestRun &run);
 void runTabAndFormatChecks(SelfTestRun &run);
+void runTabsAndFilesChecks(SelfTestRun &run);
+void runSettingsAndFontChecks(SelfTestRun &run);
 
 // The tail of the run: prepares the last check and schedules it.
 void scheduleLastCheck(std::shared_ptr<SelfTestRun> run);
