@@ -35,6 +35,9 @@ void BxEditorViewModel::newDocument()
     d->cursor->setDocument(nullptr);
     d->cursor->setPosition(BxPosition{});
     d->commandStack->clear();
+    // What shows the comments (the step buttons, the count) must learn that
+    // the old document's comments left with it.
+    const bool hadComments = commentCount() > 0;
     std::unique_ptr<BxDocument> old = std::move(d->document);
 
     d->document = std::make_unique<BxDocument>();
@@ -70,6 +73,8 @@ void BxEditorViewModel::newDocument()
     Q_EMIT modifiedChanged();
     Q_EMIT modelMutated();
     Q_EMIT pageSetupChanged();
+    if (hadComments)
+        Q_EMIT commentsChanged();
     d->refreshFormatState();
     d->recountWords();
     old.reset();

@@ -96,6 +96,7 @@ private slots:
     void resolveThenUnresolve();
     void negativeIndexes();
     void readOnlyCommentsAreUntouched();
+    void newDocumentLeavesNoComments();
 
     void summary_data();
     void summary();
@@ -304,6 +305,20 @@ void TestViewModelReview::readOnlyCommentsAreUntouched()
     QCOMPARE(modified.count(), 0);
     QCOMPARE(vm.commentCount(), 1);
     QCOMPARE(vm.comments().at(0).toMap().value(QStringLiteral("text")).toString(), QStringLiteral("kept"));
+}
+
+void TestViewModelReview::newDocumentLeavesNoComments()
+{
+    BxEditorViewModel vm;
+    vm.addComment(QStringLiteral("gone with its document"));
+    QCOMPARE(vm.commentCount(), 1);
+    QSignalSpy comments(&vm, &BxEditorViewModel::commentsChanged);
+    vm.newDocument();
+    QCOMPARE(vm.commentCount(), 0);
+    // Bindings on the count (the ribbon's step buttons) hear of it.
+    QCOMPARE(comments.count(), 1);
+    vm.newDocument();
+    QCOMPARE(comments.count(), 1);
 }
 
 void TestViewModelReview::summary_data()
