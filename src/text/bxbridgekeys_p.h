@@ -3,6 +3,7 @@
 #include "doc/bxblock.h"
 
 #include <QJsonObject>
+#include <QTextCharFormat>
 
 namespace brixo::Doc {
 
@@ -20,6 +21,19 @@ constexpr int ParaFormatModelJson = 0x10002d; // block format: the paragraph's w
 // field code of a form field only.
 constexpr int RecordFieldCodes = 0x10002e;
 
+// A line feed inside a run's text (a line break some formats write in the
+// text itself) cannot stand in a text block, where it would end the block:
+// it is shown as U+2028 marked with this key, and comes back as the line feed
+// it was. An unmarked U+2028 is a line separator of the model's own.
+constexpr int RunLineFeed = 0x10002f; // char format: this piece's U+2028 were line feeds
+
+// Two neighbouring runs of one format would be one fragment of the text
+// document and come back as one run. The build gives every such run the
+// other parity than the run before it; on the way back, neighbouring pieces
+// of one format and one parity are one run, pieces of another parity are
+// runs of their own.
+constexpr int RunParity = 0x100030; // char format: 1 on every other run of one format
+
 // Runs without text (field begins and ends, combo boxes, edit fields, ruby
 // text, video) have no character to carry them. They travel as a JSON array
 // of their run records on a neighbour: on the first character that follows
@@ -31,6 +45,14 @@ constexpr int EmptyRunsOnly = 0x100027;   // block format: the runs of a paragra
 
 // Tables nested deeper than this inside cells are not built.
 constexpr int MaxBuildNesting = 32;
+
+// A run's text as the text document holds it, and back.
+inline QString textOfLineFeedPiece(QString text, const QTextCharFormat &format)
+{
+    if (format.boolProperty(RunLineFeed))
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
 
 inline QJsonObject blockCommonJson(const BxBlock &block)
 {

@@ -419,6 +419,8 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
     };
     QList<Piece> pieces;
     QJsonArray pendingEmpty;
+    const BxRun *previousTextRun = nullptr;
+    bool oddRun = false;
     for (const BxRun &run : paragraph.runs) {
         if (run.text.isEmpty()) {
             // The run's JSON form keeps a field code only for form fields;
@@ -432,6 +434,11 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
         QTextCharFormat cf;
         charFormatToTextFormat(cf, run.charFormat);
         runAttributesToTextFormat(cf, run);
+        if (previousTextRun && continuesRun(*previousTextRun, run))
+            oddRun = !oddRun;
+        if (oddRun)
+            cf.setProperty(RunParity, 1);
+        previousTextRun = &run;
         const int len = run.text.size() > 1 && run.text.at(0).isHighSurrogate() ? 2 : 1;
         const bool splitFirst = !run.extraXml.isEmpty() || !pendingEmpty.isEmpty();
         if (!splitFirst) {
@@ -474,8 +481,23 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
             }
         }
     }
-    for (const Piece &piece : std::as_const(pieces))
-        cursor.insertText(piece.text, piece.format);
+    for (const Piece &piece : std::as_const(pieces)) {
+        if (!piece.text.contains(QLatin1Char('\n'))) {
+            cursor.insertText(piece.text, piece.format);
+            continue;
+        }
+        // A line feed would end the text block: it goes in as a marked line
+        // separator, with the formats of its run.
+        QTextCharFormat lineFeed = piece.format;
+        lineFeed.setProperty(RunLineFeed, true);
+        const QStringList lines = piece.text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                cursor.insertText(QString(QChar::LineSeparator), lineFeed);
+            if (!lines.at(i).isEmpty())
+                cursor.insertText(lines.at(i), piece.format);
+        }
+    }
 }
 
 void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
@@ -627,13 +649,16 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
         if (h > 0)
             imageFormat.setHeight(h * available / w);
         imageFormat.setWidth(available);
-        if (image.width > 0)
-            imageFormat.setProperty(P::BxImageAuthoredSize, QStringLiteral("%1;%2;%3;%4")
-                                                                 .arg(image.width, 0, 'g', 17)
-                                                                 .arg(image.height, 0, 'g', 17)
-                                                                 .arg(imageFormat.width(), 0, 'g', 17)
-                                                                 .arg(imageFormat.height(), 0, 'g', 17));
     }
+    // The size the picture is shown at differs from the record's (fitted to
+    // the page, or taken from the picture when the record states none): the
+    // record's own size comes back while the editor leaves the shown one.
+    if (image.width != imageFormat.width() || image.height != imageFormat.height())
+        imageFormat.setProperty(P::BxImageAuthoredSize, QStringLiteral("%1;%2;%3;%4")
+                                                             .arg(image.width, 0, 'g', 17)
+                                                             .arg(image.height, 0, 'g', 17)
+                                                             .arg(imageFormat.width(), 0, 'g', 17)
+                                                             .arg(imageFormat.height(), 0, 'g', 17));
     if (!image.altText.isEmpty())
         imageFormat.setProperty(QTextFormat::ImageAltText, image.altText);
     if (image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0)

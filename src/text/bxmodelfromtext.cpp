@@ -106,7 +106,9 @@ std::unique_ptr<BxImage> imageFromFragment(const QTextDocument &doc, const QText
                 image->data.clear();
         }
     }
-    if (!format.name().isEmpty())
+    // The resource name stands for the picture's source only for a picture
+    // the editor made; a picture read from a file keeps its record's.
+    if (!format.name().isEmpty() && !format.hasProperty(ImageModelJson))
         image->sourcePath = format.name();
     const QVariantList cellFloat = format.property(P::BxCellImageFloat).toList();
     if (cellFloat.size() == 7) {
@@ -137,12 +139,18 @@ std::unique_ptr<BxParagraph> typedParagraph(const QTextBlock &block, const BxBlo
     auto paragraph = std::make_unique<BxParagraph>();
     if (object && object->anchorParaFormat)
         paragraph->paraFormat = *object->anchorParaFormat;
+    int lastParity = -1;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid() || fragment.length() == 0 || fragment.charFormat().isImageFormat())
+        if (!fragment.isValid() || fragment.length() == 0 || fragment.charFormat().isImageFormat()) {
+            lastParity = -1;
             continue;
+        }
+        const int parity = fragment.charFormat().intProperty(RunParity);
+        const bool sameRunAsLast = parity == lastParity;
+        lastParity = parity;
         BxRun run;
-        run.text = fragment.text();
+        run.text = textOfLineFeedPiece(fragment.text(), fragment.charFormat());
         run.charFormat = charFormatFromTextFormat(fragment.charFormat());
         runAttributesFromTextFormat(fragment.charFormat(), run);
         // The object's paragraph states no size of its own: the text takes
@@ -151,7 +159,11 @@ std::unique_ptr<BxParagraph> typedParagraph(const QTextBlock &block, const BxBlo
             run.charFormat->fontSize = object && object->anchorMarkFormat && object->anchorMarkFormat->fontSize > 0
                                            ? object->anchorMarkFormat->fontSize
                                            : BxCharFormat().fontSize;
-        appendRunMerging(paragraph->runs, run);
+        if (sameRunAsLast && run.extraXml.isEmpty() && !paragraph->runs.isEmpty()
+            && continuesRun(paragraph->runs.last(), run))
+            paragraph->runs.last().text += run.text;
+        else
+            appendRunMerging(paragraph->runs, run);
     }
     return paragraph;
 }
@@ -378,7 +390,10 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         paragraph->styleName = format.stringProperty(P::BxStyleName);
     const int heading = format.headingLevel();
     if (heading >= 1 && heading <= 10) {
-        if (paragraph->styleName.isEmpty())
+        // A level the paragraph's own outline level already gives names no
+        // style: a paragraph read with an outline level and no style keeps
+        // having none.
+        if (paragraph->styleName.isEmpty() && paragraph->paraFormat->outlineLevel != heading)
             paragraph->styleName = QStringLiteral("Heading %1").arg(heading);
         if (paragraph->paraFormat->outlineLevel < 1)
             paragraph->paraFormat->outlineLevel = heading;
@@ -417,11 +432,17 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     std::vector<std::unique_ptr<BxBlock>> picturesBefore;
     std::vector<std::unique_ptr<BxBlock>> picturesAfter;
     bool textSeen = false;
+    // The parity of the text piece just taken, -1 when something else (a
+    // picture) stood between.
+    int lastParity = -1;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
         const QTextCharFormat cf = fragment.charFormat();
+        const int parity = cf.intProperty(RunParity);
+        const bool sameRunAsLast = parity == lastParity;
+        lastParity = cf.isImageFormat() ? -1 : parity;
         if (cf.isImageFormat() && !topLevel) {
             // A picture among text inside a cell: its own block keeps it.
             out.push_back(imageFromFragment(m_doc, fragment, format));
@@ -445,13 +466,13 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             joinNext = false;
         }
         BxRun run;
-        run.text = fragment.text();
+        run.text = textOfLineFeedPiece(fragment.text(), cf);
         run.charFormat = charFormatFromTextFormat(cf);
         runAttributesFromTextFormat(cf, run);
         // A run's first or last character was split off to carry a list:
         // the two pieces join again.
         bool joined = false;
-        if ((joinNext || !carriedAfter.isEmpty()) && !cf.hasProperty(P::HwpxExtraXml)
+        if ((joinNext || !carriedAfter.isEmpty() || sameRunAsLast) && !cf.hasProperty(P::HwpxExtraXml)
             && !paragraph->runs.isEmpty() && !paragraph->runs.last().text.isEmpty()
             && continuesRun(paragraph->runs.last(), run)) {
             paragraph->runs.last().text += run.text;

@@ -588,11 +588,14 @@ void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo_data()
 {
     QTest::addColumn<QString>("path");
     int files = 0;
-    for (const char *folder : {"hwpx", "hwp"}) {
-        const QDir dir(QStringLiteral(BX_CORPUS_DIR "/") + QLatin1String(folder));
-        const QString pattern = QStringLiteral("*.") + QLatin1String(folder);
+    // Every format the editor reads and edits: each corpus folder holds the
+    // documents of the format it is named after.
+    const QDir corpus(QStringLiteral(BX_CORPUS_DIR));
+    for (const QString &folder : corpus.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir dir(corpus.filePath(folder));
+        const QString pattern = QStringLiteral("*.") + folder;
         for (const QString &file : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
-            QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QLatin1String(folder), file)))
+            QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(folder, file)))
                 << dir.filePath(file);
             ++files;
         }
@@ -642,6 +645,7 @@ void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo()
         }
     }
     QString differentAt;
+    QString difference;
     for (int i = 0; i < places.size() && differentAt.isEmpty(); ++i) {
         if (i < pages) {
             canvas->setScrollY(i * (canvas->pageHeightPt() + 20) + 50);
@@ -661,12 +665,21 @@ void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo()
         call(canvas, "canvasInsertText", QStringLiteral("가"));
         call(canvas, "canvasUndo");
         vm.aboutToSave();
-        if (doc->toJsonBytes(QJsonDocument::Compact) != asRead || fieldCodes(*doc) != codesAsRead)
+        const QByteArray now = doc->toJsonBytes(QJsonDocument::Compact);
+        if (now != asRead || fieldCodes(*doc) != codesAsRead) {
             differentAt = places.at(i);
+            // Where the model first differs, to tell the field that changed.
+            qsizetype at = 0;
+            while (at < now.size() && at < asRead.size() && now.at(at) == asRead.at(at))
+                ++at;
+            difference = QStringLiteral("; as read: …%1…; now: …%2…")
+                             .arg(QString::fromUtf8(asRead.mid(std::max<qsizetype>(0, at - 120), 240)),
+                                  QString::fromUtf8(now.mid(std::max<qsizetype>(0, at - 120), 240)));
+        }
     }
     canvas->setViewModel(nullptr);
     QVERIFY2(differentAt.isEmpty(),
-             qPrintable(QStringLiteral("differs after an edit at %1").arg(differentAt)));
+             qPrintable(QStringLiteral("differs after an edit at %1%2").arg(differentAt, difference)));
 }
 
 QTEST_MAIN(TestBxExtendedCanvas)

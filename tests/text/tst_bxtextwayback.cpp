@@ -93,6 +93,8 @@ private slots:
     void mergedCellsComeBack_data();
     void mergedCellsComeBack();
     void gridHolesStayHoles();
+    void runsComeBackAsRead_data();
+    void runsComeBackAsRead();
     void floatsMadeInTheEditorGetAnchors_data();
     void floatsMadeInTheEditorGetAnchors();
     void textTypedBesideAnObjectComesBack_data();
@@ -531,6 +533,56 @@ void TestTextWayBack::mergedCellsComeBack()
     QCOMPARE(saved->cellAt(row, column)->rowSpan, rowSpan);
     QCOMPARE(saved->cellAt(row, column)->colSpan, columnSpan);
     QCOMPARE(saved->cellAt(row + 1, column)->rowSpan, 0);
+}
+
+void TestTextWayBack::runsComeBackAsRead_data()
+{
+    QTest::addColumn<QStringList>("runs");
+    QTest::addColumn<int>("typeAt"); // -1: no typing
+    QTest::addColumn<QStringList>("expected");
+    const QStringList split{QStringLiteral("Colored"), QStringLiteral(":"), QStringLiteral(" red")};
+    QTest::newRow("runs of one format") << split << -1 << split;
+    QTest::newRow("typed at the end of a run") << split << 7 << QStringList{"ColoredX", ":", " red"};
+    QTest::newRow("typed inside a run") << split << 9 << QStringList{"Colored", ":", " Xred"};
+    QTest::newRow("line feeds in a run") << QStringList{"one\ntwo\n\nthree"} << -1
+                                         << QStringList{"one\ntwo\n\nthree"};
+    QTest::newRow("line feed ends a run") << QStringList{"a\n", "b"} << -1 << QStringList{"a\n", "b"};
+}
+
+// A paragraph comes back from the editor with the runs it was built from:
+// neighbouring runs of one format stay apart, a line feed in a run stays in
+// the run and the paragraph, and typed text joins the run it is typed into.
+void TestTextWayBack::runsComeBackAsRead()
+{
+    QFETCH(QStringList, runs);
+    QFETCH(int, typeAt);
+    QFETCH(QStringList, expected);
+    BxDocument model;
+    auto paragraph = std::make_unique<BxParagraph>();
+    for (const QString &text : runs) {
+        BxRun run;
+        run.text = text;
+        run.charFormat->fontFamily = QStringLiteral("Aptos");
+        run.charFormat->fontSize = 12;
+        paragraph->runs.append(run);
+    }
+    model.addSection()->addBlock(std::move(paragraph));
+    auto doc = buildExtendedDocument(model);
+    QCOMPARE(doc->blockCount(), 1);
+    if (typeAt >= 0) {
+        QTextCursor cursor(doc.get());
+        cursor.setPosition(typeAt);
+        cursor.insertText(QStringLiteral("X"));
+    }
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    QCOMPARE(back.section(0)->blockCount(), 1);
+    const auto &result = static_cast<const BxParagraph &>(*back.section(0)->blockAt(0));
+    QStringList texts;
+    for (const BxRun &run : result.runs) {
+        texts << run.text;
+        QCOMPARE(run.charFormat->fontFamily, QStringLiteral("Aptos"));
+    }
+    QCOMPARE(texts, expected);
 }
 
 // A grid place no cell stands on stays empty: no spans, no paragraph.

@@ -13,7 +13,6 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
 
-#include <QHash>
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QSet>
@@ -85,22 +84,6 @@ void TestViewModelCorpus::openTypeSaveReopen_data()
         QTest::newRow(qPrintable(QString("made/%1").arg(name))) << made + "/" + name;
 }
 
-// Documents whose round trip still fails outside the view model, with the
-// reason. A document listed here that passes fails the test, so that the list
-// shrinks as the converters and the canvas are mended.
-const QHash<QString, QString> &knownFaults()
-{
-    static const QString textTables = QStringLiteral(
-        "the text writer joins the paragraphs of a table cell and leaves out nested tables");
-    static const QHash<QString, QString> faults{
-        {"docx/test_docx_golden_tables-default-widths.docx", textTables},
-        {"docx/test_docx_tables.docx", textTables},
-        {"rtf/test_rtf_table_nested_malformed_itap.rtf", textTables},
-        {"rtf/test_writer.rtf", "a word in square brackets is lost in the Markdown round trip"},
-    };
-    return faults;
-}
-
 void TestViewModelCorpus::openTypeSaveReopen()
 {
     QFETCH(QString, path);
@@ -168,9 +151,6 @@ void TestViewModelCorpus::openTypeSaveReopen()
             problems << QString("%1 lost: %2").arg(suffix, lost.mid(0, 12).join(' '));
     }
 
-    const QString row = QString::fromUtf8(QTest::currentDataTag());
-    if (knownFaults().contains(row))
-        QEXPECT_FAIL("", qPrintable(knownFaults().value(row)), Abort);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 }
 

@@ -12,6 +12,11 @@ namespace {
 
 const QColor kLinkColour(51, 102, 204);
 
+bool isAsciiPunctuation(QChar c)
+{
+    return c.unicode() < 0x80 && QStringView(u"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~").contains(c);
+}
+
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
@@ -59,11 +64,53 @@ public:
         return t;
     }
 
+    // The first marker at or after `from` that no backslash escapes (an odd
+    // number of backslashes before it). Memoised like find.
+    qsizetype findUnescaped(QChar marker, qsizetype from)
+    {
+        const QString key(marker);
+        auto it = m_lastUnescaped.find(key);
+        if (it != m_lastUnescaped.end()) {
+            const auto [start, found] = *it;
+            if (from >= start && (found < 0 || from <= found))
+                return found;
+        }
+        qsizetype t = find(marker, from);
+        while (t >= 0 && isEscaped(t))
+            t = find(marker, t + 1);
+        m_lastUnescaped.insert(key, {from, t});
+        return t;
+    }
+
 private:
+    bool isEscaped(qsizetype at) const
+    {
+        qsizetype slashes = 0;
+        while (at - slashes - 1 >= 0 && m_text.at(at - slashes - 1) == QLatin1Char('\\'))
+            ++slashes;
+        return slashes % 2 == 1;
+    }
+
     const QString &m_text;
     QHash<QString, std::pair<qsizetype, qsizetype>> m_last;
     QHash<QString, std::pair<qsizetype, qsizetype>> m_lastClosing;
+    QHash<QString, std::pair<qsizetype, qsizetype>> m_lastUnescaped;
 };
+
+// The text with its backslash escapes resolved.
+QString unescaped(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\\')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size() && isAsciiPunctuation(text.at(i + 1)))
+            ++i;
+        out += text.at(i);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -84,10 +131,9 @@ QList<BxRun> parseInline(const QString &text)
     qsizetype b = 0;
     while (b < n) {
         const QChar c = text.at(b);
-        // A backslash before a marker the writer escapes at the start of a
-        // line ("\\- ", "1\\) ", "\\# ") stands for the marker as text.
-        if (c == QLatin1Char('\\') && b + 1 < n
-            && QStringView(u"#>-+*._`$)").contains(text.at(b + 1))) {
+        // A backslash before ASCII punctuation stands for that character as
+        // text, as in CommonMark; before anything else it is a backslash.
+        if (c == QLatin1Char('\\') && b + 1 < n && isAsciiPunctuation(text.at(b + 1))) {
             pending.append(text.at(b + 1));
             b += 2;
             continue;
@@ -108,7 +154,7 @@ QList<BxRun> parseInline(const QString &text)
             || c == QLatin1Char('[')) {
             const bool image = c == QLatin1Char('!');
             const qsizetype open = image ? b + 1 : b;
-            const qsizetype t = finder.find(QLatin1Char(']'), open + 1);
+            const qsizetype t = finder.findUnescaped(QLatin1Char(']'), open + 1);
             if (t >= 0 && t + 1 < n && text.at(t + 1) == QLatin1Char('(')) {
                 const qsizetype u = finder.find(QLatin1Char(')'), t + 2);
                 if (u >= 0) {
@@ -121,7 +167,7 @@ QList<BxRun> parseInline(const QString &text)
                         run.linkUrl = QStringLiteral("__md_image__:") + source;
                     } else {
                         const QString target = text.mid(t + 2, u - t - 2).trimmed();
-                        run.text = inner;
+                        run.text = unescaped(inner);
                         const qsizetype quote = target.indexOf(QLatin1Char('"'), 1);
                         if (quote > 0) {
                             run.linkUrl = target.left(quote).trimmed();

@@ -17,6 +17,25 @@ using namespace brixo::Doc;
 
 namespace {
 
+// Plain text that holds a character the inline rules read as markup gets a
+// backslash before it (CommonMark's backslash escape), so that brackets,
+// asterisks, dollars and the like come back as the characters they are.
+// Underscores inside words are no markup and stay as they are.
+QString escapeInline(const QString &text)
+{
+    static constexpr QStringView markup = u"\\`*_[]$^~";
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (markup.contains(c)
+            && !(c == u'_' && i > 0 && (text.at(i - 1).isLetterOrNumber() || text.at(i - 1) == u'_')))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 QString runToMarkdown(const BxRun &run, bool ignoreBold, bool ignoreItalic)
 {
     QString s = run.text;
@@ -31,6 +50,10 @@ QString runToMarkdown(const BxRun &run, bool ignoreBold, bool ignoreItalic)
         return QLatin1Char('`') + s + QLatin1Char('`');
     const bool bold = run.charFormat->bold && !ignoreBold;
     const bool italic = run.charFormat->italic && !ignoreItalic;
+    // The text of an emphasis is read back as it stands, without escapes;
+    // plain text and the text of a link are escaped.
+    if (!bold && !italic && !run.charFormat->strikethrough && run.charFormat->verticalAlign == 0)
+        s = escapeInline(s);
     if (bold && italic)
         s = QStringLiteral("***") + s + QStringLiteral("***");
     else if (bold)
@@ -191,7 +214,7 @@ QString tableToMarkdown(const BxTable &table)
                     }
                 }
             }
-            QString text = parts.join(QStringLiteral("<br>"));
+            QString text = escapeInline(parts.join(QStringLiteral("<br>")));
             text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
             text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
             row << text;

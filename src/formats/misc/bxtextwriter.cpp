@@ -14,15 +14,29 @@ using namespace brixo::Doc;
 
 namespace {
 
-QString cellText(const BxTableCell *cell)
+// The text of a cell on its line of the table: its paragraphs, and the cells
+// of tables nested in it, each after a space so that no two words run into
+// one. Nesting is bounded by the readers; the depth guard keeps a hand-made
+// model from recursing without end.
+QString cellText(const BxTableCell *cell, int depth = 0)
 {
-    QString text;
-    if (!cell)
-        return text;
-    for (const auto &block : cell->blocks)
-        if (block && block->type() == BxBlockType::Paragraph)
-            text += static_cast<const BxParagraph &>(*block).plainText();
-    return text;
+    QStringList parts;
+    if (!cell || depth > 32)
+        return {};
+    for (const auto &block : cell->blocks) {
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Paragraph) {
+            parts << static_cast<const BxParagraph &>(*block).plainText();
+        } else if (block->type() == BxBlockType::Table) {
+            const auto &inner = static_cast<const BxTable &>(*block);
+            for (int r = 0; r < inner.rowCount(); ++r)
+                for (int c = 0; c < inner.columnCount(); ++c)
+                    parts << cellText(inner.cellAt(r, c), depth + 1);
+        }
+    }
+    parts.removeAll(QString());
+    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace

@@ -44,6 +44,9 @@ private slots:
 
     void blockMarkersInTextSurvive_data();
     void blockMarkersInTextSurvive();
+    void inlineMarkupInTextSurvives_data();
+    void inlineMarkupInTextSurvives();
+    void linkTextWithBrackets();
 
 private:
     QTemporaryDir m_dir;
@@ -162,6 +165,13 @@ void TestBxMarkdown::inlineRules_data()
     QTest::newRow("image") << "![logo](a.png)" << QStringList{"logo[link=__md_image__:a.png|]"};
     QTest::newRow("bang without parens") << "![x] y" << QStringList{"![x] y"};
     QTest::newRow("empty") << "" << QStringList{};
+    // CommonMark backslash escapes: ASCII punctuation after a backslash is
+    // the character itself; before anything else the backslash stays.
+    QTest::newRow("escaped brackets") << "\\[x\\](y)" << QStringList{"[x](y)"};
+    QTest::newRow("escaped stars") << "\\*a\\*" << QStringList{"*a*"};
+    QTest::newRow("escaped backslash") << "a\\\\*b*" << QStringList{"a\\", "b[i]"};
+    QTest::newRow("escaped bracket in link") << "[a \\[b\\]](u)" << QStringList{"a [b][link=u|]"};
+    QTest::newRow("backslash before letter") << "C:\\dir" << QStringList{"C:\\dir"};
     // regression: unclosed markers cost linear time.
     QTest::newRow("many words with underscores") << QStringLiteral("_a ").repeated(200000)
                                                  << QStringList{QStringLiteral("_a ").repeated(200000)};
@@ -469,6 +479,62 @@ void TestBxMarkdown::blockMarkersInTextSurvive()
     const auto &p = static_cast<const BxParagraph &>(*back->section(0)->blockAt(0));
     QCOMPARE(p.paraFormat->bulletType, 0);
     QCOMPARE(p.paraFormat->numberingType, 0);
+}
+
+void TestBxMarkdown::inlineMarkupInTextSurvives_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("bracketed word") << "the [sic] word" << "the \\[sic\\] word";
+    QTest::newRow("link look-alike") << "[a](b)" << "\\[a\\](b)";
+    QTest::newRow("image look-alike") << "![a](b.png)" << "!\\[a\\](b.png)";
+    QTest::newRow("stars") << "2*3*4 **x**" << "2\\*3\\*4 \\*\\*x\\*\\*";
+    QTest::newRow("underscores") << "_a_ snake_case" << "\\_a_ snake_case";
+    QTest::newRow("code and math") << "`x` $5 and $6" << "\\`x\\` \\$5 and \\$6";
+    QTest::newRow("sup sub strike") << "x^2^ H~2~ ~~s~~" << "x\\^2\\^ H\\~2\\~ \\~\\~s\\~\\~";
+    QTest::newRow("backslash") << "a\\*b*" << "a\\\\\\*b\\*";
+}
+
+// Plain text holding the characters of inline markup is written with
+// backslash escapes and reads back as the same text, in a paragraph and in a
+// table cell.
+void TestBxMarkdown::inlineMarkupInTextSurvives()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    BxDocument doc;
+    addParagraph(doc.addSection()->blocks, text);
+    const QString markdown = BxMarkdownWriter::toMarkdown(doc);
+    QCOMPARE(markdown, written + QLatin1Char('\n'));
+    auto back = md(markdown);
+    QVERIFY(back.has_value());
+    QCOMPARE(describe(*back->section(0)), QStringList{text});
+
+    BxDocument tableDoc;
+    auto table = std::make_unique<BxTable>(2, 1);
+    addParagraph(table->cellAt(0, 0)->blocks, QStringLiteral("h"));
+    addParagraph(table->cellAt(1, 0)->blocks, text);
+    tableDoc.addSection()->addBlock(std::move(table));
+    back = md(BxMarkdownWriter::toMarkdown(tableDoc));
+    QVERIFY(back.has_value());
+    const auto &cells = static_cast<const BxTable &>(*back->section(0)->blockAt(0));
+    QCOMPARE(static_cast<const BxParagraph &>(*cells.cellAt(1, 0)->blocks.front()).plainText(), text);
+}
+
+// The text of a link keeps its brackets: they are escaped inside the link.
+void TestBxMarkdown::linkTextWithBrackets()
+{
+    BxDocument doc;
+    BxParagraph *p = addParagraph(doc.addSection()->blocks, QStringLiteral("embedded [brackets]"));
+    p->runs.first().linkUrl = QStringLiteral("/url/");
+    const QString markdown = BxMarkdownWriter::toMarkdown(doc);
+    QCOMPARE(markdown, QStringLiteral("[embedded \\[brackets\\]](/url/)\n"));
+    const auto back = md(markdown);
+    QVERIFY(back.has_value());
+    const auto &q = static_cast<const BxParagraph &>(*back->section(0)->blockAt(0));
+    QCOMPARE(q.runs.size(), 1);
+    QCOMPARE(q.runs.first().text, QStringLiteral("embedded [brackets]"));
+    QCOMPARE(q.runs.first().linkUrl, QStringLiteral("/url/"));
 }
 
 QTEST_GUILESS_MAIN(TestBxMarkdown)

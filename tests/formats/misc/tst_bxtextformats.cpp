@@ -120,6 +120,11 @@ void TestBxTextFormats::writerOutput()
     addParagraph(table->cellAt(1, 0)->blocks, QStringLiteral("c"));
     addParagraph(table->cellAt(1, 0)->blocks, QStringLiteral("q"));
     addParagraph(table->cellAt(1, 1)->blocks, QStringLiteral("d"));
+    // A table nested in a cell: its cells' text follows the cell's own.
+    auto nested = std::make_unique<BxTable>(1, 2);
+    addParagraph(nested->cellAt(0, 0)->blocks, QStringLiteral("e"));
+    addParagraph(nested->cellAt(0, 1)->blocks, QStringLiteral("f"));
+    table->cellAt(1, 1)->blocks.push_back(std::move(nested));
     section->addBlock(std::move(table));
     section->addBlock(std::make_unique<BxPageBreak>());
     section->addBlock(std::make_unique<BxTable>(0, 0));
@@ -127,7 +132,7 @@ void TestBxTextFormats::writerOutput()
     const QString path = m_dir.filePath(QStringLiteral("out.txt"));
     BxTextWriter writer;
     QVERIFY2(writer.write(doc, path), qPrintable(writer.lastError()));
-    QCOMPARE(readBytes(path), QStringLiteral("x\n\na | b\ncq | d\n\n\f\n\n둘\n\n").toUtf8());
+    QCOMPARE(readBytes(path), QStringLiteral("x\n\na | b\nc q | d e f\n\n\f\n\n둘\n\n").toUtf8());
 }
 
 // regression: a writer that cannot finish says so and leaves the old file.
