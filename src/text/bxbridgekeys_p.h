@@ -34,6 +34,10 @@ constexpr int RunLineFeed = 0x10002f; // char format: this piece's U+2028 were l
 // runs of their own.
 constexpr int RunParity = 0x100030; // char format: 1 on every other run of one format
 
+// A table cell read without any block: the text document gives every cell
+// a paragraph, which comes back as nothing while it stays empty.
+constexpr int CellReadEmpty = 0x100031; // table cell format
+
 // Runs without text (field begins and ends, combo boxes, edit fields, ruby
 // text, video) have no character to carry them. They travel as a JSON array
 // of their run records on a neighbour: on the first character that follows

@@ -869,6 +869,8 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                 continue;
             }
             applyCellFormat(cf, *cell, table.properties, topLevel);
+            if (cell->blocks.empty())
+                cf.setProperty(CellReadEmpty, true);
             textCell.setFormat(cf);
         }
     }

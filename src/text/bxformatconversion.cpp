@@ -253,7 +253,13 @@ BxCharFormat charFormatFromTextFormat(const QTextCharFormat &format)
             if (spacing > 0)
                 cf.letterSpacing = spacing - 100;
         } else {
-            cf.letterSpacing = spacing / (cf.fontSize > 0 ? cf.fontSize : 10.0) * 100;
+            // The font keeps an absolute spacing in 1/64 steps: when the
+            // recorded spacing rounds to the one shown, it stands unchanged.
+            const double size = cf.fontSize > 0 ? cf.fontSize : 10.0;
+            QFont rounded;
+            rounded.setLetterSpacing(QFont::AbsoluteSpacing, cf.letterSpacing / 100.0 * size);
+            if (!format.hasProperty(CharModelJson) || rounded.letterSpacing() != spacing)
+                cf.letterSpacing = spacing / size * 100;
         }
     }
     const QBrush fg = format.foreground();

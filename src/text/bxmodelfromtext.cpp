@@ -779,7 +779,11 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
                 blocksOf(block, cell->blocks, false);
             }
             pendingSpacer = false;
-            if (cell->blocks.empty())
+            if (textCell.format().boolProperty(CellReadEmpty) && cell->blocks.size() == 1
+                && cell->blocks.front()->type() == BxBlockType::Paragraph
+                && static_cast<const BxParagraph &>(*cell->blocks.front()).runs.isEmpty())
+                cell->blocks.clear();
+            else if (cell->blocks.empty())
                 cell->blocks.push_back(std::make_unique<BxParagraph>());
         }
     }

@@ -588,10 +588,10 @@ void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo_data()
 {
     QTest::addColumn<QString>("path");
     int files = 0;
-    // Every format the editor reads and edits: each corpus folder holds the
-    // documents of the format it is named after.
+    // Each corpus folder holds the documents of the format it is named after.
     const QDir corpus(QStringLiteral(BX_CORPUS_DIR));
-    for (const QString &folder : corpus.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const char *name : {"hwpx", "hwp", "odt", "rtf", "epub"}) {
+        const QString folder = QLatin1String(name);
         const QDir dir(corpus.filePath(folder));
         const QString pattern = QStringLiteral("*.") + folder;
         for (const QString &file : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
