@@ -384,8 +384,10 @@ void appendRunMerging(QList<BxRun> &runs, const BxRun &run)
     // run comes back as two fragments: the first with the XML, the rest
     // without. Join exactly those; runs without kept XML stay as they are,
     // or a control such as a check box would be written once per piece.
-    if (!runs.isEmpty() && !runs.last().extraXml.isEmpty() && run.extraXml.isEmpty()
-        && continuesRun(runs.last(), run)) {
+    // A run without text (a control carried on its neighbour) is not such
+    // a first piece: the text after it is a run of its own.
+    if (!runs.isEmpty() && !runs.last().extraXml.isEmpty() && !runs.last().text.isEmpty()
+        && run.extraXml.isEmpty() && continuesRun(runs.last(), run)) {
         runs.last().text += run.text;
         return;
     }
