@@ -695,7 +695,9 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
             cell->blocks.clear();
             if (textCell.row() != r || textCell.column() != c) {
                 const int at = textCell.row() * cols + textCell.column();
-                if (!readSpans.isEmpty() && readSpans.at(r * cols + c).first == 0
+                // The merge as read (also one a file states without marking
+                // the places it covers) keeps each place's record.
+                if (!readSpans.isEmpty()
                     && readSpans.at(at) == qMakePair(textCell.rowSpan(), textCell.columnSpan()))
                     continue;
                 // Covered by a merge made in the editor: the place takes the
