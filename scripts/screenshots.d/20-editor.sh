@@ -7,3 +7,8 @@ if [ -n "$DOC_PATH" ]; then
   shot editor-palette.png "key ctrl+k sleep 0.5 type zoom" "$DOC_PATH"
   shot editor-light.png "" --light "$DOC_PATH"
 fi
+
+# A Markdown document opens in the split view: the source beside the preview.
+MD_SAMPLE="$(mktemp -d)/notes.md"
+printf '# 회의 메모\n\n첫째 안건은 **예산**이다.\n\n- 하나\n- 둘\n' > "$MD_SAMPLE"
+shot editor-markdown.png "" "$MD_SAMPLE"
