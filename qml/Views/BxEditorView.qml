@@ -352,223 +352,214 @@ Item {
                 }
             }
 
-            // The Markdown split view and the pages share one place. They
-            // are anchored to it rather than laid out in the column: a
-            // layout that was hidden (the editor page behind the document
-            // browser) when the document turned out to be Markdown never
-            // gave the newly shown view a size.
-            Item {
-                id: editorArea
+            BxMdEditorView {
+                id: mdEditorView
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                visible: view._isMarkdown
+                // Only a Markdown document is read into the source pane: a
+                // hidden pane would copy every other document's whole text at
+                // each change.
+                editorViewModel: view._isMarkdown ? view.editorViewModel : null
+            }
 
-                BxMdEditorView {
-                    id: mdEditorView
-                    anchors.fill: parent
-                    visible: view._isMarkdown
-                    // Only a Markdown document is read into the source pane: a
-                    // hidden pane would copy every other document's whole text at
-                    // each change.
-                    editorViewModel: view._isMarkdown ? view.editorViewModel : null
+            RowLayout {
+                id: editorRow
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 0
+                visible: !view._isMarkdown
+
+                BxVerticalRuler {
+                    id: verticalRuler
+                    objectName: "verticalRuler"
+                    Layout.preferredWidth: 20
+                    Layout.fillHeight: true
+                    visible: view.showRulers
+                    // The sheet under the ruler's middle may open another
+                    // section: its own page height and margins are shown and
+                    // edited.
+                    readonly property int markerSection: view._sectionOfRow(markerPage)
+                    readonly property var sectionSetup: view._sectionSetup(markerSection)
+                    pageHeight: view.editorViewModel ? view.editorViewModel.paperHeightPt : 841.89
+                    topMargin: sectionSetup.top
+                    bottomMargin: sectionSetup.bottom
+                    pageGap: canvas.pageGap
+                    scrollY: scrollView.contentY
+                    zoom: view.zoomLevel
+                    editable: view._editable
+                    onMarkerMoved: function(marker, pagePt) {
+                        if (view.editorViewModel)
+                            view.editorViewModel.moveRulerMarker(marker, pagePt, -1, -1, verticalRuler.markerSection)
+                    }
                 }
 
-                RowLayout {
-                    id: editorRow
-                    anchors.fill: parent
-                    spacing: 0
-                    visible: !view._isMarkdown
+                Item {
+                    id: pageArea
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
 
-                    BxVerticalRuler {
-                        id: verticalRuler
-                        objectName: "verticalRuler"
-                        Layout.preferredWidth: 20
-                        Layout.fillHeight: true
-                        visible: view.showRulers
-                        // The sheet under the ruler's middle may open another
-                        // section: its own page height and margins are shown and
-                        // edited.
-                        readonly property int markerSection: view._sectionOfRow(markerPage)
-                        readonly property var sectionSetup: view._sectionSetup(markerSection)
-                        pageHeight: view.editorViewModel ? view.editorViewModel.paperHeightPt : 841.89
-                        topMargin: sectionSetup.top
-                        bottomMargin: sectionSetup.bottom
-                        pageGap: canvas.pageGap
-                        scrollY: scrollView.contentY
-                        zoom: view.zoomLevel
-                        editable: view._editable
-                        onMarkerMoved: function(marker, pagePt) {
-                            if (view.editorViewModel)
-                                view.editorViewModel.moveRulerMarker(marker, pagePt, -1, -1, verticalRuler.markerSection)
+                    Flickable {
+                        id: scrollView
+                        objectName: "editorScrollView"
+                        anchors.fill: parent
+                        contentWidth: width
+                        contentHeight: Math.max(height, canvas.scrollHeight)
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        flickableDirection: Flickable.VerticalFlick
+
+                        ScrollBar.vertical: ScrollBar {
+                            id: verticalScrollBar
+                            policy: ScrollBar.AsNeeded
+                            width: 8
+                            padding: 0
+                            contentItem: Rectangle {
+                                implicitWidth: 8
+                                radius: 4
+                                color: verticalScrollBar.pressed ? BxColors.textSecondary
+                                       : verticalScrollBar.hovered ? BxColors.textMuted : BxColors.borderDefault
+                                opacity: verticalScrollBar.active ? 1 : 0
+                                Behavior on opacity {
+                                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                                }
+                            }
+                        }
+
+                        BxExtendedCanvas {
+                            id: canvas
+                            objectName: "editorCanvas"
+                            width: scrollView.width
+                            height: scrollView.height
+                            y: scrollView.contentY
+                            focus: true
+                            Accessible.role: Accessible.EditableText
+                            Accessible.name: qsTr("문서 편집 영역")
+
+                            viewModel: view.editorViewModel ? view.editorViewModel : null
+                            navigationKeys: view.navigationKeys
+                            searchTerm: view.searchTerm
+                            zoom: view.zoomLevel
+                            scrollY: scrollView.contentY
+                            showImages: view.showImages
+                            workspaceColor: BxColors.bgPrimary
+                            marginGuidesVisible: view.editorViewModel ? view.editorViewModel.marginGuidesVisible : false
+                            watermarkText: view.editorViewModel ? view.editorViewModel.watermarkText : ""
+                            watermarkImagePath: view.editorViewModel ? view.editorViewModel.watermarkImagePath : ""
+                            gridVisible: view.editorViewModel ? view.editorViewModel.gridVisible : false
+                            gridSpacingPt: view.editorViewModel ? view.editorViewModel.gridSpacingPt : 10
+                            lineNumbersVisible: view.editorViewModel ? view.editorViewModel.lineNumbersVisible : false
+                            autoCorrectEnabled: view.editorViewModel ? view.editorViewModel.autoCorrectEnabled : true
+                            showFormattingMarks: view.editorViewModel ? view.editorViewModel.showFormattingMarks : false
+                            pageColor: view.editorViewModel ? view.editorViewModel.pageColor : "#FFFFFF"
+                            misspelledWords: view.editorViewModel ? view.editorViewModel.misspelledWords : []
+
+                            Component.onCompleted: forceActiveFocus()
+
+                            onScrollYChanged: {
+                                if (Math.abs(scrollView.contentY - scrollY) >= 0.5)
+                                    scrollView.contentY = scrollY
+                            }
+                            onEditRefused: function(why) { view.showMessage(why) }
+                            onSelectingChanged: function(active) { scrollView.interactive = !active }
+                            // Typing changes only the canvas's text; the tab learns
+                            // of it here, so its title, the close prompt and
+                            // autosave see the edit.
+                            onContentModified: {
+                                if (view.editorViewModel)
+                                    view.editorViewModel.notifyContentModified()
+                            }
+
+                            Keys.onPressed: function(event) {
+                                if (!(event.modifiers & Qt.ControlModifier))
+                                    return
+                                if (event.key === Qt.Key_Equal || event.key === Qt.Key_Plus) {
+                                    view.zoomLevel = Math.min(view.zoomLevel + 0.1, 4.0)
+                                    event.accepted = true
+                                } else if (event.key === Qt.Key_Minus) {
+                                    view.zoomLevel = Math.max(view.zoomLevel - 0.1, 0.25)
+                                    event.accepted = true
+                                } else if (event.key === Qt.Key_0) {
+                                    view.zoomLevel = 1.0
+                                    event.accepted = true
+                                }
+                            }
+
+                            WheelHandler {
+                                objectName: "canvasZoomWheel"
+                                target: null
+                                acceptedModifiers: Qt.ControlModifier
+                                onWheel: function(event) {
+                                    view.zoomLevel = Math.max(0.25, Math.min(4.0, view.zoomLevel + event.angleDelta.y / 1200))
+                                }
+                            }
+
+                            TapHandler {
+                                acceptedButtons: Qt.RightButton
+                                onTapped: contextMenu.popup()
+                            }
+
+                            BxContextMenu {
+                                id: contextMenu
+                                editorViewModel: view.editorViewModel
+                                documentCanvas: canvas
+                                onParagraphFormatRequested: view.paragraphFormatRequested()
+                                onCharFormatRequested: view.charFormatRequested()
+                                onTablePropertiesRequested: view.tablePropertiesRequested()
+                                onCellBorderRequested: view.cellBorderRequested()
+                                onShowMessage: function(text) { view.showMessage(text) }
+                            }
+
+                            ToolTip {
+                                id: linkHint
+                                objectName: "linkHint"
+                                parent: canvas
+                                visible: canvas.hoveredLinkKind > 0
+                                text: canvas.hoveredLinkHint
+                                x: canvas.hoveredLinkPoint.x + BxSpacing.md
+                                y: canvas.hoveredLinkPoint.y + BxSpacing.lg
+                                delay: 500
+                                closePolicy: Popup.NoAutoClose
+                            }
                         }
                     }
 
+                    // The hint of an empty document lies over the page only,
+                    // so the panels and rulers beside it keep their clicks.
                     Item {
-                        id: pageArea
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
+                        id: emptyStatePlaceholder
+                        objectName: "emptyStatePlaceholder"
+                        anchors.fill: parent
+                        z: 10
+                        visible: !!view.editorViewModel && view.editorViewModel.wordCount === 0
+                                 && !canvas.activeFocus
 
-                        Flickable {
-                            id: scrollView
-                            objectName: "editorScrollView"
-                            anchors.fill: parent
-                            contentWidth: width
-                            contentHeight: Math.max(height, canvas.scrollHeight)
-                            clip: true
-                            boundsBehavior: Flickable.StopAtBounds
-                            flickableDirection: Flickable.VerticalFlick
+                        Column {
+                            anchors.centerIn: parent
+                            spacing: BxSpacing.md
 
-                            ScrollBar.vertical: ScrollBar {
-                                id: verticalScrollBar
-                                policy: ScrollBar.AsNeeded
-                                width: 8
-                                padding: 0
-                                contentItem: Rectangle {
-                                    implicitWidth: 8
-                                    radius: 4
-                                    color: verticalScrollBar.pressed ? BxColors.textSecondary
-                                           : verticalScrollBar.hovered ? BxColors.textMuted : BxColors.borderDefault
-                                    opacity: verticalScrollBar.active ? 1 : 0
-                                    Behavior on opacity {
-                                        NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
-                                    }
-                                }
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                horizontalAlignment: Text.AlignHCenter
+                                text: qsTr("여기에 입력을 시작하세요")
+                                font.pixelSize: BxFonts.bodySize + 6
+                                color: view.paperMutedInk
                             }
-
-                            BxExtendedCanvas {
-                                id: canvas
-                                objectName: "editorCanvas"
-                                width: scrollView.width
-                                height: scrollView.height
-                                y: scrollView.contentY
-                                focus: true
-                                Accessible.role: Accessible.EditableText
-                                Accessible.name: qsTr("문서 편집 영역")
-
-                                viewModel: view.editorViewModel ? view.editorViewModel : null
-                                navigationKeys: view.navigationKeys
-                                searchTerm: view.searchTerm
-                                zoom: view.zoomLevel
-                                scrollY: scrollView.contentY
-                                showImages: view.showImages
-                                workspaceColor: BxColors.bgPrimary
-                                marginGuidesVisible: view.editorViewModel ? view.editorViewModel.marginGuidesVisible : false
-                                watermarkText: view.editorViewModel ? view.editorViewModel.watermarkText : ""
-                                watermarkImagePath: view.editorViewModel ? view.editorViewModel.watermarkImagePath : ""
-                                gridVisible: view.editorViewModel ? view.editorViewModel.gridVisible : false
-                                gridSpacingPt: view.editorViewModel ? view.editorViewModel.gridSpacingPt : 10
-                                lineNumbersVisible: view.editorViewModel ? view.editorViewModel.lineNumbersVisible : false
-                                autoCorrectEnabled: view.editorViewModel ? view.editorViewModel.autoCorrectEnabled : true
-                                showFormattingMarks: view.editorViewModel ? view.editorViewModel.showFormattingMarks : false
-                                pageColor: view.editorViewModel ? view.editorViewModel.pageColor : "#FFFFFF"
-                                misspelledWords: view.editorViewModel ? view.editorViewModel.misspelledWords : []
-
-                                Component.onCompleted: forceActiveFocus()
-
-                                onScrollYChanged: {
-                                    if (Math.abs(scrollView.contentY - scrollY) >= 0.5)
-                                        scrollView.contentY = scrollY
-                                }
-                                onEditRefused: function(why) { view.showMessage(why) }
-                                onSelectingChanged: function(active) { scrollView.interactive = !active }
-                                // Typing changes only the canvas's text; the tab learns
-                                // of it here, so its title, the close prompt and
-                                // autosave see the edit.
-                                onContentModified: {
-                                    if (view.editorViewModel)
-                                        view.editorViewModel.notifyContentModified()
-                                }
-
-                                Keys.onPressed: function(event) {
-                                    if (!(event.modifiers & Qt.ControlModifier))
-                                        return
-                                    if (event.key === Qt.Key_Equal || event.key === Qt.Key_Plus) {
-                                        view.zoomLevel = Math.min(view.zoomLevel + 0.1, 4.0)
-                                        event.accepted = true
-                                    } else if (event.key === Qt.Key_Minus) {
-                                        view.zoomLevel = Math.max(view.zoomLevel - 0.1, 0.25)
-                                        event.accepted = true
-                                    } else if (event.key === Qt.Key_0) {
-                                        view.zoomLevel = 1.0
-                                        event.accepted = true
-                                    }
-                                }
-
-                                WheelHandler {
-                                    objectName: "canvasZoomWheel"
-                                    target: null
-                                    acceptedModifiers: Qt.ControlModifier
-                                    onWheel: function(event) {
-                                        view.zoomLevel = Math.max(0.25, Math.min(4.0, view.zoomLevel + event.angleDelta.y / 1200))
-                                    }
-                                }
-
-                                TapHandler {
-                                    acceptedButtons: Qt.RightButton
-                                    onTapped: contextMenu.popup()
-                                }
-
-                                BxContextMenu {
-                                    id: contextMenu
-                                    editorViewModel: view.editorViewModel
-                                    documentCanvas: canvas
-                                    onParagraphFormatRequested: view.paragraphFormatRequested()
-                                    onCharFormatRequested: view.charFormatRequested()
-                                    onTablePropertiesRequested: view.tablePropertiesRequested()
-                                    onCellBorderRequested: view.cellBorderRequested()
-                                    onShowMessage: function(text) { view.showMessage(text) }
-                                }
-
-                                ToolTip {
-                                    id: linkHint
-                                    objectName: "linkHint"
-                                    parent: canvas
-                                    visible: canvas.hoveredLinkKind > 0
-                                    text: canvas.hoveredLinkHint
-                                    x: canvas.hoveredLinkPoint.x + BxSpacing.md
-                                    y: canvas.hoveredLinkPoint.y + BxSpacing.lg
-                                    delay: 500
-                                    closePolicy: Popup.NoAutoClose
-                                }
+                            Text {
+                                objectName: "emptyStateKeys"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                horizontalAlignment: Text.AlignHCenter
+                                text: view._emptyStateKeyLine()
+                                font.pixelSize: BxFonts.captionSize
+                                font.family: BxFonts.monoFamily
+                                color: view.paperMutedInk
                             }
                         }
 
-                        // The hint of an empty document lies over the page only,
-                        // so the panels and rulers beside it keep their clicks.
-                        Item {
-                            id: emptyStatePlaceholder
-                            objectName: "emptyStatePlaceholder"
+                        MouseArea {
                             anchors.fill: parent
-                            z: 10
-                            visible: !!view.editorViewModel && view.editorViewModel.wordCount === 0
-                                     && !canvas.activeFocus
-
-                            Column {
-                                anchors.centerIn: parent
-                                spacing: BxSpacing.md
-
-                                Text {
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    horizontalAlignment: Text.AlignHCenter
-                                    text: qsTr("여기에 입력을 시작하세요")
-                                    font.pixelSize: BxFonts.bodySize + 6
-                                    color: view.paperMutedInk
-                                }
-                                Text {
-                                    objectName: "emptyStateKeys"
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    horizontalAlignment: Text.AlignHCenter
-                                    text: view._emptyStateKeyLine()
-                                    font.pixelSize: BxFonts.captionSize
-                                    font.family: BxFonts.monoFamily
-                                    color: view.paperMutedInk
-                                }
-                            }
-
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.IBeamCursor
-                                onClicked: canvas.forceActiveFocus()
-                            }
+                            cursorShape: Qt.IBeamCursor
+                            onClicked: canvas.forceActiveFocus()
                         }
                     }
                 }
