@@ -277,6 +277,7 @@ void runSelfTest(QObject *root)
     }
     runPaletteAndGoToChecks(*run);
 
+    runPageKeyChecks(*run);
     runRibbonControlChecks(*run);
     runPresetAndWindowChecks(*run);
     runTabAndFormatChecks(*run);

@@ -111,8 +111,9 @@ void runPrivacyAndBibliographyChecks(SelfTestRun &run);
 void runWiringChecks(SelfTestRun &run); // the last that needs the view model
 void runPaletteAndGoToChecks(SelfTestRun &run);
 
-// The ribbon's controls, presets and window, tabs and format dialogs, after
-// the checks that need the view model's block.
+// Page keys and pointer shapes, the ribbon's controls, presets and window,
+// tabs and format dialogs, after the checks that need the view model's block.
+void runPageKeyChecks(SelfTestRun &run);
 void runRibbonControlChecks(SelfTestRun &run);
 void runPresetAndWindowChecks(SelfTestRun &run);
 void runTabAndFormatChecks(SelfTestRun &run);
