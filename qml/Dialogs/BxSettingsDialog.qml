@@ -66,10 +66,14 @@ BxDialog {
         property string shortcutPreset: "brixo"
     }
 
+    // The language row the dialog showed from the store.
+    property int _languageRowAtOpen: 0
+
     Component.onCompleted: {
         keyField.text = aiSettings.geminiApiKey
         themeCombo.currentIndex = Math.max(0, Math.min(2, generalSettings.themeIndex))
         languageCombo.currentIndex = Number(generalSettings.value("languageIndex", 0)) === 1 ? 1 : 0
+        _languageRowAtOpen = languageCombo.currentIndex
         autoSaveSwitch.checked = editorViewModel ? editorViewModel.autoSaveEnabled : generalSettings.autoSave
         _checkPreset(generalSettings.shortcutPreset)
         _storedFontSize = editorPrefs.defaultFontSize
@@ -129,7 +133,10 @@ BxDialog {
     function _saveSettings() {
         aiSettings.geminiApiKey = keyField.text
         generalSettings.themeIndex = themeCombo.currentIndex
-        generalSettings.setValue("languageIndex", languageCombo.currentIndex)
+        // A language nobody chose stays unstored, so the program keeps
+        // following the system's; saving other settings does not choose one.
+        if (Number(generalSettings.value("languageIndex", -1)) >= 0 || languageCombo.currentIndex !== _languageRowAtOpen)
+            generalSettings.setValue("languageIndex", languageCombo.currentIndex)
         generalSettings.autoSave = autoSaveSwitch.checked
         if (editorViewModel)
             editorViewModel.autoSaveEnabled = autoSaveSwitch.checked

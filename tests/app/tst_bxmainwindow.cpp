@@ -722,6 +722,12 @@ void TestBxMainWindow::languageNeverChosenStaysUnstored()
     // system's, through the run and after the window closes.
     settings.sync();
     QVERIFY(!settings.contains(QStringLiteral("General/languageIndex")));
+    // Saving the settings dialog for another setting chooses no language.
+    QObject *dialog = find(window, QStringLiteral("settingsDialog"));
+    QVERIFY(dialog);
+    call(dialog, "_saveSettings");
+    settings.sync();
+    QVERIFY(!settings.contains(QStringLiteral("General/languageIndex")));
     m_window.reset();
     QCoreApplication::processEvents();
     settings.sync();
