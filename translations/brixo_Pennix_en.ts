@@ -4343,6 +4343,10 @@ to see headings here</translation>
         <translation>Paper Size</translation>
     </message>
     <message>
+        <source>사용자 정의</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
         <source>용지 방향</source>
         <translation>Orientation</translation>
     </message>

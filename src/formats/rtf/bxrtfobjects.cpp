@@ -258,7 +258,7 @@ bool BxRtfParserPrivate::handleObjectParameter(const RtfControlWord &w)
     case RtfOwnDest::Insert:
     case RtfOwnDest::Delete:
         if (n == QLatin1String("bxauth")) obj.author = readInlineText();
-        else if (n == QLatin1String("bxtext")) obj.text = readInlineText();
+        else if (n == QLatin1String("bxtext")) obj.text = readInlineText(InlineBlanks::Keep);
         break;
     default:
         return false;

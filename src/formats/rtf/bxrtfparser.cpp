@@ -529,7 +529,7 @@ void BxRtfParserPrivate::finishParagraph(bool force)
     }
 }
 
-QString BxRtfParserPrivate::readInlineText()
+QString BxRtfParserPrivate::readInlineText(InlineBlanks blanks)
 {
     QString out;
     while (pos < src.size()) {
@@ -576,7 +576,7 @@ QString BxRtfParserPrivate::readInlineText()
         out.append(c);
         ++pos;
     }
-    return out.trimmed();
+    return blanks == InlineBlanks::Keep ? out : out.trimmed();
 }
 
 void BxRtfParserPrivate::endFieldInstruction()

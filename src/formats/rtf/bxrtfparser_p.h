@@ -148,7 +148,10 @@ private:
     void skipUnicodeReplacement();
     void flushRun();
     void finishParagraph(bool force);
-    QString readInlineText();
+    // The text up to the next group or control word; trimmed unless asked
+    // to keep its blanks (a run's text, where a leading blank is a word gap).
+    enum class InlineBlanks { Trim, Keep };
+    QString readInlineText(InlineBlanks blanks = InlineBlanks::Trim);
     void endFieldInstruction();
     void endOfInput();
 

@@ -93,7 +93,8 @@ static BxDocument paragraphsDocument()
     marks->runs.first().linkUrl = QStringLiteral("https://example.com/a");
     marks->runs.first().bookmarkName = QStringLiteral("here");
     BxRun deleted;
-    deleted.text = QStringLiteral("gone");
+    // Blanks at either end are word gaps of the text around the change.
+    deleted.text = QStringLiteral(" gone ");
     deleted.changeType = 2;
     deleted.changeAuthor = QStringLiteral("editor");
     marks->runs.append(deleted);
@@ -253,6 +254,7 @@ void TestBxRtfWriter::roundTrip()
     QCOMPARE(marks->runs.first().linkUrl, QStringLiteral("https://example.com/a"));
     QCOMPARE(marks->runs.first().bookmarkName, QStringLiteral("here"));
     QCOMPARE(marks->runs.last().changeType, 2);
+    QCOMPARE(marks->runs.last().text, QStringLiteral(" gone "));
 
     const BxDocument objects = objectsDocument();
     const auto objectsBack = BxRtfParser().parse(BxRtfWriter().toRtf(objects));
