@@ -6,6 +6,7 @@
 // side.
 
 #include "bxviewmodeltestfiles.h"
+#include "bxcorpuseditor.h"
 
 #include "bxcorpus.h"
 #include "canvas/bxextendedcanvas.h"
@@ -19,7 +20,6 @@
 #include "doc/bxtable.h"
 #include "ui/bxeditorviewmodel.h"
 
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -28,7 +28,6 @@
 #include <QTest>
 
 using namespace brixo::Doc;
-using brixo::Pennix::BxExtendedCanvas;
 using brixo::Ui::BxEditorViewModel;
 
 namespace {
@@ -206,26 +205,6 @@ Census takeCensus(const BxDocument &document)
     return census;
 }
 
-// The window's canvas, wired to the view model as the editor view wires it.
-struct EditorView
-{
-    explicit EditorView(BxEditorViewModel *vm)
-    {
-        window.resize(900, 700);
-        canvas = new BxExtendedCanvas(window.contentItem());
-        canvas->setSize(QSizeF(900, 700));
-        QObject::connect(vm, &BxEditorViewModel::contentChanged, canvas,
-                         &BxExtendedCanvas::refreshLayout);
-        QObject::connect(vm, &BxEditorViewModel::modelMutated, canvas,
-                         &BxExtendedCanvas::rebuildFromModelAuthoritative);
-        QObject::connect(canvas, &BxExtendedCanvas::contentModified, vm,
-                         &BxEditorViewModel::notifyContentModified);
-        canvas->setViewModel(vm);
-        canvas->forceActiveFocus();
-    }
-    QQuickWindow window;
-    BxExtendedCanvas *canvas = nullptr;
-};
 
 } // namespace
 
@@ -271,7 +250,7 @@ void TestCrossFormatCensus::savedFileHoldsTheSource()
     const QString target = QStringLiteral(BX_CENSUS_TARGET);
 
     BxEditorViewModel vm;
-    EditorView view(&vm);
+    BxCorpusEditor::EditorView view(&vm);
     QSignalSpy openFailed(&vm, &BxEditorViewModel::openFailed);
     vm.openDocument(QUrl::fromLocalFile(path));
     QCOMPARE(openFailed.count(), 0);
