@@ -322,7 +322,7 @@ void checkSwitchKeepsItsOwn(SelfTestRun &run, Ui::BxEditorViewModel *model)
         back = markerIn(text, QStringLiteral("TABONE"))
             + (text.contains(QLatin1String("TABTWO")) ? QStringLiteral("+TABTWO") : QString());
 
-        const QString path = QDir::tempPath() + QStringLiteral("/bx-tab-selftest.hwpx");
+        const QString path = run.scratchFolder() + QStringLiteral("/bx-tab-selftest.hwpx");
         QFile::remove(path);
         model->saveDocumentAs(QUrl::fromLocalFile(path));
         pump();

@@ -374,7 +374,7 @@ void checkZoomFollowsTab(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
         const int startTab = tabBar->property("currentIndex").toInt();
         const int startCount = tabCount(tabBar);
         const QVariant zoomLevel = settings->property("zoomLevel");
-        const QString path = QDir::tempPath() + QStringLiteral("/bx-zoom-selftest.hwpx");
+        const QString path = run.scratchFolder() + QStringLiteral("/bx-zoom-selftest.hwpx");
         const QUrl url = QUrl::fromLocalFile(path);
         QFile::remove(path);
         QMetaObject::invokeMethod(viewModel, "saveDocumentAs", Qt::DirectConnection, Q_ARG(QUrl, url));

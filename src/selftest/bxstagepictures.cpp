@@ -26,12 +26,12 @@ namespace brixo::Pennix::SelfTest {
 namespace PictureTools {
 namespace {
 
-// A test picture in the temporary folder, deleted when it goes out of scope.
+// A test picture in the run's scratch folder, deleted when it goes out of scope.
 class TestPicture
 {
 public:
-    TestPicture(const char *name, int width, int height, Qt::GlobalColor fill)
-        : m_path(QDir::tempPath() + QLatin1Char('/') + QLatin1String(name))
+    TestPicture(SelfTestRun &run, const char *name, int width, int height, Qt::GlobalColor fill)
+        : m_path(run.scratchFolder() + QLatin1Char('/') + QLatin1String(name))
     {
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(fill);
@@ -57,7 +57,7 @@ void checkImageResize(SelfTestRun &run, Ui::BxEditorViewModel *model)
     QObject *dialog = run.object(QStringLiteral("imageResizeDialog"));
     bool passed = false;
     if (dialog && run.object(QStringLiteral("ribbonImageResizeButton"))) {
-        TestPicture picture("bx_selftest_resize.png", 20, 20, Qt::blue);
+        TestPicture picture(run, "bx_selftest_resize.png", 20, 20, Qt::blue);
         picture.insertInto(model);
         dialog->setProperty("_widthText", QStringLiteral("200"));
         dialog->setProperty("_heightText", QStringLiteral("150"));
@@ -103,7 +103,7 @@ void checkCrop(SelfTestRun &run, Ui::BxEditorViewModel *model)
     bool passed = false;
     if (dialog && available(button)) {
         model->setReadOnly(false);
-        TestPicture picture("bx_selftest_crop.png", 40, 20, Qt::green);
+        TestPicture picture(run, "bx_selftest_crop.png", 40, 20, Qt::green);
         picture.insertInto(model);
         model->resizeImageAtCursor(200, 100);
         widthBefore = pictureWidth(model);
@@ -138,7 +138,7 @@ void checkOnItsPage(SelfTestRun &run, Ui::BxEditorViewModel *model)
     QString after;
     if (available(button)) {
         model->setReadOnly(false);
-        TestPicture picture("bx_selftest_page.png", 40, 20, Qt::blue);
+        TestPicture picture(run, "bx_selftest_page.png", 40, 20, Qt::blue);
         picture.insertInto(model);
         before = model->imageWrap();
         invokeClicked(button);
@@ -162,7 +162,7 @@ void checkStackOrder(SelfTestRun &run, Ui::BxEditorViewModel *model)
         pump();
         model->setReadOnly(false);
         {
-            TestPicture picture("bx_selftest_stack.png", 30, 20, Qt::magenta);
+            TestPicture picture(run, "bx_selftest_stack.png", 30, 20, Qt::magenta);
             toasts.append(clickAndReadToast(toast, forward));
             picture.insertInto(model);
             toasts.append(clickAndReadToast(toast, backward));

@@ -182,7 +182,7 @@ void checkCloseAsksOnce(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
             auto *tabModel = qobject_cast<Ui::BxEditorViewModel *>(root->property("editorViewModel").value<QObject *>());
             if (!tabModel)
                 break;
-            const QString path = QDir::tempPath() + QStringLiteral("/bx-close-selftest-%1.hwpx").arg(pass);
+            const QString path = run.scratchFolder() + QStringLiteral("/bx-close-selftest-%1.hwpx").arg(pass);
             tabModel->saveDocumentAs(QUrl::fromLocalFile(path));
             written.append(path);
             pump();

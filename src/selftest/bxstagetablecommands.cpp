@@ -119,7 +119,7 @@ void checkMailMerge(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
     bool merged = false;
     bool perRecord = false;
     if (button && dialog) {
-        const QString temp = QDir::tempPath();
+        const QString temp = run.scratchFolder();
         const QString source = temp + QStringLiteral("/bx_mm_selftest.csv");
         const QString output = temp + QStringLiteral("/bx_mm_selftest_out.hwpx");
         const QString folder = temp + QStringLiteral("/bx_mm_selftest_dir");

@@ -112,7 +112,7 @@ void checkPaletteExportsPdf(SelfTestRun &run)
 
 void checkDiscardedStaysGone(SelfTestRun &run)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/bx-recovery-selftest");
+    const QString folder = run.scratchFolder() + QStringLiteral("/bx-recovery-selftest");
     QDir().mkpath(folder);
     const QString document = folder + QStringLiteral("/버린 문서.hwpx");
     const QString copy = folder + QStringLiteral("/~$버린 문서.hwpx");
@@ -230,7 +230,7 @@ void checkTemplateCanBeSaved(SelfTestRun &run)
         const QString path = document ? document->filePath() : QStringLiteral("?");
         pathShown = path.isEmpty() ? QStringLiteral("(none)") : QStringLiteral("set");
         first = callQmlFunction(root, "_saveCurrentDocument").toString();
-        const QString file = QDir::tempPath() + QStringLiteral("/bx-save-selftest.hwpx");
+        const QString file = run.scratchFolder() + QStringLiteral("/bx-save-selftest.hwpx");
         viewModel->saveDocumentAs(QUrl::fromLocalFile(file));
         pump();
         second = callQmlFunction(root, "_saveCurrentDocument").toString();
@@ -371,7 +371,7 @@ void checkClosePromptKeepsUnsaved(SelfTestRun &run)
     const bool asked = t1 == t0 && r1 == r0 + 1;
     QString detail = QStringLiteral("tabs %1->%2 saveDialog %3->%4").arg(t0).arg(t1).arg(r0).arg(r1);
 
-    const QString file = QDir::tempPath() + QStringLiteral("/bx-selftest-close.hwpx");
+    const QString file = run.scratchFolder() + QStringLiteral("/bx-selftest-close.hwpx");
     QFile::remove(file);
     QMetaObject::invokeMethod(browser, "saveFileSelected", Qt::DirectConnection,
                               Q_ARG(QUrl, QUrl::fromLocalFile(file)));
@@ -397,7 +397,7 @@ void checkSaveAsOpensOnTheDocument(SelfTestRun &run)
         return;
     }
     browser->setProperty("suppressFileDialogs", true);
-    const QString file = QDir::tempPath() + QStringLiteral("/bx-selftest 저장 #1.docx");
+    const QString file = run.scratchFolder() + QStringLiteral("/bx-selftest 저장 #1.docx");
     QFile::remove(file);
     Ui::BxEditorViewModel *viewModel =
         viewModelOf(callQmlFunction(root, "_createDocTab", { QStringLiteral("selftest-saveas") }));

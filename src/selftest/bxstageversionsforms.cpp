@@ -41,7 +41,7 @@ void checkVersions(SelfTestRun &run, Ui::BxEditorViewModel *model)
     bool passed = false;
     if (dialog && button) {
         model->setReadOnly(false);
-        const QString path = QDir::tempPath() + QStringLiteral("/bx_selftest_versions.hwpx");
+        const QString path = run.scratchFolder() + QStringLiteral("/bx_selftest_versions.hwpx");
         QFile::remove(path);
         model->saveDocumentAs(QUrl::fromLocalFile(path));
         dialog->setProperty("_status", QString());
@@ -86,7 +86,7 @@ void checkFormData(SelfTestRun &run, Ui::BxEditorViewModel *model)
             fieldNamed(fields, QStringLiteral("applicant")).value(QStringLiteral("kind")).toString() == QLatin1String("text")
             && fieldNamed(fields, QStringLiteral("agreed")).value(QStringLiteral("value")).toString()
                 == QLatin1String("true");
-        const QString path = QDir::tempPath() + QStringLiteral("/bx_selftest_formdata.json");
+        const QString path = run.scratchFolder() + QStringLiteral("/bx_selftest_formdata.json");
         QFile::remove(path);
         const bool exported = valuesRight && model->exportFormData(QUrl::fromLocalFile(path));
         bool contentRight = false;

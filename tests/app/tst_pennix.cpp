@@ -1,9 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +29,7 @@ private:
         QString errors;
     };
     Run run(const QStringList &arguments, const QStringList &extraEnvironment = {});
+    static QString selfTestFailure(const Run &result);
     QString dataDir(const QString &application = QStringLiteral("brixo Pennix")) const;
     QString configFile(const QString &application) const;
     static QByteArray readFile(const QString &path);
@@ -40,6 +41,22 @@ void TestPennix::init()
 {
     m_home.reset(new QTemporaryDir);
     QVERIFY(m_home->isValid());
+}
+
+// What a failed self-test run says: its exit code, every verdict that is not
+// "ok" and the end of its log (the whole log is too long for a test message).
+QString TestPennix::selfTestFailure(const Run &result)
+{
+    QStringList report{ QStringLiteral("exit code %1").arg(result.exitCode) };
+    const QStringList lines = result.errors.split(QLatin1Char('\n'));
+    static const QRegularExpression verdict(QStringLiteral("^SELFTEST: \\S+\\s+(\\S+)"));
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = verdict.match(line);
+        if (match.hasMatch() && match.captured(1) != QLatin1String("ok") && match.captured(1) != QLatin1String("skip"))
+            report << line;
+    }
+    report << QStringLiteral("last lines:") << lines.mid(std::max<qsizetype>(0, lines.size() - 8));
+    return report.join(QLatin1Char('\n'));
 }
 
 QString TestPennix::dataDir(const QString &application) const
@@ -172,7 +189,7 @@ void TestPennix::selfTestPasses()
         test.setValue(QStringLiteral("General/languageIndex"), 1);
     }
     const Run result = run({ QStringLiteral("--selftest") });
-    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QVERIFY2(result.exitCode == 0, qPrintable(selfTestFailure(result)));
     // One verdict line per check, under its own name.
     for (const char *check : { "startsUnmodified", "i18n:koreanHasNoEnglish", "dialog:pageSetup", "ui:textMeetsContrast",
                                "qml:noSilentErrors" }) {
