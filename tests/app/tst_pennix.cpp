@@ -85,9 +85,12 @@ TestPennix::Run TestPennix::run(const QStringList &arguments, const QStringList 
                 << QStringLiteral("XDG_CACHE_HOME=") + m_home->filePath(QStringLiteral("cache"))
                 << QStringLiteral("QT_QPA_PLATFORM=offscreen") << extraEnvironment;
     process.setEnvironment(environment);
+    process.setWorkingDirectory(m_home->path());
     process.start(QStringLiteral(BX_PENNIX_EXE), arguments);
     Run result;
-    if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
+    // Only a guard against a hung program: a whole self-test run on two busy
+    // cores takes minutes.
+    if (!process.waitForStarted(30000) || !process.waitForFinished(600000)) {
         process.kill();
         process.waitForFinished(2000);
         result.errors = QStringLiteral("did not finish: ") + QString::fromLocal8Bit(process.readAllStandardError());
@@ -187,6 +190,16 @@ void TestPennix::selfTestPasses()
         user.setValue(QStringLiteral("recentFiles"), QStringLiteral("mine"));
         QSettings test(configFile(QStringLiteral("brixo Pennix Selftest")), QSettings::NativeFormat);
         test.setValue(QStringLiteral("General/languageIndex"), 1);
+    }
+    // The sample document the self-test opens, where the program looks for it
+    // (below its working folder), taken from the shared corpus as the CI
+    // script does; some checks fail without it under CI.
+    const QString sample = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimplePicture.hwpx");
+    if (QFile::exists(sample)) {
+        QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("tests/corpus/hwpx")));
+        QVERIFY(QFile::copy(sample, m_home->filePath(QStringLiteral("tests/corpus/hwpx/01_attachment_small.hwpx"))));
+    } else if (qEnvironmentVariableIsSet("CI")) {
+        QFAIL("corpus missing under CI: the self-test's sample document");
     }
     const Run result = run({ QStringLiteral("--selftest") });
     QVERIFY2(result.exitCode == 0, qPrintable(selfTestFailure(result)));
