@@ -56,8 +56,9 @@ void TestBxFontsLanguage::bundledFontsBecomeFamilies()
 {
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Preloaded \\d+ Korean font file\\(s\\) \\(\\d+ bundled\\)$")));
     const BxFontLoadResult result = preloadFonts();
-    if (result.bundledFiles == 0)
-        QSKIP("built without the bundled fonts");
+    // The program ships its faces; a build without them is a broken build
+    // (scripts/install-deps.sh installs what makes them).
+    QVERIFY2(result.bundledFiles > 0, "built without the bundled fonts");
     QCOMPARE(result.bundledFiles, 6);
     QVERIFY(result.added >= 6);
 
@@ -78,8 +79,7 @@ void TestBxFontsLanguage::bundledFontsBecomeFamilies()
 void TestBxFontsLanguage::textWithoutAFamilyDrawsInTheInterfaceFace()
 {
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Preloaded ")));
-    if (preloadFonts().bundledFiles == 0)
-        QSKIP("built without the bundled fonts");
+    QVERIFY2(preloadFonts().bundledFiles > 0, "built without the bundled fonts");
     applyInterfaceFont();
     // A label that names no family: its Hangul and its Latin letters alike.
     QTextLayout layout(QStringLiteral("v0.29 파일 홈"), QFont());
