@@ -267,6 +267,7 @@ void runSelfTest(QObject *root)
         runKeyHintAndTabChecks(*run);
         runRibbonAndDialogKeyChecks(*run);
         runDialogChecks(*run);
+        runPictureAndViewChecks(*run);
         runRibbonEffectChecks(*run);
         runCounterAndTabChecks(*run);
         runEditingFeatureChecks(*run);
