@@ -82,6 +82,7 @@ private slots:
     void singleRecentCardKeepsItsWidth();
     void printPreviewMakesOnlyTheSheetsInView();
     void hiddenOutlineFillsWhenShown();
+    void previewKeyReachesTheWindowNotTheText();
 
 private:
     // Loads Main.qml with the given start-up properties; the window stays
@@ -1452,4 +1453,40 @@ void TestBxMainWindow::hiddenOutlineFillsWhenShown()
     for (const QVariant &entry : panel->property("outlineModel").toList())
         titles << entry.toMap().value(QStringLiteral("title")).toString();
     QCOMPARE(titles, (QStringList { QStringLiteral("하나"), QStringLiteral("둘"), QStringLiteral("셋") }));
+}
+
+// Ctrl+Shift+B is the preview's key in every key map: pressed in the text it
+// opens the preview (the print preview where no page renderer lies beside
+// the program, as here) and leaves the text alone, though the canvas alone
+// would take it for subscript.
+void TestBxMainWindow::previewKeyReachesTheWindowNotTheText()
+{
+    const QString folder = freshFolder(QStringLiteral("preview-key"));
+    const QString path = folder + QStringLiteral("/memo.md");
+    writeText(path, "A saved memo.\n");
+    QObject *window = load(path);
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QCOMPARE(call(window, "_key", { QStringLiteral("view.preview") }).toString(), QStringLiteral("Ctrl+Shift+B"));
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    QVERIFY(!vm->property("isModified").toBool());
+    auto *canvas = qobject_cast<QQuickItem *>(find(window, QStringLiteral("editorCanvas")));
+    QVERIFY(canvas);
+    canvas->forceActiveFocus();
+    QTRY_VERIFY(canvas->hasActiveFocus());
+    QVERIFY(QMetaObject::invokeMethod(vm, "selectAll"));
+    QObject *dialog = find(window, QStringLiteral("printPreviewDialog"));
+    QVERIFY(dialog);
+    QVERIFY(!dialog->property("visible").toBool());
+
+    QTest::keyClick(quickWindow, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), 10000);
+    QVariantMap format;
+    QVERIFY(QMetaObject::invokeMethod(canvas, "canvasCurrentCharFormat", Q_RETURN_ARG(QVariantMap, format)));
+    QCOMPARE(format.value(QStringLiteral("subscript")).toBool(), false);
+    QVERIFY(!vm->property("isModified").toBool());
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
 }
