@@ -282,8 +282,11 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
         inner.changeDate = QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate);
         readInlineContent(reader, paragraph, name.toString(), inner);
     } else if (name == u"del" || name == u"moveFrom") {
-        readDeletedText(reader, paragraph, name.toString(), wAttr(reader, "author"),
-                        QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate));
+        BxDocxInlineContext deletion = inner;
+        deletion.changeType = 2;
+        deletion.changeAuthor = wAttr(reader, "author");
+        deletion.changeDate = QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate);
+        readDeletedText(reader, paragraph, name.toString(), deletion);
     } else if (name == u"oMath") {
         const QString latex = readOfficeMath(reader, u"oMath");
         if (!latex.isEmpty()) {
@@ -408,8 +411,8 @@ void BxDocxParserPrivate::readHyperlink(QXmlStreamReader &reader, BxParagraph &p
 }
 
 void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph &paragraph,
-                                          QStringView endName, const QString &author,
-                                          const QDateTime &date)
+                                          QStringView endName,
+                                          const BxDocxInlineContext &deletion)
 {
     const QString end = endName.toString();
     while (!reader.atEnd()) {
@@ -433,11 +436,9 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
                 skipElement(reader);
         }
         if (!run.text.isEmpty()) {
-            run.changeType = 2;
-            run.changeAuthor = author;
-            run.changeDate = date;
             run.charFormat->strikethrough = true;
-            paragraph.runs.append(run);
+            // A deletion inside a link stays in the link.
+            appendRun(paragraph, run, deletion);
         }
     }
 }

@@ -199,8 +199,10 @@ public:
                          const BxDocxInlineContext &context);
     void readHyperlink(QXmlStreamReader &reader, BxParagraph &paragraph,
                        const BxDocxInlineContext &outer);
+    // The deleted runs of a w:del or w:moveFrom, in `deletion`'s change and
+    // link.
     void readDeletedText(QXmlStreamReader &reader, BxParagraph &paragraph, QStringView endName,
-                         const QString &author, const QDateTime &date);
+                         const BxDocxInlineContext &deletion);
     void readSimpleField(QXmlStreamReader &reader, BxParagraph &paragraph,
                          const BxDocxInlineContext &context);
     void appendRun(BxParagraph &paragraph, BxRun run, const BxDocxInlineContext &context);

@@ -41,26 +41,6 @@ QByteArray wrapControl(const QByteArray &markup)
 
 } // namespace
 
-void appendRunPiece(BxParagraph &paragraph, BxRun &run)
-{
-    paragraph.runs.append(run);
-    run.text.clear();
-    run.fieldRaw.clear();
-    // The appended piece keeps the raw markup it already carried; the piece
-    // that goes on must not carry it again, or a writer would put the same
-    // control into the file twice.
-    run.extraXml.clear();
-    run.extraXmlAt = -1;
-    // So does a bookmark: it marks where the run began.
-    run.bookmarkName.clear();
-    if (!run.formFieldRaw.isEmpty()) {
-        // A check box stays with the piece that shows it.
-        run.formFieldRaw.clear();
-        run.formFieldName.clear();
-        run.formFieldKind = 0;
-    }
-}
-
 bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &paragraph,
                                         BxRun &run)
 {

@@ -71,13 +71,6 @@ struct AuthoredTabs
     }
 };
 
-// From a text offset of a run on, the tracked change in force.
-struct ChangeSpan
-{
-    int at = 0;
-    BxHwpxOpenChange change;
-};
-
 bool sameChange(const BxHwpxOpenChange &a, const BxHwpxOpenChange &b)
 {
     return a.type == b.type && a.author == b.author && a.date == b.date;
@@ -103,6 +96,13 @@ struct LineSegment
 };
 
 } // namespace
+
+// From a text offset of a run on, the tracked change in force.
+struct ChangeSpan
+{
+    int at = 0;
+    BxHwpxOpenChange change;
+};
 
 // Calls `visit` for every object that joined a pending list after `before`.
 template<typename Visit>
@@ -342,6 +342,40 @@ static void appendTrackedRun(BxHwpxParserPrivate &d, BxParagraph &paragraph, BxR
         paragraph.runs.append(std::move(piece));
 }
 
+// The run element being read: from which text offset each tracked change is in
+// force, and the objects read before it began.
+struct BxHwpxRunCut
+{
+    QList<ChangeSpan> spans;
+    PendingSizes atStart;
+};
+
+void BxHwpxParserPrivate::appendRunPiece(BxParagraph &paragraph, BxRun &run)
+{
+    if (runCut) {
+        appendTrackedRun(*this, paragraph, run, runCut->spans, runCut->atStart);
+        runCut->spans = {{0, openChange}};
+        runCut->atStart = pendingSizes(*this);
+    } else {
+        paragraph.runs.append(run);
+    }
+    run.text.clear();
+    run.fieldRaw.clear();
+    // The appended piece keeps the raw markup it already carried; the piece
+    // that goes on must not carry it again, or a writer would put the same
+    // control into the file twice.
+    run.extraXml.clear();
+    run.extraXmlAt = -1;
+    // So does a bookmark: it marks where the run began.
+    run.bookmarkName.clear();
+    if (!run.formFieldRaw.isEmpty()) {
+        // A check box stays with the piece that shows it.
+        run.formFieldRaw.clear();
+        run.formFieldName.clear();
+        run.formFieldKind = 0;
+    }
+}
+
 static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagraph &paragraph,
                     ParagraphState &state)
 {
@@ -353,7 +387,9 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
     // Insert and delete marks may stand anywhere in the text, and a change
     // may run on over runs and paragraphs: the run is cut where one begins
     // or ends.
-    QList<ChangeSpan> spans{{0, d.openChange}};
+    BxHwpxRunCut cut{{{0, d.openChange}}, pendingSizes(d)};
+    BxHwpxRunCut *const outerCut = std::exchange(d.runCut, &cut);
+    QList<ChangeSpan> &spans = cut.spans;
     const BxHwpxMarkHandler onMark = [&](QStringView name, const QXmlStreamAttributes &attributes) {
         d.applyTrackMark(name, attributes);
         const int at = int(run.text.size());
@@ -365,7 +401,6 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
             spans.append({at, d.openChange});
         }
     };
-    const PendingSizes atRunStart = pendingSizes(d);
 
     AuthoredTabs tabs;
     readXmlUntilEndTag(reader, u"run", [&] {
@@ -430,7 +465,8 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
     // (a heading's table-of-contents mark, say) is such a run.
     if (!run.text.isEmpty() || !run.extraXml.isEmpty() || !run.fieldRaw.isEmpty()
         || !run.formFieldRaw.isEmpty() || !run.bookmarkName.isEmpty())
-        appendTrackedRun(d, paragraph, std::move(run), spans, atRunStart);
+        appendTrackedRun(d, paragraph, std::move(run), spans, cut.atStart);
+    d.runCut = outerCut;
 }
 
 static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,

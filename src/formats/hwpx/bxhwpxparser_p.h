@@ -114,6 +114,8 @@ struct BxHwpxNote
     std::shared_ptr<brixo::Doc::BxParagraph> paragraph;
 };
 
+struct BxHwpxRunCut;
+
 class BxHwpxParserPrivate
 {
 public:
@@ -146,6 +148,9 @@ public:
     brixo::Doc::BxSection *currentSection = nullptr;
     bool firstColumnsApplied = false;
     QString pendingFieldPath;
+    // The run element being read, so that a piece cut from it takes the
+    // tracked changes in force over its own text.
+    BxHwpxRunCut *runCut = nullptr;
     brixo::Doc::BxSection *bodySection = nullptr;
     QMap<int, QString> styleNamesById;
     QList<BxHwpxStyleEntry> styleEntries;
@@ -313,6 +318,10 @@ public:
     // element's name, its author and time from the head part's entry.
     void applyTrackMark(QStringView name, const QXmlStreamAttributes &attributes);
     void applyTrackChangeId(int trackChangeId, brixo::Doc::BxRun &run);
+    // Appends the run read so far to the paragraph, as the piece before a
+    // field or note, and leaves the run empty of text and of the raw markup
+    // that piece now carries, to go on after it.
+    void appendRunPiece(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run);
     bool readRunObject(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph,
                        brixo::Doc::BxRun &run);
     void readControl(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph,
@@ -447,11 +456,6 @@ int drawingKind(QStringView name);
 // Defined with the section reader.
 std::vector<std::unique_ptr<brixo::Doc::BxBlock>> *differentPageList(QStringView name,
                                                                      brixo::Doc::BxSection &section);
-
-// Appends the run read so far to the paragraph, as the piece before a field
-// or note, and leaves the run empty of text and of the raw markup that piece
-// now carries, to go on after it.
-void appendRunPiece(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run);
 
 // Defined with the paragraph reader's shared conversions.
 bool isBlockLikeFloatingTable(const brixo::Doc::BxTable &table);

@@ -275,6 +275,7 @@ public:
                              const QList<const brixo::Doc::BxBlock *> &objectsAfter);
     void writeOrdinaryRun(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run,
                           const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex);
+    BxHwpxChangeMark writeRunChange(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
     void writeObjectParagraph(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxBlock *> &objects,
                               bool pageBreak, bool inCell);
     void writeBxParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);

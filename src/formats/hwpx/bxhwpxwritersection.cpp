@@ -798,6 +798,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                 const BxRun &member = runs.at(k);
                 w.writeStartElement(QStringLiteral("hp:run"));
                 w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(member.charFormat)));
+                const BxHwpxChangeMark mark = writeRunChange(w, member);
                 if (!member.bookmarkName.isEmpty())
                     w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(member.bookmarkName));
                 if (k == i) {
@@ -835,7 +836,8 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                     w.writeEndElement();
                     w.writeEndElement();
                 }
-                writeTextElement(w, member.text, tabFormat, &tabIndex);
+                writeTextElement(w, member.text, tabFormat, &tabIndex,
+                                 mark.name.isEmpty() ? nullptr : &mark);
                 if (k == last) {
                     w.writeStartElement(QStringLiteral("hp:ctrl"));
                     w.writeEmptyElement(QStringLiteral("hp:fieldEnd"));
@@ -884,14 +886,11 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     w.writeEndElement();
 }
 
-void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run,
-                                           const BxParaFormat *tabFormat, int *tabIndex)
+// Insertions and deletions are marked in the text; a format change, which the
+// text marks cannot carry, on the run (open in `w`), with the head part's entry
+// for its author, time and previous format. Returns the text's mark.
+BxHwpxChangeMark BxHwpxWriterPrivate::writeRunChange(QXmlStreamWriter &w, const BxRun &run)
 {
-    w.writeStartElement(QStringLiteral("hp:run"));
-    w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
-    // Insertions and deletions are marked in the text; a format change,
-    // which the text marks cannot carry, on the run, with the head part's
-    // entry for its author, time and previous format.
     BxHwpxChangeMark mark;
     const bool textElements = !run.text.isEmpty() && run.formFieldKind != 2;
     if ((run.changeType == 1 || run.changeType == 2) && textElements) {
@@ -915,6 +914,15 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
         if (changeId >= 0)
             w.writeAttribute(QStringLiteral("hp:bxTrackTcId"), QString::number(changeId));
     }
+    return mark;
+}
+
+void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run,
+                                           const BxParaFormat *tabFormat, int *tabIndex)
+{
+    w.writeStartElement(QStringLiteral("hp:run"));
+    w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
+    BxHwpxChangeMark mark = writeRunChange(w, run);
     const BxHwpxChangeMark *marked = mark.name.isEmpty() ? nullptr : &mark;
     if (!run.bookmarkName.isEmpty())
         w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.bookmarkName));

@@ -27,8 +27,9 @@ namespace {
 const QString Author = QStringLiteral("김민지");
 const QDateTime When(QDate(2024, 5, 6), QTime(7, 8), Qt::UTC);
 
-// "kept " and then one changed run, "changed", of the given kind.
-BxDocument documentWithChange(int kind)
+// "kept " and then one changed run, "changed", of the given kind; in a link
+// when `link` is set.
+BxDocument documentWithChange(int kind, const QString &link = QString())
 {
     BxDocument doc;
     auto paragraph = std::make_unique<BxParagraph>();
@@ -39,6 +40,7 @@ BxDocument documentWithChange(int kind)
     changed.changeType = kind;
     changed.changeAuthor = Author;
     changed.changeDate = When;
+    changed.linkUrl = link;
     if (kind == 3) {
         changed.charFormat->bold = true;
         BxCharFormat before;
@@ -90,12 +92,14 @@ QList<BxRun> bodyRuns(const BxDocument &doc)
     return runs;
 }
 
-// The text with changes of `kind` (1 inserted, 2 deleted, 3 format) each as
-// "[text|author|time]".
+// The text, with each changed run as "[kind:text|author|time]" (kind 1
+// inserted, 2 deleted, 3 format).
 QString changeSummary(const BxDocument &doc)
 {
     QString summary;
     for (const BxRun &run : bodyRuns(doc)) {
+        if (run.text.isEmpty()) // a field's end, say: no text to change
+            continue;
         if (run.changeType == 0)
             summary += run.text;
         else
@@ -132,17 +136,24 @@ void TestHwpxTrackChanges::roundTrip_data()
 {
     QTest::addColumn<QString>("source"); // the format the document comes from
     QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("link"); // the changed text's link, if any
 
+    const QString url = QStringLiteral("https://example.com/a");
+    for (const char *source : {"hwpx", "docx"}) {
+        for (int kind : {1, 2, 3})
+            QTest::newRow(qPrintable(QStringLiteral("%1 kind %2 in a link").arg(QLatin1String(source)).arg(kind)))
+                << QString::fromLatin1(source) << kind << url;
+    }
     for (const char *source : {"hwpx", "docx", "odt"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1 insertion").arg(QLatin1String(source))))
-            << QString::fromLatin1(source) << 1;
+            << QString::fromLatin1(source) << 1 << QString();
         QTest::newRow(qPrintable(QStringLiteral("%1 deletion").arg(QLatin1String(source))))
-            << QString::fromLatin1(source) << 2;
+            << QString::fromLatin1(source) << 2 << QString();
         // ODF has no tracked format change that ours writes (its own
         // format-change region holds no properties), so ODT has no such row.
         if (qstrcmp(source, "odt") != 0)
             QTest::newRow(qPrintable(QStringLiteral("%1 format change").arg(QLatin1String(source))))
-                << QString::fromLatin1(source) << 3;
+                << QString::fromLatin1(source) << 3 << QString();
     }
 }
 
@@ -150,9 +161,10 @@ void TestHwpxTrackChanges::roundTrip()
 {
     QFETCH(QString, source);
     QFETCH(int, kind);
+    QFETCH(QString, link);
 
     QTemporaryDir temp;
-    const BxDocument made = documentWithChange(kind);
+    const BxDocument made = documentWithChange(kind, link);
     std::optional<BxDocument> start;
     if (source == u"hwpx")
         start = BxDocument::fromJson(made.toJson());
@@ -165,8 +177,13 @@ void TestHwpxTrackChanges::roundTrip()
     const std::optional<BxDocument> hwpx = saveAndRead(*start, temp.filePath(QStringLiteral("out.hwpx")));
     QVERIFY(hwpx);
     QCOMPARE(changeSummary(*hwpx), expected);
+    const QList<BxRun> runs = bodyRuns(*hwpx);
+    const auto changedAt = std::find_if(runs.cbegin(), runs.cend(),
+                                        [](const BxRun &run) { return run.text == u"changed"; });
+    QVERIFY(changedAt != runs.cend());
+    QCOMPARE(changedAt->linkUrl, link);
     if (kind == 3) {
-        const BxRun changed = bodyRuns(*hwpx).constLast();
+        const BxRun changed = *changedAt;
         QVERIFY(changed.charFormat->bold);
         QVERIFY(changed.previousCharFormat);
         QVERIFY(changed.previousCharFormat->italic);
