@@ -58,6 +58,7 @@ bool BxExtendedCanvas::canvasMoveFloatTo(int index, double x, double y)
             moved.x = x;
             moved.y = y - page * h;
             moved.anchorBlock = anchor;
+            moved.beforeAnchorBlock = false;
             moved.hasAnchorParaFormat = false;
         });
     } else {
@@ -74,6 +75,7 @@ bool BxExtendedCanvas::canvasMoveFloatTo(int index, double x, double y)
         d->commitFloatEdit([=](QList<BxFloatingObject> &floats) {
             BxFloatingObject &moved = floats[index];
             moved.anchorBlock = anchor;
+            moved.beforeAnchorBlock = false;
             moved.hasAnchorParaFormat = false;
             moved.x = 0;
             moved.y = 0;

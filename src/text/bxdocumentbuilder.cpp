@@ -72,6 +72,8 @@ private:
     // paragraph, in block order.
     QHash<int, const BxShape *> m_boxes;
     QHash<QPair<int, int>, QList<const BxImage *>> m_boxPictures;
+    // Text boxes moved before their pictures: block index, pictures passed.
+    QHash<int, int> m_boxMovedOver;
 };
 
 // The width a picture fits into in a cell starting at `column`: its columns'
@@ -226,6 +228,7 @@ void Builder::build()
             m_pendingSectionId = i;
         m_boxes.clear();
         m_boxPictures.clear();
+        m_boxMovedOver.clear();
         for (int b = 0; b < section->blockCount(); ++b) {
             const BxBlock *block = section->blockAt(b);
             if (block && block->type() == BxBlockType::Shape
@@ -240,7 +243,8 @@ void Builder::build()
         QSet<int> moved;
         QList<int> order = section->blockFlowOrder(&moved);
         // A text box goes before the pictures that sit in it, so that their
-        // paragraphs follow the box's.
+        // paragraphs follow the box's; the box notes how many it passed, so
+        // that the way back gives the file's order again.
         for (int p = 1; p < order.size(); ++p) {
             const BxBlock *block = section->blockAt(order.at(p));
             if (!block || block->type() != BxBlockType::Shape)
@@ -256,8 +260,10 @@ void Builder::build()
                     break;
                 --q;
             }
-            if (q < p)
+            if (q < p) {
+                m_boxMovedOver.insert(order.at(p), p - q);
                 order.move(p, q);
+            }
         }
         for (int index : order) {
             const BxBlock *block = section->blockAt(index);
@@ -527,6 +533,7 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
         f.width = image.width > 0 ? image.width : picture.width();
         f.height = image.height > 0 ? image.height : picture.height();
         f.anchorBlock = cursor.block().blockNumber();
+        f.beforeAnchorBlock = first;
         if (image.hasPosition && image.anchorRelation == 0) {
             f.pageAnchored = true;
             f.x = image.position.x();
@@ -934,6 +941,8 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         QTextBlockFormat format;
         applyShapeToBlockFormat(format, static_cast<const BxShape &>(block));
         format.setProperty(P::BxShapeGroupJson, compactJson(block.toJson()));
+        if (topLevel && m_boxMovedOver.contains(m_blockIndex))
+            format.setProperty(P::BxBoxAfterPictures, m_boxMovedOver.value(m_blockIndex));
         keepRecordFieldCodes(format, block);
         placeholder(format);
         break;

@@ -28,6 +28,9 @@ struct BxFloatingObject
     double x = 0.0;
     double y = 0.0;
     int anchorBlock = -1;
+    // Read before the text of its anchor block: the object that opens the
+    // document stands before the first block, not after it.
+    bool beforeAnchorBlock = false;
     bool hasAnchorParaFormat = false;
     bool wrapsTopAndBottom = false;
     double cropLeft = 0.0;
@@ -239,6 +242,9 @@ public:
         BxTableContinueBottom = 0x1000d4,
         // When a tracked change was made (QDateTime, UTC).
         BxTrackChangeDate = 0x1000d5,
+        // A text box drawn before the pictures that sit in it: how many of
+        // the pictures after it the file holds before it.
+        BxBoxAfterPictures = 0x1000d6,
         // The kept field code of a run (base64), so that fields survive the
         // trip through the text document.
         BxFieldRaw = 0x100013,

@@ -866,6 +866,24 @@ BxDocument Reader::read(QList<QList<int>> *positions)
             items.insert(j, moved);
         }
     }
+    // Text boxes the build drew before their pictures go back after them.
+    for (int i = items.size() - 1; i >= 0; --i) {
+        const QTextBlock box = items.at(i).block;
+        if (items.at(i).table || !box.isValid())
+            continue;
+        const int passed = box.blockFormat().intProperty(P::BxBoxAfterPictures);
+        if (passed <= 0)
+            continue;
+        const QString id = QString::number(parseJsonObject(box.blockFormat().stringProperty(P::BxShapePlacement))
+                                               .value(QLatin1String("box"))
+                                               .toInt()) + QLatin1Char(':');
+        int j = i;
+        while (j + 1 < items.size() && j - i < passed && !items.at(j + 1).table
+               && items.at(j + 1).block.blockFormat().stringProperty(P::BxImageInBox).startsWith(id))
+            ++j;
+        if (j > i)
+            items.move(i, j);
+    }
 
     int pendingColumns = 0;
     double pendingGap = 0;
@@ -921,8 +939,11 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         if (!block.isValid())
             continue;
         currentPosition = block.position();
-        while (nextFloat < floatOrder.size()
-               && m_doc.floats.at(floatOrder.at(nextFloat)).anchorBlock < block.blockNumber()) {
+        auto floatBefore = [&](const BxFloatingObject &f) {
+            return f.anchorBlock < block.blockNumber()
+                   || (f.anchorBlock == block.blockNumber() && f.beforeAnchorBlock);
+        };
+        while (nextFloat < floatOrder.size() && floatBefore(m_doc.floats.at(floatOrder.at(nextFloat)))) {
             current()->addBlock(imageOfFloat(floatOrder.at(nextFloat)));
             ++nextFloat;
         }

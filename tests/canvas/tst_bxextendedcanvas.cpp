@@ -595,10 +595,6 @@ void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo_data()
         const QDir dir(corpus.filePath(folder));
         const QString pattern = QStringLiteral("*.") + folder;
         for (const QString &file : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
-            // Not yet: the way back puts the text box of this picture's
-            // caption before the picture, where the file has it after.
-            if (file == QLatin1String("test_docx_image_with_textbox_caption.docx"))
-                continue;
             QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(folder, file)))
                 << dir.filePath(file);
             ++files;

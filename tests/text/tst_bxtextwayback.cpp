@@ -88,6 +88,8 @@ private slots:
     void headerAreaMovesTheBody_data();
     void headerAreaMovesTheBody();
     void textBoxComesBeforeItsPictures();
+    void objectsComeBackInOrder_data();
+    void objectsComeBackInOrder();
     void pictureLineKeys_data();
     void pictureLineKeys();
     void mergedCellsComeBack_data();
@@ -414,6 +416,78 @@ void TestTextWayBack::textBoxComesBeforeItsPictures()
     QCOMPARE(block.begin().fragment().charFormat().toImageFormat().width(), 10.0);
     block = block.next();
     QCOMPARE(block.begin().fragment().charFormat().toImageFormat().width(), 11.0);
+}
+
+// Each object comes back from the editor at its place in the file: a text
+// box the editor draws before the pictures in it, and a floating picture
+// that opens the document before the first paragraph, the one it anchors in.
+void TestTextWayBack::objectsComeBackInOrder_data()
+{
+    // B: a text box, P: a picture in it, F: a floating picture, T: a paragraph
+    QTest::addColumn<QString>("order");
+
+    QTest::newRow("pictures then box") << QStringLiteral("TPPBT");
+    QTest::newRow("box then pictures") << QStringLiteral("TBPPT");
+    QTest::newRow("box between pictures") << QStringLiteral("PBP");
+    QTest::newRow("picture then box twice") << QStringLiteral("PBTPB");
+    QTest::newRow("floating picture opens the document") << QStringLiteral("FT");
+    QTest::newRow("floating picture before a box") << QStringLiteral("FB");
+    QTest::newRow("floating picture between paragraphs") << QStringLiteral("TFT");
+}
+
+void TestTextWayBack::objectsComeBackInOrder()
+{
+    QFETCH(QString, order);
+    BxDocument model;
+    BxSection *section = model.addSection();
+    int box = 1;
+    int picture = 0;
+    for (const QChar c : order) {
+        if (c == QLatin1Char('B')) {
+            auto shape = std::make_unique<BxShape>(BxShapeKind::Rectangle);
+            shape->boxId = box++;
+            shape->width = 50;
+            shape->height = 20;
+            section->addBlock(std::move(shape));
+        } else if (c == QLatin1Char('P')) {
+            auto image = std::make_unique<BxImage>();
+            image->inBoxOf = box;
+            image->width = 10 + picture++;
+            image->height = 10;
+            section->addBlock(std::move(image));
+        } else if (c == QLatin1Char('F')) {
+            auto image = std::make_unique<BxImage>();
+            image->placement = 1;
+            image->wrapsTopAndBottom = true;
+            image->anchorParaFormat = BxParaFormat();
+            image->width = 30;
+            image->height = 20;
+            section->addBlock(std::move(image));
+        } else {
+            auto paragraph = std::make_unique<BxParagraph>();
+            BxRun run;
+            run.text = QStringLiteral("글");
+            paragraph->runs.append(run);
+            section->addBlock(std::move(paragraph));
+        }
+    }
+    const QByteArray asBuilt = model.toJsonBytes(QJsonDocument::Compact);
+    auto doc = buildExtendedDocument(model);
+    BxDocument back = modelFromExtendedDocument(*doc);
+    QCOMPARE(back.section(0)->blockCount(), order.size());
+    QString backOrder;
+    for (int b = 0; b < back.section(0)->blockCount(); ++b) {
+        const BxBlockType type = back.section(0)->blockAt(b)->type();
+        const auto *image = type == BxBlockType::Image
+                                ? static_cast<const BxImage *>(back.section(0)->blockAt(b))
+                                : nullptr;
+        backOrder += type == BxBlockType::Shape ? QLatin1Char('B')
+                     : image && image->placement != 0 ? QLatin1Char('F')
+                     : image                          ? QLatin1Char('P')
+                                                      : QLatin1Char('T');
+    }
+    QCOMPARE(backOrder, order);
+    QCOMPARE(back.toJsonBytes(QJsonDocument::Compact), asBuilt);
 }
 
 void TestTextWayBack::pictureLineKeys_data()
