@@ -117,8 +117,6 @@ void TestTextWayBack::editorFormatsReachSavedFiles_data()
     const QHash<QString, QString> losses = {
         {QStringLiteral("all capitals hwpx"),
          QStringLiteral("the HWPX character properties have no capitals")},
-        {QStringLiteral("underline colour docx"),
-         QStringLiteral("the DOCX writer or reader drops the underline colour")},
     };
     auto rows = [&](const char *name, const Edit &edit, const Check &check) {
         for (const QString &target : targets) {

@@ -327,7 +327,8 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
     const BxCharFormat &b = baseRunFormat ? *baseRunFormat : defaults;
     const bool fonts = !f.fontFamily.isEmpty() || !f.latinFontFamily.isEmpty() || !f.otherFontFamily.isEmpty();
     const bool size = f.fontSize != b.fontSize && f.fontSize > 0;
-    const bool underline = f.underline != b.underline;
+    const bool underline = f.underline != b.underline
+                           || (f.underline != 0 && f.underlineColor != b.underlineColor);
     // No colour over a coloured base is the automatic colour, stated.
     const bool color = (f.color.isValid() || (b.color.isValid() && baseRunFormat)) && f.color != b.color;
     const bool background = f.bgColor.isValid();
@@ -377,6 +378,8 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
         xml.writeEmptyElement(W, QStringLiteral("u"));
         if (f.underline >= 0 && f.underline <= 6)
             xml.writeAttribute(W, QStringLiteral("val"), QLatin1String(kinds[f.underline]));
+        if (f.underline != 0 && f.underlineColor.isValid())
+            xml.writeAttribute(W, QStringLiteral("color"), hexColor(f.underlineColor));
     }
     if (color) {
         xml.writeEmptyElement(W, QStringLiteral("color"));

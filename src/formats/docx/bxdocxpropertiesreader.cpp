@@ -214,6 +214,9 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
             format.italic = docxOnOff(val);
         } else if (name == u"u") {
             format.underline = underlineFromValue(val);
+            const QColor line = resolveColor(wAttr(reader, "color"), wAttr(reader, "themeColor"));
+            if (line.isValid())
+                format.underlineColor = line;
         } else if (name == u"bdr") {
             format.charBorder = !val.isEmpty() && val != u"none" && val != u"nil";
             const QString color = wAttr(reader, "color");
