@@ -271,6 +271,7 @@ Item {
     // ---- Layout ------------------------------------------------------------
 
     RowLayout {
+        id: editorLayout
         anchors.fill: parent
         spacing: 0
 
@@ -302,6 +303,7 @@ Item {
         }
 
         ColumnLayout {
+            id: editorColumn
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 0
@@ -350,17 +352,6 @@ Item {
                             view.editorViewModel.moveRulerMarker(marker, pagePt, -1, -1)
                     }
                 }
-            }
-
-            BxMdEditorView {
-                id: mdEditorView
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                visible: view._isMarkdown
-                // Only a Markdown document is read into the source pane: a
-                // hidden pane would copy every other document's whole text at
-                // each change.
-                editorViewModel: view._isMarkdown ? view.editorViewModel : null
             }
 
             RowLayout {
@@ -647,6 +638,23 @@ Item {
         if (!setup || setup.height === undefined)
             return first
         return { height: setup.height, top: setup.top, bottom: setup.bottom }
+    }
+
+    // The Markdown split view takes the whole editor column, whose rulers
+    // and pages it hides. It stands on the column's geometry rather than in
+    // the column: a column that was laid out while the editor page was
+    // hidden (behind the document browser at start-up) never gave a view
+    // shown in it later a size.
+    BxMdEditorView {
+        id: mdEditorView
+        x: editorLayout.x + editorColumn.x
+        y: editorLayout.y + editorColumn.y
+        width: editorColumn.width
+        height: editorColumn.height
+        visible: view._isMarkdown
+        // Only a Markdown document is read into the source pane: a hidden
+        // pane would copy every other document's whole text at each change.
+        editorViewModel: view._isMarkdown ? view.editorViewModel : null
     }
 
     Rectangle {

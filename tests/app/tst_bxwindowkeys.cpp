@@ -35,6 +35,7 @@ class TestBxWindowKeys : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void markdownPaneKeepsTheKeyboard_data();
     void markdownPaneKeepsTheKeyboard();
     void keysAfterAPaletteCommandReachThePage();
     void keysAfterARibbonFieldReachThePage_data();
@@ -49,6 +50,9 @@ private:
     QString writeFile(const QString &name, const QByteArray &bytes);
     QString pageText() const;
     QQuickItem *item(const char *name) const;
+    // Clicks the middle of `target` in the window, as a user does to type
+    // there.
+    void clickInto(QQuickWindow *window, QQuickItem *target) const;
 
     QTemporaryDir m_home;
     QScopedPointer<QObject> m_window;
@@ -104,6 +108,12 @@ QQuickItem *TestBxWindowKeys::item(const char *name) const
     return qobject_cast<QQuickItem *>(find(m_window.data(), QString::fromLatin1(name)));
 }
 
+void TestBxWindowKeys::clickInto(QQuickWindow *window, QQuickItem *target) const
+{
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+}
+
 QString TestBxWindowKeys::pageText() const
 {
     QString text;
@@ -111,18 +121,41 @@ QString TestBxWindowKeys::pageText() const
     return text;
 }
 
-// A sentence typed into the source pane of a Markdown document stays there,
-// key after key, and becomes the document's text.
+void TestBxWindowKeys::markdownPaneKeepsTheKeyboard_data()
+{
+    QTest::addColumn<bool>("fromTheWindow");
+    QTest::newRow("opened at start-up") << false;
+    QTest::newRow("opened with Ctrl+O") << true;
+}
+
+// A Markdown document shows its split view over the whole editor column; a
+// sentence typed into the source pane the user clicked stays there, key
+// after key, and becomes the document's text.
 void TestBxWindowKeys::markdownPaneKeepsTheKeyboard()
 {
+    QFETCH(bool, fromTheWindow);
     const QString path = writeFile(QStringLiteral("notes.md"), "# Notes\n\nFirst line.\n");
     QVERIFY(!path.isEmpty());
-    QQuickWindow *window = show(path);
+    QQuickWindow *window = show(fromTheWindow ? QString() : path);
     QVERIFY(window);
+    if (fromTheWindow) {
+        // The open dialog's choice, as its Open button hands it on.
+        QObject *browser = find(m_window.data(), QStringLiteral("documentBrowser"));
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(browser->property("openDialogRequests").toInt(), 1);
+        QVERIFY(QMetaObject::invokeMethod(browser, "openFileSelected",
+                                          Q_ARG(QUrl, QUrl::fromLocalFile(path))));
+    }
+    QQuickItem *split = item("mdEditorView");
     QQuickItem *source = item("mdSourceArea");
-    QVERIFY(source);
-    QTRY_VERIFY(source->isVisible());
-    source->forceActiveFocus();
+    QVERIFY(split && source);
+    QTRY_VERIFY(split->isVisible() && source->isVisible());
+    // The split view fills the space the pages take for other documents:
+    // all the width beside the side panels, all the height under the ribbon.
+    QTRY_VERIFY2(split->width() > window->width() / 2 && split->height() > window->height() / 3,
+                 qPrintable(QStringLiteral("%1x%2").arg(split->width()).arg(split->height())));
+    QTRY_VERIFY(source->width() > 100 && source->height() > 100);
+    clickInto(window, source);
     QTRY_VERIFY(source->hasActiveFocus());
     QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(window, Qt::Key_Return);
@@ -145,7 +178,8 @@ void TestBxWindowKeys::keysAfterAPaletteCommandReachThePage()
     QQuickWindow *window = show(QString());
     QVERIFY(window);
     QQuickItem *canvas = item("editorCanvas");
-    canvas->forceActiveFocus();
+    clickInto(window, canvas);
+    QTRY_VERIFY(canvas->hasActiveFocus());
     QObject *vm = m_window->property("editorViewModel").value<QObject *>();
     const double zoom = vm->property("zoom").toDouble();
     QObject *palette = find(m_window.data(), QStringLiteral("commandPalette"));
@@ -183,7 +217,8 @@ void TestBxWindowKeys::keysAfterARibbonFieldReachThePage()
     QQuickWindow *window = show(QString());
     QVERIFY(window);
     QQuickItem *canvas = item("editorCanvas");
-    canvas->forceActiveFocus();
+    clickInto(window, canvas);
+    QTRY_VERIFY(canvas->hasActiveFocus());
     typeKeys(window, QStringLiteral("xy"));
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     QQuickItem *box = item(qPrintable(field));
