@@ -183,7 +183,7 @@ void TestBxWindowKeys::keysAfterAPaletteCommandReachThePage()
     QObject *vm = m_window->property("editorViewModel").value<QObject *>();
     const double zoom = vm->property("zoom").toDouble();
     QObject *palette = find(m_window.data(), QStringLiteral("commandPalette"));
-    call(palette, "open");
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
     QTRY_VERIFY(item("paletteSearchField")->hasActiveFocus());
     typeKeys(window, QStringLiteral("zoomIn"));
     QTest::keyClick(window, Qt::Key_Return);
@@ -303,11 +303,18 @@ void TestBxWindowKeys::closedDialogGivesTheKeysBack()
         QVERIFY(QMetaObject::invokeMethod(below, "open"));
         QTRY_VERIFY(below->property("opened").toBool());
     }
-    canvas->forceActiveFocus();
-    QTRY_VERIFY(canvas->hasActiveFocus());
     QObject *dialog = find(m_window.data(), QStringLiteral("commentDialog"));
     QVERIFY(dialog);
-    call(dialog, "openForNew");
+    if (under.isEmpty()) {
+        clickInto(window, canvas);
+        QTRY_VERIFY(canvas->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+    } else {
+        // The modal dialog below holds the mouse and the window's shortcuts.
+        canvas->forceActiveFocus();
+        QTRY_VERIFY(canvas->hasActiveFocus());
+        call(dialog, "openForNew");
+    }
     QTRY_VERIFY(dialog->property("opened").toBool());
     QTRY_VERIFY(item("commentTextArea")->hasActiveFocus());
     typeKeys(window, QStringLiteral("qq"));
