@@ -1,16 +1,19 @@
-// HWPX reading and writing of a generated 2,000-page Korean document, beside
-// a bare XML stream pass over the same section XML, and the size of the
-// model's records. Each phase runs in a child process of its own so that its
-// peak memory is its own; the fastest of three interleaved runs of each phase
-// is reported.
+// HWPX reading and writing of a generated 2,000-page Korean document and of
+// the largest corpus document repeated to about 50 MB of section XML. Each
+// read is set beside a bare XML stream pass over the same section bytes in
+// the same process, so that the ratio holds on a busy machine; its peak
+// memory and the model it holds are set beside the section XML. Each phase
+// runs in a child process of its own so that its peak memory is its own.
+// Last, the size of the model's records.
 //
-//   bench_hwpx [pages]          the tables
-//   bench_hwpx --write N FILE   child: generate N pages and write FILE
-//   bench_hwpx --read FILE      child: read FILE
-//   bench_hwpx --bare FILE      child: bare pass over FILE's section XML
-//   bench_hwpx --records        child: record sizes, static and measured
+//   bench_hwpx [pages]                the tables
+//   bench_hwpx --write N FILE         child: generate N pages and write FILE
+//   bench_hwpx --read FILE            child: read FILE, then the bare pass
+//   bench_hwpx --repeat SRC FILE MB   child: SRC's sections repeated to MB
+//   bench_hwpx --records              child: record sizes, static and measured
 
 #include "bxbenchdocument.h"
+#include "bxbenchtools.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
@@ -20,7 +23,8 @@
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "package/bxzip.h"
 
-#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -45,30 +49,18 @@ long peakKiB()
     return usage.ru_maxrss;
 }
 
-qint64 sectionBytes(const QHash<QString, QByteArray> &parts)
+bool isSection(const QString &part)
 {
-    qint64 total = 0;
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        if (it.key().startsWith(QLatin1String("Contents/section")))
-            total += it.value().size();
-    }
-    return total;
-}
-
-// Bytes the heap holds in use now, large blocks mapped on their own included.
-qint64 heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
+    return part.startsWith(QLatin1String("Contents/section"));
 }
 
 // Heap bytes per record of `count` records that `make` builds and keeps.
 template <typename Make>
 double measuredBytes(int count, Make make)
 {
-    const qint64 before = heapInUse();
+    const qint64 before = brixo::Bench::heapInUse();
     auto kept = make(count);
-    const qint64 after = heapInUse();
+    const qint64 after = brixo::Bench::heapInUse();
     return double(after - before) / count;
 }
 
@@ -131,7 +123,8 @@ int records()
     return 0;
 }
 
-// Prints "ms peakKiB extra" for the parent to read.
+// Prints "ms peakKiB extra" for the parent to read; a read adds the bare
+// pass's milliseconds.
 int child(const QStringList &args)
 {
     const QString mode = args.value(1);
@@ -152,47 +145,46 @@ int child(const QStringList &args)
         return 0;
     }
     if (mode == QLatin1String("--read")) {
-        const qint64 heapBefore = heapInUse();
-        timer.start();
-        brixo::Hwpx::BxHwpxParser parser;
-        const std::optional<brixo::Doc::BxDocument> doc = parser.open(args.value(2));
-        if (!doc) {
-            std::fprintf(stderr, "%s\n", qPrintable(parser.lastError()));
-            return 1;
-        }
-        const qint64 ms = timer.elapsed();
-        // The heap the document holds once read, in KiB.
-        std::printf("%lld %ld %lld\n", ms, peakKiB(), (heapInUse() - heapBefore) / 1024);
-        return 0;
+        const QString file = args.value(2);
+        return brixo::Bench::measureRead(
+            [&file] {
+                brixo::Hwpx::BxHwpxParser parser;
+                std::optional<brixo::Doc::BxDocument> doc = parser.open(file);
+                if (!doc)
+                    std::fprintf(stderr, "%s\n", qPrintable(parser.lastError()));
+                return doc;
+            },
+            [&file] {
+                QHash<QString, QByteArray> parts;
+                brixo::Doc::extractZipToMemory(file, &parts);
+                QList<QByteArray> sections;
+                for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+                    if (isSection(it.key()))
+                        sections.append(it.value());
+                }
+                return sections;
+            });
     }
-    if (mode == QLatin1String("--bare")) {
-        // The package is unpacked as the reader does it, then every token of
-        // every section is read once, through a device as the reader reads.
-        timer.start();
-        QHash<QString, QByteArray> parts;
-        if (!brixo::Doc::extractZipToMemory(args.value(2), &parts))
-            return 1;
-        qint64 tokens = 0;
-        for (auto it = parts.begin(); it != parts.end(); ++it) {
-            if (!it.key().startsWith(QLatin1String("Contents/section")))
-                continue;
-            QBuffer device(&it.value());
-            device.open(QIODevice::ReadOnly);
-            QXmlStreamReader reader(&device);
-            while (!reader.atEnd()) {
-                reader.readNext();
-                ++tokens;
-            }
-        }
-        std::printf("%lld %ld %lld\n", timer.elapsed(), peakKiB(), sectionBytes(parts));
-        return 0;
+    if (mode == QLatin1String("--repeat")) {
+        // The corpus document with its sections' bodies repeated.
+        const qint64 bytes = brixo::Bench::writeRepeatedPackage(
+            args.value(2), args.value(3), args.value(4).toLongLong() * 1048576, isSection,
+            QByteArrayLiteral("<hs:sec"), QByteArrayLiteral("</hs:sec>"),
+            [](const QString &path, QHash<QString, QByteArray> *parts) {
+                return brixo::Doc::extractZipToMemory(path, parts);
+            },
+            [](const QString &folder, const QString &file) {
+                return brixo::Doc::createZip(folder, file);
+            });
+        std::printf("0 0 %lld\n", bytes);
+        return bytes > 0 ? 0 : 1;
     }
     return 2;
 }
 
 struct Result
 {
-    qint64 ms = -1;
+    double ms = -1;
     long peak = 0;
     qint64 extra = 0;
 };
@@ -209,7 +201,7 @@ Result runChild(const QStringList &args)
                      process.readAllStandardError().constData());
         return result;
     }
-    result.ms = fields.at(0).toLongLong();
+    result.ms = fields.at(0).toDouble();
     result.peak = fields.at(1).toLong();
     result.extra = fields.at(2).toLongLong();
     return result;
@@ -227,37 +219,49 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString file = temp.filePath(QStringLiteral("bench.hwpx"));
 
-    // Each phase runs three times, interleaved, and its fastest run counts:
-    // the machine may be busy with other work.
-    Result write, bare, read;
-    const auto best = [](Result &kept, const Result &run) {
-        if (kept.ms < 0 || (run.ms >= 0 && run.ms < kept.ms))
-            kept = run;
-    };
+    // The write runs three times and its fastest run counts.
+    Result write;
     for (int round = 0; round < 3; ++round) {
-        best(write, runChild({QStringLiteral("--write"), QString::number(pages), file}));
-        best(bare, runChild({QStringLiteral("--bare"), file}));
-        best(read, runChild({QStringLiteral("--read"), file}));
+        const Result run = runChild({QStringLiteral("--write"), QString::number(pages), file});
+        if (write.ms < 0 || (run.ms >= 0 && run.ms < write.ms))
+            write = run;
     }
-    if (write.ms < 0 || bare.ms < 0 || read.ms < 0)
+    if (write.ms < 0)
         return 1;
-    const double xmlMiB = bare.extra / 1048576.0;
-    std::printf("HWPX, %d generated pages, %.1f MiB of section XML\n", pages, xmlMiB);
-    std::printf("%-34s %10s %14s %10s\n", "phase", "ms", "peak MiB", "target");
-    std::printf("%-34s %10lld %14.1f %10s\n", "bare QXmlStreamReader pass", bare.ms,
-                bare.peak / 1024.0, "");
-    std::printf("%-34s %10lld %14.1f %10s\n", "read (BxHwpxParser::open)", read.ms,
-                read.peak / 1024.0, read.ms <= 2 * bare.ms ? "ok" : "MISSED");
-    std::printf("%-34s %10lld %14.1f %10s\n", "write (BxHwpxWriter::write)", write.ms,
-                write.peak / 1024.0, write.ms <= 2 * read.ms ? "ok" : "MISSED");
-    std::printf("%-34s %10.2f %10s\n", "read / bare pass", double(read.ms) / qMax<qint64>(bare.ms, 1),
-                read.ms <= 2 * bare.ms ? "ok" : "MISSED");
-    std::printf("%-34s %10.2f\n", "write / read", double(write.ms) / qMax<qint64>(read.ms, 1));
-    std::printf("%-34s %10.2f %10s\n", "read peak / section XML", read.peak / 1024.0 / qMax(xmlMiB, 0.001),
-                read.peak / 1024.0 <= 4 * xmlMiB ? "ok" : "MISSED");
-    std::printf("%-34s %14.1f\n", "read: document held (MiB)", read.extra / 1024.0);
-    std::printf("%-34s %10.2f\n", "write peak (model incl.) / XML", write.peak / 1024.0 / qMax(xmlMiB, 0.001));
-    std::printf("%-34s %14.1f\n", "write: model before writing (MiB)", write.extra / 1024.0);
+    using brixo::Bench::verdict;
+    const QString program = QCoreApplication::applicationFilePath();
+    const brixo::Bench::ReadFigures read = brixo::Bench::printReadFigures(
+        QStringLiteral("HWPX, %1 generated pages (section XML)").arg(pages), "BxHwpxParser::open",
+        program, {QStringLiteral("--read"), file});
+    if (read.ms < 0)
+        return 1;
+    const double xmlMiB = qMax(read.xmlBytes / 1048576.0, 0.001);
+    std::printf("%-40s %10.0f %10.2f %10s\n", "write, BxHwpxWriter::write (ms)", write.ms,
+                write.ms / qMax(read.ms, 0.1), verdict(write.ms <= 2 * read.ms));
+    std::printf("%-40s %10.1f %10.2f\n", "write peak, model incl. (MiB)", write.peak / 1024.0,
+                write.peak / 1024.0 / xmlMiB);
+    std::printf("%-40s %10.1f\n", "write: model before writing (MiB)", write.extra / 1024.0);
+
+    // The largest document of the corpus (by its section XML), its body
+    // repeated to about 50 MB of section XML.
+    const QString largest = brixo::Bench::largestDocument(
+        QStringLiteral(BX_CORPUS_DIR "/hwpx"), QStringLiteral("*.hwpx"), isSection,
+        [](const QString &path, QHash<QString, QByteArray> *parts) {
+            return brixo::Doc::extractZipToMemory(path, parts);
+        });
+    if (largest.isEmpty()) {
+        std::printf("\nno corpus HWPX in %s\n", BX_CORPUS_DIR);
+    } else {
+        const QString repeated = temp.filePath(QStringLiteral("corpus.hwpx"));
+        const Result made = runChild({QStringLiteral("--repeat"), largest, repeated, QStringLiteral("50")});
+        if (made.ms < 0)
+            return 1;
+        std::printf("\n");
+        const QString title = QStringLiteral("HWPX, %1 repeated (section XML)").arg(QFileInfo(largest).fileName());
+        if (brixo::Bench::printReadFigures(title, "BxHwpxParser::open", program,
+                                           {QStringLiteral("--read"), repeated}).ms < 0)
+            return 1;
+    }
 
     QProcess sizes;
     sizes.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--records")});

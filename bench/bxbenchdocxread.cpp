@@ -2,12 +2,19 @@
 // tables, pictures) read by our reader, beside LibreOffice's headless
 // conversion of the same file to text when soffice is installed. Each reader
 // runs in a child process so that its time and peak memory are its own.
+// Then the read of the generated document, and of the largest corpus
+// document repeated to about 50 MB of document XML, against a bare XML
+// stream pass over its word/document.xml in the same process, with the
+// read's peak memory and the document it holds beside that XML.
 //
-//   bxbenchdocxread [pages]        run the comparison and print a table
+//   bxbenchdocxread [pages]        run the comparison and print the tables
 //   bxbenchdocxread --read FILE    (child) read FILE once
+//   bxbenchdocxread --measure FILE (child) read FILE, then the bare pass
+//   bxbenchdocxread --repeat SRC FILE MB   (child) SRC's body repeated to MB
 //   bxbenchdocxread --write FILE [pages]   only write the generated document
 
 #include "bxbenchdocument.h"
+#include "bxbenchtools.h"
 
 #include "formats/docx/bxdocxreader.h"
 
@@ -36,6 +43,11 @@
 using namespace brixo::Doc;
 
 namespace {
+
+bool isDocumentXml(const QString &part)
+{
+    return part == QLatin1String("word/document.xml");
+}
 
 const QString W = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 
@@ -275,6 +287,32 @@ int main(int argc, char **argv)
         }
         return doc->section(0)->blockCount() > 0 ? 0 : 1;
     }
+    if (args.size() >= 3 && args.at(1) == u"--measure") {
+        const QString file = args.at(2);
+        return brixo::Bench::measureRead(
+            [&file] {
+                brixo::Docx::BxDocxParser parser;
+                std::optional<BxDocument> doc = parser.open(file);
+                if (!doc)
+                    std::fprintf(stderr, "%s\n", qPrintable(parser.lastError()));
+                return doc;
+            },
+            [&file] {
+                QHash<QString, QByteArray> parts;
+                extractZipToMemory(file, &parts);
+                return QList<QByteArray>{parts.value(QStringLiteral("word/document.xml"))};
+            });
+    }
+    if (args.size() >= 5 && args.at(1) == u"--repeat") {
+        const qint64 bytes = brixo::Bench::writeRepeatedPackage(
+            args.at(2), args.at(3), args.at(4).toLongLong() * 1048576, isDocumentXml,
+            QByteArrayLiteral("<w:body"), QByteArrayLiteral("<w:sectPr"),
+            [](const QString &path, QHash<QString, QByteArray> *parts) {
+                return extractZipToMemory(path, parts);
+            },
+            [](const QString &folder, const QString &zip) { return createZip(folder, zip); });
+        return bytes > 0 ? 0 : 1;
+    }
     const bool writeOnly = args.size() >= 3 && args.at(1) == u"--write";
     const int pageArgument = writeOnly ? 3 : 1;
     const int pages = args.size() > pageArgument ? std::max(1, args.at(pageArgument).toInt()) : 300;
@@ -302,6 +340,35 @@ int main(int argc, char **argv)
             best = m;
     }
     std::printf("%-28s %10.3f %12.1f\n", "bx DocxParser (best of 3)", best.seconds, best.peakMb);
+
+    // The read against a bare pass over the same XML, for the generated
+    // document and for the largest corpus document repeated.
+    std::printf("\n");
+    const QString program = app.applicationFilePath();
+    if (brixo::Bench::printReadFigures(QStringLiteral("DOCX, %1 generated pages (document XML)").arg(pages),
+                                       "BxDocxParser::open", program,
+                                       {QStringLiteral("--measure"), file}).ms < 0)
+        return 1;
+    const QString largest = brixo::Bench::largestDocument(
+        QStringLiteral(BX_CORPUS_DIR "/docx"), QStringLiteral("*.docx"), isDocumentXml,
+        [](const QString &path, QHash<QString, QByteArray> *parts) {
+            return extractZipToMemory(path, parts);
+        });
+    if (largest.isEmpty()) {
+        std::printf("\nno corpus DOCX in %s\n", BX_CORPUS_DIR);
+    } else {
+        const QString repeated = temp.path() + QStringLiteral("/corpus.docx");
+        const Measure made = runMeasured(program, {QStringLiteral("--repeat"), largest, repeated,
+                                                   QStringLiteral("50")});
+        if (!made.ok)
+            return 1;
+        std::printf("\n");
+        const QString title = QStringLiteral("DOCX, %1 repeated (document XML)").arg(QFileInfo(largest).fileName());
+        if (brixo::Bench::printReadFigures(title, "BxDocxParser::open", program,
+                                           {QStringLiteral("--measure"), repeated}).ms < 0)
+            return 1;
+    }
+    std::printf("\n");
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
         std::printf("%-28s %10s %12s\n", "LibreOffice", "n/a", "n/a");
