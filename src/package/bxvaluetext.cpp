@@ -13,6 +13,23 @@ int decimalInt(QStringView text)
 
 double decimalNumber(QStringView text)
 {
+    // Most numbers of a document are whole ("1000", "-850"): read at once,
+    // exactly as the general reader would. Fifteen digits stay exact.
+    const qsizetype sign = !text.isEmpty() && (text.front() == u'-' || text.front() == u'+');
+    if (text.size() > sign && text.size() - sign <= 15) {
+        qint64 whole = 0;
+        qsizetype i = sign;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            whole = whole * 10 + (c - u'0');
+        }
+        if (i == text.size()) {
+            const double value = double(whole);
+            return text.front() == u'-' ? -value : value;
+        }
+    }
     bool ok = false;
     const double value = text.toDouble(&ok);
     // "inf" and "nan" read as numbers; no length or size may be either.

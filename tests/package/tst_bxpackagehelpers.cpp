@@ -10,6 +10,8 @@
 #include "doc/bxstyle.h"
 
 #include <QTest>
+
+#include <cmath>
 #include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -304,6 +306,21 @@ void TestBxPackageHelpers::valueText()
     QCOMPARE(decimalInt(u"99999999999"), 0);
     QCOMPARE(decimalNumber(u"1.5"), 1.5);
     QCOMPARE(decimalNumber(u"inf"), 0.0);
+    // Whole numbers, signs and leading zeros as any decimal reader takes them;
+    // what is not wholly a number reads as 0.
+    QCOMPARE(decimalNumber(u"1000"), 1000.0);
+    QCOMPARE(decimalNumber(u"-850"), -850.0);
+    QCOMPARE(decimalNumber(u"+7"), 7.0);
+    QCOMPARE(decimalNumber(u"007"), 7.0);
+    QVERIFY(std::signbit(decimalNumber(u"-0")));
+    QCOMPARE(decimalNumber(u"999999999999999"), 999999999999999.0);
+    QCOMPARE(decimalNumber(u"12345678901234567890"), 12345678901234567890.0);
+    QCOMPARE(decimalNumber(u"1e3"), 1000.0);
+    QCOMPARE(decimalNumber(u" 12 "), 12.0);
+    QCOMPARE(decimalNumber(u"12a"), 0.0);
+    QCOMPARE(decimalNumber(u"-"), 0.0);
+    QCOMPARE(decimalNumber(u"+"), 0.0);
+    QCOMPARE(decimalNumber(u""), 0.0);
     QCOMPARE(mimeTypeFromImageBytes(QByteArray("\x89PNG\r\n")), QStringLiteral("image/png"));
     QCOMPARE(mimeTypeFromImageBytes(QByteArray("nothing")), QString());
 }

@@ -187,11 +187,19 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
         readInlineChild(reader, paragraph, context);
     }
 
+    // Written only where it changes, so that a paragraph keeps sharing the
+    // format of its style.
+    const BxParaFormat &format = paragraph.paraFormat.constRef();
     if (styleChain(paragraph.styleName).isEmpty()) {
-        paragraph.paraFormat->wordWrap = wordWrap >= 0 ? wordWrap : 0;
-        paragraph.paraFormat->autoSpaceEAsianEng = autoSpaceDE == 1;
-        paragraph.paraFormat->autoSpaceEAsianNum = autoSpaceDN == 1;
-    } else if (paragraph.paraFormat->wordWrap < 0) {
+        const int wrap = wordWrap >= 0 ? wordWrap : 0;
+        if (format.wordWrap != wrap || format.autoSpaceEAsianEng != (autoSpaceDE == 1)
+            || format.autoSpaceEAsianNum != (autoSpaceDN == 1)) {
+            BxParaFormat &own = *paragraph.paraFormat;
+            own.wordWrap = wrap;
+            own.autoSpaceEAsianEng = autoSpaceDE == 1;
+            own.autoSpaceEAsianNum = autoSpaceDN == 1;
+        }
+    } else if (format.wordWrap < 0) {
         paragraph.paraFormat->wordWrap = 1;
     }
     return !reader.hasError();

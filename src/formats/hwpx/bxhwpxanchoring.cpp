@@ -7,7 +7,6 @@
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 
-#include <QRegularExpression>
 #include <QXmlStreamAttributes>
 
 #include <cmath>
@@ -27,10 +26,22 @@ QString qualifiedAttributesToRawText(const QXmlStreamAttributes &attributes)
 
 QString rawAttributeValue(const QString &markup, const QByteArray &name)
 {
-    const QRegularExpression pattern(QStringLiteral("\\b%1=\"([^\"]*)\"")
-                                         .arg(QString::fromLatin1(name)));
-    const QRegularExpressionMatch match = pattern.match(markup);
-    return match.hasMatch() ? match.captured(1) : QString();
+    // name="value" where the name starts a word: "length" must not be found
+    // inside "lineLength".
+    const QString key = QString::fromLatin1(name) + QLatin1String("=\"");
+    for (qsizetype at = markup.indexOf(key); at >= 0; at = markup.indexOf(key, at + 1)) {
+        if (at > 0) {
+            const QChar before = markup.at(at - 1);
+            if (before.isLetterOrNumber() || before == u'_' || before.isMark())
+                continue;
+        }
+        const qsizetype from = at + key.size();
+        const qsizetype to = markup.indexOf(u'"', from);
+        if (to < 0)
+            return QString();
+        return markup.mid(from, to - from);
+    }
+    return QString();
 }
 
 double clampHwpUnit(double value)

@@ -579,6 +579,28 @@ bool BxHwpxParserPrivate::hasVisibleTextBefore(const BxParagraph &paragraph,
     return false;
 }
 
+void BxHwpxParserPrivate::shareEqualParaFormat(BxParagraph &paragraph, int paraId)
+{
+    const auto entry = paraFormatsById.constFind(paraId);
+    if (entry != paraFormatsById.constEnd() && entry->isSharedWith(paragraph.paraFormat))
+        return;
+    const BxParaFormat &format = paragraph.paraFormat.constRef();
+    const size_t key = qHashMulti(size_t(paraId), format.authoredLineCount,
+                                  format.authoredTextLength, format.authoredLinePitch,
+                                  format.authoredLineGap, format.authoredBaseline,
+                                  format.authoredLineHeights, format.authoredLineStarts,
+                                  format.authoredTabWidths, format.pageBreakBefore);
+    for (auto it = ownParaFormats.constFind(key); it != ownParaFormats.cend() && it.key() == key;
+         ++it) {
+        if (it->constRef() == format) {
+            paragraph.paraFormat = *it;
+            return;
+        }
+    }
+    if (ownParaFormats.size() < MaxOwnParaFormats)
+        ownParaFormats.insert(key, paragraph.paraFormat);
+}
+
 bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)
 {
     const NestingScope nesting(*this, reader, paragraphDepth, MaxParagraphDepth, "Paragraph");
@@ -662,6 +684,7 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         }
     }
 
+    shareEqualParaFormat(paragraph, paraId);
     lastParagraphMarkFormat = state.runFormat;
     leadControlFormat = leadOnly ? state.firstRunFormat : std::nullopt;
 

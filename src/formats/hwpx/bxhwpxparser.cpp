@@ -174,6 +174,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
     owpmlMode = false;
     charFormatsById.clear();
     paraFormatsById.clear();
+    ownParaFormats.clear();
     borderFillsById.clear();
     borderFillXmlById.clear();
     styleNamesById.clear();

@@ -134,6 +134,12 @@ public:
     bool owpmlMode = false;
     QMap<int, brixo::Doc::BxShared<brixo::Doc::BxCharFormat>> charFormatsById;
     QMap<int, brixo::Doc::BxShared<brixo::Doc::BxParaFormat>> paraFormatsById;
+    // Paragraph formats a paragraph made its own (its authored line layout,
+    // a page break), by a hash of the fields that differ between paragraphs:
+    // paragraphs with equal formats share one.
+    QMultiHash<size_t, brixo::Doc::BxShared<brixo::Doc::BxParaFormat>> ownParaFormats;
+    static constexpr qsizetype MaxOwnParaFormats = 1 << 16;
+    void shareEqualParaFormat(brixo::Doc::BxParagraph &paragraph, int paraId);
     QMap<int, BxBorderFill> borderFillsById;
     QHash<int, QByteArray> borderFillXmlById;
     std::vector<std::unique_ptr<brixo::Doc::BxTable>> pendingTables;
