@@ -61,6 +61,8 @@ private slots:
     void partTarget_data();
     void partTarget();
     void valueText();
+    void decimalNumbers_data();
+    void decimalNumbers();
 
     void safeText_data();
     void safeText();
@@ -306,23 +308,37 @@ void TestBxPackageHelpers::valueText()
     QCOMPARE(decimalInt(u"99999999999"), 0);
     QCOMPARE(decimalNumber(u"1.5"), 1.5);
     QCOMPARE(decimalNumber(u"inf"), 0.0);
-    // Whole numbers, signs and leading zeros as any decimal reader takes them;
-    // what is not wholly a number reads as 0.
-    QCOMPARE(decimalNumber(u"1000"), 1000.0);
-    QCOMPARE(decimalNumber(u"-850"), -850.0);
-    QCOMPARE(decimalNumber(u"+7"), 7.0);
-    QCOMPARE(decimalNumber(u"007"), 7.0);
+    // Negative zero keeps its sign, as the general reader gives it.
     QVERIFY(std::signbit(decimalNumber(u"-0")));
-    QCOMPARE(decimalNumber(u"999999999999999"), 999999999999999.0);
-    QCOMPARE(decimalNumber(u"12345678901234567890"), 12345678901234567890.0);
-    QCOMPARE(decimalNumber(u"1e3"), 1000.0);
-    QCOMPARE(decimalNumber(u" 12 "), 12.0);
-    QCOMPARE(decimalNumber(u"12a"), 0.0);
-    QCOMPARE(decimalNumber(u"-"), 0.0);
-    QCOMPARE(decimalNumber(u"+"), 0.0);
-    QCOMPARE(decimalNumber(u""), 0.0);
     QCOMPARE(mimeTypeFromImageBytes(QByteArray("\x89PNG\r\n")), QStringLiteral("image/png"));
     QCOMPARE(mimeTypeFromImageBytes(QByteArray("nothing")), QString());
+}
+
+// Whole numbers, signs and leading zeros as any decimal reader takes them;
+// what is not wholly a number reads as 0.
+void TestBxPackageHelpers::decimalNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("whole") << QStringLiteral("1000") << 1000.0;
+    QTest::newRow("negative") << QStringLiteral("-850") << -850.0;
+    QTest::newRow("plus sign") << QStringLiteral("+7") << 7.0;
+    QTest::newRow("leading zeros") << QStringLiteral("007") << 7.0;
+    QTest::newRow("fifteen digits") << QStringLiteral("999999999999999") << 999999999999999.0;
+    QTest::newRow("twenty digits") << QStringLiteral("12345678901234567890") << 12345678901234567890.0;
+    QTest::newRow("exponent") << QStringLiteral("1e3") << 1000.0;
+    QTest::newRow("spaces around") << QStringLiteral(" 12 ") << 12.0;
+    QTest::newRow("trailing letter") << QStringLiteral("12a") << 0.0;
+    QTest::newRow("sign alone") << QStringLiteral("-") << 0.0;
+    QTest::newRow("plus alone") << QStringLiteral("+") << 0.0;
+    QTest::newRow("empty") << QString() << 0.0;
+}
+
+void TestBxPackageHelpers::decimalNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(decimalNumber(text), value);
 }
 
 void TestBxPackageHelpers::safeText_data()
