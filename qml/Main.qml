@@ -28,7 +28,7 @@ ApplicationWindow {
 
     property string startupLanguageApplied: ""
     // True once the first tab exists: the start-up document (or a blank
-    // one) is opened after the splash is on screen, not before it.
+    // one) is opened once the window is complete, with the splash on screen.
     property bool startupDocumentReady: false
     property int geometryRestoreCalls: 0
     // A window restored maximised waits for the splash like any other.
@@ -188,16 +188,16 @@ ApplicationWindow {
         renderHelper: renderHelper
     }
 
-    BxSplashScreen {
-        id: splashWindow
-        objectName: "splashWindow"
-        versionText: "v" + Qt.application.version
-        onShown: root._openStartupDocument()
-        onClosed: {
-            if (root._showMaximisedWhenReady)
-                root.visibility = Window.Maximized
-            else
-                root.visible = true
+    // The splash: the one start-up showed before this window was built
+    // (startupSplash), else one of the window's own. It stays a child of the
+    // window, hidden, once it has closed.
+    property var splashWindow: null
+
+    Component {
+        id: splashComponent
+        BxSplashScreen {
+            objectName: "splashWindow"
+            versionText: "v" + Qt.application.version
         }
     }
 
@@ -217,26 +217,38 @@ ApplicationWindow {
             frameless.install(root)
         shortcutManager.installOn(root)
         windowEffect.animateIn(root)
-        splashWindow.showCentered()
+        _takeSplash()
         _applyStartupTheme()
         if (typeof startLightTheme !== "undefined" && startLightTheme)
             BxColors.themeMode = "light"
         rulersVisible = editorSettings.showRulers
         if (typeof missingFilePath !== "undefined" && missingFilePath && String(missingFilePath).length > 0)
             _reportMissingStartupFile(missingFilePath)
-        // The first tab follows once the splash has faded in (its shown()):
-        // reading a long document takes the thread for a while, and the user
-        // sees the program start first.
-        startupDocumentTimer.start()
+        // The first tab follows at once, out of this handler: the splash is
+        // on screen already, start-up's own since before this window was
+        // built, or the window's own from the line above.
+        Qt.callLater(_openStartupDocument)
     }
 
-    // Where the splash's animation is held back (a render loop that advances
-    // it frame by frame on a slow display), the first tab still comes as
-    // soon as the fade-in would have ended on a free thread.
-    Timer {
-        id: startupDocumentTimer
-        interval: 400
-        onTriggered: root._openStartupDocument()
+    // Shows the splash that start-up handed over, or one of the window's own,
+    // and shows the window when it closes (at once when it has closed while
+    // the window was built).
+    function _takeSplash() {
+        var handedOver = typeof startupSplash !== "undefined" && startupSplash
+        splashWindow = handedOver ? startupSplash : splashComponent.createObject(root)
+        if (!handedOver)
+            splashWindow.showCentered()
+        if (splashWindow.hasClosed)
+            _showAfterSplash()
+        else
+            splashWindow.closed.connect(_showAfterSplash)
+    }
+
+    function _showAfterSplash() {
+        if (_showMaximisedWhenReady)
+            visibility = Window.Maximized
+        else
+            visible = true
     }
 
     // The document named on the command line, or a blank one, in the first

@@ -92,6 +92,9 @@ BxDialog {
         var n = editorViewModel.comments().length
         if (n <= 0)
             return
+        // A list made just now has not read the comments yet.
+        if (_rows.length !== n)
+            refreshModel()
         currentIndex = ((currentIndex + delta) % n + n) % n
         _showCurrent()
     }

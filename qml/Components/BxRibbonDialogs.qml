@@ -6,8 +6,8 @@ import brixo.Theme
 import brixo.Common
 import brixo.Pennix
 
-// Everything the ribbon's pages open: the application dialogs (created once,
-// with the ribbon, by their type names), the two delete confirmations, the
+// Everything the ribbon's pages open: the application dialogs (each created
+// by its type name when it is first opened), the two delete confirmations, the
 // three pickers, the six file dialogs and the AI client with its reply
 // dialog. Every handler does nothing while no document is open.
 Item {
@@ -17,8 +17,9 @@ Item {
     readonly property var viewModel: ribbon ? ribbon.editorViewModel : null
 
     // The dialogs of the application, by the id the pages use, their type
-    // and their object name. A type that is not in the module leaves its id
-    // null, and the buttons that open it do nothing.
+    // and their object name. Each id stays null until dialog() creates it; a
+    // type that is not in the module leaves it null, and the buttons that
+    // open it do nothing.
     readonly property var hostedTypes: [
         ["commentDialog", "BxCommentDialog", "commentDialog"],
         ["commentList", "BxCommentListDialog", "commentListDialog"],
@@ -92,12 +93,12 @@ Item {
     // Calls fn (default "open") with args on the hosted dialog `name`; false
     // when the dialog is not available.
     function openDialog(name, fn, args) {
-        var dialog = host[name]
-        if (!dialog) {
+        var target = dialog(name)
+        if (!target) {
             console.warn("ribbon: no dialog " + name)
             return false
         }
-        dialog[fn || "open"].apply(dialog, args || [])
+        target[fn || "open"].apply(target, args || [])
         return true
     }
 
@@ -202,15 +203,34 @@ Item {
         hanjaDialog.open()
     }
 
-    Component.onCompleted: {
+    // The hosted dialog `id`, created and wired on first use; null while the
+    // module has no such type.
+    function dialog(id) {
+        if (host[id])
+            return host[id]
         for (var i = 0; i < hostedTypes.length; ++i) {
             var entry = hostedTypes[i]
-            var dialog = _create(entry[0], entry[1], entry[2])
-            if (!dialog)
+            if (entry[0] !== id)
                 continue
-            host[entry[0]] = dialog
-            _wire(entry[0], dialog)
+            var created = _create(entry[0], entry[1], entry[2])
+            if (!created)
+                return null
+            host[id] = created
+            _wire(id, created)
+            return created
         }
+        return null
+    }
+
+    // Creates every hosted dialog that does not exist yet (for a walk over
+    // all of them); returns how many exist.
+    function createAllDialogs() {
+        var count = 0
+        for (var i = 0; i < hostedTypes.length; ++i) {
+            if (dialog(hostedTypes[i][0]))
+                ++count
+        }
+        return count
     }
 
     BxAiClient {

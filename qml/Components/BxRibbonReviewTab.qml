@@ -35,7 +35,7 @@ BxRibbonPage {
     // Steps through the comments where the user can see it: the comment list
     // opens (once) and its highlight moves to the previous or next comment.
     function stepComment(forward) {
-        var list = page.ribbon.dialogs.commentList
+        var list = page.ribbon.dialogs.dialog("commentList")
         if (!list)
             return
         if (!list.visible)
@@ -76,7 +76,7 @@ BxRibbonPage {
     function privacyScan() {
         if (!vm)
             return
-        var dialog = page.ribbon.dialogs.privacyScanDialog
+        var dialog = page.ribbon.dialogs.dialog("privacyScanDialog")
         var results = vm.scanPrivacyInfo()
         if (!dialog)
             return

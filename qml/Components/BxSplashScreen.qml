@@ -10,9 +10,14 @@ Window {
 
     property string versionText: "v0.0.0"
 
+    // True once closed() has been emitted: a main window built while the
+    // splash ran may come after it.
+    readonly property bool hasClosed: _hasClosed
+    property bool _hasClosed: false
+
     signal closed()
     // Emitted once, when the fade-in has finished and the splash is wholly
-    // on screen: start-up work that holds the thread waits for it.
+    // on screen.
     signal shown()
 
     function showCentered() {
@@ -179,6 +184,7 @@ Window {
             NumberAnimation { target: panel; property: "opacity"; to: 0.0; duration: 180; easing.type: Easing.InCubic }
             NumberAnimation { target: panel; property: "scale"; to: 0.98; duration: 180; easing.type: Easing.InCubic }
             onFinished: {
+                splashRoot._hasClosed = true
                 splashRoot.closed()
                 splashRoot.close()
             }

@@ -5,12 +5,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQuickStyle>
+#include <QResource>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 // Resources built into separate object files have to be pulled into the
@@ -73,6 +76,38 @@ QStringList systemFontCandidates()
     };
 }
 
+namespace {
+
+// A font file in a folder that the system's font database reads is known to
+// the application already: adding it again reads and scans the whole file
+// (a CJK collection holds ten faces) for nothing.
+bool isSystemFontFile(const QString &path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::FontsLocation)) {
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        if (!root.isEmpty() && file.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+// Adds a font of the program's resources straight from the resource data,
+// which lies in the program file: read through a file, the data would be
+// copied whole (megabytes for a Korean face) before the font database reads
+// only the tables it needs.
+int addResourceFont(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFont(path);
+    const QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+    return QFontDatabase::addApplicationFontFromData(data);
+}
+
+} // namespace
+
 BxFontLoadResult preloadFonts()
 {
     initBundledResources();
@@ -82,11 +117,12 @@ BxFontLoadResult preloadFonts()
                                                   QDir::Files, QDir::Unsorted);
     result.bundledFiles = int(entries.size());
     for (const QString &entry : entries) {
-        if (QFontDatabase::addApplicationFont(fontDir.filePath(entry)) >= 0)
+        if (addResourceFont(fontDir.filePath(entry)) >= 0)
             ++result.added;
     }
     for (const QString &candidate : systemFontCandidates()) {
-        if (QFile::exists(candidate) && QFontDatabase::addApplicationFont(candidate) >= 0)
+        if (QFile::exists(candidate) && !isSystemFontFile(candidate)
+            && QFontDatabase::addApplicationFont(candidate) >= 0)
             ++result.added;
     }
     qInfo("Preloaded %d Korean font file(s) (%d bundled)", result.added, result.bundledFiles);

@@ -3,6 +3,7 @@
 #include "app/bxcrashhandler.h"
 #include "app/bxlogging.h"
 #include "app/bxstartupactions.h"
+#include "app/bxstartupwindow.h"
 #include "app/common/bxcommonmodule.h"
 #include "app/shell/bxpennixmodule.h"
 #include "app/theme/bxthemeregistration.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -34,35 +34,28 @@ namespace {
 const int kTestStartDelayMs = 800;
 const int kActionDelayMs = 2500;
 
-// Logs the first frame that each window of the program puts on screen, timed
-// from the start of main (the start-up benchmark reads these lines).
-void logFirstFrames(const QElapsedTimer &clock)
+// Logs the first frame that `window` puts on screen, timed from the start of
+// main (the start-up benchmark reads these lines).
+void logFirstFrame(QObject *object, const QElapsedTimer &clock)
 {
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        auto *quickWindow = qobject_cast<QQuickWindow *>(window);
-        if (!quickWindow)
-            continue;
-        const QByteArray name =
-            quickWindow->objectName().isEmpty() ? QByteArray("window") : quickWindow->objectName().toUtf8();
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow,
-                                       [connection, name, clock]() {
-                                           QObject::disconnect(*connection);
-                                           qInfo("first frame of %s after %lld ms", name.constData(),
-                                                 clock.elapsed());
-                                       });
-    }
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window)
+        return;
+    const QByteArray name = window->objectName().isEmpty() ? QByteArray("window") : window->objectName().toUtf8();
+    // A threaded render loop may swap a second frame before the queued call
+    // of the first runs: only the first one is logged.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, name, clock]() {
+        if (!*connection)
+            return;
+        QObject::disconnect(*connection);
+        *connection = QMetaObject::Connection();
+        qInfo("first frame of %s after %lld ms", name.constData(), clock.elapsed());
+    });
 }
 
-QObject *firstRoot(QQmlApplicationEngine &engine)
+void hasUnsavedTab(QObject *root, QSessionManager &manager)
 {
-    const QList<QObject *> roots = engine.rootObjects();
-    return roots.isEmpty() ? nullptr : roots.first();
-}
-
-void hasUnsavedTab(QQmlApplicationEngine &engine, QSessionManager &manager)
-{
-    QObject *root = firstRoot(engine);
     if (!root)
         return;
     // Refuse the log-off while a tab holds unsaved changes; the user is not
@@ -77,35 +70,18 @@ void printLine(const char *text)
     std::fflush(stderr);
 }
 
-// Shows the main window at the size the checks expect, starts the check once
-// the event loop runs, and fails a run that ended before the check finished.
-// How long a check waits for the start-up document's tab at most.
-constexpr int kStartupDocumentLimitMs = 60000;
-
+// Shows the main window at the size the checks expect with its first tab,
+// starts the check once the event loop runs, and fails a run that ended
+// before the check finished.
 int runWindowCheck(QObject *root, QQuickWindow *window, std::function<void()> start,
                    const char *quitEarlyMessage)
 {
     // The checks look at a laid-out window with its first tab: open it now
-    // rather than when the splash has faded in, which on a loaded machine
-    // may come just before the check starts.
+    // rather than after the window's completion, which is still queued.
     QMetaObject::invokeMethod(root, "_openStartupDocument");
     window->resize(1280, 800);
     window->show();
-    // The first tab opens once the splash is on screen; the check starts its
-    // delay when the tab is there (or when the window never says so).
-    auto *waitForTab = new QTimer(root);
-    waitForTab->setInterval(20);
-    QElapsedTimer waited;
-    waited.start();
-    QObject::connect(waitForTab, &QTimer::timeout, root, [root, waitForTab, waited, start = std::move(start)]() {
-        const QVariant ready = root->property("startupDocumentReady");
-        if (ready.isValid() && !ready.toBool() && waited.elapsed() < kStartupDocumentLimitMs)
-            return;
-        waitForTab->stop();
-        waitForTab->deleteLater();
-        QTimer::singleShot(kTestStartDelayMs, root, start);
-    });
-    waitForTab->start();
+    QTimer::singleShot(kTestStartDelayMs, root, std::move(start));
     int result = QApplication::exec();
     if (!testRunFinished()) {
         printLine(quitEarlyMessage);
@@ -158,8 +134,6 @@ int main(int argc, char **argv)
     engine->addImportPath(appDir);
     engine->addImportPath(appDir + QStringLiteral("/qml"));
     engine->addImportPath(appDir + QStringLiteral("/../qml"));
-    QObject::connect(engine, &QQmlApplicationEngine::objectCreationFailed, app,
-                     []() { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 
     const BxCommandLine cli = parseCommandLine(arguments);
 
@@ -180,15 +154,26 @@ int main(int argc, char **argv)
     brixo::Theme::registerThemeSingletons();
     brixo::Common::registerCommonModule();
     preparePennixModule(engine);
-    engine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    logFirstFrames(startClock);
+
+    // The splash first, then the main window, built while the splash runs;
+    // the window takes the splash over and shows itself when it closes.
+    QObject *splash = showStartupSplash(engine);
+    logFirstFrame(splash, startClock);
+    context->setContextProperty(QStringLiteral("startupSplash"), splash);
+    QString loadErrors;
+    QObject *root = createMainWindow(engine, QUrl(QStringLiteral("qrc:/qml/Main.qml")), splash, &loadErrors);
+    if (root) {
+        logFirstFrame(root, startClock);
+    } else {
+        qCritical("Main.qml did not load: %s", qPrintable(loadErrors));
+        delete splash;
+    }
 
     QObject::connect(app, &QGuiApplication::commitDataRequest, app,
-                     [engine](QSessionManager &manager) { hasUnsavedTab(*engine, manager); });
+                     [root](QSessionManager &manager) { hasUnsavedTab(root, manager); });
 
     int result = 0;
     if (cli.renderTest) {
-        QObject *root = firstRoot(*engine);
         auto *window = qobject_cast<QQuickWindow *>(root);
         if (!window) {
             result = 3;
@@ -197,7 +182,6 @@ int main(int argc, char **argv)
                                     "RENDERTEST: FAIL (the app quit before the check finished)");
         }
     } else if (cli.selfTest) {
-        QObject *root = firstRoot(*engine);
         auto *window = qobject_cast<QQuickWindow *>(root);
         if (!root) {
             printLine("SELFTEST: FAIL \xe2\x80\x94 Main.qml produced no root object");
@@ -209,30 +193,32 @@ int main(int argc, char **argv)
             result = runWindowCheck(root, window, [root]() { runSelfTest(root); },
                                     "SELFTEST: FAIL (the app quit before the selftest finished)");
         }
+    } else if (!root) {
+        result = 1;
+        closeLogFile();
     } else {
-        if (QObject *root = firstRoot(*engine)) {
-            if (!cli.saveAsPath.isEmpty()) {
-                const QString target = QFileInfo(cli.saveAsPath).absoluteFilePath();
-                QTimer::singleShot(kActionDelayMs, root, [root, target]() { runSaveAsAction(root, target); });
-            }
-            if (!cli.exportPdfPath.isEmpty()) {
-                const QString target = QFileInfo(cli.exportPdfPath).absoluteFilePath();
-                QTimer::singleShot(kActionDelayMs, root, [root, target]() { runExportPdfAction(root, target); });
-            }
-            if (!cli.grabPath.isEmpty()) {
-                if (auto *window = qobject_cast<QQuickWindow *>(root)) {
-                    const QString path = cli.grabPath;
-                    const double scroll = cli.grabScroll;
-                    const int tab = cli.grabTab;
-                    QTimer::singleShot(kActionDelayMs, window,
-                                       [window, path, scroll, tab]() { grabScreens(window, path, scroll, tab); });
-                }
+        if (!cli.saveAsPath.isEmpty()) {
+            const QString target = QFileInfo(cli.saveAsPath).absoluteFilePath();
+            QTimer::singleShot(kActionDelayMs, root, [root, target]() { runSaveAsAction(root, target); });
+        }
+        if (!cli.exportPdfPath.isEmpty()) {
+            const QString target = QFileInfo(cli.exportPdfPath).absoluteFilePath();
+            QTimer::singleShot(kActionDelayMs, root, [root, target]() { runExportPdfAction(root, target); });
+        }
+        if (!cli.grabPath.isEmpty()) {
+            if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+                const QString path = cli.grabPath;
+                const double scroll = cli.grabScroll;
+                const int tab = cli.grabTab;
+                QTimer::singleShot(kActionDelayMs, window,
+                                   [window, path, scroll, tab]() { grabScreens(window, path, scroll, tab); });
             }
         }
         result = QApplication::exec();
         closeLogFile();
     }
 
+    delete root;
     delete engine;
     delete app;
     return result;

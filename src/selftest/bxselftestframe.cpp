@@ -244,6 +244,15 @@ void runSelfTest(QObject *root)
     using namespace SelfTest;
     auto run = std::make_shared<SelfTestRun>(root);
 
+    // The application dialogs are made when first opened; the checks look
+    // for them by name, so all of them are made now, as first openings do.
+    if (QObject *ribbon = run->object(QStringLiteral("ribbonBar"))) {
+        if (auto *dialogs = ribbon->property("dialogs").value<QObject *>()) {
+            QVariant created;
+            QMetaObject::invokeMethod(dialogs, "createAllDialogs", Q_RETURN_ARG(QVariant, created));
+        }
+    }
+
     bool sized = true;
     for (const char *name : { "titleBar", "ribbonBar", "editorView", "editorCanvas" })
         sized = checkItemHasSize(*run, QString::fromLatin1(name)) && sized;

@@ -61,6 +61,14 @@ void TestBxFontsLanguage::bundledFontsBecomeFamilies()
     QVERIFY2(result.bundledFiles > 0, "built without the bundled fonts");
     QCOMPARE(result.bundledFiles, 6);
     QVERIFY(result.added >= 6);
+    // A candidate in the system's font folders is in the font database
+    // already and is not read a second time (the CJK collection is ten
+    // faces); on this system every candidate that exists is one.
+    for (const QString &candidate : systemFontCandidates()) {
+        if (QFile::exists(candidate))
+            QVERIFY2(candidate.startsWith(QLatin1String("/usr/share/fonts/")), qPrintable(candidate));
+    }
+    QCOMPARE(result.added, 6);
 
     const QStringList families = QFontDatabase::families();
     for (const char *family : { "Noto Sans KR", "Noto Serif KR", "JetBrains Mono" }) {

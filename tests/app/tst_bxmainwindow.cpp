@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "app/bxstartupwindow.h"
 #include "app/theme/bxcolors.h"
 #include "bxcorpus.h"
 #include "bxqmlharness.h"
@@ -33,6 +34,7 @@ private slots:
     void init();
     void cleanup();
     void firstLaunch();
+    void splashDrawsWhileTheWindowIsBuilt();
     void overlaysStackInOrder();
     void geometryRestore_data();
     void geometryRestore();
@@ -176,6 +178,48 @@ void TestBxMainWindow::firstLaunch()
     QCOMPARE(window->property("title").toString(), vm->property("fileName").toString() + QStringLiteral(" - brixo Pennix"));
     // The caption band is the title bar.
     QCOMPARE(find(window, QStringLiteral("titleBar"))->property("height").toReal(), 44.0);
+}
+
+// Start-up shows the splash first and builds the window while it runs: the
+// splash draws frames before the window is complete, and the window takes
+// it over instead of making a second one.
+void TestBxMainWindow::splashDrawsWhileTheWindowIsBuilt()
+{
+    QQmlEngine &shared = engine();
+    QQmlContext *context = shared.rootContext();
+    context->setContextProperty(QStringLiteral("initialFilePath"), QString());
+    context->setContextProperty(QStringLiteral("missingFilePath"), QString());
+    context->setContextProperty(QStringLiteral("startLightTheme"), false);
+    context->setContextProperty(QStringLiteral("commandLineLanguage"), QString());
+    auto handOver = qScopeGuard([context] { context->setContextProperty(QStringLiteral("startupSplash"), QVariant()); });
+
+    QObject *splash = brixo::Pennix::showStartupSplash(&shared);
+    auto *splashWindow = qobject_cast<QQuickWindow *>(splash);
+    QVERIFY(splashWindow);
+    QVERIFY(splashWindow->isVisible());
+    int framesWhileBuilding = 0;
+    bool built = false;
+    connect(splashWindow, &QQuickWindow::frameSwapped, this, [&] {
+        if (!built)
+            ++framesWhileBuilding;
+    });
+    context->setContextProperty(QStringLiteral("startupSplash"), QVariant::fromValue(splash));
+    QString errors;
+    m_window.reset(brixo::Pennix::createMainWindow(&shared, QUrl(QStringLiteral("qrc:/qml/Main.qml")), splash,
+                                                   &errors));
+    built = true;
+    QVERIFY2(m_window, qPrintable(errors));
+    QVERIFY(framesWhileBuilding > 0);
+
+    QCOMPARE(splash->parent(), m_window.data());
+    QCOMPARE(m_window->property("splashWindow").value<QObject *>(), splash);
+    QCOMPARE(findAll(m_window.data(), QStringLiteral("splashWindow")).size(), 1);
+    QCOMPARE(splash->property("versionText").toString(), QStringLiteral("v0.29.2"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->property("startupDocumentReady").toBool(), 30000);
+    QCOMPARE(m_window->property("openDocCount").toInt(), 1);
+    auto *window = qobject_cast<QQuickWindow *>(m_window.data());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!splashWindow->isVisible(), 15000);
 }
 
 void TestBxMainWindow::overlaysStackInOrder()

@@ -289,10 +289,15 @@ void TestBxRibbonReviewTabs::controlsOpenTheirDialogs()
     prepare(QStringLiteral("new"));
     QObject *hosted = m_ribbon->property("dialogs").value<QObject *>();
     QVERIFY(hosted);
+    // The application dialogs are made when first opened, not with the window.
+    bool createdOnFirstUse = false;
+    for (const QVariant &entry : hosted->property("hostedTypes").toList())
+        createdOnFirstUse = createdOnFirstUse || entry.toList().value(0).toString() == dialog;
+    if (createdOnFirstUse)
+        QVERIFY2(!hosted->property(qPrintable(dialog)).value<QObject *>(), qPrintable(dialog));
+    click(qobject_cast<QQuickItem *>(tabButton(tab, qPrintable(button))));
     QObject *target = hosted->property(qPrintable(dialog)).value<QObject *>();
     QVERIFY2(target, qPrintable(dialog));
-    QVERIFY(!target->property("visible").toBool());
-    click(qobject_cast<QQuickItem *>(tabButton(tab, qPrintable(button))));
     QTRY_VERIFY(target->property("opened").toBool());
     if (button == QLatin1String("ribbonRefFootnoteButton") || button == QLatin1String("ribbonRefEndnoteButton"))
         QCOMPARE(target->property("isFootnote").toBool(), button == QLatin1String("ribbonRefFootnoteButton"));

@@ -303,8 +303,6 @@ void TestBxWindowKeys::closedDialogGivesTheKeysBack()
         QVERIFY(QMetaObject::invokeMethod(below, "open"));
         QTRY_VERIFY(below->property("opened").toBool());
     }
-    QObject *dialog = find(m_window.data(), QStringLiteral("commentDialog"));
-    QVERIFY(dialog);
     if (under.isEmpty()) {
         clickInto(window, canvas);
         QTRY_VERIFY(canvas->hasActiveFocus());
@@ -313,8 +311,11 @@ void TestBxWindowKeys::closedDialogGivesTheKeysBack()
         // The modal dialog below holds the mouse and the window's shortcuts.
         canvas->forceActiveFocus();
         QTRY_VERIFY(canvas->hasActiveFocus());
-        call(dialog, "openForNew");
+        call(find(m_window.data(), QStringLiteral("ribbonBar")), "openNewCommentDialog");
     }
+    // The comment dialog exists from its first opening on.
+    QObject *dialog = find(m_window.data(), QStringLiteral("commentDialog"));
+    QVERIFY(dialog);
     QTRY_VERIFY(dialog->property("opened").toBool());
     QTRY_VERIFY(item("commentTextArea")->hasActiveFocus());
     typeKeys(window, QStringLiteral("qq"));
