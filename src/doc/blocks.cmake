@@ -8,7 +8,9 @@ target_sources(bx_doc PRIVATE
     bximage.h bximage.cpp
     bxcodeblock.h bxcodeblock.cpp
     bxmathblock.h bxmathblock.cpp
+    bxequationtree_p.h bxequationtree.cpp
     bxequationscript.h bxequationscript.cpp
+    bxequationmathml.h bxequationmathml.cpp
     bxhorizontalrule.h bxhorizontalrule.cpp
     bxpagebreak.h bxpagebreak.cpp
     bxshape.h bxshape.cpp

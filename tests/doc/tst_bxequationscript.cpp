@@ -42,6 +42,10 @@ void TestBxEquationScript::converts_data()
     row("quoted text", "\"rate\" = 1", QStringLiteral("rate=1"));
     row("delimiters", "LEFT ( a over b RIGHT )", QStringLiteral("(\\frac{a}{b})"));
     row("look words vanish", "rm sin x", QStringLiteral("sinx"));
+    row("accent", "hat a + bar b", QStringLiteral("\\hat{a}+\\bar{b}"));
+    row("accent under scripts", "vec v_1", QStringLiteral("{\\vec{v}}_{1}"));
+    row("line under", "under x", QStringLiteral("\\underline{x}"));
+    row("matrix cells in their fences", "pmatrix{1 & 0 # 0 & 1}", QStringLiteral("(1 0 0 1)"));
     row("corpus script", "{\"123\"} over {123 sqrt {3466}} sum _{34} ^{12}",
         QStringLiteral("\\frac{123}{123\\sqrt{3466}}\\sum_{34}^{12}"));
 }
@@ -59,6 +63,8 @@ void TestBxEquationScript::hostileScriptsStayBounded()
     const QString deep = QString(100000, QLatin1Char('{')) + QStringLiteral("x");
     QVERIFY(equationScriptToLatex(deep).contains(QLatin1Char('x')));
     QVERIFY(!equationScriptToLatex(QStringLiteral("}}} over over ^ _ LEFT ( RIGHT")).isNull());
+    const QString chained = QStringLiteral("x over ").repeated(100000) + QStringLiteral("y");
+    QVERIFY(equationScriptToLatex(chained).startsWith(QLatin1String("\\frac{")));
     const QString roots = QStringLiteral("sqrt ").repeated(100000) + QStringLiteral("x");
     const QString nested = equationScriptToLatex(roots);
     QVERIFY(nested.contains(QLatin1Char('x')));

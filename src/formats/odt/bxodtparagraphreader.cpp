@@ -7,9 +7,11 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxdocumentbudget.h"
+#include "doc/bxequationmathml.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxshape.h"
 #include "package/bxpackagepath.h"
 #include "package/bxvaluetext.h"
 
@@ -462,14 +464,18 @@ bool BxOdtParserPrivate::readParagraph(QXmlStreamReader &reader, const QString &
 void BxOdtParserPrivate::appendFrame(QXmlStreamReader &reader, BxBlockList &blocks)
 {
     BxBlockList text;
-    std::unique_ptr<BxImage> image = readFrame(reader, text);
+    std::unique_ptr<BxShape> equation;
+    std::unique_ptr<BxImage> image = readFrame(reader, text, &equation);
     if (image)
         blocks.push_back(std::move(image));
+    if (equation)
+        blocks.push_back(std::move(equation));
     for (auto &block : text)
         blocks.push_back(std::move(block));
 }
 
-std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader, BxBlockList &textBlocks)
+std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader, BxBlockList &textBlocks,
+                                                       std::unique_ptr<BxShape> *equation)
 {
     auto image = std::make_unique<BxImage>();
     const QXmlStreamAttributes attributes = reader.attributes();
@@ -508,6 +514,7 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
     }
 
     QString reference;
+    QString formula;
     bool textBox = false;
     int depth = 1;
     while (depth > 0 && !reader.atEnd()) {
@@ -515,6 +522,20 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
         if (token == QXmlStreamReader::EndElement) {
             --depth;
         } else if (token == QXmlStreamReader::StartElement) {
+            if (reader.name() == u"math" && reader.namespaceUri() == brixo::Doc::mathmlNamespace()) {
+                // A formula inside the frame (flat ODF, and our files from
+                // before formula objects); read through its end tag.
+                if (formula.isEmpty())
+                    formula = brixo::Doc::equationScriptFromMathml(reader);
+                else
+                    reader.skipCurrentElement();
+                continue;
+            }
+            if (reader.name() == u"object" && reader.namespaceUri() == kNsDraw && formula.isEmpty()) {
+                const QString object = attributeValue(reader.attributes(), kNsXlink, u"href");
+                if (!object.isEmpty())
+                    formula = formulaObjectScript(object);
+            }
             if (reader.name() == u"text-box" && reader.namespaceUri() == kNsDraw) {
                 // The box's paragraphs (and the pictures in them) are text of
                 // the document: they follow the frame. The enclosing
@@ -533,6 +554,15 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
     }
     if (textBox && reference.isEmpty() && image->sourcePath.isEmpty())
         return nullptr;
+    if (!formula.isEmpty() && equation) {
+        // The formula, not its replacement picture.
+        *equation = std::make_unique<BxShape>(BxShapeKind::Equation);
+        (*equation)->equationSource = formula;
+        (*equation)->width = image->width;
+        (*equation)->height = image->height;
+        (*equation)->altText = image->altText;
+        return nullptr;
+    }
 
     if (!reference.isEmpty()) {
         // Our own writer keeps the picture's original source beside the

@@ -137,6 +137,8 @@ bool isOwnShapeFrame(const QXmlStreamAttributes &attributes);
 inline constexpr int MaxFormControls = 100000;
 // Points a polygon may have.
 inline constexpr int MaxShapePoints = 100000;
+// Bytes of a formula object's content.xml that are read.
+inline constexpr qint64 MaxFormulaBytes = 16 * 1024 * 1024;
 
 // An ODF length in points: pt, cm, mm, in and px; anything else gives 0.
 double parseOdfLength(QStringView text);
@@ -256,8 +258,13 @@ public:
                        const QString &styleName, brixo::Doc::BxParagraph &paragraph);
     // A frame's picture; a text box in the frame (a picture with its caption,
     // say) adds its blocks to `textBlocks`, and a frame holding only text
-    // gives no picture.
-    std::unique_ptr<brixo::Doc::BxImage> readFrame(QXmlStreamReader &reader, BxBlockList &textBlocks);
+    // gives no picture. A frame holding a formula object gives no picture
+    // but the equation, in `equation`.
+    std::unique_ptr<brixo::Doc::BxImage> readFrame(QXmlStreamReader &reader, BxBlockList &textBlocks,
+                                                   std::unique_ptr<brixo::Doc::BxShape> *equation = nullptr);
+    // The equation script of the formula object at `reference` in the
+    // package ("./Object 1"); empty when it is no formula or cannot be read.
+    QString formulaObjectScript(const QString &reference) const;
     void appendFrame(QXmlStreamReader &reader, BxBlockList &blocks);
 
     // Form controls of office:forms by id: kind (1 text, 2 check box) and name.

@@ -7,10 +7,13 @@
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
 
+#include "doc/bxequationmathml.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
+#include "package/bxpackagepath.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
@@ -169,6 +172,26 @@ std::unique_ptr<BxShape> BxOdtParserPrivate::readShape(QXmlStreamReader &reader)
             shape->textBlocks.emplace_back(static_cast<BxParagraph *>(block.release()));
     }
     return shape;
+}
+
+QString BxOdtParserPrivate::formulaObjectScript(const QString &reference) const
+{
+    if (packageDir.isEmpty())
+        return QString();
+    QString object = reference;
+    if (object.startsWith(QLatin1String("./")))
+        object.remove(0, 2);
+    while (object.endsWith(QLatin1Char('/')))
+        object.chop(1);
+    // An object outside the package folder is never read.
+    const QString root = cleanAbsolutePath(packageDir);
+    const QString path = cleanAbsolutePath(root + QLatin1Char('/') + object + QStringLiteral("/content.xml"));
+    if (object.isEmpty() || !relativePathInside(root, path))
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFormulaBytes)
+        return QString();
+    return equationScriptFromMathml(file.readAll());
 }
 
 // The form controls a document places with draw:control: check boxes and

@@ -1,16 +1,18 @@
 // Drawing shapes of the ODT writer: each shape as the drawing element ODF
 // has for it (rectangle, ellipse or arc, line, polygon, path), its text as
 // paragraphs inside it, its fill and line in a graphic style, a group as
-// draw:g and an equation as a formula object. What ODF has no attribute for
-// (the source's kept placement, a text art's text, an equation's script)
-// travels in the shape's own record (bx:shape) so that nothing is lost.
+// draw:g and an equation as a formula object holding MathML. What ODF has
+// no attribute for (the source's kept placement, a text art's text) travels
+// in the shape's own record (bx:shape) so that nothing is lost.
 
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtwriter_p.h"
 
+#include "doc/bxequationmathml.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRectF>
@@ -22,8 +24,6 @@ namespace brixo::Odt {
 using namespace brixo::Doc;
 
 namespace {
-
-const QString kNsMath = QStringLiteral("http://www.w3.org/1998/Math/MathML");
 
 QString pointLength(double value)
 {
@@ -69,6 +69,10 @@ QString BxOdtWriterPrivate::graphicStyleKey(const BxShape &shape)
 
 void BxOdtWriterPrivate::visitShape(const BxShape &shape)
 {
+    if (shape.kind == BxShapeKind::Equation && !formulaObjects.contains(&shape)) {
+        formulaShapes.append(&shape);
+        formulaObjects.insert(&shape, QStringLiteral("Object %1").arg(formulaShapes.size()));
+    }
     const QString key = graphicStyleKey(shape);
     if (!graphicStyles.contains(key))
         graphicStyles.insert(key, QStringLiteral("gr%1").arg(graphicStyles.size() + 1));
@@ -164,9 +168,10 @@ void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &sha
     writer.writeEndElement();
 }
 
-// An equation is a formula object (ODF 1.2, 10.4.6.2: draw:object holding
-// math:math). Its content shows the script as text, and the script is kept
-// as the formula's annotation.
+// An equation is a formula object (ODF 1.2, 10.4.6.2: draw:object), whose
+// own content.xml holds the formula as MathML with the equation's script as
+// its annotation (written by writeFormulaObjects). A shape the pre-pass did
+// not meet carries the same MathML inside draw:object.
 void BxOdtWriterPrivate::writeEquation(QXmlStreamWriter &writer, const BxShape &shape, bool inGroup)
 {
     writer.writeStartElement(kNsDraw, QStringLiteral("frame"));
@@ -177,19 +182,40 @@ void BxOdtWriterPrivate::writeEquation(QXmlStreamWriter &writer, const BxShape &
     writer.writeAttribute(kNsSvg, QStringLiteral("height"), pointLength(std::max(0.0, shape.height)));
     writer.writeAttribute(bxNamespace(), QStringLiteral("shape"), xmlSafeText(shapeRecord(shape)));
     writer.writeStartElement(kNsDraw, QStringLiteral("object"));
-    writer.writeNamespace(kNsMath, QStringLiteral("math"));
-    writer.writeStartElement(kNsMath, QStringLiteral("math"));
-    writer.writeStartElement(kNsMath, QStringLiteral("semantics"));
-    writer.writeTextElement(kNsMath, QStringLiteral("mtext"),
-                            xmlSafeText(shape.equationSource));
-    writer.writeStartElement(kNsMath, QStringLiteral("annotation"));
-    writer.writeAttribute(QStringLiteral("encoding"), QStringLiteral("application/x-hwp-equation"));
-    writer.writeCharacters(xmlSafeText(shape.equationSource));
+    const QString object = formulaObjects.value(&shape);
+    if (!object.isEmpty()) {
+        writer.writeAttribute(kNsXlink, QStringLiteral("href"), QStringLiteral("./") + object);
+        writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
+        writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
+        writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+    } else {
+        writer.writeNamespace(mathmlNamespace(), QStringLiteral("math"));
+        writeEquationMathml(writer, xmlSafeText(shape.equationSource));
+    }
     writer.writeEndElement();
     writer.writeEndElement();
-    writer.writeEndElement();
-    writer.writeEndElement();
-    writer.writeEndElement();
+}
+
+bool BxOdtWriterPrivate::writeFormulaObjects(const QString &dir)
+{
+    for (const BxShape *shape : std::as_const(formulaShapes)) {
+        const QString name = formulaObjects.value(shape);
+        const QString part = name + QStringLiteral("/content.xml");
+        QDir(dir).mkpath(name);
+        QFile file(QDir(dir).filePath(part));
+        if (!file.open(QIODevice::WriteOnly)) {
+            lastError = QStringLiteral("Cannot write %1: %2").arg(part, file.errorString());
+            return false;
+        }
+        QXmlStreamWriter writer(&file);
+        writer.writeStartDocument(QStringLiteral("1.0"));
+        writer.writeDefaultNamespace(mathmlNamespace());
+        writeEquationMathml(writer, xmlSafeText(shape->equationSource));
+        writer.writeEndDocument();
+        if (!finishPart(file, &writer, part))
+            return false;
+    }
+    return true;
 }
 
 void BxOdtWriterPrivate::writeDrawingBlock(QXmlStreamWriter &writer, const BxBlock &block)

@@ -89,10 +89,13 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     textStyleCount = paragraphStyleCount = cellStyleCount = rowStyleCount = columnStyleCount = 0;
     tableCount = 0;
     usedListStyles.clear();
+    formulaObjects.clear();
+    formulaShapes.clear();
     usesTabs = false;
 
     prePass(document);
-    return collectPictures(document, dir) && writeMimetype(dir) && writeManifest(dir)
+    return collectPictures(document, dir) && writeFormulaObjects(dir) && writeMimetype(dir)
+           && writeManifest(dir)
            && writeMeta(document, dir) && (!(usesTabs || wordCompGridMetrics) || writeSettings(dir))
            && writeStyles(document, dir) && writeContent(document, dir);
 }
@@ -236,6 +239,11 @@ bool BxOdtWriterPrivate::writeManifest(const QString &dir)
         entry(QStringLiteral("settings.xml"), QStringLiteral("text/xml"));
     for (const auto &picture : manifestPictures)
         entry(picture.first, picture.second);
+    for (const BxShape *shape : std::as_const(formulaShapes)) {
+        const QString name = formulaObjects.value(shape);
+        entry(name + QLatin1Char('/'), QStringLiteral("application/vnd.oasis.opendocument.formula"));
+        entry(name + QStringLiteral("/content.xml"), QStringLiteral("text/xml"));
+    }
     writer.writeEndElement();
     writer.writeEndDocument();
     return finishPart(file, &writer, QStringLiteral("META-INF/manifest.xml"));

@@ -64,12 +64,16 @@ public:
     bool wordCompGridMetrics = false;
     QHash<const brixo::Doc::BxImage *, QString> picturePaths;
     QList<QPair<QString, QString>> manifestPictures;
+    // Equations as formula objects ("Object 1", ...), named in the pre-pass.
+    QHash<const brixo::Doc::BxShape *, QString> formulaObjects;
+    QList<const brixo::Doc::BxShape *> formulaShapes;
     QString lastError;
 
     bool writeToDir(const brixo::Doc::BxDocument &document, const QString &dir);
 
     // Package parts.
     bool collectPictures(const brixo::Doc::BxDocument &document, const QString &dir);
+    bool writeFormulaObjects(const QString &dir);
     bool writeMimetype(const QString &dir);
     bool writeManifest(const QString &dir);
     bool writeMeta(const brixo::Doc::BxDocument &document, const QString &dir);

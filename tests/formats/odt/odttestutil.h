@@ -70,6 +70,20 @@ inline bool writeParts(const QString &dir, const QMap<QString, QByteArray> &part
     return true;
 }
 
+// Calls `visit` with every block of every cell of the table, row by row.
+template<typename Visit>
+inline void forEachCellBlock(const brixo::Doc::BxTable &table, Visit visit)
+{
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            if (const brixo::Doc::BxTableCell *cell = table.cellAt(r, c)) {
+                for (const auto &inner : cell->blocks)
+                    visit(inner.get());
+            }
+        }
+    }
+}
+
 inline void collectText(const brixo::Doc::BxBlock *block, QStringList &out)
 {
     using namespace brixo::Doc;
@@ -78,15 +92,8 @@ inline void collectText(const brixo::Doc::BxBlock *block, QStringList &out)
     if (block->type() == BxBlockType::Paragraph) {
         out.append(static_cast<const BxParagraph *>(block)->plainText());
     } else if (block->type() == BxBlockType::Table) {
-        const auto *table = static_cast<const BxTable *>(block);
-        for (int r = 0; r < table->rowCount(); ++r) {
-            for (int c = 0; c < table->columnCount(); ++c) {
-                if (const BxTableCell *cell = table->cellAt(r, c)) {
-                    for (const auto &inner : cell->blocks)
-                        collectText(inner.get(), out);
-                }
-            }
-        }
+        forEachCellBlock(*static_cast<const BxTable *>(block),
+                         [&out](const BxBlock *inner) { collectText(inner, out); });
     }
 }
 

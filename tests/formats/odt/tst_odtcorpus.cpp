@@ -7,9 +7,15 @@
 #include "bxtextcoverage.h"
 
 #include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
 #include "formats/odt/bxodtparser.h"
 #include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
+
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -84,6 +90,35 @@ QStringList extractParagraphs(const QByteArray &contentXml)
     return paragraphs;
 }
 
+// The scripts of every equation of the document, in order: body, table
+// cells and shape groups of every section.
+void collectEquations(const BxBlock *block, QStringList &out)
+{
+    if (!block)
+        return;
+    if (block->type() == BxBlockType::Shape) {
+        const auto *shape = static_cast<const BxShape *>(block);
+        if (shape->kind == BxShapeKind::Equation)
+            out << shape->equationSource;
+    } else if (block->type() == BxBlockType::ShapeGroup) {
+        for (const auto &member : static_cast<const BxShapeGroup *>(block)->members)
+            collectEquations(member.get(), out);
+    } else if (block->type() == BxBlockType::Table) {
+        OdtTest::forEachCellBlock(*static_cast<const BxTable *>(block),
+                                  [&out](const BxBlock *inner) { collectEquations(inner, out); });
+    }
+}
+
+QStringList equations(const BxDocument &document)
+{
+    QStringList out;
+    for (const BxSection &section : document.sections()) {
+        for (const auto &block : section.blocks)
+            collectEquations(block.get(), out);
+    }
+    return out;
+}
+
 QString squeeze(QString text)
 {
     return text.replace(QRegularExpression(QStringLiteral("\\s+")), QString());
@@ -104,6 +139,7 @@ private slots:
     void corpusRoundTrip();
     void hwpxRoundTrip_data();
     void hwpxRoundTrip();
+    void hwpxEquationsSurviveOdtAndBack();
 };
 
 void TestOdtCorpus::corpusOpensWithCompleteText_data()
@@ -205,6 +241,43 @@ void TestOdtCorpus::hwpxRoundTrip()
     const QByteArray a = QJsonDocument(OdtTest::normalisedJson(*read)).toJson();
     const QByteArray b = QJsonDocument(OdtTest::normalisedJson(*reread)).toJson();
     QCOMPARE(b, a);
+}
+
+// Every equation of every HWPX file of the corpus keeps its exact script
+// through ODT (a formula object) and back into HWPX.
+void TestOdtCorpus::hwpxEquationsSurviveOdtAndBack()
+{
+    const QDir corpus(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList files = corpus.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        BX_CORPUS_MISSING("no HWPX corpus");
+    int total = 0;
+    for (const QString &file : files) {
+        brixo::Hwpx::BxHwpxParser hwpx;
+        const std::optional<BxDocument> source = hwpx.open(corpus.filePath(file));
+        if (!source)
+            continue;
+        const QStringList scripts = equations(*source);
+        if (scripts.isEmpty())
+            continue;
+        total += int(scripts.size());
+        QTemporaryDir folder;
+        const QString odt = folder.filePath(QStringLiteral("equations.odt"));
+        BxOdtWriter writer;
+        QVERIFY2(writer.write(*source, odt), qPrintable(writer.lastError()));
+        BxOdtParser parser;
+        const std::optional<BxDocument> read = parser.open(odt);
+        QVERIFY2(read, qPrintable(parser.lastError()));
+        QCOMPARE(equations(*read), scripts);
+        const QString back = folder.filePath(QStringLiteral("back.hwpx"));
+        brixo::Hwpx::BxHwpxWriter hwpxWriter;
+        QVERIFY2(hwpxWriter.write(*read, back), qPrintable(hwpxWriter.lastError()));
+        brixo::Hwpx::BxHwpxParser reparser;
+        const std::optional<BxDocument> reread = reparser.open(back);
+        QVERIFY2(reread, qPrintable(file));
+        QCOMPARE(equations(*reread), scripts);
+    }
+    QVERIFY2(total > 0, "the HWPX corpus holds equations");
 }
 
 QTEST_GUILESS_MAIN(TestOdtCorpus)

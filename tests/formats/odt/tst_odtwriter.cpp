@@ -5,6 +5,7 @@
 #include "odttestutil.h"
 
 #include "doc/bxcodeblock.h"
+#include "doc/bxequationscript.h"
 #include "doc/bximage.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
@@ -143,6 +144,8 @@ private slots:
     void drawingShapesAreOdfShapes_data();
     void formFieldsAreFormControls();
     void drawingShapesAreOdfShapes();
+    void equationsAreFormulaObjects_data();
+    void equationsAreFormulaObjects();
     void pointBookmarksReadBack();
     void failures();
     void fullDiskIsReported();
@@ -399,7 +402,7 @@ void TestOdtWriter::drawingShapesAreOdfShapes_data()
     row("line", BxShapeKind::Line, "body", "<draw:line ");
     row("polygon", BxShapeKind::Polygon, "body", "<draw:polygon ");
     row("curve", BxShapeKind::Curve, "body", "<draw:path ");
-    row("equation", BxShapeKind::Equation, "body", "<math:math");
+    row("equation", BxShapeKind::Equation, "body", "<draw:object xlink:href=\"./Object 1\"");
     row("group", BxShapeKind::Rectangle, "group", "<draw:g ");
     row("in a table cell", BxShapeKind::Ellipse, "cell", "<draw:ellipse ");
     row("in the header", BxShapeKind::Rectangle, "header", "<draw:rect ");
@@ -487,6 +490,103 @@ void TestOdtWriter::drawingShapesAreOdfShapes()
         QCOMPARE(shape->equationSource, QStringLiteral("{a} over {b}"));
     else if (BxShapeKind(kind) != BxShapeKind::Line)
         QCOMPARE(shape->textBlocks.size(), size_t(1));
+}
+
+// An equation is a formula object (ODF 1.2, 10.4.6.2): draw:object names a
+// sub-document whose content.xml is MathML, listed in the manifest with the
+// formula media type. The script travels as the formula's annotation, so
+// the exact script comes back even without our shape record (a LibreOffice
+// save drops it); without the annotation too, the MathML gives a script
+// that draws the same formula. Files of ours from before formula objects
+// (the formula inside the frame) read as well.
+void TestOdtWriter::equationsAreFormulaObjects_data()
+{
+    QTest::addColumn<bool>("dropRecord");
+    QTest::addColumn<bool>("dropAnnotation");
+    QTest::addColumn<bool>("formulaInFrame");
+    QTest::newRow("as written") << false << false << false;
+    QTest::newRow("record dropped") << true << false << false;
+    QTest::newRow("record and annotation dropped") << true << true << false;
+    QTest::newRow("formula inside the frame, as written before") << true << false << true;
+}
+
+void TestOdtWriter::equationsAreFormulaObjects()
+{
+    QFETCH(bool, dropRecord);
+    QFETCH(bool, dropAnnotation);
+    QFETCH(bool, formulaInFrame);
+    const QString script = QStringLiteral("{a+b} over {c} + sqrt {x} - sum _{i=1} ^{n} alpha_i");
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(QStringLiteral("before"))}));
+    auto equation = std::make_unique<BxShape>(BxShapeKind::Equation);
+    equation->equationSource = script;
+    equation->width = 80;
+    equation->height = 24;
+    section->addBlock(std::move(equation));
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("package"));
+    QVERIFY(QDir().mkpath(folder));
+    BxOdtWriter writer;
+    QVERIFY2(writer.writeToDir(document, folder), qPrintable(writer.lastError()));
+    const auto readPart = [&](const QString &name) {
+        QFile file(folder + QLatin1Char('/') + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto writePart = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder + QLatin1Char('/') + name);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    QString content = QString::fromUtf8(readPart(QStringLiteral("content.xml")));
+    QByteArray formula = readPart(QStringLiteral("Object 1/content.xml"));
+    const QByteArray manifest = readPart(QStringLiteral("META-INF/manifest.xml"));
+    QVERIFY2(content.contains(QLatin1String("<draw:object xlink:href=\"./Object 1\"")), qPrintable(content));
+    QVERIFY(manifest.contains("manifest:full-path=\"Object 1/\" "
+                              "manifest:media-type=\"application/vnd.oasis.opendocument.formula\""));
+    QVERIFY(manifest.contains("manifest:full-path=\"Object 1/content.xml\""));
+    QVERIFY2(formula.contains("<math xmlns=\"http://www.w3.org/1998/Math/MathML\">"), formula.constData());
+    QVERIFY(formula.contains("<mfrac><mrow><mi>a</mi><mo>+</mo><mi>b</mi></mrow><mi>c</mi></mfrac>"));
+    QVERIFY(formula.contains("<munderover><mo>\u2211</mo>"));
+
+    if (dropRecord)
+        content.replace(QRegularExpression(QStringLiteral(" bx:shape=\"[^\"]*\"")), QString());
+    if (dropAnnotation)
+        formula.replace("application/x-hwp-equation", "StarMath 5.0");
+    if (formulaInFrame) {
+        const QString inFrame =
+            QStringLiteral("<draw:object><math:math xmlns:math=\"http://www.w3.org/1998/Math/MathML\">"
+                           "<math:semantics><math:mtext>%1</math:mtext>"
+                           "<math:annotation encoding=\"application/x-hwp-equation\">%1</math:annotation>"
+                           "</math:semantics></math:math></draw:object>")
+                .arg(script);
+        content.replace(QRegularExpression(QStringLiteral("<draw:object [^>]*/>")), inFrame);
+        QVERIFY(QDir(folder + QStringLiteral("/Object 1")).removeRecursively());
+    }
+    QVERIFY(writePart(QStringLiteral("content.xml"), content.toUtf8()));
+    if (!formulaInFrame)
+        QVERIFY(writePart(QStringLiteral("Object 1/content.xml"), formula));
+    const QString path = dir.filePath(QStringLiteral("equation.odt"));
+    QString error;
+    QVERIFY2(createPackage(folder, path, &error), qPrintable(error));
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    const BxSection &back = *read->section(0);
+    const BxShape *shape = nullptr;
+    for (const auto &block : back.blocks) {
+        if (block->type() == BxBlockType::Shape)
+            shape = static_cast<const BxShape *>(block.get());
+        QVERIFY2(block->type() != BxBlockType::Image, "the formula came back as a picture");
+    }
+    QVERIFY(shape);
+    QCOMPARE(shape->kind, BxShapeKind::Equation);
+    QCOMPARE(shape->width, 80.0);
+    if (dropAnnotation)
+        QCOMPARE(equationScriptToLatex(shape->equationSource), equationScriptToLatex(script));
+    else
+        QCOMPARE(shape->equationSource, script);
 }
 
 // Form fields are ODF form controls (ODF 1.2, 13.5): a check box and a text
