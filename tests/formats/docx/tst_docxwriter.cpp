@@ -263,7 +263,40 @@ void TestDocxWriter::mathConversion_data()
     QTest::newRow("sum") << "\\sum_{i=1}^{n} i"
                          << QString::fromUtf8("<m:nary><m:naryPr><m:chr m:val=\"∑\"/></m:naryPr><m:sub><m:r><m:t>i=1</m:t></m:r></m:sub><m:sup><m:r><m:t>n</m:t></m:r></m:sup><m:e/></m:nary><m:r><m:t> i</m:t></m:r>");
     QTest::newRow("integral") << "\\int_0^1 f" << "<m:nary><m:sub><m:r><m:t>0</m:t></m:r></m:sub><m:sup><m:r><m:t>1</m:t></m:r></m:sup><m:e/></m:nary><m:r><m:t> f</m:t></m:r>";
-    QTest::newRow("unknown command") << "\\alpha+\\beta" << "<m:r><m:t>\\alpha+\\beta</m:t></m:r>";
+    // Commands for characters, accents, bars, fences and upright text, in
+    // the elements ECMA-376 Part 1 (22.1) has for them: m:acc with m:chr the
+    // combining mark, m:bar with m:pos top or bot, m:d with m:begChr and
+    // m:endChr, m:sty "p" for upright runs.
+    QTest::newRow("greek and operators") << "\\alpha+\\beta \\le \\infty"
+                                         << QString::fromUtf8("<m:r><m:t>α+β ≤ ∞</m:t></m:r>");
+    QTest::newRow("unknown command") << "\\foo x" << "<m:r><m:t>\\foo x</m:t></m:r>";
+    QTest::newRow("accent") << "\\hat{x}"
+                            << QString::fromUtf8("<m:acc><m:accPr><m:chr m:val=\"\u0302\"/></m:accPr>"
+                                                 "<m:e><m:r><m:t>x</m:t></m:r></m:e></m:acc>");
+    QTest::newRow("vector of one letter") << "\\vec v"
+                                          << QString::fromUtf8("<m:acc><m:accPr><m:chr m:val=\"\u20D7\"/></m:accPr>"
+                                                               "<m:e><m:r><m:t>v</m:t></m:r></m:e></m:acc>");
+    QTest::newRow("overline") << "\\overline{AB}"
+                              << "<m:bar><m:barPr><m:pos m:val=\"top\"/></m:barPr><m:e><m:r><m:t>AB</m:t></m:r></m:e></m:bar>";
+    QTest::newRow("underline") << "\\underline{x}"
+                               << "<m:bar><m:barPr><m:pos m:val=\"bot\"/></m:barPr><m:e><m:r><m:t>x</m:t></m:r></m:e></m:bar>";
+    QTest::newRow("fences") << "\\left( \\frac{a}{b} \\right)"
+                            << "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e>"
+                               "<m:r><m:t> </m:t></m:r><m:f><m:num><m:r><m:t>a</m:t></m:r></m:num><m:den><m:r><m:t>b</m:t></m:r></m:den></m:f>"
+                               "<m:r><m:t> </m:t></m:r></m:e></m:d>";
+    QTest::newRow("brace and no closing fence") << "\\left\\{ x \\right."
+                                                << "<m:d><m:dPr><m:begChr m:val=\"{\"/><m:endChr m:val=\"\"/></m:dPr>"
+                                                   "<m:e><m:r><m:t> x </m:t></m:r></m:e></m:d>";
+    QTest::newRow("nested fences") << "\\left[\\left(x\\right)\\right]"
+                                   << "<m:d><m:dPr><m:begChr m:val=\"[\"/><m:endChr m:val=\"]\"/></m:dPr><m:e>"
+                                      "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e>"
+                                      "<m:r><m:t>x</m:t></m:r></m:e></m:d></m:e></m:d>";
+    QTest::newRow("upright text") << "\\text{rate}=1"
+                                  << "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>rate</m:t></m:r><m:r><m:t>=1</m:t></m:r>";
+    QTest::newRow("function name") << "\\sin x"
+                                   << "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>sin</m:t></m:r><m:r><m:t> x</m:t></m:r>";
+    QTest::newRow("escaped brace and thin space") << "\\{a\\,b\\}"
+                                                  << QString::fromUtf8("<m:r><m:t>{a\u2009b}</m:t></m:r>");
     QTest::newRow("unbalanced") << "{a" << "<m:r><m:t>a</m:t></m:r>";
     QTest::newRow("stray brace") << "a}" << "<m:r><m:t>a}</m:t></m:r>";
     QTest::newRow("control character") << QStringLiteral("a\u0001b") << "<m:r><m:t>ab</m:t></m:r>";
