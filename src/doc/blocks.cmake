@@ -8,6 +8,7 @@ target_sources(bx_doc PRIVATE
     bximage.h bximage.cpp
     bxcodeblock.h bxcodeblock.cpp
     bxmathblock.h bxmathblock.cpp
+    bxmathnames.h bxmathnames.cpp
     bxequationtree_p.h bxequationtree.cpp
     bxequationscript.h bxequationscript.cpp
     bxequationmathml.h bxequationmathml.cpp

@@ -5,6 +5,7 @@
 #include "doc/bxequationmathml.h"
 
 #include "doc/bxequationtree_p.h"
+#include "doc/bxmathnames.h"
 
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -23,21 +24,6 @@ constexpr int MaxMathmlElements = 100000;
 bool isIntegral(const QString &character)
 {
     return character == QChar(0x222B) || character == QChar(0x222E);
-}
-
-// Words written upright in the script's own rendering: function names.
-bool isFunctionName(const QString &word)
-{
-    static const QStringList words = {
-        QStringLiteral("sin"),    QStringLiteral("cos"),    QStringLiteral("tan"),
-        QStringLiteral("cot"),    QStringLiteral("sec"),    QStringLiteral("csc"),
-        QStringLiteral("arcsin"), QStringLiteral("arccos"), QStringLiteral("arctan"),
-        QStringLiteral("sinh"),   QStringLiteral("cosh"),   QStringLiteral("tanh"),
-        QStringLiteral("log"),    QStringLiteral("ln"),     QStringLiteral("lg"),
-        QStringLiteral("exp"),    QStringLiteral("lim"),    QStringLiteral("max"),
-        QStringLiteral("min"),    QStringLiteral("det"),    QStringLiteral("gcd"),
-        QStringLiteral("mod"),    QStringLiteral("sup"),    QStringLiteral("inf")};
-    return words.contains(word.toLower());
 }
 
 // Limits of these words go under them, as for the large operators.
@@ -89,7 +75,7 @@ public:
             // A word of several Latin letters is a product of variables,
             // shown in italics like a single letter; function names stay
             // upright (the default for a multi-character mi).
-            if (node.text.size() > 1 && !isFunctionName(node.text) && isLatinWord(node.text))
+            if (node.text.size() > 1 && !isMathFunctionName(node.text) && isLatinWord(node.text))
                 xml.writeAttribute(QStringLiteral("mathvariant"), QStringLiteral("italic"));
             xml.writeCharacters(node.text);
             end();

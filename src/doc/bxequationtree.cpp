@@ -5,6 +5,8 @@
 
 #include "doc/bxequationtree_p.h"
 
+#include "doc/bxmathnames.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -18,28 +20,13 @@ using Kind = BxEquationNode::Kind;
 struct Symbol
 {
     QString character;
-    bool letter = false; // an identifier (Greek letters, infinity), else an operator
+    bool letter = false; // an identifier (infinity), else an operator
 };
 
 const QHash<QString, Symbol> &symbols()
 {
     static const QHash<QString, Symbol> table = [] {
         QHash<QString, Symbol> t;
-        const char *const greek[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta",
-                                     "theta", "iota", "kappa", "lambda", "mu", "nu", "xi",
-                                     "omicron", "pi", "rho", "sigma", "tau", "upsilon", "phi",
-                                     "chi", "psi", "omega"};
-        for (int i = 0; i < 24; ++i) {
-            // Lower case from U+03B1, upper case from U+0391; final sigma
-            // (U+03C2) and the empty upper slot U+03A2 are skipped.
-            const int offset = i >= 17 ? i + 1 : i;
-            const QString name = QLatin1String(greek[i]);
-            t.insert(name, {QString(QChar(0x03B1 + offset)), true});
-            t.insert(name.toUpper(), {QString(QChar(0x0391 + offset)), true});
-            QString capital = name;
-            capital[0] = capital[0].toUpper();
-            t.insert(capital, {QString(QChar(0x0391 + offset)), true});
-        }
         const std::pair<const char *, char16_t> ops[] = {
             {"times", 0x00D7}, {"div", 0x00F7}, {"cdot", 0x22C5}, {"pm", 0x00B1}, {"+-", 0x00B1},
             {"mp", 0x2213}, {"-+", 0x2213}, {"le", 0x2264}, {"leq", 0x2264}, {"<=", 0x2264},
@@ -296,6 +283,11 @@ private:
         const auto symbol = symbols().constFind(token);
         if (symbol != symbols().constEnd())
             return leaf(symbol->letter ? Kind::Identifier : Kind::Operator, symbol->character);
+        // Greek letters: "alpha", "Alpha" and "ALPHA" for the capital.
+        const QString letter = greekLetterForName(
+            token.size() > 1 && token == token.toUpper() ? token.at(0) + token.mid(1).toLower() : token);
+        if (!letter.isEmpty())
+            return leaf(Kind::Identifier, letter);
         if (token.at(0).isLetter())
             return leaf(Kind::Identifier, token);
         if (token.at(0).isDigit() || (token.size() > 1 && token.at(1).isDigit()))
@@ -378,6 +370,8 @@ QString accentCharacter(const QString &word)
 
 QString equationScriptWord(const QString &character)
 {
+    if (const QString greek = nameOfGreekLetter(character); !greek.isEmpty())
+        return greek;
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
         for (auto it = symbols().constBegin(); it != symbols().constEnd(); ++it) {

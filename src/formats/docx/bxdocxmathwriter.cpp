@@ -2,8 +2,9 @@
 
 #include "bxdocxnamespaces.h"
 
+#include "doc/bxmathnames.h"
+
 #include <QHash>
-#include <QStringList>
 #include <QXmlStreamWriter>
 
 namespace brixo::Docx {
@@ -41,19 +42,6 @@ QString symbolFor(const QString &name)
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
-        const char *const greek[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta",
-                                     "theta", "iota", "kappa", "lambda", "mu", "nu", "xi",
-                                     "omicron", "pi", "rho", "sigma", "tau", "upsilon", "phi",
-                                     "chi", "psi", "omega"};
-        for (int i = 0; i < 24; ++i) {
-            // Lower case from U+03B1, upper case from U+0391, skipping the
-            // final sigma and the empty upper slot U+03A2.
-            const int offset = i >= 17 ? i + 1 : i;
-            QString name = QLatin1String(greek[i]);
-            t.insert(name, QString(QChar(0x03B1 + offset)));
-            name[0] = name[0].toUpper();
-            t.insert(name, QString(QChar(0x0391 + offset)));
-        }
         const std::pair<const char *, char16_t> symbols[] = {
             {"varepsilon", 0x03B5}, {"vartheta", 0x03D1}, {"varphi", 0x03C6}, {"varsigma", 0x03C2},
             {"times", 0x00D7}, {"div", 0x00F7}, {"cdot", 0x22C5}, {"pm", 0x00B1}, {"mp", 0x2213},
@@ -79,7 +67,8 @@ QString symbolFor(const QString &name)
         t.insert(QStringLiteral("qquad"), QString(2, QChar(0x2003)));
         return t;
     }();
-    return table.value(name);
+    const QString letter = brixo::Doc::greekLetterForName(name);
+    return letter.isEmpty() ? table.value(name) : letter;
 }
 
 // The combining mark m:acc puts over its base for an accent command.
@@ -94,23 +83,6 @@ QString accentFor(const QString &name)
         {QStringLiteral("vec"), 0x20D7},   {QStringLiteral("breve"), 0x0306}};
     const auto it = table.constFind(name);
     return it == table.constEnd() ? QString() : QString(QChar(*it));
-}
-
-// Function names, written upright.
-bool isFunctionName(const QString &name)
-{
-    static const QStringList names = {
-        QStringLiteral("sin"),    QStringLiteral("cos"),    QStringLiteral("tan"),
-        QStringLiteral("cot"),    QStringLiteral("sec"),    QStringLiteral("csc"),
-        QStringLiteral("arcsin"), QStringLiteral("arccos"), QStringLiteral("arctan"),
-        QStringLiteral("sinh"),   QStringLiteral("cosh"),   QStringLiteral("tanh"),
-        QStringLiteral("log"),    QStringLiteral("ln"),     QStringLiteral("lg"),
-        QStringLiteral("exp"),    QStringLiteral("lim"),    QStringLiteral("max"),
-        QStringLiteral("min"),    QStringLiteral("sup"),    QStringLiteral("inf"),
-        QStringLiteral("det"),    QStringLiteral("gcd"),    QStringLiteral("deg"),
-        QStringLiteral("arg"),    QStringLiteral("dim"),    QStringLiteral("ker"),
-        QStringLiteral("mod"),    QStringLiteral("Pr")};
-    return names.contains(name);
 }
 
 // The delimiter after \left or \right: one character, an escaped brace or
@@ -350,7 +322,7 @@ void convert(QXmlStreamWriter &xml, const QString &s, int depth)
                 writeMathRun(xml, readArgument(s, pos), QStringLiteral("b"));
             } else if (name == QLatin1String("mathit") || name == QLatin1String("textit")) {
                 pending += readArgument(s, pos);
-            } else if (isFunctionName(name)) {
+            } else if (brixo::Doc::isMathFunctionName(name)) {
                 flush();
                 writeMathRun(xml, name, QStringLiteral("p"));
             } else if (const QString symbol = symbolFor(name); !symbol.isEmpty()) {
