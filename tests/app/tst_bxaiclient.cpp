@@ -55,6 +55,10 @@ private slots:
     void legacySettingsKeyMovesToCredentialStore();
     void storeApiKeyKeepsSettingsClean();
     void legacyKeyStaysUntilStoreConfirms();
+    void settingsKeyClearedIsGone_data();
+    void settingsKeyClearedIsGone();
+    void settingsKeyChangedServesNext();
+    void emptySettingsEntryKeepsStoredKey();
     void credentialStoreIsAskedOnce();
     void anotherStoreIsAskedAfresh();
     void keyTravelsInHeaderNotInUrl();
@@ -206,6 +210,56 @@ void TestBxAiClient::legacyKeyStaysUntilStoreConfirms()
     m_store->lasting = true;
     QCOMPARE(makeClient(nullptr)->resolveApiKey(), QStringLiteral("old-key"));
     QVERIFY(!QSettings().contains(QStringLiteral("AI/geminiApiKey")));
+}
+
+void TestBxAiClient::settingsKeyClearedIsGone_data()
+{
+    QTest::addColumn<bool>("lasting");
+    QTest::newRow("keychain keeps it") << true;
+    QTest::newRow("kept for the run only") << false;
+}
+
+void TestBxAiClient::settingsKeyClearedIsGone()
+{
+    // The user types a key into the settings, uses it, then clears the field
+    // and saves: from then on there is no key, in the client or in the store.
+    QFETCH(bool, lasting);
+    m_store->lasting = lasting;
+    QSettings().setValue(QStringLiteral("AI/geminiApiKey"), QStringLiteral("typed-key"));
+    BxAiClient *client = makeClient(nullptr);
+    QVERIFY(client->hasApiKey());
+    QCOMPARE(client->resolveApiKey(), QStringLiteral("typed-key"));
+
+    QSettings().setValue(QStringLiteral("AI/geminiApiKey"), QString());
+    QVERIFY(!client->hasApiKey());
+    QCOMPARE(client->resolveApiKey(), QString());
+    QVERIFY(!m_store->secrets.contains(QLatin1String(BxAiClient::credentialName())));
+    BxFakeHttpServer server;
+    client->setServiceBaseUrl(server.url());
+    client->generate(QStringLiteral("Hello"));
+    QCOMPARE(client->lastError(), QString::fromUtf8(kMissingKey));
+}
+
+void TestBxAiClient::settingsKeyChangedServesNext()
+{
+    QSettings().setValue(QStringLiteral("AI/geminiApiKey"), QStringLiteral("first-key"));
+    BxAiClient *client = makeClient(nullptr);
+    QCOMPARE(client->resolveApiKey(), QStringLiteral("first-key"));
+    QSettings().setValue(QStringLiteral("AI/geminiApiKey"), QStringLiteral("second-key"));
+    QCOMPARE(client->resolveApiKey(), QStringLiteral("second-key"));
+    QCOMPARE(m_store->secrets.value(QLatin1String(BxAiClient::credentialName())), QStringLiteral("second-key"));
+}
+
+void TestBxAiClient::emptySettingsEntryKeepsStoredKey()
+{
+    // The settings page writes an empty entry when it starts; a key kept in
+    // the credential store from an earlier run stays.
+    m_store->secrets.insert(QLatin1String(BxAiClient::credentialName()), QStringLiteral("earlier-key"));
+    QSettings().setValue(QStringLiteral("AI/geminiApiKey"), QString());
+    BxAiClient *client = makeClient(nullptr);
+    QCOMPARE(client->resolveApiKey(), QStringLiteral("earlier-key"));
+    QVERIFY(client->hasApiKey());
+    QCOMPARE(m_store->secrets.value(QLatin1String(BxAiClient::credentialName())), QStringLiteral("earlier-key"));
 }
 
 void TestBxAiClient::credentialStoreIsAskedOnce()

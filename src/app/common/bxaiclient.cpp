@@ -49,6 +49,7 @@ void BxAiClient::setCredentialStore(std::shared_ptr<BxCredentialStore> store)
         return;
     m_store = std::move(store);
     m_keyResolved = false;
+    m_keyFromSettings.clear();
 }
 
 std::shared_ptr<BxCredentialStore> BxAiClient::credentialStore() const
@@ -91,10 +92,14 @@ void removeLegacyKeys()
 }
 } // namespace
 
-// A key found in the settings store is moved into the credential store. It
-// leaves the settings only once the credential store has confirmed that it
-// keeps the key for good; until then the settings stay its lasting copy.
-QString BxAiClient::migrateLegacyKey() const
+// The settings dialog writes the key into the settings store; from there it
+// is moved into the credential store. It leaves the settings only once the
+// credential store has confirmed that it keeps the key for good; until then
+// the settings stay its lasting copy. The settings are read at every call, so
+// a key typed there serves from the next question on, and a key cleared there
+// is gone: the client drops the key it took from the settings, from its own
+// memory and from the credential store.
+QString BxAiClient::takeSettingsKey() const
 {
     QString found;
     bool any = false;
@@ -106,27 +111,47 @@ QString BxAiClient::migrateLegacyKey() const
         if (found.isEmpty() && !value.isEmpty())
             found = value;
     });
+    const QString credential = QLatin1String(credentialName());
+    if (!found.isEmpty()) {
+        if (found != m_keyFromSettings) {
+            if (m_store->write(credential, found))
+                removeLegacyKeys();
+            m_keyFromSettings = found;
+            m_resolvedKey = found;
+            m_keyResolved = true;
+        }
+        return found;
+    }
     if (!any)
         return QString();
-    if (found.isEmpty() || m_store->write(QLatin1String(credentialName()), found))
-        removeLegacyKeys();
-    return found;
+    removeLegacyKeys();
+    // An empty entry on its own (the settings page writes one when it starts)
+    // says nothing about a key kept from an earlier run; it clears only the
+    // key that this client took from the settings.
+    if (!m_keyFromSettings.isEmpty()) {
+        if (m_store->read(credential) == m_keyFromSettings)
+            m_store->remove(credential);
+        m_keyFromSettings.clear();
+        m_resolvedKey.clear();
+        m_keyResolved = false;
+    }
+    return QString();
 }
 
 QString BxAiClient::resolveApiKey() const
 {
+    const QString fromSettings = takeSettingsKey();
+    if (!fromSettings.isEmpty())
+        return fromSettings;
     // Asking the credential store can take a while (a system keychain over
-    // IPC); QML asks often, so the answer is kept until the key is changed.
-    if (m_keyResolved)
+    // IPC): its answer is kept until the key is changed.
+    if (!m_keyResolved) {
+        m_resolvedKey = m_store->read(QLatin1String(credentialName()));
+        m_keyResolved = true;
+    }
+    if (!m_resolvedKey.isEmpty())
         return m_resolvedKey;
-    QString key = migrateLegacyKey();
-    if (key.isEmpty())
-        key = m_store->read(QLatin1String(credentialName()));
-    if (key.isEmpty())
-        key = qEnvironmentVariable("BRIXO_GEMINI_KEY");
-    m_resolvedKey = key;
-    m_keyResolved = true;
-    return key;
+    return qEnvironmentVariable("BRIXO_GEMINI_KEY");
 }
 
 bool BxAiClient::hasApiKey() const
@@ -139,6 +164,7 @@ bool BxAiClient::storeApiKey(const QString &key)
     // The user's own choice supersedes whatever older versions left behind.
     removeLegacyKeys();
     m_keyResolved = false;
+    m_keyFromSettings.clear();
     if (key.isEmpty()) {
         m_store->remove(QLatin1String(credentialName()));
         return true;

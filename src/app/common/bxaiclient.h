@@ -60,7 +60,7 @@ private:
     void setLastError(const QString &error);
     void setBusy(bool busy);
     void handleReply(QNetworkReply *reply, const QString &key);
-    QString migrateLegacyKey() const;
+    QString takeSettingsKey() const;
 
     QNetworkAccessManager *m_network = nullptr;
     std::shared_ptr<BxCredentialStore> m_store;
@@ -69,6 +69,7 @@ private:
     QString m_lastError;
     mutable QString m_resolvedKey;
     mutable bool m_keyResolved = false;
+    mutable QString m_keyFromSettings; // the key last taken from the settings store
 };
 
 } // namespace brixo::Ai
