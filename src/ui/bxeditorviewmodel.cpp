@@ -103,6 +103,7 @@ BxEditorViewModel::BxEditorViewModel(QObject *parent)
     : QObject(parent), d(std::make_unique<BxEditorViewModelPrivate>(this))
 {
     d->document = std::make_unique<BxDocument>();
+    giveNewDocumentFont(*d->document);
     d->cursor = new BxCursor(this);
     d->commandStack = new BxCommandStack(this);
     d->clipboard = new BxClipboard(this);
@@ -131,7 +132,7 @@ BxEditorViewModel::BxEditorViewModel(QObject *parent)
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
 
-    d->currentFontFamily = QStringLiteral("Malgun Gothic");
+    d->currentFontFamily = newDocumentFamily();
 
     d->trackChangesManager = new BxTrackChangesManager(this);
     d->commentManager = new BxCommentManager(this);

@@ -89,7 +89,7 @@ public:
     QString untitledName;
 
     // ---- current format -----------------------------------------------------
-    QString currentFontFamily = QStringLiteral("Malgun Gothic");
+    QString currentFontFamily; // the new document's face until a format is read
     double currentFontSize = 10.0;
     bool isBold = false;
     bool isItalic = false;
@@ -293,5 +293,10 @@ public:
 // Format-name helpers shared by the format state and the feature commands.
 QVariantMap charFormatToMap(const Doc::BxCharFormat &format, bool valid);
 QVariantMap paraFormatToMap(const Doc::BxParaFormat &format, bool valid);
+
+// The face new documents are written in: one this machine has (the program
+// bundles its Korean faces), and gives a new document its default style.
+QString newDocumentFamily();
+void giveNewDocumentFont(Doc::BxDocument &document);
 
 } // namespace brixo::Ui

@@ -91,6 +91,7 @@ void BxEditorViewModelPrivate::installOpenedFile(BxOpenedFile &&opened, const QS
         if (file.size() > 0)
             Q_EMIT q->openFailed(name);
         document = std::make_unique<BxDocument>();
+        giveNewDocumentFont(*document);
         document->setSourceFormat(opened.format);
         document->addSection();
     }

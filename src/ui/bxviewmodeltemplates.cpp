@@ -41,6 +41,7 @@ void BxEditorViewModel::newDocument()
     std::unique_ptr<BxDocument> old = std::move(d->document);
 
     d->document = std::make_unique<BxDocument>();
+    giveNewDocumentFont(*d->document);
     d->document->addSection()->addBlock(std::make_unique<BxParagraph>());
     d->document->setModified(false);
     d->keptPartsStale = false;
@@ -85,6 +86,7 @@ void BxEditorViewModel::createBlankDocument()
     if (d->readOnly || !d->document)
         return;
     BxDocument blank;
+    giveNewDocumentFont(blank);
     blank.addSection();
     d->replaceContent(std::move(blank));
     d->fileName.clear();
@@ -95,9 +97,27 @@ void BxEditorViewModel::createBlankDocument()
     Q_EMIT pageSetupChanged();
 }
 
+QString newDocumentFamily()
+{
+    // Malgun Gothic where the system has it, else the bundled Korean face. A
+    // document that names a face this machine lacks keeps its name: only the
+    // documents made here are given one the machine can show.
+    static const QString faces[] = { QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans KR") };
+    for (const QString &face : faces) {
+        if (QFontDatabase::hasFamily(face))
+            return face;
+    }
+    return faces[0];
+}
+
+void giveNewDocumentFont(BxDocument &document)
+{
+    document.defaultStyle().charFormat.fontFamily = newDocumentFamily();
+}
+
 QString BxEditorViewModel::newDocumentFontFamily()
 {
-    return QStringLiteral("Malgun Gothic");
+    return newDocumentFamily();
 }
 
 QStringList BxEditorViewModel::installedFamilies(const QStringList &wanted)

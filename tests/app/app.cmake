@@ -1,7 +1,7 @@
 # Program entry and start-up pieces.
 bx_add_test(tst_bxcommandline SOURCES ${BX_TEST_DIR}/tst_bxcommandline.cpp LIBS bx_app)
 bx_add_test(tst_bxlogging SOURCES ${BX_TEST_DIR}/tst_bxlogging.cpp LIBS bx_app)
-bx_add_test(tst_bxfontslanguage SOURCES ${BX_TEST_DIR}/tst_bxfontslanguage.cpp LIBS bx_app)
+bx_add_test(tst_bxfontslanguage SOURCES ${BX_TEST_DIR}/tst_bxfontslanguage.cpp LIBS bx_app bx_ui)
 bx_add_test(tst_bxstartupactions SOURCES ${BX_TEST_DIR}/tst_bxstartupactions.cpp LIBS bx_app)
 bx_add_test(tst_bxrenderhelper SOURCES ${BX_TEST_DIR}/tst_bxrenderhelper.cpp LIBS bx_pennix)
 bx_add_test(tst_bxlegalbridge SOURCES ${BX_TEST_DIR}/tst_bxlegalbridge.cpp LIBS bx_pennix)

@@ -1,4 +1,6 @@
 #include "app/bxapplication.h"
+#include "doc/bxdocument.h"
+#include "ui/bxeditorviewmodel.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void identity();
     void bundledFontsBecomeFamilies();
     void textWithoutAFamilyDrawsInTheInterfaceFace();
+    void newDocumentsUseAnInstalledFace();
     void translatorFollowsCode_data();
     void translatorFollowsCode();
     void failedSwitchReturnsToKorean();
@@ -98,6 +101,28 @@ void TestBxFontsLanguage::textWithoutAFamilyDrawsInTheInterfaceFace()
     QVERIFY(!runs.isEmpty());
     for (const QGlyphRun &run : runs)
         QCOMPARE(run.rawFont().familyName(), QStringLiteral("Noto Sans KR"));
+}
+
+void TestBxFontsLanguage::newDocumentsUseAnInstalledFace()
+{
+    // A new document is written in a face this machine has: Malgun Gothic
+    // where the system has it, else the bundled Korean face; the settings
+    // offer it first.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Preloaded ")));
+    QVERIFY2(preloadFonts().bundledFiles > 0, "built without the bundled fonts");
+    brixo::Ui::BxEditorViewModel vm;
+    const QString family = vm.newDocumentFontFamily();
+    QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family));
+    if (QFontDatabase::hasFamily(QStringLiteral("Malgun Gothic")))
+        QCOMPARE(family, QStringLiteral("Malgun Gothic"));
+    else
+        QCOMPARE(family, QStringLiteral("Noto Sans KR"));
+    QCOMPARE(vm.document()->defaultStyle().charFormat.fontFamily, family);
+    QCOMPARE(vm.currentFontFamily(), family);
+    vm.newDocument();
+    QCOMPARE(vm.document()->defaultStyle().charFormat.fontFamily, family);
+    QCOMPARE(vm.currentFontFamily(), family);
+    QCOMPARE(vm.installedFamilies({ family, QStringLiteral("Noto Sans KR") }).value(0), family);
 }
 
 void TestBxFontsLanguage::translatorFollowsCode_data()

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void untitledSaveRefuses();
     void textFileSavedAsText();
     void rtfNeedsSaveAs();
+    void openedDocumentKeepsMissingFace();
     void saveAsPdfExports();
     void saveAsWithoutWriterKeepsEverything();
     void failedSaveAsRestoresMargins();
@@ -416,6 +417,32 @@ void TestBxViewModelFiles::textFileSavedAsText()
     vm.document()->setModified(true);
     QVERIFY(vm.saveDocument());
     QCOMPARE(QString::fromUtf8(readBytes(file)).trimmed(), QString("hello world"));
+}
+
+void TestBxViewModelFiles::openedDocumentKeepsMissingFace()
+{
+    // The face a document names is its author's: one this machine lacks is
+    // shown with a stand-in but never renamed, and a save writes it back.
+    const QString missing = QStringLiteral("Nowhere Myeongjo Bx");
+    QVERIFY(!QFontDatabase::hasFamily(missing));
+    const QString file = path("face.rtf");
+    QVERIFY(writeBytes(file, "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Nowhere Myeongjo Bx;}}\\f0 Dear reader\\par}"));
+    BxEditorViewModel vm;
+    vm.openDocument(QUrl::fromLocalFile(file));
+    auto faceOfFirstRun = [](BxDocument &document) {
+        const auto &run = BxTestDocs::paragraph(document, 0)->runs.at(0);
+        return run.charFormat->fontFamily;
+    };
+    QCOMPARE(faceOfFirstRun(*vm.document()), missing);
+    QCOMPARE(vm.currentFontFamily(), missing);
+
+    const QString saved = path("face.hwpx");
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QCOMPARE(faceOfFirstRun(*reopened.document()), missing);
 }
 
 void TestBxViewModelFiles::rtfNeedsSaveAs()
@@ -798,7 +825,7 @@ void TestBxViewModelFiles::newDocumentLeavesModes()
     QVERIFY(!vm.isModified());
     QVERIFY(!vm.commandStack()->canUndo());
     QCOMPARE(vm.document()->section(0)->blockCount(), 1);
-    QCOMPARE(vm.newDocumentFontFamily(), QString("Malgun Gothic"));
+    QCOMPARE(vm.document()->defaultStyle().charFormat.fontFamily, vm.newDocumentFontFamily());
 }
 
 void TestBxViewModelFiles::templatesOpenDetached()
