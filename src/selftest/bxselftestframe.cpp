@@ -288,11 +288,13 @@ void runSelfTest(QObject *root)
     runPaletteAndGoToChecks(*run);
 
     runPageKeyChecks(*run);
+    runMiniToolbarChecks(*run);
     runRibbonControlChecks(*run);
     runPresetAndWindowChecks(*run);
     runTabAndFormatChecks(*run);
     runTabsAndFilesChecks(*run);
     runSettingsAndFontChecks(*run);
+    runNotesAndSweepChecks(*run);
 
     scheduleLastCheck(std::move(run));
 }

@@ -115,11 +115,13 @@ void runPaletteAndGoToChecks(SelfTestRun &run);
 // Page keys and pointer shapes, the ribbon's controls, presets and window,
 // tabs and format dialogs, after the checks that need the view model's block.
 void runPageKeyChecks(SelfTestRun &run);
+void runMiniToolbarChecks(SelfTestRun &run);
 void runRibbonControlChecks(SelfTestRun &run);
 void runPresetAndWindowChecks(SelfTestRun &run);
 void runTabAndFormatChecks(SelfTestRun &run);
 void runTabsAndFilesChecks(SelfTestRun &run);
 void runSettingsAndFontChecks(SelfTestRun &run);
+void runNotesAndSweepChecks(SelfTestRun &run); // the last before the hand-over
 
 // The tail of the run: prepares the last check and schedules it.
 void scheduleLastCheck(std::shared_ptr<SelfTestRun> run);
