@@ -1,6 +1,7 @@
 #include "app/bxstartupwindow.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -15,9 +16,14 @@ namespace brixo::Pennix {
 
 namespace {
 
-// How long one slice of object creation may hold the GUI thread; between two
-// slices the event loop runs, and the splash draws its next frame.
+// How long one slice of object creation holds the GUI thread; between two
+// slices the event loop runs, and the splash draws its next frame. Where a
+// pass of the event loop takes long (a splash frame drawn slowly, waiting on
+// its render thread), the slices grow with it, so that creation keeps at
+// least three quarters of the thread.
 constexpr int kSliceMs = 30;
+constexpr int kLongestSliceMs = 250;
+constexpr int kSliceShare = 3;
 
 // Creates incubating objects slice by slice, one slice per pass of the event
 // loop, for as long as objects are waiting.
@@ -34,12 +40,16 @@ protected:
 
     void timerEvent(QTimerEvent *event) override
     {
-        if (event->timerId() == m_timer.timerId())
-            incubateFor(kSliceMs);
+        if (event->timerId() != m_timer.timerId())
+            return;
+        const qint64 away = m_sinceSlice.isValid() ? m_sinceSlice.elapsed() : 0;
+        incubateFor(int(qBound(qint64(kSliceMs), away * kSliceShare, qint64(kLongestSliceMs))));
+        m_sinceSlice.start();
     }
 
 private:
     QBasicTimer m_timer;
+    QElapsedTimer m_sinceSlice;
 };
 
 class WindowIncubator : public QQmlIncubator
