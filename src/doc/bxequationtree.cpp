@@ -146,8 +146,8 @@ private:
     {
         Node row;
         // How many fractions the last item nests ("a over b over c" makes
-        // the first the numerator of the second); past the limit "over"
-        // stays as text.
+        // the first the numerator of the second); where that and the depth
+        // pass the limit, "over" stays as text.
         int fractionChain = 0;
         while (pos < tokens.size()) {
             if (at("}")) {
@@ -160,7 +160,7 @@ private:
                 break;
             if (inCell && (at("&") || at("#")))
                 break;
-            if ((at("over") || at("OVER")) && fractionChain >= MaxEquationDepth) {
+            if ((at("over") || at("OVER")) && depth + fractionChain >= MaxEquationDepth) {
                 row.children.push_back(leaf(Kind::Text, tokens.at(pos++)));
                 fractionChain = 0;
                 continue;

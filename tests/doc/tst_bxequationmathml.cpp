@@ -157,6 +157,18 @@ void TestBxEquationMathml::reads_data()
         "<semantics><mfrac><mi>a</mi><mi>b</mi></mfrac>"
         "<annotation encoding=\"StarMath 5.0\">a over b</annotation></semantics>",
         "{a} over {b}");
+    // As LibreOffice 7.4 writes "hat y + bar z + vec v + underline q + sum
+    // from {i=1} to n" (its own annotation is not the script's).
+    row("LibreOffice accents and an operator without operand",
+        "<semantics><mrow><mover accent=\"true\"><mi>y</mi><mo stretchy=\"false\">^</mo></mover>"
+        "<mo stretchy=\"false\">+</mo><mover accent=\"true\"><mi>z</mi><mo stretchy=\"false\">¯</mo></mover>"
+        "<mo stretchy=\"false\">+</mo><mover accent=\"true\"><mi>v</mi><mo stretchy=\"false\">\u20D7</mo></mover>"
+        "<mo stretchy=\"false\">+</mo><munder accentunder=\"true\"><mi>q</mi><mo>\u0332</mo></munder>"
+        "<mo stretchy=\"false\">+</mo><mrow><munderover><mo stretchy=\"false\">∑</mo><mrow><mi>i</mi>"
+        "<mo stretchy=\"false\">=</mo><mn>1</mn></mrow><mi>n</mi></munderover><mrow/></mrow></mrow>"
+        "<annotation encoding=\"StarMath 5.0\">hat y + bar z + vec v + underline q + sum from {i=1} to n"
+        "</annotation></semantics>",
+        "hat {y} + bar {z} + vec {v} + under {q} + sum _{i = 1} ^{n}");
     row("root", "<mroot><mi>x</mi><mn>3</mn></mroot>", "root {3} of {x}");
     row("square root of a row", "<msqrt><mi>x</mi><mo>+</mo><mn>1</mn></msqrt>", "sqrt {x + 1}");
     row("scripts", "<msubsup><mi>x</mi><mn>1</mn><mn>2</mn></msubsup>", "x _{1} ^{2}");

@@ -549,8 +549,15 @@ void TestOdtWriter::equationsAreFormulaObjects()
     QVERIFY(formula.contains("<mfrac><mrow><mi>a</mi><mo>+</mo><mi>b</mi></mrow><mi>c</mi></mfrac>"));
     QVERIFY(formula.contains("<munderover><mo>\u2211</mo>"));
 
-    if (dropRecord)
+    if (dropRecord) {
+        // As LibreOffice saves it: no record, and a replacement picture
+        // beside the object.
         content.replace(QRegularExpression(QStringLiteral(" bx:shape=\"[^\"]*\"")), QString());
+        content.replace(QRegularExpression(QStringLiteral("(<draw:object [^>]*/>)")),
+                        QStringLiteral("\\1<draw:image xlink:href=\"./ObjectReplacements/Object 1\" "
+                                       "xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>"));
+        QVERIFY(content.contains(QLatin1String("ObjectReplacements")));
+    }
     if (dropAnnotation)
         formula.replace("application/x-hwp-equation", "StarMath 5.0");
     if (formulaInFrame) {
