@@ -5,6 +5,7 @@ target_sources(bx_doc PRIVATE
     bxrecordjson_p.h
     bxboxed.h
     bxshared.h
+    bxsharedpool.h
     bxborderline.h
     bxborderline.cpp
     bxcharformat.h

@@ -13,6 +13,21 @@ namespace brixo::Docx {
 
 namespace {
 
+// Hashes of the fields that most often tell formats apart, for the pools
+// of shared formats (which compare whole values before sharing).
+size_t formatKey(const BxCharFormat &f)
+{
+    return qHashMulti(0, f.fontFamily, f.latinFontFamily, f.fontSize, f.bold, f.italic,
+                      f.underline, f.color.rgba(), f.bgColor.rgba(), f.verticalAlign);
+}
+
+size_t formatKey(const BxParaFormat &f)
+{
+    return qHashMulti(0, f.alignment, f.leftIndent, f.rightIndent, f.firstLineIndent,
+                      f.lineSpacingMode, f.lineSpacingValue, f.spaceBefore, f.spaceAfter,
+                      f.numberingType, f.numberingLevel, f.outlineLevel, f.wordWrap);
+}
+
 // Puts the paragraph style's size and run format back when a paragraph read
 // ends, however it ends.
 class StyleScope
@@ -202,6 +217,7 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     } else if (format.wordWrap < 0) {
         paragraph.paraFormat->wordWrap = 1;
     }
+    paragraphFormats.share(paragraph.paraFormat, formatKey(paragraph.paraFormat.constRef()));
     return !reader.hasError();
 }
 
@@ -247,7 +263,8 @@ void BxDocxParserPrivate::appendRun(BxParagraph &paragraph, BxRun run, const BxD
     }
     if (!context.crossRefTarget.isEmpty())
         run.crossRefTarget = context.crossRefTarget;
-    paragraph.runs.append(run);
+    runFormats.share(run.charFormat, formatKey(run.charFormat.constRef()));
+    paragraph.runs.append(std::move(run));
 }
 
 bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph &paragraph,

@@ -174,6 +174,8 @@ std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
     packageDir = QDir::cleanPath(dir);
     targetBytesCache.clear();
     headerPartCache.clear();
+    runFormats.clear();
+    paragraphFormats.clear();
 
     footnoteNumberFormat.clear();
     endnoteNumberFormat.clear();

@@ -15,6 +15,7 @@
 #include "doc/bxparaformat.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
+#include "doc/bxsharedpool.h"
 #include "doc/bxtable.h"
 #include "doc/bxtableproperties.h"
 #include "doc/bxtablerowfloor.h"
@@ -336,6 +337,9 @@ public:
     int statedAutoSpaceDN = -1;
     std::optional<BxCharFormat> pendingMarkFormat;
     BxCharFormat inheritedRunFormat;
+    // Runs and paragraphs with equal formats share one.
+    brixo::Doc::BxSharedPool<BxCharFormat> runFormats;
+    brixo::Doc::BxSharedPool<BxParaFormat> paragraphFormats;
     double paragraphStyleFontSize = 0.0;
     QHash<QString, double> styleFontSizeCache;
     bool inBodyParagraph = false;

@@ -590,8 +590,12 @@ void BxHwpxParserPrivate::shareEqualParaFormat(BxParagraph &paragraph, int paraI
                                   format.authoredLineGap, format.authoredBaseline,
                                   format.authoredLineHeights, format.authoredLineStarts,
                                   format.authoredTabWidths, format.pageBreakBefore);
-    for (auto it = ownParaFormats.constFind(key); it != ownParaFormats.cend() && it.key() == key;
-         ++it) {
+    // A few formats of one key are compared, so that formats made to share a
+    // key cost bounded work.
+    int compared = 0;
+    for (auto it = ownParaFormats.constFind(key);
+         it != ownParaFormats.cend() && it.key() == key && compared < MaxComparedParaFormats;
+         ++it, ++compared) {
         if (it->constRef() == format) {
             paragraph.paraFormat = *it;
             return;

@@ -139,6 +139,7 @@ public:
     // paragraphs with equal formats share one.
     QMultiHash<size_t, brixo::Doc::BxShared<brixo::Doc::BxParaFormat>> ownParaFormats;
     static constexpr qsizetype MaxOwnParaFormats = 1 << 16;
+    static constexpr int MaxComparedParaFormats = 8;
     void shareEqualParaFormat(brixo::Doc::BxParagraph &paragraph, int paraId);
     QMap<int, BxBorderFill> borderFillsById;
     QHash<int, QByteArray> borderFillXmlById;

@@ -97,6 +97,8 @@ private slots:
     void runTextSpecialCharacters();
     void keptAttributeTexts();
     void manyTablesWithCaptionsStayLinear();
+    void equalParagraphFormatsAreShared();
+    void distinctFormatsOfOneLayoutStayLinear();
     void anchorContextGroupsObjects();
     void anchorContextSplitsRuns();
 
@@ -677,6 +679,69 @@ void TestHwpxSections::keptAttributeTexts()
         attributesToText(attributes, { QStringLiteral("vertRelTo"), QStringLiteral("horzAlign") }),
         QStringLiteral("horzAlign=LEFT|vertRelTo=PARA"));
     QVERIFY(attributesToText(QXmlStreamAttributes()).isEmpty());
+}
+
+// Reads `xml` (a "sec" element) as section body into a fresh section.
+static std::unique_ptr<BxSection> readBody(BxHwpxParserPrivate *d, const QByteArray &xml)
+{
+    auto section = std::make_unique<BxSection>();
+    QXmlStreamReader reader(xml);
+    reader.readNextStartElement();
+    d->parseSectionBody(reader, *section);
+    return section;
+}
+
+static const BxParagraph &paragraphAt(const BxSection &section, size_t index)
+{
+    return static_cast<const BxParagraph &>(*section.blocks.at(index));
+}
+
+void TestHwpxSections::equalParagraphFormatsAreShared()
+{
+    // The authored line layout makes a paragraph's format its own; equal
+    // ones are one shared value, a different one stays apart.
+    const QByteArray line = "<hp:linesegarray><hp:lineseg textpos=\"0\" vertsize=\"1000\" "
+                            "textheight=\"1000\" baseline=\"850\" spacing=\"600\"/></hp:linesegarray>";
+    const QByteArray paragraph = "<hp:p paraPrIDRef=\"0\"><hp:run><hp:t>abc</hp:t></hp:run>" + line + "</hp:p>";
+    const QByteArray other = "<hp:p paraPrIDRef=\"0\"><hp:run><hp:t>abcd</hp:t></hp:run>" + line + "</hp:p>";
+    BxHwpxParser parser;
+    BxHwpxParserPrivate *d = parser.d_func();
+    d->owpmlMode = true;
+    const auto section = readBody(d, SecOpen + paragraph + paragraph + other + SecClose);
+    QCOMPARE(section->blocks.size(), size_t(3));
+    const BxParagraph &first = paragraphAt(*section, 0);
+    QCOMPARE(first.paraFormat.constRef().authoredLineCount, 1);
+    QCOMPARE(first.paraFormat.constRef().authoredTextLength, 3);
+    QVERIFY(first.paraFormat.isSharedWith(paragraphAt(*section, 1).paraFormat));
+    const BxParagraph &third = paragraphAt(*section, 2);
+    QVERIFY(!first.paraFormat.isSharedWith(third.paraFormat));
+    QCOMPARE(third.paraFormat.constRef().authoredTextLength, 4);
+}
+
+void TestHwpxSections::distinctFormatsOfOneLayoutStayLinear()
+{
+    // Paragraphs alike in all that tells formats apart quickly (here they
+    // differ only in their tab's type) must not each be compared with all
+    // the formats before them.
+    BxHwpxParser parser;
+    BxHwpxParserPrivate *d = parser.d_func();
+    d->owpmlMode = true;
+    std::unique_ptr<BxSection> section;
+    const auto read = [&](int count) {
+        QByteArray xml = SecOpen;
+        for (int i = 0; i < count; ++i)
+            xml += "<hp:p paraPrIDRef=\"0\"><hp:run><hp:t>a<hp:tab width=\"100\" type=\""
+                   + QByteArray::number(i) + "\"/></hp:t></hp:run></hp:p>";
+        xml += SecClose;
+        return BxGrowth::nanoseconds([&] { section = readBody(d, xml); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(read, 2000);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+
+    constexpr int count = 8000; // the last run above
+    QCOMPARE(section->blocks.size(), size_t(count));
+    QCOMPARE(paragraphAt(*section, count - 1).paraFormat.constRef().authoredTabTypes,
+             QList<int>{count - 1});
 }
 
 void TestHwpxSections::manyTablesWithCaptionsStayLinear()

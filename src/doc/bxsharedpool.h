@@ -1,0 +1,46 @@
+#pragma once
+
+#include "doc/bxshared.h"
+
+#include <QMultiHash>
+
+namespace brixo::Doc {
+
+// The formats a reader has made so far, so that records given equal formats
+// share one value instead of each holding a copy: a long document holds as
+// many formats as it has different ones, not one per paragraph or run.
+//
+// The caller gives each value a key, a hash of the fields that tell formats
+// apart; values are compared whole before they are shared. Only a few values
+// of one key are compared, and the pool stops growing at a bound, so that
+// values made to collide cost bounded work.
+template <typename T>
+class BxSharedPool
+{
+public:
+    // Makes `holder` share the pooled value equal to its own, or pools it.
+    void share(BxShared<T> &holder, size_t key)
+    {
+        int compared = 0;
+        for (auto it = m_values.constFind(key);
+             it != m_values.cend() && it.key() == key && compared < MaxCompared; ++it, ++compared) {
+            if (it->isSharedWith(holder))
+                return;
+            if (it->constRef() == holder.constRef()) {
+                holder = *it;
+                return;
+            }
+        }
+        if (m_values.size() < MaxValues)
+            m_values.insert(key, holder);
+    }
+
+    void clear() { m_values.clear(); }
+
+private:
+    static constexpr int MaxCompared = 8;
+    static constexpr qsizetype MaxValues = 1 << 16;
+    QMultiHash<size_t, BxShared<T>> m_values;
+};
+
+} // namespace brixo::Doc
