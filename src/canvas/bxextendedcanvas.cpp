@@ -757,9 +757,15 @@ void BxExtendedCanvasPrivate::showTextDocument(int anchor, int position)
     cursor.setPosition(qBound(0, anchor, n));
     cursor.setPosition(qBound(0, position, n), QTextCursor::KeepAnchor);
     q->setImplicitHeight(document->size().height() + 40);
-    if (viewModel)
+    if (viewModel) {
         QMetaObject::invokeMethod(viewModel, "setPageCount", Qt::DirectConnection,
                                   Q_ARG(int, q->pageCount()));
+        // Text rebuilt from the model (the Markdown source pane, a model
+        // edit) has its characters counted as typed text has; the model
+        // counts its own words after such an edit.
+        QMetaObject::invokeMethod(viewModel, "setLiveCharCount", Qt::DirectConnection,
+                                  Q_ARG(int, q->liveCharCount()));
+    }
     bookmarks.clear();
     QStringList names;
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {

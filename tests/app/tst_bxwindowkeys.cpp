@@ -170,6 +170,10 @@ void TestBxWindowKeys::markdownPaneKeepsTheKeyboard()
     QVERIFY(QMetaObject::invokeMethod(vm, "markdownSource", Q_RETURN_ARG(QString, markdown)));
     QVERIFY2(markdown.contains(QLatin1String("Typed words stay here.")), qPrintable(markdown));
     QVERIFY(markdown.startsWith(QLatin1String("# Notes")));
+    // The status bar counts what was typed: "Notes", "First line." and the
+    // sentence.
+    QTRY_COMPARE(vm->property("wordCount").toInt(), 7);
+    QTRY_COMPARE(vm->property("charCount").toInt(), 5 + 11 + 22);
 }
 
 // A command run from the palette leaves the keyboard with the page.
