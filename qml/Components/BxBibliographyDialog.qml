@@ -87,6 +87,7 @@ BxDialog {
             id: bibtexArea
             objectName: "bibtexTextArea"
             placeholderText: "@article{key, author={...}, title={...}}"
+            placeholderTextColor: BxColors.textMuted
             font.family: BxFonts.monoFamily
             wrapMode: TextEdit.WrapAnywhere
             selectByMouse: true

@@ -96,6 +96,7 @@ BxDialog {
         objectName: "chartValuesField"
         Layout.fillWidth: true
         placeholderText: "10, 20, 30"
+        placeholderTextColor: BxColors.textMuted
         font.family: BxFonts.monoFamily
         Accessible.name: qsTr("차트 값")
     }
@@ -110,11 +111,13 @@ BxDialog {
         objectName: "chartLabelsField"
         Layout.fillWidth: true
         placeholderText: qsTr("예: 1월, 2월, 3월")
+        placeholderTextColor: BxColors.textMuted
         Accessible.name: qsTr("차트 항목 이름")
     }
 
     Button {
         objectName: "chartFromTableButton"
+        Accessible.name: text
         text: qsTr("현재 표에서 값 가져오기")
         font.pixelSize: BxFonts.captionSize
         onClicked: dialog._pullFromTable()

@@ -51,6 +51,7 @@ BxDialog {
             id: textArea
             objectName: "commentTextArea"
             placeholderText: qsTr("댓글 내용을 입력하세요…")
+            placeholderTextColor: BxColors.textMuted
             wrapMode: TextEdit.Wrap
             selectByMouse: true
             Accessible.name: qsTr("내용")

@@ -6,6 +6,8 @@ import brixo.Theme
 
 // The answer row of a dialog: destructive, gap, cancel, secondary, primary.
 // A slot with an empty text is hidden; a click only emits the slot's signal.
+// Each button is named for assistive tools by its visible text, also when
+// those tools start after the dialog was made.
 RowLayout {
     id: row
 
@@ -33,6 +35,7 @@ RowLayout {
         enabled: row.destructiveEnabled
         flat: true
         text: row.destructiveText
+        Accessible.name: text
         font.pixelSize: 12
         Material.foreground: BxColors.safetyStop
         contentItem: Label {
@@ -53,6 +56,7 @@ RowLayout {
         visible: row.cancelText.length > 0
         flat: true
         text: row.cancelText
+        Accessible.name: text
         font.pixelSize: 12
         contentItem: Label {
             text: cancelButton.text
@@ -77,6 +81,7 @@ RowLayout {
         visible: row.secondaryText.length > 0
         flat: true
         text: row.secondaryText
+        Accessible.name: text
         font.pixelSize: 12
         contentItem: Label {
             text: secondaryButton.text
@@ -102,6 +107,7 @@ RowLayout {
         visible: row.primaryText.length > 0
         enabled: row.primaryEnabled
         text: row.primaryText
+        Accessible.name: text
         font.pixelSize: 12
         font.weight: Font.DemiBold
         contentItem: Label {

@@ -214,6 +214,7 @@ Item {
                 Button {
                     id: toggleReplaceBtn
                     objectName: "findToggleReplaceButton"
+                    Accessible.name: qsTr("바꾸기")
                     implicitWidth: 24
                     implicitHeight: 24
                     padding: 0
@@ -371,7 +372,7 @@ Item {
 
                 Text {
                     objectName: "findMatchCount"
-                    Layout.preferredWidth: 56
+                    Layout.preferredWidth: Math.max(56, implicitWidth)
                     horizontalAlignment: Text.AlignHCenter
                     text: bar.countText
                     font.pixelSize: BxFonts.captionSize

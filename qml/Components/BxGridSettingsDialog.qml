@@ -26,12 +26,14 @@ BxDialog {
 
     CheckBox {
         objectName: "gridRulersCheck"
+        Accessible.name: text
         text: qsTr("눈금자 표시")
         checked: dialog.rulersVisible
         onToggled: dialog.rulersToggled(checked)
     }
     CheckBox {
         objectName: "gridVisibleCheck"
+        Accessible.name: text
         text: qsTr("그리드 표시")
         checked: dialog.gridVisible
         onToggled: dialog.gridToggled(checked)
@@ -62,12 +64,14 @@ BxDialog {
     }
     CheckBox {
         objectName: "gridLineNumbersCheck"
+        Accessible.name: text
         text: qsTr("줄 번호 표시")
         checked: dialog.lineNumbersVisible
         onToggled: dialog.lineNumbersToggled(checked)
     }
     CheckBox {
         objectName: "gridFormattingMarksCheck"
+        Accessible.name: text
         text: qsTr("조판 부호 표시 (·→¶↵)")
         checked: dialog.formattingMarksVisible
         onToggled: dialog.formattingMarksToggled(checked)

@@ -56,6 +56,7 @@ BxDialog {
         objectName: "linkDisplayField"
         Layout.fillWidth: true
         placeholderText: qsTr("링크 텍스트를 입력하세요")
+        placeholderTextColor: BxColors.textMuted
         font.pixelSize: BxFonts.bodySize
         Accessible.name: qsTr("표시 텍스트")
     }
@@ -70,6 +71,7 @@ BxDialog {
         objectName: "linkUrlField"
         Layout.fillWidth: true
         placeholderText: "https://"
+        placeholderTextColor: BxColors.textMuted
         font.family: BxFonts.monoFamily
         inputMethodHints: Qt.ImhUrlCharactersOnly
         Accessible.name: "URL"

@@ -134,6 +134,7 @@ BxDialog {
         Layout.fillWidth: true
         Button {
             objectName: "mailMergeLoadCsvButton"
+            Accessible.name: text
             text: qsTr("CSV 불러오기…")
             font.pixelSize: BxFonts.captionSize
             onClicked: csvPicker.open()
@@ -167,6 +168,7 @@ BxDialog {
             delegate: Button {
                 required property var modelData
                 objectName: "mailMergeFieldButton"
+                Accessible.name: text
                 text: "{{" + modelData + "}}"
                 font.pixelSize: BxFonts.captionSize
                 onClicked: dialog._insertField(modelData)
@@ -182,6 +184,7 @@ BxDialog {
     }
     Button {
         objectName: "mailMergeSaveButton"
+        Accessible.name: text
         text: qsTr("한 문서로 병합 저장…")
         font.pixelSize: BxFonts.captionSize
         enabled: dialog._recordCount > 0
@@ -195,6 +198,7 @@ BxDialog {
             Layout.fillWidth: true
             text: "letter"
             placeholderText: qsTr("파일 이름 (예: letter)")
+            placeholderTextColor: BxColors.textMuted
             Accessible.name: placeholderText
         }
         ComboBox {
@@ -207,6 +211,7 @@ BxDialog {
     }
     Button {
         objectName: "mailMergeSaveFilesButton"
+        Accessible.name: text
         text: qsTr("파일별로 저장…")
         font.pixelSize: BxFonts.captionSize
         enabled: dialog._recordCount > 0

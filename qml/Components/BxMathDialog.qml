@@ -207,6 +207,7 @@ BxDialog {
             id: latexArea
             objectName: "mathLatexArea"
             placeholderText: "\\int_0^\\infty e^{-x} dx = 1"
+            placeholderTextColor: BxColors.textMuted
             font.family: BxFonts.monoFamily
             wrapMode: TextEdit.Wrap
             selectByMouse: true

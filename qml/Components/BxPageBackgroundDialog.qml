@@ -76,6 +76,7 @@ BxDialog {
             objectName: "pageColorHexField"
             Layout.fillWidth: true
             placeholderText: "#FFFFFF"
+            placeholderTextColor: BxColors.textMuted
             selectByMouse: true
             font.family: BxFonts.monoFamily
             validator: RegularExpressionValidator { regularExpression: /#?[0-9A-Fa-f]{0,6}/ }
@@ -84,6 +85,7 @@ BxDialog {
         }
         Button {
             objectName: "pageColorApplyButton"
+            Accessible.name: text
             text: qsTr("적용")
             font.pixelSize: BxFonts.captionSize
             enabled: dialog._hexComplete
@@ -92,6 +94,7 @@ BxDialog {
     }
     Button {
         objectName: "pageColorResetButton"
+        Accessible.name: text
         Layout.fillWidth: true
         text: qsTr("초기화 (기본 색)")
         font.pixelSize: BxFonts.captionSize

@@ -275,6 +275,7 @@ Item {
             TextArea {
                 id: replyText
                 objectName: "aiReplyText"
+                Accessible.name: qsTr("AI 응답")
                 text: aiReplyDialog.reply
                 readOnly: true
                 selectByMouse: true

@@ -121,6 +121,7 @@ BxDialog {
             objectName: "styleNewNameField"
             Layout.fillWidth: true
             placeholderText: qsTr("스타일 이름")
+            placeholderTextColor: BxColors.textMuted
             selectByMouse: true
             Accessible.name: qsTr("스타일 이름")
             onAccepted: dialog._addStyle()

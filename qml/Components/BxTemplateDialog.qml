@@ -69,6 +69,7 @@ BxDialog {
         Layout.fillWidth: true
         visible: dialog.mode === "save"
         placeholderText: qsTr("서식 이름")
+        placeholderTextColor: BxColors.textMuted
         Accessible.name: qsTr("서식 이름")
         onAccepted: dialog._saveAs()
     }

@@ -137,11 +137,13 @@ BxDialog {
             objectName: "versionLabelField"
             Layout.fillWidth: true
             placeholderText: qsTr("이 버전의 이름 (선택)")
+            placeholderTextColor: BxColors.textMuted
             Accessible.name: placeholderText
             onAccepted: dialog._save()
         }
         Button {
             objectName: "versionSaveButton"
+            Accessible.name: text
             text: qsTr("현재 상태 저장")
             font.pixelSize: BxFonts.captionSize
             onClicked: dialog._save()
@@ -230,6 +232,7 @@ BxDialog {
         Layout.fillWidth: true
         Button {
             objectName: "versionRestoreButton"
+            Accessible.name: text
             text: qsTr("되돌리기")
             font.pixelSize: BxFonts.captionSize
             enabled: dialog._selected >= 0
@@ -237,6 +240,7 @@ BxDialog {
         }
         Button {
             objectName: "versionCompareButton"
+            Accessible.name: text
             text: qsTr("현재와 비교")
             font.pixelSize: BxFonts.captionSize
             enabled: dialog._selected >= 0
@@ -245,6 +249,7 @@ BxDialog {
         Item { Layout.fillWidth: true }
         Button {
             objectName: "versionDeleteButton"
+            Accessible.name: text
             text: qsTr("삭제")
             font.pixelSize: BxFonts.captionSize
             enabled: dialog._selected >= 0

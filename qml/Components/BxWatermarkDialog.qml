@@ -90,6 +90,7 @@ BxDialog {
         objectName: "watermarkTextField"
         Layout.fillWidth: true
         placeholderText: qsTr("예: 기밀")
+        placeholderTextColor: BxColors.textMuted
         selectByMouse: true
         Accessible.name: qsTr("문서 페이지에 대각선으로 표시될 텍스트")
     }
@@ -107,6 +108,7 @@ BxDialog {
             delegate: Button {
                 required property var modelData
                 objectName: "watermarkPresetButton"
+                Accessible.name: text
                 text: modelData
                 font.pixelSize: BxFonts.captionSize
                 onClicked: textField.text = modelData
@@ -130,12 +132,14 @@ BxDialog {
         }
         Button {
             objectName: "watermarkImagePickButton"
+            Accessible.name: text
             text: qsTr("이미지 선택…")
             font.pixelSize: BxFonts.captionSize
             onClicked: imagePicker.open()
         }
         Button {
             objectName: "watermarkImageClearButton"
+            Accessible.name: text
             text: qsTr("제거")
             font.pixelSize: BxFonts.captionSize
             onClicked: dialog._setImagePath("")

@@ -103,6 +103,7 @@ BxDialog {
         spacing: BxSpacing.sm
         Button {
             objectName: "aboutLicenseButton"
+            Accessible.name: text
             flat: true
             text: qsTr("제품 라이선스")
             font.pixelSize: BxFonts.captionSize
@@ -110,6 +111,7 @@ BxDialog {
         }
         Button {
             objectName: "aboutNoticesButton"
+            Accessible.name: text
             flat: true
             text: qsTr("오픈소스 고지")
             font.pixelSize: BxFonts.captionSize

@@ -139,7 +139,7 @@ BxDialog {
     }
 
     component RowLabel: Label {
-        Layout.preferredWidth: 80
+        Layout.preferredWidth: Math.max(80, implicitWidth)
         font.pixelSize: BxFonts.bodySize
         color: BxColors.textSecondary
     }
@@ -154,6 +154,7 @@ BxDialog {
         color: BxColors.borderDefault
     }
     component SideCheck: CheckBox {
+        Accessible.name: text
         id: check
         font.pixelSize: BxFonts.bodySize
         Material.accent: BxColors.brixoRed
@@ -167,6 +168,7 @@ BxDialog {
         }
     }
     component FlatButton: Button {
+        Accessible.name: text
         flat: true
         font.pixelSize: BxFonts.captionSize
         Material.theme: BxColors.isDark ? Material.Dark : Material.Light

@@ -306,6 +306,7 @@ BxDialog {
                 }
                 Button {
                     objectName: "charFormatHighlightNone"
+                    Accessible.name: text
                     flat: true
                     text: qsTr("없음")
                     font.pixelSize: BxFonts.captionSize

@@ -56,11 +56,16 @@ BxDialog {
         close()
     }
 
-    RowLayout {
+    // The two choices sit side by side and wrap when a language's words are
+    // longer than the dialog is wide, so nothing pushes the dialog's content
+    // past its edge.
+    Flow {
+        Layout.fillWidth: true
         spacing: BxSpacing.lg
         RadioButton {
             id: footnoteRadio
             objectName: "footnoteRadio"
+            Accessible.name: text
             text: qsTr("각주 (페이지 하단)")
             checked: dialog.isFootnote
             Material.accent: BxColors.brixoRed
@@ -69,6 +74,7 @@ BxDialog {
         RadioButton {
             id: endnoteRadio
             objectName: "endnoteRadio"
+            Accessible.name: text
             text: qsTr("미주 (문서 끝)")
             checked: !dialog.isFootnote
             Material.accent: BxColors.brixoRed

@@ -161,7 +161,7 @@ BxDialog {
             spacing: BxSpacing.md
             Label {
                 objectName: "goToInputLabel"
-                Layout.preferredWidth: 80
+                Layout.preferredWidth: Math.max(80, implicitWidth)
                 text: dialog._inputLabel()
                 font.pixelSize: BxFonts.bodySize
                 color: BxColors.textPrimary

@@ -125,11 +125,13 @@ BxDialog {
         onValueModified: userChanged(value / 10 * dialog.mmToPt)
     }
     component OrientationButton: Button {
+        Accessible.name: text
         id: orientation
         checkable: true
         autoExclusive: true
         flat: true
-        Layout.preferredWidth: 70
+        // At least 70 px, and wide enough for the whole word in every language.
+        Layout.preferredWidth: Math.max(70, implicitContentWidth + leftPadding + rightPadding)
         contentItem: Label {
             text: orientation.text
             horizontalAlignment: Text.AlignHCenter

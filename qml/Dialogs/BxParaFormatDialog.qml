@@ -113,6 +113,7 @@ BxDialog {
         Accessible.role: Accessible.SpinBox
     }
     component AlignRadio: RadioButton {
+        Accessible.name: text
         id: radio
         font.pixelSize: BxFonts.bodySize
         Material.accent: BxColors.brixoRed

@@ -66,6 +66,7 @@ BxDialog {
     }
 
     component IconButton: Button {
+        Accessible.name: text
         id: iconButton
         property string iconName
         flat: true
@@ -138,6 +139,7 @@ BxDialog {
         AbstractButton {
             id: printButton
             objectName: "previewPrintButton"
+            Accessible.name: text
             text: qsTr("인쇄")
             hoverEnabled: true
             implicitHeight: 32
@@ -171,6 +173,7 @@ BxDialog {
         Button {
             id: closeButton
             objectName: "previewCloseButton"
+            Accessible.name: text
             flat: true
             text: qsTr("닫기")
             font.pixelSize: 13
@@ -196,6 +199,8 @@ BxDialog {
         Layout.fillHeight: true
         color: BxColors.isDark ? "#1a1a1e" : "#e0e0e0"
         radius: BxRadius.sm
+        border.width: flick.activeFocus ? 1 : 0
+        border.color: BxColors.brixoRed
 
         // One column of sheets. Only the sheets in view (and those just
         // beyond) exist, and none while the dialog is closed: each renders its
@@ -213,6 +218,11 @@ BxDialog {
             ScrollBar.vertical: ScrollBar { width: 8; policy: ScrollBar.AsNeeded }
             ScrollBar.horizontal: ScrollBar { height: 8; policy: ScrollBar.AsNeeded }
             model: dialog.visible ? Math.max(0, dialog.totalPages) : 0
+            // Tab reaches the sheets; Up and Down turn one page, as the page buttons do.
+            activeFocusOnTab: true
+            keyNavigationEnabled: false
+            Keys.onUpPressed: dialog._previousPage()
+            Keys.onDownPressed: dialog._nextPage()
 
             onContentYChanged: {
                 if (dialog.totalPages <= 0)

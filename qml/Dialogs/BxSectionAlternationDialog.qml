@@ -72,6 +72,7 @@ BxDialog {
     }
 
     component AltCheck: CheckBox {
+        Accessible.name: text
         Layout.fillWidth: true
         Material.accent: BxColors.brixoRed
     }

@@ -29,7 +29,6 @@ BxDialog {
     readonly property var _fontFamilies: editorViewModel
         ? editorViewModel.installedFamilies([editorViewModel.newDocumentFontFamily(), "Noto Sans KR", "Nanum Gothic", "Arial"])
         : []
-    readonly property string _previewPreset: msRadio.checked ? "ms" : (hancomRadio.checked ? "hancom" : "brixo")
 
     signal autoSaveSelected(bool enabled)
     signal shortcutPresetSelected(string preset)
@@ -206,6 +205,7 @@ BxDialog {
             TabButton {
                 id: tabButton
                 objectName: "settingsTab_" + modelData
+                Accessible.name: text
                 text: modelData
                 font.pixelSize: BxFonts.bodySize
                 contentItem: Label {
@@ -373,7 +373,9 @@ BxDialog {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
-                readonly property var keys: dialog.shortcutManager ? dialog.shortcutManager.keymapFor(dialog._previewPreset) : ({})
+                // The keys of the ticked preset, shown before the dialog is saved.
+                readonly property var previewKeys: dialog.shortcutManager
+                    ? dialog.shortcutManager.keymapFor(dialog._selectedPreset()) : ({})
                 model: dialog.shortcutManager ? dialog.shortcutManager.actionIds() : []
                 delegate: RowLayout {
                     width: ListView.view.width
@@ -390,7 +392,7 @@ BxDialog {
                     }
                     Label {
                         objectName: "shortcutKey"
-                        text: shortcutList.keys[modelData] || ""
+                        text: shortcutList.previewKeys[modelData] || ""
                         font.pixelSize: BxFonts.captionSize
                         font.family: BxFonts.monoFamily
                         color: BxColors.textPrimary

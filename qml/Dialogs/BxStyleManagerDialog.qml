@@ -91,6 +91,8 @@ BxDialog {
         spacing: 2
         currentIndex: -1
         model: styleModel
+        // Tab reaches the list; the arrow keys then move the chosen style.
+        activeFocusOnTab: true
         keyNavigationEnabled: true
         Accessible.role: Accessible.List
         ScrollBar.vertical: ScrollBar {}
@@ -177,6 +179,7 @@ BxDialog {
         Button {
             id: addButton
             objectName: "styleManagerAddButton"
+            Accessible.name: text
             text: qsTr("추가")
             enabled: dialog._newStyleName.trim().length > 0
             contentItem: Label {

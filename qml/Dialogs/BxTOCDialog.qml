@@ -25,6 +25,7 @@ BxDialog {
     }
 
     component LevelCheck: CheckBox {
+        Accessible.name: text
         Material.accent: BxColors.brixoRed
         font.pixelSize: BxFonts.bodySize
     }

@@ -133,7 +133,7 @@ BxDialog {
     }
 
     component RowLabel: Label {
-        Layout.preferredWidth: 80
+        Layout.preferredWidth: Math.max(80, implicitWidth)
         font.pixelSize: BxFonts.bodySize
         color: BxColors.textSecondary
     }

@@ -431,6 +431,7 @@ Rectangle {
                 Button {
                     id: addButton
                     objectName: "commentAddButton"
+                    Accessible.name: text
                     Layout.alignment: Qt.AlignRight
                     text: qsTr("추가")
                     font.pixelSize: BxFonts.captionSize

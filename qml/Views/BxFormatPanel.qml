@@ -178,7 +178,7 @@ Rectangle {
         width: parent ? parent.width - 2 * BxSpacing.sm : 0
         spacing: BxSpacing.sm
         Label {
-            Layout.preferredWidth: 80
+            Layout.preferredWidth: Math.max(80, implicitWidth)
             text: parent.label
             font.pixelSize: BxFonts.captionSize
             color: BxColors.textMuted
@@ -475,6 +475,7 @@ Rectangle {
                         ComboBox {
                             id: lineSpacingCombo
                             objectName: "formatLineSpacingCombo"
+                            Accessible.name: qsTr("줄 간격")
                             Layout.fillWidth: true
                             Layout.preferredHeight: 28
                             font.pixelSize: BxFonts.bodySize

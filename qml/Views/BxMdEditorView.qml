@@ -131,6 +131,7 @@ Item {
                         ToolButton {
                             id: previewSwitch
                             objectName: "mdPreviewSwitch"
+                            Accessible.name: text
                             implicitWidth: 24
                             implicitHeight: 24
                             padding: 0

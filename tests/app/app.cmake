@@ -41,6 +41,13 @@ bx_add_test(tst_bxwindowkeys
     SOURCES ${BX_TEST_DIR}/tst_bxwindowkeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
 add_dependencies(tst_bxwindowkeys bx_templates)
+# What the user reads and reaches in the real main window: room for the
+# words, readable placeholders, lists and names for the keyboard and
+# assistive tools, the shortcut preview.
+bx_add_test(tst_bxwindowreading TIMEOUT 600
+    SOURCES ${BX_TEST_DIR}/tst_bxwindowreading.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
+add_dependencies(tst_bxwindowreading bx_templates)
 # The ribbon's building blocks and frame, and its pages on the real main window.
 bx_add_test(tst_bxribbon
     SOURCES ${BX_TEST_DIR}/tst_bxribbon.cpp ${BX_TEST_DIR}/bxqmlharness.h

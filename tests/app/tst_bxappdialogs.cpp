@@ -86,7 +86,7 @@ void TestBxAppDialogs::settingsShortcutTable()
     QHash<QString, QVariantMap> keys;
     for (const char *radio : {"brixoRadio", "hancomRadio", "msRadio"}) {
         host.child(radio)->setProperty("checked", true);
-        keys.insert(QString::fromLatin1(radio), list->property("keys").toMap());
+        keys.insert(QString::fromLatin1(radio), list->property("previewKeys").toMap());
     }
     int differing = 0;
     QHash<QString, int> unbound;
@@ -124,11 +124,11 @@ void TestBxAppDialogs::settingsPreviewFollowsThePresetButtons()
     QVERIFY(host.open());
     QObject *list = host.child("shortcutListView");
     host.child("msRadio")->setProperty("checked", true);
-    QCOMPARE(list->property("keys").toMap().value("file.saveAs").toString(), QStringLiteral("F12"));
-    QCOMPARE(list->property("keys").toMap().value("review.spellCheck").toString(), QStringLiteral("F7"));
+    QCOMPARE(list->property("previewKeys").toMap().value("file.saveAs").toString(), QStringLiteral("F12"));
+    QCOMPARE(list->property("previewKeys").toMap().value("review.spellCheck").toString(), QStringLiteral("F7"));
     host.child("hancomRadio")->setProperty("checked", true);
-    QCOMPARE(list->property("keys").toMap().value("insert.footnote").toString(), QStringLiteral("Ctrl+N,N"));
-    QCOMPARE(list->property("keys").toMap().value("navigate.goTo").toString(), QString());
+    QCOMPARE(list->property("previewKeys").toMap().value("insert.footnote").toString(), QStringLiteral("Ctrl+N,N"));
+    QCOMPARE(list->property("previewKeys").toMap().value("navigate.goTo").toString(), QString());
     // Cancel leaves the preset in force; the next opening shows it.
     QSignalSpy preset(host.dialog, SIGNAL(shortcutPresetSelected(QString)));
     QVERIFY(click(host.dialog, QStringLiteral("취소")));
