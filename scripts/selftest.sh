@@ -31,11 +31,12 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
 # run <name> <expected last line> <arguments...>
+# A whole self-test run shows every dialog in four looks: allow minutes.
 run() {
   local name="$1" expected="$2"
   shift 2
   local log="$work/$name.log" status=0
-  (cd "$work" && timeout 240 xvfb-run -a -s "-screen 0 1920x1080x24" "$@") >"$log" 2>&1 || status=$?
+  (cd "$work" && timeout 600 xvfb-run -a -s "-screen 0 1920x1080x24" "$@") >"$log" 2>&1 || status=$?
   local last
   last="$(grep -E '^(SELFTEST|RENDERTEST): ' "$log" | tail -n 1 || true)"
   if [ "$status" -ne 0 ] || [ "$last" != "$expected" ]; then

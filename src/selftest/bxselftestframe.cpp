@@ -276,6 +276,7 @@ void runSelfTest(QObject *root)
         runKeyHintAndTabChecks(*run);
         runRibbonAndDialogKeyChecks(*run);
         runDialogChecks(*run);
+        runWordSweepChecks(*run);
         runPictureAndViewChecks(*run);
         runRibbonEffectChecks(*run);
         runCounterAndTabChecks(*run);

@@ -102,6 +102,7 @@ void runSettingsAndRecentChecks(SelfTestRun &run);
 void runKeyHintAndTabChecks(SelfTestRun &run);
 void runRibbonAndDialogKeyChecks(SelfTestRun &run);
 void runDialogChecks(SelfTestRun &run);
+void runWordSweepChecks(SelfTestRun &run);
 void runPictureAndViewChecks(SelfTestRun &run);
 void runRibbonEffectChecks(SelfTestRun &run);
 void runCounterAndTabChecks(SelfTestRun &run);
