@@ -16,7 +16,7 @@ PACKAGES=(
   qtkeychain-qt6-dev
   libhunspell-dev hunspell-ko hunspell-en-us
   zlib1g-dev
-  fonts-noto-cjk fonts-jetbrains-mono python3-fonttools
+  fonts-noto-cjk fonts-dejavu-core fonts-jetbrains-mono python3-fonttools
   qt6-svg-dev libqt6svg6
   xvfb xauth unzip libgl1-mesa-dri
 )

@@ -306,8 +306,8 @@ private Q_SLOTS:
 
     void realEnglishDictionary()
     {
-        if (!QFileInfo::exists(systemDictionaries + QStringLiteral("/en_US.dic")))
-            QSKIP("no English dictionary installed");
+        QVERIFY2(QFileInfo::exists(systemDictionaries + QStringLiteral("/en_US.dic")),
+                 "the English Hunspell dictionary is missing: scripts/install-deps.sh installs it");
         DictionaryDirectory env(m_empty);
         BxSpellChecker checker;
         QVERIFY(checker.autoLoad(QStringLiteral("en_US")));
@@ -323,8 +323,8 @@ private Q_SLOTS:
 
     void realKoreanDictionary()
     {
-        if (!QFileInfo::exists(systemDictionaries + QStringLiteral("/ko.dic")))
-            QSKIP("no Korean dictionary installed");
+        QVERIFY2(QFileInfo::exists(systemDictionaries + QStringLiteral("/ko.dic")),
+                 "the Korean Hunspell dictionary is missing: scripts/install-deps.sh installs it");
         DictionaryDirectory env(m_empty);
         BxSpellChecker checker;
         QVERIFY(checker.autoLoad(QStringLiteral("ko")));

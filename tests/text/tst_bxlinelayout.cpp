@@ -258,8 +258,7 @@ void TestLineLayout::autoSpaceRuns_data()
 
 void TestLineLayout::autoSpaceRuns()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     QFETCH(QString, text);
     QFETCH(bool, english);
     QFETCH(bool, digits);
@@ -328,8 +327,7 @@ void TestLineLayout::fontLineHeights_data()
 
 void TestLineLayout::fontLineHeights()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     QFETCH(QString, family);
     QFETCH(qreal, factor);
     QFETCH(bool, cjk);
@@ -358,8 +356,7 @@ void TestLineLayout::fontLineHeights()
 
 void TestLineLayout::glyphHeightFallsBackToAFamilyWithTheGlyph()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     QFont both = fontOf(LatinFamily, 10);
     both.setFamilies({LatinFamily, KoreanFamily});
     // DejaVu has no Hangul: the syllable is measured in the Korean family.
@@ -385,8 +382,7 @@ void TestLineLayout::wordAndOdtLineMetrics_data()
 
 void TestLineLayout::wordAndOdtLineMetrics()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     QFETCH(int, source);
     QFETCH(QString, family);
     BxExtendedDocument doc;
@@ -508,8 +504,7 @@ void TestLineLayout::lineAdvanceRules_data()
 
 void TestLineLayout::lineAdvanceRules()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     QFETCH(qreal, points);
     QFETCH(int, heightType);
     QFETCH(qreal, value);
@@ -699,8 +694,7 @@ void TestLineLayout::textAnchorGroups()
 
 void TestLineLayout::fitHeightLeavesTrailingRoom()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     // Word: a 200 % last line needs only its glyphs on the page.
     BxExtendedDocument doc;
     QTextBlockFormat roomy;
@@ -737,8 +731,7 @@ void TestLineLayout::fitHeightLeavesTrailingRoom()
 
 void TestLineLayout::condenseLetsOneMoreWordIn()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     const QString text = QStringLiteral("alpha beta gamma delta epsilon zeta");
     const QFont font = fontOf(LatinFamily, 10);
     // In documents with authored line starts a space is half an em (5 pt).
@@ -789,8 +782,7 @@ void TestLineLayout::condenseLetsOneMoreWordIn()
 
 void TestLineLayout::authoredSpacesAreHalfAnEm()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     for (const bool authored : {false, true}) {
         BxExtendedDocument doc;
         QTextBlockFormat format;
@@ -809,8 +801,7 @@ void TestLineLayout::authoredSpacesAreHalfAnEm()
 
 void TestLineLayout::authoredTabWidths()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     struct Case
     {
         QString text;
@@ -840,8 +831,7 @@ void TestLineLayout::authoredTabWidths()
 
 void TestLineLayout::fixedPitchPlacesBaselines()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     BxExtendedDocument doc;
     QTextBlockFormat format;
     format.setLineHeight(20, QTextBlockFormat::FixedHeight);
@@ -926,8 +916,7 @@ void TestLineLayout::listMarkBoxes_data()
 
 void TestLineLayout::listMarkBoxes()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     QFETCH(QString, head);
     QFETCH(QString, custom);
     QFETCH(bool, matchingKey);
@@ -958,8 +947,7 @@ void TestLineLayout::listMarkBoxes()
 
 void TestLineLayout::wordListMarkBoxes()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     for (const QString &suffix : {QStringLiteral("space"), QStringLiteral("tab")}) {
         BxExtendedDocument doc;
         QTextBlockFormat format;
@@ -1034,8 +1022,7 @@ void TestLineLayout::lineTabStops()
 
 void TestLineLayout::paragraphTabStopsPerLine()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     BxExtendedDocument doc;
     QTextBlockFormat format;
     format.setLeftMargin(20);
@@ -1092,8 +1079,7 @@ void TestLineLayout::paragraphTabStopsPerLine()
 
 void TestLineLayout::listMarkIndentsLinesAndPaints()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     for (const bool autoIndent : {false, true}) {
         BxExtendedDocument doc;
         const QString head = QStringLiteral("useInstWidth=\"1\" textOffsetType=\"HWPUNIT\" "
@@ -1201,8 +1187,7 @@ void TestLineLayout::doubleBorderLineDrawsTwoLines()
 
 void TestLineLayout::shadowsAndEmphasisMarksPaint()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     struct Case
     {
         const char *name;
@@ -1249,8 +1234,7 @@ void TestLineLayout::shadowsAndEmphasisMarksPaint()
 
 void TestLineLayout::shadowFollowsAWrappedRun()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     BxExtendedDocument doc;
     QTextCursor cursor(&doc);
     QTextCharFormat cf;
@@ -1271,12 +1255,10 @@ void TestLineLayout::shadowFollowsAWrappedRun()
 
 void TestLineLayout::boldRunsKeepRegularWidths()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     QFont bold = fontOf(LatinFamily, 20);
     bold.setWeight(QFont::Bold);
-    if (!hasWiderBoldFace(bold))
-        QSKIP("no wider bold face");
+    QVERIFY2(hasWiderBoldFace(bold), "the Latin test face has no wider bold face");
     const QString text = QStringLiteral("ABCabc 0123");
     qreal widths[3] = {0, 0, 0};
     int ink[3] = {0, 0, 0};
@@ -1354,8 +1336,7 @@ void TestLineLayout::floatBandEndsAtPageBottom()
 
 void TestLineLayout::cellLinesScaleTheirOwnHeight()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     const QFont small = fontOf(LatinFamily, 6);
     QTextCharFormat cf;
     cf.setFont(small);
@@ -1440,8 +1421,7 @@ void TestLineLayout::floatMovesItsParagraph()
 
 void TestLineLayout::fixedPitchLinesSplitByTheirPitch()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     BxExtendedDocument doc;
     QTextCursor cursor(&doc);
     QTextBlockFormat filler;
@@ -1533,8 +1513,7 @@ void TestLineLayout::numberRule_data()
 
 void TestLineLayout::numberRule()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     QFETCH(QString, text);
     QFETCH(int, cutAfter);
     QFETCH(int, end);
@@ -1584,12 +1563,10 @@ void TestLineLayout::selectionsOverSelfDrawnRuns()
 
 void TestLineLayout::selectedBoldRunTakesTheSelectionColour()
 {
-    if (!haveFonts())
-        QSKIP("test fonts missing");
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
     QFont bold = fontOf(LatinFamily, 20);
     bold.setWeight(QFont::Bold);
-    if (!hasWiderBoldFace(bold))
-        QSKIP("no wider bold face");
+    QVERIFY2(hasWiderBoldFace(bold), "the Latin test face has no wider bold face");
     BxExtendedDocument doc;
     fillDocument(doc, QStringLiteral("HHHHHH"), bold);
     auto *layouter = layouterOf(doc);

@@ -249,9 +249,8 @@ void TestViewModelCanvas::canvasTakesTheTabsTrackChangesManager()
     BxTrackChangesManager *own = nullptr;
     QVERIFY(QMetaObject::invokeMethod(&vm, "trackChangesManager", Qt::DirectConnection,
                                       Q_RETURN_ARG(brixo::Doc::BxTrackChangesManager *, own)));
+    QVERIFY(own);
     w.canvas->setViewModel(&vm);
-    if (w.canvas->trackChangesManager() != own)
-        QSKIP("the canvas does not yet take a manager declared with its own type");
     QCOMPARE(w.canvas->trackChangesManager(), own);
 }
 

@@ -1541,11 +1541,9 @@ private:
 
 #define REQUIRE_DICTIONARIES()                                                                      \
     do {                                                                                            \
-        if (!DebianDictionaries::available()) {                                                     \
-            if (qEnvironmentVariableIsSet("CI"))                                                    \
-                QFAIL("the ko and en_US Hunspell dictionaries are missing");                        \
-            QSKIP("no Hunspell dictionaries installed");                                            \
-        }                                                                                           \
+        if (!DebianDictionaries::available())                                                       \
+            QFAIL("the ko and en_US Hunspell dictionaries are missing: scripts/install-deps.sh "    \
+                  "installs them");                                                                 \
     } while (false)
 
 void TestVmTools::spellingDictionaryFollowsTheScript()
