@@ -4,6 +4,8 @@
 
 #include "doc/bxequationtree_p.h"
 
+#include <QStringList>
+
 namespace brixo::Doc {
 
 namespace {

@@ -9,6 +9,7 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bxcommentrange.h"
 #include "doc/bxdocument.h"
+#include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
