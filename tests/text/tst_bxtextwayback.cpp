@@ -110,18 +110,12 @@ void TestTextWayBack::editorFormatsReachSavedFiles_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<Check>("check");
-    QTest::addColumn<QString>("savedLoss"); // why the saved file cannot hold it yet
 
     const QStringList targets = {QStringLiteral("hwpx"), QStringLiteral("docx")};
-    // Losses of the file formats' writers and readers, not of the way back.
-    const QHash<QString, QString> losses = {
-        {QStringLiteral("all capitals hwpx"),
-         QStringLiteral("the HWPX character properties have no capitals")},
-    };
     auto rows = [&](const char *name, const Edit &edit, const Check &check) {
         for (const QString &target : targets) {
             const QString row = QStringLiteral("%1 %2").arg(QLatin1String(name), target);
-            QTest::newRow(qPrintable(row)) << target << edit << check << losses.value(row);
+            QTest::newRow(qPrintable(row)) << target << edit << check;
         }
     };
     // Character formats: bold counts from weight 700.
@@ -132,6 +126,9 @@ void TestTextWayBack::editorFormatsReachSavedFiles_data()
     rows("all capitals",
          [](QTextCursor &c) { QTextCharFormat f; f.setFontCapitalization(QFont::AllUppercase); mergeChars(c, f); },
          [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->allCaps; });
+    rows("small capitals",
+         [](QTextCursor &c) { QTextCharFormat f; f.setFontCapitalization(QFont::SmallCaps); mergeChars(c, f); },
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->charFormat->smallCaps; });
     rows("letter spacing",
          [](QTextCursor &c) { QTextCharFormat f; f.setFontLetterSpacingType(QFont::PercentageSpacing); f.setFontLetterSpacing(110); mergeChars(c, f); },
          [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && nearly(r->charFormat->letterSpacing, 10); });
@@ -242,7 +239,6 @@ void TestTextWayBack::editorFormatsReachSavedFiles()
     QFETCH(QString, target);
     QFETCH(Edit, edit);
     QFETCH(Check, check);
-    QFETCH(QString, savedLoss);
 
     BxDocument model;
     BxSection *section = model.addSection();
@@ -279,8 +275,6 @@ void TestTextWayBack::editorFormatsReachSavedFiles()
     QVERIFY(reopened);
     const BxParagraph *saved = firstParagraph(*reopened);
     QVERIFY(saved);
-    if (!savedLoss.isEmpty())
-        QEXPECT_FAIL("", qPrintable(savedLoss), Abort);
     QVERIFY2(check(*saved), "the saved file lost the edit");
 }
 

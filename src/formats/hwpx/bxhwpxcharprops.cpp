@@ -101,6 +101,11 @@ void BxHwpxParserPrivate::readCharPr(QXmlStreamReader &reader,
         if (!borderColor.isEmpty())
             format.charBorderColor = QColor::fromString(borderColor);
     }
+    const QString caps = attributeText(attributes, "bxCaps");
+    if (caps == QLatin1String("all"))
+        format.allCaps = true;
+    else if (caps == QLatin1String("small"))
+        format.smallCaps = true;
     const QString shade = attributeText(attributes, "shadeColor");
     if (!shade.isEmpty() && shade != QLatin1String("none"))
         format.bgColor = parseHwpxColor(shade);

@@ -71,6 +71,7 @@ QString charPrKey(const BxCharFormat &f)
     key += QStringLiteral("|cb");
     if (f.charBorder)
         key += f.charBorderColor.isValid() ? colorText(f.charBorderColor) : QStringLiteral("1");
+    key += f.allCaps ? QStringLiteral("|AC") : f.smallCaps ? QStringLiteral("|SC") : QStringLiteral("|");
     key += QStringLiteral("|bo") + QString::number(f.baselineOffset == 0 ? 0 : roundHalfAway(f.baselineOffset * 100));
     key += QStringLiteral("|sh");
     if (f.shadow.color.isValid()) {

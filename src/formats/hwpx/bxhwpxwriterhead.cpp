@@ -306,6 +306,10 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
             if (f.charBorderColor.isValid())
                 w.writeAttribute(QStringLiteral("bxCharBorderColor"), colorText(f.charBorderColor));
         }
+        // The format's character properties have no capitals: ours say so
+        // beside the border, as above.
+        if (f.allCaps || f.smallCaps)
+            w.writeAttribute(QStringLiteral("bxCaps"), f.allCaps ? QStringLiteral("all") : QStringLiteral("small"));
         const QString mainFace = f.fontFamily.isEmpty() ? f.latinFontFamily : f.fontFamily;
         const QString latinFace = f.latinFontFamily.isEmpty() ? f.fontFamily : f.latinFontFamily;
         const QString hangulId = QString::number(mainFace.isEmpty() ? 0 : registerFont(mainFace));
