@@ -333,4 +333,34 @@ BxPageSetup BxPageSetup::fromJson(const QJsonObject &obj)
     return s;
 }
 
+namespace {
+
+// A watermark picture larger than this is not a picture the page shows.
+constexpr qsizetype MaxWatermarkDataUrlChars = 64 * 1024 * 1024;
+
+} // namespace
+
+BxWatermarkPicture watermarkPictureFromDataUrl(const QString &text)
+{
+    static const QLatin1String prefix("data:image/");
+    if (!text.startsWith(prefix, Qt::CaseInsensitive) || text.size() > MaxWatermarkDataUrlChars)
+        return {};
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0 || !text.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        return {};
+    const auto decoded = QByteArray::fromBase64Encoding(QStringView(text).mid(comma + 1).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return {};
+    return {*decoded, text.mid(5, comma - 5).section(QLatin1Char(';'), 0, 0).toLower()};
+}
+
+QString watermarkDataUrl(const QByteArray &data, const QString &mimeType)
+{
+    if (data.isEmpty())
+        return {};
+    const QString type = mimeType.startsWith(QLatin1String("image/")) ? mimeType : QStringLiteral("image/png");
+    return QStringLiteral("data:") + type + QStringLiteral(";base64,") + QString::fromLatin1(data.toBase64());
+}
+
 } // namespace brixo::Doc

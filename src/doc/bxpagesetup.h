@@ -2,6 +2,7 @@
 
 #include "doc/bxborderline.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QJsonObject>
 #include <QSizeF>
@@ -80,6 +81,7 @@ struct BxPageSetup
     QString outlineShapeRaw;
     QString sectionRaw;
     QString watermarkText;
+    // The watermark picture as a "data:image/...;base64," text.
     QString watermarkImagePath;
     QString masterPageIdRef; // kept for the HWPX writer
     QColor pageColor;
@@ -115,6 +117,21 @@ struct BxPageSetup
     QJsonObject toJson() const;
     static BxPageSetup fromJson(const QJsonObject &obj);
 };
+
+// A watermark picture: its bytes and MIME type.
+struct BxWatermarkPicture
+{
+    QByteArray data;
+    QString mimeType;
+};
+
+// The picture a watermark text carries. Only a "data:image/...;base64," text
+// gives one; a file path or a broken text gives an empty picture.
+BxWatermarkPicture watermarkPictureFromDataUrl(const QString &text);
+// The "data:" text that carries a picture in the page setup; empty for no
+// bytes.
+QString watermarkDataUrl(const QByteArray &data, const QString &mimeType);
+
 
 // Portrait width and height of the setup's paper, before orientation.
 std::pair<double, double> paperSizePoints(const BxPageSetup &setup);

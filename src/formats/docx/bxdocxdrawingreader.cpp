@@ -357,6 +357,15 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
             continue;
         const QStringView name = reader.name();
         const QXmlStreamAttributes attrs = reader.attributes();
+        // Word's watermarks belong to the page; the header reader takes them
+        // from the part apart.
+        if (name == u"shape" && (attrs.value(QLatin1String("id")).startsWith(u"PowerPlusWaterMarkObject")
+                                 || attrs.value(QLatin1String("id")).startsWith(u"WordPictureWatermark"))) {
+            metWatermarkShape = true;
+            while (!reader.atEnd() && !(reader.readNext() == QXmlStreamReader::EndElement && reader.name() == u"pict")) {
+            }
+            return;
+        }
         if (name == u"imagedata") {
             const QString id = attrs.value(QLatin1String("r:id")).toString();
             if (!id.isEmpty() && relationships.contains(id) && !packageDir.isEmpty()) {

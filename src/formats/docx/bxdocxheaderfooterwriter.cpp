@@ -7,7 +7,9 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QXmlStreamWriter>
 
 using namespace brixo::Doc;
@@ -54,10 +56,13 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
         const BxBlockList *blocks;
         bool header;
         QString watermark;
+        QString watermarkImage;
     };
     const Part parts[6] = {
-        {!section.header.empty() || !setup.watermarkText.isEmpty() || (hasNumber && top),
-         hasNumber && top && section.header.empty() ? &pageNumberList : &section.header, true, setup.watermarkText},
+        {!section.header.empty() || !setup.watermarkText.isEmpty() || !setup.watermarkImagePath.isEmpty()
+             || (hasNumber && top),
+         hasNumber && top && section.header.empty() ? &pageNumberList : &section.header, true, setup.watermarkText,
+         setup.watermarkImagePath},
         {!section.footer.empty() || (hasNumber && !top),
          hasNumber && !top && section.footer.empty() ? &pageNumberList : &section.footer, false, QString()},
         {setup.firstPageHeaderDifferent || !section.firstPageHeader.empty(), &section.firstPageHeader, true, QString()},
@@ -76,7 +81,7 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
         headerFooterRefs.append({id, name, part.header});
         // A part that could not be written would silently lose its content:
         // the whole save fails instead.
-        if (!writeHeaderFooterPart(outputDir, name, *part.blocks, part.watermark)) {
+        if (!writeHeaderFooterPart(outputDir, name, *part.blocks, part.watermark, part.watermarkImage)) {
             if (lastError.isEmpty() || !lastError.startsWith(QLatin1String("Failed to create")))
                 lastError = QStringLiteral("Failed to create word/%1").arg(name);
             return false;
@@ -132,8 +137,28 @@ bool BxDocxWriterPrivate::writePartRelationships(const QString &dir, const QStri
     return finishPart(rels, &rx, relsPath.mid(dir.size() + 1));
 }
 
+namespace {
+
+// The size a watermark picture shows at: its own size at 96 dots per inch,
+// made smaller to fit a page's text area when it is larger.
+QSizeF watermarkPictureSize(const QByteArray &data)
+{
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QSizeF size = QSizeF(QImageReader(&buffer).size()) * 0.75;
+    if (size.isEmpty())
+        size = QSizeF(300, 300);
+    const QSizeF area(450, 650);
+    if (size.width() > area.width() || size.height() > area.height())
+        size.scale(area, Qt::KeepAspectRatio);
+    return size;
+}
+
+} // namespace
+
 bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
-                                                const QString &watermarkText)
+                                                const QString &watermarkText, const QString &watermarkImage)
 {
     QFile file(dir + QStringLiteral("/word/") + partName);
     if (!openPart(file, QString()))
@@ -147,7 +172,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     inDocumentPart = false;
     QList<QPair<QString, QString>> links;
     QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
-    startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("v")},
+    startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("v"), QStringLiteral("o")},
                   partName.startsWith(QLatin1String("header")) ? QStringLiteral("hdr") : QStringLiteral("ftr"));
     if (!watermarkText.isEmpty()) {
         const QString v = QString(kNsV);
@@ -169,6 +194,48 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
         // Like every other text: a control character would make the stream
         // writer drop the rest of the part.
         xml.writeAttribute(QStringLiteral("string"), xmlSafeText(watermarkText));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    // A picture watermark as Word makes one: a washed-out VML picture behind
+    // the text, centred on the page, in the default header.
+    const BxWatermarkPicture picture = watermarkPictureFromDataUrl(watermarkImage);
+    if (!picture.data.isEmpty()) {
+        const QString v = QString(kNsV);
+        const QString o = QString(kNsO);
+        const QString id = QStringLiteral("rId%1").arg(media.size() + 1);
+        const QString stem = partName.left(partName.indexOf(QLatin1Char('.')));
+        media.append({id, QStringLiteral("media/%1_watermark.%2").arg(stem, pictureExtension(picture.mimeType)),
+                      picture.data, picture.mimeType});
+        const QSizeF size = watermarkPictureSize(picture.data);
+        xml.writeStartElement(W, QStringLiteral("p"));
+        xml.writeStartElement(W, QStringLiteral("r"));
+        xml.writeStartElement(W, QStringLiteral("pict"));
+        xml.writeEmptyElement(v, QStringLiteral("shapetype"));
+        xml.writeAttribute(QStringLiteral("id"), QStringLiteral("_x0000_t75"));
+        xml.writeAttribute(QStringLiteral("coordsize"), QStringLiteral("21600,21600"));
+        xml.writeAttribute(o, QStringLiteral("spt"), QStringLiteral("75"));
+        xml.writeAttribute(o, QStringLiteral("preferrelative"), QStringLiteral("t"));
+        xml.writeAttribute(QStringLiteral("filled"), QStringLiteral("f"));
+        xml.writeAttribute(QStringLiteral("stroked"), QStringLiteral("f"));
+        xml.writeStartElement(v, QStringLiteral("shape"));
+        xml.writeAttribute(QStringLiteral("id"), QStringLiteral("WordPictureWatermark%1").arg(nextHeaderFooterNumber));
+        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("#_x0000_t75"));
+        xml.writeAttribute(QStringLiteral("style"),
+                           QStringLiteral("position:absolute;margin-left:0;margin-top:0;width:%1pt;height:%2pt;"
+                                          "z-index:-251657216;mso-position-horizontal:center;"
+                                          "mso-position-horizontal-relative:margin;mso-position-vertical:center;"
+                                          "mso-position-vertical-relative:margin")
+                               .arg(QString::number(size.width(), 'f', 1), QString::number(size.height(), 'f', 1)));
+        xml.writeAttribute(o, QStringLiteral("allowincell"), QStringLiteral("f"));
+        xml.writeEmptyElement(v, QStringLiteral("imagedata"));
+        xml.writeAttribute(QString(kNsR), QStringLiteral("id"), id);
+        xml.writeAttribute(o, QStringLiteral("title"), QString());
+        // Word's "washout": brightness and contrast that pale the picture.
+        xml.writeAttribute(QStringLiteral("gain"), QStringLiteral("19661f"));
+        xml.writeAttribute(QStringLiteral("blacklevel"), QStringLiteral("22938f"));
         xml.writeEndElement();
         xml.writeEndElement();
         xml.writeEndElement();

@@ -300,9 +300,15 @@ public:
         BlockList blocks;
         bool watermark = false;
         QString watermarkText;
+        // A picture watermark, as a "data:" text.
+        QString watermarkImage;
     };
     std::map<QString, ReadHeaderPart> headerPartCache;
     ReadHeaderPart readHeaderPartBlocks(const QString &part, bool defaultHeader);
+    void readPictureWatermark(const QString &text, ReadHeaderPart &read) const;
+    // Whether a watermark shape was met (and left to the header reader)
+    // since the flag was last cleared.
+    bool metWatermarkShape = false;
     // Bytes of pictures already read by loadTargetBytes, by file path.
     mutable QHash<QString, QByteArray> targetBytesCache;
     BxDocument *document = nullptr;

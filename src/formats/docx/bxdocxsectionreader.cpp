@@ -250,10 +250,51 @@ void BxDocxParserPrivate::readHeaderFooterPart(const QString &id, BlockList &lis
     const ReadHeaderPart &read = cached->second;
     if (read.watermark)
         section.pageSetup.watermarkText = read.watermarkText;
+    if (!read.watermarkImage.isEmpty())
+        section.pageSetup.watermarkImagePath = read.watermarkImage;
     for (const auto &block : read.blocks) {
         if (BxDocumentBudget::exceeded())
             break;
         list.push_back(block->clone());
+    }
+}
+
+// Word's picture watermark: a VML shape named "WordPictureWatermark..." in
+// the default header, whose v:imagedata refers to the picture.
+void BxDocxParserPrivate::readPictureWatermark(const QString &text, ReadHeaderPart &read) const
+{
+    QXmlStreamReader reader(text);
+    bool inWatermark = false;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (inWatermark && --depth == 0)
+                inWatermark = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (inWatermark) {
+            ++depth;
+            if (reader.name() != u"imagedata")
+                continue;
+            const QString id = rAttr(reader, "id");
+            const QString target = relationships.value(id);
+            const QByteArray bytes = target.isEmpty() ? QByteArray() : loadTargetBytes(target);
+            const QString mime = target.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QStringLiteral("image/png")
+                                 : target.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive) ? QStringLiteral("image/gif")
+                                 : target.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ? QStringLiteral("image/bmp")
+                                                                                               : QStringLiteral("image/jpeg");
+            if (!bytes.isEmpty()) {
+                read.watermarkImage = brixo::Doc::watermarkDataUrl(bytes, mime);
+                return;
+            }
+        } else if (reader.name() == u"shape"
+                   && reader.attributes().value(QLatin1String("id")).startsWith(QLatin1String("WordPictureWatermark"))) {
+            inWatermark = true;
+            depth = 1;
+        }
     }
 }
 
@@ -275,6 +316,8 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
     if (defaultHeader) {
         const QString text = QString::fromUtf8(file.readAll());
         file.seek(0);
+        if (text.contains(QLatin1String("WordPictureWatermark")))
+            readPictureWatermark(text, read);
         if (text.contains(QLatin1String("PowerPlusWaterMarkObject"))) {
             static const QRegularExpression pattern(QStringLiteral("<v:textpath[^>]*string=\"([^\"]*)\""));
             const QRegularExpressionMatch match = pattern.match(text);
@@ -296,11 +339,16 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"p")
             continue;
         auto paragraph = std::make_unique<BxParagraph>();
+        metWatermarkShape = false;
         if (!parseParagraph(reader, *paragraph)) {
             placePendingDrawings(list);
             continue;
         }
-        if (read.watermark && paragraph->runs.isEmpty())
+        if ((read.watermark || !read.watermarkImage.isEmpty()) && paragraph->runs.isEmpty())
+            continue;
+        // The paragraph that only carried a watermark is not header text:
+        // kept, it would come back as one more empty line at every save.
+        if (metWatermarkShape && paragraph->plainText().isEmpty() && pendingImages.empty() && pendingShapes.empty())
             continue;
         const bool blank = paragraph->plainText().trimmed().isEmpty();
         list.push_back(std::move(paragraph));

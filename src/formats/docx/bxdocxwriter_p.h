@@ -249,7 +249,7 @@ public:
     // Headers and footers
     bool writeSectionHeadersFooters(const BxSection &section, const BxDocument &doc, QString ids[6]);
     bool writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
-                               const QString &watermarkText);
+                               const QString &watermarkText, const QString &watermarkImage = QString());
     void writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
     bool writePartRelationships(const QString &dir, const QString &partName, const QList<BxDocxMedia> &media,
                                 const QList<QPair<QString, QString>> &links);

@@ -146,6 +146,18 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
             readList(reader, *blocks, list);
         } else if (isBlockContainer(name)) {
             readBlockContent(reader, *blocks, false);
+        } else if (name == u"tracked-changes") {
+            readTrackedChanges(reader);
+        } else if (name == u"change-start" || name == u"change-end" || name == u"change") {
+            // A mark between paragraphs: a deletion here held whole
+            // paragraphs, which come back as paragraphs of deleted text.
+            for (const QList<BxRun> &runs : readChangeMark(reader)) {
+                if (BxDocumentBudget::exceeded())
+                    break;
+                auto paragraph = std::make_unique<BxParagraph>();
+                paragraph->runs = runs;
+                blocks->push_back(std::move(paragraph));
+            }
         } else {
             reader.skipCurrentElement();
         }

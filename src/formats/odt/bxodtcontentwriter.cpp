@@ -51,6 +51,8 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     writer.writeNamespace(bxNamespace(), QStringLiteral("bx"));
     writer.writeNamespace(kNsDraw, QStringLiteral("draw"));
     writer.writeNamespace(kNsSvg, QStringLiteral("svg"));
+    if (!changeRegions.isEmpty())
+        writer.writeNamespace(kNsDc, QStringLiteral("dc"));
     if (!formControls.isEmpty())
         writer.writeNamespace(kNsForm, QStringLiteral("form"));
     writer.writeStartElement(kNsOffice, QStringLiteral("document-content"));
@@ -97,6 +99,7 @@ void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &d
 {
     const QString bx = bxNamespace();
     writeFormControls(writer);
+    writeTrackedChanges(writer);
     if (!document.styles().isEmpty()) {
         QJsonArray array;
         for (const BxStyle &style : document.styles())
@@ -325,6 +328,8 @@ bool isTrimmedEmpty(QStringView text)
     return text.trimmed().isEmpty();
 }
 
+} // namespace
+
 void writeRunText(QXmlStreamWriter &writer, const QString &runText)
 {
     // Code units XML cannot hold would stop the stream writer and the save.
@@ -363,8 +368,6 @@ void writeRunText(QXmlStreamWriter &writer, const QString &runText)
     }
 }
 
-} // namespace
-
 void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagraph &paragraph,
                                         const QString &parentStyleName)
 {
@@ -396,12 +399,30 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         writer.writeAttribute(kNsText, QStringLiteral("outline-level"),
                               QString::number(format.outlineLevel));
 
-    for (const BxRun &run : paragraph.runs) {
+    for (int index = 0; index < paragraph.runs.size(); ++index) {
+        const BxRun &run = paragraph.runs.at(index);
         const QString key = textStyleKey(run.charFormat);
         const QString textStyle = key.isEmpty() ? QString() : textStyles.value(key);
         if (!run.bookmarkName.isEmpty()) {
             writer.writeEmptyElement(kNsText, QStringLiteral("bookmark"));
             writer.writeAttribute(kNsText, QStringLiteral("name"), xmlSafeText(run.bookmarkName));
+        }
+        // A tracked change: a deletion's text stands in its changed region
+        // and the text holds only the point where it was; an insertion or a
+        // format change is the text between its start and end marks.
+        const int region = changeRegionOfRun.value(&run, -1);
+        const bool regionStarts = region >= 0 && changeRegions.at(region).first == index;
+        const bool regionEnds = region >= 0 && changeRegions.at(region).last == index;
+        if (region >= 0 && run.changeType == 2) {
+            if (regionStarts) {
+                writer.writeEmptyElement(kNsText, QStringLiteral("change"));
+                writer.writeAttribute(kNsText, QStringLiteral("change-id"), changeRegionId(region));
+            }
+            continue;
+        }
+        if (regionStarts) {
+            writer.writeEmptyElement(kNsText, QStringLiteral("change-start"));
+            writer.writeAttribute(kNsText, QStringLiteral("change-id"), changeRegionId(region));
         }
         if (const QString control = formControlIds.value(&run); !control.isEmpty()) {
             // The field's control (its value is in office:forms); the run's
@@ -413,7 +434,8 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
                                                                                          : QStringLiteral("72pt"));
             writer.writeAttribute(kNsSvg, QStringLiteral("height"), QStringLiteral("12pt"));
         }
-        const bool change = run.changeType == 1 || run.changeType == 2;
+        // A run the pre-pass did not see keeps its change in our own mark.
+        const bool change = region < 0 && (run.changeType == 1 || run.changeType == 2);
         if (change) {
             writer.writeStartElement(bx, QStringLiteral("change"));
             writer.writeAttribute(bx, QStringLiteral("type"),
@@ -450,6 +472,10 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writer.writeEndElement();
         if (change)
             writer.writeEndElement();
+        if (regionEnds) {
+            writer.writeEmptyElement(kNsText, QStringLiteral("change-end"));
+            writer.writeAttribute(kNsText, QStringLiteral("change-id"), changeRegionId(region));
+        }
     }
     writer.writeEndElement();
     writer.setAutoFormatting(indenting);

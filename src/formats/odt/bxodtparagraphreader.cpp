@@ -1,5 +1,5 @@
 // ODT paragraphs and their inline content: spans, links, spaces, tabs, line
-// breaks, bookmarks, our own tracked-change marks, notes, annotations and the
+// breaks, bookmarks, tracked-change marks, notes, annotations and the
 // frames that the body reader places after the paragraph.
 
 #include "formats/odt/bxodtnames.h"
@@ -113,7 +113,8 @@ QString BxOdtInlineReader::readSpaces()
 }
 
 // Character data: runs of XML white space collapse into one space, which is
-// dropped at the start of the paragraph and at its end (see finish()).
+// dropped at the start of the paragraph and at its end (see finish()). The
+// text of a deletion is a piece of a paragraph and keeps both.
 void BxOdtInlineReader::appendText(QStringView text)
 {
     int i = 0;
@@ -122,7 +123,7 @@ void BxOdtInlineReader::appendText(QStringView text)
         if (isXmlSpace(text[i])) {
             while (i < n && isXmlSpace(text[i]))
                 ++i;
-            if (hasContent && !endsWithCollapsedSpace) {
+            if ((hasContent || p.inDeletedText) && !endsWithCollapsedSpace) {
                 pending += QLatin1Char(' ');
                 endsWithCollapsedSpace = true;
             }
@@ -150,7 +151,7 @@ void BxOdtInlineReader::appendRun(BxRun run)
         BxRun &last = paragraph.runs.last();
         if (last.formFieldKind == 0 && last.charFormat == run.charFormat && last.linkUrl == run.linkUrl
             && last.changeType == run.changeType && last.changeAuthor == run.changeAuthor
-            && last.changeDate == run.changeDate
+            && last.changeDate == run.changeDate && last.previousCharFormat == run.previousCharFormat
             && last.crossRefTarget == run.crossRefTarget) {
             last.text += run.text;
             return;
@@ -171,6 +172,7 @@ void BxOdtInlineReader::flush(const RunAttributes &attributes)
     run.changeAuthor = attributes.changeAuthor;
     run.changeDate = attributes.changeDate;
     run.crossRefTarget = attributes.crossRefTarget;
+    p.applyOpenChange(run);
     if (!pendingBookmark.isEmpty()) {
         run.bookmarkName = pendingBookmark;
         pendingBookmark.clear();
@@ -186,7 +188,7 @@ void BxOdtInlineReader::flush(const RunAttributes &attributes)
 
 void BxOdtInlineReader::finish(const RunAttributes &attributes)
 {
-    if (endsWithCollapsedSpace && pending.endsWith(QLatin1Char(' ')))
+    if (endsWithCollapsedSpace && !p.inDeletedText && pending.endsWith(QLatin1Char(' ')))
         pending.chop(1);
     flush(attributes);
     // A mark after the paragraph's last text is a point at its end.
@@ -278,6 +280,27 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             } else if (name == u"note") {
                 flush(attributes);
                 readNote(attributes);
+            } else if (name == u"change-start" || name == u"change-end" || name == u"change") {
+                // The text before the mark is outside the change it opens or
+                // closes; a deletion's text comes back at its mark, the
+                // paragraphs it joined on separate lines.
+                flush(attributes);
+                const QList<QList<BxRun>> deleted = p.readChangeMark(r);
+                for (int i = 0; i < deleted.size(); ++i) {
+                    QList<BxRun> runs = deleted.at(i);
+                    if (i > 0) {
+                        BxRun lineBreak = runs.isEmpty() ? deleted.at(i - 1).value(0) : runs.first();
+                        lineBreak.text = QStringLiteral("\n");
+                        lineBreak.bookmarkName.clear();
+                        lineBreak.changeType = 2;
+                        runs.prepend(lineBreak);
+                    }
+                    for (BxRun &run : runs) {
+                        hasContent = hasContent || !run.text.isEmpty();
+                        appendRun(std::move(run));
+                    }
+                }
+                endsWithCollapsedSpace = false;
             } else if (nested && showsItsText(name)
                        && attributeValue(r.attributes(), kNsText, u"display") != u"none") {
                 // Fields (variables, expressions, sequences, references,
@@ -569,29 +592,44 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
         // package path; only a frame without it takes the package path.
         if (image->sourcePath.isEmpty())
             image->sourcePath = reference;
-        // A reference that leads out of the package folder is never read.
-        const QString root = brixo::Doc::cleanAbsolutePath(packageDir);
-        const QString path = brixo::Doc::cleanAbsolutePath(root + QLatin1Char('/') + reference);
-        if (!packageDir.isEmpty() && brixo::Doc::relativePathInside(root, path)) {
-            const auto cached = pictureCache.constFind(path);
-            QFile file(path);
-            if (cached != pictureCache.constEnd() || file.open(QIODevice::ReadOnly)) {
-                if (cached != pictureCache.constEnd()) {
-                    image->data = *cached;
-                } else if (brixo::Doc::BxDocumentBudget::takePictureBytes(file.size())) {
-                    // One picture referenced many times is held once.
-                    image->data = file.readAll();
-                    pictureCache.insert(path, image->data);
-                }
-                const QString lower = reference.toLower();
-                if (lower.endsWith(u".jpg") || lower.endsWith(u".jpeg"))
-                    image->mimeType = QStringLiteral("image/jpeg");
-                else if (lower.endsWith(u".png"))
-                    image->mimeType = QStringLiteral("image/png");
-            }
-        }
+        image->data = readPackagePicture(reference);
+        const QString type = pictureMimeType(reference);
+        if (!image->data.isEmpty() && !type.isEmpty())
+            image->mimeType = type;
     }
     return image;
+}
+
+QByteArray BxOdtParserPrivate::readPackagePicture(const QString &reference)
+{
+    // A reference that leads out of the package folder is never read.
+    const QString root = brixo::Doc::cleanAbsolutePath(packageDir);
+    const QString path = brixo::Doc::cleanAbsolutePath(root + QLatin1Char('/') + reference);
+    if (packageDir.isEmpty() || !brixo::Doc::relativePathInside(root, path))
+        return {};
+    // One picture referenced many times is held once.
+    if (const auto cached = pictureCache.constFind(path); cached != pictureCache.constEnd())
+        return *cached;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !brixo::Doc::BxDocumentBudget::takePictureBytes(file.size()))
+        return {};
+    const QByteArray data = file.readAll();
+    pictureCache.insert(path, data);
+    return data;
+}
+
+QString BxOdtParserPrivate::pictureMimeType(const QString &reference)
+{
+    const QString lower = reference.toLower();
+    if (lower.endsWith(u".jpg") || lower.endsWith(u".jpeg"))
+        return QStringLiteral("image/jpeg");
+    if (lower.endsWith(u".png"))
+        return QStringLiteral("image/png");
+    if (lower.endsWith(u".gif"))
+        return QStringLiteral("image/gif");
+    if (lower.endsWith(u".bmp"))
+        return QStringLiteral("image/bmp");
+    return {};
 }
 
 } // namespace brixo::Odt

@@ -33,7 +33,10 @@ void BxOdtParserPrivate::reset()
     defaultTextProperties = BxOdtTextProperties();
     pendingImages.clear();
     formControls.clear();
+    changeRegions.clear();
+    openChangeId.clear();
     pageSetup = brixo::Doc::BxPageSetup();
+    watermarkPictureReference.clear();
     tabsRelativeToIndent = true;
     msWordCompGridMetrics = false;
     lastError.clear();
@@ -218,6 +221,11 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
     section->pageSetup = d->pageSetup;
     if (!d->watermarkText.isEmpty())
         section->pageSetup.watermarkText = d->watermarkText;
+    if (!d->watermarkPictureReference.isEmpty()) {
+        const QByteArray picture = d->readPackagePicture(d->watermarkPictureReference);
+        section->pageSetup.watermarkImagePath =
+            brixo::Doc::watermarkDataUrl(picture, BxOdtParserPrivate::pictureMimeType(d->watermarkPictureReference));
+    }
 
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)

@@ -13,7 +13,10 @@
 #include "doc/bxpagesetup.h"
 #include "doc/bxparaformat.h"
 
+#include "doc/bxrun.h"
+
 #include <QColor>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -21,6 +24,7 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace brixo::Doc {
@@ -51,6 +55,8 @@ inline constexpr int MaxCellSpan = 1000;
 inline constexpr int MaxContainerDepth = 64;
 // Notes (footnotes and endnotes together) read from one document.
 inline constexpr int MaxNotes = 100000;
+// Changed regions (tracked changes) read from one document.
+inline constexpr int MaxChangeRegions = 100000;
 // Spaces that text:s elements may stand for in one document, beyond one each.
 inline constexpr qint64 MaxExpandedSpacesPerDocument = 16 * 1024 * 1024;
 
@@ -151,6 +157,19 @@ BxOdtListStyle classifyListStyle(const QString &name);
 
 using BxBlockList = std::vector<std::unique_ptr<brixo::Doc::BxBlock>>;
 
+// One text:changed-region: the kind of change, who made it and when, and a
+// deletion's text, one list of runs for each paragraph it held.
+struct BxOdtChangeRegion
+{
+    int type = 0; // 1 insertion, 2 deletion, 3 format change
+    QString author;
+    QDateTime date;
+    std::optional<brixo::Doc::BxCharFormat> previousFormat;
+    QList<QList<brixo::Doc::BxRun>> deletedParagraphs;
+    // A deletion's text goes into the document at its first text:change only.
+    bool placed = false;
+};
+
 class BxOdtParserPrivate
 {
 public:
@@ -170,6 +189,8 @@ public:
     QString outerListStyleName;
     brixo::Doc::BxPageSetup pageSetup;
     QString watermarkText;
+    // The page layout's background picture, read as the watermark picture.
+    QString watermarkPictureReference;
     QHash<QString, QString> fontFaces;
     bool msWordCompGridMetrics = false;
     QHash<QString, BxOdtTextProperties> paragraphTextProperties;
@@ -266,6 +287,26 @@ public:
     // package ("./Object 1"); empty when it is no formula or cannot be read.
     QString formulaObjectScript(const QString &reference) const;
     void appendFrame(QXmlStreamReader &reader, BxBlockList &blocks);
+    // The bytes of a picture file of the package; nothing for a reference
+    // that leads out of the package or past the picture budget.
+    QByteArray readPackagePicture(const QString &reference);
+    // The MIME type a picture file's name says; empty when it says none.
+    static QString pictureMimeType(const QString &reference);
+
+    // Tracked changes: the regions of text:tracked-changes by id, and the
+    // region whose text:change-start was met last and not yet ended.
+    QHash<QString, BxOdtChangeRegion> changeRegions;
+    QString openChangeId;
+    // While the text of a deletion is read.
+    bool inDeletedText = false;
+    void readTrackedChanges(QXmlStreamReader &reader);
+    void readChangedRegion(QXmlStreamReader &reader);
+    void readDeletedText(QXmlStreamReader &reader, BxOdtChangeRegion &region, int depth);
+    // The change of the open region on a run that has none of its own.
+    void applyOpenChange(brixo::Doc::BxRun &run) const;
+    // A change mark (text:change-start, text:change-end or text:change) the
+    // reader stands on; a deletion's paragraphs are returned to be placed.
+    QList<QList<brixo::Doc::BxRun>> readChangeMark(QXmlStreamReader &reader);
 
     // Form controls of office:forms by id: kind (1 text, 2 check box) and name.
     QHash<QString, QPair<int, QString>> formControls;

@@ -259,6 +259,7 @@ QString BxOdtWriterPrivate::numberFormatFor(const QString &name)
 void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
 {
     paragraphStyleKey(paragraph.paraFormat);
+    collectChangeRegions(paragraph);
     for (const BxRun &run : paragraph.runs) {
         textStyleKey(run.charFormat);
         if (run.formFieldKind != 0 && !formControlIds.contains(&run)) {

@@ -390,6 +390,11 @@ void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader)
                                                                                       : QStringLiteral("arabic");
             }
             readPageBorder(attributes, pageSetup);
+        } else if (isElement(reader, kNsStyle, u"background-image")) {
+            // A picture behind every page: the watermark picture.
+            const QString reference = attributeValue(attributes, kNsXlink, u"href");
+            if (!reference.isEmpty())
+                watermarkPictureReference = reference;
         } else if (isElement(reader, kNsStyle, u"columns")) {
             if (hasAttributeNs(attributes, kNsStyle, u"column-count"))
                 pageSetup.columns = attributeValue(attributes, kNsStyle, u"column-count").toInt();

@@ -30,6 +30,10 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     writer.writeNamespace(kNsFo, QStringLiteral("fo"));
     writer.writeNamespace(kNsText, QStringLiteral("text"));
     writer.writeNamespace(bxNamespace(), QStringLiteral("bx"));
+    if (!watermarkPicturePath.isEmpty()) {
+        writer.writeNamespace(kNsXlink, QStringLiteral("xlink"));
+        writer.writeNamespace(kNsDraw, QStringLiteral("draw"));
+    }
     writer.writeStartElement(kNsOffice, QStringLiteral("document-styles"));
 
     const BxPageSetup setup =
@@ -100,7 +104,13 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
     writer.writeStartElement(kNsStyle, QStringLiteral("page-layout"));
     writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("pm1"));
-    writer.writeEmptyElement(kNsStyle, QStringLiteral("page-layout-properties"));
+    // The watermark picture is the picture behind every page, centred and
+    // paled as a watermark shows.
+    const bool pictured = !watermarkPicturePath.isEmpty();
+    if (pictured)
+        writer.writeStartElement(kNsStyle, QStringLiteral("page-layout-properties"));
+    else
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("page-layout-properties"));
     writer.writeAttribute(kNsFo, QStringLiteral("page-width"), points(setup.effectivePageWidth()));
     writer.writeAttribute(kNsFo, QStringLiteral("page-height"), points(setup.effectivePageHeight()));
     writer.writeAttribute(kNsFo, QStringLiteral("margin-top"), points(setup.margins.top));
@@ -151,6 +161,16 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-header"), QStringLiteral("true"));
     if (bordered && setup.pageBorderAroundFooter)
         writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-footer"), QStringLiteral("true"));
+    if (pictured) {
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("background-image"));
+        writer.writeAttribute(kNsXlink, QStringLiteral("href"), watermarkPicturePath);
+        writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
+        writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("repeat"), QStringLiteral("no-repeat"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("position"), QStringLiteral("center"));
+        writer.writeAttribute(kNsDraw, QStringLiteral("opacity"), QStringLiteral("30%"));
+        writer.writeEndElement(); // page-layout-properties
+    }
     if (setup.columns > 1) {
         writer.writeEmptyElement(kNsStyle, QStringLiteral("columns"));
         writer.writeAttribute(kNsStyle, QStringLiteral("column-count"), QString::number(setup.columns));

@@ -86,6 +86,8 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     graphicStyles.clear();
     formControls.clear();
     formControlIds.clear();
+    changeRegions.clear();
+    changeRegionOfRun.clear();
     textStyleCount = paragraphStyleCount = cellStyleCount = rowStyleCount = columnStyleCount = 0;
     tableCount = 0;
     usedListStyles.clear();
@@ -130,6 +132,42 @@ bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QStri
     int counter = 0;
     bool ok = true;
 
+    // One file per distinct picture; its package path, empty when it could
+    // not be written.
+    auto store = [&](const QByteArray &data, const QString &mimeType) -> QString {
+        const QByteArray digest = QCryptographicHash::hash(data, QCryptographicHash::Sha1);
+        const auto known = written.constFind(digest);
+        if (known != written.constEnd())
+            return *known;
+        const QString mediaType = mimeType.isEmpty() ? QStringLiteral("image/png") : mimeType;
+        QString extension = QStringLiteral("png");
+        if (mediaType.contains(u"jpeg") || mediaType.contains(u"jpg"))
+            extension = QStringLiteral("jpg");
+        else if (mediaType.contains(u"gif"))
+            extension = QStringLiteral("gif");
+        else if (mediaType.contains(u"bmp"))
+            extension = QStringLiteral("bmp");
+        const QString path = QStringLiteral("Pictures/image%1.%2").arg(++counter).arg(extension);
+        QFile file(QDir(dir).filePath(path));
+        if (!file.open(QIODevice::WriteOnly)) {
+            lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+            ok = false;
+            return {};
+        }
+        if (file.write(data) != data.size()) {
+            lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+            ok = false;
+            return {};
+        }
+        if (!finishPart(file, nullptr, path)) {
+            ok = false;
+            return {};
+        }
+        written.insert(digest, path);
+        manifestPictures.append({path, mediaType});
+        return path;
+    };
+
     std::function<void(const BxBlock *)> visit = [&](const BxBlock *block) {
         if (!block || !ok)
             return;
@@ -137,41 +175,9 @@ bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QStri
             const auto *image = static_cast<const BxImage *>(block);
             if (image->data.isEmpty())
                 return;
-            const QByteArray digest =
-                QCryptographicHash::hash(image->data, QCryptographicHash::Sha1);
-            const auto known = written.constFind(digest);
-            if (known != written.constEnd()) {
-                picturePaths.insert(image, *known);
-                return;
-            }
-            const QString mediaType =
-                image->mimeType.isEmpty() ? QStringLiteral("image/png") : image->mimeType;
-            QString extension = QStringLiteral("png");
-            if (mediaType.contains(u"jpeg") || mediaType.contains(u"jpg"))
-                extension = QStringLiteral("jpg");
-            else if (mediaType.contains(u"gif"))
-                extension = QStringLiteral("gif");
-            else if (mediaType.contains(u"bmp"))
-                extension = QStringLiteral("bmp");
-            const QString path = QStringLiteral("Pictures/image%1.%2").arg(++counter).arg(extension);
-            QFile file(QDir(dir).filePath(path));
-            if (!file.open(QIODevice::WriteOnly)) {
-                lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-                ok = false;
-                return;
-            }
-            if (file.write(image->data) != image->data.size()) {
-                lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-                ok = false;
-                return;
-            }
-            if (!finishPart(file, nullptr, path)) {
-                ok = false;
-                return;
-            }
-            picturePaths.insert(image, path);
-            written.insert(digest, path);
-            manifestPictures.append({path, mediaType});
+            const QString path = store(image->data, image->mimeType);
+            if (!path.isEmpty())
+                picturePaths.insert(image, path);
         } else if (block->type() == BxBlockType::Table) {
             const auto *table = static_cast<const BxTable *>(block);
             for (int r = 0; r < table->rowCount(); ++r) {
@@ -188,6 +194,13 @@ bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QStri
     for (const BxSection &section : document.sections()) {
         for (const auto &block : section.blocks)
             visit(block.get());
+    }
+    watermarkPicturePath.clear();
+    if (ok && document.sectionCount() > 0) {
+        const BxWatermarkPicture picture =
+            watermarkPictureFromDataUrl(document.section(0)->pageSetup.watermarkImagePath);
+        if (!picture.data.isEmpty())
+            watermarkPicturePath = store(picture.data, picture.mimeType);
     }
     return ok;
 }

@@ -24,6 +24,7 @@ class BxBlock;
 class BxDocument;
 class BxImage;
 class BxParagraph;
+class BxRun;
 class BxShape;
 class BxShapeGroup;
 class BxTable;
@@ -59,6 +60,17 @@ public:
     // Form fields as ODF form controls, in document order, with their ids.
     QList<const brixo::Doc::BxRun *> formControls;
     QHash<const brixo::Doc::BxRun *, QString> formControlIds;
+    // Tracked changes as ODF changed regions (text:changed-region): the
+    // consecutive runs of one paragraph that carry one change form a region;
+    // regions are numbered in the order the pre-pass meets them.
+    struct ChangeRegion
+    {
+        const brixo::Doc::BxParagraph *paragraph = nullptr;
+        int first = 0;
+        int last = 0;
+    };
+    QList<ChangeRegion> changeRegions;
+    QHash<const brixo::Doc::BxRun *, int> changeRegionOfRun;
     QSet<QString> usedListStyles;
     bool usesTabs = false;
     bool wordCompGridMetrics = false;
@@ -67,6 +79,8 @@ public:
     // Equations as formula objects ("Object 1", ...), named in the pre-pass.
     QHash<const brixo::Doc::BxShape *, QString> formulaObjects;
     QList<const brixo::Doc::BxShape *> formulaShapes;
+    // The package path of the first section's watermark picture.
+    QString watermarkPicturePath;
     QString lastError;
 
     bool writeToDir(const brixo::Doc::BxDocument &document, const QString &dir);
@@ -119,9 +133,16 @@ public:
     void writeShapeGroup(QXmlStreamWriter &writer, const brixo::Doc::BxShapeGroup &group);
     void writeDrawingBlock(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
     void writeFormControls(QXmlStreamWriter &writer) const;
+    void collectChangeRegions(const brixo::Doc::BxParagraph &paragraph);
+    void writeTrackedChanges(QXmlStreamWriter &writer);
+    static QString changeRegionId(int region);
 };
 
 // "#rrggbb" for a valid colour, empty otherwise.
 QString colorText(const QColor &color);
+
+// A run's text as ODF paragraph content: line breaks, tabs and runs of
+// spaces as their elements.
+void writeRunText(QXmlStreamWriter &writer, const QString &runText);
 
 } // namespace brixo::Odt

@@ -391,7 +391,9 @@ void TestDocxReaderLayout::headersFootersAndWatermark()
     QVERIFY(doc);
     const BxSection &s = *doc->section(0);
     QCOMPARE(s.pageSetup.watermarkText, QStringLiteral("SAMPLE"));
-    QCOMPARE(s.header.size(), size_t(2)); // the watermark's paragraph has runs; the empty control's has none
+    // Neither the paragraph that only holds the watermark nor the empty
+    // control's is header text.
+    QCOMPARE(s.header.size(), size_t(1));
     QCOMPARE(static_cast<const BxParagraph &>(*s.header.back()).plainText(), QStringLiteral("head"));
     QCOMPARE(static_cast<const BxParagraph &>(*s.firstPageHeader.front()).plainText(), QStringLiteral("first head"));
     QCOMPARE(static_cast<const BxParagraph &>(*s.footer.front()).plainText(), QStringLiteral("Page {page}"));

@@ -23,7 +23,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -180,6 +182,7 @@ private slots:
     void tableRowSwitchesRoundTrip();
     void shapeTextBoxesAreWritten();
     void equationIsOfficeMath();
+    void watermarkPictureIsWordsPictureWatermark();
 };
 
 void TestDocxWriterRoundTrip::roundTrip_data()
@@ -751,6 +754,71 @@ void TestDocxWriterRoundTrip::equationIsOfficeMath()
     for (const auto &block : back->section(0)->blocks)
         equations += block->type() == BxBlockType::MathBlock ? 1 : 0;
     QCOMPARE(equations, 1);
+}
+
+// A watermark picture is written as Word writes one (ECMA-376 Part 4, VML: a
+// v:shape behind the text in the default header, its v:imagedata the
+// picture) and reads back as the page's watermark, not as a header picture;
+// the header's own content stays with it.
+void TestDocxWriterRoundTrip::watermarkPictureIsWordsPictureWatermark()
+{
+    BxDocument doc;
+    BxSection *section = doc.addSection();
+    auto body = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("body");
+    body->runs.append(run);
+    section->addBlock(std::move(body));
+    auto header = std::make_unique<BxParagraph>();
+    run.text = QStringLiteral("header text");
+    header->runs.append(run);
+    section->header.push_back(std::move(header));
+    section->pageSetup.watermarkText = QStringLiteral("DRAFT");
+    section->pageSetup.watermarkImagePath = watermarkDataUrl(kTinyPng, QStringLiteral("image/png"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("watermark.docx"));
+    Parts parts;
+    writeValidPackage(doc, path, &parts);
+    QXmlStreamReader xml(parts.value(QStringLiteral("word/header1.xml")));
+    QString shapeId;
+    QString imageId;
+    QString style;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"shape"
+            && xml.attributes().value(QStringLiteral("id")).startsWith(u"WordPictureWatermark")) {
+            shapeId = xml.attributes().value(QStringLiteral("id")).toString();
+            style = xml.attributes().value(QStringLiteral("style")).toString();
+        } else if (!shapeId.isEmpty() && imageId.isEmpty() && xml.isStartElement() && xml.name() == u"imagedata") {
+            imageId = xml.attributes()
+                          .value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                                 QStringLiteral("id"))
+                          .toString();
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(!imageId.isEmpty());
+    QVERIFY(style.contains(QLatin1String("z-index:-")));
+    QVERIFY(style.contains(QLatin1String("mso-position-horizontal:center")));
+    const QByteArray rels = parts.value(QStringLiteral("word/_rels/header1.xml.rels"));
+    const QRegularExpression target(QStringLiteral("Id=\"%1\"[^>]*Target=\"([^\"]+)\"").arg(imageId));
+    const QRegularExpressionMatch match = target.match(QString::fromUtf8(rels));
+    QVERIFY2(match.hasMatch(), rels.constData());
+    QCOMPARE(parts.value(QStringLiteral("word/") + match.captured(1)), kTinyPng);
+
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> back = parser.open(path);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    const BxPageSetup &setup = back->section(0)->pageSetup;
+    QCOMPARE(setup.watermarkImagePath, section->pageSetup.watermarkImagePath);
+    QCOMPARE(setup.watermarkText, QStringLiteral("DRAFT"));
+    QStringList headerBlocks;
+    for (const auto &block : back->section(0)->header)
+        headerBlocks << (block->type() == BxBlockType::Paragraph
+                             ? static_cast<const BxParagraph &>(*block).plainText()
+                             : QStringLiteral("block %1").arg(int(block->type())));
+    QCOMPARE(headerBlocks, QStringList{QStringLiteral("header text")});
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriterRoundTrip)

@@ -84,26 +84,38 @@ inline void forEachCellBlock(const brixo::Doc::BxTable &table, Visit visit)
     }
 }
 
-inline void collectText(const brixo::Doc::BxBlock *block, QStringList &out)
+inline void collectText(const brixo::Doc::BxBlock *block, QStringList &out, bool withDeletedText = true)
 {
     using namespace brixo::Doc;
     if (!block)
         return;
     if (block->type() == BxBlockType::Paragraph) {
-        out.append(static_cast<const BxParagraph *>(block)->plainText());
+        const auto *paragraph = static_cast<const BxParagraph *>(block);
+        if (withDeletedText) {
+            out.append(paragraph->plainText());
+            return;
+        }
+        QString text;
+        for (const BxRun &run : paragraph->runs) {
+            if (run.changeType != 2)
+                text += run.text;
+        }
+        out.append(text);
     } else if (block->type() == BxBlockType::Table) {
         forEachCellBlock(*static_cast<const BxTable *>(block),
-                         [&out](const BxBlock *inner) { collectText(inner, out); });
+                         [&out, withDeletedText](const BxBlock *inner) { collectText(inner, out, withDeletedText); });
     }
 }
 
-// Every paragraph's text, body blocks of every section, tables cell by cell.
-inline QStringList documentText(const brixo::Doc::BxDocument &document)
+// Every paragraph's text, body blocks of every section, tables cell by cell;
+// without the text of tracked deletions, the text as the document shows it
+// once its changes are accepted.
+inline QStringList documentText(const brixo::Doc::BxDocument &document, bool withDeletedText = true)
 {
     QStringList out;
     for (const auto &section : document.sections()) {
         for (const auto &block : section.blocks)
-            collectText(block.get(), out);
+            collectText(block.get(), out, withDeletedText);
     }
     return out;
 }

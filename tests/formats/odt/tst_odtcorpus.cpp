@@ -159,7 +159,8 @@ void TestOdtCorpus::corpusOpensWithCompleteText()
     QHash<QString, QByteArray> entries;
     QVERIFY(extractZipToMemory(path, &entries));
     const QStringList expected = extractParagraphs(entries.value(QStringLiteral("content.xml")));
-    const QString actual = squeeze(OdtTest::documentText(*document).join(QString()));
+    // content.xml's paragraphs hold the text without its tracked deletions.
+    const QString actual = squeeze(OdtTest::documentText(*document, false).join(QString()));
     for (const QString &paragraph : expected) {
         const QString needle = squeeze(paragraph);
         if (!needle.isEmpty())

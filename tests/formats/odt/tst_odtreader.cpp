@@ -19,6 +19,8 @@
 #include "formats/odt/bxodtparser_p.h"
 #include "package/bxzip.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -115,6 +117,10 @@ private slots:
     void cellKeepsHeadingsLinksAndChanges();
     void tableNestingIsBounded();
     void ownBlocksAndSections();
+    void libreOfficeTrackedChanges();
+    void trackedChangeMarks_data();
+    void trackedChangeMarks();
+    void pageBackgroundIsTheWatermarkPicture();
 };
 
 void TestOdtReader::lengths_data()
@@ -951,6 +957,167 @@ void TestOdtReader::ownBlocksAndSections()
     QVERIFY(second.pageSetup.firstPageHeaderDifferent);
     QVERIFY(!second.pageSetup.evenPageHeaderDifferent);
     QCOMPARE(paragraphAt(second, 0)->styleName, QStringLiteral("Quote"));
+}
+
+namespace {
+
+// A paragraph's runs as "text:change type:author".
+QStringList changeMarks(const BxParagraph *paragraph)
+{
+    QStringList marks;
+    if (!paragraph)
+        return marks;
+    for (const BxRun &run : paragraph->runs)
+        marks << QStringLiteral("%1:%2:%3").arg(run.text).arg(run.changeType).arg(run.changeAuthor);
+    return marks;
+}
+
+QString changeInfo(const QString &author, const QString &date = QStringLiteral("2024-03-01T10:00:00"))
+{
+    return QStringLiteral("<office:change-info><dc:creator>%1</dc:creator><dc:date>%2</dc:date></office:change-info>")
+        .arg(author, date);
+}
+
+} // namespace
+
+// What LibreOffice 7.4 wrote for a paragraph with an insertion, a deletion
+// and a format change (saved from Word's w:ins, w:del and w:rPrChange).
+void TestOdtReader::libreOfficeTrackedChanges()
+{
+    const Read read = readBody(
+        QStringLiteral(
+            "<text:tracked-changes text:track-changes=\"false\">"
+            "<text:changed-region xml:id=\"ct94289784866016\" text:id=\"ct94289784866016\"><text:insertion>"
+            "<office:change-info><dc:creator>Kim</dc:creator><dc:date>2024-03-01T10:00:00</dc:date></office:change-info>"
+            "</text:insertion></text:changed-region>"
+            "<text:changed-region xml:id=\"ct94289784942960\" text:id=\"ct94289784942960\"><text:deletion>"
+            "<office:change-info><dc:creator>Lee</dc:creator><dc:date>2024-03-02T11:00:00</dc:date></office:change-info>"
+            "<text:p text:style-name=\"Standard\">removed </text:p></text:deletion></text:changed-region>"
+            "<text:changed-region xml:id=\"ct94289784945920\" text:id=\"ct94289784945920\"><text:format-change>"
+            "<office:change-info><dc:creator>Park</dc:creator><dc:date>2024-03-03T12:00:00</dc:date></office:change-info>"
+            "</text:format-change></text:changed-region></text:tracked-changes>"
+            "<text:sequence-decls><text:sequence-decl text:display-outline-level=\"0\" text:name=\"Text\"/></text:sequence-decls>"
+            "<text:p text:style-name=\"Standard\">Kept <text:change-start text:change-id=\"ct94289784866016\"/>added "
+            "<text:change-end text:change-id=\"ct94289784866016\"/><text:change text:change-id=\"ct94289784942960\"/>"
+            "<text:change-start text:change-id=\"ct94289784945920\"/><text:span text:style-name=\"T1\">bolded</text:span>"
+            "<text:change-end text:change-id=\"ct94289784945920\"/> end</text:p>"),
+        QStringLiteral("<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+                       "fo:font-weight=\"bold\" style:font-weight-asian=\"bold\"/></style:style>"));
+    QVERIFY(read.document);
+    const BxParagraph *paragraph = paragraphAt(firstSection(read), 0);
+    QCOMPARE(changeMarks(paragraph),
+             (QStringList{QStringLiteral("Kept :0:"), QStringLiteral("added :1:Kim"), QStringLiteral("removed :2:Lee"),
+                          QStringLiteral("bolded:3:Park"), QStringLiteral(" end:0:")}));
+    // LibreOffice writes Word's UTC times without a zone.
+    QCOMPARE(paragraph->runs.at(1).changeDate, QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
+    QCOMPARE(paragraph->runs.at(2).changeDate, QDateTime(QDate(2024, 3, 2), QTime(11, 0), Qt::UTC));
+    QVERIFY(paragraph->runs.at(3).charFormat->bold);
+    QVERIFY(!paragraph->runs.at(0).charFormat->bold);
+}
+
+// Marks that refer to nothing, regions used twice and deletions of whole
+// paragraphs: the text is read, what cannot be placed is left out.
+void TestOdtReader::trackedChangeMarks_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("marks");
+
+    const QString regions =
+        QStringLiteral("<text:tracked-changes>"
+                       "<text:changed-region text:id=\"i\"><text:insertion>%1</text:insertion></text:changed-region>"
+                       "<text:changed-region text:id=\"d\"><text:deletion>%2<text:p>gone</text:p>"
+                       "<text:list><text:list-item><text:p>item</text:p></text:list-item></text:list>"
+                       "</text:deletion></text:changed-region>"
+                       "<text:changed-region text:id=\"i\"><text:deletion>%2<text:p>second i</text:p>"
+                       "</text:deletion></text:changed-region>"
+                       "<text:changed-region><text:insertion>%1</text:insertion></text:changed-region>"
+                       "<text:changed-region text:id=\"empty\"/>"
+                       "</text:tracked-changes>")
+            .arg(changeInfo(QStringLiteral("A")), changeInfo(QStringLiteral("B")));
+    QTest::newRow("unknown ids")
+        << regions + QStringLiteral("<text:p>a<text:change-start text:change-id=\"nothing\"/>b"
+                                    "<text:change text:change-id=\"nothing\"/><text:change text:change-id=\"empty\"/>"
+                                    "<text:change-end text:change-id=\"nothing\"/>c</text:p>")
+        << QStringList{QStringLiteral("abc:0:")};
+    QTest::newRow("an end without its start")
+        << regions + QStringLiteral("<text:p>a<text:change-end text:change-id=\"i\"/>b</text:p>")
+        << QStringList{QStringLiteral("ab:0:")};
+    QTest::newRow("an insertion across paragraphs")
+        << regions + QStringLiteral("<text:p>a<text:change-start text:change-id=\"i\"/>b</text:p>"
+                                    "<text:p>c<text:change-end text:change-id=\"i\"/>d</text:p>")
+        << QStringList{QStringLiteral("a:0:"), QStringLiteral("b:1:A"), QStringLiteral("|"),
+                       QStringLiteral("c:1:A"), QStringLiteral("d:0:")};
+    QTest::newRow("a deletion placed once, its paragraphs on lines")
+        << regions + QStringLiteral("<text:p>x<text:change text:change-id=\"d\"/>y<text:change text:change-id=\"d\"/></text:p>")
+        << QStringList{QStringLiteral("x:0:"), QStringLiteral("gone\nitem:2:B"), QStringLiteral("y:0:")};
+    QTest::newRow("a deletion between paragraphs")
+        << regions + QStringLiteral("<text:p>x</text:p><text:change text:change-id=\"d\"/><text:p>y</text:p>")
+        << QStringList{QStringLiteral("x:0:"), QStringLiteral("|"), QStringLiteral("gone:2:B"), QStringLiteral("|"),
+                       QStringLiteral("item:2:B"), QStringLiteral("|"), QStringLiteral("y:0:")};
+    QTest::newRow("a mark of a deletion starts nothing")
+        << regions + QStringLiteral("<text:p>x<text:change-start text:change-id=\"d\"/>y</text:p>")
+        << QStringList{QStringLiteral("xy:0:")};
+    QString deep = QStringLiteral("<text:tracked-changes><text:changed-region text:id=\"deep\"><text:deletion>");
+    for (int i = 0; i < 200; ++i)
+        deep += QStringLiteral("<text:section>");
+    deep += QStringLiteral("<text:p>buried</text:p>");
+    for (int i = 0; i < 200; ++i)
+        deep += QStringLiteral("</text:section>");
+    deep += QStringLiteral("<text:p>shallow</text:p></text:deletion></text:changed-region></text:tracked-changes>");
+    QTest::newRow("deep deleted text is bounded")
+        << deep + QStringLiteral("<text:p>x<text:change text:change-id=\"deep\"/></text:p>")
+        << QStringList{QStringLiteral("x:0:"), QStringLiteral("shallow:2:")};
+}
+
+void TestOdtReader::trackedChangeMarks()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, marks);
+    const Read read = readBody(body);
+    QVERIFY(read.document);
+    QStringList found;
+    const BxSection &section = firstSection(read);
+    for (int i = 0; i < section.blockCount(); ++i) {
+        if (i > 0)
+            found << QStringLiteral("|");
+        found << changeMarks(paragraphAt(section, i));
+    }
+    QCOMPARE(found, marks);
+}
+
+// A picture behind the pages (ODF style:background-image of the page
+// layout) is the document's watermark picture; one outside the package is
+// never read.
+void TestOdtReader::pageBackgroundIsTheWatermarkPicture()
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    auto layout = [](const QString &href) {
+        return OdtTest::styles(QStringLiteral("<office:automatic-styles><style:page-layout style:name=\"pm1\">"
+                                              "<style:page-layout-properties fo:margin-top=\"1in\">"
+                                              "<style:background-image xlink:href=\"%1\" style:repeat=\"no-repeat\"/>"
+                                              "</style:page-layout-properties></style:page-layout>"
+                                              "<style:page-layout style:name=\"pm2\"><style:page-layout-properties>"
+                                              "<style:background-image/></style:page-layout-properties>"
+                                              "</style:page-layout></office:automatic-styles>")
+                                   .arg(href));
+    };
+    const Read read = readParts({{QStringLiteral("content.xml"), OdtTest::content(QStringLiteral("<text:p>x</text:p>"))},
+                                 {QStringLiteral("styles.xml"), layout(QStringLiteral("Pictures/mark.png"))},
+                                 {QStringLiteral("Pictures/mark.png"), png}});
+    QVERIFY(read.document);
+    const BxWatermarkPicture picture = watermarkPictureFromDataUrl(firstSection(read).pageSetup.watermarkImagePath);
+    QCOMPARE(picture.mimeType, QStringLiteral("image/png"));
+    QCOMPARE(picture.data, png);
+
+    const Read outside = readParts({{QStringLiteral("content.xml"), OdtTest::content(QStringLiteral("<text:p>x</text:p>"))},
+                                    {QStringLiteral("styles.xml"), layout(QStringLiteral("../../etc/passwd"))}});
+    QVERIFY(outside.document);
+    QCOMPARE(firstSection(outside).pageSetup.watermarkImagePath, QString());
 }
 
 QTEST_GUILESS_MAIN(TestOdtReader)

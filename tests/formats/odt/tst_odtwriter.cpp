@@ -15,7 +15,10 @@
 #include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "bxwritelimit.h"
@@ -159,6 +162,9 @@ private slots:
     void customBulletKeepsWholeCharacter();
     void dropCapsNameOneCharacter_data();
     void dropCapsNameOneCharacter();
+    void trackedChangesAreChangedRegions_data();
+    void trackedChangesAreChangedRegions();
+    void watermarkPictureIsThePageBackground();
 };
 
 void TestOdtWriter::goldenParts()
@@ -890,6 +896,150 @@ void TestOdtWriter::dropCapsNameOneCharacter()
         QCOMPARE(a.hasAttribute(QStringLiteral("bx:drop-cap-mode")), mode == 2);
     }
     QCOMPARE(found, 1);
+}
+
+// Tracked changes in ODF's own form (text:tracked-changes): a region per
+// change with its author and time, marks in the text, a deletion's text in
+// its region only; each reads back as it was.
+void TestOdtWriter::trackedChangesAreChangedRegions_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("bodyText");
+    QTest::newRow("insertion") << 1 << QStringLiteral("insertion") << QStringLiteral("kept  changed tail");
+    QTest::newRow("deletion") << 2 << QStringLiteral("deletion") << QStringLiteral("kept tail");
+    QTest::newRow("format change") << 3 << QStringLiteral("format-change") << QStringLiteral("kept  changed tail");
+}
+
+void TestOdtWriter::trackedChangesAreChangedRegions()
+{
+    QFETCH(int, type);
+    QFETCH(QString, kind);
+    QFETCH(QString, bodyText);
+
+    BxCharFormat bold;
+    bold.bold = true;
+    BxCharFormat italic;
+    italic.italic = true;
+    BxRun changed = run(QStringLiteral(" changed "), bold);
+    changed.changeType = type;
+    changed.changeAuthor = QStringLiteral("김민지");
+    changed.changeDate = QDateTime(QDate(2024, 5, 6), QTime(7, 8), Qt::UTC);
+    if (type == 3)
+        changed.previousCharFormat = italic;
+    BxDocument document;
+    document.addSection()->addBlock(paragraph({run(QStringLiteral("kept ")), changed, run(QStringLiteral("tail"))}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tracked.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    QXmlStreamReader xml(parts.value(QStringLiteral("content.xml")));
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    QStringList regions;
+    QStringList marks;
+    QString creator;
+    QString date;
+    QString body;
+    int inBodyParagraph = 0;
+    bool inRegions = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.namespaceUri() == text && xml.name() == u"tracked-changes")
+            inRegions = true;
+        else if (xml.isEndElement() && xml.namespaceUri() == text && xml.name() == u"tracked-changes")
+            inRegions = false;
+        else if (inRegions && xml.isStartElement() && xml.name() == u"changed-region")
+            regions << xml.attributes().value(text, QStringLiteral("id")).toString();
+        else if (inRegions && xml.isStartElement() && xml.namespaceUri() == text && xml.name() != u"p"
+                 && xml.name() != u"span" && xml.name() != u"s" && xml.name() != u"changed-region")
+            regions << xml.name().toString();
+        else if (inRegions && xml.isStartElement() && xml.name() == u"creator")
+            creator = xml.readElementText();
+        else if (inRegions && xml.isStartElement() && xml.name() == u"date")
+            date = xml.readElementText();
+        else if (!inRegions && xml.isStartElement() && xml.name() == u"p")
+            ++inBodyParagraph;
+        else if (!inRegions && xml.isEndElement() && xml.name() == u"p")
+            --inBodyParagraph;
+        else if (inBodyParagraph > 0 && xml.isStartElement() && xml.name().startsWith(u"change"))
+            marks << xml.name().toString() + QLatin1Char(':')
+                         + xml.attributes().value(text, QStringLiteral("change-id")).toString();
+        else if (inBodyParagraph > 0 && xml.isStartElement() && xml.name() == u"s")
+            body += QLatin1Char(' ');
+        else if (inBodyParagraph > 0 && xml.isCharacters())
+            body += xml.text();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(regions, (QStringList{QStringLiteral("ct1"), kind}));
+    QCOMPARE(creator, QStringLiteral("김민지"));
+    QCOMPARE(date, QStringLiteral("2024-05-06T07:08:00Z"));
+    const QStringList expectedMarks = type == 2 ? QStringList{QStringLiteral("change:ct1")}
+                                                : QStringList{QStringLiteral("change-start:ct1"),
+                                                              QStringLiteral("change-end:ct1")};
+    QCOMPARE(marks, expectedMarks);
+    QCOMPARE(body, bodyText);
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    const auto *back = static_cast<const BxParagraph *>(read->section(0)->blockAt(0));
+    QCOMPARE(back->runs.size(), 3);
+    const BxRun &mark = back->runs.at(1);
+    QCOMPARE(mark.text, QStringLiteral(" changed "));
+    QCOMPARE(mark.changeType, type);
+    QCOMPARE(mark.changeAuthor, QStringLiteral("김민지"));
+    QCOMPARE(mark.changeDate, changed.changeDate);
+    QVERIFY(mark.charFormat->bold);
+    QCOMPARE(bool(mark.previousCharFormat), type == 3);
+    if (type == 3)
+        QCOMPARE(*mark.previousCharFormat, italic);
+    QCOMPARE(back->runs.at(0).changeType, 0);
+    QCOMPARE(back->runs.at(2).changeType, 0);
+}
+
+// The watermark picture is the picture behind every page: the page
+// layout's style:background-image, a file of the package.
+void TestOdtWriter::watermarkPictureIsThePageBackground()
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(QStringLiteral("body"))}));
+    section->pageSetup.watermarkImagePath = watermarkDataUrl(png, QStringLiteral("image/png"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("watermark.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    QXmlStreamReader xml(parts.value(QStringLiteral("styles.xml")));
+    QString href;
+    bool inLayout = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"page-layout-properties")
+            inLayout = true;
+        else if (xml.isEndElement() && xml.name() == u"page-layout-properties")
+            inLayout = false;
+        else if (inLayout && xml.isStartElement() && xml.name() == u"background-image")
+            href = xml.attributes().value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")).toString();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(!href.isEmpty());
+    QCOMPARE(parts.value(href), png);
+    QVERIFY(parts.value(QStringLiteral("META-INF/manifest.xml")).contains(href.toUtf8()));
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    QCOMPARE(read->section(0)->pageSetup.watermarkImagePath, section->pageSetup.watermarkImagePath);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)

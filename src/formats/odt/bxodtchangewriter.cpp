@@ -1,0 +1,115 @@
+// Tracked changes of the ODT writer, in ODF's own form: every change is a
+// text:changed-region of text:tracked-changes with its author and time in
+// office:change-info; the text marks where it stands (text:change-start and
+// text:change-end around an insertion or a format change, text:change where
+// a deletion was) and a deletion's text lives in its region.
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtwriter_p.h"
+
+#include "doc/bxparagraph.h"
+
+#include <QJsonDocument>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+namespace {
+
+// Runs that belong to one region: same kind of change, author and time, and
+// for a format change the same former format.
+bool sameChange(const BxRun &a, const BxRun &b)
+{
+    return a.changeType == b.changeType && a.changeAuthor == b.changeAuthor
+           && a.changeDate == b.changeDate && a.previousCharFormat == b.previousCharFormat;
+}
+
+} // namespace
+
+QString BxOdtWriterPrivate::changeRegionId(int region)
+{
+    return QStringLiteral("ct%1").arg(region + 1);
+}
+
+void BxOdtWriterPrivate::collectChangeRegions(const BxParagraph &paragraph)
+{
+    const QList<BxRun> &runs = paragraph.runs;
+    for (int i = 0; i < runs.size(); ++i) {
+        const BxRun &run = runs.at(i);
+        if (run.changeType < 1 || run.changeType > 3 || changeRegionOfRun.contains(&run))
+            continue;
+        ChangeRegion region;
+        region.paragraph = &paragraph;
+        region.first = i;
+        region.last = i;
+        while (region.last + 1 < runs.size() && sameChange(runs.at(region.last + 1), run))
+            ++region.last;
+        const int index = int(changeRegions.size());
+        changeRegions.append(region);
+        for (int j = region.first; j <= region.last; ++j)
+            changeRegionOfRun.insert(&runs.at(j), index);
+        i = region.last;
+    }
+}
+
+void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
+{
+    if (changeRegions.isEmpty())
+        return;
+    // Whether new edits are recorded is the editor's setting, not the file's:
+    // the document opens without recording.
+    writer.writeStartElement(kNsText, QStringLiteral("tracked-changes"));
+    writer.writeAttribute(kNsText, QStringLiteral("track-changes"), QStringLiteral("false"));
+    for (int index = 0; index < changeRegions.size(); ++index) {
+        const ChangeRegion &region = changeRegions.at(index);
+        const BxRun &run = region.paragraph->runs.at(region.first);
+        writer.writeStartElement(kNsText, QStringLiteral("changed-region"));
+        writer.writeAttribute(kNsText, QStringLiteral("id"), changeRegionId(index));
+        const QString kind = run.changeType == 1   ? QStringLiteral("insertion")
+                             : run.changeType == 2 ? QStringLiteral("deletion")
+                                                   : QStringLiteral("format-change");
+        writer.writeStartElement(kNsText, kind);
+        // The format a format change replaced has no place in ODF: it is
+        // kept in our own attribute, so that rejecting the change after
+        // reopening gives it back.
+        if (run.changeType == 3 && run.previousCharFormat) {
+            const QByteArray json = QJsonDocument(run.previousCharFormat->toJson()).toJson(QJsonDocument::Compact);
+            writer.writeAttribute(bxNamespace(), QStringLiteral("previous-format"),
+                                  xmlSafeText(QString::fromUtf8(json)));
+        }
+        writer.writeStartElement(kNsOffice, QStringLiteral("change-info"));
+        if (!run.changeAuthor.isEmpty())
+            writer.writeTextElement(kNsDc, QStringLiteral("creator"), xmlSafeText(run.changeAuthor));
+        if (run.changeDate.isValid())
+            writer.writeTextElement(kNsDc, QStringLiteral("date"),
+                                    run.changeDate.toUTC().toString(Qt::ISODate));
+        writer.writeEndElement();
+        if (run.changeType == 2) {
+            const bool indenting = writer.autoFormatting();
+            writer.setAutoFormatting(false);
+            writer.writeStartElement(kNsText, QStringLiteral("p"));
+            writer.writeAttribute(kNsText, QStringLiteral("style-name"),
+                                  paragraphStyles.value(paragraphStyleKey(region.paragraph->paraFormat)));
+            for (int i = region.first; i <= region.last; ++i) {
+                const BxRun &deleted = region.paragraph->runs.at(i);
+                const QString key = textStyleKey(deleted.charFormat);
+                const QString style = key.isEmpty() ? QString() : textStyles.value(key);
+                if (!style.isEmpty()) {
+                    writer.writeStartElement(kNsText, QStringLiteral("span"));
+                    writer.writeAttribute(kNsText, QStringLiteral("style-name"), style);
+                }
+                writeRunText(writer, deleted.text);
+                if (!style.isEmpty())
+                    writer.writeEndElement();
+            }
+            writer.writeEndElement();
+            writer.setAutoFormatting(indenting);
+        }
+        writer.writeEndElement();
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+} // namespace brixo::Odt
