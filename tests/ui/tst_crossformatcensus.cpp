@@ -46,13 +46,14 @@ enum Kind {
     Deletions,
     FormatChanges,
     Bookmarks,
+    Watermarks,
     KindCount
 };
 
 const char *const kindNames[KindCount] = {"pictures", "tables", "shapes", "groups",
                                           "equations", "notes", "comments", "fields",
                                           "inserted text", "deleted text", "format changes",
-                                          "bookmarks"};
+                                          "bookmarks", "watermarks"};
 
 // What each target format can hold, from the formats' own standards:
 // - HWPX (OWPML, KS X 6101): hp:pic; hp:tbl; hp:rect, hp:ellipse, hp:line,
@@ -60,17 +61,19 @@ const char *const kindNames[KindCount] = {"pictures", "tables", "shapes", "group
 //   hp:footNote and hp:endNote; memos (hp:memogroup); hp:fieldBegin fields and
 //   the form objects (hp:checkBtn, hp:edit...); tracked changes
 //   (hp:insertBegin, hp:deleteBegin, hh:trackChange of type CharShape);
-//   hp:bookmark.
+//   hp:bookmark; a watermark of the page (a picture or a text).
 // - DOCX (ECMA-376 Part 1, WordprocessingML): w:drawing with pic:pic; w:tbl;
 //   wps:wsp; wpg:wgp; m:oMath; w:footnoteReference and w:endnoteReference;
 //   w:comment; w:fldChar, w:fldSimple and w:ffData; w:ins, w:del and
-//   w:rPrChange; w:bookmarkStart.
+//   w:rPrChange; w:bookmarkStart; a watermark as a VML shape behind the
+//   text in the header (a picture, or a text path).
 // - ODT (ODF 1.2/1.3): draw:frame with draw:image; table:table; draw:rect,
 //   draw:ellipse, draw:line, draw:polygon, draw:custom-shape; draw:g; a
 //   formula object (MathML); text:note; office:annotation; text fields
 //   (text:page-number, text:bookmark-ref...) and form controls;
 //   text:tracked-changes with insertion, deletion and format-change;
-//   text:bookmark.
+//   text:bookmark; a picture behind the page (style:background-image of
+//   the page layout) and a text watermark.
 // Every kind counted here has its element in all three.
 struct Carries
 {
@@ -78,9 +81,9 @@ struct Carries
     bool kinds[KindCount];
 };
 const Carries carriesTable[] = {
-    {"hwpx", {true, true, true, true, true, true, true, true, true, true, true, true}},
-    {"docx", {true, true, true, true, true, true, true, true, true, true, true, true}},
-    {"odt", {true, true, true, true, true, true, true, true, true, true, true, true}},
+    {"hwpx", {true, true, true, true, true, true, true, true, true, true, true, true, true}},
+    {"docx", {true, true, true, true, true, true, true, true, true, true, true, true, true}},
+    {"odt", {true, true, true, true, true, true, true, true, true, true, true, true, true}},
 };
 
 bool carries(const QString &format, Kind kind)
@@ -193,7 +196,13 @@ void countBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks, Census &ce
 Census takeCensus(const BxDocument &document)
 {
     Census census;
+    // Watermarks by what they show: the same one on many sections is one.
+    QSet<QString> watermarks;
     for (const BxSection &section : document.sections()) {
+        if (!section.pageSetup.watermarkText.isEmpty())
+            watermarks.insert(QStringLiteral("text:") + section.pageSetup.watermarkText);
+        if (!section.pageSetup.watermarkImagePath.isEmpty())
+            watermarks.insert(QStringLiteral("picture:") + section.pageSetup.watermarkImagePath);
         for (const auto *list : {&section.blocks, &section.header, &section.footer,
                                  &section.firstPageHeader, &section.firstPageFooter,
                                  &section.evenPageHeader, &section.evenPageFooter})
@@ -202,6 +211,7 @@ Census takeCensus(const BxDocument &document)
     if (document.commentManager())
         census.counts[Comments] = document.commentManager()->commentCount();
     census.counts[Bookmarks] = int(census.bookmarks.size());
+    census.counts[Watermarks] = int(watermarks.size());
     return census;
 }
 

@@ -108,6 +108,8 @@ private slots:
     void acceptAllKeepsTrackedText();
     void trackedEditsSurviveHwpx_data();
     void trackedEditsSurviveHwpx();
+    void trackedEditsCrossOdt_data();
+    void trackedEditsCrossOdt();
 };
 
 void TestViewModelCanvas::initTestCase()
@@ -575,6 +577,109 @@ void TestViewModelCanvas::trackedEditsSurviveHwpx()
     QVERIFY(vm.trackedChanges().isEmpty());
     Q_EMIT vm.aboutToSave();
     QCOMPARE(firstParagraphText(vm.document()), text);
+}
+
+// Tracked edits of every kind cross ODT and come back: saved in their own
+// format, saved as ODT after reopening and back again, the insertion,
+// deletion and format change keep their text, author and time, and accepting
+// or rejecting them after the last reopening gives the right text.
+void TestViewModelCanvas::trackedEditsCrossOdt_data()
+{
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("text");
+    const QStringList paths[] = {{QStringLiteral("odt"), QStringLiteral("odt")},
+                                 {QStringLiteral("hwpx"), QStringLiteral("odt"), QStringLiteral("hwpx")},
+                                 {QStringLiteral("docx"), QStringLiteral("odt"), QStringLiteral("docx")}};
+    for (const QStringList &formats : paths) {
+        const QByteArray name = formats.join(QStringLiteral(" to ")).toLatin1();
+        QTest::newRow(name + " accepted") << formats << true << QStringLiteral("kept  word new");
+        QTest::newRow(name + " rejected") << formats << false << QStringLiteral("kept gone word");
+    }
+}
+
+void TestViewModelCanvas::trackedEditsCrossOdt()
+{
+    QFETCH(QStringList, formats);
+    QFETCH(bool, accept);
+    QFETCH(QString, text);
+
+    QTemporaryDir temp;
+    auto urlFor = [&](int step) {
+        return QUrl::fromLocalFile(temp.filePath(QStringLiteral("tracked%1.").arg(step) + formats.at(step)));
+    };
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-120);
+    {
+        CanvasWindow w;
+        BxEditorViewModel vm;
+        w.canvas->setViewModel(&vm);
+        BxTrackChangesManager *own = nullptr;
+        QMetaObject::invokeMethod(&vm, "trackChangesManager", Qt::DirectConnection,
+                                  Q_RETURN_ARG(brixo::Doc::BxTrackChangesManager *, own));
+        w.canvas->setTrackChangesManager(own);
+        own->setCurrentAuthor(QStringLiteral("reviewer"));
+        w.canvas->forceActiveFocus();
+        typeText(w.canvas, QStringLiteral("kept gone word"));
+        vm.setTrackChangesEnabled(true);
+        for (int i = 0; i < 4; ++i)
+            pressKey(w.canvas, Qt::Key_Left, Qt::ShiftModifier);
+        vm.toggleBold();
+        pressKey(w.canvas, Qt::Key_End);
+        for (int i = 0; i < 5; ++i)
+            pressKey(w.canvas, Qt::Key_Left);
+        for (int i = 0; i < 4; ++i)
+            pressKey(w.canvas, Qt::Key_Left, Qt::ShiftModifier);
+        pressKey(w.canvas, Qt::Key_Delete);
+        pressKey(w.canvas, Qt::Key_End);
+        typeText(w.canvas, QStringLiteral(" new"));
+        QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(urlFor(0));
+        QCOMPARE(saved.count(), 1);
+    }
+    // Each later format is a "Save As" of the file the step before wrote.
+    for (int step = 1; step < formats.size(); ++step) {
+        BxEditorViewModel vm;
+        vm.openDocument(urlFor(step - 1));
+        QVERIFY(vm.document());
+        QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(urlFor(step));
+        QCOMPARE(saved.count(), 1);
+    }
+
+    BxEditorViewModel vm;
+    vm.openDocument(urlFor(int(formats.size()) - 1));
+    QVERIFY(vm.document());
+    CanvasWindow w;
+    w.canvas->setViewModel(&vm);
+    QStringList changes;
+    for (const QVariant &entry : vm.trackedChanges()) {
+        const QVariantMap map = entry.toMap();
+        changes << map.value(QStringLiteral("type")).toString() + QLatin1Char(':')
+                       + map.value(QStringLiteral("text")).toString() + QLatin1Char(':')
+                       + map.value(QStringLiteral("author")).toString();
+    }
+    changes.sort();
+    QCOMPARE(changes, (QStringList{QStringLiteral("delete:gone:reviewer"), QStringLiteral("format:word:reviewer"),
+                                   QStringLiteral("insert: new:reviewer")}));
+    int dated = 0;
+    for (const BxRun &run : static_cast<const BxParagraph *>(vm.document()->section(0)->blockAt(0))->runs) {
+        if (run.changeType == 0)
+            continue;
+        QVERIFY(run.changeDate >= before && run.changeDate <= QDateTime::currentDateTimeUtc());
+        ++dated;
+    }
+    QCOMPARE(dated, 3);
+
+    QVERIFY(accept ? vm.acceptAllChanges() : vm.rejectAllChanges());
+    QVERIFY(vm.trackedChanges().isEmpty());
+    Q_EMIT vm.aboutToSave();
+    QCOMPARE(firstParagraphText(vm.document()), text);
+    bool wordIsBold = false;
+    for (const BxRun &run : static_cast<const BxParagraph *>(vm.document()->section(0)->blockAt(0))->runs) {
+        if (run.text.contains(QLatin1String("word")))
+            wordIsBold = run.charFormat->bold;
+    }
+    QCOMPARE(wordIsBold, accept);
 }
 
 QTEST_MAIN(TestViewModelCanvas)

@@ -14,6 +14,7 @@
 #include "doc/bxsection.h"
 #include "ui/bxtextspan_p.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -161,6 +162,8 @@ private Q_SLOTS:
     void headerTemplatesAndFields_data();
     void headerTemplatesAndFields();
     void headersAndPageSetupThroughCanvas();
+    void watermarkReachesSavedFiles_data();
+    void watermarkReachesSavedFiles();
     void pageLayoutReachesSavedFiles_data();
     void pageLayoutReachesSavedFiles();
 
@@ -908,6 +911,50 @@ void TestVmTools::headersAndPageSetupThroughCanvas()
     f.vm.setMarginTop(144.0);
     QVERIFY(qAbs(f.canvas->layoutMarginTop() - 2 * top) < 0.01);
     QCOMPARE(f.paragraphAt(0)->plainText(), QStringLiteral("body typed"));
+}
+
+// The watermark set in the watermark dialog (a text, a picture as a "data:"
+// text) is saved with the document in every format that has a place for it
+// and comes back on reopening.
+void TestVmTools::watermarkReachesSavedFiles_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("hwpx") << QStringLiteral("hwpx");
+    QTest::newRow("docx") << QStringLiteral("docx");
+    QTest::newRow("odt") << QStringLiteral("odt");
+}
+
+void TestVmTools::watermarkReachesSavedFiles()
+{
+    QFETCH(QString, suffix);
+    QImage image(40, 24, QImage::Format_ARGB32);
+    image.fill(QColor(200, 30, 30, 180));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    const QString picture = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+
+    QTemporaryDir dir;
+    const QUrl url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("watermark.") + suffix));
+    {
+        VmFixture f;
+        f.setBody(paragraph("body text"));
+        f.attach();
+        f.vm.setWatermarkText(QStringLiteral("대외비"));
+        f.vm.setWatermarkImagePath(picture);
+        f.vm.saveDocumentAs(url);
+        QVERIFY(!f.doc()->isModified());
+    }
+    VmFixture g;
+    g.vm.openDocument(url);
+    QCOMPARE(g.paragraphAt(0)->plainText(), QStringLiteral("body text"));
+    QCOMPARE(g.vm.watermarkText(), QStringLiteral("대외비"));
+    const QString back = g.vm.watermarkImagePath();
+    QVERIFY2(back.startsWith(QLatin1String("data:image/png;base64,")), qPrintable(back.left(40)));
+    QImage read;
+    QVERIFY(read.loadFromData(QByteArray::fromBase64(back.mid(back.indexOf(QLatin1Char(',')) + 1).toLatin1())));
+    QCOMPARE(read.convertToFormat(QImage::Format_ARGB32), image);
 }
 
 void TestVmTools::pageLayoutReachesSavedFiles_data()

@@ -461,8 +461,10 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
                 skipElement(reader);
         }
         if (!run.text.isEmpty()) {
-            run.charFormat->strikethrough = true;
-            // A deletion inside a link stays in the link.
+            // The run keeps its own look: deleted text shows struck through
+            // because of its change mark, which a rejection or another
+            // format's writer must not find in its format. A deletion
+            // inside a link stays in the link.
             appendRun(paragraph, run, deletion);
         }
     }

@@ -321,7 +321,7 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
 
 void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxCharFormat &f,
                                              const BxCharFormat *previous, const QString &author, int kerning,
-                                             const QDateTime &changeDate)
+                                             const QDateTime &changeDate, bool stated)
 {
     const BxCharFormat defaults;
     const BxCharFormat &b = baseRunFormat ? *baseRunFormat : defaults;
@@ -337,7 +337,7 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
     const bool position = f.baselineOffset != 0;
     if (!(fonts || size || f.bold != b.bold || f.italic != b.italic || f.strikethrough != b.strikethrough
           || underline || color || background || spacing || width || position || f.allCaps || f.smallCaps
-          || f.hidden || f.charBorder || f.verticalAlign != 0 || previous || kerning > 0))
+          || f.hidden || f.charBorder || f.verticalAlign != 0 || previous || kerning > 0 || stated))
         return;
     xml.writeStartElement(W, QStringLiteral("rPr"));
     if (fonts) {
@@ -428,7 +428,9 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
         if (!author.isEmpty())
             xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(author));
         writeChangeDate(xml, changeDate);
-        writeRunProperties(xml, *previous, nullptr, QString(), 0);
+        // The former properties, an empty w:rPr when the run had none of its
+        // own (ECMA-376 requires the element).
+        writeRunProperties(xml, *previous, nullptr, QString(), 0, QDateTime(), true);
         xml.writeEndElement();
     }
     xml.writeEndElement();

@@ -146,7 +146,6 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
             // the run had before its own properties, so that rejecting a change
             // that added a property takes it away again.
             BxCharFormat previous = before;
-            bool found = false;
             while (!reader.atEnd()) {
                 const QXmlStreamReader::TokenType inner = reader.readNext();
                 if (inner == QXmlStreamReader::EndElement && reader.name() == u"rPrChange")
@@ -159,10 +158,11 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
                     } else {
                         parseRunProperties(reader, previous, nullptr, depth + 1);
                     }
-                    found = true;
                 }
             }
-            if (found && change)
+            // Without its w:rPr (LibreOffice writes it so), the change took
+            // the run from the properties it had before its own.
+            if (change)
                 change->previous = previous;
             continue;
         }

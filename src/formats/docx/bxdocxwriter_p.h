@@ -206,9 +206,11 @@ public:
     void writeParagraphProperties(QXmlStreamWriter &xml, const BxParaFormat &format,
                                   const QString &styleName, const BxParaFormat *base,
                                   const BxCharFormat *markFormat);
+    // `stated`: the w:rPr element is written also when it has nothing to
+    // say (w:rPrChange must hold one).
     void writeRunProperties(QXmlStreamWriter &xml, const BxCharFormat &format,
                             const BxCharFormat *previous, const QString &author, int kerning,
-                            const QDateTime &changeDate = QDateTime());
+                            const QDateTime &changeDate = QDateTime(), bool stated = false);
     QString paragraphStyleId(const QString &styleName) const;
     void writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes);
     QString mappedRelationshipId(const QString &oldId);

@@ -41,6 +41,9 @@ private slots:
     void bookmarksAtOneSpotAreAllKept();
     void trackedChanges();
     void formatChangeKeepsTheFormerFormat();
+    void deletedRunKeepsItsOwnFormat_data();
+    void deletedRunKeepsItsOwnFormat();
+    void formatChangeWithoutFormerProperties();
     void runPropertiesNestingIsBounded();
     void commentsKeepParagraphsAndDates();
     void earlierOwnNamespaceStillRead();
@@ -180,8 +183,52 @@ void TestDocxReaderContent::trackedChanges()
     QCOMPARE(runs[2].text, QStringLiteral("old"));
     QCOMPARE(runs[2].changeType, 2);
     QCOMPARE(runs[2].changeAuthor, QStringLiteral("A"));
-    QVERIFY(runs[2].charFormat->strikethrough);
     QVERIFY(runs[2].charFormat->bold);
+}
+
+// A deleted run's format is the run's own: its strike line comes from the
+// change mark, so rejecting the deletion (or saving to another format) gives
+// back the text as it was, struck only when it was struck.
+void TestDocxReaderContent::deletedRunKeepsItsOwnFormat_data()
+{
+    QTest::addColumn<QByteArray>("properties");
+    QTest::addColumn<bool>("struck");
+    QTest::newRow("plain") << QByteArray() << false;
+    QTest::newRow("bold") << QByteArray("<w:rPr><w:b/></w:rPr>") << false;
+    QTest::newRow("struck itself") << QByteArray("<w:rPr><w:strike/></w:rPr>") << true;
+}
+
+void TestDocxReaderContent::deletedRunKeepsItsOwnFormat()
+{
+    QFETCH(QByteArray, properties);
+    QFETCH(bool, struck);
+    Package package;
+    package.body("<w:p><w:r><w:t xml:space=\"preserve\">kept </w:t></w:r><w:del w:id=\"1\" w:author=\"A\"><w:r>"
+                 + properties + "<w:delText>old</w:delText></w:r></w:del></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const QList<BxRun> &runs = only(doc).runs;
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[1].changeType, 2);
+    QCOMPARE(runs[1].charFormat->strikethrough, struck);
+}
+
+// LibreOffice writes a format change without the w:rPr of the former
+// properties when the run had none of its own: the change is still read,
+// and rejecting it takes the new properties away.
+void TestDocxReaderContent::formatChangeWithoutFormerProperties()
+{
+    Package package;
+    package.body("<w:p><w:r><w:rPr><w:b/><w:rPrChange w:id=\"0\" w:author=\"Park\" w:date=\"2024-03-03T12:00:00Z\">"
+                 "</w:rPrChange></w:rPr><w:t>bolded</w:t></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxRun &run = only(doc).runs.first();
+    QCOMPARE(run.changeType, 3);
+    QCOMPARE(run.changeAuthor, QStringLiteral("Park"));
+    QVERIFY(run.charFormat->bold);
+    QVERIFY(run.previousCharFormat);
+    QVERIFY(!run.previousCharFormat->bold);
 }
 
 // Rejecting a format change must give back the run's former format, not a

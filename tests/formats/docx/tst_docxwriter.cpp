@@ -95,6 +95,7 @@ private slots:
     // Regressions of mended faults
     void keptPartNamesStayInsidePackage();
     void watermarkWithControlCharacterKeepsHeader();
+    void formatChangeHoldsTheFormerProperties();
     void keptXmlDeclaresPrefixesAndMapsIds();
     void unmodifiedHwpxDocumentCarriesNoForeignParts();
     void styleReferencesNameDefinedStyles();
@@ -460,6 +461,39 @@ void TestDocxWriter::watermarkWithControlCharacterKeepsHeader()
     const QByteArray header = parts.value(QStringLiteral("word/header1.xml"));
     QVERIFY(header.contains("string=\"SECRET\""));
     QVERIFY(header.contains("header text"));
+}
+
+// ECMA-376 requires w:rPrChange to hold the former w:rPr, also when the run
+// had no properties of its own before the change.
+void TestDocxWriter::formatChangeHoldsTheFormerProperties()
+{
+    BxDocument doc = plainDocument();
+    auto *paragraph = static_cast<BxParagraph *>(doc.section(0)->blockAt(0));
+    BxRun &run = paragraph->runs.first();
+    BxCharFormat bold;
+    bold.bold = true;
+    run.charFormat = bold;
+    run.changeType = 3;
+    run.changeAuthor = QStringLiteral("Park");
+    run.previousCharFormat = BxCharFormat();
+    const Parts parts = writeParts(doc);
+    QXmlStreamReader xml(parts.value(QStringLiteral("word/document.xml")));
+    int changes = 0;
+    int former = 0;
+    bool inChange = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"rPrChange") {
+            ++changes;
+            inChange = true;
+        } else if (xml.isEndElement() && xml.name() == u"rPrChange") {
+            inChange = false;
+        } else if (inChange && xml.isStartElement() && xml.name() == u"rPr") {
+            ++former;
+        }
+    }
+    QCOMPARE(changes, 1);
+    QCOMPARE(former, 1);
 }
 
 void TestDocxWriter::keptXmlDeclaresPrefixesAndMapsIds()
