@@ -76,6 +76,30 @@ struct CanvasWindow
     BxExtendedCanvas *canvas = nullptr;
 };
 
+// The canvas records its tracked edits in the view model's manager, under
+// `author`.
+void shareTrackChanges(CanvasWindow &w, BxEditorViewModel &vm, const QString &author)
+{
+    BxTrackChangesManager *own = nullptr;
+    QMetaObject::invokeMethod(&vm, "trackChangesManager", Qt::DirectConnection,
+                              Q_RETURN_ARG(brixo::Doc::BxTrackChangesManager *, own));
+    w.canvas->setTrackChangesManager(own);
+    own->setCurrentAuthor(author);
+}
+
+// The view model's tracked changes as "type:text:author".
+QStringList changeList(BxEditorViewModel &vm)
+{
+    QStringList changes;
+    for (const QVariant &entry : vm.trackedChanges()) {
+        const QVariantMap map = entry.toMap();
+        changes << map.value(QStringLiteral("type")).toString() + QLatin1Char(':')
+                       + map.value(QStringLiteral("text")).toString() + QLatin1Char(':')
+                       + map.value(QStringLiteral("author")).toString();
+    }
+    return changes;
+}
+
 } // namespace
 
 class TestViewModelCanvas : public QObject
@@ -531,11 +555,7 @@ void TestViewModelCanvas::trackedEditsSurviveHwpx()
         CanvasWindow w;
         BxEditorViewModel vm;
         w.canvas->setViewModel(&vm);
-        BxTrackChangesManager *own = nullptr;
-        QMetaObject::invokeMethod(&vm, "trackChangesManager", Qt::DirectConnection,
-                                  Q_RETURN_ARG(brixo::Doc::BxTrackChangesManager *, own));
-        w.canvas->setTrackChangesManager(own);
-        own->setCurrentAuthor(QStringLiteral("reviewer"));
+        shareTrackChanges(w, vm, QStringLiteral("reviewer"));
         w.canvas->forceActiveFocus();
         typeText(w.canvas, QStringLiteral("kept gone"));
         vm.setTrackChangesEnabled(true);
@@ -554,15 +574,8 @@ void TestViewModelCanvas::trackedEditsSurviveHwpx()
     QCOMPARE(vm.fileName(), QStringLiteral("tracked.hwpx"));
     CanvasWindow w;
     w.canvas->setViewModel(&vm);
-    QStringList changes;
-    for (const QVariant &entry : vm.trackedChanges()) {
-        const QVariantMap map = entry.toMap();
-        changes << map.value(QStringLiteral("type")).toString() + QLatin1Char(':')
-                       + map.value(QStringLiteral("text")).toString() + QLatin1Char(':')
-                       + map.value(QStringLiteral("author")).toString();
-    }
-    QCOMPARE(changes, (QStringList{QStringLiteral("delete:gone:reviewer"),
-                                   QStringLiteral("insert: new:reviewer")}));
+    QCOMPARE(changeList(vm), (QStringList{QStringLiteral("delete:gone:reviewer"),
+                                          QStringLiteral("insert: new:reviewer")}));
     int dated = 0;
     for (const BxRun &run : static_cast<const BxParagraph *>(vm.document()->section(0)->blockAt(0))->runs) {
         if (run.changeType == 0)
@@ -613,11 +626,7 @@ void TestViewModelCanvas::trackedEditsCrossOdt()
         CanvasWindow w;
         BxEditorViewModel vm;
         w.canvas->setViewModel(&vm);
-        BxTrackChangesManager *own = nullptr;
-        QMetaObject::invokeMethod(&vm, "trackChangesManager", Qt::DirectConnection,
-                                  Q_RETURN_ARG(brixo::Doc::BxTrackChangesManager *, own));
-        w.canvas->setTrackChangesManager(own);
-        own->setCurrentAuthor(QStringLiteral("reviewer"));
+        shareTrackChanges(w, vm, QStringLiteral("reviewer"));
         w.canvas->forceActiveFocus();
         typeText(w.canvas, QStringLiteral("kept gone word"));
         vm.setTrackChangesEnabled(true);
@@ -651,13 +660,7 @@ void TestViewModelCanvas::trackedEditsCrossOdt()
     QVERIFY(vm.document());
     CanvasWindow w;
     w.canvas->setViewModel(&vm);
-    QStringList changes;
-    for (const QVariant &entry : vm.trackedChanges()) {
-        const QVariantMap map = entry.toMap();
-        changes << map.value(QStringLiteral("type")).toString() + QLatin1Char(':')
-                       + map.value(QStringLiteral("text")).toString() + QLatin1Char(':')
-                       + map.value(QStringLiteral("author")).toString();
-    }
+    QStringList changes = changeList(vm);
     changes.sort();
     QCOMPARE(changes, (QStringList{QStringLiteral("delete:gone:reviewer"), QStringLiteral("format:word:reviewer"),
                                    QStringLiteral("insert: new:reviewer")}));

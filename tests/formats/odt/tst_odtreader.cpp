@@ -19,8 +19,6 @@
 #include "formats/odt/bxodtparser_p.h"
 #include "package/bxzip.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -1090,12 +1088,7 @@ void TestOdtReader::trackedChangeMarks()
 // never read.
 void TestOdtReader::pageBackgroundIsTheWatermarkPicture()
 {
-    QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(image.save(&buffer, "PNG"));
+    const QByteArray png = OdtTest::pngBytes(Qt::blue, QSize(6, 4));
     auto layout = [](const QString &href) {
         return OdtTest::styles(QStringLiteral("<office:automatic-styles><style:page-layout style:name=\"pm1\">"
                                               "<style:page-layout-properties fo:margin-top=\"1in\">"

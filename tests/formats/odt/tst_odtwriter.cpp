@@ -15,8 +15,6 @@
 #include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -1003,12 +1001,7 @@ void TestOdtWriter::trackedChangesAreChangedRegions()
 // layout's style:background-image, a file of the package.
 void TestOdtWriter::watermarkPictureIsThePageBackground()
 {
-    QImage image(5, 3, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(image.save(&buffer, "PNG"));
+    const QByteArray png = OdtTest::pngBytes(Qt::green, QSize(5, 3));
     BxDocument document;
     BxSection *section = document.addSection();
     section->addBlock(paragraph({run(QStringLiteral("body"))}));
