@@ -18,12 +18,17 @@ using namespace brixo::Doc;
 namespace {
 
 // dc:date of a change. LibreOffice writes the time without a zone, the UTC
-// time that DOCX gave it: a time without a zone is taken as UTC.
+// time that DOCX gave it: a time without a zone is taken as UTC. The first
+// moment of 1970 stands for a time nobody knew.
 QDateTime changeTime(const QString &text)
 {
     QDateTime time = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+    if (!time.isValid())
+        time = QDateTime(QDate::fromString(text.trimmed(), Qt::ISODate), QTime(0, 0));
     if (time.isValid() && time.timeSpec() == Qt::LocalTime)
         time.setTimeSpec(Qt::UTC);
+    if (time.isValid() && time.toSecsSinceEpoch() == 0)
+        return QDateTime();
     return time;
 }
 

@@ -81,9 +81,11 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
         writer.writeStartElement(kNsOffice, QStringLiteral("change-info"));
         if (!run.changeAuthor.isEmpty())
             writer.writeTextElement(kNsDc, QStringLiteral("creator"), xmlSafeText(run.changeAuthor));
-        if (run.changeDate.isValid())
-            writer.writeTextElement(kNsDc, QStringLiteral("date"),
-                                    run.changeDate.toUTC().toString(Qt::ISODate));
+        // ODF requires the time; an unknown one is written as LibreOffice
+        // writes it, the first day of 1970.
+        writer.writeTextElement(kNsDc, QStringLiteral("date"),
+                                run.changeDate.isValid() ? run.changeDate.toUTC().toString(Qt::ISODate)
+                                                         : QStringLiteral("1970-01-01"));
         writer.writeEndElement();
         if (run.changeType == 2) {
             const bool indenting = writer.autoFormatting();

@@ -904,9 +904,14 @@ void TestOdtWriter::trackedChangesAreChangedRegions_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("bodyText");
-    QTest::newRow("insertion") << 1 << QStringLiteral("insertion") << QStringLiteral("kept  changed tail");
-    QTest::newRow("deletion") << 2 << QStringLiteral("deletion") << QStringLiteral("kept tail");
-    QTest::newRow("format change") << 3 << QStringLiteral("format-change") << QStringLiteral("kept  changed tail");
+    QTest::addColumn<bool>("timed");
+    QTest::newRow("insertion") << 1 << QStringLiteral("insertion") << QStringLiteral("kept  changed tail") << true;
+    QTest::newRow("deletion") << 2 << QStringLiteral("deletion") << QStringLiteral("kept tail") << true;
+    QTest::newRow("format change") << 3 << QStringLiteral("format-change") << QStringLiteral("kept  changed tail")
+                                   << true;
+    // ODF requires a time; LibreOffice leaves out a change without one.
+    QTest::newRow("insertion at an unknown time")
+        << 1 << QStringLiteral("insertion") << QStringLiteral("kept  changed tail") << false;
 }
 
 void TestOdtWriter::trackedChangesAreChangedRegions()
@@ -914,6 +919,7 @@ void TestOdtWriter::trackedChangesAreChangedRegions()
     QFETCH(int, type);
     QFETCH(QString, kind);
     QFETCH(QString, bodyText);
+    QFETCH(bool, timed);
 
     BxCharFormat bold;
     bold.bold = true;
@@ -922,7 +928,8 @@ void TestOdtWriter::trackedChangesAreChangedRegions()
     BxRun changed = run(QStringLiteral(" changed "), bold);
     changed.changeType = type;
     changed.changeAuthor = QStringLiteral("김민지");
-    changed.changeDate = QDateTime(QDate(2024, 5, 6), QTime(7, 8), Qt::UTC);
+    if (timed)
+        changed.changeDate = QDateTime(QDate(2024, 5, 6), QTime(7, 8), Qt::UTC);
     if (type == 3)
         changed.previousCharFormat = italic;
     BxDocument document;
@@ -972,7 +979,7 @@ void TestOdtWriter::trackedChangesAreChangedRegions()
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(regions, (QStringList{QStringLiteral("ct1"), kind}));
     QCOMPARE(creator, QStringLiteral("김민지"));
-    QCOMPARE(date, QStringLiteral("2024-05-06T07:08:00Z"));
+    QCOMPARE(date, timed ? QStringLiteral("2024-05-06T07:08:00Z") : QStringLiteral("1970-01-01"));
     const QStringList expectedMarks = type == 2 ? QStringList{QStringLiteral("change:ct1")}
                                                 : QStringList{QStringLiteral("change-start:ct1"),
                                                               QStringLiteral("change-end:ct1")};
