@@ -279,7 +279,15 @@ void checkSidePanelEdgesDrag(SelfTestRun &run)
 
     const QVariant keptWidth = panelSettings->property("outlineWidth");
     editorView->setProperty("showOutline", true);
-    pump();
+    // The panel and its edge take their places when the layout is polished
+    // for the next frame; on a busy machine one event pass is not enough, and
+    // the pointer then lands on the page beside the edge.
+    QElapsedTimer shown;
+    shown.start();
+    do {
+        window->update();
+        pollStep();
+    } while (std::abs(panel->width() - keptWidth.toDouble()) > 0.5 && shown.elapsed() <= 5000);
 
     cursorShapeOver(window, handle);
     const Qt::CursorShape shape = cursorShapeOver(window, handle);
