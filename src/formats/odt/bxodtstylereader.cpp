@@ -396,11 +396,16 @@ void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader)
             if (!reference.isEmpty())
                 watermarkPictureReference = reference;
         } else if (isElement(reader, kNsStyle, u"columns")) {
-            if (hasAttributeNs(attributes, kNsStyle, u"column-count"))
-                pageSetup.columns = attributeValue(attributes, kNsStyle, u"column-count").toInt();
-            if (hasAttributeNs(attributes, kNsStyle, u"column-gap"))
-                pageSetup.columnSpacing =
-                    parseOdfLength(attributeValue(attributes, kNsStyle, u"column-gap"));
+            // ODF names them in the XSL-FO namespace; files written here
+            // before named them in the style namespace.
+            for (const QString &ns : {kNsFo, kNsStyle}) {
+                if (!hasAttributeNs(attributes, ns, u"column-count"))
+                    continue;
+                pageSetup.columns = attributeValue(attributes, ns, u"column-count").toInt();
+                if (hasAttributeNs(attributes, ns, u"column-gap"))
+                    pageSetup.columnSpacing = parseOdfLength(attributeValue(attributes, ns, u"column-gap"));
+                break;
+            }
         }
     });
 }

@@ -107,10 +107,7 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     // The watermark picture is the picture behind every page, centred and
     // paled as a watermark shows.
     const bool pictured = !watermarkPicturePath.isEmpty();
-    if (pictured)
-        writer.writeStartElement(kNsStyle, QStringLiteral("page-layout-properties"));
-    else
-        writer.writeEmptyElement(kNsStyle, QStringLiteral("page-layout-properties"));
+    writer.writeStartElement(kNsStyle, QStringLiteral("page-layout-properties"));
     writer.writeAttribute(kNsFo, QStringLiteral("page-width"), points(setup.effectivePageWidth()));
     writer.writeAttribute(kNsFo, QStringLiteral("page-height"), points(setup.effectivePageHeight()));
     writer.writeAttribute(kNsFo, QStringLiteral("margin-top"), points(setup.margins.top));
@@ -169,13 +166,13 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         writer.writeAttribute(kNsStyle, QStringLiteral("repeat"), QStringLiteral("no-repeat"));
         writer.writeAttribute(kNsStyle, QStringLiteral("position"), QStringLiteral("center"));
         writer.writeAttribute(kNsDraw, QStringLiteral("opacity"), QStringLiteral("30%"));
-        writer.writeEndElement(); // page-layout-properties
     }
     if (setup.columns > 1) {
         writer.writeEmptyElement(kNsStyle, QStringLiteral("columns"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("column-count"), QString::number(setup.columns));
-        writer.writeAttribute(kNsStyle, QStringLiteral("column-gap"), points(setup.columnSpacing));
+        writer.writeAttribute(kNsFo, QStringLiteral("column-count"), QString::number(setup.columns));
+        writer.writeAttribute(kNsFo, QStringLiteral("column-gap"), points(setup.columnSpacing));
     }
+    writer.writeEndElement(); // page-layout-properties
     writer.writeEndElement(); // page-layout
     writer.writeEndElement(); // automatic-styles
 

@@ -94,6 +94,8 @@ private slots:
     void paragraphStyleInheritance();
     void contentStylesReplaceCommonStyles();
     void pageLayout();
+    void pageColumns_data();
+    void pageColumns();
     void listStylesAndLevels();
     void nestedListsAndHeadingsInItemsAreRead();
     void customBulletOutsideTheBmpIsWhole();
@@ -410,7 +412,7 @@ void TestOdtReader::pageLayout()
         "<office:automatic-styles><style:page-layout style:name=\"pm1\">"
         "<style:page-layout-properties fo:page-width=\"29.7cm\" fo:page-height=\"21cm\" style:print-orientation=\"landscape\""
         " fo:margin-top=\"1in\" fo:margin-left=\"2cm\" bx:margin-header=\"20pt\" bx:page-color=\"#112233\" bx:mirrored-margins=\"true\"/>"
-        "<style:columns style:column-count=\"2\" style:column-gap=\"0.5cm\"/></style:page-layout>"
+        "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/></style:page-layout>"
         "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:margin-bottom=\"10pt\"/></style:page-layout>"
         "</office:automatic-styles>");
     const Read read = readBody(QString(), QString(), layouts);
@@ -428,6 +430,30 @@ void TestOdtReader::pageLayout()
     QVERIFY(setup.mirroredMargins);
     QCOMPARE(setup.columns, 2);
     QCOMPARE(setup.columnSpacing, 14.17325);
+}
+
+// A page's columns as ODF places them, and as files written here before
+// placed them (beside the properties, in the style namespace).
+void TestOdtReader::pageColumns_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("ODF") << QStringLiteral(
+        "<style:page-layout-properties fo:page-width=\"21cm\">"
+        "<style:columns fo:column-count=\"3\" fo:column-gap=\"18pt\"/></style:page-layout-properties>");
+    QTest::newRow("written here before") << QStringLiteral(
+        "<style:page-layout-properties fo:page-width=\"21cm\"/>"
+        "<style:columns style:column-count=\"3\" style:column-gap=\"18.00pt\"/>");
+}
+
+void TestOdtReader::pageColumns()
+{
+    QFETCH(QString, layout);
+    const Read read = readBody(QString(), QString(),
+                               QStringLiteral("<office:automatic-styles><style:page-layout style:name=\"pm1\">")
+                                   + layout + QStringLiteral("</style:page-layout></office:automatic-styles>"));
+    QVERIFY(read.document);
+    QCOMPARE(firstSection(read).pageSetup.columns, 3);
+    QCOMPARE(firstSection(read).pageSetup.columnSpacing, 18.0);
 }
 
 void TestOdtReader::listStylesAndLevels()

@@ -163,6 +163,8 @@ private slots:
     void trackedChangesAreChangedRegions_data();
     void trackedChangesAreChangedRegions();
     void watermarkPictureIsThePageBackground();
+    void pageColumnsAreLayoutProperties_data();
+    void pageColumnsAreLayoutProperties();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1040,6 +1042,65 @@ void TestOdtWriter::watermarkPictureIsThePageBackground()
     const std::optional<BxDocument> read = parser.open(path);
     QVERIFY2(read, qPrintable(parser.lastError()));
     QCOMPARE(read->section(0)->pageSetup.watermarkImagePath, section->pageSetup.watermarkImagePath);
+}
+
+// ODF puts a page's columns inside its page layout's properties
+// (style:columns is a child of style:page-layout-properties, its count and
+// gap in the XSL-FO namespace), with or without a background picture beside
+// them.
+void TestOdtWriter::pageColumnsAreLayoutProperties_data()
+{
+    QTest::addColumn<bool>("watermark");
+    QTest::newRow("columns") << false;
+    QTest::newRow("columns and a watermark picture") << true;
+}
+
+void TestOdtWriter::pageColumnsAreLayoutProperties()
+{
+    QFETCH(bool, watermark);
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(QStringLiteral("body"))}));
+    section->pageSetup.columns = 2;
+    section->pageSetup.columnSpacing = 18;
+    if (watermark)
+        section->pageSetup.watermarkImagePath =
+            watermarkDataUrl(OdtTest::pngBytes(Qt::green, QSize(5, 3)), QStringLiteral("image/png"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("columns.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    QXmlStreamReader xml(parts.value(QStringLiteral("styles.xml")));
+    QStringList open;
+    QString parentOfColumns;
+    QString count;
+    QString gap;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"columns") {
+                parentOfColumns = open.isEmpty() ? QString() : open.constLast();
+                const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+                count = xml.attributes().value(fo, QStringLiteral("column-count")).toString();
+                gap = xml.attributes().value(fo, QStringLiteral("column-gap")).toString();
+            }
+            open << xml.name().toString();
+        } else if (xml.isEndElement()) {
+            open.removeLast();
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(parentOfColumns, QStringLiteral("page-layout-properties"));
+    QCOMPARE(count, QStringLiteral("2"));
+    QCOMPARE(gap, QStringLiteral("18.00pt"));
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY2(read, qPrintable(parser.lastError()));
+    QCOMPARE(read->section(0)->pageSetup.columns, 2);
+    QCOMPARE(read->section(0)->pageSetup.columnSpacing, 18.0);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
