@@ -17,6 +17,9 @@
 #if defined(Q_OS_UNIX)
 #include <time.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace BxGrowth {
 
@@ -40,11 +43,28 @@ inline qint64 threadNanoseconds()
 #endif
 }
 
+// Keeps memory the process frees for its next allocations instead of giving
+// it back to the system: otherwise each run at 4n may have its pages handed
+// out afresh, and on a virtual machine the page faults, not the code under
+// test, set the ratio.
+inline void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // the largest glibc takes
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
+
 // The best of `tries` runs of `step(n)`, which returns the nanoseconds of the
 // part it measures (so that it can leave its setup out).
 template <typename Step>
 qint64 bestNanoseconds(Step &step, int n, int tries)
 {
+    keepFreedMemory();
     qint64 best = std::numeric_limits<qint64>::max();
     for (int i = 0; i < tries; ++i)
         best = std::min<qint64>(best, step(n));
@@ -58,6 +78,7 @@ qint64 bestNanoseconds(Step &step, int n, int tries)
 template <typename Step>
 double fourfoldRatio(Step step, int n, int tries = 7)
 {
+    keepFreedMemory();
     std::vector<double> ratios;
     ratios.reserve(size_t(tries));
     step(4 * n); // the first run grows the heap; later runs reuse it
