@@ -271,6 +271,16 @@ void TestBxWindowReading::wordsHaveRoom()
             });
             return found;
         }()) != nullptr, 10000);
+        // The panel slides open: measure it once its width has stopped
+        // changing over several rounds of events, not part-way.
+        qreal lastWidth = -1;
+        int unchanged = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            const qreal width = shown->width();
+            unchanged = width > 0 && width == lastWidth ? unchanged + 1 : 0;
+            lastWidth = width;
+            return unchanged >= 5;
+        }()), 10000);
     } else {
         shown = openDialog(place);
     }
