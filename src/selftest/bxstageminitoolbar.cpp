@@ -288,7 +288,14 @@ void checkSidePanelEdgesDrag(SelfTestRun &run)
         window->update();
         pollStep();
     } while (std::abs(panel->width() - keptWidth.toDouble()) > 0.5 && shown.elapsed() <= 5000);
-
+    // The panel may have its width before it is shown, and the page beside
+    // it moves out of its way only when the layout is polished for a frame
+    // (until then the page's text pointer shows over the edge): wait for the
+    // edge's own pointer, within a generous limit.
+    while (cursorShapeOver(window, handle) != Qt::SplitHCursor && shown.elapsed() <= 10000) {
+        window->update();
+        pollStep();
+    }
     cursorShapeOver(window, handle);
     const Qt::CursorShape shape = cursorShapeOver(window, handle);
     if (shape != Qt::SplitHCursor)
