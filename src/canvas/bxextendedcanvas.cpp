@@ -923,8 +923,9 @@ void BxExtendedCanvas::syncModelFromExtended()
             fresh.addCommentRange(range);
         // Every kept part goes along with the format it came from: the
         // writer of that format decides which of them its package takes.
+        // They go as they are held, packed, without being unpacked.
         for (const QString &name : current->originalPartNames())
-            fresh.setOriginalPart(name, current->originalPart(name), current->originalPartFormat(name));
+            fresh.setOriginalPart(name, current->originalPackedPart(name), current->originalPartFormat(name));
         *current = std::move(fresh);
         d->canvasEdited = false;
     } else {

@@ -268,12 +268,17 @@ void BxDocument::convertMarginsForFormat(int targetFormat)
 
 QByteArray BxDocument::originalPart(const QString &name) const
 {
-    return d->originalParts.value(name);
+    return d->originalParts.value(name).bytes();
 }
 
 QByteArray BxDocument::originalPart(const QString &name, int format) const
 {
-    return originalPartFormat(name) == format ? d->originalParts.value(name) : QByteArray();
+    return originalPartFormat(name) == format ? originalPart(name) : QByteArray();
+}
+
+BxPackedPart BxDocument::originalPackedPart(const QString &name) const
+{
+    return d->originalParts.value(name);
 }
 
 QStringList BxDocument::originalPartNames() const
@@ -303,7 +308,12 @@ void BxDocument::setOriginalPart(const QString &name, const QByteArray &bytes)
 
 void BxDocument::setOriginalPart(const QString &name, const QByteArray &bytes, int format)
 {
-    d->originalParts.insert(name, bytes);
+    setOriginalPart(name, BxPackedPart::fromBytes(bytes), format);
+}
+
+void BxDocument::setOriginalPart(const QString &name, const BxPackedPart &part, int format)
+{
+    d->originalParts.insert(name, part);
     d->originalPartFormats.insert(name, format);
 }
 

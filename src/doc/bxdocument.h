@@ -5,6 +5,7 @@
 #include "doc/bxfileformat.h"
 #include "doc/bxsection.h"
 #include "doc/bxstyle.h"
+#include "package/bxpackedpart.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -95,7 +96,10 @@ public:
 
     // Parts of the source package, kept for writing it back. Each part
     // remembers the format of the package it was read from (a file-format
-    // id): only a writer of that format carries it into a package.
+    // id): only a writer of that format carries it into a package. Parts
+    // are held packed and unpacked on each request; one that no longer
+    // unpacks to its stated size and CRC gives empty bytes, as a missing
+    // part does.
     QByteArray originalPart(const QString &name) const;
     // The bytes kept under `name` when they came from a package of
     // `format`; empty bytes otherwise.
@@ -105,11 +109,16 @@ public:
     QStringList originalPartNames(int format) const;
     // The format the part kept under `name` came from; Unknown for none.
     int originalPartFormat(const QString &name) const;
+    // The part kept under `name` as it is held, without unpacking it; a null
+    // part for none.
+    BxPackedPart originalPackedPart(const QString &name) const;
     // Keeps `bytes` under `name` as a part of a `format` package. Without a
     // format the part counts as one of the document's source format as it
     // stands at the call.
     void setOriginalPart(const QString &name, const QByteArray &bytes);
     void setOriginalPart(const QString &name, const QByteArray &bytes, int format);
+    // Keeps a part as a package held it (see BxZip's readers).
+    void setOriginalPart(const QString &name, const BxPackedPart &part, int format);
 
     BxCommentManager *commentManager() const;
     QList<BxCommentRange> &commentRanges();

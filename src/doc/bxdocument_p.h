@@ -7,6 +7,7 @@
 #include "doc/bxsection.h"
 #include "doc/bxstyle.h"
 #include "doc/bxtrackchangesmanager.h"
+#include "package/bxpackedpart.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -44,7 +45,8 @@ public:
     mutable bool styleIndexStale = false;
     qsizetype indexOfStyle(const QString &name) const;
     std::vector<BxSection> sections;
-    QMap<QString, QByteArray> originalParts;
+    // Packed as the source archive held them; unpacked on request.
+    QMap<QString, BxPackedPart> originalParts;
     QHash<QString, int> originalPartFormats; // file-format id of each kept part
     std::unique_ptr<BxCommentManager> commentManager;
     QList<BxCommentRange> commentRanges;

@@ -36,52 +36,6 @@ void setError(QString *error, const QString &text)
 quint16 rd16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
 quint32 rd32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
 
-// Raw inflate of exactly `expected` bytes. The output grows as the stream
-// produces it, so a header that overstates the size costs no memory, and
-// inflating stops at `expected`: a stream that would go on is never run to
-// its end. `*produced` is the count of bytes inflated either way. False
-// unless the stream ends with exactly `expected` bytes.
-bool inflateRaw(const char *src, qint64 srcSize, qint64 expected, QByteArray *out, qint64 *produced)
-{
-    constexpr qint64 kStep = 4 * 1048576;
-    *produced = 0;
-    QByteArray buffer;
-    z_stream zs{};
-    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
-        return false;
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(src));
-    zs.avail_in = uInt(srcSize);
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        const qint64 done = qint64(zs.total_out);
-        if (done >= expected) {
-            // Full, and the stream has not ended: it holds more than declared.
-            // One byte of room tells an exact end from an overlong stream.
-            char probe = 0;
-            zs.next_out = reinterpret_cast<Bytef *>(&probe);
-            zs.avail_out = 1;
-            rc = inflate(&zs, Z_NO_FLUSH);
-            if (zs.avail_out == 0)
-                rc = Z_DATA_ERROR;
-            break;
-        }
-        const qint64 grow = std::min(kStep, expected - done);
-        buffer.resize(qsizetype(done + grow));
-        zs.next_out = reinterpret_cast<Bytef *>(buffer.data() + done);
-        zs.avail_out = uInt(grow);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0)
-            break; // input exhausted before the stream ended
-    }
-    *produced = qint64(zs.total_out);
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END || *produced != expected)
-        return false;
-    buffer.truncate(qsizetype(expected));
-    *out = std::move(buffer);
-    return true;
-}
-
 // Raw deflate at zlib's default level; empty on failure.
 QByteArray deflateRaw(const QByteArray &content)
 {
@@ -186,24 +140,6 @@ void zipPut32(QByteArray &out, quint32 v)
     out.append(reinterpret_cast<const char *>(b), 4);
 }
 
-quint32 zipCrc32(const char *data, qint64 size)
-{
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes uInt lengths; feed it in pieces so that any size works.
-    while (size > 0) {
-        const uInt chunk = uInt(std::min<qint64>(size, 1 << 30));
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), chunk);
-        data += chunk;
-        size -= chunk;
-    }
-    return quint32(crc);
-}
-
-quint32 zipCrc32(const QByteArray &data)
-{
-    return zipCrc32(data.constData(), data.size());
-}
-
 bool isSafeZipEntryName(const QString &name, int maxSeparators)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
@@ -214,9 +150,14 @@ bool isSafeZipEntryName(const QString &name, int maxSeparators)
     return separators <= maxSeparators;
 }
 
-bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
+namespace {
+
+// The reader core. With `keepPacked`, every accepted entry goes out packed
+// as well; otherwise its packed part is null.
+bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
                     const BxZipDirCallback &onDir, QString *error,
-                    const BxZipReadLimits &limits, QList<BxZipSkippedEntry> *skipped)
+                    const BxZipReadLimits &limits, QList<BxZipSkippedEntry> *skipped,
+                    bool keepPacked)
 {
     QFile file(zipPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -384,7 +325,7 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
                 return false;
             } else if (total + uncompressedSize > limits.maxTotalBytes) {
                 return overTotal();
-            } else if (!inflateRaw(data, compressedSize, uncompressedSize, &bytes, &work)) {
+            } else if (!zipInflateRaw(data, compressedSize, uncompressedSize, &bytes, &work)) {
                 dropReason = QStringLiteral("does not inflate to its declared size of %1 bytes")
                                  .arg(uncompressedSize);
             }
@@ -399,18 +340,46 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
         total += work;
         if (!dropReason.isEmpty()) {
             noteSkipped(skipped, name, dropReason);
-        } else if (!onFile(name, bytes)) {
-            if (error && error->isEmpty())
-                *error = QStringLiteral("Cannot store entry: %1").arg(name);
-            return false;
+        } else {
+            BxPackedPart packed;
+            if (keepPacked) {
+                packed = method == 8 && !bytes.isEmpty()
+                    ? BxPackedPart(QByteArray(data, compressedSize), BxPackedPart::Deflated,
+                                   bytes.size(), crcField)
+                    : BxPackedPart(bytes, BxPackedPart::Stored, bytes.size(), crcField);
+            }
+            if (!onFile(name, bytes, packed)) {
+                if (error && error->isEmpty())
+                    *error = QStringLiteral("Cannot store entry: %1").arg(name);
+                return false;
+            }
         }
         if (!advance())
             return true;
     }
 }
 
+} // namespace
+
+bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
+                    const BxZipDirCallback &onDir, QString *error,
+                    const BxZipReadLimits &limits, QList<BxZipSkippedEntry> *skipped)
+{
+    const auto onEntry = [&onFile](const QString &name, const QByteArray &bytes, const BxPackedPart &) {
+        return onFile(name, bytes);
+    };
+    return walkZipEntries(zipPath, onEntry, onDir, error, limits, skipped, false);
+}
+
+bool readZipEntries(const QString &zipPath, const BxZipEntryCallback &onEntry,
+                    const BxZipDirCallback &onDir, QString *error,
+                    const BxZipReadLimits &limits, QList<BxZipSkippedEntry> *skipped)
+{
+    return walkZipEntries(zipPath, onEntry, onDir, error, limits, skipped, true);
+}
+
 bool extractZip(const QString &zipPath, const QString &destDir, QString *error,
-                QList<BxZipSkippedEntry> *skipped)
+                QList<BxZipSkippedEntry> *skipped, QHash<QString, BxPackedPart> *packed)
 {
     const QString root = QDir::cleanPath(QDir(destDir).absolutePath());
     // What this call creates, so that a failure can take it away again and
@@ -434,7 +403,7 @@ bool extractZip(const QString &zipPath, const QString &destDir, QString *error,
     };
     makeFolder(root);
 
-    const auto onFile = [&](const QString &name, const QByteArray &bytes) {
+    const auto onFile = [&](const QString &name, const QByteArray &bytes, const BxPackedPart &part) {
         // The name filter already refuses "..", but the cleaned path is
         // checked again so that no spelling ever leaves the folder.
         const QString target = contained(root, name);
@@ -455,6 +424,11 @@ bool extractZip(const QString &zipPath, const QString &destDir, QString *error,
             setError(error, QStringLiteral("Short write: %1 (%2)").arg(target, out.errorString()));
             return false;
         }
+        // Under the name the file has in the folder, as a listing finds it.
+        if (packed) {
+            if (const std::optional<QString> relative = relativePathInside(root, target))
+                packed->insert(*relative, part);
+        }
         return true;
     };
     const auto onDir = [&](const QString &name) {
@@ -462,7 +436,7 @@ bool extractZip(const QString &zipPath, const QString &destDir, QString *error,
         if (!target.isEmpty())
             makeFolder(target);
     };
-    if (readZipEntries(zipPath, onFile, onDir, error, BxZipReadLimits(), skipped))
+    if (walkZipEntries(zipPath, onFile, onDir, error, BxZipReadLimits(), skipped, packed != nullptr))
         return true;
 
     for (const QString &file : std::as_const(writtenFiles))
@@ -485,6 +459,18 @@ bool extractZipToMemory(const QString &zipPath, QHash<QString, QByteArray> *out,
         return true;
     };
     return readZipEntries(zipPath, onFile, BxZipDirCallback(), error, BxZipReadLimits(), skipped);
+}
+
+bool extractZipPacked(const QString &zipPath, QHash<QString, BxPackedPart> *out, QString *error,
+                      QList<BxZipSkippedEntry> *skipped)
+{
+    if (!out)
+        return false;
+    const auto onEntry = [out](const QString &name, const QByteArray &, const BxPackedPart &part) {
+        out->insert(name, part);
+        return true;
+    };
+    return readZipEntries(zipPath, onEntry, BxZipDirCallback(), error, BxZipReadLimits(), skipped);
 }
 
 QString describeSkippedZipEntries(const QList<BxZipSkippedEntry> &skipped)

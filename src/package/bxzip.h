@@ -1,5 +1,7 @@
 #pragma once
 
+#include "package/bxpackedpart.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -27,15 +29,25 @@ struct BxZipSkippedEntry
 // Unpacks the archive at `zipPath` into the folder `destDir` (made with its
 // parents when missing). Unsafe entry names are skipped; nothing is ever
 // written outside `destDir`. On failure every file and folder this call made
-// is removed again.
+// is removed again. When `packed` is not null, every file written is also
+// put there packed, as the archive holds it, under its path below `destDir`
+// ('/' separators).
 bool extractZip(const QString &zipPath, const QString &destDir, QString *error = nullptr,
-                QList<BxZipSkippedEntry> *skipped = nullptr);
+                QList<BxZipSkippedEntry> *skipped = nullptr,
+                QHash<QString, BxPackedPart> *packed = nullptr);
 
 // Unpacks the archive at `zipPath` into `out` (entry name -> bytes). Directory
 // entries leave no trace; an existing key is overwritten, the map is not
 // cleared first. Returns false without touching `error` when `out` is null.
 bool extractZipToMemory(const QString &zipPath, QHash<QString, QByteArray> *out,
                         QString *error = nullptr, QList<BxZipSkippedEntry> *skipped = nullptr);
+
+// extractZipToMemory that puts every entry into `out` packed, as the archive
+// holds it (see BxPackedPart). Each entry is unpacked and checked all the
+// same, with the same bounds and the same entries skipped, but its unpacked
+// bytes are let go at once: the call never holds more than one of them.
+bool extractZipPacked(const QString &zipPath, QHash<QString, BxPackedPart> *out,
+                      QString *error = nullptr, QList<BxZipSkippedEntry> *skipped = nullptr);
 
 // "a.xml (CRC mismatch), b.xml (unsafe name)" for an error text; the first
 // few entries only, with a count of the rest. Empty for an empty list.

@@ -4,6 +4,7 @@
 // The caps are parameters so that tests can exercise them with small inputs;
 // the public functions always use the defaults.
 
+#include "package/bxpackedpart.h"
 #include "package/bxzip.h"
 
 #include <QByteArray>
@@ -15,6 +16,10 @@ namespace brixo::Doc {
 
 // (entry name, bytes) -> whether the entry was stored.
 using BxZipFileCallback = std::function<bool(const QString &, const QByteArray &)>;
+// (entry name, bytes, the entry as the archive holds it) -> whether the
+// entry was stored.
+using BxZipEntryCallback =
+    std::function<bool(const QString &, const QByteArray &, const BxPackedPart &)>;
 // Directory entry name (ending in '/').
 using BxZipDirCallback = std::function<void(const QString &)>;
 
@@ -51,6 +56,14 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
                     const BxZipReadLimits &limits = BxZipReadLimits(),
                     QList<BxZipSkippedEntry> *skipped = nullptr);
 
+// readZipEntries that hands every accepted entry over packed as well. A
+// stored entry's packed part shares the bytes; a deflated one's holds a copy
+// of the entry's data.
+bool readZipEntries(const QString &zipPath, const BxZipEntryCallback &onEntry,
+                    const BxZipDirCallback &onDir, QString *error,
+                    const BxZipReadLimits &limits = BxZipReadLimits(),
+                    QList<BxZipSkippedEntry> *skipped = nullptr);
+
 bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
                const BxZipWriteLimits &limits);
 
@@ -59,6 +72,12 @@ void zipPut16(QByteArray &out, quint16 value);
 void zipPut32(QByteArray &out, quint32 value);
 quint32 zipCrc32(const char *data, qint64 size);
 quint32 zipCrc32(const QByteArray &data);
+// Raw inflate of exactly `expected` bytes into `out`; inflating stops at
+// `expected`, so a stream that would go on is never run to its end.
+// `*produced` is the count of bytes inflated either way. False unless the
+// stream ends with exactly `expected` bytes.
+bool zipInflateRaw(const char *src, qint64 srcSize, qint64 expected, QByteArray *out,
+                   qint64 *produced);
 
 // True when `name` may be unpacked: not empty, not absolute, no "..", at most
 // `maxSeparators` separators.

@@ -1,5 +1,6 @@
 target_sources(bx_package PRIVATE
     bxzip.h bxzip_p.h bxzip.cpp
+    bxpackedpartdevice.h bxpackedpartdevice.cpp
     bxpackagepath.h bxpackagepath.cpp
     bxxmlcapture.h bxxmlcapture.cpp
     bxxmlcheck.h bxxmlcheck.cpp

@@ -88,11 +88,14 @@ std::optional<BxDocument> BxDocxParser::open(const QString &path)
         return std::nullopt;
     }
     QString zipError;
-    if (!brixo::Doc::extractZip(path, temp.path(), &zipError)) {
+    d->packedParts.clear();
+    if (!brixo::Doc::extractZip(path, temp.path(), &zipError, nullptr, &d->packedParts)) {
+        d->packedParts.clear();
         d->lastError = QStringLiteral("Failed to extract DOCX ZIP: %1").arg(zipError);
         return std::nullopt;
     }
     std::optional<BxDocument> doc = d->parseFromDir(temp.path());
+    d->packedParts.clear();
     if (doc)
         doc->setFilePath(path);
     return doc;
@@ -100,6 +103,7 @@ std::optional<BxDocument> BxDocxParser::open(const QString &path)
 
 std::optional<BxDocument> BxDocxParser::parseFromDir(const QString &dir)
 {
+    d->packedParts.clear();
     return d->parseFromDir(dir);
 }
 
@@ -490,14 +494,22 @@ void BxDocxParserPrivate::parseSettings(const QString &path, BxDocument &doc)
     }
 }
 
-void BxDocxParserPrivate::keepParts(BxDocument &doc) const
+// Every file of the package goes to the document for writing it back: as
+// the archive held it when unpacked from one, else as read from the folder.
+void BxDocxParserPrivate::keepParts(BxDocument &doc)
 {
     const QStringList files = brixo::Doc::listFilesRecursive(packageDir);
     for (const QString &relative : files) {
+        const auto packed = packedParts.constFind(relative);
+        if (packed != packedParts.constEnd()) {
+            doc.setOriginalPart(relative, *packed, brixo::Doc::BxFileFormat::Docx);
+            continue;
+        }
         QFile file(packageFilePath(relative));
         if (file.open(QIODevice::ReadOnly))
             doc.setOriginalPart(relative, file.readAll(), brixo::Doc::BxFileFormat::Docx);
     }
+    packedParts.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "doc/bxtable.h"
 #include "doc/bxtableproperties.h"
 #include "doc/bxtablerowfloor.h"
+#include "package/bxpackedpart.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -171,7 +172,7 @@ public:
     QMap<QString, QString> parsePartRels(const QString &partPath) const;
     QMap<QString, QString> parseRootRelationships(const QString &typeSuffix) const;
     void parseSettings(const QString &path, BxDocument &doc);
-    void keepParts(BxDocument &doc) const;
+    void keepParts(BxDocument &doc);
     void handOverComments(BxDocument &doc);
     void applyStyleNames(BxDocument &doc) const;
     // The file of a relationship target of the part being read; empty when
@@ -293,6 +294,9 @@ public:
 
     // Package, result and errors
     QString packageDir;
+    // The package's files as its archive held them, by their path below
+    // packageDir, when it was unpacked from one: what the document keeps.
+    QHash<QString, brixo::Doc::BxPackedPart> packedParts;
     // Header and footer parts already read, by part name: a part referenced
     // by many sections is read once and its blocks copied.
     struct ReadHeaderPart

@@ -4,6 +4,7 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 
 #include "doc/bxconnector.h"
+#include "doc/bxdocument.h"
 #include "doc/bxdocumentbudget.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
@@ -12,8 +13,11 @@
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxpackagepath.h"
+#include "package/bxpackedpartdevice.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -66,11 +70,8 @@ QByteArray BxHwpxParserPrivate::readPart(const QString &path) const
     if (!entry)
         return QByteArray();
 
-    if (!packageParts.isEmpty()) {
-        const auto it = packageParts.constFind(*entry);
-        if (it != packageParts.constEnd())
-            return it.value();
-    }
+    if (const std::optional<QByteArray> held = heldPart(*entry))
+        return *held;
 
     const QFileInfo info(cleaned);
     if (!info.isFile())
@@ -79,6 +80,66 @@ QByteArray BxHwpxParserPrivate::readPart(const QString &path) const
     if (canonicalRoot.isEmpty() || !relativePathInside(canonicalRoot, info.canonicalFilePath()))
         return QByteArray();
     return readWholeFile(cleaned);
+}
+
+std::optional<QByteArray> BxHwpxParserPrivate::heldPart(const QString &entry) const
+{
+    const auto unpacked = packageParts.constFind(entry);
+    if (unpacked != packageParts.constEnd())
+        return *unpacked;
+    const auto packed = packedParts.constFind(entry);
+    if (packed != packedParts.constEnd())
+        return packed->bytes();
+    return std::nullopt;
+}
+
+std::unique_ptr<QIODevice> BxHwpxParserPrivate::openPart(const QString &path) const
+{
+    std::unique_ptr<QIODevice> device;
+    const std::optional<QString> entry
+        = relativePathInside(cleanAbsolutePath(packageDir), cleanAbsolutePath(path));
+    const auto packed = entry && !packageParts.contains(*entry) ? packedParts.constFind(*entry)
+                                                                : packedParts.constEnd();
+    if (packed != packedParts.constEnd() && packed->size() > 0) {
+        device = std::make_unique<BxPackedPartDevice>(*packed);
+    } else {
+        const QByteArray bytes = readPart(path);
+        if (bytes.isEmpty())
+            return nullptr;
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(bytes);
+        device = std::move(buffer);
+    }
+    if (!device->open(QIODevice::ReadOnly))
+        return nullptr;
+    return device;
+}
+
+// Every part of the package goes to the document for writing it back: as the
+// archive held it when read from one, else as read from the folder. After
+// this only the packed parts remain.
+void BxHwpxParserPrivate::keepPackageParts(BxDocument &document)
+{
+    if (!holdsPackage()) {
+        const QDir root(packageDir);
+        QDirIterator files(packageDir, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString filePath = files.next();
+            QFile file(filePath);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            document.setOriginalPart(QDir::fromNativeSeparators(root.relativeFilePath(filePath)),
+                                     file.readAll(), BxFileFormat::Hwpx);
+        }
+        return;
+    }
+    for (auto it = packedParts.constBegin(); it != packedParts.constEnd(); ++it)
+        document.setOriginalPart(it.key(), it.value(), BxFileFormat::Hwpx);
+    // Bytes held unpacked win, as they do for the readers.
+    for (auto it = packageParts.constBegin(); it != packageParts.constEnd(); ++it)
+        document.setOriginalPart(it.key(), it.value(), BxFileFormat::Hwpx);
+    packageParts.clear();
+    packedParts.clear();
 }
 
 QString BxHwpxParserPrivate::contentsDir(const QString &dir) const
@@ -119,16 +180,15 @@ QByteArray BxHwpxParserPrivate::findBinData(const QString &id) const
     candidates << QDir(contentsDir(packageDir)).filePath(QStringLiteral("../BinData/") + id);
     candidates << root.filePath(id);
 
-    if (!packageParts.isEmpty()) {
+    if (holdsPackage()) {
         const QString memoryRoot = QDir::cleanPath(packageDir);
         for (const QString &candidate : candidates) {
             const std::optional<QString> entry
                 = relativePathInside(memoryRoot, QDir::cleanPath(candidate));
             if (!entry)
                 continue;
-            const auto it = packageParts.constFind(*entry);
-            if (it != packageParts.constEnd())
-                return it.value();
+            if (const std::optional<QByteArray> held = heldPart(*entry))
+                return *held;
         }
     }
 

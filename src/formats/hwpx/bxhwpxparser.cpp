@@ -17,7 +17,6 @@
 #include "package/bxzip.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -78,6 +77,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
             // Parts held from an earlier package must not stand in for this
             // folder's files.
             packageParts.clear();
+            packedParts.clear();
             return parseFromDir(unpacked);
         }
     }
@@ -88,9 +88,13 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
         return std::nullopt;
     }
     packageParts.clear();
+    packedParts.clear();
     QString zipError;
     QList<brixo::Doc::BxZipSkippedEntry> skippedEntries;
-    if (!brixo::Doc::extractZipToMemory(path, &packageParts, &zipError, &skippedEntries)) {
+    // The entries are held packed, as the archive holds them, and unpacked
+    // when read: the document keeps them so for writing them back.
+    if (!brixo::Doc::extractZipPacked(path, &packedParts, &zipError, &skippedEntries)) {
+        packedParts.clear();
         lastError = QStringLiteral("ZIP extract failed for [%1]: %2").arg(path, zipError);
         return std::nullopt;
     }
@@ -102,7 +106,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
     // the section XML is not written out once more. The version part is read
     // from disk.
     const QString root = QDir::cleanPath(temporary.path());
-    for (auto it = packageParts.constBegin(); it != packageParts.constEnd(); ++it) {
+    for (auto it = packedParts.constBegin(); it != packedParts.constEnd(); ++it) {
         if (it.key().startsWith(QLatin1String("BinData/")))
             continue;
         const QString filePath = QDir::cleanPath(root + QLatin1Char('/') + it.key());
@@ -116,7 +120,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
         const bool servedFromMemory =
             *entry == it.key() && it.key() != QLatin1String("version.xml");
         if (!servedFromMemory)
-            file.write(it.value());
+            file.write(it.value().bytes());
     }
 
     std::optional<BxDocument> document = parseFromDir(temporary.path());
@@ -279,21 +283,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
     if (budget.exceeded())
         lastError = BxDocumentBudget::errorText();
 
-    if (!packageParts.isEmpty()) {
-        for (auto it = packageParts.constBegin(); it != packageParts.constEnd(); ++it)
-            document.setOriginalPart(it.key(), it.value(), brixo::Doc::BxFileFormat::Hwpx);
-    } else {
-        const QDir root(packageDir);
-        QDirIterator files(packageDir, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString filePath = files.next();
-            QFile file(filePath);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            document.setOriginalPart(QDir::fromNativeSeparators(root.relativeFilePath(filePath)),
-                                     file.readAll(), brixo::Doc::BxFileFormat::Hwpx);
-        }
-    }
+    keepPackageParts(document);
 
     if (failedSectionCount == 0)
         lastError.clear();

@@ -11,11 +11,13 @@
 #include "doc/bxparaformat.h"
 #include "doc/bxshared.h"
 #include "doc/bxtabstop.h"
+#include "package/bxpackedpart.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -162,7 +164,19 @@ public:
     QMap<int, QString> styleNamesById;
     QList<BxHwpxStyleEntry> styleEntries;
     QString packageDir;                       // the unpacked package folder
-    QHash<QString, QByteArray> packageParts;  // every package entry by entry name
+    QHash<QString, QByteArray> packageParts;  // package entries by entry name, unpacked
+    // Every entry of a package read from its archive, packed as the archive
+    // holds it; unpacked when read, and what the document keeps.
+    QHash<QString, brixo::Doc::BxPackedPart> packedParts;
+    // The unpacked bytes of the entry held in memory under `entry`; nothing
+    // when the package does not hold it in memory.
+    std::optional<QByteArray> heldPart(const QString &entry) const;
+    bool holdsPackage() const { return !packageParts.isEmpty() || !packedParts.isEmpty(); }
+    // The part at `path` (found as readPart finds it) opened for reading; a
+    // part held packed is unpacked as it is read. Null for a missing or
+    // empty part.
+    std::unique_ptr<QIODevice> openPart(const QString &path) const;
+    void keepPackageParts(brixo::Doc::BxDocument &document);
     QMap<QString, QString> binDataManifest;   // manifest item id -> href
     QMap<QString, QString> linkedItems;       // item id -> href of a file outside the package
     QMap<int, QList<BxHwpxNumberingLevel>> numberingsById;

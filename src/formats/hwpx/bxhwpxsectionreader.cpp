@@ -19,7 +19,6 @@
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxxmlwalk.h"
 
-#include <QBuffer>
 #include <QXmlStreamReader>
 
 using namespace brixo::Doc;
@@ -37,18 +36,16 @@ template <typename Block> void appendTo(BxSection &section, std::unique_ptr<Bloc
 
 bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &document)
 {
-    QByteArray bytes = readPart(path);
-    if (bytes.isEmpty()) {
+    // Read through a device, the stream reader decodes the text a block at
+    // a time; given the bytes, it would decode the whole section at once
+    // into a string twice their size. A section held packed is unpacked a
+    // block at a time as well.
+    const std::unique_ptr<QIODevice> device = openPart(path);
+    if (!device) {
         lastError = QStringLiteral("Cannot open section file: %1").arg(path);
         return false;
     }
-
-    // Read through a device, the stream reader decodes the text a block at
-    // a time; given the bytes, it would decode the whole section at once
-    // into a string twice their size.
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&device);
+    QXmlStreamReader reader(device.get());
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sec") {
             BxSection *section = document.addSection();

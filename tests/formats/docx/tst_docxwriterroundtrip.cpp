@@ -178,6 +178,8 @@ private slots:
     void keptPrefixesAreDeclared();
     void keptXmlInHeadersIsKept();
     void unmodifiedPackageKeepsItsMainPartName();
+    void unmodifiedSavesTheSourceParts_data() { roundTrip_data(); }
+    void unmodifiedSavesTheSourceParts();
     void tableRowSwitchesRoundTrip_data();
     void tableRowSwitchesRoundTrip();
     void shapeTextBoxesAreWritten();
@@ -575,6 +577,37 @@ void TestDocxWriterRoundTrip::unmodifiedPackageKeepsItsMainPartName()
 // across pages" (the absence of w:cantSplit) on each row (ECMA-376 17.4.49
 // and 17.4.6); the table's two switches travel through them. A header row
 // only repeats in an unbroken run from the top of the table.
+// Held packed in the document, the parts an unmodified document writes back
+// are those of the source archive, byte for byte.
+void TestDocxWriterRoundTrip::unmodifiedSavesTheSourceParts()
+{
+    QFETCH(QString, path);
+    brixo::Docx::BxDocxParser reader;
+    std::optional<BxDocument> first = reader.open(path);
+    if (!first)
+        QSKIP(qPrintable(QStringLiteral("the reader refuses it: ") + reader.lastError()));
+    first->setModified(false);
+    Parts original;
+    QVERIFY(extractZipToMemory(path, &original));
+    QCOMPARE(first->originalPartNames(BxFileFormat::Docx).size(), original.size());
+
+    QTemporaryDir dir;
+    const QString written = dir.filePath(QStringLiteral("out.docx"));
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(*first, written), qPrintable(writer.lastError()));
+    Parts parts;
+    QVERIFY(extractZipToMemory(written, &parts));
+    int same = 0;
+    for (auto it = original.cbegin(); it != original.cend(); ++it) {
+        QCOMPARE(first->originalPart(it.key(), BxFileFormat::Docx), it.value());
+        if (!parts.contains(it.key()))
+            continue;
+        QVERIFY2(parts.value(it.key()) == it.value(), qPrintable(it.key()));
+        ++same;
+    }
+    QVERIFY(same >= 2);
+}
+
 void TestDocxWriterRoundTrip::tableRowSwitchesRoundTrip_data()
 {
     QTest::addColumn<bool>("repeatHeader");

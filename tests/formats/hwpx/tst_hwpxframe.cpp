@@ -72,6 +72,7 @@ private slots:
     void folderBesidePackagePath();
     void folderAfterPackageKeepsNoEarlierParts();
     void packageFromZip();
+    void packagePartsKeptPacked();
     void unusableHrefFallsBackToFileNameInside();
     void damagedSectionEntryIsNamed();
     void notAZipFileIsNamed();
@@ -229,6 +230,50 @@ void TestHwpxFrame::packageFromZip()
     QVERIFY(document->originalPartNames().contains(QStringLiteral("Contents/content.hpf")));
     QCOMPARE(parser.d_func()->binDataManifest.value(QStringLiteral("image1")),
              QStringLiteral("BinData/image1.png"));
+}
+
+// The document keeps the parts as the archive held them, and once the read
+// is over the parser holds no unpacked part: a section named twice is read
+// twice all the same.
+void TestHwpxFrame::packagePartsKeptPacked()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("src"));
+    QByteArray longText;
+    for (int i = 0; i < 2000; ++i)
+        longText += "paragraph text " + QByteArray::number(i) + ' ';
+    const QByteArray first = section(longText);
+    const QByteArray png = "\x89PNG-bytes";
+    writeFile(source + QStringLiteral("/mimetype"), "application/hwp+zip");
+    writeFile(source + QStringLiteral("/Contents/content.hpf"),
+              manifest({{"section0", "Contents/section0.xml"},
+                        {"section1", "Contents/section1.xml"},
+                        {"again", "Contents/section0.xml"},
+                        {"image1", "BinData/image1.png"}}));
+    writeFile(source + QStringLiteral("/Contents/section0.xml"), first);
+    writeFile(source + QStringLiteral("/Contents/section1.xml"), section("second"));
+    writeFile(source + QStringLiteral("/BinData/image1.png"), png);
+    const QString package = dir.filePath(QStringLiteral("doc.hwpx"));
+    QVERIFY(createZip(source, package));
+
+    BxHwpxParser parser;
+    std::optional<BxDocument> document = parser.open(package);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    QCOMPARE(document->sectionCount(), 3);
+    QVERIFY(firstText(*document, 0).startsWith(QStringLiteral("paragraph text 0 ")));
+    QCOMPARE(firstText(*document, 1), QStringLiteral("second"));
+    QCOMPARE(firstText(*document, 2), firstText(*document, 0));
+    QVERIFY(parser.d_func()->packageParts.isEmpty());
+    QVERIFY(parser.d_func()->packedParts.isEmpty());
+
+    const BxPackedPart kept = document->originalPackedPart(QStringLiteral("Contents/section0.xml"));
+    QCOMPARE(kept.method(), BxPackedPart::Deflated);
+    QCOMPARE(kept.size(), first.size());
+    QVERIFY(kept.packedBytes().size() < first.size() / 2);
+    QCOMPARE(document->originalPart(QStringLiteral("Contents/section0.xml"), BxFileFormat::Hwpx), first);
+    QCOMPARE(document->originalPart(QStringLiteral("BinData/image1.png")), png);
+    QCOMPARE(document->originalPart(QStringLiteral("mimetype")), QByteArray("application/hwp+zip"));
+    QCOMPARE(document->originalPartNames().size(), 5);
 }
 
 void TestHwpxFrame::legacyVersion_data()

@@ -176,6 +176,8 @@ private slots:
     void roundTrip();
     void unmodifiedKeepsParts_data() { roundTrip_data(); }
     void unmodifiedKeepsParts();
+    void unmodifiedSavesTheSourceParts_data() { roundTrip_data(); }
+    void unmodifiedSavesTheSourceParts();
     void foreignDocumentsWrite_data();
     void foreignDocumentsWrite();
 };
@@ -244,6 +246,37 @@ void TestHwpxWriterCorpus::unmodifiedKeepsParts()
         QVERIFY2(written.value(name) == source->originalPart(name), qPrintable(name));
     }
     QVERIFY(written.contains(QStringLiteral("Contents/header.xml")));
+}
+
+// Held packed in the document, the parts an unmodified document writes back
+// are those of the source archive, byte for byte.
+void TestHwpxWriterCorpus::unmodifiedSavesTheSourceParts()
+{
+    QFETCH(QString, path);
+    QString error;
+    std::optional<BxDocument> source = readPackage(path, &error);
+    QVERIFY2(source, qPrintable(error));
+    source->setModified(false);
+    QHash<QString, QByteArray> original;
+    QVERIFY(extractZipToMemory(path, &original));
+    QCOMPARE(source->originalPartNames(BxFileFormat::Hwpx).size(), original.size());
+
+    QTemporaryDir temp;
+    const QString out = temp.filePath(QStringLiteral("kept.hwpx"));
+    BxHwpxWriter writer;
+    QVERIFY2(writer.write(*source, out), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> written;
+    QVERIFY(extractZipToMemory(out, &written));
+    int same = 0;
+    for (auto it = original.cbegin(); it != original.cend(); ++it) {
+        QCOMPARE(source->originalPart(it.key(), BxFileFormat::Hwpx), it.value());
+        if (!written.contains(it.key()))
+            continue;
+        QVERIFY2(written.value(it.key()) == it.value(), qPrintable(it.key()));
+        ++same;
+    }
+    QVERIFY(written.contains(QStringLiteral("Contents/section0.xml")));
+    QVERIFY(same >= 3);
 }
 
 void TestHwpxWriterCorpus::foreignDocumentsWrite_data()

@@ -1,0 +1,105 @@
+// The packed part and the raw codec it shares with the ZIP reader. Built
+// into the model's library, which keeps source parts packed.
+
+#include "package/bxpackedpart.h"
+#include "package/bxzip_p.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace brixo::Doc {
+
+quint32 zipCrc32(const char *data, qint64 size)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes uInt lengths; feed it in pieces so that any size works.
+    while (size > 0) {
+        const uInt chunk = uInt(std::min<qint64>(size, 1 << 30));
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), chunk);
+        data += chunk;
+        size -= chunk;
+    }
+    return quint32(crc);
+}
+
+quint32 zipCrc32(const QByteArray &data)
+{
+    return zipCrc32(data.constData(), data.size());
+}
+
+bool zipInflateRaw(const char *src, qint64 srcSize, qint64 expected, QByteArray *out,
+                   qint64 *produced)
+{
+    *produced = 0;
+    // Both counts go to zlib as its 32-bit uInt.
+    constexpr qint64 kMaxCount = 0xFFFFFFFFLL;
+    if (expected <= 0 || srcSize <= 0 || expected > kMaxCount || srcSize > kMaxCount)
+        return false;
+    // The buffer is taken at the stated size in one piece, so that a part
+    // holds no slack. The callers bound that size; pages a stream that ends
+    // early never writes are never touched.
+    QByteArray buffer(qsizetype(expected), Qt::Uninitialized);
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return false;
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(src));
+    zs.avail_in = uInt(srcSize);
+    zs.next_out = reinterpret_cast<Bytef *>(buffer.data());
+    zs.avail_out = uInt(expected);
+    int rc = inflate(&zs, Z_FINISH);
+    if (rc == Z_BUF_ERROR && zs.avail_out == 0) {
+        // Full, and the stream has not ended: it holds more than declared.
+        // One byte of room tells an exact end from an overlong stream.
+        char probe = 0;
+        zs.next_out = reinterpret_cast<Bytef *>(&probe);
+        zs.avail_out = 1;
+        rc = inflate(&zs, Z_FINISH);
+        if (zs.avail_out == 0)
+            rc = Z_DATA_ERROR;
+    }
+    *produced = qint64(zs.total_out);
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END || *produced != expected)
+        return false;
+    *out = std::move(buffer);
+    return true;
+}
+
+BxPackedPart::BxPackedPart(const QByteArray &packed, Method method, qint64 size, quint32 crc)
+    : m_packed(packed)
+    , m_size(size)
+    , m_crc(crc)
+    , m_method(method)
+{
+}
+
+BxPackedPart BxPackedPart::fromBytes(const QByteArray &bytes)
+{
+    return BxPackedPart(bytes, Stored, bytes.size(), 0);
+}
+
+QByteArray BxPackedPart::bytes() const
+{
+    // No part that the ZIP reader hands out is larger than its cap for one
+    // entry; a part claiming more is damaged.
+    if (m_size <= 0 || m_size > BxZipReadLimits().maxEntryBytes)
+        return QByteArray();
+    QByteArray unpacked;
+    if (m_method == Stored) {
+        if (m_packed.size() != m_size)
+            return QByteArray();
+        unpacked = m_packed;
+    } else if (m_method == Deflated) {
+        qint64 produced = 0;
+        if (!zipInflateRaw(m_packed.constData(), m_packed.size(), m_size, &unpacked, &produced))
+            return QByteArray();
+    } else {
+        return QByteArray();
+    }
+    if (m_crc != 0 && zipCrc32(unpacked) != m_crc)
+        return QByteArray();
+    return unpacked;
+}
+
+} // namespace brixo::Doc

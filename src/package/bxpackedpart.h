@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace brixo::Doc {
+
+// One part of a package as its archive holds it: the entry's own data
+// (deflated or stored), with the size and CRC-32 of what it unpacks to. The
+// document keeps the parts of its source package this way, so that a large
+// part costs its packed size until someone asks for its bytes.
+//
+// A value type; copies share the packed bytes.
+class BxPackedPart
+{
+public:
+    enum Method : quint16 { Stored = 0, Deflated = 8 };
+
+    BxPackedPart() = default;
+    // An archive entry: `packed` as the archive holds it, `size` and `crc`
+    // those of the unpacked bytes. A CRC of 0 is not checked, as in the ZIP
+    // reader.
+    BxPackedPart(const QByteArray &packed, Method method, qint64 size, quint32 crc);
+    // Bytes already unpacked, kept as they are.
+    static BxPackedPart fromBytes(const QByteArray &bytes);
+
+    bool isNull() const { return m_packed.isNull() && m_size == 0; }
+    QByteArray packedBytes() const { return m_packed; }
+    Method method() const { return m_method; }
+    qint64 size() const { return m_size; }
+    quint32 crc() const { return m_crc; }
+
+    // The unpacked bytes, checked against the size and the CRC; empty bytes
+    // when they do not match, when the data does not inflate or when the
+    // part claims more than the ZIP reader would ever unpack.
+    QByteArray bytes() const;
+
+private:
+    QByteArray m_packed;
+    qint64 m_size = 0;
+    quint32 m_crc = 0;
+    Method m_method = Stored;
+};
+
+} // namespace brixo::Doc
