@@ -64,6 +64,9 @@ Run runOnce(const QStringList &arguments, const QString &home)
                 << QStringLiteral("QT_QPA_PLATFORM=offscreen");
     process.setEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The frames are logged on standard error: wait on that channel, or every
+    // figure is rounded up to the next poll.
+    process.setReadChannel(QProcess::StandardError);
     QElapsedTimer clock;
     clock.start();
     process.start(qEnvironmentVariable("BX_BENCH_PENNIX", QStringLiteral(BX_PENNIX_EXE)), arguments);
