@@ -38,23 +38,23 @@ QJsonObject BxRun::toJson() const
     if (charFormat != BxCharFormat())
         json.insert(QStringLiteral("charFormat"), charFormat->toJson());
     if (!linkUrl.isEmpty())
-        json.insert(QStringLiteral("linkUrl"), linkUrl);
+        json.insert(QStringLiteral("linkUrl"), linkUrl.value());
     if (!bookmarkName.isEmpty())
-        json.insert(QStringLiteral("bookmarkName"), bookmarkName);
+        json.insert(QStringLiteral("bookmarkName"), bookmarkName.value());
     if (!crossRefTarget.isEmpty())
-        json.insert(QStringLiteral("crossRefTarget"), crossRefTarget);
+        json.insert(QStringLiteral("crossRefTarget"), crossRefTarget.value());
     if (!linkTooltip.isEmpty())
-        json.insert(QStringLiteral("linkTooltip"), linkTooltip);
+        json.insert(QStringLiteral("linkTooltip"), linkTooltip.value());
     if (linkTargetType != 0)
         json.insert(QStringLiteral("linkTargetType"), linkTargetType);
     if (!linkTarget.isEmpty())
-        json.insert(QStringLiteral("linkTarget"), linkTarget);
+        json.insert(QStringLiteral("linkTarget"), linkTarget.value());
     if (!linkBookmarkName.isEmpty())
-        json.insert(QStringLiteral("linkBookmarkName"), linkBookmarkName);
+        json.insert(QStringLiteral("linkBookmarkName"), linkBookmarkName.value());
     if (changeType != 0) {
         json.insert(QStringLiteral("changeType"), changeType);
         if (!changeAuthor.isEmpty())
-            json.insert(QStringLiteral("changeAuthor"), changeAuthor);
+            json.insert(QStringLiteral("changeAuthor"), changeAuthor.value());
         if (changeDate.isValid())
             json.insert(QStringLiteral("changeDate"), changeDate.toUTC().toString(Qt::ISODateWithMs));
         if (previousCharFormat)
@@ -62,7 +62,7 @@ QJsonObject BxRun::toJson() const
     }
     if (formFieldKind != 0) {
         json.insert(QStringLiteral("formFieldKind"), formFieldKind);
-        json.insert(QStringLiteral("formFieldName"), formFieldName);
+        json.insert(QStringLiteral("formFieldName"), formFieldName.value());
         if (!fieldRaw.isEmpty())
             json.insert(QStringLiteral("fieldRaw"), base64(fieldRaw));
         if (!formFieldRaw.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "doc/bxboxed.h"
 #include "doc/bxcharformat.h"
+#include "doc/bxrare.h"
 #include "doc/bxshared.h"
 
 #include <QByteArray>
@@ -27,22 +28,23 @@ public:
 
     QString text;
     BxShared<BxCharFormat> charFormat;
-    QString linkUrl;
-    QString bookmarkName;
-    QString formFieldName;
-    int formFieldKind = 0;       // 0 none, 1 text field, 2 check box
-    QByteArray formFieldRaw;
-    QByteArray fieldRaw;
-    QString crossRefTarget;
-    QString linkTooltip;
-    int linkTargetType = 0;      // 4 = bookmark of this document
-    QString linkTarget;
-    QString linkBookmarkName;
-    int changeType = 0;          // 0 none, 1 inserted, 2 deleted, 3 format changed
-    QString changeAuthor;
+    // Links, bookmarks, fields and changes: few runs have any of them.
+    BxRare<QString> linkUrl;
+    BxRare<QString> linkTooltip;
+    BxRare<QString> linkTarget;
+    BxRare<QString> linkBookmarkName;
+    BxRare<QString> bookmarkName;
+    BxRare<QString> formFieldName;
+    BxRare<QByteArray> formFieldRaw;
+    BxRare<QByteArray> fieldRaw;
+    BxRare<QString> crossRefTarget;
+    BxRare<QString> changeAuthor;
     QDateTime changeDate;        // when the change was made; invalid when not known
     BxBoxed<BxCharFormat> previousCharFormat;
-    QByteArray extraXml;
+    BxRare<QByteArray> extraXml;
+    int formFieldKind = 0;       // 0 none, 1 text field, 2 check box
+    int linkTargetType = 0;      // 4 = bookmark of this document
+    int changeType = 0;          // 0 none, 1 inserted, 2 deleted, 3 format changed
     int extraXmlAt = -1;         // -1 = not inside the text
 };
 

@@ -453,7 +453,7 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
         }
         QTextCharFormat firstFormat = cf;
         if (!run.extraXml.isEmpty()) {
-            firstFormat.setProperty(P::HwpxExtraXml, run.extraXml);
+            firstFormat.setProperty(P::HwpxExtraXml, run.extraXml.value());
             if (run.extraXmlAt >= 0)
                 firstFormat.setProperty(P::BxRunExtraXmlAt, run.extraXmlAt);
         }

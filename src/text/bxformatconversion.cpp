@@ -292,7 +292,7 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
         format.setProperty(QTextFormat::IsAnchor, false);
     } else {
         format.setProperty(QTextFormat::IsAnchor, true);
-        format.setProperty(QTextFormat::AnchorHref, run.linkUrl);
+        format.setProperty(QTextFormat::AnchorHref, run.linkUrl.value());
         const bool noteReference = run.linkUrl.startsWith(QLatin1String("#fn-"))
                                    || run.linkUrl.startsWith(QLatin1String("#en-"));
         if (!noteReference) {
@@ -306,13 +306,13 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
             }
         }
         if (!run.linkTooltip.isEmpty())
-            format.setProperty(QTextFormat::TextToolTip, run.linkTooltip);
+            format.setProperty(QTextFormat::TextToolTip, run.linkTooltip.value());
         if (run.linkTargetType != 0)
             format.setProperty(P::BxLinkTargetType, run.linkTargetType);
         if (!run.linkTarget.isEmpty())
-            format.setProperty(P::BxLinkTarget, run.linkTarget);
+            format.setProperty(P::BxLinkTarget, run.linkTarget.value());
         if (!run.linkBookmarkName.isEmpty())
-            format.setProperty(P::BxLinkBookmarkName, run.linkBookmarkName);
+            format.setProperty(P::BxLinkBookmarkName, run.linkBookmarkName.value());
     }
     if (run.changeType != 0) {
         format.setProperty(P::HwpxTrackChangeType, run.changeType);
@@ -333,7 +333,7 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
     }
     setOrClear(format, P::BxBookmarkName, run.bookmarkName);
     if (run.formFieldKind != 0) {
-        format.setProperty(P::BxFormFieldName, run.formFieldName);
+        format.setProperty(P::BxFormFieldName, run.formFieldName.value());
         format.setProperty(P::BxFormFieldKind, run.formFieldKind);
         setOrClear(format, P::BxFormFieldRaw, QString::fromLatin1(run.formFieldRaw.toBase64()));
     } else {

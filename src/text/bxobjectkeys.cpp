@@ -126,7 +126,7 @@ void keepRecordFieldCodes(QTextFormat &format, const BxBlock &block)
     QVariantList codes;
     bool any = false;
     forEachRecordRun(const_cast<BxBlock &>(block), [&](const BxRun &run) {
-        codes.append(run.fieldRaw);
+        codes.append(run.fieldRaw.value());
         any = any || !run.fieldRaw.isEmpty();
     });
     if (any)

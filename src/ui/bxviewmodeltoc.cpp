@@ -167,7 +167,7 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
             const QString text = paragraph->plainText();
             if (text.isEmpty())
                 continue;
-            QString anchor = paragraph->runs.isEmpty() ? QString() : paragraph->runs.first().bookmarkName;
+            QString anchor = paragraph->runs.isEmpty() ? QString() : paragraph->runs.first().bookmarkName.value();
             if (anchor.isEmpty()) {
                 do {
                     anchor = tocPrefix + QString::number(++counter);

@@ -599,7 +599,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             }
             skipElement(reader);
         } else {
-            appendExtra(run.extraXml, brixo::Doc::captureXmlSubtree(reader));
+            appendExtra(run.extraXml.ref(), brixo::Doc::captureXmlSubtree(reader));
         }
     }
     if (!pendingBookmarkName.isEmpty()) {
@@ -741,7 +741,7 @@ void BxDocxParserPrivate::readAlternateContent(QXmlStreamReader &reader, BxRun &
                    || pendingConnectors.size() > connectors;
     }
     if (!produced)
-        appendExtra(run.extraXml, captured);
+        appendExtra(run.extraXml.ref(), captured);
 }
 
 } // namespace brixo::Docx

@@ -629,7 +629,7 @@ void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
         internCharPr(*paragraph.markFormat);
     for (const BxRun &run : paragraph.runs) {
         internCharPr(run.charFormat);
-        for (const QByteArray *kept : {&run.formFieldRaw, &run.extraXml, &run.fieldRaw}) {
+        for (const QByteArray *kept : {&run.formFieldRaw.value(), &run.extraXml.value(), &run.fieldRaw.value()}) {
             if (kept->isEmpty())
                 continue;
             const QString text = QString::fromUtf8(*kept);
