@@ -3,6 +3,7 @@
 #include "doc/bxboxed.h"
 #include "doc/bxcharformat.h"
 #include "doc/bxparaformat.h"
+#include "doc/bxrare.h"
 #include "doc/bxrun.h"
 
 #include <QByteArray>
@@ -57,17 +58,18 @@ public:
     static std::unique_ptr<BxBlock> fromJson(const QJsonObject &json);
 
     QString styleName;
-    QByteArray extraXml;
+    // Kept markup and the anchor's own paragraph: few blocks have them.
+    BxRare<QByteArray> extraXml;
     BxBoxed<BxParaFormat> anchorParaFormat;
     BxBoxed<BxCharFormat> anchorMarkFormat;
-    int anchorGroup = 0;
-    QList<BxRun> anchorRunsBefore;
-    QList<BxRun> anchorRunsAfter;
+    BxRare<QList<BxRun>> anchorRunsBefore;
+    BxRare<QList<BxRun>> anchorRunsAfter;
     BxBoxed<BxCharFormat> anchorLeadFormat;
-    int textAnchor = 0;
-    bool beforeText = false;
-    int columnsFromHere = 0;
     double columnGapFromHere = 0.0;
+    int anchorGroup = 0;
+    int textAnchor = 0;
+    int columnsFromHere = 0;
+    bool beforeText = false;
 
 protected:
     BxBlock();

@@ -35,7 +35,7 @@ QJsonObject BxParagraph::toJson() const
     if (markFormat)
         json.insert(QStringLiteral("markFormat"), markFormat->toJson());
     if (!captionRaw.isEmpty())
-        json.insert(QStringLiteral("captionRaw"), captionRaw);
+        json.insert(QStringLiteral("captionRaw"), captionRaw.value());
     return json;
 }
 

@@ -22,7 +22,7 @@ public:
     BxShared<BxParaFormat> paraFormat;
     QList<BxRun> runs;
     BxBoxed<BxCharFormat> markFormat;
-    QString captionRaw;
+    BxRare<QString> captionRaw;
 };
 
 } // namespace brixo::Doc

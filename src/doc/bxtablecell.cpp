@@ -101,9 +101,9 @@ QJsonObject BxTableCell::toJson() const
     if (preferredWidth > 0.0)
         json.insert(QStringLiteral("preferredWidth"), preferredWidth);
     if (!lineWrap.isEmpty())
-        json.insert(QStringLiteral("lineWrap"), lineWrap);
+        json.insert(QStringLiteral("lineWrap"), lineWrap.value());
     if (!authoredSizeRaw.isEmpty())
-        json.insert(QStringLiteral("authoredSizeRaw"), authoredSizeRaw);
+        json.insert(QStringLiteral("authoredSizeRaw"), authoredSizeRaw.value());
     if (!diagonalRaw.isEmpty())
         json.insert(QStringLiteral("diagonalRaw"), QString::fromUtf8(diagonalRaw));
     if (!fillRaw.isEmpty())

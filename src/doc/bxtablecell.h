@@ -2,6 +2,7 @@
 
 #include "doc/bxblock.h"
 #include "doc/bxborderline.h"
+#include "doc/bxrare.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -44,10 +45,10 @@ public:
     bool isHeader = false;
     bool cantSplit = false;
     double preferredWidth = 0.0;      // 0 = not stated
-    QString lineWrap;
-    QString authoredSizeRaw;
-    QByteArray fillRaw;
-    QByteArray diagonalRaw;
+    BxRare<QString> lineWrap;
+    BxRare<QString> authoredSizeRaw;
+    BxRare<QByteArray> fillRaw;
+    BxRare<QByteArray> diagonalRaw;
     std::vector<std::unique_ptr<BxBlock>> blocks;
 };
 

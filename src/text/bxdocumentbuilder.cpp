@@ -390,7 +390,7 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
     }
     takeSectionStart(format);
     if (!paragraph.extraXml.isEmpty())
-        format.setProperty(P::HwpxExtraXml, paragraph.extraXml);
+        format.setProperty(P::HwpxExtraXml, paragraph.extraXml.value());
     if (!paragraph.styleName.isEmpty())
         format.setProperty(P::BxStyleName, paragraph.styleName);
     if (paragraph.runs.isEmpty())
@@ -398,7 +398,7 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
     if (paragraph.markFormat)
         format.setProperty(P::BxMarkFormat, compactJson(paragraph.markFormat->toJson()));
     if (!paragraph.captionRaw.isEmpty())
-        format.setProperty(P::BxCaptionRaw, paragraph.captionRaw);
+        format.setProperty(P::BxCaptionRaw, paragraph.captionRaw.value());
     if (paragraph.anchorLeadFormat)
         format.setProperty(P::BxLeadFormat, compactJson(paragraph.anchorLeadFormat->toJson()));
     if (paragraph.textAnchor != 0)

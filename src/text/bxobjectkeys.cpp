@@ -99,10 +99,12 @@ namespace {
 template<typename Visit>
 void forEachRecordRun(BxBlock &block, const Visit &visit, int depth = 0)
 {
-    for (BxRun &run : block.anchorRunsBefore)
-        visit(run);
-    for (BxRun &run : block.anchorRunsAfter)
-        visit(run);
+    for (auto *runs : {&block.anchorRunsBefore, &block.anchorRunsAfter}) {
+        if (runs->isEmpty())
+            continue;
+        for (BxRun &run : runs->ref())
+            visit(run);
+    }
     if (depth > 4)
         return;
     if (block.type() == BxBlockType::Shape) {

@@ -270,9 +270,9 @@ void applyCellFormat(QTextTableCellFormat &cf, const BxTableCell &cell, const Bx
     if (cell.preferredWidth > 0)
         cf.setProperty(P::BxCellPreferredWidth, cell.preferredWidth);
     if (!cell.lineWrap.isEmpty())
-        cf.setProperty(P::BxCellLineWrap, cell.lineWrap);
+        cf.setProperty(P::BxCellLineWrap, cell.lineWrap.value());
     if (!cell.authoredSizeRaw.isEmpty())
-        cf.setProperty(P::BxCellAuthoredSize, cell.authoredSizeRaw);
+        cf.setProperty(P::BxCellAuthoredSize, cell.authoredSizeRaw.value());
     if (!cell.fillRaw.isEmpty())
         cf.setProperty(P::BxCellFillRaw, QString::fromUtf8(cell.fillRaw));
     const QString noneEdges = cellNoneEdgesText(cell);

@@ -4,6 +4,7 @@ bx_add_test(tst_bxparaformat SOURCES ${BX_TEST_DIR}/tst_bxparaformat.cpp LIBS bx
 bx_add_test(tst_bxpagesetup SOURCES ${BX_TEST_DIR}/tst_bxpagesetup.cpp LIBS bx_doc)
 bx_add_test(tst_bxfileformat SOURCES ${BX_TEST_DIR}/tst_bxfileformat.cpp LIBS bx_doc)
 bx_add_test(tst_bxhwpxlisthelpers SOURCES ${BX_TEST_DIR}/tst_bxhwpxlisthelpers.cpp LIBS bx_doc)
+bx_add_test(tst_bxrare SOURCES ${BX_TEST_DIR}/tst_bxrare.cpp LIBS bx_doc)
 
 # The translation test loads a tiny English catalogue from the resource
 # folder ":/translations", as the program does with its own catalogues.

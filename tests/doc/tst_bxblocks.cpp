@@ -51,8 +51,8 @@ void fillCommon(BxBlock &block)
     block.anchorParaFormat = para;
     block.anchorMarkFormat = boldFormat();
     block.anchorGroup = 3;
-    block.anchorRunsBefore = {makeRun(QStringLiteral("before"))};
-    block.anchorRunsAfter = {makeRun(QStringLiteral("after")), makeRun(QString())};
+    block.anchorRunsBefore = QList<BxRun>{makeRun(QStringLiteral("before"))};
+    block.anchorRunsAfter = QList<BxRun>{makeRun(QStringLiteral("after")), makeRun(QString())};
     block.anchorLeadFormat = BxCharFormat();
     block.textAnchor = 7;
     block.beforeText = true;
@@ -359,7 +359,7 @@ void TestBxBlocks::cloneIsIndependent()
     QCOMPARE(compact(copy->toJson()), before);
 
     copy->styleName = QStringLiteral("Changed");
-    copy->anchorRunsBefore[0].text = QStringLiteral("changed");
+    copy->anchorRunsBefore.ref()[0].text = QStringLiteral("changed");
     copy->anchorMarkFormat.reset();
     // Reach into owned content where the kind has some.
     if (auto *p = dynamic_cast<BxParagraph *>(copy.get()))

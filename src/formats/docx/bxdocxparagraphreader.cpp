@@ -386,7 +386,7 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
         }
         skipElement(reader);
     } else {
-        appendExtra(paragraph.extraXml, brixo::Doc::captureXmlSubtree(reader));
+        appendExtra(paragraph.extraXml.ref(), brixo::Doc::captureXmlSubtree(reader));
     }
     return true;
 }
