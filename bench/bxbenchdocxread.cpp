@@ -1,4 +1,4 @@
-// Reading benchmark: a generated 300-page Korean DOCX (paragraphs, lists,
+// Reading benchmark: a generated 2000-page Korean DOCX (paragraphs, lists,
 // tables, pictures) read by our reader, beside LibreOffice's headless
 // conversion of the same file to text when soffice is installed. Each reader
 // runs in a child process so that its time and peak memory are its own.
@@ -315,7 +315,7 @@ int main(int argc, char **argv)
     }
     const bool writeOnly = args.size() >= 3 && args.at(1) == u"--write";
     const int pageArgument = writeOnly ? 3 : 1;
-    const int pages = args.size() > pageArgument ? std::max(1, args.at(pageArgument).toInt()) : 300;
+    const int pages = args.size() > pageArgument ? std::max(1, args.at(pageArgument).toInt()) : 2000;
     QTemporaryDir temp;
     const BxDocument doc = brixo::Bench::makeKoreanDocument(pages);
     const QString folder = temp.path() + QStringLiteral("/pkg");

@@ -35,6 +35,23 @@ public:
             m_values.insert(key, holder);
     }
 
+    // The pooled value equal to `value`, pooled first when there is none:
+    // a reader that builds a format on the stack pays for a copy only the
+    // first time that format is met.
+    BxShared<T> shared(const T &value, size_t key)
+    {
+        int compared = 0;
+        for (auto it = m_values.constFind(key);
+             it != m_values.cend() && it.key() == key && compared < MaxCompared; ++it, ++compared) {
+            if (it->constRef() == value)
+                return *it;
+        }
+        BxShared<T> holder(value);
+        if (m_values.size() < MaxValues)
+            m_values.insert(key, holder);
+        return holder;
+    }
+
     void clear() { m_values.clear(); }
 
 private:

@@ -15,19 +15,6 @@ namespace {
 
 // Hashes of the fields that most often tell formats apart, for the pools
 // of shared formats (which compare whole values before sharing).
-size_t formatKey(const BxCharFormat &f)
-{
-    return qHashMulti(0, f.fontFamily, f.latinFontFamily, f.fontSize, f.bold, f.italic,
-                      f.underline, f.color.rgba(), f.bgColor.rgba(), f.verticalAlign);
-}
-
-size_t formatKey(const BxParaFormat &f)
-{
-    return qHashMulti(0, f.alignment, f.leftIndent, f.rightIndent, f.firstLineIndent,
-                      f.lineSpacingMode, f.lineSpacingValue, f.spaceBefore, f.spaceAfter,
-                      f.numberingType, f.numberingLevel, f.outlineLevel, f.wordWrap);
-}
-
 // Puts the paragraph style's size and run format back when a paragraph read
 // ends, however it ends.
 class StyleScope
@@ -108,6 +95,19 @@ QString fieldPlaceholder(const QString &instruction, QString *target)
 
 } // namespace
 
+size_t formatKey(const BxCharFormat &f)
+{
+    return qHashMulti(0, f.fontFamily, f.latinFontFamily, f.fontSize, f.bold, f.italic,
+                      f.underline, f.color.rgba(), f.bgColor.rgba(), f.verticalAlign);
+}
+
+size_t formatKey(const BxParaFormat &f)
+{
+    return qHashMulti(0, f.alignment, f.leftIndent, f.rightIndent, f.firstLineIndent,
+                      f.lineSpacingMode, f.lineSpacingValue, f.spaceBefore, f.spaceAfter,
+                      f.numberingType, f.numberingLevel, f.outlineLevel, f.wordWrap);
+}
+
 double BxDocxParserPrivate::styleFontSize(const QString &name)
 {
     if (!document)
@@ -121,17 +121,38 @@ double BxDocxParserPrivate::styleFontSize(const QString &name)
 }
 
 // A paragraph's own properties apply on top of its style wherever w:pStyle
-// stands among them (pandoc, for one, writes w:numPr first). The element is
-// copied with its namespaces, the style found and applied, and the copy then
-// read as usual.
+// stands among them (pandoc, for one, writes w:numPr first). Word and most
+// writers put w:pStyle first, or leave it out: then the style is applied and
+// the rest read in place. Otherwise the element is copied with its
+// namespaces, the style found and applied, and the copy then read as usual.
 void BxDocxParserPrivate::readOwnParagraphProperties(QXmlStreamReader &reader, BxParagraph &paragraph)
 {
+    // The first child, or the end of an empty w:pPr.
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement || token == QXmlStreamReader::Invalid)
+            return;
+        if (token == QXmlStreamReader::StartElement)
+            break;
+    }
+    if (reader.tokenType() != QXmlStreamReader::StartElement)
+        return;
+    if (reader.name() == u"pStyle" || paragraphStylesLead) {
+        styleAppliedFirst = reader.name() == u"pStyle";
+        if (styleAppliedFirst)
+            paragraph.paraFormat = resolveStyleParaFormat(wAttr(reader, "val"));
+        parseParagraphProperties(reader, *paragraph.paraFormat, paragraph.styleName, true);
+        styleAppliedFirst = false;
+        return;
+    }
+
     QByteArray copy;
     QString styleId;
     bool styleFound = false;
     {
         QXmlStreamWriter writer(&copy);
-        int depth = 0;
+        writer.writeStartElement(QStringLiteral("pPr"));
+        int depth = 1;
         while (true) {
             const QXmlStreamReader::TokenType token = reader.tokenType();
             if (token == QXmlStreamReader::StartElement) {
@@ -165,6 +186,68 @@ void BxDocxParserPrivate::readOwnParagraphProperties(QXmlStreamReader &reader, B
     styleAppliedFirst = styleFound;
     parseParagraphProperties(own, *paragraph.paraFormat, paragraph.styleName);
     styleAppliedFirst = false;
+}
+
+bool paragraphStylesLeadIn(QByteArrayView xml)
+{
+    // Only UTF-8 (or ASCII) text is judged.
+    if (xml.startsWith("\xEF\xBB\xBF"))
+        xml = xml.sliced(3);
+    if (!xml.startsWith('<'))
+        return xml.isEmpty();
+    const qsizetype declarationEnd = xml.startsWith("<?xml") ? xml.indexOf("?>") : 0;
+    if (declarationEnd < 0)
+        return false;
+    const QByteArray declaration = xml.first(declarationEnd).toByteArray().toLower();
+    const qsizetype encoding = declaration.indexOf("encoding");
+    if (encoding >= 0) {
+        const QByteArray rest = declaration.mid(encoding + 8).trimmed();
+        if (!rest.startsWith('=') || rest.mid(1).trimmed().mid(1, 5) != "utf-8")
+            return false;
+    }
+    const auto isNameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+               || c == '-' || c == '.';
+    };
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    // Where the tag whose name ends just before `end` opens: at its '<', or
+    // at a '/' right after it; -1 when the bytes there are no tag name.
+    const auto tagOpen = [&](qsizetype end) -> qsizetype {
+        qsizetype at = end - 1;
+        if (at >= 0 && xml.at(at) == ':') {
+            --at;
+            const qsizetype prefixEnd = at;
+            while (at >= 0 && isNameChar(xml.at(at)))
+                --at;
+            if (at == prefixEnd)
+                return -1;
+        }
+        if (at >= 0 && xml.at(at) == '/' && at >= 1 && xml.at(at - 1) == '<')
+            return at;
+        return at >= 0 && xml.at(at) == '<' ? at : -1;
+    };
+    constexpr QByteArrayView name("pStyle");
+    for (qsizetype from = 0;;) {
+        const qsizetype at = xml.indexOf(name, from);
+        if (at < 0)
+            return true;
+        from = at + name.size();
+        const qsizetype open = tagOpen(at);
+        if (open < 0)
+            return false;
+        if (xml.at(open) == '/')
+            continue; // an end tag
+        if (from < xml.size() && !isSpace(xml.at(from)) && xml.at(from) != '/' && xml.at(from) != '>')
+            continue; // another element whose name starts so
+        qsizetype before = open - 1;
+        while (before >= 0 && isSpace(xml.at(before)))
+            --before;
+        if (before < 3 || xml.at(before) != '>' || xml.sliced(before - 3, 3) != "pPr")
+            return false;
+        const qsizetype parent = tagOpen(before - 3);
+        if (parent < 0 || xml.at(parent) != '<')
+            return false;
+    }
 }
 
 bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)
@@ -205,7 +288,7 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     // Written only where it changes, so that a paragraph keeps sharing the
     // format of its style.
     const BxParaFormat &format = paragraph.paraFormat.constRef();
-    if (styleChain(paragraph.styleName).isEmpty()) {
+    if (!hasStyleChain(paragraph.styleName)) {
         const int wrap = wordWrap >= 0 ? wordWrap : 0;
         if (format.wordWrap != wrap || format.autoSpaceEAsianEng != (autoSpaceDE == 1)
             || format.autoSpaceEAsianNum != (autoSpaceDN == 1)) {
@@ -512,14 +595,17 @@ void BxDocxParserPrivate::readSimpleField(QXmlStreamReader &reader, BxParagraph 
 bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
 {
     runHeldReferenceMark = false;
+    // Built here and then shared: most runs of a document use one of a few
+    // formats, and a run whose format is already pooled costs no copy.
+    BxCharFormat format = run.charFormat.constRef();
     if (paragraphStyleFontSize > 0)
-        run.charFormat->fontSize = paragraphStyleFontSize;
-    run.charFormat->bold = inheritedRunFormat.bold;
-    run.charFormat->italic = inheritedRunFormat.italic;
-    run.charFormat->underline = inheritedRunFormat.underline;
-    run.charFormat->strikethrough = inheritedRunFormat.strikethrough;
+        format.fontSize = paragraphStyleFontSize;
+    format.bold = inheritedRunFormat.bold;
+    format.italic = inheritedRunFormat.italic;
+    format.underline = inheritedRunFormat.underline;
+    format.strikethrough = inheritedRunFormat.strikethrough;
     if (inheritedRunFormat.color.isValid())
-        run.charFormat->color = inheritedRunFormat.color;
+        format.color = inheritedRunFormat.color;
 
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -530,7 +616,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         const QStringView name = reader.name();
         if (name == u"rPr") {
             BxDocxRunChange change;
-            parseRunProperties(reader, *run.charFormat, &change);
+            parseRunProperties(reader, format, &change);
             if (change.previous && run.changeType == 0) {
                 run.changeType = 3;
                 run.previousCharFormat = change.previous;
@@ -570,7 +656,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             const int id = brixo::Doc::decimalInt(wAttr(reader, "id"));
             if ((foot ? footnoteTexts : endnoteTexts).contains(id)) {
                 run.text += QString::number(id);
-                run.charFormat->verticalAlign = brixo::Doc::VerticalSuperscript;
+                format.verticalAlign = brixo::Doc::VerticalSuperscript;
                 run.linkUrl = (foot ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1")).arg(id);
             }
             skipElement(reader);
@@ -592,8 +678,8 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             if (ok && code > 0 && code < 0x110000 && !(code >= 0xD800 && code < 0xE000)) {
                 const QString font = wAttr(reader, "font");
                 if (run.text.isEmpty() && !font.isEmpty()) {
-                    run.charFormat->fontFamily = font;
-                    run.charFormat->latinFontFamily = font;
+                    format.fontFamily = font;
+                    format.latinFontFamily = font;
                 }
                 run.text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
             }
@@ -602,6 +688,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             appendExtra(run.extraXml.ref(), brixo::Doc::captureXmlSubtree(reader));
         }
     }
+    run.charFormat = runFormats.shared(format, formatKey(format));
     if (!pendingBookmarkName.isEmpty()) {
         run.bookmarkName = pendingBookmarkName;
         pendingBookmarkName.clear();

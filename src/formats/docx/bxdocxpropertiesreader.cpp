@@ -279,10 +279,12 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
 }
 
 bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxParaFormat &format,
-                                                   QString &styleId)
+                                                   QString &styleId, bool atFirstChild)
 {
+    bool current = atFirstChild;
     while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
+        const QXmlStreamReader::TokenType token = current ? reader.tokenType() : reader.readNext();
+        current = false;
         if (token == QXmlStreamReader::EndElement && reader.name() == u"pPr")
             break;
         if (token != QXmlStreamReader::StartElement)

@@ -199,6 +199,8 @@ std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
     defaultParagraphStyleId.clear();
     paraFormatCache.clear();
     charFormatCache.clear();
+    completedRunFormats.clear();
+    completionStyles.clear();
     docDefaultsSeen = false;
     numPicBulletImages.clear();
     numToAbstractNum.clear();
@@ -302,8 +304,16 @@ std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
     {
         document = &doc;
         styleFontSizeCache.clear();
+        // The bytes are looked over through a map of the file, where one
+        // can be made, before the parse.
+        if (uchar *mapped = main.size() > 0 ? main.map(0, main.size()) : nullptr) {
+            paragraphStylesLead =
+                paragraphStylesLeadIn(QByteArrayView(reinterpret_cast<const char *>(mapped), main.size()));
+            main.unmap(mapped);
+        }
         QXmlStreamReader reader(&main);
         const bool ok = parseDocument(reader, doc);
+        paragraphStylesLead = false;
         document = nullptr;
         if (!ok)
             return std::nullopt;
@@ -348,6 +358,8 @@ std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
                 completeTableFormats(static_cast<BxTable &>(*block), defaults);
         }
     }
+    completedRunFormats.clear();
+    completionStyles.clear();
 
     keepParts(doc);
     handOverComments(doc);

@@ -49,6 +49,7 @@ using brixo::Doc::BxParaFormat;
 using brixo::Doc::BxParagraph;
 using brixo::Doc::BxRun;
 using brixo::Doc::BxSection;
+using brixo::Doc::BxShared;
 using brixo::Doc::BxShape;
 using brixo::Doc::BxTable;
 using brixo::Doc::BxTableCell;
@@ -217,7 +218,10 @@ public:
     // Properties
     bool parseRunProperties(QXmlStreamReader &reader, BxCharFormat &format,
                             BxDocxRunChange *change, int depth = 0);
-    bool parseParagraphProperties(QXmlStreamReader &reader, BxParaFormat &format, QString &styleId);
+    // Reads up to the end of the w:pPr the reader stands on, or, with
+    // `atFirstChild`, the one whose first child it stands on.
+    bool parseParagraphProperties(QXmlStreamReader &reader, BxParaFormat &format, QString &styleId,
+                                  bool atFirstChild = false);
     QString resolveThemeFont(const QString &reference) const;
     QColor resolveColor(const QString &value, const QString &themeColor) const;
     static BxBorderLine parseBorder(const QString &val, double size, const QString &color);
@@ -227,7 +231,12 @@ public:
     void collectRawStyles(const QString &path);
     QStringList styleChain(const QString &id) const;
     BxCharFormat resolveStyleCharFormat(const QString &id);
-    BxParaFormat resolveStyleParaFormat(const QString &id);
+    // Whether a paragraph of style `id` has a style chain (its own or the
+    // default paragraph style's): styleChain(id) is not empty.
+    bool hasStyleChain(const QString &id) const;
+    // Shared, so that paragraphs of one style hold one format until their own
+    // properties change it.
+    BxShared<BxParaFormat> resolveStyleParaFormat(const QString &id);
     void applyRawRunProperties(BxCharFormat &format, const QString &xml);
     void applyRawParagraphProperties(BxParaFormat &format, const QString &xml);
     void finishStyles(BxDocument &doc);
@@ -277,8 +286,19 @@ public:
     std::unique_ptr<BxParagraph> buildNoteParagraph(const BxParagraph *stored, const QString &mark,
                                                     const QString &styleName) const;
     void appendNotes(BxSection &section, bool endnotes);
-    void completeParagraphFormat(BxParagraph &paragraph, const BxCharFormat &defaults) const;
-    void completeTableFormats(BxTable &table, const BxCharFormat &defaults, int depth = 0) const;
+    void completeParagraphFormat(BxParagraph &paragraph, const BxCharFormat &defaults);
+    void completeTableFormats(BxTable &table, const BxCharFormat &defaults, int depth = 0);
+    // Completed run formats by the format they were made from (held, so
+    // that its address names it) and the paragraph's style: runs that
+    // shared a format share the completed one.
+    struct CompletedRunFormat
+    {
+        BxShared<BxCharFormat> source;
+        BxShared<BxCharFormat> completed;
+    };
+    QHash<QPair<const BxCharFormat *, QString>, CompletedRunFormat> completedRunFormats;
+    // The character format of each paragraph style, as the document resolves it.
+    QHash<QString, BxCharFormat> completionStyles;
 
     // Drawings
     bool parseDrawing(QXmlStreamReader &reader, BxImage &image);
@@ -333,7 +353,7 @@ public:
     QString defaultRunPropsXml;
     bool docDefaultsSeen = false;
     QString defaultParagraphStyleId;
-    QHash<QString, BxParaFormat> paraFormatCache;
+    QHash<QString, BxShared<BxParaFormat>> paraFormatCache;
     QHash<QString, BxCharFormat> charFormatCache;
     QMap<QString, BxTableProperties> tableStyles;
     QHash<QString, BxDocxRowBorders> tableStyleFirstRows;
@@ -342,6 +362,9 @@ public:
     bool readingOwnParagraphProperties = false;
     bool styleAppliedFirst = false; // the paragraph's style is applied already
     void readOwnParagraphProperties(QXmlStreamReader &reader, BxParagraph &paragraph);
+    // Set while reading a part in which every w:pStyle is known to be the
+    // first child of its w:pPr: then no w:pPr needs to be read twice.
+    bool paragraphStylesLead = false;
     int statedWordWrap = -1;
     int statedAutoSpaceDE = -1;
     int statedAutoSpaceDN = -1;
@@ -440,5 +463,11 @@ QString rAttr(const QXmlStreamReader &reader, const char *name);
 QString attributeByLocalName(const QXmlStreamReader &reader, QStringView name);
 QString serializeCurrentElement(QXmlStreamReader &reader);
 bool paragraphIsEmpty(const BxParagraph &paragraph);
+// Whether every w:pStyle in the UTF-8 XML `xml` is plainly the first child of
+// a w:pPr. False whenever that cannot be told from the bytes alone.
+bool paragraphStylesLeadIn(QByteArrayView xml);
+// Hashes of the fields that tell formats apart, the keys of the format pools.
+size_t formatKey(const BxCharFormat &format);
+size_t formatKey(const BxParaFormat &format);
 
 } // namespace brixo::Docx

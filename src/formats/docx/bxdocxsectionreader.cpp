@@ -583,12 +583,22 @@ void fillFontFallbacks(BxCharFormat &target, const BxCharFormat &style, const Bx
 
 } // namespace
 
-void BxDocxParserPrivate::completeParagraphFormat(BxParagraph &paragraph, const BxCharFormat &defaults) const
+void BxDocxParserPrivate::completeParagraphFormat(BxParagraph &paragraph, const BxCharFormat &defaults)
 {
     BxCharFormat style;
-    if (!paragraph.styleName.isEmpty() && document)
-        style = document->resolvedStyle(paragraph.styleName).charFormat;
+    if (!paragraph.styleName.isEmpty() && document) {
+        auto found = completionStyles.constFind(paragraph.styleName);
+        if (found == completionStyles.constEnd())
+            found = completionStyles.insert(paragraph.styleName,
+                                            document->resolvedStyle(paragraph.styleName).charFormat);
+        style = found.value();
+    }
     const double fallbackSize = style.fontSize > 0 ? style.fontSize : defaults.fontSize;
+    const auto complete = [&](BxCharFormat &format) {
+        fillFontFallbacks(format, style, defaults);
+        if (format.fontSize <= 0)
+            format.fontSize = fallbackSize;
+    };
     if (paragraph.runs.isEmpty()) {
         BxCharFormat mark;
         if (paragraph.markFormat) {
@@ -596,21 +606,36 @@ void BxDocxParserPrivate::completeParagraphFormat(BxParagraph &paragraph, const 
         } else {
             mark.fontSize = 0;
         }
-        fillFontFallbacks(mark, style, defaults);
-        if (mark.fontSize <= 0)
-            mark.fontSize = fallbackSize;
+        complete(mark);
         paragraph.markFormat = mark;
     } else {
         paragraph.markFormat.reset();
     }
+    // Bounded like the pools: past it, runs are completed each on its own.
+    constexpr qsizetype MaxCompleted = 1 << 16;
     for (BxRun &run : paragraph.runs) {
-        fillFontFallbacks(*run.charFormat, style, defaults);
-        if (run.charFormat->fontSize <= 0)
-            run.charFormat->fontSize = fallbackSize;
+        const QPair<const BxCharFormat *, QString> key(&run.charFormat.constRef(), paragraph.styleName);
+        const auto found = completedRunFormats.constFind(key);
+        if (found != completedRunFormats.constEnd()) {
+            run.charFormat = found->completed;
+            continue;
+        }
+        BxCharFormat format = run.charFormat.constRef();
+        complete(format);
+        if (completedRunFormats.size() >= MaxCompleted) {
+            if (format != run.charFormat.constRef())
+                run.charFormat = format;
+            continue;
+        }
+        BxShared<BxCharFormat> completed = format == run.charFormat.constRef()
+                                               ? run.charFormat
+                                               : runFormats.shared(format, formatKey(format));
+        completedRunFormats.insert(key, {run.charFormat, completed});
+        run.charFormat = completed;
     }
 }
 
-void BxDocxParserPrivate::completeTableFormats(BxTable &table, const BxCharFormat &defaults, int depth) const
+void BxDocxParserPrivate::completeTableFormats(BxTable &table, const BxCharFormat &defaults, int depth)
 {
     if (depth > MaxTableDepth)
         return;

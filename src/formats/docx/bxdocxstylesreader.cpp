@@ -244,7 +244,12 @@ BxCharFormat BxDocxParserPrivate::resolveStyleCharFormat(const QString &id)
     return format;
 }
 
-BxParaFormat BxDocxParserPrivate::resolveStyleParaFormat(const QString &id)
+bool BxDocxParserPrivate::hasStyleChain(const QString &id) const
+{
+    return styleIsParagraph.contains(id) ? !id.isEmpty() : !defaultParagraphStyleId.isEmpty();
+}
+
+BxShared<BxParaFormat> BxDocxParserPrivate::resolveStyleParaFormat(const QString &id)
 {
     const auto found = paraFormatCache.constFind(id);
     if (found != paraFormatCache.constEnd())

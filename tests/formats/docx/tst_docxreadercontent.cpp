@@ -1,5 +1,7 @@
 #include "docxtestutil.h"
 
+#include "formats/docx/bxdocxreader_p.h"
+
 #include "doc/bxcommentmanager.h"
 #include "doc/bxstyle.h"
 
@@ -54,6 +56,11 @@ private slots:
     void numbering_data();
     void numbering();
     void themeColoursAndFonts();
+    void ownPropertiesOverStyle_data();
+    void ownPropertiesOverStyle();
+    void styleLeadsPropertiesScan_data();
+    void styleLeadsPropertiesScan();
+    void equalFormatsAreShared();
 };
 
 void TestDocxReaderContent::runText_data()
@@ -479,6 +486,136 @@ void TestDocxReaderContent::themeColoursAndFonts()
     QCOMPARE(format.color, QColor(0x12, 0x34, 0x56));
     QCOMPARE(format.fontFamily, QStringLiteral("맑은 고딕"));
     QCOMPARE(format.latinFontFamily, QStringLiteral("Calibri"));
+}
+
+// A paragraph's own properties win over its style's wherever w:pStyle stands
+// among them, in a part where every other paragraph states its style first,
+// none at all, or late.
+void TestDocxReaderContent::ownPropertiesOverStyle_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("properties");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("numberingType");
+    const QByteArray style = "<w:pStyle w:val=\"Compact\"/>";
+    const QByteArray right = "<w:jc w:val=\"right\"/>";
+    const QByteArray list = "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>";
+    const QByteArray listed = "<w:p><w:pPr>" + list + "</w:pPr><w:r><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("style only") << QByteArray() << style << 1 << 0;
+    QTest::newRow("style first") << QByteArray() << style + right << 2 << 0;
+    QTest::newRow("style last") << QByteArray() << right + style << 2 << 0;
+    QTest::newRow("list, then style") << QByteArray() << list + style << 1 << 1;
+    QTest::newRow("no style") << QByteArray() << right + list << 2 << 1;
+    QTest::newRow("style last after a list") << listed << right + style << 2 << 0;
+    QTest::newRow("list, then style, after a list") << listed << list + style << 1 << 1;
+    QTest::newRow("spaced") << listed << "\n  " + style + "\n  " + right + "\n" << 2 << 0;
+    QTest::newRow("style named in the text") << QByteArray("<w:p><w:r><w:t>w:pStyle</w:t></w:r></w:p>")
+                                             << right + style << 2 << 0;
+}
+
+void TestDocxReaderContent::ownPropertiesOverStyle()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, properties);
+    QFETCH(int, alignment);
+    QFETCH(int, numberingType);
+    Package package;
+    package.write(QStringLiteral("word/numbering.xml"),
+                  part("numbering", "<w:abstractNum w:abstractNumId=\"10\"><w:lvl w:ilvl=\"0\">"
+                                    "<w:numFmt w:val=\"decimal\"/></w:lvl></w:abstractNum>"
+                                    "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"10\"/></w:num>"));
+    package.write(QStringLiteral("word/styles.xml"),
+                  part("styles", "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"N\"/>"
+                                 "<w:style w:type=\"paragraph\" w:styleId=\"Compact\"><w:pPr><w:jc w:val=\"center\"/>"
+                                 "</w:pPr></w:style>"));
+    package.body(before + "<w:p><w:pPr>" + properties + "</w:pPr><w:r><w:t>item</w:t></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxParagraph *paragraph = paragraphAt(*doc, doc->section(0)->blockCount() - 1);
+    QVERIFY(paragraph);
+    QCOMPARE(paragraph->plainText(), QStringLiteral("item"));
+    QCOMPARE(paragraph->paraFormat->alignment, alignment);
+    QCOMPARE(paragraph->paraFormat->numberingType, numberingType);
+    QCOMPARE(paragraph->styleName.isEmpty(), !properties.contains("pStyle"));
+}
+
+void TestDocxReaderContent::styleLeadsPropertiesScan_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("leads");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:body>";
+    QTest::newRow("no style") << head + "<w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr></w:p>" << true;
+    QTest::newRow("first") << head + "<w:pPr><w:pStyle w:val=\"A\"/><w:jc/></w:pPr>" << true;
+    QTest::newRow("first, spaced") << head + "<w:pPr>\r\n\t<w:pStyle w:val=\"A\"></w:pStyle></w:pPr>" << true;
+    QTest::newRow("no prefix") << QByteArray("<body><pPr><pStyle val=\"A\"/></pPr></body>") << true;
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + head + "<w:pPr><w:pStyle/></w:pPr>" << true;
+    QTest::newRow("longer name") << head + "<w:pPr><w:jc/><w:pStyleX/></w:pPr>" << true;
+    QTest::newRow("late") << head + "<w:pPr><w:jc/><w:pStyle w:val=\"A\"/></w:pPr>" << false;
+    QTest::newRow("late after first") << head + "<w:pPr><w:pStyle/></w:pPr><w:pPr><w:jc/><w:pStyle/></w:pPr>" << false;
+    QTest::newRow("second of two") << head + "<w:pPr><w:pStyle/><w:pStyle/></w:pPr>" << false;
+    QTest::newRow("in a text") << head + "<w:t>pStyle</w:t>" << false;
+    QTest::newRow("after a comment") << head + "<w:pPr><!-- x --><w:pStyle/></w:pPr>" << false;
+    QTest::newRow("parent with attributes") << head + "<w:pPr w:x=\"1\"><w:pStyle/></w:pPr>" << false;
+    QTest::newRow("other encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><w:pPr><w:pStyle/></w:pPr>") << false;
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE<\0w\0", 6) << false;
+    QTest::newRow("cut short") << QByteArray("pStyle") << false;
+    QTest::newRow("empty") << QByteArray() << true;
+}
+
+void TestDocxReaderContent::styleLeadsPropertiesScan()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, leads);
+    QCOMPARE(brixo::Docx::paragraphStylesLeadIn(xml), leads);
+}
+
+// Runs and paragraphs of equal formats, in the body and in table cells, hold
+// one shared format each, not a copy each.
+void TestDocxReaderContent::equalFormatsAreShared()
+{
+    Package package;
+    package.write(QStringLiteral("word/styles.xml"),
+                  part("styles", "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:eastAsia=\"Batang\"/>"
+                                 "<w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+                                 "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"N\"/>"
+                                 "<w:style w:type=\"paragraph\" w:styleId=\"H\"><w:rPr><w:b/></w:rPr></w:style>"));
+    const QByteArray plain = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>a</w:t></w:r>"
+                             "<w:r><w:rPr><w:i/></w:rPr><w:t>b</w:t></w:r></w:p>";
+    const QByteArray heading = "<w:p><w:pPr><w:pStyle w:val=\"H\"/></w:pPr><w:r><w:t>h</w:t></w:r></w:p>";
+    const QByteArray cell = "<w:tc>" + plain + "</w:tc>";
+    package.body(plain + heading + plain + "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/>"
+                 "</w:tblGrid><w:tr>" + cell + cell + "</w:tr></w:tbl>" + heading + plain);
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QList<const BxParagraph *> plains;
+    QList<const BxParagraph *> headings;
+    for (const auto &block : doc->section(0)->blocks) {
+        if (block->type() == BxBlockType::Table) {
+            const auto &table = static_cast<const BxTable &>(*block);
+            QCOMPARE(table.columnCount(), 2);
+            for (int c = 0; c < 2; ++c)
+                plains.append(static_cast<const BxParagraph *>(table.cellAt(0, c)->blocks.front().get()));
+        } else if (block->type() == BxBlockType::Paragraph) {
+            const auto *paragraph = static_cast<const BxParagraph *>(block.get());
+            (paragraph->styleName.isEmpty() || paragraph->styleName == u"N" ? plains : headings).append(paragraph);
+        }
+    }
+    QCOMPARE(plains.size(), 5);
+    QCOMPARE(headings.size(), 2);
+    const BxParagraph &first = *plains.first();
+    QCOMPARE(first.runs.size(), 2);
+    QCOMPARE(first.runs[0].charFormat->fontSize, 11.0);
+    QCOMPARE(first.runs[0].charFormat->fontFamily, QStringLiteral("Batang"));
+    QVERIFY(first.runs[1].charFormat->italic);
+    for (const BxParagraph *paragraph : std::as_const(plains)) {
+        QCOMPARE(paragraph->runs.size(), 2);
+        QVERIFY(paragraph->paraFormat.isSharedWith(first.paraFormat));
+        QVERIFY(paragraph->runs[0].charFormat.isSharedWith(first.runs[0].charFormat));
+        QVERIFY(paragraph->runs[1].charFormat.isSharedWith(first.runs[1].charFormat));
+    }
+    QVERIFY(headings[0]->runs[0].charFormat->bold);
+    QVERIFY(headings[1]->paraFormat.isSharedWith(headings[0]->paraFormat));
+    QVERIFY(headings[1]->runs[0].charFormat.isSharedWith(headings[0]->runs[0].charFormat));
 }
 
 QTEST_GUILESS_MAIN(TestDocxReaderContent)
