@@ -60,4 +60,14 @@ QString BxParagraph::plainText() const
     return text;
 }
 
+void BxParagraph::squeeze()
+{
+    if (runs.capacity() > runs.size())
+        runs.squeeze();
+    for (BxRun &run : runs) {
+        if (run.text.isDetached() && run.text.capacity() > run.text.size())
+            run.text.squeeze();
+    }
+}
+
 } // namespace brixo::Doc

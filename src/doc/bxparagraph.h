@@ -18,6 +18,10 @@ public:
 
     // All run texts joined; offsets into a paragraph count over this text.
     QString plainText() const;
+    // Gives back the room the run list and the run texts grew beyond what
+    // they hold, as a reader does once a paragraph is complete. Texts shared
+    // with other strings are left as they are.
+    void squeeze();
 
     BxShared<BxParaFormat> paraFormat;
     QList<BxRun> runs;

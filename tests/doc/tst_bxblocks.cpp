@@ -244,6 +244,7 @@ private slots:
     void roundTrip();
     void cloneIsIndependent_data();
     void cloneIsIndependent();
+    void squeezeKeepsContentAndSharing();
 
     void defaultBlocksWriteOnlyDefaults_data();
     void defaultBlocksWriteOnlyDefaults();
@@ -840,6 +841,34 @@ void TestBxBlocks::connectorJsonRules()
     QCOMPARE(connectorKindName(BxConnectorKind(7)), QStringLiteral("straight"));
     QCOMPARE(connectorKindFromName(QStringLiteral("Curved")), BxConnectorKind::Straight);
     QCOMPARE(connectorKindFromName(QStringLiteral("curved")), BxConnectorKind::Curved);
+}
+
+// A paragraph read piece by piece gives back its spare room, keeps every
+// run and text, and leaves a text it shares with other strings shared.
+void TestBxBlocks::squeezeKeepsContentAndSharing()
+{
+    BxParagraph paragraph;
+    const QString shared = QStringLiteral("공유된 글자");
+    paragraph.runs.reserve(16);
+    for (int i = 0; i < 5; ++i) {
+        BxRun run;
+        for (int piece = 0; piece < 20; ++piece)
+            run.text.append(QStringLiteral("가나다"));
+        paragraph.runs.append(run);
+    }
+    BxRun sharing;
+    sharing.text = shared;
+    paragraph.runs.append(sharing);
+    const QString before = paragraph.plainText();
+    QVERIFY(paragraph.runs.capacity() > paragraph.runs.size());
+    QVERIFY(paragraph.runs.first().text.capacity() > paragraph.runs.first().text.size());
+
+    paragraph.squeeze();
+    QCOMPARE(paragraph.plainText(), before);
+    QCOMPARE(paragraph.runs.capacity(), paragraph.runs.size());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(paragraph.runs.at(i).text.capacity(), paragraph.runs.at(i).text.size());
+    QVERIFY(paragraph.runs.constLast().text.constData() == shared.constData());
 }
 
 QTEST_GUILESS_MAIN(TestBxBlocks)

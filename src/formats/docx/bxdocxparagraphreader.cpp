@@ -301,6 +301,7 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
         paragraph.paraFormat->wordWrap = 1;
     }
     paragraphFormats.share(paragraph.paraFormat, formatKey(paragraph.paraFormat.constRef()));
+    paragraph.squeeze();
     return !reader.hasError();
 }
 

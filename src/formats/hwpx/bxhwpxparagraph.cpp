@@ -707,6 +707,7 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         if (!(reference == *leadControlFormat))
             paragraph.anchorLeadFormat = leadControlFormat;
     }
+    paragraph.squeeze();
     return !reader.hasError();
 }
 
