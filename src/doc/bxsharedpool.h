@@ -21,18 +21,12 @@ public:
     // Makes `holder` share the pooled value equal to its own, or pools it.
     void share(BxShared<T> &holder, size_t key)
     {
-        int compared = 0;
-        for (auto it = m_values.constFind(key);
-             it != m_values.cend() && it.key() == key && compared < MaxCompared; ++it, ++compared) {
-            if (it->isSharedWith(holder))
-                return;
-            if (it->constRef() == holder.constRef()) {
-                holder = *it;
-                return;
-            }
+        if (const BxShared<T> *pooled = find(holder.constRef(), key, &holder)) {
+            if (!pooled->isSharedWith(holder))
+                holder = *pooled;
+            return;
         }
-        if (m_values.size() < MaxValues)
-            m_values.insert(key, holder);
+        pool(holder, key);
     }
 
     // The pooled value equal to `value`, pooled first when there is none:
@@ -40,21 +34,34 @@ public:
     // first time that format is met.
     BxShared<T> shared(const T &value, size_t key)
     {
-        int compared = 0;
-        for (auto it = m_values.constFind(key);
-             it != m_values.cend() && it.key() == key && compared < MaxCompared; ++it, ++compared) {
-            if (it->constRef() == value)
-                return *it;
-        }
+        if (const BxShared<T> *pooled = find(value, key))
+            return *pooled;
         BxShared<T> holder(value);
-        if (m_values.size() < MaxValues)
-            m_values.insert(key, holder);
+        pool(holder, key);
         return holder;
     }
 
     void clear() { m_values.clear(); }
 
 private:
+    // The pooled value equal to `value` among the first few of its key; one
+    // `holder` already shares is found without comparing.
+    const BxShared<T> *find(const T &value, size_t key, const BxShared<T> *holder = nullptr) const
+    {
+        int compared = 0;
+        for (auto it = m_values.constFind(key);
+             it != m_values.cend() && it.key() == key && compared < MaxCompared; ++it, ++compared) {
+            if ((holder && it->isSharedWith(*holder)) || it->constRef() == value)
+                return &*it;
+        }
+        return nullptr;
+    }
+    void pool(const BxShared<T> &holder, size_t key)
+    {
+        if (m_values.size() < MaxValues)
+            m_values.insert(key, holder);
+    }
+
     static constexpr int MaxCompared = 8;
     static constexpr qsizetype MaxValues = 1 << 16;
     QMultiHash<size_t, BxShared<T>> m_values;
