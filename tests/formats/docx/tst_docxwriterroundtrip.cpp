@@ -203,8 +203,7 @@ void TestDocxWriterRoundTrip::roundTrip()
     QFETCH(QString, path);
     brixo::Docx::BxDocxParser reader;
     std::optional<BxDocument> first = reader.open(path);
-    if (!first)
-        QSKIP(qPrintable(QStringLiteral("the reader refuses it: ") + reader.lastError()));
+    QVERIFY2(first, qPrintable(QStringLiteral("the reader refuses it: ") + reader.lastError()));
     // Unmodified, the writer would copy every kept part back.
     first->setModified(true);
 
@@ -572,11 +571,6 @@ void TestDocxWriterRoundTrip::unmodifiedPackageKeepsItsMainPartName()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
-
-// Word keeps "repeat as header row" (w:tblHeader) and "allow row to break
-// across pages" (the absence of w:cantSplit) on each row (ECMA-376 17.4.49
-// and 17.4.6); the table's two switches travel through them. A header row
-// only repeats in an unbroken run from the top of the table.
 // Held packed in the document, the parts an unmodified document writes back
 // are those of the source archive, byte for byte.
 void TestDocxWriterRoundTrip::unmodifiedSavesTheSourceParts()
@@ -584,8 +578,7 @@ void TestDocxWriterRoundTrip::unmodifiedSavesTheSourceParts()
     QFETCH(QString, path);
     brixo::Docx::BxDocxParser reader;
     std::optional<BxDocument> first = reader.open(path);
-    if (!first)
-        QSKIP(qPrintable(QStringLiteral("the reader refuses it: ") + reader.lastError()));
+    QVERIFY2(first, qPrintable(QStringLiteral("the reader refuses it: ") + reader.lastError()));
     first->setModified(false);
     Parts original;
     QVERIFY(extractZipToMemory(path, &original));
@@ -608,6 +601,10 @@ void TestDocxWriterRoundTrip::unmodifiedSavesTheSourceParts()
     QVERIFY(same >= 2);
 }
 
+// Word keeps "repeat as header row" (w:tblHeader) and "allow row to break
+// across pages" (the absence of w:cantSplit) on each row (ECMA-376 17.4.49
+// and 17.4.6); the table's two switches travel through them. A header row
+// only repeats in an unbroken run from the top of the table.
 void TestDocxWriterRoundTrip::tableRowSwitchesRoundTrip_data()
 {
     QTest::addColumn<bool>("repeatHeader");
