@@ -9,7 +9,7 @@ fi
 # The file dialogs as Qt builds them here, the start screen with the single
 # card that opening a document records, and the official-letter template.
 shot open-dialog.png "key ctrl+o"
-shot save-dialog.png "type a key ctrl+s"
+shot save-dialog.png "key a ctrl+s"
 if [ -n "$DOC_PATH" ]; then
   shot single-recent-card.png "key ctrl+w" "$DOC_PATH"
 fi
