@@ -47,6 +47,28 @@ inline double peakMemoryMiB(qint64 pid = 0)
     return 0;
 }
 
+// Resident memory of this process now, in KiB (0 where unknown).
+inline long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// Starts the process's peak resident memory again from what it holds now,
+// so that the next peak is that of the work that follows.
+inline void restartPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 // Processor time this process has used so far, user and system, in ms.
 inline double cpuMs()
 {
@@ -81,7 +103,9 @@ inline qint64 bareXmlPass(QByteArray xml)
 // One read of a document set beside a bare stream pass over the same XML in
 // the same process: times on the clock and in processor time (which a busy
 // machine disturbs less), the read's peak memory and the heap the document
-// holds once read.
+// holds once read. The read's peak is what the process held at its peak
+// beyond what it held before the read (the program itself: libraries, the
+// bare pass's input); the whole process's peak is kept beside it.
 struct ReadFigures
 {
     double ms = -1;
@@ -89,6 +113,7 @@ struct ReadFigures
     double bareMs = -1;
     double bareCpuMs = -1;
     long peakKiB = 0;
+    long processPeakKiB = 0;
     qint64 heldKiB = 0;
     qint64 xmlBytes = 0;
 
@@ -104,6 +129,8 @@ template <typename Read, typename XmlParts>
 int measureRead(Read read, XmlParts xmlParts)
 {
     ReadFigures f;
+    restartPeakMemory();
+    const long residentBefore = residentKiB();
     const qint64 heapBefore = heapInUse();
     double cpu = cpuMs();
     QElapsedTimer timer;
@@ -114,7 +141,8 @@ int measureRead(Read read, XmlParts xmlParts)
             return 1;
         f.ms = timer.nsecsElapsed() / 1e6;
         f.cpuMs = cpuMs() - cpu;
-        f.peakKiB = long(peakMemoryMiB() * 1024);
+        f.processPeakKiB = long(peakMemoryMiB() * 1024);
+        f.peakKiB = f.processPeakKiB - residentBefore;
         f.heldKiB = (heapInUse() - heapBefore) / 1024;
     }
     const QList<QByteArray> parts = xmlParts();
@@ -126,8 +154,8 @@ int measureRead(Read read, XmlParts xmlParts)
     }
     f.bareMs = timer.nsecsElapsed() / 1e6;
     f.bareCpuMs = cpuMs() - cpu;
-    std::printf("%.1f %.1f %.1f %.1f %ld %lld %lld\n", f.ms, f.cpuMs, f.bareMs, f.bareCpuMs,
-                f.peakKiB, f.heldKiB, f.xmlBytes);
+    std::printf("%.1f %.1f %.1f %.1f %ld %lld %lld %ld\n", f.ms, f.cpuMs, f.bareMs, f.bareCpuMs,
+                f.peakKiB, f.heldKiB, f.xmlBytes, f.processPeakKiB);
     return 0;
 }
 
@@ -140,7 +168,7 @@ inline ReadFigures runReadChild(const QString &program, const QStringList &args)
     process.waitForFinished(-1);
     ReadFigures f;
     const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
-    if (process.exitCode() != 0 || fields.size() < 7) {
+    if (process.exitCode() != 0 || fields.size() < 8) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.join(u' ')),
                      process.readAllStandardError().constData());
         return f;
@@ -152,6 +180,7 @@ inline ReadFigures runReadChild(const QString &program, const QStringList &args)
     f.peakKiB = fields.at(4).toLong();
     f.heldKiB = fields.at(5).toLongLong();
     f.xmlBytes = fields.at(6).toLongLong();
+    f.processPeakKiB = fields.at(7).toLong();
     return f;
 }
 
@@ -191,6 +220,7 @@ inline ReadFigures printReadFigures(const QString &title, const char *reader,
                 verdict(bestWall <= 2.5));
     std::printf("%-40s %10.1f %10.2f %10s\n", "read peak (MiB) / XML", best.peakKiB / 1024.0,
                 peakRatio, verdict(peakRatio <= 3.0));
+    std::printf("%-40s %10.1f\n", "  whole process at its peak (MiB)", best.processPeakKiB / 1024.0);
     std::printf("%-40s %10.1f %10.2f %10s\n", "document held (MiB) / XML", best.heldKiB / 1024.0,
                 heldRatio, verdict(heldRatio <= 1.5));
     return best;
