@@ -2,6 +2,7 @@
 #include "package/bxzip_p.h"
 
 #include "bxcorpus.h"
+#include "bxrawzip.h"
 #include "bxwritelimit.h"
 #include <QDir>
 #include <QDirIterator>
@@ -16,37 +17,9 @@
 #include <QtEndian>
 
 using namespace brixo::Doc;
+using namespace BxRawZip;
 
 namespace {
-
-QByteArray rawDeflate(const QByteArray &data)
-{
-    // qCompress wraps the zlib stream in a 4-byte length, a 2-byte header and
-    // a 4-byte Adler-32 trailer; what is left is raw deflate.
-    const QByteArray z = qCompress(data);
-    return z.mid(6, z.size() - 10);
-}
-
-struct Entry
-{
-    QByteArray name;
-    QByteArray payload;        // bytes written after the header
-    quint16 method = 0;
-    quint16 flags = 0;
-    qint64 crc = -1;           // -1: CRC of `content`
-    qint64 compressedSize = -1;  // -1: payload size
-    qint64 uncompressedSize = -1; // -1: content size
-    QByteArray content;        // uncompressed content, for the defaults
-};
-
-Entry stored(const QByteArray &name, const QByteArray &content)
-{
-    Entry e;
-    e.name = name;
-    e.payload = content;
-    e.content = content;
-    return e;
-}
 
 // Appends a data descriptor, with or without its signature, for content
 // that takes packedSize bytes in the archive.
@@ -58,52 +31,6 @@ void appendDescriptor(QByteArray &out, const QByteArray &content, qint64 packedS
     zipPut32(out, zipCrc32(content));
     zipPut32(out, quint32(packedSize));
     zipPut32(out, quint32(content.size()));
-}
-
-Entry deflated(const QByteArray &name, const QByteArray &content)
-{
-    Entry e;
-    e.name = name;
-    e.payload = rawDeflate(content);
-    e.content = content;
-    e.method = 8;
-    return e;
-}
-
-QByteArray localEntry(const Entry &e)
-{
-    QByteArray out;
-    zipPut32(out, 0x04034b50);
-    zipPut16(out, 20);
-    zipPut16(out, e.flags);
-    zipPut16(out, e.method);
-    zipPut16(out, 0);
-    zipPut16(out, 0);
-    zipPut32(out, quint32(e.crc < 0 ? zipCrc32(e.content) : e.crc));
-    zipPut32(out, quint32(e.compressedSize < 0 ? e.payload.size() : e.compressedSize));
-    zipPut32(out, quint32(e.uncompressedSize < 0 ? e.content.size() : e.uncompressedSize));
-    zipPut16(out, quint16(e.name.size()));
-    zipPut16(out, 0);
-    out.append(e.name);
-    out.append(e.payload);
-    return out;
-}
-
-QByteArray endRecord()
-{
-    QByteArray out;
-    zipPut32(out, 0x06054b50);
-    out.append(QByteArray(18, '\0'));
-    return out;
-}
-
-QByteArray archiveOf(const QList<Entry> &entries)
-{
-    QByteArray out;
-    for (const Entry &e : entries)
-        out.append(localEntry(e));
-    out.append(endRecord());
-    return out;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -3,7 +3,6 @@
 #include "package/bxpackagepath.h"
 #include "package/bxvaluetext.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -93,25 +92,23 @@ VmlBox vmlStyleBox(const QString &style)
 
 } // namespace
 
-QByteArray BxDocxParserPrivate::loadTargetBytes(const QString &target, QString *fullPath) const
+QByteArray BxDocxParserPrivate::loadTargetBytes(const QString &target, QString *partName) const
 {
-    if (packageDir.isEmpty())
+    if (!parts)
         return QByteArray();
     const std::optional<QString> part = brixo::Doc::resolvePartTarget(relationshipsSource, target);
     if (!part)
         return QByteArray();
-    const QString path = packageFilePath(*part);
-    if (fullPath)
-        *fullPath = path;
+    if (partName)
+        *partName = *part;
     // A picture used many times is read, charged and held once.
-    if (const auto cached = targetBytesCache.constFind(path); cached != targetBytesCache.constEnd())
+    if (const auto cached = targetBytesCache.constFind(*part); cached != targetBytesCache.constEnd())
         return cached.value();
-    QFile file(path);
+    const qint64 size = parts->partSize(*part);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxPartBytes
-        && brixo::Doc::BxDocumentBudget::takePictureBytes(file.size()))
-        bytes = file.readAll();
-    targetBytesCache.insert(path, bytes);
+    if (size >= 0 && size <= MaxPartBytes && brixo::Doc::BxDocumentBudget::takePictureBytes(size))
+        bytes = parts->partBytes(*part, MaxPartBytes);
+    targetBytesCache.insert(*part, bytes);
     return bytes;
 }
 
@@ -368,7 +365,7 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
         }
         if (name == u"imagedata") {
             const QString id = attrs.value(QLatin1String("r:id")).toString();
-            if (!id.isEmpty() && relationships.contains(id) && !packageDir.isEmpty()) {
+            if (!id.isEmpty() && relationships.contains(id) && parts) {
                 const QString target = relationships.value(id);
                 QString full;
                 const QByteArray bytes = loadTargetBytes(target, &full);

@@ -4,10 +4,13 @@
 #include "package/bxvaluetext.h"
 #include "package/bxxmlcapture.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace brixo::Docx {
 
@@ -188,17 +191,41 @@ void BxDocxParserPrivate::readOwnParagraphProperties(QXmlStreamReader &reader, B
     styleAppliedFirst = false;
 }
 
-bool paragraphStylesLeadIn(QByteArrayView xml)
+bool paragraphStylesLeadIn(QIODevice &device)
 {
+    // The bytes come a block at a time. The tail of what came before stays
+    // in front of each block, so that the tags before a w:pStyle can be
+    // looked back at; a look back that would reach past what is kept cannot
+    // tell, and gives false.
+    constexpr qint64 Block = 256 * 1024;
+    constexpr qsizetype Kept = 64 * 1024;
+    constexpr qsizetype MaxDeclaration = 1024 * 1024;
+    QByteArray xml;
+    bool atEnd = false;
+    bool failed = false;
+    const auto readBlock = [&]() {
+        const QByteArray block = device.read(Block);
+        if (block.isEmpty()) {
+            atEnd = true;
+            failed = !device.atEnd();
+        }
+        xml.append(block);
+    };
+    while (!atEnd && xml.size() < 8)
+        readBlock();
     // Only UTF-8 (or ASCII) text is judged.
     if (xml.startsWith("\xEF\xBB\xBF"))
-        xml = xml.sliced(3);
+        xml.remove(0, 3);
     if (!xml.startsWith('<'))
-        return xml.isEmpty();
-    const qsizetype declarationEnd = xml.startsWith("<?xml") ? xml.indexOf("?>") : 0;
-    if (declarationEnd < 0)
-        return false;
-    const QByteArray declaration = xml.first(declarationEnd).toByteArray().toLower();
+        return xml.isEmpty() && !failed;
+    qsizetype declarationEnd = 0;
+    if (xml.startsWith("<?xml")) {
+        while ((declarationEnd = xml.indexOf("?>")) < 0 && !atEnd && xml.size() <= MaxDeclaration)
+            readBlock();
+        if (declarationEnd < 0)
+            return false;
+    }
+    const QByteArray declaration = xml.first(declarationEnd).toLower();
     const qsizetype encoding = declaration.indexOf("encoding");
     if (encoding >= 0) {
         const QByteArray rest = declaration.mid(encoding + 8).trimmed();
@@ -228,26 +255,51 @@ bool paragraphStylesLeadIn(QByteArrayView xml)
     };
     constexpr QByteArrayView name("pStyle");
     for (qsizetype from = 0;;) {
-        const qsizetype at = xml.indexOf(name, from);
-        if (at < 0)
-            return true;
-        from = at + name.size();
-        const qsizetype open = tagOpen(at);
-        if (open < 0)
-            return false;
-        if (xml.at(open) == '/')
-            continue; // an end tag
-        if (from < xml.size() && !isSpace(xml.at(from)) && xml.at(from) != '/' && xml.at(from) != '>')
-            continue; // another element whose name starts so
-        qsizetype before = open - 1;
-        while (before >= 0 && isSpace(xml.at(before)))
-            --before;
-        if (before < 3 || xml.at(before) != '>' || xml.sliced(before - 3, 3) != "pPr")
-            return false;
-        const qsizetype parent = tagOpen(before - 3);
-        if (parent < 0 || xml.at(parent) != '<')
-            return false;
+        for (;;) {
+            const qsizetype at = xml.indexOf(name, from);
+            if (at < 0) {
+                // A name cut by the end of the block is found in the next.
+                from = std::max(from, xml.size() - name.size() + 1);
+                break;
+            }
+            if (!atEnd && at + name.size() >= xml.size()) {
+                from = at; // the byte after the name is still to come
+                break;
+            }
+            from = at + name.size();
+            const qsizetype open = tagOpen(at);
+            if (open < 0)
+                return false;
+            if (xml.at(open) == '/')
+                continue; // an end tag
+            if (from < xml.size() && !isSpace(xml.at(from)) && xml.at(from) != '/' && xml.at(from) != '>')
+                continue; // another element whose name starts so
+            qsizetype before = open - 1;
+            while (before >= 0 && isSpace(xml.at(before)))
+                --before;
+            if (before < 3 || xml.at(before) != '>' || QByteArrayView(xml).sliced(before - 3, 3) != "pPr")
+                return false;
+            const qsizetype parent = tagOpen(before - 3);
+            if (parent < 0 || xml.at(parent) != '<')
+                return false;
+        }
+        if (atEnd)
+            return !failed;
+        const qsizetype drop = std::min(from, xml.size() - Kept);
+        if (drop > 0) {
+            xml.remove(0, drop);
+            from -= drop;
+        }
+        readBlock();
     }
+}
+
+bool paragraphStylesLeadIn(QByteArrayView xml)
+{
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(xml.data(), xml.size()));
+    buffer.open(QIODevice::ReadOnly);
+    return paragraphStylesLeadIn(buffer);
 }
 
 bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)

@@ -8,12 +8,9 @@
 #include "package/bxpackagepath.h"
 #include "package/bxstylenamemap.h"
 #include "package/bxvaluetext.h"
-#include "package/bxzip.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -82,20 +79,15 @@ std::optional<BxDocument> BxDocxParser::open(const QString &path)
         d->lastError = QStringLiteral("File does not exist: %1").arg(path);
         return std::nullopt;
     }
-    QTemporaryDir temp;
-    if (!temp.isValid()) {
-        d->lastError = QStringLiteral("Failed to create temporary directory");
-        return std::nullopt;
-    }
+    // The parts are read from the archive in memory, each unpacked while it
+    // is read.
     QString zipError;
-    d->packedParts.clear();
-    if (!brixo::Doc::extractZip(path, temp.path(), &zipError, nullptr, &d->packedParts)) {
-        d->packedParts.clear();
+    const std::unique_ptr<BxDocxPackedParts> parts = BxDocxPackedParts::read(path, &zipError);
+    if (!parts) {
         d->lastError = QStringLiteral("Failed to extract DOCX ZIP: %1").arg(zipError);
         return std::nullopt;
     }
-    std::optional<BxDocument> doc = d->parseFromDir(temp.path());
-    d->packedParts.clear();
+    std::optional<BxDocument> doc = d->parse(*parts, path);
     if (doc)
         doc->setFilePath(path);
     return doc;
@@ -103,8 +95,15 @@ std::optional<BxDocument> BxDocxParser::open(const QString &path)
 
 std::optional<BxDocument> BxDocxParser::parseFromDir(const QString &dir)
 {
-    d->packedParts.clear();
-    return d->parseFromDir(dir);
+    if (dir.isEmpty()) {
+        d->lastError = QStringLiteral("Empty directory path");
+        return std::nullopt;
+    }
+    if (!QFileInfo(dir).isDir()) {
+        d->lastError = QStringLiteral("Directory does not exist: %1").arg(dir);
+        return std::nullopt;
+    }
+    return d->parse(BxDocxFolderParts(dir), dir);
 }
 
 // ---------------------------------------------------------------------------
@@ -148,34 +147,21 @@ bool paragraphIsEmpty(const BxParagraph &paragraph)
     return true;
 }
 
-QString BxDocxParserPrivate::packageFilePath(const QString &packagePath) const
+QString BxDocxParserPrivate::targetPartName(const QString &target) const
 {
-    return packageDir + QLatin1Char('/') + packagePath;
-}
-
-QString BxDocxParserPrivate::targetFilePath(const QString &target) const
-{
-    const std::optional<QString> part = brixo::Doc::resolvePartTarget(relationshipsSource, target);
-    if (!part)
-        return QString();
-    return packageFilePath(*part);
+    return brixo::Doc::resolvePartTarget(relationshipsSource, target).value_or(QString());
 }
 
 // ---------------------------------------------------------------------------
 // Frame
 
-std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
+std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageParts,
+                                                     const QString &source)
 {
-    if (dir.isEmpty()) {
-        lastError = QStringLiteral("Empty directory path");
-        return std::nullopt;
-    }
-    if (!QFileInfo(dir).isDir()) {
-        lastError = QStringLiteral("Directory does not exist: %1").arg(dir);
-        return std::nullopt;
-    }
     BxDocumentBudget budget;
-    packageDir = QDir::cleanPath(dir);
+    // The parts are this call's to read, and no one's after it.
+    parts = &packageParts;
+    const auto releaseParts = qScopeGuard([this] { parts = nullptr; });
     targetBytesCache.clear();
     headerPartCache.clear();
     runFormats.clear();
@@ -224,9 +210,7 @@ std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
     BxDocument doc;
     doc.setSourceFormat(1);
 
-    const auto exists = [this](const QString &relative) {
-        return QFileInfo(packageFilePath(relative)).isFile();
-    };
+    const auto exists = [this](const QString &part) { return parts->hasPart(part); };
 
     // The main part is word/document.xml, or, in a package that puts it
     // elsewhere, the part that the package relationships name.
@@ -243,75 +227,65 @@ std::optional<BxDocument> BxDocxParserPrivate::parseFromDir(const QString &dir)
     }
     relationshipsSource = mainPart;
     {
-        const QFileInfo mainInfo(mainPart);
-        const QString mainRels = (mainInfo.path() == u"." ? QString() : mainInfo.path() + QLatin1Char('/'))
-                                 + QStringLiteral("_rels/") + mainInfo.fileName() + QStringLiteral(".rels");
+        const QString mainRels = relationshipsPartName(mainPart);
         if (exists(mainRels))
-            parseDocumentRels(packageFilePath(mainRels));
+            parseDocumentRels(mainRels);
     }
 
-    {
-        QFile core(packageFilePath(QStringLiteral("docProps/core.xml")));
-        if (core.open(QIODevice::ReadOnly)) {
-            QXmlStreamReader reader(&core);
-            BxDocumentMetadata metadata;
-            if (parseCoreProperties(reader, metadata))
-                doc.setMetadata(metadata);
-        }
+    if (const std::unique_ptr<QIODevice> core = parts->openPart(QStringLiteral("docProps/core.xml"))) {
+        QXmlStreamReader reader(core.get());
+        BxDocumentMetadata metadata;
+        if (parseCoreProperties(reader, metadata))
+            doc.setMetadata(metadata);
     }
 
     if (exists(QStringLiteral("word/theme/theme1.xml")))
-        parseTheme(packageFilePath(QStringLiteral("word/theme/theme1.xml")));
+        parseTheme(QStringLiteral("word/theme/theme1.xml"));
 
-    {
-        QFile styles(packageFilePath(QStringLiteral("word/styles.xml")));
-        if (styles.open(QIODevice::ReadOnly)) {
-            QXmlStreamReader reader(&styles);
-            parseStyles(reader, doc);
-        }
+    if (const std::unique_ptr<QIODevice> styles = parts->openPart(QStringLiteral("word/styles.xml"))) {
+        QXmlStreamReader reader(styles.get());
+        parseStyles(reader, doc);
     }
 
     // The font table's target is resolved like any other part name; a target
     // that leaves the package gives no table.
     doc.setFontSubstitutes(parseFontTable(fontTableTarget.isEmpty() ? QString()
-                                                                    : targetFilePath(fontTableTarget)));
+                                                                    : targetPartName(fontTableTarget)));
 
     if (exists(QStringLiteral("word/comments.xml")))
-        parseComments(packageFilePath(QStringLiteral("word/comments.xml")));
+        parseComments(QStringLiteral("word/comments.xml"));
     if (exists(QStringLiteral("word/numbering.xml")))
-        parseNumbering(packageFilePath(QStringLiteral("word/numbering.xml")));
-    collectRawStyles(packageFilePath(QStringLiteral("word/styles.xml")));
+        parseNumbering(QStringLiteral("word/numbering.xml"));
+    collectRawStyles(QStringLiteral("word/styles.xml"));
     finishStyles(doc);
 
-    parseSettings(packageFilePath(QStringLiteral("word/settings.xml")), doc);
+    parseSettings(QStringLiteral("word/settings.xml"), doc);
 
     if (exists(QStringLiteral("word/footnotes.xml")))
-        parseNotes(packageFilePath(QStringLiteral("word/footnotes.xml")), footnoteTexts,
-                   footnoteParagraphs, footnoteDrawings);
+        parseNotes(QStringLiteral("word/footnotes.xml"), footnoteTexts, footnoteParagraphs,
+                   footnoteDrawings);
     if (exists(QStringLiteral("word/endnotes.xml")))
-        parseNotes(packageFilePath(QStringLiteral("word/endnotes.xml")), endnoteTexts,
-                   endnoteParagraphs, endnoteDrawings);
+        parseNotes(QStringLiteral("word/endnotes.xml"), endnoteTexts, endnoteParagraphs,
+                   endnoteDrawings);
 
     if (!exists(mainPart)) {
-        lastError = QStringLiteral("word/document.xml not found in: %1").arg(dir);
+        lastError = QStringLiteral("word/document.xml not found in: %1").arg(source);
         return std::nullopt;
     }
-    QFile main(packageFilePath(mainPart));
-    if (!main.open(QIODevice::ReadOnly)) {
-        lastError = QStringLiteral("Failed to open word/document.xml: %1").arg(main.errorString());
+    {
+        // The bytes are looked over once before the parse, a block at a time.
+        const std::unique_ptr<QIODevice> scan = parts->openPart(mainPart);
+        paragraphStylesLead = scan && paragraphStylesLeadIn(*scan);
+    }
+    const std::unique_ptr<QIODevice> main = parts->openPart(mainPart);
+    if (!main) {
+        lastError = QStringLiteral("Failed to open word/document.xml");
         return std::nullopt;
     }
     {
         document = &doc;
         styleFontSizeCache.clear();
-        // The bytes are looked over through a map of the file, where one
-        // can be made, before the parse.
-        if (uchar *mapped = main.size() > 0 ? main.map(0, main.size()) : nullptr) {
-            paragraphStylesLead =
-                paragraphStylesLeadIn(QByteArrayView(reinterpret_cast<const char *>(mapped), main.size()));
-            main.unmap(mapped);
-        }
-        QXmlStreamReader reader(&main);
+        QXmlStreamReader reader(main.get());
         const bool ok = parseDocument(reader, doc);
         paragraphStylesLead = false;
         document = nullptr;
@@ -407,12 +381,12 @@ void BxDocxParserPrivate::applyStyleNames(BxDocument &doc) const
     }
 }
 
-bool BxDocxParserPrivate::parseDocumentRels(const QString &path)
+bool BxDocxParserPrivate::parseDocumentRels(const QString &part)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QIODevice> file = parts->openPart(part);
+    if (!file)
         return false;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
             continue;
@@ -433,10 +407,10 @@ bool BxDocxParserPrivate::parseDocumentRels(const QString &path)
 QMap<QString, QString> BxDocxParserPrivate::parseRootRelationships(const QString &typeSuffix) const
 {
     QMap<QString, QString> targets;
-    QFile file(packageFilePath(QStringLiteral("_rels/.rels")));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QIODevice> file = parts->openPart(QStringLiteral("_rels/.rels"));
+    if (!file)
         return targets;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
             continue;
@@ -451,11 +425,10 @@ QMap<QString, QString> BxDocxParserPrivate::parseRootRelationships(const QString
 QMap<QString, QString> BxDocxParserPrivate::parsePartRels(const QString &partPath) const
 {
     QMap<QString, QString> map;
-    const QFileInfo info(partPath);
-    QFile file(info.path() + QStringLiteral("/_rels/") + info.fileName() + QStringLiteral(".rels"));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QIODevice> file = parts->openPart(relationshipsPartName(partPath));
+    if (!file)
         return map;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
             continue;
@@ -467,13 +440,13 @@ QMap<QString, QString> BxDocxParserPrivate::parsePartRels(const QString &partPat
     return map;
 }
 
-void BxDocxParserPrivate::parseSettings(const QString &path, BxDocument &doc)
+void BxDocxParserPrivate::parseSettings(const QString &part, BxDocument &doc)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QIODevice> file = parts->openPart(part);
+    if (!file)
         return;
     enum { NoNote, Footnote, Endnote } context = NoNote;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         const QStringView name = reader.name();
@@ -506,33 +479,26 @@ void BxDocxParserPrivate::parseSettings(const QString &path, BxDocument &doc)
     }
 }
 
-// Every file of the package goes to the document for writing it back: as
-// the archive held it when unpacked from one, else as read from the folder.
+// Every part of the package goes to the document for writing it back: as
+// the archive held it when read from one, else as read from the folder.
 void BxDocxParserPrivate::keepParts(BxDocument &doc)
 {
-    const QStringList files = brixo::Doc::listFilesRecursive(packageDir);
-    for (const QString &relative : files) {
-        const auto packed = packedParts.constFind(relative);
-        if (packed != packedParts.constEnd()) {
-            doc.setOriginalPart(relative, *packed, brixo::Doc::BxFileFormat::Docx);
-            continue;
-        }
-        QFile file(packageFilePath(relative));
-        if (file.open(QIODevice::ReadOnly))
-            doc.setOriginalPart(relative, file.readAll(), brixo::Doc::BxFileFormat::Docx);
+    const QStringList names = parts->partNames();
+    for (const QString &name : names) {
+        if (const std::optional<brixo::Doc::BxPackedPart> part = parts->keptPart(name))
+            doc.setOriginalPart(name, *part, brixo::Doc::BxFileFormat::Docx);
     }
-    packedParts.clear();
 }
 
 // ---------------------------------------------------------------------------
 // Comments
 
-bool BxDocxParserPrivate::parseComments(const QString &path)
+bool BxDocxParserPrivate::parseComments(const QString &part)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QIODevice> file = parts->openPart(part);
+    if (!file)
         return false;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"comment")
             continue;

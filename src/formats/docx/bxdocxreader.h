@@ -22,8 +22,8 @@ public:
     BxDocxParser(const BxDocxParser &) = delete;
     BxDocxParser &operator=(const BxDocxParser &) = delete;
 
-    // Unpacks the file into a temporary folder and reads it; the document's
-    // file path is `path`.
+    // Reads the package at `path`, each part straight from the archive in
+    // memory; the document's file path is `path`.
     std::optional<brixo::Doc::BxDocument> open(const QString &path);
     // Reads a package that is already unpacked in `dir`.
     std::optional<brixo::Doc::BxDocument> parseFromDir(const QString &dir);

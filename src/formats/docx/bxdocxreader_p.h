@@ -4,6 +4,7 @@
 // read; every part reader is a member that works on the state declared here.
 
 #include "formats/docx/bxdocxnamespaces.h"
+#include "formats/docx/bxdocxparts_p.h"
 
 #include "doc/bxblock.h"
 #include "doc/bxcharformat.h"
@@ -19,8 +20,6 @@
 #include "doc/bxtable.h"
 #include "doc/bxtableproperties.h"
 #include "doc/bxtablerowfloor.h"
-#include "package/bxpackedpart.h"
-
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -168,18 +167,19 @@ class BxDocxParserPrivate
 {
 public:
     // Frame
-    std::optional<BxDocument> parseFromDir(const QString &dir);
-    bool parseDocumentRels(const QString &path);
+    // Reads the package whose parts `parts` holds; `source` names it in
+    // error texts.
+    std::optional<BxDocument> parse(const BxDocxParts &parts, const QString &source);
+    bool parseDocumentRels(const QString &part);
     QMap<QString, QString> parsePartRels(const QString &partPath) const;
     QMap<QString, QString> parseRootRelationships(const QString &typeSuffix) const;
-    void parseSettings(const QString &path, BxDocument &doc);
+    void parseSettings(const QString &part, BxDocument &doc);
     void keepParts(BxDocument &doc);
     void handOverComments(BxDocument &doc);
     void applyStyleNames(BxDocument &doc) const;
-    // The file of a relationship target of the part being read; empty when
-    // the target leaves the package.
-    QString targetFilePath(const QString &target) const;
-    QString packageFilePath(const QString &packagePath) const;
+    // The part a relationship target of the part being read names; empty
+    // when the target leaves the package.
+    QString targetPartName(const QString &target) const;
 
     // Body
     bool parseDocument(QXmlStreamReader &reader, BxDocument &doc);
@@ -228,7 +228,7 @@ public:
 
     // Styles, theme, fonts, numbering
     bool parseStyles(QXmlStreamReader &reader, BxDocument &doc);
-    void collectRawStyles(const QString &path);
+    void collectRawStyles(const QString &part);
     QStringList styleChain(const QString &id) const;
     BxCharFormat resolveStyleCharFormat(const QString &id);
     // Whether a paragraph of style `id` has a style chain (its own or the
@@ -240,9 +240,9 @@ public:
     void applyRawRunProperties(BxCharFormat &format, const QString &xml);
     void applyRawParagraphProperties(BxParaFormat &format, const QString &xml);
     void finishStyles(BxDocument &doc);
-    bool parseTheme(const QString &path);
-    static QHash<QString, QStringList> parseFontTable(const QString &path);
-    bool parseNumbering(const QString &path);
+    bool parseTheme(const QString &part);
+    QHash<QString, QStringList> parseFontTable(const QString &part) const;
+    bool parseNumbering(const QString &part);
     void resolveListFormat(BxParaFormat &format, int numId) const;
 
     // Tables
@@ -275,10 +275,10 @@ public:
     void readHeaderFooterPart(const QString &id, BlockList &list, bool defaultHeader,
                               BxSection &section);
     void placePendingDrawings(BlockList &list);
-    bool parseNotes(const QString &path, QMap<int, QString> &texts,
+    bool parseNotes(const QString &part, QMap<int, QString> &texts,
                     QMap<int, std::shared_ptr<BxParagraph>> &paragraphs,
                     QMap<int, std::shared_ptr<BxDocxNoteDrawings>> &drawings);
-    bool parseComments(const QString &path);
+    bool parseComments(const QString &part);
     static bool parseCoreProperties(QXmlStreamReader &reader, brixo::Doc::BxDocumentMetadata &metadata);
 
     // Passes after the body
@@ -303,7 +303,10 @@ public:
     // Drawings
     bool parseDrawing(QXmlStreamReader &reader, BxImage &image);
     void parsePict(QXmlStreamReader &reader);
-    QByteArray loadTargetBytes(const QString &target, QString *fullPath = nullptr) const;
+    // The bytes of the part a relationship target names, for a picture;
+    // `partName` is set to the part's name when the target stays inside the
+    // package.
+    QByteArray loadTargetBytes(const QString &target, QString *partName = nullptr) const;
     static void keepTextBox(std::unique_ptr<BxShape> &kept, std::unique_ptr<BxShape> box);
     std::unique_ptr<BxShape> readTextBox(QXmlStreamReader &reader, QStringView endName);
 
@@ -313,10 +316,8 @@ public:
     QString mathPlainText(QXmlStreamReader &reader, QStringView endName);
 
     // Package, result and errors
-    QString packageDir;
-    // The package's files as its archive held them, by their path below
-    // packageDir, when it was unpacked from one: what the document keeps.
-    QHash<QString, brixo::Doc::BxPackedPart> packedParts;
+    // The parts of the package being read; null outside a read.
+    const BxDocxParts *parts = nullptr;
     // Header and footer parts already read, by part name: a part referenced
     // by many sections is read once and its blocks copied.
     struct ReadHeaderPart
@@ -333,7 +334,7 @@ public:
     // Whether a watermark shape was met (and left to the header reader)
     // since the flag was last cleared.
     bool metWatermarkShape = false;
-    // Bytes of pictures already read by loadTargetBytes, by file path.
+    // Bytes of pictures already read by loadTargetBytes, by part name.
     mutable QHash<QString, QByteArray> targetBytesCache;
     BxDocument *document = nullptr;
     QString lastError;
@@ -463,8 +464,10 @@ QString rAttr(const QXmlStreamReader &reader, const char *name);
 QString attributeByLocalName(const QXmlStreamReader &reader, QStringView name);
 QString serializeCurrentElement(QXmlStreamReader &reader);
 bool paragraphIsEmpty(const BxParagraph &paragraph);
-// Whether every w:pStyle in the UTF-8 XML `xml` is plainly the first child of
-// a w:pPr. False whenever that cannot be told from the bytes alone.
+// Whether every w:pStyle in the UTF-8 XML that `device` reads is plainly the
+// first child of a w:pPr. False whenever that cannot be told from the bytes
+// alone. Reads the device a block at a time to its end.
+bool paragraphStylesLeadIn(QIODevice &device);
 bool paragraphStylesLeadIn(QByteArrayView xml);
 // Hashes of the fields that tell formats apart, the keys of the format pools.
 size_t formatKey(const BxCharFormat &format);

@@ -5,7 +5,6 @@
 #include "package/bxpackagepath.h"
 #include "package/bxvaluetext.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -302,11 +301,13 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
                                                                                bool defaultHeader)
 {
     ReadHeaderPart read;
-    QFile file(packageFilePath(part));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPartBytes)
+    if (parts->partSize(part) > MaxPartBytes)
+        return read;
+    const std::unique_ptr<QIODevice> file = parts->openPart(part);
+    if (!file)
         return read;
 
-    const QMap<QString, QString> ownRelationships = parsePartRels(packageFilePath(part));
+    const QMap<QString, QString> ownRelationships = parsePartRels(part);
     const QMap<QString, QString> savedRelationships = relationships;
     const QString savedSource = relationshipsSource;
     if (!ownRelationships.isEmpty())
@@ -314,8 +315,7 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
     relationshipsSource = part;
 
     if (defaultHeader) {
-        const QString text = QString::fromUtf8(file.readAll());
-        file.seek(0);
+        const QString text = QString::fromUtf8(parts->partBytes(part, MaxPartBytes));
         if (text.contains(QLatin1String("WordPictureWatermark")))
             readPictureWatermark(text, read);
         if (text.contains(QLatin1String("PowerPlusWaterMarkObject"))) {
@@ -334,7 +334,7 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
     const bool savedInBody = inBodyParagraph;
     inBodyParagraph = false;
     BlockList &list = read.blocks;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     while (!reader.atEnd() && !BxDocumentBudget::exceeded()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"p")
             continue;
@@ -372,23 +372,22 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
 // ---------------------------------------------------------------------------
 // Notes
 
-bool BxDocxParserPrivate::parseNotes(const QString &path, QMap<int, QString> &texts,
+bool BxDocxParserPrivate::parseNotes(const QString &part, QMap<int, QString> &texts,
                                      QMap<int, std::shared_ptr<BxParagraph>> &paragraphs,
                                      QMap<int, std::shared_ptr<BxDocxNoteDrawings>> &drawings)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QIODevice> file = parts->openPart(part);
+    if (!file)
         return false;
     const QString savedSource = relationshipsSource;
-    const QString part = QStringLiteral("word/") + path.section(QLatin1Char('/'), -1);
-    const QMap<QString, QString> ownRelationships = parsePartRels(path);
+    const QMap<QString, QString> ownRelationships = parsePartRels(part);
     const QMap<QString, QString> savedRelationships = relationships;
     if (!ownRelationships.isEmpty())
         relationships = ownRelationships;
     relationshipsSource = part;
     const FieldState savedField = takeFieldState();
 
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;

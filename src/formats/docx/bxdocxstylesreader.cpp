@@ -4,8 +4,6 @@
 #include "package/bxpackagepath.h"
 #include "package/bxvaluetext.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamWriter>
 
 namespace brixo::Docx {
@@ -117,12 +115,12 @@ bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
     return true;
 }
 
-void BxDocxParserPrivate::collectRawStyles(const QString &path)
+void BxDocxParserPrivate::collectRawStyles(const QString &part)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QIODevice> file = parts->openPart(part);
+    if (!file)
         return;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     QString current;
     bool inDefaults = false;
     bool paragraph = false;
@@ -282,17 +280,17 @@ void BxDocxParserPrivate::finishStyles(BxDocument &doc)
 // ---------------------------------------------------------------------------
 // Theme and font table
 
-bool BxDocxParserPrivate::parseTheme(const QString &path)
+bool BxDocxParserPrivate::parseTheme(const QString &part)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QIODevice> file = parts->openPart(part);
+    if (!file)
         return false;
     static const QStringList schemeNames = {
         QStringLiteral("dk1"), QStringLiteral("lt1"), QStringLiteral("dk2"), QStringLiteral("lt2"),
         QStringLiteral("accent1"), QStringLiteral("accent2"), QStringLiteral("accent3"),
         QStringLiteral("accent4"), QStringLiteral("accent5"), QStringLiteral("accent6"),
         QStringLiteral("hlink"), QStringLiteral("folHlink")};
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -333,14 +331,14 @@ bool BxDocxParserPrivate::parseTheme(const QString &path)
     return !reader.hasError();
 }
 
-QHash<QString, QStringList> BxDocxParserPrivate::parseFontTable(const QString &path)
+QHash<QString, QStringList> BxDocxParserPrivate::parseFontTable(const QString &part) const
 {
     QHash<QString, QStringList> result;
     result.insert(QString(), {QStringLiteral("Cambria"), QStringLiteral("Batang")});
-    if (path.isEmpty())
+    if (part.isEmpty())
         return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QIODevice> file = parts->openPart(part);
+    if (!file)
         return result;
     static const QHash<QString, QString> koreanFaces = {
         {QStringLiteral("맑은 고딕"), QStringLiteral("Malgun Gothic")},
@@ -349,7 +347,7 @@ QHash<QString, QStringList> BxDocxParserPrivate::parseFontTable(const QString &p
         {QStringLiteral("돋움"), QStringLiteral("Dotum")},
         {QStringLiteral("궁서"), QStringLiteral("Gungsuh")}};
     QString name, altName, charset, family;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -430,13 +428,13 @@ int numberingTypeFromFormat(QStringView format, int current)
 
 } // namespace
 
-bool BxDocxParserPrivate::parseNumbering(const QString &path)
+bool BxDocxParserPrivate::parseNumbering(const QString &part)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QIODevice> file = parts->openPart(part);
+    if (!file)
         return false;
     QMap<int, QString> pictureIds;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file.get());
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -526,20 +524,20 @@ bool BxDocxParserPrivate::parseNumbering(const QString &path)
         // Picture bullets: relationship targets of the numbering part,
         // resolved and confined like every other part name.
         const QString numberingPart = QStringLiteral("word/numbering.xml");
-        const QMap<QString, QString> rels = parsePartRels(path);
+        const QMap<QString, QString> rels = parsePartRels(part);
         for (auto it = pictureIds.cbegin(); it != pictureIds.cend(); ++it) {
             const auto target = rels.constFind(it.value());
             if (target == rels.constEnd())
                 continue;
-            const std::optional<QString> part = brixo::Doc::resolvePartTarget(numberingPart, target.value());
-            if (!part) {
+            const std::optional<QString> picture = brixo::Doc::resolvePartTarget(numberingPart, target.value());
+            if (!picture) {
                 qWarning("BxDocxParser: refused picture-bullet path outside container: %s",
                          qPrintable(target.value()));
                 continue;
             }
-            QFile picture(packageFilePath(*part));
-            if (picture.open(QIODevice::ReadOnly) && picture.size() <= MaxPartBytes)
-                numPicBulletImages.insert(it.key(), picture.readAll());
+            const qint64 size = parts->partSize(*picture);
+            if (size >= 0 && size <= MaxPartBytes)
+                numPicBulletImages.insert(it.key(), parts->partBytes(*picture, MaxPartBytes));
         }
     }
     return !reader.hasError();

@@ -4,6 +4,7 @@
 target_sources(bx_docx PRIVATE
     bxdocxreader.h bxdocxreader.cpp
     bxdocxreader_p.h
+    bxdocxparts_p.h bxdocxparts.cpp
     bxdocxbodyreader.cpp
     bxdocxparagraphreader.cpp
     bxdocxpropertiesreader.cpp

@@ -60,6 +60,8 @@ private slots:
     void ownPropertiesOverStyle();
     void styleLeadsPropertiesScan_data();
     void styleLeadsPropertiesScan();
+    void styleLeadsPropertiesScanAcrossBlocks_data();
+    void styleLeadsPropertiesScanAcrossBlocks();
     void equalFormatsAreShared();
 };
 
@@ -566,6 +568,39 @@ void TestDocxReaderContent::styleLeadsPropertiesScan()
 {
     QFETCH(QByteArray, xml);
     QFETCH(bool, leads);
+    QCOMPARE(brixo::Docx::paragraphStylesLeadIn(xml), leads);
+}
+
+// The scan reads a large part a block at a time: a w:pStyle and the tags
+// before it judge alike wherever a block ends among them.
+void TestDocxReaderContent::styleLeadsPropertiesScanAcrossBlocks_data()
+{
+    QTest::addColumn<QByteArray>("fragment");
+    QTest::addColumn<qsizetype>("at");
+    QTest::addColumn<bool>("leads");
+    const QList<QPair<QByteArray, bool>> fragments = {
+        {"<w:pPr>\r\n  <w:pStyle w:val=\"A\"/><w:jc/></w:pPr>", true},
+        {"<w:pPr><w:pStyleX/><w:jc/></w:pPr>", true},
+        {"<w:pPr><w:jc/><w:pStyle w:val=\"A\"/></w:pPr>", false},
+        {"<w:pPr><w:pStyle/><w:pStyle/></w:pPr>", false},
+    };
+    for (const qsizetype block : {qsizetype(64) * 1024, qsizetype(256) * 1024}) {
+        for (const auto &[fragment, leads] : fragments) {
+            for (qsizetype at = block - fragment.size() - 2; at <= block + 2; ++at)
+                QTest::addRow("%s at %lld", fragment.constData(), qlonglong(at)) << fragment << at << leads;
+        }
+    }
+}
+
+void TestDocxReaderContent::styleLeadsPropertiesScanAcrossBlocks()
+{
+    QFETCH(QByteArray, fragment);
+    QFETCH(qsizetype, at);
+    QFETCH(bool, leads);
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:body><w:p><w:pPr><w:pStyle/></w:pPr></w:p>";
+    QByteArray xml = head + QByteArray(at - head.size(), ' ') + fragment + "</w:body>";
+    QCOMPARE(xml.indexOf(fragment), at);
+    xml += QByteArray(300 * 1024, ' ');
     QCOMPARE(brixo::Docx::paragraphStylesLeadIn(xml), leads);
 }
 

@@ -1,7 +1,10 @@
 #include "docxtestutil.h"
 
+#include "doc/bxcommentmanager.h"
 #include "doc/bxstyle.h"
 #include "doc/bxtable.h"
+
+#include "bxrawzip.h"
 
 #include <QTest>
 
@@ -26,6 +29,10 @@ private slots:
     void mainPartNamedByThePackageRelationships();
     void fontTableFollowsItsTarget();
     void pictureBulletsStayInThePackage();
+    void archiveReadsAsItsFolder();
+    void archiveNeedsNoTemporaryFolder();
+    void oddEntryNames_data();
+    void oddEntryNames();
 };
 
 void TestDocxReaderFrame::refusedInput_data()
@@ -262,6 +269,141 @@ void TestDocxReaderFrame::pictureBulletsStayInThePackage()
         QCOMPARE(format.bulletType, 6);
         QCOMPARE(format.bulletImageData, target.startsWith("..") ? QByteArray() : bytes);
     }
+}
+
+namespace {
+
+// A package with a part of every kind the reader looks at: styles,
+// numbering with a picture bullet, a header with a picture, notes,
+// comments, core properties and a picture in the body.
+void writeFullPackage(const Package &package)
+{
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+    package.write(QStringLiteral("[Content_Types].xml"), "<Types/>");
+    package.write(QStringLiteral("_rels/.rels"),
+                  rels({"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                        "2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"}));
+    package.write(QStringLiteral("docProps/core.xml"),
+                  "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/"
+                  "core-properties\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Title</dc:title>"
+                  "</cp:coreProperties>");
+    package.write(QStringLiteral("word/styles.xml"),
+                  part("styles", "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+                                 "<w:rPr><w:b/></w:rPr></w:style>"));
+    package.write(QStringLiteral("word/media/a.png"), png);
+    package.write(QStringLiteral("word/media/b.png"), png);
+    package.write(QStringLiteral("word/_rels/numbering.xml.rels"), rels({rel("rB", "image", "media/b.png")}));
+    package.write(QStringLiteral("word/numbering.xml"),
+                  part("numbering", "<w:numPicBullet w:numPicBulletId=\"0\"><w:pict><v:shape><v:imagedata r:id=\"rB\"/>"
+                                    "</v:shape></w:pict></w:numPicBullet><w:abstractNum w:abstractNumId=\"1\">"
+                                    "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlPicBulletId w:val=\"0\"/></w:lvl>"
+                                    "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"));
+    const QByteArray drawing = "<w:r><w:drawing><wp:inline><wp:extent cx=\"952500\" cy=\"952500\"/><a:graphic>"
+                               "<a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"rImg\"/></pic:blipFill>"
+                               "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+    package.write(QStringLiteral("word/_rels/header1.xml.rels"), rels({rel("rImg", "image", "/word/media/a.png")}));
+    package.write(QStringLiteral("word/header1.xml"), part("hdr", "<w:p><w:r><w:t>Head</w:t></w:r>" + drawing + "</w:p>"));
+    package.write(QStringLiteral("word/footnotes.xml"),
+                  part("footnotes", "<w:footnote w:id=\"1\"><w:p><w:r><w:t>Note</w:t></w:r></w:p></w:footnote>"));
+    package.write(QStringLiteral("word/comments.xml"),
+                  part("comments", "<w:comment w:id=\"0\" w:author=\"A\" w:date=\"2024-05-01T10:00:00Z\"><w:p><w:r><w:t>Remark</w:t></w:r></w:p></w:comment>"));
+    package.write(QStringLiteral("word/_rels/document.xml.rels"),
+                  rels({rel("rImg", "image", "media/a.png"), rel("rH", "header", "header1.xml")}));
+    package.body("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:commentRangeStart w:id=\"0\"/>"
+                 "<w:r><w:t>Body</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r>"
+                 "<w:commentRangeEnd w:id=\"0\"/></w:p>"
+                 "<w:p><w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>Item</w:t></w:r></w:p>"
+                 "<w:p>" + drawing + "</w:p>"
+                 "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/></w:sectPr>");
+}
+
+} // namespace
+
+// Read from its archive, a package gives what its unpacked folder gives:
+// pictures, headers, notes, comments, properties and the parts kept for
+// writing it back.
+void TestDocxReaderFrame::archiveReadsAsItsFolder()
+{
+    Package package;
+    writeFullPackage(package);
+    const std::optional<BxDocument> fromFolder = package.read();
+    QVERIFY(fromFolder);
+    BxDocxParser parser;
+    const std::optional<BxDocument> fromArchive = parser.open(package.zip());
+    QVERIFY2(fromArchive, qPrintable(parser.lastError()));
+
+    QCOMPARE(fromArchive->metadata().title, QStringLiteral("Title"));
+    QCOMPARE(fromArchive->commentManager()->comments().size(), 1);
+    const BxSection *section = fromArchive->section(0);
+    QVERIFY(!section->header.empty());
+    QCOMPARE(paragraphAt(*fromArchive, 1)->paraFormat->bulletImageData.isEmpty(), false);
+    QCOMPARE(fromArchive->toJsonBytes(), fromFolder->toJsonBytes());
+    QCOMPARE(fromArchive->originalPartNames(), fromFolder->originalPartNames());
+    for (const QString &name : fromFolder->originalPartNames())
+        QCOMPARE(fromArchive->originalPart(name), fromFolder->originalPart(name));
+}
+
+// The parts are read from the archive itself: a read needs no room on disk.
+void TestDocxReaderFrame::archiveNeedsNoTemporaryFolder()
+{
+    Package package;
+    writeFullPackage(package);
+    const QString file = package.zip();
+    // The temporary folder named is a file: nothing can be made in it.
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(file));
+    BxDocxParser parser;
+    const std::optional<BxDocument> doc = parser.open(file);
+    qputenv("TMPDIR", savedTemp);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    QVERIFY(paragraphAt(*doc, 0)->plainText().startsWith(QStringLiteral("Body")));
+}
+
+// Entry names are cleaned as a folder would hold them; a package in which a
+// part would also be a folder cannot be unpacked and is refused.
+void TestDocxReaderFrame::oddEntryNames_data()
+{
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::addColumn<QString>("error");
+    const QString clash = QStringLiteral("Failed to extract DOCX ZIP: Part name is both a file and a folder: ");
+    QTest::newRow("doubled slash") << QByteArrayList{"word//document.xml"} << QString();
+    QTest::newRow("dot folder") << QByteArrayList{"./word/./document.xml"} << QString();
+    QTest::newRow("later entry wins") << QByteArrayList{"word/document.xml", "word//document.xml"} << QString();
+    QTest::newRow("part before its folder") << QByteArrayList{"word", "word/document.xml"} << clash + "word/document.xml";
+    QTest::newRow("part after its folder") << QByteArrayList{"word/document.xml", "word"} << clash + "word";
+    QTest::newRow("folder entry on the part") << QByteArrayList{"word/document.xml/", "word/document.xml"}
+                                              << clash + "word/document.xml";
+    QTest::newRow("other case") << QByteArrayList{"Word/Document.xml"}
+                                << QStringLiteral("word/document.xml not found in: ");
+}
+
+void TestDocxReaderFrame::oddEntryNames()
+{
+    QFETCH(QByteArrayList, names);
+    QFETCH(QString, error);
+    QList<BxRawZip::Entry> entries;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray text = "Entry " + QByteArray::number(i);
+        entries.append(BxRawZip::stored(names.at(i), names.at(i).endsWith('/') ? QByteArray() : document(p(text))));
+    }
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/odd.docx");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(BxRawZip::archiveOf(entries));
+    out.close();
+
+    BxDocxParser parser;
+    const std::optional<BxDocument> doc = parser.open(file);
+    if (!error.isEmpty()) {
+        QVERIFY(!doc);
+        QVERIFY2(parser.lastError().startsWith(error), qPrintable(parser.lastError()));
+        return;
+    }
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    const QString last = QStringLiteral("Entry %1").arg(names.size() - 1);
+    QCOMPARE(paragraphAt(*doc, 0)->plainText(), last);
+    QCOMPARE(doc->originalPartNames(), QStringList{QStringLiteral("word/document.xml")});
 }
 
 QTEST_GUILESS_MAIN(TestDocxReaderFrame)
