@@ -3,7 +3,7 @@
 target_sources(bx_doc PRIVATE
     bxblock.h bxblock.cpp
     bxblockjson_p.h
-    bxrun.h bxrun.cpp
+    bxrun.h bxrun.cpp bxrunextras.h
     bxparagraph.h bxparagraph.cpp
     bximage.h bximage.cpp
     bxcodeblock.h bxcodeblock.cpp

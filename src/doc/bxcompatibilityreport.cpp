@@ -41,7 +41,7 @@ QList<BxCompatibilityIssue> hwpxIssues(const BxDocument &document)
     return visitBodyParagraphs(document, [](const BxParagraph &paragraph, int s, int b,
                                             QList<BxCompatibilityIssue> &issues) {
         for (const BxRun &run : paragraph.runs) {
-            if (!run.linkUrl.isEmpty())
+            if (!run.extras->linkUrl.isEmpty())
                 issues.append(makeIssue(Info, QStringLiteral("하이퍼링크"),
                                         QStringLiteral("HWPX에서 완전히 지원됩니다"), s, b));
         }

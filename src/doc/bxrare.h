@@ -48,6 +48,9 @@ public:
 
     const T &value() const { return m_value ? *m_value : emptyValue(); }
     operator const T &() const { return value(); }
+    // Reads a member of a record held this way. There is deliberately no
+    // non-const one: a read must never allocate; changes go through ref().
+    const T *operator->() const { return &value(); }
 
     // Changes the value in place; `change` gets a T & to work on.
     template <typename Change>

@@ -6,11 +6,9 @@ namespace brixo::Doc {
 
 using namespace BlockJson;
 
-bool BxRun::operator==(const BxRun &other) const
+bool BxRunExtras::operator==(const BxRunExtras &other) const
 {
-    return text == other.text
-           && charFormat == other.charFormat
-           && linkUrl == other.linkUrl
+    return linkUrl == other.linkUrl
            && bookmarkName == other.bookmarkName
            && formFieldName == other.formFieldName
            && formFieldKind == other.formFieldKind
@@ -29,6 +27,13 @@ bool BxRun::operator==(const BxRun &other) const
            && extraXmlAt == other.extraXmlAt;
 }
 
+bool BxRun::operator==(const BxRun &other) const
+{
+    return text == other.text
+           && charFormat == other.charFormat
+           && extras == other.extras;
+}
+
 QJsonObject BxRun::toJson() const
 {
     QJsonObject json;
@@ -37,41 +42,44 @@ QJsonObject BxRun::toJson() const
     // default record to leave a default format out.
     if (charFormat != BxCharFormat())
         json.insert(QStringLiteral("charFormat"), charFormat->toJson());
-    if (!linkUrl.isEmpty())
-        json.insert(QStringLiteral("linkUrl"), linkUrl.value());
-    if (!bookmarkName.isEmpty())
-        json.insert(QStringLiteral("bookmarkName"), bookmarkName.value());
-    if (!crossRefTarget.isEmpty())
-        json.insert(QStringLiteral("crossRefTarget"), crossRefTarget.value());
-    if (!linkTooltip.isEmpty())
-        json.insert(QStringLiteral("linkTooltip"), linkTooltip.value());
-    if (linkTargetType != 0)
-        json.insert(QStringLiteral("linkTargetType"), linkTargetType);
-    if (!linkTarget.isEmpty())
-        json.insert(QStringLiteral("linkTarget"), linkTarget.value());
-    if (!linkBookmarkName.isEmpty())
-        json.insert(QStringLiteral("linkBookmarkName"), linkBookmarkName.value());
-    if (changeType != 0) {
-        json.insert(QStringLiteral("changeType"), changeType);
-        if (!changeAuthor.isEmpty())
-            json.insert(QStringLiteral("changeAuthor"), changeAuthor.value());
-        if (changeDate.isValid())
-            json.insert(QStringLiteral("changeDate"), changeDate.toUTC().toString(Qt::ISODateWithMs));
-        if (previousCharFormat)
-            json.insert(QStringLiteral("previousCharFormat"), previousCharFormat->toJson());
+    if (extras.isNull())
+        return json;
+    const BxRunExtras &x = extras.value();
+    if (!x.linkUrl.isEmpty())
+        json.insert(QStringLiteral("linkUrl"), x.linkUrl);
+    if (!x.bookmarkName.isEmpty())
+        json.insert(QStringLiteral("bookmarkName"), x.bookmarkName);
+    if (!x.crossRefTarget.isEmpty())
+        json.insert(QStringLiteral("crossRefTarget"), x.crossRefTarget);
+    if (!x.linkTooltip.isEmpty())
+        json.insert(QStringLiteral("linkTooltip"), x.linkTooltip);
+    if (x.linkTargetType != 0)
+        json.insert(QStringLiteral("linkTargetType"), x.linkTargetType);
+    if (!x.linkTarget.isEmpty())
+        json.insert(QStringLiteral("linkTarget"), x.linkTarget);
+    if (!x.linkBookmarkName.isEmpty())
+        json.insert(QStringLiteral("linkBookmarkName"), x.linkBookmarkName);
+    if (x.changeType != 0) {
+        json.insert(QStringLiteral("changeType"), x.changeType);
+        if (!x.changeAuthor.isEmpty())
+            json.insert(QStringLiteral("changeAuthor"), x.changeAuthor);
+        if (x.changeDate.isValid())
+            json.insert(QStringLiteral("changeDate"), x.changeDate.toUTC().toString(Qt::ISODateWithMs));
+        if (x.previousCharFormat)
+            json.insert(QStringLiteral("previousCharFormat"), x.previousCharFormat->toJson());
     }
-    if (formFieldKind != 0) {
-        json.insert(QStringLiteral("formFieldKind"), formFieldKind);
-        json.insert(QStringLiteral("formFieldName"), formFieldName.value());
-        if (!fieldRaw.isEmpty())
-            json.insert(QStringLiteral("fieldRaw"), base64(fieldRaw));
-        if (!formFieldRaw.isEmpty())
-            json.insert(QStringLiteral("formFieldRaw"), base64(formFieldRaw));
+    if (x.formFieldKind != 0) {
+        json.insert(QStringLiteral("formFieldKind"), x.formFieldKind);
+        json.insert(QStringLiteral("formFieldName"), x.formFieldName);
+        if (!x.fieldRaw.isEmpty())
+            json.insert(QStringLiteral("fieldRaw"), base64(x.fieldRaw));
+        if (!x.formFieldRaw.isEmpty())
+            json.insert(QStringLiteral("formFieldRaw"), base64(x.formFieldRaw));
     }
-    if (!extraXml.isEmpty()) {
-        json.insert(QStringLiteral("extraXml"), base64(extraXml));
-        if (extraXmlAt >= 0)
-            json.insert(QStringLiteral("extraXmlAt"), extraXmlAt);
+    if (!x.extraXml.isEmpty()) {
+        json.insert(QStringLiteral("extraXml"), base64(x.extraXml));
+        if (x.extraXmlAt >= 0)
+            json.insert(QStringLiteral("extraXmlAt"), x.extraXmlAt);
     }
     return json;
 }
@@ -82,26 +90,28 @@ BxRun BxRun::fromJson(const QJsonObject &json)
     run.text = readString(json, "text");
     if (json.contains(QLatin1String("charFormat")))
         run.charFormat = BxCharFormat::fromJson(json.value(QLatin1String("charFormat")).toObject());
-    run.linkUrl = readString(json, "linkUrl");
-    run.bookmarkName = readString(json, "bookmarkName");
-    run.crossRefTarget = readString(json, "crossRefTarget");
-    run.formFieldKind = readInt(json, "formFieldKind", 0);
-    run.formFieldName = readString(json, "formFieldName");
-    run.fieldRaw = fromBase64(json.value(QLatin1String("fieldRaw")));
-    run.formFieldRaw = fromBase64(json.value(QLatin1String("formFieldRaw")));
-    run.linkTooltip = readString(json, "linkTooltip");
-    run.linkTargetType = readInt(json, "linkTargetType", 0);
-    run.linkTarget = readString(json, "linkTarget");
-    run.linkBookmarkName = readString(json, "linkBookmarkName");
-    run.changeType = readInt(json, "changeType", 0);
-    run.changeAuthor = readString(json, "changeAuthor");
-    run.changeDate = QDateTime::fromString(readString(json, "changeDate"), Qt::ISODateWithMs);
+    BxRunExtras x;
+    x.linkUrl = readString(json, "linkUrl");
+    x.bookmarkName = readString(json, "bookmarkName");
+    x.crossRefTarget = readString(json, "crossRefTarget");
+    x.formFieldKind = readInt(json, "formFieldKind", 0);
+    x.formFieldName = readString(json, "formFieldName");
+    x.fieldRaw = fromBase64(json.value(QLatin1String("fieldRaw")));
+    x.formFieldRaw = fromBase64(json.value(QLatin1String("formFieldRaw")));
+    x.linkTooltip = readString(json, "linkTooltip");
+    x.linkTargetType = readInt(json, "linkTargetType", 0);
+    x.linkTarget = readString(json, "linkTarget");
+    x.linkBookmarkName = readString(json, "linkBookmarkName");
+    x.changeType = readInt(json, "changeType", 0);
+    x.changeAuthor = readString(json, "changeAuthor");
+    x.changeDate = QDateTime::fromString(readString(json, "changeDate"), Qt::ISODateWithMs);
     if (json.contains(QLatin1String("previousCharFormat")))
-        run.previousCharFormat = BxCharFormat::fromJson(json.value(QLatin1String("previousCharFormat")).toObject());
-    run.extraXml = fromBase64(json.value(QLatin1String("extraXml")));
-    if (!run.extraXml.isEmpty()) {
-        run.extraXmlAt = readInt(json, "extraXmlAt", -1);
-    }
+        x.previousCharFormat = BxCharFormat::fromJson(json.value(QLatin1String("previousCharFormat")).toObject());
+    x.extraXml = fromBase64(json.value(QLatin1String("extraXml")));
+    if (!x.extraXml.isEmpty())
+        x.extraXmlAt = readInt(json, "extraXmlAt", -1);
+    // A record left at its defaults is not kept.
+    run.extras = std::move(x);
     return run;
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "doc/bxboxed.h"
 #include "doc/bxcharformat.h"
 #include "doc/bxrare.h"
+#include "doc/bxrunextras.h"
 #include "doc/bxshared.h"
 
-#include <QByteArray>
-#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -14,7 +12,9 @@ namespace brixo::Doc {
 
 // A stretch of text with one character format and one set of link, field and
 // change attributes. A plain value; its format is shared with the runs that
-// use an equal one, and members few runs set are kept out of line.
+// use an equal one. Everything else a run may carry sits in one record kept
+// out of line, allocated only for the few runs that have any of it: read it
+// through `extras->`, change it through `extras.ref()`.
 class BxRun
 {
 public:
@@ -28,24 +28,10 @@ public:
 
     QString text;
     BxShared<BxCharFormat> charFormat;
-    // Links, bookmarks, fields and changes: few runs have any of them.
-    BxRare<QString> linkUrl;
-    BxRare<QString> linkTooltip;
-    BxRare<QString> linkTarget;
-    BxRare<QString> linkBookmarkName;
-    BxRare<QString> bookmarkName;
-    BxRare<QString> formFieldName;
-    BxRare<QByteArray> formFieldRaw;
-    BxRare<QByteArray> fieldRaw;
-    BxRare<QString> crossRefTarget;
-    BxRare<QString> changeAuthor;
-    QDateTime changeDate;        // when the change was made; invalid when not known
-    BxBoxed<BxCharFormat> previousCharFormat;
-    BxRare<QByteArray> extraXml;
-    int formFieldKind = 0;       // 0 none, 1 text field, 2 check box
-    int linkTargetType = 0;      // 4 = bookmark of this document
-    int changeType = 0;          // 0 none, 1 inserted, 2 deleted, 3 format changed
-    int extraXmlAt = -1;         // -1 = not inside the text
+    BxRare<BxRunExtras> extras;
 };
+
+// Paragraphs hold many runs: keep a run at its text, its format and a pointer.
+static_assert(sizeof(BxRun) == 40, "BxRun grew; keep rarely set members in BxRunExtras");
 
 } // namespace brixo::Doc

@@ -102,9 +102,9 @@ BxPosition positionAt(const BxParagraph &paragraph, int section, int block, int 
 
 bool carriesMarkers(const BxRun &run)
 {
-    return !run.bookmarkName.isEmpty() || !run.fieldRaw.isEmpty() || !run.formFieldRaw.isEmpty()
-        || !run.formFieldName.isEmpty() || run.formFieldKind != 0
-        || !run.crossRefTarget.isEmpty() || !run.extraXml.isEmpty();
+    return !run.extras->bookmarkName.isEmpty() || !run.extras->fieldRaw.isEmpty() || !run.extras->formFieldRaw.isEmpty()
+        || !run.extras->formFieldName.isEmpty() || run.extras->formFieldKind != 0
+        || !run.extras->crossRefTarget.isEmpty() || !run.extras->extraXml.isEmpty();
 }
 
 int splitRunAt(BxParagraph &paragraph, int offset)
@@ -116,22 +116,27 @@ int splitRunAt(BxParagraph &paragraph, int offset)
             return i;
         if (offset < start + length) {
             const BxRun &run = paragraph.runs.at(i);
-            if (!run.fieldRaw.isEmpty() || !run.formFieldRaw.isEmpty() || !run.formFieldName.isEmpty()
-                || run.formFieldKind != 0 || !run.crossRefTarget.isEmpty())
+            if (!run.extras->fieldRaw.isEmpty() || !run.extras->formFieldRaw.isEmpty() || !run.extras->formFieldName.isEmpty()
+                || run.extras->formFieldKind != 0 || !run.extras->crossRefTarget.isEmpty())
                 return i;
             const int cut = offset - start;
             BxRun tail = run;
             tail.text = run.text.mid(cut);
-            tail.bookmarkName.clear();
             BxRun &head = paragraph.runs[i];
             head.text.truncate(cut);
-            if (head.extraXmlAt > cut) {
-                tail.extraXmlAt = head.extraXmlAt - cut;
-                head.extraXml.clear();
-                head.extraXmlAt = -1;
-            } else {
-                tail.extraXml.clear();
-                tail.extraXmlAt = -1;
+            // A run without extras splits into two without them.
+            if (!tail.extras.isNull()) {
+                BxRunExtras &tailExtras = tail.extras.ref();
+                tailExtras.bookmarkName.clear();
+                if (head.extras->extraXmlAt > cut) {
+                    tailExtras.extraXmlAt = head.extras->extraXmlAt - cut;
+                    BxRunExtras &headExtras = head.extras.ref();
+                    headExtras.extraXml.clear();
+                    headExtras.extraXmlAt = -1;
+                } else {
+                    tailExtras.extraXml.clear();
+                    tailExtras.extraXmlAt = -1;
+                }
             }
             paragraph.runs.insert(i + 1, tail);
             return i + 1;
@@ -171,8 +176,8 @@ void insertText(BxParagraph &paragraph, const BxPosition &position, const QStrin
     offset = std::clamp(offset, 0, int(run.text.size()));
     run.text.insert(offset, text);
     // Kept markup after the insertion point moves along with its text.
-    if (run.extraXmlAt > offset)
-        run.extraXmlAt += int(text.size());
+    if (run.extras->extraXmlAt > offset)
+        run.extras.ref().extraXmlAt += int(text.size());
 }
 
 void removeText(BxParagraph &paragraph, int from, int count, int keepRun, bool keepOne)
@@ -190,10 +195,10 @@ void removeText(BxParagraph &paragraph, int from, int count, int keepRun, bool k
         const int localTo = std::min(to, runEnd) - start;
         if (length > 0 && localFrom < localTo) {
             run.text.remove(localFrom, localTo - localFrom);
-            if (run.extraXmlAt >= localTo)
-                run.extraXmlAt -= localTo - localFrom;
-            else if (run.extraXmlAt > localFrom)
-                run.extraXmlAt = localFrom;
+            if (run.extras->extraXmlAt >= localTo)
+                run.extras.ref().extraXmlAt -= localTo - localFrom;
+            else if (run.extras->extraXmlAt > localFrom)
+                run.extras.ref().extraXmlAt = localFrom;
             if (run.text.isEmpty())
                 emptied.append(i);
         }

@@ -432,8 +432,8 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
             // The run's JSON form keeps a field code only for form fields;
             // a field begin or end needs it too.
             QJsonObject json = run.toJson();
-            if (!run.fieldRaw.isEmpty() && !json.contains(QLatin1String("fieldRaw")))
-                json.insert(QStringLiteral("fieldRaw"), QString::fromLatin1(run.fieldRaw.toBase64()));
+            if (!run.extras->fieldRaw.isEmpty() && !json.contains(QLatin1String("fieldRaw")))
+                json.insert(QStringLiteral("fieldRaw"), QString::fromLatin1(run.extras->fieldRaw.toBase64()));
             pendingEmpty.append(json);
             continue;
         }
@@ -446,16 +446,16 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
             cf.setProperty(RunParity, 1);
         previousTextRun = &run;
         const int len = run.text.size() > 1 && run.text.at(0).isHighSurrogate() ? 2 : 1;
-        const bool splitFirst = !run.extraXml.isEmpty() || !pendingEmpty.isEmpty();
+        const bool splitFirst = !run.extras->extraXml.isEmpty() || !pendingEmpty.isEmpty();
         if (!splitFirst) {
             pieces.append({run.text, cf});
             continue;
         }
         QTextCharFormat firstFormat = cf;
-        if (!run.extraXml.isEmpty()) {
-            firstFormat.setProperty(P::HwpxExtraXml, run.extraXml.value());
-            if (run.extraXmlAt >= 0)
-                firstFormat.setProperty(P::BxRunExtraXmlAt, run.extraXmlAt);
+        if (!run.extras->extraXml.isEmpty()) {
+            firstFormat.setProperty(P::HwpxExtraXml, run.extras->extraXml);
+            if (run.extras->extraXmlAt >= 0)
+                firstFormat.setProperty(P::BxRunExtraXmlAt, run.extras->extraXmlAt);
         }
         if (!pendingEmpty.isEmpty()) {
             firstFormat.setProperty(EmptyRunsBefore, compactJson(pendingEmpty));

@@ -288,13 +288,13 @@ BxCharFormat charFormatFromTextFormat(const QTextCharFormat &format)
 
 void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
 {
-    if (run.linkUrl.isEmpty() && run.linkBookmarkName.isEmpty()) {
+    if (run.extras->linkUrl.isEmpty() && run.extras->linkBookmarkName.isEmpty()) {
         format.setProperty(QTextFormat::IsAnchor, false);
     } else {
         format.setProperty(QTextFormat::IsAnchor, true);
-        format.setProperty(QTextFormat::AnchorHref, run.linkUrl.value());
-        const bool noteReference = run.linkUrl.startsWith(QLatin1String("#fn-"))
-                                   || run.linkUrl.startsWith(QLatin1String("#en-"));
+        format.setProperty(QTextFormat::AnchorHref, run.extras->linkUrl);
+        const bool noteReference = run.extras->linkUrl.startsWith(QLatin1String("#fn-"))
+                                   || run.extras->linkUrl.startsWith(QLatin1String("#en-"));
         if (!noteReference) {
             if (!run.charFormat->color.isValid()) {
                 format.setForeground(QColor(11, 88, 204));
@@ -305,24 +305,24 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
                 format.setProperty(P::BxLinkDerivedUnderline, true);
             }
         }
-        if (!run.linkTooltip.isEmpty())
-            format.setProperty(QTextFormat::TextToolTip, run.linkTooltip.value());
-        if (run.linkTargetType != 0)
-            format.setProperty(P::BxLinkTargetType, run.linkTargetType);
-        if (!run.linkTarget.isEmpty())
-            format.setProperty(P::BxLinkTarget, run.linkTarget.value());
-        if (!run.linkBookmarkName.isEmpty())
-            format.setProperty(P::BxLinkBookmarkName, run.linkBookmarkName.value());
+        if (!run.extras->linkTooltip.isEmpty())
+            format.setProperty(QTextFormat::TextToolTip, run.extras->linkTooltip);
+        if (run.extras->linkTargetType != 0)
+            format.setProperty(P::BxLinkTargetType, run.extras->linkTargetType);
+        if (!run.extras->linkTarget.isEmpty())
+            format.setProperty(P::BxLinkTarget, run.extras->linkTarget);
+        if (!run.extras->linkBookmarkName.isEmpty())
+            format.setProperty(P::BxLinkBookmarkName, run.extras->linkBookmarkName);
     }
-    if (run.changeType != 0) {
-        format.setProperty(P::HwpxTrackChangeType, run.changeType);
-        if (run.previousCharFormat)
-            format.setProperty(P::BxTrackPrevFormat, compactJson(run.previousCharFormat->toJson()));
+    if (run.extras->changeType != 0) {
+        format.setProperty(P::HwpxTrackChangeType, run.extras->changeType);
+        if (run.extras->previousCharFormat)
+            format.setProperty(P::BxTrackPrevFormat, compactJson(run.extras->previousCharFormat->toJson()));
         else
             format.clearProperty(P::BxTrackPrevFormat);
-        setOrClear(format, P::HwpxTrackChangeAuthor, run.changeAuthor);
-        if (run.changeDate.isValid())
-            format.setProperty(P::BxTrackChangeDate, run.changeDate);
+        setOrClear(format, P::HwpxTrackChangeAuthor, run.extras->changeAuthor);
+        if (run.extras->changeDate.isValid())
+            format.setProperty(P::BxTrackChangeDate, run.extras->changeDate);
         else
             format.clearProperty(P::BxTrackChangeDate);
     } else {
@@ -331,51 +331,54 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
         format.clearProperty(P::HwpxTrackChangeAuthor);
         format.clearProperty(P::BxTrackChangeDate);
     }
-    setOrClear(format, P::BxBookmarkName, run.bookmarkName);
-    if (run.formFieldKind != 0) {
-        format.setProperty(P::BxFormFieldName, run.formFieldName.value());
-        format.setProperty(P::BxFormFieldKind, run.formFieldKind);
-        setOrClear(format, P::BxFormFieldRaw, QString::fromLatin1(run.formFieldRaw.toBase64()));
+    setOrClear(format, P::BxBookmarkName, run.extras->bookmarkName);
+    if (run.extras->formFieldKind != 0) {
+        format.setProperty(P::BxFormFieldName, run.extras->formFieldName);
+        format.setProperty(P::BxFormFieldKind, run.extras->formFieldKind);
+        setOrClear(format, P::BxFormFieldRaw, QString::fromLatin1(run.extras->formFieldRaw.toBase64()));
     } else {
         format.clearProperty(P::BxFormFieldName);
         format.clearProperty(P::BxFormFieldKind);
         format.clearProperty(P::BxFormFieldRaw);
     }
-    setOrClear(format, P::BxCrossRefTarget, run.crossRefTarget);
+    setOrClear(format, P::BxCrossRefTarget, run.extras->crossRefTarget);
     // Field codes are kept so that a rebuilt model still has each field's
     // begin and end.
-    setOrClear(format, P::BxFieldRaw, QString::fromLatin1(run.fieldRaw.toBase64()));
+    setOrClear(format, P::BxFieldRaw, QString::fromLatin1(run.extras->fieldRaw.toBase64()));
 }
 
 void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
 {
-    if (format.isAnchor()) {
-        run.linkUrl = format.anchorHref();
-        run.linkTooltip = format.toolTip();
-        run.linkTargetType = format.intProperty(P::BxLinkTargetType);
-        if (format.property(P::BxLinkTarget).typeId() == QMetaType::QString)
-            run.linkTarget = format.stringProperty(P::BxLinkTarget);
-        run.linkBookmarkName = format.stringProperty(P::BxLinkBookmarkName);
-    }
-    run.changeType = format.intProperty(P::HwpxTrackChangeType);
-    if (run.changeType != 0) {
-        run.changeAuthor = format.stringProperty(P::HwpxTrackChangeAuthor);
-        run.changeDate = format.property(P::BxTrackChangeDate).toDateTime();
-        if (format.hasProperty(P::BxTrackPrevFormat))
-            run.previousCharFormat = BxCharFormat::fromJson(parseObject(format.stringProperty(P::BxTrackPrevFormat)));
-    }
-    run.bookmarkName = format.stringProperty(P::BxBookmarkName);
-    run.formFieldKind = format.intProperty(P::BxFormFieldKind);
-    if (run.formFieldKind != 0) {
-        run.formFieldName = format.stringProperty(P::BxFormFieldName);
-        run.formFieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFormFieldRaw).toLatin1());
-    }
-    run.crossRefTarget = format.stringProperty(P::BxCrossRefTarget);
-    run.fieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFieldRaw).toLatin1());
-    if (format.hasProperty(P::HwpxExtraXml)) {
-        run.extraXml = format.property(P::HwpxExtraXml).toByteArray();
-        run.extraXmlAt = format.hasProperty(P::BxRunExtraXmlAt) ? format.intProperty(P::BxRunExtraXmlAt) : -1;
-    }
+    // Most fragments carry none of these: edit() keeps no record for them.
+    run.extras.edit([&format](BxRunExtras &x) {
+        if (format.isAnchor()) {
+            x.linkUrl = format.anchorHref();
+            x.linkTooltip = format.toolTip();
+            x.linkTargetType = format.intProperty(P::BxLinkTargetType);
+            if (format.property(P::BxLinkTarget).typeId() == QMetaType::QString)
+                x.linkTarget = format.stringProperty(P::BxLinkTarget);
+            x.linkBookmarkName = format.stringProperty(P::BxLinkBookmarkName);
+        }
+        x.changeType = format.intProperty(P::HwpxTrackChangeType);
+        if (x.changeType != 0) {
+            x.changeAuthor = format.stringProperty(P::HwpxTrackChangeAuthor);
+            x.changeDate = format.property(P::BxTrackChangeDate).toDateTime();
+            if (format.hasProperty(P::BxTrackPrevFormat))
+                x.previousCharFormat = BxCharFormat::fromJson(parseObject(format.stringProperty(P::BxTrackPrevFormat)));
+        }
+        x.bookmarkName = format.stringProperty(P::BxBookmarkName);
+        x.formFieldKind = format.intProperty(P::BxFormFieldKind);
+        if (x.formFieldKind != 0) {
+            x.formFieldName = format.stringProperty(P::BxFormFieldName);
+            x.formFieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFormFieldRaw).toLatin1());
+        }
+        x.crossRefTarget = format.stringProperty(P::BxCrossRefTarget);
+        x.fieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFieldRaw).toLatin1());
+        if (format.hasProperty(P::HwpxExtraXml)) {
+            x.extraXml = format.property(P::HwpxExtraXml).toByteArray();
+            x.extraXmlAt = format.hasProperty(P::BxRunExtraXmlAt) ? format.intProperty(P::BxRunExtraXmlAt) : -1;
+        }
+    });
 }
 
 void appendRunMerging(QList<BxRun> &runs, const BxRun &run)
@@ -386,8 +389,8 @@ void appendRunMerging(QList<BxRun> &runs, const BxRun &run)
     // or a control such as a check box would be written once per piece.
     // A run without text (a control carried on its neighbour) is not such
     // a first piece: the text after it is a run of its own.
-    if (!runs.isEmpty() && !runs.last().extraXml.isEmpty() && !runs.last().text.isEmpty()
-        && run.extraXml.isEmpty() && continuesRun(runs.last(), run)) {
+    if (!runs.isEmpty() && !runs.last().extras->extraXml.isEmpty() && !runs.last().text.isEmpty()
+        && run.extras->extraXml.isEmpty() && continuesRun(runs.last(), run)) {
         runs.last().text += run.text;
         return;
     }
@@ -398,8 +401,10 @@ bool continuesRun(const BxRun &last, const BxRun &run)
 {
     BxRun lastProbe = last;
     lastProbe.text.clear();
-    lastProbe.extraXml.clear();
-    lastProbe.extraXmlAt = -1;
+    if (!lastProbe.extras.isNull()) {
+        lastProbe.extras.ref().extraXml.clear();
+        lastProbe.extras.ref().extraXmlAt = -1;
+    }
     BxRun probe = run;
     probe.text.clear();
     return probe == lastProbe;

@@ -159,7 +159,7 @@ std::unique_ptr<BxParagraph> typedParagraph(const QTextBlock &block, const BxBlo
             run.charFormat->fontSize = object && object->anchorMarkFormat && object->anchorMarkFormat->fontSize > 0
                                            ? object->anchorMarkFormat->fontSize
                                            : BxCharFormat().fontSize;
-        if (sameRunAsLast && run.extraXml.isEmpty() && !paragraph->runs.isEmpty()
+        if (sameRunAsLast && run.extras->extraXml.isEmpty() && !paragraph->runs.isEmpty()
             && continuesRun(paragraph->runs.last(), run))
             paragraph->runs.last().text += run.text;
         else

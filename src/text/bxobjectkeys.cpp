@@ -128,8 +128,8 @@ void keepRecordFieldCodes(QTextFormat &format, const BxBlock &block)
     QVariantList codes;
     bool any = false;
     forEachRecordRun(const_cast<BxBlock &>(block), [&](const BxRun &run) {
-        codes.append(run.fieldRaw.value());
-        any = any || !run.fieldRaw.isEmpty();
+        codes.append(run.extras->fieldRaw);
+        any = any || !run.extras->fieldRaw.isEmpty();
     });
     if (any)
         format.setProperty(RecordFieldCodes, codes);
@@ -149,8 +149,9 @@ void restoreRecordFieldCodes(const QTextFormat &format, BxBlock &block)
         return;
     int i = 0;
     forEachRecordRun(block, [&](BxRun &run) {
-        if (run.fieldRaw.isEmpty())
-            run.fieldRaw = codes.at(i).toByteArray();
+        const QByteArray code = codes.at(i).toByteArray();
+        if (run.extras->fieldRaw.isEmpty() && !code.isNull())
+            run.extras.ref().fieldRaw = code;
         ++i;
     });
 }

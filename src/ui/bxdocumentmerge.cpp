@@ -54,9 +54,10 @@ public:
         if (!paragraph)
             return false;
         for (brixo::Doc::BxRun &run : paragraph->runs) {
-            run.changeType = TrackedDeletion;
-            run.changeAuthor = m_author;
-            run.changeDate = m_date;
+            brixo::Doc::BxRunExtras &extras = run.extras.ref();
+            extras.changeType = TrackedDeletion;
+            extras.changeAuthor = m_author;
+            extras.changeDate = m_date;
         }
         return true;
     }
@@ -66,9 +67,10 @@ public:
         auto paragraph = std::make_unique<brixo::Doc::BxParagraph>();
         brixo::Doc::BxRun run;
         run.text = text;
-        run.changeType = TrackedInsertion;
-        run.changeAuthor = m_author;
-        run.changeDate = m_date;
+        brixo::Doc::BxRunExtras &extras = run.extras.ref();
+        extras.changeType = TrackedInsertion;
+        extras.changeAuthor = m_author;
+        extras.changeDate = m_date;
         paragraph->runs.append(run);
 
         if (index >= 0 && index < int(m_places.size())) {

@@ -46,7 +46,8 @@ QList<BxRun> takeRunsFrom(BxParagraph &paragraph, int offset)
             BxRun tail = run;
             tail.text = run.text.mid(offset - c);
             // A bookmark marks the start of its run: it stays with the first half.
-            tail.bookmarkName.clear();
+            if (!tail.extras.isNull())
+                tail.extras.ref().bookmarkName.clear();
             run.text.truncate(offset - c);
             before.append(std::move(run));
             after.append(std::move(tail));

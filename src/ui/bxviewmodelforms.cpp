@@ -76,8 +76,8 @@ static QString nextFormFieldName(BxEditorViewModel *q, BxEditorViewModelPrivate 
     QSet<QString> names;
     if (d->document) {
         visitFormRuns(*d->document, [&names](const BxRun &run) {
-            if (!run.formFieldName.isEmpty())
-                names.insert(run.formFieldName);
+            if (!run.extras->formFieldName.isEmpty())
+                names.insert(run.extras->formFieldName);
         });
     }
     for (qsizetype n = names.size() + 1;; ++n) {
@@ -137,13 +137,13 @@ QVariantList BxEditorViewModel::formFieldValues()
     QHash<QString, int> kinds;
     QHash<QString, QString> texts;
     visitFormRuns(*d->document, [&](const BxRun &run) {
-        if (run.formFieldKind == 0 || run.formFieldName.isEmpty() || run.changeType == 2)
+        if (run.extras->formFieldKind == 0 || run.extras->formFieldName.isEmpty() || run.extras->changeType == 2)
             return;
-        if (!kinds.contains(run.formFieldName)) {
-            order.append(run.formFieldName);
-            kinds.insert(run.formFieldName, run.formFieldKind);
+        if (!kinds.contains(run.extras->formFieldName)) {
+            order.append(run.extras->formFieldName);
+            kinds.insert(run.extras->formFieldName, run.extras->formFieldKind);
         }
-        texts[run.formFieldName] += run.text;
+        texts[run.extras->formFieldName] += run.text;
     });
     QVariantList values;
     for (const QString &name : std::as_const(order)) {

@@ -47,9 +47,9 @@ void BxEditorViewModel::insertLink(const QString &displayText, const QString &ur
     const auto makeLink = [&url](BxRun &run) {
         run.charFormat->color = kLinkColor;
         run.charFormat->underline = UnderlineSingle;
-        run.linkUrl = url;
+        run.extras.ref().linkUrl = url;
         if (url.startsWith(QLatin1Char('#')))
-            run.linkBookmarkName = url.mid(1);
+            run.extras.ref().linkBookmarkName = url.mid(1);
     };
     const int from = TextEdit::textOffset(*paragraph, start);
     const bool sameParagraph = end.section == start.section && end.block == start.block;

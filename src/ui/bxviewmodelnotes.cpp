@@ -23,8 +23,8 @@ int nextNoteId(const BxDocument &document, const QString &prefix)
             if (block->type() != BxBlockType::Paragraph)
                 continue;
             for (const BxRun &run : static_cast<const BxParagraph *>(block.get())->runs) {
-                if (run.linkUrl.startsWith(prefix))
-                    largest = qMax(largest, run.linkUrl.mid(prefix.size()).toInt());
+                if (run.extras->linkUrl.startsWith(prefix))
+                    largest = qMax(largest, run.extras->linkUrl.mid(prefix.size()).toInt());
             }
         }
     }
@@ -86,7 +86,7 @@ static void insertNote(BxEditorViewModel *q, BxEditorViewModelPrivate *d, const 
     reference.charFormat->verticalAlign = VerticalSuperscript;
     reference.charFormat->fontSize *= 0.7;
     const QString prefix = footnote ? QStringLiteral("#fn-") : QStringLiteral("#en-");
-    reference.linkUrl = prefix + QString::number(nextNoteId(*d->document, prefix));
+    reference.extras.ref().linkUrl = prefix + QString::number(nextNoteId(*d->document, prefix));
     const int runIndex = at.run < 0 || at.run >= paragraph->runs.size() ? int(paragraph->runs.size())
                                                                          : at.run + 1;
     paragraph->runs.insert(runIndex, reference);

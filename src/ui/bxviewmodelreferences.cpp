@@ -91,8 +91,8 @@ bool BxEditorViewModel::insertBookmark(const QString &name)
     for (int s = 0; s < d->document->sectionCount(); ++s) {
         forEachParagraph(d->document->section(s)->blocks, [&name](BxParagraph &p) {
             for (BxRun &run : p.runs) {
-                if (run.bookmarkName == name)
-                    run.bookmarkName.clear();
+                if (run.extras->bookmarkName == name)
+                    run.extras.ref().bookmarkName.clear();
             }
         });
     }
@@ -104,10 +104,10 @@ bool BxEditorViewModel::insertBookmark(const QString &name)
     if (length == 0) {
         if (paragraph->runs.isEmpty())
             paragraph->runs.append(BxRun());
-        paragraph->runs.first().bookmarkName = name;
+        paragraph->runs.first().extras.ref().bookmarkName = name;
     } else {
         QList<BxRun> tail = takeRunsFrom(*paragraph, offset < length ? offset : length - 1);
-        tail.first().bookmarkName = name;
+        tail.first().extras.ref().bookmarkName = name;
         paragraph->runs.append(tail);
     }
     d->markModified();

@@ -30,8 +30,8 @@ bool isTocEntryParagraph(const BxBlock *block)
         if (run.text.trimmed().isEmpty())
             continue;
         anyText = true;
-        if (!run.linkBookmarkName.startsWith(tocPrefix)
-            && !run.linkUrl.startsWith(QLatin1Char('#') + tocPrefix))
+        if (!run.extras->linkBookmarkName.startsWith(tocPrefix)
+            && !run.extras->linkUrl.startsWith(QLatin1Char('#') + tocPrefix))
             return false;
     }
     return anyText;
@@ -137,8 +137,8 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
             if (block->type() != BxBlockType::Paragraph)
                 continue;
             for (const BxRun &run : static_cast<const BxParagraph *>(block.get())->runs) {
-                if (!run.bookmarkName.isEmpty())
-                    names.insert(run.bookmarkName);
+                if (!run.extras->bookmarkName.isEmpty())
+                    names.insert(run.extras->bookmarkName);
             }
         }
     }
@@ -167,13 +167,13 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
             const QString text = paragraph->plainText();
             if (text.isEmpty())
                 continue;
-            QString anchor = paragraph->runs.isEmpty() ? QString() : paragraph->runs.first().bookmarkName.value();
+            QString anchor = paragraph->runs.isEmpty() ? QString() : paragraph->runs.first().extras->bookmarkName;
             if (anchor.isEmpty()) {
                 do {
                     anchor = tocPrefix + QString::number(++counter);
                 } while (names.contains(anchor));
                 // A heading with text has at least one run.
-                paragraph->runs.first().bookmarkName = anchor;
+                paragraph->runs.first().extras.ref().bookmarkName = anchor;
                 newBookmarks.append(QVariantMap{{QStringLiteral("section"), s},
                                                 {QStringLiteral("block"), b},
                                                 {QStringLiteral("name"), anchor}});
@@ -192,9 +192,10 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
         auto paragraph = oneRunParagraph(QString(), QString(4 * (entry.level - 1), QLatin1Char(' ')) + entry.text,
                                          10.0, false);
         BxRun &run = paragraph->runs.first();
-        run.linkUrl = QLatin1Char('#') + entry.anchor;
-        run.linkBookmarkName = entry.anchor;
-        run.linkTargetType = 4;
+        auto &extras = run.extras.ref();
+        extras.linkUrl = QLatin1Char('#') + entry.anchor;
+        extras.linkBookmarkName = entry.anchor;
+        extras.linkTargetType = 4;
         blocks.push_back(std::move(paragraph));
     }
 

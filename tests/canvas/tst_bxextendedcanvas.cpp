@@ -60,8 +60,8 @@ void collectFieldCodes(const std::vector<std::unique_ptr<BxBlock>> &blocks, QLis
 void collectRunCodes(const QList<BxRun> &runs, QList<QByteArray> &out)
 {
     for (const BxRun &run : runs) {
-        if (!run.fieldRaw.isEmpty())
-            out << run.fieldRaw;
+        if (!run.extras->fieldRaw.isEmpty())
+            out << run.extras->fieldRaw;
     }
 }
 

@@ -190,7 +190,7 @@ void TestCanvasFields::textTypedAfterAnInsertedLinkIsPlain()
     const auto *paragraph = static_cast<const BxParagraph *>(f.model.section(0)->blocks.front().get());
     QString linked, plain;
     for (const BxRun &run : paragraph->runs)
-        (run.linkUrl.isEmpty() ? plain : linked) += run.text;
+        (run.extras->linkUrl.isEmpty() ? plain : linked) += run.text;
     QCOMPARE(linked, QStringLiteral("site"));
     QVERIFY(plain.contains(QLatin1Char('!')));
 }

@@ -72,22 +72,23 @@ std::unique_ptr<BxBlock> fullParagraph()
     p->paraFormat->leftIndent = 20;
     BxRun run = makeRun(QStringLiteral("한글 text"));
     run.charFormat = boldFormat();
-    run.linkUrl = QStringLiteral("https://example.org");
-    run.linkTooltip = QStringLiteral("tip");
-    run.linkTargetType = 4;
-    run.linkTarget = QStringLiteral("_blank");
-    run.linkBookmarkName = QStringLiteral("mark");
-    run.bookmarkName = QStringLiteral("here");
-    run.crossRefTarget = QStringLiteral("there");
-    run.changeType = 3;
-    run.changeAuthor = QStringLiteral("Kim");
-    run.previousCharFormat = BxCharFormat();
-    run.formFieldKind = 2;
-    run.formFieldName = QStringLiteral("agree");
-    run.formFieldRaw = QByteArray("<check/>");
-    run.fieldRaw = QByteArray("\x00\x01", 2);
-    run.extraXml = QByteArray("<ctrl/>");
-    run.extraXmlAt = 2;
+    auto &extras = run.extras.ref();
+    extras.linkUrl = QStringLiteral("https://example.org");
+    extras.linkTooltip = QStringLiteral("tip");
+    extras.linkTargetType = 4;
+    extras.linkTarget = QStringLiteral("_blank");
+    extras.linkBookmarkName = QStringLiteral("mark");
+    extras.bookmarkName = QStringLiteral("here");
+    extras.crossRefTarget = QStringLiteral("there");
+    extras.changeType = 3;
+    extras.changeAuthor = QStringLiteral("Kim");
+    extras.previousCharFormat = BxCharFormat();
+    extras.formFieldKind = 2;
+    extras.formFieldName = QStringLiteral("agree");
+    extras.formFieldRaw = QByteArray("<check/>");
+    extras.fieldRaw = QByteArray("\x00\x01", 2);
+    extras.extraXml = QByteArray("<ctrl/>");
+    extras.extraXmlAt = 2;
     p->runs = {run, makeRun(QStringLiteral("plain"))};
     p->markFormat = boldFormat();
     p->captionRaw = QStringLiteral("side=BOTTOM|gap=850");
@@ -529,12 +530,12 @@ void TestBxBlocks::outOfLineFormatsCopyDeeply()
     // Unset and set to the default are different values.
     BxRun plain;
     BxRun changed;
-    changed.previousCharFormat = BxCharFormat();
+    changed.extras.ref().previousCharFormat = BxCharFormat();
     QVERIFY(plain != changed);
-    changed.previousCharFormat = std::optional<BxCharFormat>();
-    QVERIFY(!changed.previousCharFormat.has_value());
+    changed.extras.ref().previousCharFormat = std::optional<BxCharFormat>();
+    QVERIFY(!changed.extras->previousCharFormat.has_value());
     QVERIFY(plain == changed);
-    QCOMPARE(changed.previousCharFormat.value_or(large).fontSize, 20.0);
+    QCOMPARE(changed.extras->previousCharFormat.value_or(large).fontSize, 20.0);
 }
 
 void TestBxBlocks::runJsonRules()
@@ -544,19 +545,20 @@ void TestBxBlocks::runJsonRules()
     QCOMPARE(BxRun::fromJson(QJsonObject()), BxRun());
 
     BxRun run;
-    run.fieldRaw = "field";
-    run.formFieldRaw = "form";
-    run.changeAuthor = QStringLiteral("Lee");
-    run.previousCharFormat = boldFormat();
-    run.extraXmlAt = 3;
+    auto &extras = run.extras.ref();
+    extras.fieldRaw = "field";
+    extras.formFieldRaw = "form";
+    extras.changeAuthor = QStringLiteral("Lee");
+    extras.previousCharFormat = boldFormat();
+    extras.extraXmlAt = 3;
     QJsonObject json = run.toJson();
     QCOMPARE(compact(json), QByteArray(R"({"text":""})"));
     BxRun back = BxRun::fromJson(json);
-    QVERIFY(back.fieldRaw.isEmpty());
-    QVERIFY(!back.previousCharFormat);
-    QCOMPARE(back.extraXmlAt, -1);
+    QVERIFY(back.extras->fieldRaw.isEmpty());
+    QVERIFY(!back.extras->previousCharFormat);
+    QCOMPARE(back.extras->extraXmlAt, -1);
 
-    run.formFieldKind = 1;
+    run.extras.ref().formFieldKind = 1;
     json = run.toJson();
     QVERIFY(json.contains("formFieldName"));
     QCOMPARE(json.value("formFieldName").toString(QStringLiteral("x")), QString());
@@ -564,18 +566,18 @@ void TestBxBlocks::runJsonRules()
 
     // An offset without markup is meaningless and comes back as "not inside".
     back = BxRun::fromJson(QJsonObject{{"text", "abc"}, {"extraXmlAt", 2}});
-    QCOMPARE(back.extraXmlAt, -1);
+    QCOMPARE(back.extras->extraXmlAt, -1);
     back = BxRun::fromJson(QJsonObject{{"extraXml", "PGEvPg=="}});
-    QCOMPARE(back.extraXml, QByteArray("<a/>"));
-    QCOMPARE(back.extraXmlAt, -1);
+    QCOMPARE(back.extras->extraXml, QByteArray("<a/>"));
+    QCOMPARE(back.extras->extraXmlAt, -1);
     back = BxRun::fromJson(QJsonObject{{"extraXml", "PGEvPg=="}, {"extraXmlAt", 0}});
-    QCOMPARE(back.extraXmlAt, 0);
+    QCOMPARE(back.extras->extraXmlAt, 0);
 
     // Wrong JSON types fall back to the defaults.
     back = BxRun::fromJson(QJsonObject{{"text", 5}, {"formFieldKind", "1"}, {"linkTargetType", 1.5}});
     QCOMPARE(back.text, QString());
-    QCOMPARE(back.formFieldKind, 0);
-    QCOMPARE(back.linkTargetType, 0);
+    QCOMPARE(back.extras->formFieldKind, 0);
+    QCOMPARE(back.extras->linkTargetType, 0);
 }
 
 void TestBxBlocks::runEquality()
@@ -583,14 +585,14 @@ void TestBxBlocks::runEquality()
     BxRun a = makeRun(QStringLiteral("x"));
     BxRun b = a;
     QVERIFY(a == b);
-    b.previousCharFormat = BxCharFormat();
+    b.extras.ref().previousCharFormat = BxCharFormat();
     QVERIFY(a != b);
-    a.previousCharFormat = BxCharFormat();
+    a.extras.ref().previousCharFormat = BxCharFormat();
     QVERIFY(a == b);
-    a.previousCharFormat = boldFormat();
+    a.extras.ref().previousCharFormat = boldFormat();
     QVERIFY(a != b);
     b = a;
-    b.extraXmlAt = 0;
+    b.extras.ref().extraXmlAt = 0;
     QVERIFY(a != b);
 }
 

@@ -363,16 +363,16 @@ void TestBxCommandStack::typingAndDeletingKeepRunAttributes()
     BxRun plain = textRun(QStringLiteral("Go to "));
     plain.charFormat->bold = true;
     BxRun link = textRun(QStringLiteral("the site"));
-    link.linkUrl = QStringLiteral("https://example.org");
+    link.extras.ref().linkUrl = QStringLiteral("https://example.org");
     link.charFormat->italic = true;
     BxRun bookmark;
-    bookmark.bookmarkName = QStringLiteral("here");
+    bookmark.extras.ref().bookmarkName = QStringLiteral("here");
     BxRun field = textRun(QStringLiteral("12"));
-    field.fieldRaw = QByteArray("<page/>");
+    field.extras.ref().fieldRaw = QByteArray("<page/>");
     BxRun tail = textRun(QStringLiteral(" now"));
     tail.charFormat->fontSize = 14;
-    tail.extraXml = QByteArray("<mark/>");
-    tail.extraXmlAt = 3;
+    tail.extras.ref().extraXml = QByteArray("<mark/>");
+    tail.extras.ref().extraXmlAt = 3;
     para->runs = {plain, link, bookmark, field, tail};
     section->addBlock(std::move(para));
     const QByteArray before = doc.toJsonBytes();
@@ -384,7 +384,7 @@ void TestBxCommandStack::typingAndDeletingKeepRunAttributes()
     BxParagraph *p = paragraph(doc, 0);
     QCOMPARE(p->runs.size(), 5);
     QCOMPARE(p->runs.at(1).text, QStringLiteral("the Xsite"));
-    QCOMPARE(p->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
+    QCOMPARE(p->runs.at(1).extras->linkUrl, QStringLiteral("https://example.org"));
     QVERIFY(p->runs.at(1).charFormat->italic);
     QVERIFY(p->runs.at(0).charFormat->bold);
 
@@ -393,12 +393,12 @@ void TestBxCommandStack::typingAndDeletingKeepRunAttributes()
                                                      QStringLiteral("site12 n"), &doc));
     QCOMPARE(p->plainText(), QStringLiteral("Go to the Xow"));
     QCOMPARE(p->runs.size(), 5);
-    QCOMPARE(p->runs.at(2).bookmarkName, QStringLiteral("here"));
-    QCOMPARE(p->runs.at(3).fieldRaw, QByteArray("<page/>"));
+    QCOMPARE(p->runs.at(2).extras->bookmarkName, QStringLiteral("here"));
+    QCOMPARE(p->runs.at(3).extras->fieldRaw, QByteArray("<page/>"));
     QCOMPARE(p->runs.at(3).text, QString());
     QCOMPARE(p->runs.at(4).text, QStringLiteral("ow"));
     QCOMPARE(p->runs.at(4).charFormat->fontSize, 14.0);
-    QCOMPARE(p->runs.at(4).extraXmlAt, 1);
+    QCOMPARE(p->runs.at(4).extras->extraXmlAt, 1);
     const QByteArray after = doc.toJsonBytes();
 
     stack.undo();

@@ -36,7 +36,7 @@ BxDocument describedDocument(int sourceFormat, const QString &description)
                     continue;
                 }
                 if (token == QLatin1String("link") || token == QLatin1String("header-link")) {
-                    run.linkUrl = QStringLiteral("https://example.com/");
+                    run.extras.ref().linkUrl = QStringLiteral("https://example.com/");
                     inHeader = token != QLatin1String("link");
                 } else if (token.startsWith(QLatin1Char('w'))) {
                     run.charFormat->charWidth = token.mid(1).toDouble();

@@ -82,7 +82,7 @@ void TestBxCursor::selectedText()
 void TestBxCursor::typingAtCaretAdvances()
 {
     BxDocument doc = makeDocument({{QStringLiteral("ab"), QStringLiteral("cd")}});
-    paragraph(doc, 0)->runs[1].linkUrl = QStringLiteral("https://example.org");
+    paragraph(doc, 0)->runs[1].extras.ref().linkUrl = QStringLiteral("https://example.org");
     BxCursor cursor;
     cursor.setDocument(&doc);
     cursor.setPosition(at(0, 1, 1));
@@ -94,7 +94,7 @@ void TestBxCursor::typingAtCaretAdvances()
     // The two runs stay, the typed text joins the link's run.
     QCOMPARE(paragraph(doc, 0)->runs.size(), 2);
     QCOMPARE(paragraph(doc, 0)->runs.at(1).text, QStringLiteral("cXYd"));
-    QCOMPARE(paragraph(doc, 0)->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
+    QCOMPARE(paragraph(doc, 0)->runs.at(1).extras->linkUrl, QStringLiteral("https://example.org"));
     QVERIFY(!cursor.insertText(QString(), &stack));
     QVERIFY(!cursor.insertText(QStringLiteral("Z"), nullptr));
 }

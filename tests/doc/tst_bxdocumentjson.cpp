@@ -86,10 +86,10 @@ BxDocument richDocument()
     para->styleName = QStringLiteral("Note");
     BxRun link;
     link.text = QStringLiteral("link");
-    link.linkUrl = QStringLiteral("https://example.org");
+    link.extras.ref().linkUrl = QStringLiteral("https://example.org");
     link.charFormat->bold = true;
-    link.changeType = 1;
-    link.changeAuthor = QStringLiteral("Lee");
+    link.extras.ref().changeType = 1;
+    link.extras.ref().changeAuthor = QStringLiteral("Lee");
     para->runs.append(link);
     para->markFormat = BxCharFormat();
     first->addBlock(std::move(para));

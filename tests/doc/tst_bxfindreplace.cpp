@@ -210,10 +210,10 @@ void TestBxFindReplace::replaceKeepsRunAttributes()
     auto p = makeParagraph({QStringLiteral("See "), QStringLiteral("the old page"),
                             QString(), QStringLiteral(" today")});
     p->runs[0].charFormat->bold = true;
-    p->runs[1].linkUrl = QStringLiteral("https://example.org");
+    p->runs[1].extras.ref().linkUrl = QStringLiteral("https://example.org");
     p->runs[1].charFormat->italic = true;
-    p->runs[2].bookmarkName = QStringLiteral("mark");
-    p->runs[3].fieldRaw = QByteArray("<date/>");
+    p->runs[2].extras.ref().bookmarkName = QStringLiteral("mark");
+    p->runs[3].extras.ref().fieldRaw = QByteArray("<date/>");
     doc.addSection()->addBlock(std::move(p));
     BxFindReplace find;
     find.setDocument(&doc);
@@ -223,10 +223,10 @@ void TestBxFindReplace::replaceKeepsRunAttributes()
     QCOMPARE(result->runs.size(), 4);
     QVERIFY(result->runs.at(0).charFormat->bold);
     QCOMPARE(result->runs.at(1).text, QStringLiteral("the new page"));
-    QCOMPARE(result->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
+    QCOMPARE(result->runs.at(1).extras->linkUrl, QStringLiteral("https://example.org"));
     QVERIFY(result->runs.at(1).charFormat->italic);
-    QCOMPARE(result->runs.at(2).bookmarkName, QStringLiteral("mark"));
-    QCOMPARE(result->runs.at(3).fieldRaw, QByteArray("<date/>"));
+    QCOMPARE(result->runs.at(2).extras->bookmarkName, QStringLiteral("mark"));
+    QCOMPARE(result->runs.at(3).extras->fieldRaw, QByteArray("<date/>"));
 
     // A match across runs takes the format of its first character.
     QCOMPARE(find.replaceAll(QStringLiteral("See the"), QStringLiteral("Visit")), 1);
@@ -234,14 +234,14 @@ void TestBxFindReplace::replaceKeepsRunAttributes()
     QCOMPARE(result->runs.at(0).text, QStringLiteral("Visit"));
     QVERIFY(result->runs.at(0).charFormat->bold);
     QCOMPARE(result->runs.at(1).text, QStringLiteral(" new page"));
-    QCOMPARE(result->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
+    QCOMPARE(result->runs.at(1).extras->linkUrl, QStringLiteral("https://example.org"));
 }
 
 void TestBxFindReplace::replaceIsUndoable()
 {
     BxDocument doc = makeDocument({{QStringLiteral("red "), QStringLiteral("and red")},
                                    {QStringLiteral("red")}});
-    paragraph(doc, 0)->runs[1].linkUrl = QStringLiteral("https://example.org");
+    paragraph(doc, 0)->runs[1].extras.ref().linkUrl = QStringLiteral("https://example.org");
     const QByteArray before = doc.toJsonBytes();
     BxCommandStack stack;
     BxFindReplace find;

@@ -1,6 +1,7 @@
 #include "doc/bxrare.h"
 #include "doc/bxrun.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QTest>
 
@@ -14,6 +15,8 @@ private slots:
     void nullAndEmptyStayApart();
     void copiesAreDeep();
     void runEqualityIgnoresWhereAValueLives();
+    void runExtrasAreReadWithoutARecord();
+    void runExtrasCopyDeeply();
     void listsEditInPlace();
 };
 
@@ -69,21 +72,79 @@ void tst_BxRare::runEqualityIgnoresWhereAValueLives()
     BxRun plain;
     plain.text = QStringLiteral("본문");
     BxRun linked = plain;
-    linked.linkUrl = QStringLiteral("https://example.org");
+    linked.extras.ref().linkUrl = QStringLiteral("https://example.org");
     QVERIFY(linked != plain);
-    QVERIFY(linked.linkUrl == QStringLiteral("https://example.org"));
-    QVERIFY(QStringLiteral("https://example.org") == linked.linkUrl);
-    linked.linkUrl = QString();
+    QVERIFY(linked.extras->linkUrl == QStringLiteral("https://example.org"));
+    QVERIFY(QStringLiteral("https://example.org") == linked.extras->linkUrl);
+    linked.extras.ref().linkUrl = QString();
     QVERIFY(linked == plain);
 
     BxRun changed = plain;
-    changed.extraXml.ref();
+    changed.extras.ref();
     QVERIFY(changed == plain);
-    changed.changeType = 1;
-    changed.changeAuthor = QStringLiteral("김");
+    changed.extras.ref().changeType = 1;
+    changed.extras.ref().changeAuthor = QStringLiteral("김");
     const BxRun copy = changed;
     QVERIFY(copy == changed);
     QCOMPARE(BxRun::fromJson(changed.toJson()), changed);
+}
+
+// Reading any member of a run's extras leaves a plain run without a record;
+// a record changed back to its defaults, kept or not, is still a plain run.
+void tst_BxRare::runExtrasAreReadWithoutARecord()
+{
+    BxRun plain;
+    plain.text = QStringLiteral("본문");
+    const BxRun &read = plain;
+    QVERIFY(read.extras->linkUrl.isNull());
+    QCOMPARE(read.extras->extraXmlAt, -1);
+    QCOMPARE(read.extras->changeType, 0);
+    QVERIFY(!read.extras->changeDate.isValid());
+    QVERIFY(!read.extras->previousCharFormat);
+    QVERIFY(plain.extras.isNull());
+
+    BxRun kept = plain;
+    kept.extras.ref().bookmarkName = QStringLiteral("mark");
+    kept.extras.ref().extraXmlAt = 3;
+    QVERIFY(kept != plain);
+    kept.extras.ref().bookmarkName.clear();
+    kept.extras.ref().extraXmlAt = -1;
+    QVERIFY(!kept.extras.isNull());
+    QVERIFY(kept == plain);
+    QCOMPARE(kept.toJson(), plain.toJson());
+
+    BxRun edited = plain;
+    edited.extras.edit([](BxRunExtras &x) { x.crossRefTarget = QStringLiteral("fig1"); });
+    QVERIFY(!edited.extras.isNull());
+    edited.extras.edit([](BxRunExtras &x) { x.crossRefTarget.clear(); });
+    QVERIFY(edited.extras.isNull());
+    edited.extras = BxRunExtras();
+    QVERIFY(edited.extras.isNull());
+    QVERIFY(BxRun::fromJson(plain.toJson()).extras.isNull());
+}
+
+void tst_BxRare::runExtrasCopyDeeply()
+{
+    BxRun original;
+    original.text = QStringLiteral("삽입");
+    BxRunExtras &extras = original.extras.ref();
+    extras.changeType = 1;
+    extras.changeAuthor = QStringLiteral("김");
+    extras.changeDate = QDateTime(QDate(2024, 3, 1), QTime(9, 30), Qt::UTC);
+    extras.previousCharFormat = BxCharFormat();
+    BxRun copy = original;
+    copy.extras.ref().changeAuthor = QStringLiteral("이");
+    copy.extras.ref().previousCharFormat.reset();
+    QCOMPARE(original.extras->changeAuthor, QStringLiteral("김"));
+    QVERIFY(original.extras->previousCharFormat);
+    QVERIFY(copy != original);
+    QCOMPARE(BxRun::fromJson(original.toJson()), original);
+
+    BxRun assigned;
+    assigned = original;
+    original.extras.clear();
+    QCOMPARE(assigned.extras->changeType, 1);
+    QVERIFY(original.extras.isNull());
 }
 
 void tst_BxRare::listsEditInPlace()

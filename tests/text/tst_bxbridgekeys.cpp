@@ -663,7 +663,7 @@ void TestBridgeKeys::lastRunBeforeAFieldEndKeepsItsFormat()
     text.charFormat->emboss = 1;
     paragraph->runs.append(text);
     BxRun end;
-    end.fieldRaw = QByteArray("<hp:fieldEnd beginIDRef=\"1\"/>");
+    end.extras.ref().fieldRaw = QByteArray("<hp:fieldEnd beginIDRef=\"1\"/>");
     paragraph->runs.append(end);
     model.addSection()->addBlock(std::move(paragraph));
     auto doc = buildExtendedDocument(model);
@@ -673,7 +673,7 @@ void TestBridgeKeys::lastRunBeforeAFieldEndKeepsItsFormat()
     QCOMPARE(p->runs.size(), 2);
     QCOMPARE(p->runs.at(0).text, QStringLiteral("ab"));
     QCOMPARE(p->runs.at(0).charFormat->emboss, 1);
-    QCOMPARE(p->runs.at(1).fieldRaw, end.fieldRaw);
+    QCOMPARE(p->runs.at(1).extras->fieldRaw, end.extras->fieldRaw);
 }
 
 QTEST_MAIN(TestBridgeKeys)

@@ -221,14 +221,14 @@ void TestTextWayBack::editorFormatsReachSavedFiles_data()
     rows("bookmark", [](QTextCursor &c) { QTextCharFormat f; f.setProperty(P::BxBookmarkName, QStringLiteral("mark")); mergeChars(c, f); },
          [](const BxParagraph &p) {
              for (const BxRun &r : p.runs) {
-                 if (r.bookmarkName == QStringLiteral("mark"))
+                 if (r.extras->bookmarkName == QStringLiteral("mark"))
                      return true;
              }
              return false;
          });
     rows("link",
          [](QTextCursor &c) { QTextCharFormat f; f.setAnchor(true); f.setAnchorHref(QStringLiteral("https://example.com/")); mergeChars(c, f); },
-         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->linkUrl == QStringLiteral("https://example.com/"); });
+         [](const BxParagraph &p) { const BxRun *r = firstTextRun(p); return r && r->extras->linkUrl == QStringLiteral("https://example.com/"); });
     rows("custom bullet",
          [](QTextCursor &c) { QTextBlockFormat f; f.setProperty(P::HwpxBulletType, 5); f.setProperty(P::HwpxBulletCustomChar, QStringLiteral("★")); mergeBlock(c, f); },
          [](const BxParagraph &p) { return p.paraFormat->bulletType == 5 && p.paraFormat->bulletCustomChar == QStringLiteral("★"); });
@@ -945,16 +945,16 @@ void TestTextWayBack::objectRecordsKeepTheirFieldCodes()
     BxSection *section = model.addSection();
     std::unique_ptr<BxBlock> object = objectOfKind(kind, QStringLiteral("inline"));
     BxRun opening;
-    opening.fieldRaw = begin;
+    opening.extras.ref().fieldRaw = begin;
     BxRun closing;
-    closing.fieldRaw = end;
+    closing.extras.ref().fieldRaw = end;
     object->anchorRunsBefore.append(opening);
     object->anchorRunsAfter.append(closing);
     if (kind == QLatin1String("shape")) {
         auto text = std::make_unique<BxParagraph>();
         BxRun shown;
         shown.text = QStringLiteral("상자 글");
-        shown.fieldRaw = begin;
+        shown.extras.ref().fieldRaw = begin;
         text->runs.append(shown);
         static_cast<BxShape &>(*object).textBlocks.push_back(std::move(text));
     }
@@ -972,13 +972,13 @@ void TestTextWayBack::objectRecordsKeepTheirFieldCodes()
     const BxBlock *kept = back.section(0)->blockAt(0);
     QVERIFY(kept->type() != BxBlockType::Paragraph);
     QCOMPARE(kept->anchorRunsBefore.size(), 1);
-    QCOMPARE(kept->anchorRunsBefore.first().fieldRaw, begin);
+    QCOMPARE(kept->anchorRunsBefore.first().extras->fieldRaw, begin);
     QCOMPARE(kept->anchorRunsAfter.size(), 1);
-    QCOMPARE(kept->anchorRunsAfter.first().fieldRaw, end);
+    QCOMPARE(kept->anchorRunsAfter.first().extras->fieldRaw, end);
     if (kind == QLatin1String("shape")) {
         const auto &shape = static_cast<const BxShape &>(*kept);
         QCOMPARE(shape.textBlocks.size(), size_t(1));
-        QCOMPARE(shape.textBlocks.front()->runs.first().fieldRaw, begin);
+        QCOMPARE(shape.textBlocks.front()->runs.first().extras->fieldRaw, begin);
     }
 }
 

@@ -104,7 +104,7 @@ QStringList bodyOf(const BxDocument &document, int section = 0)
         }
         QString text;
         for (const BxRun &run : p->runs)
-            text += (run.changeType == 2 ? "-" : run.changeType == 1 ? "+" : "") + run.text;
+            text += (run.extras->changeType == 2 ? "-" : run.extras->changeType == 1 ? "+" : "") + run.text;
         out << text;
     }
     return out;
@@ -244,8 +244,8 @@ void TestBxParagraphDiff::merge()
     QCOMPARE(bodyOf(document), body);
     for (int i = 0; i < document.section(0)->blockCount(); ++i)
         for (const BxRun &run : BxTestDocs::paragraph(document, i)->runs)
-            if (run.changeType != 0)
-                QCOMPARE(run.changeAuthor, QString("merge"));
+            if (run.extras->changeType != 0)
+                QCOMPARE(run.extras->changeAuthor, QString("merge"));
 }
 
 void TestBxParagraphDiff::mergeOfHugeDifferenceUsesRealPlaces()
@@ -266,9 +266,9 @@ void TestBxParagraphDiff::mergeOfHugeDifferenceUsesRealPlaces()
     b[2050] = "changed";
     BxDocument large = documentOf(a);
     QCOMPARE(applyParagraphDifferences(large, diffParagraphs(a, b), "me"), 1);
-    QCOMPARE(BxTestDocs::paragraph(large, 2050)->runs.first().changeType, 2);
+    QCOMPARE(BxTestDocs::paragraph(large, 2050)->runs.first().extras->changeType, 2);
     QCOMPARE(BxTestDocs::paragraph(large, 2051)->plainText(), QString("changed"));
-    QCOMPARE(BxTestDocs::paragraph(large, 0)->runs.first().changeType, 0);
+    QCOMPARE(BxTestDocs::paragraph(large, 0)->runs.first().extras->changeType, 0);
 }
 
 QTEST_GUILESS_MAIN(TestBxParagraphDiff)

@@ -514,10 +514,10 @@ void TestBxViewModelHistory::merge()
             const auto *p = static_cast<const BxParagraph *>(section->blockAt(i));
             QString text;
             for (const BxRun &run : p->runs) {
-                text += (run.changeType == 2 ? "-" : run.changeType == 1 ? "+" : "") + run.text;
-                if (run.changeType && run.changeAuthor != QLatin1String("merge"))
-                    text += QStringLiteral("(by %1)").arg(run.changeAuthor);
-                if (run.changeType && !run.changeDate.isValid())
+                text += (run.extras->changeType == 2 ? "-" : run.extras->changeType == 1 ? "+" : "") + run.text;
+                if (run.extras->changeType && run.extras->changeAuthor != QLatin1String("merge"))
+                    text += QStringLiteral("(by %1)").arg(run.extras->changeAuthor);
+                if (run.extras->changeType && !run.extras->changeDate.isValid())
                     text += QStringLiteral("(no time)");
             }
             actual << text;
@@ -555,7 +555,7 @@ void TestBxViewModelHistory::mergeSignalsAndAuthor()
     QCOMPARE(order, (QStringList{"trackChangesEnabledChanged", "modifiedChanged", "modelMutated",
                                  "contentChanged"}));
     const auto *q = static_cast<const BxParagraph *>(vm.document()->section(0)->blockAt(1));
-    QCOMPARE(q->runs.first().changeAuthor, QString("김 편집"));
+    QCOMPARE(q->runs.first().extras->changeAuthor, QString("김 편집"));
 
     // With tracking already on it is not announced again.
     QCOMPARE(vm.mergeWithDocument(writeParagraphs(path("signals-other2.md"), {"P", "Q", "N"})), 1);

@@ -124,18 +124,18 @@ void countParagraph(const BxParagraph &paragraph, Census &census)
     static const QRegularExpression pageField(QStringLiteral("\\{pages?\\}"));
     addWords(paragraph.plainText(), census.words);
     for (const BxRun &run : paragraph.runs) {
-        if (run.linkUrl.startsWith(QLatin1String("#fn-")) || run.linkUrl.startsWith(QLatin1String("#en-")))
+        if (run.extras->linkUrl.startsWith(QLatin1String("#fn-")) || run.extras->linkUrl.startsWith(QLatin1String("#en-")))
             ++census.counts[Notes];
-        if (run.formFieldKind != 0 || !run.crossRefTarget.isEmpty())
+        if (run.extras->formFieldKind != 0 || !run.extras->crossRefTarget.isEmpty())
             ++census.counts[Fields];
         census.counts[Fields] += int(run.text.count(pageField));
-        if (!run.bookmarkName.isEmpty())
-            census.bookmarks.insert(run.bookmarkName);
-        if (run.changeType == 1)
+        if (!run.extras->bookmarkName.isEmpty())
+            census.bookmarks.insert(run.extras->bookmarkName);
+        if (run.extras->changeType == 1)
             census.counts[Insertions] += int(run.text.size());
-        else if (run.changeType == 2)
+        else if (run.extras->changeType == 2)
             census.counts[Deletions] += int(run.text.size());
-        else if (run.changeType == 3)
+        else if (run.extras->changeType == 3)
             census.counts[FormatChanges] += int(run.text.size());
     }
 }

@@ -66,19 +66,19 @@ void countRuns(const QList<BxRun> &runs, Census &census)
     int lastChange = 0;
     QString lastAuthor;
     for (const BxRun &run : runs) {
-        if (run.linkUrl.startsWith(QLatin1String("#fn-")) || run.linkUrl.startsWith(QLatin1String("#en-")))
-            census.notes.insert(run.linkUrl);
-        if (run.formFieldKind != 0 || !run.fieldRaw.isEmpty() || !run.crossRefTarget.isEmpty())
-            census.fields.insert(QString::number(run.formFieldKind) + run.formFieldName
-                                 + QString::fromUtf8(run.fieldRaw) + run.crossRefTarget);
-        if (!run.bookmarkName.isEmpty())
-            census.bookmarks.insert(run.bookmarkName);
+        if (run.extras->linkUrl.startsWith(QLatin1String("#fn-")) || run.extras->linkUrl.startsWith(QLatin1String("#en-")))
+            census.notes.insert(run.extras->linkUrl);
+        if (run.extras->formFieldKind != 0 || !run.extras->fieldRaw.isEmpty() || !run.extras->crossRefTarget.isEmpty())
+            census.fields.insert(QString::number(run.extras->formFieldKind) + run.extras->formFieldName
+                                 + QString::fromUtf8(run.extras->fieldRaw) + run.extras->crossRefTarget);
+        if (!run.extras->bookmarkName.isEmpty())
+            census.bookmarks.insert(run.extras->bookmarkName);
         // Neighbouring runs of one change are one change.
-        if (run.changeType != 0 && (run.changeType != lastChange || run.changeAuthor != lastAuthor))
+        if (run.extras->changeType != 0 && (run.extras->changeType != lastChange || run.extras->changeAuthor != lastAuthor))
             ++census.counts[Census::Changes];
-        lastChange = run.changeType;
-        lastAuthor = run.changeAuthor;
-        if (run.extraXml.contains("chart"))
+        lastChange = run.extras->changeType;
+        lastAuthor = run.extras->changeAuthor;
+        if (run.extras->extraXml.contains("chart"))
             ++census.counts[Census::Charts];
     }
 }

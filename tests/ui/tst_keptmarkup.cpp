@@ -74,8 +74,8 @@ BxDocument documentKeptFrom(int keptFormat, int savedFormat, bool modified)
     auto paragraph = std::make_unique<BxParagraph>();
     BxRun run;
     run.text = QStringLiteral("Hello kept world");
-    run.extraXml = keptRunMarkup(keptFormat);
-    run.extraXmlAt = 5;
+    run.extras.ref().extraXml = keptRunMarkup(keptFormat);
+    run.extras.ref().extraXmlAt = 5;
     paragraph->runs.append(run);
     paragraph->extraXml = keptParagraphMarkup(keptFormat);
     section->addBlock(std::move(paragraph));

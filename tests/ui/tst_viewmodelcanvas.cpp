@@ -578,10 +578,10 @@ void TestViewModelCanvas::trackedEditsSurviveHwpx()
                                           QStringLiteral("insert: new:reviewer")}));
     int dated = 0;
     for (const BxRun &run : static_cast<const BxParagraph *>(vm.document()->section(0)->blockAt(0))->runs) {
-        if (run.changeType == 0)
+        if (run.extras->changeType == 0)
             continue;
-        QVERIFY(run.changeDate.isValid());
-        QVERIFY(run.changeDate >= before.addSecs(-60) && run.changeDate <= QDateTime::currentDateTimeUtc());
+        QVERIFY(run.extras->changeDate.isValid());
+        QVERIFY(run.extras->changeDate >= before.addSecs(-60) && run.extras->changeDate <= QDateTime::currentDateTimeUtc());
         ++dated;
     }
     QCOMPARE(dated, 2);
@@ -666,9 +666,9 @@ void TestViewModelCanvas::trackedEditsCrossOdt()
                                    QStringLiteral("insert: new:reviewer")}));
     int dated = 0;
     for (const BxRun &run : static_cast<const BxParagraph *>(vm.document()->section(0)->blockAt(0))->runs) {
-        if (run.changeType == 0)
+        if (run.extras->changeType == 0)
             continue;
-        QVERIFY(run.changeDate >= before && run.changeDate <= QDateTime::currentDateTimeUtc());
+        QVERIFY(run.extras->changeDate >= before && run.extras->changeDate <= QDateTime::currentDateTimeUtc());
         ++dated;
     }
     QCOMPARE(dated, 3);

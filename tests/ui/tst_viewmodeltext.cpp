@@ -64,8 +64,8 @@ std::unique_ptr<BxParagraph> makeParagraph(const QList<RunSpec> &runs)
         BxRun run;
         run.text = spec.text;
         run.charFormat->bold = spec.bold;
-        run.linkUrl = spec.link;
-        run.bookmarkName = spec.bookmark;
+        run.extras.ref().linkUrl = spec.link;
+        run.extras.ref().bookmarkName = spec.bookmark;
         p->runs.append(run);
     }
     return p;
@@ -82,8 +82,8 @@ QStringList describe(const BxParagraph *p)
 {
     QStringList out;
     for (const BxRun &run : p->runs)
-        out << run.text + u'|' + (run.charFormat->bold ? u'B' : u'-') + u'|' + run.linkUrl + u'|'
-                   + run.bookmarkName;
+        out << run.text + u'|' + (run.charFormat->bold ? u'B' : u'-') + u'|' + run.extras->linkUrl + u'|'
+                   + run.extras->bookmarkName;
     return out;
 }
 

@@ -99,9 +99,9 @@ void TestVmEdit::copyPasteRoundTripKeepsLinksAndFormats()
 {
     VmFixture f;
     BxRun link = run("link", true);
-    link.linkUrl = QStringLiteral("https://example.org");
+    link.extras.ref().linkUrl = QStringLiteral("https://example.org");
     BxRun note = run("1");
-    note.linkUrl = QStringLiteral("#fn-1");
+    note.extras.ref().linkUrl = QStringLiteral("#fn-1");
     note.charFormat->verticalAlign = VerticalSuperscript;
     f.setBody(paragraph({run("x "), link, note}), paragraph("end"));
     f.attach();
@@ -118,12 +118,12 @@ void TestVmEdit::copyPasteRoundTripKeepsLinksAndFormats()
     int links = 0;
     int notes = 0;
     for (const BxRun &r : last->runs) {
-        if (r.linkUrl == QLatin1String("https://example.org")) {
+        if (r.extras->linkUrl == QLatin1String("https://example.org")) {
             QCOMPARE(r.text, QStringLiteral("link"));
             QVERIFY(r.charFormat->bold);
             ++links;
         }
-        if (r.linkUrl.startsWith(QLatin1String("#fn-"))) {
+        if (r.extras->linkUrl.startsWith(QLatin1String("#fn-"))) {
             QCOMPARE(r.charFormat->verticalAlign, int(VerticalSuperscript));
             ++notes;
         }

@@ -527,11 +527,11 @@ void TestVmFormat::linkOnModelPath()
     QCOMPARE(runs.size(), 4);
     QCOMPARE(runs.at(0).text, QStringLiteral("ab"));
     QCOMPARE(runs.at(1).text, QStringLiteral("https://example.org"));
-    QCOMPARE(runs.at(1).linkUrl, QStringLiteral("https://example.org"));
+    QCOMPARE(runs.at(1).extras->linkUrl, QStringLiteral("https://example.org"));
     QCOMPARE(runs.at(1).charFormat->color, QColor(51, 109, 240));
     QCOMPARE(runs.at(1).charFormat->underline, int(UnderlineSingle));
     QCOMPARE(runs.at(2).text, QStringLiteral("cd"));
-    QVERIFY(runs.at(2).linkUrl.isEmpty());
+    QVERIFY(runs.at(2).extras->linkUrl.isEmpty());
     f.vm.undo();
     QCOMPARE(f.json(), before);
 }

@@ -244,8 +244,8 @@ void TestVmObjectEdits::tickedCheckBoxStaysInItsField()
                 continue;
             found = true;
             QCOMPARE(r.text, QString(QChar(0x2611)));
-            QCOMPARE(r.formFieldName, QStringLiteral("agree"));
-            QCOMPARE(r.formFieldKind, 2);
+            QCOMPARE(r.extras->formFieldName, QStringLiteral("agree"));
+            QCOMPARE(r.extras->formFieldKind, 2);
         }
         QVERIFY(found);
 

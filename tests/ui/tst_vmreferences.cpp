@@ -131,14 +131,14 @@ void TestVmReferences::tocEntriesAnchorsAndIndents()
     const int headings[] = {6, 8, 9, 11}; // after the five new blocks
     for (int i = 0; i < 4; ++i) {
         const BxRun &link = firstRun(f.body(), 2 + i);
-        QCOMPARE(link.linkUrl, "#" + anchors.at(i));
-        QCOMPARE(link.linkBookmarkName, anchors.at(i));
-        QCOMPARE(link.linkTargetType, 4);
+        QCOMPARE(link.extras->linkUrl, "#" + anchors.at(i));
+        QCOMPARE(link.extras->linkBookmarkName, anchors.at(i));
+        QCOMPARE(link.extras->linkTargetType, 4);
         QCOMPARE(link.charFormat->fontSize, 10.0);
         QVERIFY(f.paragraphAt(2 + i)->styleName.isEmpty());
-        QCOMPARE(firstRun(f.body(), headings[i]).bookmarkName, anchors.at(i));
+        QCOMPARE(firstRun(f.body(), headings[i]).extras->bookmarkName, anchors.at(i));
     }
-    QVERIFY(firstRun(f.body(), 12).bookmarkName.isEmpty()); // Heading 4
+    QVERIFY(firstRun(f.body(), 12).extras->bookmarkName.isEmpty()); // Heading 4
     QCOMPARE(f.vm.bookmarkNames(), anchors);
 }
 
@@ -154,8 +154,8 @@ void TestVmReferences::tocRebuildsInPlace()
     f.caret(4);
     QVERIFY(f.vm.insertTableOfContents());
     QCOMPARE(bodyTexts(f.body()), QStringList({"One", "a", "목차", "One", "    Two", "b", "Two"}));
-    QCOMPARE(firstRun(f.body(), 3).linkBookmarkName, QStringLiteral("_toc_1"));
-    QCOMPARE(firstRun(f.body(), 0).bookmarkName, QStringLiteral("_toc_1"));
+    QCOMPARE(firstRun(f.body(), 3).extras->linkBookmarkName, QStringLiteral("_toc_1"));
+    QCOMPARE(firstRun(f.body(), 0).extras->bookmarkName, QStringLiteral("_toc_1"));
 
     // Without its entries the title is no table: a new one is made at the
     // caret, and the lone title is still no heading to list.
@@ -170,19 +170,19 @@ void TestVmReferences::tocReusesAndSkipsBookmarkNames()
 {
     VmFixture f;
     BxRun user = run("Mine");
-    user.bookmarkName = QStringLiteral("chapter");
+    user.extras.ref().bookmarkName = QStringLiteral("chapter");
     auto own = paragraph({user});
     own->styleName = QStringLiteral("Heading 1");
     BxRun taken1 = run("x");
-    taken1.bookmarkName = QStringLiteral("_toc_1");
+    taken1.extras.ref().bookmarkName = QStringLiteral("_toc_1");
     BxRun taken2 = run("y");
-    taken2.bookmarkName = QStringLiteral("_toc_2");
+    taken2.extras.ref().bookmarkName = QStringLiteral("_toc_2");
     f.setBody(std::move(own), paragraph({taken1, taken2}), styled("Heading 1", "Next"));
     f.caret(1);
     QVERIFY(f.vm.insertTableOfContents());
-    QCOMPARE(firstRun(f.body(), 3).linkBookmarkName, QStringLiteral("chapter"));
-    QCOMPARE(firstRun(f.body(), 4).linkBookmarkName, QStringLiteral("_toc_3"));
-    QCOMPARE(firstRun(f.body(), 5).bookmarkName, QStringLiteral("_toc_3"));
+    QCOMPARE(firstRun(f.body(), 3).extras->linkBookmarkName, QStringLiteral("chapter"));
+    QCOMPARE(firstRun(f.body(), 4).extras->linkBookmarkName, QStringLiteral("_toc_3"));
+    QCOMPARE(firstRun(f.body(), 5).extras->bookmarkName, QStringLiteral("_toc_3"));
 }
 
 void TestVmReferences::tocRefusals()
@@ -212,8 +212,8 @@ void TestVmReferences::tocThroughCanvas()
     QVERIFY(f.doc()->isModified());
     f.writeBack();
     QCOMPARE(bodyTexts(f.body()), QStringList({"One", "body", "목차", "One", "    Two", "Two"}));
-    QCOMPARE(firstRun(f.body(), 4).linkBookmarkName, QStringLiteral("_toc_2"));
-    QCOMPARE(firstRun(f.body(), 0).bookmarkName, QStringLiteral("_toc_1"));
+    QCOMPARE(firstRun(f.body(), 4).extras->linkBookmarkName, QStringLiteral("_toc_2"));
+    QCOMPARE(firstRun(f.body(), 0).extras->bookmarkName, QStringLiteral("_toc_1"));
 
     // Again, with the caret at the end: replaced where it stands.
     f.canvasCaret().movePosition(QTextCursor::End);
@@ -243,7 +243,7 @@ void TestVmReferences::listOfCaptions()
     QCOMPARE(title->runs.first().charFormat->fontSize, 14.0);
     QVERIFY(title->runs.first().charFormat->bold);
     QCOMPARE(firstRun(f.body(), 6).charFormat->fontSize, 10.0);
-    QVERIFY(firstRun(f.body(), 6).linkUrl.isEmpty());
+    QVERIFY(firstRun(f.body(), 6).extras->linkUrl.isEmpty());
     // The first list's title begins with the label and a blank too.
     f.caret(7);
     QVERIFY(f.vm.insertListOfCaptions(QStringLiteral("그림")));
@@ -334,15 +334,15 @@ void TestVmReferences::bookmarkIsWrittenAndMarksModified()
     QCOMPARE(p->plainText(), QStringLiteral("hello world"));
     QCOMPARE(p->runs.size(), 3);
     QCOMPARE(p->runs.at(2).text, QStringLiteral("rld"));
-    QCOMPARE(p->runs.at(2).bookmarkName, QStringLiteral("spot"));
+    QCOMPARE(p->runs.at(2).extras->bookmarkName, QStringLiteral("spot"));
     QVERIFY(p->runs.at(2).charFormat->bold);
-    QVERIFY(p->runs.at(1).bookmarkName.isEmpty());
+    QVERIFY(p->runs.at(1).extras->bookmarkName.isEmpty());
 
     // The same name set again moves: one mark in the document.
     f.caret(1, 0, 0);
     QVERIFY(f.vm.insertBookmark(QStringLiteral("spot")));
-    QVERIFY(f.paragraphAt(0)->runs.at(2).bookmarkName.isEmpty());
-    QCOMPARE(f.paragraphAt(1)->runs.first().bookmarkName, QStringLiteral("spot"));
+    QVERIFY(f.paragraphAt(0)->runs.at(2).extras->bookmarkName.isEmpty());
+    QCOMPARE(f.paragraphAt(1)->runs.first().extras->bookmarkName, QStringLiteral("spot"));
     QCOMPARE(f.vm.bookmarkNames(), QStringList({"spot"}));
 }
 
@@ -397,7 +397,7 @@ void TestVmReferences::bookmarkThroughCanvas()
     f.writeBack();
     bool found = false;
     for (const BxRun &r : f.paragraphAt(1)->runs)
-        found = found || r.bookmarkName == QLatin1String("there");
+        found = found || r.extras->bookmarkName == QLatin1String("there");
     QVERIFY(found);
 }
 
@@ -405,7 +405,7 @@ void TestVmReferences::crossReferences()
 {
     VmFixture f;
     BxRun target = run("Results");
-    target.bookmarkName = QStringLiteral("res");
+    target.extras.ref().bookmarkName = QStringLiteral("res");
     f.setBody(paragraph({target, run(" table")}), paragraph("See "), table({{"cell"}}));
     f.vm.registerBookmarkNames({"res"}); // at {0, 0, 0, 0}
     f.caret(1, 0, 4);
@@ -701,7 +701,7 @@ void TestVmReferences::referencesReachSavedFiles()
         const auto *p = static_cast<const BxParagraph *>(block);
         indexLine = indexLine || p->plainText().startsWith(QLatin1String("apples ... "));
         for (const BxRun &r : p->runs)
-            entry = entry || (r.text == QLatin1String("Chapter") && r.linkUrl == QLatin1String("#_toc_1"));
+            entry = entry || (r.text == QLatin1String("Chapter") && r.extras->linkUrl == QLatin1String("#_toc_1"));
     }
     QVERIFY(indexLine);
     QVERIFY(entry);

@@ -613,11 +613,11 @@ void TestVmTables::cellEditsKeepRunAttributes()
 {
     VmFixture f;
     BxRun bold = run("ab", true);
-    bold.bookmarkName = QStringLiteral("mark");
+    bold.extras.ref().bookmarkName = QStringLiteral("mark");
     BxRun link = run("cd");
-    link.linkUrl = QStringLiteral("https://example.org");
+    link.extras.ref().linkUrl = QStringLiteral("https://example.org");
     BxRun note = run("ef");
-    note.linkUrl = QStringLiteral("#fn-1");
+    note.extras.ref().linkUrl = QStringLiteral("#fn-1");
     auto t = std::make_unique<BxTable>(1, 1);
     t->cellAt(0, 0)->blocks.push_back(paragraph({bold, link, note}));
     f.setBody(std::move(t));
@@ -628,10 +628,10 @@ void TestVmTables::cellEditsKeepRunAttributes()
     QCOMPARE(p->plainText(), QStringLiteral("adef"));
     QCOMPARE(p->runs.size(), 3);
     QVERIFY(p->runs.at(0).charFormat->bold);
-    QCOMPARE(p->runs.at(0).bookmarkName, QStringLiteral("mark"));
+    QCOMPARE(p->runs.at(0).extras->bookmarkName, QStringLiteral("mark"));
     QCOMPARE(p->runs.at(1).text, QStringLiteral("d"));
-    QCOMPARE(p->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
-    QCOMPARE(p->runs.at(2).linkUrl, QStringLiteral("#fn-1"));
+    QCOMPARE(p->runs.at(1).extras->linkUrl, QStringLiteral("https://example.org"));
+    QCOMPARE(p->runs.at(2).extras->linkUrl, QStringLiteral("#fn-1"));
 
     // Splitting inside the note run keeps the note on both sides.
     QVERIFY(f.vm.splitParagraphInCell(0, 0, 0, 0, 0, 3));
@@ -640,9 +640,9 @@ void TestVmTables::cellEditsKeepRunAttributes()
     QCOMPARE(left->plainText(), QStringLiteral("ade"));
     QCOMPARE(right->plainText(), QStringLiteral("f"));
     QVERIFY(left->runs.at(0).charFormat->bold);
-    QCOMPARE(left->runs.at(1).linkUrl, QStringLiteral("https://example.org"));
-    QCOMPARE(right->runs.at(0).linkUrl, QStringLiteral("#fn-1"));
-    QVERIFY(right->runs.at(0).bookmarkName.isEmpty());
+    QCOMPARE(left->runs.at(1).extras->linkUrl, QStringLiteral("https://example.org"));
+    QCOMPARE(right->runs.at(0).extras->linkUrl, QStringLiteral("#fn-1"));
+    QVERIFY(right->runs.at(0).extras->bookmarkName.isEmpty());
 }
 
 void TestVmTables::cellParagraphsByIndex()

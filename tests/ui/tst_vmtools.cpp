@@ -111,9 +111,10 @@ QStringList findingTexts(const QVariantList &findings, const QString &key)
 BxRun field(const QString &text, const QString &name, int kind, int changeType = 0)
 {
     BxRun r = run(text);
-    r.formFieldName = name;
-    r.formFieldKind = kind;
-    r.changeType = changeType;
+    auto &extras = r.extras.ref();
+    extras.formFieldName = name;
+    extras.formFieldKind = kind;
+    extras.changeType = changeType;
     return r;
 }
 
@@ -1014,7 +1015,7 @@ void TestVmTools::notesOnModelPath()
 {
     VmFixture f;
     BxRun old = run("x");
-    old.linkUrl = QStringLiteral("#fn-7");
+    old.extras.ref().linkUrl = QStringLiteral("#fn-7");
     f.setBody(paragraph({run("text"), old}), table({{QStringLiteral("cell")}}));
     f.doc()->addSection()->addBlock(paragraph("second"));
     f.caret(0, 0, 2);
@@ -1024,7 +1025,7 @@ void TestVmTools::notesOnModelPath()
     const BxParagraph *p = f.paragraphAt(0);
     QCOMPARE(p->runs.size(), 3);
     QCOMPARE(p->runs.at(1).text, QStringLiteral("1"));
-    QCOMPARE(p->runs.at(1).linkUrl, QStringLiteral("#fn-8"));
+    QCOMPARE(p->runs.at(1).extras->linkUrl, QStringLiteral("#fn-8"));
     QCOMPARE(p->runs.at(1).charFormat->verticalAlign, int(VerticalSuperscript));
     const BxParagraph *note = f.paragraphAt(2);
     QCOMPARE(note->styleName, QStringLiteral("Footnote"));

@@ -308,7 +308,7 @@ const QList<DetachedCase> &detachedCases()
                  return QStringLiteral("text: ") + text;
              return expect(QStringLiteral("link"),
                            charMap(doc, QStringLiteral("see the site now"),
-                                   [](const BxRun &r) { return !r.linkUrl.isEmpty(); }),
+                                   [](const BxRun &r) { return !r.extras->linkUrl.isEmpty(); }),
                            QStringLiteral("----++++++++----"));
          }},
         {"merging a table with the next",

@@ -22,7 +22,7 @@ namespace {
 bool segmentIsBlank(const QList<BxRun> &runs)
 {
     for (const BxRun &run : runs) {
-        if (!run.text.isEmpty() || !run.extraXml.isEmpty())
+        if (!run.text.isEmpty() || !run.extras->extraXml.isEmpty())
             return false;
     }
     return true;

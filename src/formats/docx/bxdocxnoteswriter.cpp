@@ -33,7 +33,7 @@ void scanParagraph(const BxParagraph &p, NoteScan &scan)
 {
     static const QRegularExpression noteRe(QStringLiteral("^#(fn|en)-(\\d+)$"));
     for (const BxRun &run : p.runs) {
-        const QRegularExpressionMatch m = noteRe.match(run.linkUrl);
+        const QRegularExpressionMatch m = noteRe.match(run.extras->linkUrl);
         if (!m.hasMatch())
             continue;
         const int kind = m.captured(1) == QLatin1String("fn") ? 0 : 1;

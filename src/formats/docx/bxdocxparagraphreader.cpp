@@ -378,27 +378,29 @@ void BxDocxParserPrivate::readInlineContent(QXmlStreamReader &reader, BxParagrap
 
 void BxDocxParserPrivate::appendRun(BxParagraph &paragraph, BxRun run, const BxDocxInlineContext &context)
 {
-    if (context.dropEmptyRuns && run.text.isEmpty() && run.extraXml.isEmpty()) {
+    if (context.dropEmptyRuns && run.text.isEmpty() && run.extras->extraXml.isEmpty()) {
         // A bookmark the dropped run took waits for the next run instead.
-        if (!run.bookmarkName.isEmpty() && pendingBookmarkName.isEmpty())
-            pendingBookmarkName = run.bookmarkName;
+        if (!run.extras->bookmarkName.isEmpty() && pendingBookmarkName.isEmpty())
+            pendingBookmarkName = run.extras->bookmarkName;
         return;
     }
     if (context.hasLink) {
-        run.linkUrl = context.linkUrl;
-        run.linkTooltip = context.linkTooltip;
-        run.linkTargetType = context.linkTargetType;
-        run.linkTarget = context.linkTarget;
-        run.linkBookmarkName = context.linkBookmarkName;
+        auto &extras = run.extras.ref();
+        extras.linkUrl = context.linkUrl;
+        extras.linkTooltip = context.linkTooltip;
+        extras.linkTargetType = context.linkTargetType;
+        extras.linkTarget = context.linkTarget;
+        extras.linkBookmarkName = context.linkBookmarkName;
     }
     if (context.changeType != 0) {
-        run.changeType = context.changeType;
-        run.changeAuthor = context.changeAuthor;
-        run.changeDate = context.changeDate;
-        run.previousCharFormat.reset();
+        auto &extras = run.extras.ref();
+        extras.changeType = context.changeType;
+        extras.changeAuthor = context.changeAuthor;
+        extras.changeDate = context.changeDate;
+        extras.previousCharFormat.reset();
     }
     if (!context.crossRefTarget.isEmpty())
-        run.crossRefTarget = context.crossRefTarget;
+        run.extras.ref().crossRefTarget = context.crossRefTarget;
     runFormats.share(run.charFormat, formatKey(run.charFormat.constRef()));
     paragraph.runs.append(std::move(run));
 }
@@ -418,11 +420,11 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
         BxRun run;
         if (!parseRun(reader, run))
             return false;
-        if (context.depth == 0 && fieldState == 2 && pendingFormFieldKind == 1 && run.formFieldKind == 0) {
-            run.formFieldName = pendingFormFieldName;
-            run.formFieldKind = 1;
+        if (context.depth == 0 && fieldState == 2 && pendingFormFieldKind == 1 && run.extras->formFieldKind == 0) {
+            run.extras.ref().formFieldName = pendingFormFieldName;
+            run.extras.ref().formFieldKind = 1;
         }
-        if (runHeldReferenceMark && run.text.isEmpty() && run.extraXml.isEmpty() && run.formFieldKind == 0) {
+        if (runHeldReferenceMark && run.text.isEmpty() && run.extras->extraXml.isEmpty() && run.extras->formFieldKind == 0) {
             // The run only carried a field's begin, instruction or separator,
             // or the mark of a note or a comment: structure, not text, which
             // the fields, notes and comments bring back on writing.
@@ -532,7 +534,7 @@ void BxDocxParserPrivate::flushPendingBookmarks(BxParagraph &paragraph)
     if (pendingBookmarkName.isEmpty())
         return;
     BxRun holder;
-    holder.bookmarkName = pendingBookmarkName;
+    holder.extras.ref().bookmarkName = pendingBookmarkName;
     pendingBookmarkName.clear();
     paragraph.runs.append(holder);
 }
@@ -629,14 +631,14 @@ void BxDocxParserPrivate::readSimpleField(QXmlStreamReader &reader, BxParagraph 
         BxRun run;
         if (!scratch.runs.isEmpty()) {
             run.charFormat = scratch.runs.first().charFormat;
-            run.bookmarkName = scratch.runs.first().bookmarkName;
+            run.extras.ref().bookmarkName = scratch.runs.first().extras->bookmarkName;
         } else {
             if (paragraphStyleFontSize > 0)
                 run.charFormat->fontSize = paragraphStyleFontSize;
         }
         run.text = placeholder;
         if (!target.isEmpty())
-            run.crossRefTarget = target;
+            run.extras.ref().crossRefTarget = target;
         appendRun(paragraph, run, context);
         return;
     }
@@ -670,12 +672,12 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         if (name == u"rPr") {
             BxDocxRunChange change;
             parseRunProperties(reader, format, &change);
-            if (change.previous && run.changeType == 0) {
-                run.changeType = 3;
-                run.previousCharFormat = change.previous;
+            if (change.previous && run.extras->changeType == 0) {
+                run.extras.ref().changeType = 3;
+                run.extras.ref().previousCharFormat = change.previous;
                 if (!change.author.isEmpty())
-                    run.changeAuthor = change.author;
-                run.changeDate = change.date;
+                    run.extras.ref().changeAuthor = change.author;
+                run.extras.ref().changeDate = change.date;
             }
         } else if (name == u"t") {
             const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
@@ -710,7 +712,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             if ((foot ? footnoteTexts : endnoteTexts).contains(id)) {
                 run.text += QString::number(id);
                 format.verticalAlign = brixo::Doc::VerticalSuperscript;
-                run.linkUrl = (foot ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1")).arg(id);
+                run.extras.ref().linkUrl = (foot ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1")).arg(id);
             }
             skipElement(reader);
         } else if (name == u"footnoteRef" || name == u"endnoteRef" || name == u"annotationRef"
@@ -738,12 +740,12 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             }
             skipElement(reader);
         } else {
-            appendExtra(run.extraXml.ref(), brixo::Doc::captureXmlSubtree(reader));
+            appendExtra(run.extras.ref().extraXml, brixo::Doc::captureXmlSubtree(reader));
         }
     }
     run.charFormat = runFormats.shared(format, formatKey(format));
     if (!pendingBookmarkName.isEmpty()) {
-        run.bookmarkName = pendingBookmarkName;
+        run.extras.ref().bookmarkName = pendingBookmarkName;
         pendingBookmarkName.clear();
     }
     return !reader.hasError();
@@ -802,7 +804,7 @@ void BxDocxParserPrivate::readFieldChar(QXmlStreamReader &reader, BxRun &run)
         if (!placeholder.isEmpty()) {
             run.text += placeholder;
             if (!target.isEmpty())
-                run.crossRefTarget = target;
+                run.extras.ref().crossRefTarget = target;
             fieldResultReplaced = true;
         }
         skipElement(reader);
@@ -816,7 +818,7 @@ void BxDocxParserPrivate::readFieldChar(QXmlStreamReader &reader, BxRun &run)
             if (!placeholder.isEmpty()) {
                 run.text += placeholder;
                 if (!target.isEmpty())
-                    run.crossRefTarget = target;
+                    run.extras.ref().crossRefTarget = target;
             } else if (upper.startsWith(QLatin1String("DATE"))) {
                 run.text += QDate::currentDate().toString(Qt::ISODate);
             } else if (upper.startsWith(QLatin1String("TIME"))) {
@@ -829,8 +831,8 @@ void BxDocxParserPrivate::readFieldChar(QXmlStreamReader &reader, BxRun &run)
         }
         if (pendingFormFieldKind == 2) {
             run.text += pendingFormFieldChecked ? QChar(0x2611) : QChar(0x2610);
-            run.formFieldName = pendingFormFieldName;
-            run.formFieldKind = 2;
+            run.extras.ref().formFieldName = pendingFormFieldName;
+            run.extras.ref().formFieldKind = 2;
         }
         fieldState = 0;
         fieldInstruction.clear();
@@ -881,7 +883,7 @@ void BxDocxParserPrivate::readAlternateContent(QXmlStreamReader &reader, BxRun &
                    || pendingConnectors.size() > connectors;
     }
     if (!produced)
-        appendExtra(run.extraXml.ref(), captured);
+        appendExtra(run.extras.ref().extraXml, captured);
 }
 
 } // namespace brixo::Docx

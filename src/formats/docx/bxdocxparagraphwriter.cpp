@@ -46,15 +46,15 @@ void writeText(QXmlStreamWriter &xml, const QString &piece)
 
 bool sameLink(const BxRun &a, const BxRun &b)
 {
-    return a.linkUrl == b.linkUrl && a.linkTooltip == b.linkTooltip && a.linkTarget == b.linkTarget
-           && a.linkTargetType == b.linkTargetType && a.linkBookmarkName == b.linkBookmarkName;
+    return a.extras->linkUrl == b.extras->linkUrl && a.extras->linkTooltip == b.extras->linkTooltip && a.extras->linkTarget == b.extras->linkTarget
+           && a.extras->linkTargetType == b.extras->linkTargetType && a.extras->linkBookmarkName == b.extras->linkBookmarkName;
 }
 
 // Runs that belong to one w:ins or w:del: same kind, author and time.
 bool sameChange(const BxRun &a, const BxRun &b)
 {
-    return a.changeType == b.changeType && a.changeAuthor == b.changeAuthor
-           && a.changeDate == b.changeDate;
+    return a.extras->changeType == b.extras->changeType && a.extras->changeAuthor == b.extras->changeAuthor
+           && a.extras->changeDate == b.extras->changeDate;
 }
 
 // The time of a change as w:date, in UTC; nothing when it is not known.
@@ -68,8 +68,8 @@ void writeChangeDate(QXmlStreamWriter &xml, const QDateTime &date)
 // loop instead of being swallowed by a tracked-change group.
 bool opensStructure(const BxRun &run)
 {
-    return !run.bookmarkName.isEmpty() || !run.linkUrl.isEmpty() || run.formFieldKind != 0
-           || !run.crossRefTarget.isEmpty();
+    return !run.extras->bookmarkName.isEmpty() || !run.extras->linkUrl.isEmpty() || run.extras->formFieldKind != 0
+           || !run.extras->crossRefTarget.isEmpty();
 }
 
 } // namespace
@@ -618,7 +618,7 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
         const QString &text = run.text;
         qsizetype pos = 0;
         BxRun piece = run;
-        piece.extraXml.clear();
+        piece.extras.ref().extraXml.clear();
         while (pos < text.size()) {
             const qsizetype page = text.indexOf(QLatin1String("{page}"), pos);
             const qsizetype pages = text.indexOf(QLatin1String("{pages}"), pos);
@@ -634,15 +634,15 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
             pos = at + (isPages ? 7 : 6);
         }
         piece.text = text.mid(pos);
-        piece.extraXml = run.extraXml;
-        if (!piece.text.isEmpty() || !piece.extraXml.isEmpty())
+        piece.extras.ref().extraXml = run.extras->extraXml;
+        if (!piece.text.isEmpty() || !piece.extras->extraXml.isEmpty())
             writeRun(xml, piece, false);
         return;
     }
     xml.writeStartElement(W, QStringLiteral("r"));
-    const BxCharFormat *previous = run.changeType == 3 && run.previousCharFormat ? &*run.previousCharFormat : nullptr;
-    writeRunProperties(xml, run.charFormat, previous, run.changeAuthor, 0,
-                       previous ? run.changeDate : QDateTime());
+    const BxCharFormat *previous = run.extras->changeType == 3 && run.extras->previousCharFormat ? &*run.extras->previousCharFormat : nullptr;
+    writeRunProperties(xml, run.charFormat, previous, run.extras->changeAuthor, 0,
+                       previous ? run.extras->changeDate : QDateTime());
     const QString &text = run.text;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -662,7 +662,7 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
     }
     if (start < text.size())
         writeText(xml, text.mid(start));
-    writeKeptXml(xml, run.extraXml);
+    writeKeptXml(xml, run.extras->extraXml);
     xml.writeEndElement();
 }
 
@@ -706,17 +706,17 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
     int i = from;
     while (i < to) {
         const BxRun &run = runs.at(i);
-        if (run.changeType != 1 && run.changeType != 2) {
+        if (run.extras->changeType != 1 && run.extras->changeType != 2) {
             writeRun(xml, run);
             ++i;
             continue;
         }
-        const bool inserted = run.changeType == 1;
+        const bool inserted = run.extras->changeType == 1;
         xml.writeStartElement(W, inserted ? QStringLiteral("ins") : QStringLiteral("del"));
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(nextAnnotationId++));
-        if (!run.changeAuthor.isEmpty())
-            xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(run.changeAuthor));
-        writeChangeDate(xml, run.changeDate);
+        if (!run.extras->changeAuthor.isEmpty())
+            xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(run.extras->changeAuthor));
+        writeChangeDate(xml, run.extras->changeDate);
         int j = i;
         while (j < to && sameChange(runs.at(j), run)) {
             if (inserted)
@@ -820,14 +820,14 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     while (i < runs.size()) {
         const BxRun &run = runs.at(i);
         int bookmarkId = -1;
-        if (!run.bookmarkName.isEmpty()) {
+        if (!run.extras->bookmarkName.isEmpty()) {
             bookmarkId = nextAnnotationId++;
             xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
             xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmarkId));
-            xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(run.bookmarkName));
+            xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(run.extras->bookmarkName));
         }
         int next = i + 1;
-        const QRegularExpressionMatch note = noteRe.match(run.linkUrl);
+        const QRegularExpressionMatch note = noteRe.match(run.extras->linkUrl);
         bool isNote = false;
         if (note.hasMatch()) {
             bool ok = false;
@@ -843,14 +843,14 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             }
         }
         if (isNote) {
-        } else if (run.formFieldKind != 0) {
-            const bool checkbox = run.formFieldKind == 2;
+        } else if (run.extras->formFieldKind != 0) {
+            const bool checkbox = run.extras->formFieldKind == 2;
             xml.writeStartElement(W, QStringLiteral("r"));
             xml.writeStartElement(W, QStringLiteral("fldChar"));
             xml.writeAttribute(W, QStringLiteral("fldCharType"), QStringLiteral("begin"));
             xml.writeStartElement(W, QStringLiteral("ffData"));
             xml.writeEmptyElement(W, QStringLiteral("name"));
-            xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(run.formFieldName));
+            xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(run.extras->formFieldName));
             xml.writeEmptyElement(W, QStringLiteral("enabled"));
             if (checkbox) {
                 xml.writeStartElement(W, QStringLiteral("checkBox"));
@@ -878,8 +878,8 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                 xml.writeEmptyElement(W, QStringLiteral("fldChar"));
                 xml.writeAttribute(W, QStringLiteral("fldCharType"), QStringLiteral("separate"));
                 xml.writeEndElement();
-                while (next < runs.size() && runs.at(next).formFieldName == run.formFieldName
-                       && runs.at(next).formFieldKind == run.formFieldKind)
+                while (next < runs.size() && runs.at(next).extras->formFieldName == run.extras->formFieldName
+                       && runs.at(next).extras->formFieldKind == run.extras->formFieldKind)
                     ++next;
                 for (int k = i; k < next; ++k)
                     writeRun(xml, runs.at(k));
@@ -894,18 +894,18 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                 BxRun caption = run;
                 caption.text.remove(QChar(0x2610));
                 caption.text.remove(QChar(0x2611));
-                caption.formFieldKind = 0;
-                caption.formFieldName.clear();
+                caption.extras.ref().formFieldKind = 0;
+                caption.extras.ref().formFieldName.clear();
                 if (!caption.text.isEmpty())
                     writeRun(xml, caption);
             }
-        } else if (!run.crossRefTarget.isEmpty()) {
+        } else if (!run.extras->crossRefTarget.isEmpty()) {
             // A page placeholder with a target is a page reference.
             const bool pageRef = run.text == QLatin1String("{page}");
             xml.writeStartElement(W, QStringLiteral("fldSimple"));
             xml.writeAttribute(W, QStringLiteral("instr"), QStringLiteral(" %1 %2 \\h ")
                                                                .arg(pageRef ? QStringLiteral("PAGEREF") : QStringLiteral("REF"),
-                                                                    xmlSafeText(run.crossRefTarget)));
+                                                                    xmlSafeText(run.extras->crossRefTarget)));
             if (pageRef) {
                 // The page is the reading program's to find: the result keeps
                 // only the format.
@@ -913,31 +913,31 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                 result.text.clear();
                 writeRun(xml, result, false);
             } else {
-                while (next < runs.size() && runs.at(next).crossRefTarget == run.crossRefTarget)
+                while (next < runs.size() && runs.at(next).extras->crossRefTarget == run.extras->crossRefTarget)
                     ++next;
                 for (int k = i; k < next; ++k)
                     writeRun(xml, runs.at(k), false);
             }
             xml.writeEndElement();
-        } else if (!run.linkUrl.isEmpty()) {
+        } else if (!run.extras->linkUrl.isEmpty()) {
             xml.writeStartElement(W, QStringLiteral("hyperlink"));
-            if (run.linkTargetType == 4 && !run.linkBookmarkName.isEmpty()) {
-                xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(run.linkBookmarkName));
+            if (run.extras->linkTargetType == 4 && !run.extras->linkBookmarkName.isEmpty()) {
+                xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(run.extras->linkBookmarkName));
             } else {
                 // A part's own pictures are numbered from rId1: its links take another series.
                 const QString id = (partHyperlinks ? QStringLiteral("rIdL%1") : QStringLiteral("rId%1")).arg(nextRelId++);
                 xml.writeAttribute(QString(kNsR), QStringLiteral("id"), id);
-                (partHyperlinks ? *partHyperlinks : hyperlinkRels).append({id, xmlSafeText(run.linkUrl)});
+                (partHyperlinks ? *partHyperlinks : hyperlinkRels).append({id, xmlSafeText(run.extras->linkUrl)});
             }
-            if (!run.linkTooltip.isEmpty())
-                xml.writeAttribute(W, QStringLiteral("tooltip"), xmlSafeText(run.linkTooltip));
-            if (!run.linkTarget.isEmpty())
-                xml.writeAttribute(W, QStringLiteral("tgtFrame"), xmlSafeText(run.linkTarget));
+            if (!run.extras->linkTooltip.isEmpty())
+                xml.writeAttribute(W, QStringLiteral("tooltip"), xmlSafeText(run.extras->linkTooltip));
+            if (!run.extras->linkTarget.isEmpty())
+                xml.writeAttribute(W, QStringLiteral("tgtFrame"), xmlSafeText(run.extras->linkTarget));
             while (next < runs.size() && sameLink(runs.at(next), run))
                 ++next;
             writeTrackedRuns(xml, runs, i, next);
             xml.writeEndElement();
-        } else if (run.changeType == 1 || run.changeType == 2) {
+        } else if (run.extras->changeType == 1 || run.extras->changeType == 2) {
             while (next < runs.size() && sameChange(runs.at(next), run) && !opensStructure(runs.at(next)))
                 ++next;
             writeTrackedRuns(xml, runs, i, next);

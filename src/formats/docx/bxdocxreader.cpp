@@ -141,7 +141,7 @@ QString attributeByLocalName(const QXmlStreamReader &reader, QStringView name)
 bool paragraphIsEmpty(const BxParagraph &paragraph)
 {
     for (const BxRun &run : paragraph.runs) {
-        if (!run.text.isEmpty() || !run.extraXml.isEmpty() || run.changeType != 0)
+        if (!run.text.isEmpty() || !run.extras->extraXml.isEmpty() || run.extras->changeType != 0)
             return false;
     }
     return true;

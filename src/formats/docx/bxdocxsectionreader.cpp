@@ -456,11 +456,11 @@ void BxDocxParserPrivate::numberNoteReferences(BxBlock &block, int &footnoteCoun
     if (block.type() != BxBlockType::Paragraph)
         return;
     for (BxRun &run : static_cast<BxParagraph &>(block).runs) {
-        const bool foot = run.linkUrl.startsWith(QLatin1String("#fn-"));
-        if (!foot && !run.linkUrl.startsWith(QLatin1String("#en-")))
+        const bool foot = run.extras->linkUrl.startsWith(QLatin1String("#fn-"));
+        if (!foot && !run.extras->linkUrl.startsWith(QLatin1String("#en-")))
             continue;
         bool ok = false;
-        const int id = run.linkUrl.mid(4).toInt(&ok, 10);
+        const int id = run.extras->linkUrl.mid(4).toInt(&ok, 10);
         if (!ok || run.text != QString::number(id))
             continue;
         QHash<int, QString> &marks = foot ? footnoteMarks : endnoteMarks;
@@ -502,7 +502,7 @@ std::unique_ptr<BxParagraph> BxDocxParserPrivate::buildNoteParagraph(const BxPar
         }
     }
     copy->styleName = styleName;
-    while (!copy->runs.isEmpty() && copy->runs.first().text.isEmpty() && copy->runs.first().extraXml.isEmpty())
+    while (!copy->runs.isEmpty() && copy->runs.first().text.isEmpty() && copy->runs.first().extras->extraXml.isEmpty())
         copy->runs.removeFirst();
     BxRun markRun;
     markRun.text = mark;

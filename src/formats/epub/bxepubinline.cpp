@@ -174,13 +174,15 @@ void BxEpubParser::Impl::appendText(const QString &rawText, BxParagraph *paragra
             f.charBorderColor = top.charBorderColor;
         }
     }
-    run.linkUrl = st.linkTarget;
-    run.changeType = st.changeType;
-    run.changeAuthor = st.changeAuthor;
-    if (!pendingBookmark.isEmpty()) {
-        run.bookmarkName = pendingBookmark;
-        pendingBookmark.clear();
-    }
+    // Most runs have none of these: edit() keeps no record for them.
+    run.extras.edit([&](BxRunExtras &x) {
+        x.linkUrl = st.linkTarget;
+        x.changeType = st.changeType;
+        x.changeAuthor = st.changeAuthor;
+        if (!pendingBookmark.isEmpty())
+            x.bookmarkName = pendingBookmark;
+    });
+    pendingBookmark.clear();
     paragraph->runs.append(run);
 }
 
@@ -193,8 +195,10 @@ bool BxEpubParser::Impl::readInlineElement(QXmlStreamReader &reader, BxParagraph
     if (name == QLatin1String("br")) {
         BxRun run;
         run.text = QStringLiteral("\n");
-        run.changeType = state.changeType;
-        run.changeAuthor = state.changeAuthor;
+        run.extras.edit([&state](BxRunExtras &x) {
+            x.changeType = state.changeType;
+            x.changeAuthor = state.changeAuthor;
+        });
         paragraph->runs.append(run);
         reader.skipCurrentElement();
         return true;

@@ -198,7 +198,7 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
             run.text = pending;
             run.charFormat = format;
             if (!link.isEmpty())
-                run.linkUrl = link;
+                run.extras.ref().linkUrl = link;
             paragraph.runs.append(run);
             cell.text += pending;
             pending.clear();

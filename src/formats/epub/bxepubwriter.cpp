@@ -150,18 +150,18 @@ void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph)
 
     for (const BxRun &run : paragraph.runs) {
         const BxCharFormat &c = run.charFormat;
-        if (!run.bookmarkName.isEmpty()) {
+        if (!run.extras->bookmarkName.isEmpty()) {
             xml.writeEmptyElement(QStringLiteral("a"));
-            xml.writeAttribute(QStringLiteral("id"), xmlSafeText(run.bookmarkName));
+            xml.writeAttribute(QStringLiteral("id"), xmlSafeText(run.extras->bookmarkName));
         }
         int open = 0;
-        if (run.changeType == 1 || run.changeType == 2) {
-            xml.writeStartElement(run.changeType == 1 ? QStringLiteral("ins") : QStringLiteral("del"));
-            if (!run.changeAuthor.isEmpty())
-                xml.writeAttribute(QStringLiteral("data-bx-author"), xmlSafeText(run.changeAuthor));
+        if (run.extras->changeType == 1 || run.extras->changeType == 2) {
+            xml.writeStartElement(run.extras->changeType == 1 ? QStringLiteral("ins") : QStringLiteral("del"));
+            if (!run.extras->changeAuthor.isEmpty())
+                xml.writeAttribute(QStringLiteral("data-bx-author"), xmlSafeText(run.extras->changeAuthor));
             ++open;
         }
-        const QString link = brixo::Html::safeLinkTarget(run.linkUrl);
+        const QString link = brixo::Html::safeLinkTarget(run.extras->linkUrl);
         if (!link.isEmpty()) {
             xml.writeStartElement(QStringLiteral("a"));
             xml.writeAttribute(QStringLiteral("href"), xmlSafeText(link));

@@ -400,16 +400,19 @@ void BxHtmlParser::Impl::appendRun(const QString &text, const BxCharFormat &form
     BxRun run;
     run.text = text;
     run.charFormat = format;
-    if (!context.linkUrl.isEmpty())
-        run.linkUrl = context.linkUrl;
-    if (!context.bookmarkName.isEmpty())
-        run.bookmarkName = context.bookmarkName;
-    run.changeType = context.changeType;
-    run.changeAuthor = context.changeAuthor;
-    run.linkTooltip = context.linkTooltip;
-    run.linkTargetType = context.linkTargetType;
-    run.linkTarget = context.linkTarget;
-    run.linkBookmarkName = context.linkBookmarkName;
+    // Most runs have none of these: edit() keeps no record for them.
+    run.extras.edit([&context](BxRunExtras &x) {
+        if (!context.linkUrl.isEmpty())
+            x.linkUrl = context.linkUrl;
+        if (!context.bookmarkName.isEmpty())
+            x.bookmarkName = context.bookmarkName;
+        x.changeType = context.changeType;
+        x.changeAuthor = context.changeAuthor;
+        x.linkTooltip = context.linkTooltip;
+        x.linkTargetType = context.linkTargetType;
+        x.linkTarget = context.linkTarget;
+        x.linkBookmarkName = context.linkBookmarkName;
+    });
     runs.append(run);
 }
 

@@ -579,24 +579,24 @@ QString BxHtmlWriter::Impl::runToHtml(const BxRun &run)
         content = QLatin1String("<sup>") + content + QLatin1String("</sup>");
     else if (run.charFormat->verticalAlign == 2)
         content = QLatin1String("<sub>") + content + QLatin1String("</sub>");
-    const QString link = writableLinkTarget(run.linkUrl);
+    const QString link = writableLinkTarget(run.extras->linkUrl);
     if (!link.isEmpty()) {
         QString open = QStringLiteral("<a href=\"%1\"").arg(htmlEscape(link));
-        if (!run.bookmarkName.isEmpty())
-            open += QStringLiteral(" id=\"%1\" name=\"%1\"").arg(htmlEscape(run.bookmarkName));
-        if (!run.linkTooltip.isEmpty())
-            open += attr("title", escapeAttribute(run.linkTooltip));
-        if (!run.linkTarget.isEmpty())
-            open += attr("target", htmlEscape(run.linkTarget));
+        if (!run.extras->bookmarkName.isEmpty())
+            open += QStringLiteral(" id=\"%1\" name=\"%1\"").arg(htmlEscape(run.extras->bookmarkName));
+        if (!run.extras->linkTooltip.isEmpty())
+            open += attr("title", escapeAttribute(run.extras->linkTooltip));
+        if (!run.extras->linkTarget.isEmpty())
+            open += attr("target", htmlEscape(run.extras->linkTarget));
         content = open + QLatin1Char('>') + content + QLatin1String("</a>");
-    } else if (!run.bookmarkName.isEmpty()) {
-        content = QStringLiteral("<a id=\"%1\" name=\"%1\">").arg(htmlEscape(run.bookmarkName)) + content
+    } else if (!run.extras->bookmarkName.isEmpty()) {
+        content = QStringLiteral("<a id=\"%1\" name=\"%1\">").arg(htmlEscape(run.extras->bookmarkName)) + content
                   + QLatin1String("</a>");
     }
-    if (run.changeType == 1 || run.changeType == 2) {
-        const QString tag = run.changeType == 1 ? QStringLiteral("ins") : QStringLiteral("del");
+    if (run.extras->changeType == 1 || run.extras->changeType == 2) {
+        const QString tag = run.extras->changeType == 1 ? QStringLiteral("ins") : QStringLiteral("del");
         const QString author =
-            run.changeAuthor.isEmpty() ? QString() : attr("data-bx-author", htmlEscape(run.changeAuthor));
+            run.extras->changeAuthor.isEmpty() ? QString() : attr("data-bx-author", htmlEscape(run.extras->changeAuthor));
         content = QStringLiteral("<%1%2>").arg(tag, author) + content + QStringLiteral("</%1>").arg(tag);
     }
     return content;

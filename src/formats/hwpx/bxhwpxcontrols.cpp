@@ -163,7 +163,7 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
             if (!run.text.isEmpty())
                 appendRunPiece(paragraph, run);
             const QByteArray markup = captureXmlSubtree(reader);
-            run.fieldRaw += wrapControl(markup);
+            run.extras.ref().fieldRaw += wrapControl(markup);
             QXmlStreamReader field(markup);
             field.setNamespaceProcessing(false);
             bool hyperlink = false;
@@ -187,12 +187,13 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                 pendingFieldPath = path;
         } else if (name == u"fieldEnd") {
             if (!run.text.isEmpty()) {
-                if (!pendingFieldPath.isEmpty() && run.linkUrl.isEmpty())
-                    run.linkUrl = pendingFieldPath;
+                if (!pendingFieldPath.isEmpty() && run.extras->linkUrl.isEmpty())
+                    run.extras.ref().linkUrl = pendingFieldPath;
                 appendRunPiece(paragraph, run);
-                run.linkUrl.clear();
+                if (!run.extras.isNull())
+                    run.extras.edit([](BxRunExtras &x) { x.linkUrl.clear(); });
             }
-            run.fieldRaw += wrapControl(captureXmlSubtree(reader));
+            run.extras.ref().fieldRaw += wrapControl(captureXmlSubtree(reader));
             pendingFieldPath.clear();
         } else if ((name == u"header" || name == u"footer") && bodySection) {
             readControlHeaderFooter(reader);
@@ -327,7 +328,7 @@ void BxHwpxParserPrivate::readRunField(QXmlStreamReader &reader, BxRun &run)
     if (type == QLatin1String("HYPERLINK") && !path.isEmpty()) {
         pendingFieldPath = path;
         if (!run.text.isEmpty())
-            run.linkUrl = path;
+            run.extras.ref().linkUrl = path;
     }
     if (!shown.isEmpty()) {
         run.text += shown;

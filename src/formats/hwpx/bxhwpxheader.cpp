@@ -269,13 +269,13 @@ void BxHwpxParserPrivate::applyTrackChangeId(int trackChangeId, brixo::Doc::BxRu
     const auto found = trackChangesById.constFind(trackChangeId);
     if (found == trackChangesById.constEnd())
         return;
-    run.changeDate = found->date;
-    if (run.changeAuthor.isEmpty())
-        run.changeAuthor = trackChangeAuthor(found->authorId);
-    if (run.changeType == 3 && !run.previousCharFormat) {
+    run.extras.ref().changeDate = found->date;
+    if (run.extras->changeAuthor.isEmpty())
+        run.extras.ref().changeAuthor = trackChangeAuthor(found->authorId);
+    if (run.extras->changeType == 3 && !run.extras->previousCharFormat) {
         const auto previous = charFormatsById.constFind(found->charShapeId);
         if (previous != charFormatsById.constEnd())
-            run.previousCharFormat = *previous;
+            run.extras.ref().previousCharFormat = *previous;
     }
 }
 

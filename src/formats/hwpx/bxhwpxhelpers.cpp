@@ -49,11 +49,11 @@ bool appendRawControl(BxParagraph &paragraph, BxRun &run, const QString &name,
     }
     markup += QStringLiteral("/></hp:ctrl>");
 
-    if (target->extraXml.isEmpty())
-        target->extraXmlAt = int(target->text.size());
+    if (target->extras->extraXml.isEmpty())
+        target->extras.ref().extraXmlAt = int(target->text.size());
     else
-        target->extraXml.append('\n');
-    target->extraXml.append(markup.toUtf8());
+        target->extras.ref().extraXml.append('\n');
+    target->extras.ref().extraXml.append(markup.toUtf8());
     return true;
 }
 
@@ -90,7 +90,7 @@ bool isBlankParagraph(const BxParagraph &paragraph)
     if (!paragraph.extraXml.isEmpty())
         return false;
     for (const BxRun &run : paragraph.runs) {
-        if (!run.extraXml.isEmpty() || !run.linkUrl.isEmpty() || run.changeType != 0)
+        if (!run.extras->extraXml.isEmpty() || !run.extras->linkUrl.isEmpty() || run.extras->changeType != 0)
             return false;
         for (const QChar ch : run.text) {
             if (!ch.isSpace())

@@ -64,11 +64,12 @@ void BxHwpxParserPrivate::readNote(ControlContext &context, bool footnote)
     reference.charFormat = run.charFormat;
     reference.charFormat->verticalAlign = 1;
     reference.text = note.label;
-    reference.linkUrl = (footnote ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1"))
+    reference.extras.ref().linkUrl = (footnote ? QStringLiteral("#fn-%1") : QStringLiteral("#en-%1"))
                             .arg(note.number);
     // A bookmark on the run that holds only the note marks the reference.
-    reference.bookmarkName = run.bookmarkName;
-    run.bookmarkName.clear();
+    reference.extras.ref().bookmarkName = run.extras->bookmarkName;
+    if (!run.extras.isNull())
+        run.extras.edit([](BxRunExtras &x) { x.bookmarkName.clear(); });
     paragraph.runs.append(reference);
 }
 

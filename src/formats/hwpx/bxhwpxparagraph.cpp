@@ -80,10 +80,11 @@ void applyOpenChange(BxRun &run, const BxHwpxOpenChange &change)
 {
     if (change.type == 0)
         return;
-    run.changeType = change.type;
-    run.changeAuthor = change.author;
-    run.changeDate = change.date;
-    run.previousCharFormat.reset();
+    BxRunExtras &x = run.extras.ref();
+    x.changeType = change.type;
+    x.changeAuthor = change.author;
+    x.changeDate = change.date;
+    x.previousCharFormat.reset();
 }
 
 // One "lineseg" of the authored layout.
@@ -164,11 +165,12 @@ static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
             return;
         }
         BxRun run;
-        run.linkUrl = url;
-        run.linkTooltip = tooltip;
-        run.linkTargetType = type;
-        run.linkTarget = target;
-        run.linkBookmarkName = bookmark;
+        auto &extras = run.extras.ref();
+        extras.linkUrl = url;
+        extras.linkTooltip = tooltip;
+        extras.linkTargetType = type;
+        extras.linkTarget = target;
+        extras.linkBookmarkName = bookmark;
         const int id = hwpxInt(reader.attributes().value(QLatin1String("charPrIDRef")));
         const auto found = d.charFormatsById.constFind(id);
         state.runFormat = found != d.charFormatsById.constEnd() ? found->constRef() : BxCharFormat();
@@ -182,7 +184,7 @@ static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
         applyOpenChange(run, d.openChange);
         const BxHwpxMarkHandler onMark = [&](QStringView name, const QXmlStreamAttributes &attributes) {
             d.applyTrackMark(name, attributes);
-            if (run.changeType == 0)
+            if (run.extras->changeType == 0)
                 applyOpenChange(run, d.openChange);
         };
         readXmlUntilEndTag(reader, u"run", [&] {
@@ -214,12 +216,12 @@ static void readCheckButton(BxHwpxParserPrivate &d, QXmlStreamReader &reader, Bx
         caption.replace(QLatin1String("&&"), QLatin1String("&"));
         if (!caption.isEmpty())
             run.text += QLatin1Char(' ') + caption;
-        run.formFieldName = attributes.value(QLatin1String("name")).toString();
+        run.extras.ref().formFieldName = attributes.value(QLatin1String("name")).toString();
     }
     QByteArray raw = captureXmlSubtree(reader);
     d.injectCharPrAttributes(raw);
-    run.formFieldRaw = raw;
-    run.formFieldKind = 2;
+    run.extras.ref().formFieldRaw = raw;
+    run.extras.ref().formFieldKind = 2;
 }
 
 // Applies the attributes of a run element; true for the paragraph's first run.
@@ -247,32 +249,32 @@ static bool startRun(BxHwpxParserPrivate &d, const QXmlStreamAttributes &attribu
     };
     const QStringView trackType = localValue(u"bxTrackType");
     if (trackType == u"ins") {
-        run.changeType = 1;
+        run.extras.ref().changeType = 1;
     } else if (trackType == u"del") {
-        run.changeType = 2;
+        run.extras.ref().changeType = 2;
     } else if (trackType == u"fmt") {
-        run.changeType = 3;
+        run.extras.ref().changeType = 3;
         const int previous = hwpxInt(localValue(u"bxTrackPrevCharPrIDRef"));
         const auto prev = d.charFormatsById.constFind(previous);
         if (prev != d.charFormatsById.constEnd())
-            run.previousCharFormat = *prev;
+            run.extras.ref().previousCharFormat = *prev;
     }
     if (!trackType.isEmpty()) {
-        run.changeAuthor = localValue(u"bxTrackAuthor").toString();
+        run.extras.ref().changeAuthor = localValue(u"bxTrackAuthor").toString();
         const int changeId = hwpxId(localValue(u"bxTrackTcId"));
-        if (changeId >= 0 && run.changeType != 0)
+        if (changeId >= 0 && run.extras->changeType != 0)
             d.applyTrackChangeId(changeId, run);
     }
     for (const QXmlStreamAttribute &attribute : attributes) {
         const QStringView name = attribute.name();
         if (name == u"bxBookmark")
-            run.bookmarkName = attribute.value().toString();
+            run.extras.ref().bookmarkName = attribute.value().toString();
         else if (name == u"bxCrossRef")
-            run.crossRefTarget = attribute.value().toString();
+            run.extras.ref().crossRefTarget = attribute.value().toString();
         else if (name == u"bxFormField")
-            run.formFieldName = attribute.value().toString();
+            run.extras.ref().formFieldName = attribute.value().toString();
         else if (name == u"bxFormFieldKind")
-            run.formFieldKind = attribute.value() == u"checkbox" ? 2 : 1;
+            run.extras.ref().formFieldKind = attribute.value() == u"checkbox" ? 2 : 1;
     }
     return firstRun;
 }
@@ -283,7 +285,7 @@ static bool startRun(BxHwpxParserPrivate &d, const QXmlStreamAttributes &attribu
 static void appendTrackedRun(BxHwpxParserPrivate &d, BxParagraph &paragraph, BxRun run,
                              const QList<ChangeSpan> &spans, const PendingSizes &atRunStart)
 {
-    if (spans.size() == 1 || run.formFieldKind != 0 || !run.fieldRaw.isEmpty()) {
+    if (spans.size() == 1 || run.extras->formFieldKind != 0 || !run.extras->fieldRaw.isEmpty()) {
         // Nothing to cut (or a field that must stay whole): the first change
         // in force over the run marks it all.
         for (const ChangeSpan &span : spans) {
@@ -306,10 +308,15 @@ static void appendTrackedRun(BxHwpxParserPrivate &d, BxParagraph &paragraph, BxR
             continue;
         BxRun piece = run;
         piece.text = run.text.mid(start, end - start);
-        piece.extraXml.clear();
-        piece.extraXmlAt = -1;
-        if (!pieces.isEmpty())
-            piece.bookmarkName.clear();
+        const bool first = pieces.isEmpty();
+        if (!piece.extras.isNull()) {
+            piece.extras.edit([first](BxRunExtras &x) {
+                x.extraXml.clear();
+                x.extraXmlAt = -1;
+                if (!first)
+                    x.bookmarkName.clear();
+            });
+        }
         applyOpenChange(piece, spans.at(i).change);
         pieces.append(std::move(piece));
         starts.append(start);
@@ -325,10 +332,10 @@ static void appendTrackedRun(BxHwpxParserPrivate &d, BxParagraph &paragraph, BxR
             --k;
         return k;
     };
-    if (!run.extraXml.isEmpty()) {
-        const qsizetype k = run.extraXmlAt < 0 ? pieces.size() - 1 : pieceAt(run.extraXmlAt);
-        pieces[k].extraXml = run.extraXml;
-        pieces[k].extraXmlAt = run.extraXmlAt < 0 ? -1 : run.extraXmlAt - starts.at(k);
+    if (!run.extras->extraXml.isEmpty()) {
+        const qsizetype k = run.extras->extraXmlAt < 0 ? pieces.size() - 1 : pieceAt(run.extras->extraXmlAt);
+        pieces[k].extras.ref().extraXml = run.extras->extraXml;
+        pieces[k].extras.ref().extraXmlAt = run.extras->extraXmlAt < 0 ? -1 : run.extras->extraXmlAt - starts.at(k);
     }
     const int index = int(paragraph.runs.size());
     forEachNewObject(d, atRunStart, [&](const BxBlock *block) {
@@ -360,20 +367,25 @@ void BxHwpxParserPrivate::appendRunPiece(BxParagraph &paragraph, BxRun &run)
         paragraph.runs.append(run);
     }
     run.text.clear();
-    run.fieldRaw.clear();
-    // The appended piece keeps the raw markup it already carried; the piece
-    // that goes on must not carry it again, or a writer would put the same
-    // control into the file twice.
-    run.extraXml.clear();
-    run.extraXmlAt = -1;
-    // So does a bookmark: it marks where the run began.
-    run.bookmarkName.clear();
-    if (!run.formFieldRaw.isEmpty()) {
-        // A check box stays with the piece that shows it.
-        run.formFieldRaw.clear();
-        run.formFieldName.clear();
-        run.formFieldKind = 0;
-    }
+    if (run.extras.isNull())
+        return;
+    // A record left at its defaults goes, or every later piece would copy it.
+    run.extras.edit([](BxRunExtras &x) {
+        x.fieldRaw.clear();
+        // The appended piece keeps the raw markup it already carried; the piece
+        // that goes on must not carry it again, or a writer would put the same
+        // control into the file twice.
+        x.extraXml.clear();
+        x.extraXmlAt = -1;
+        // So does a bookmark: it marks where the run began.
+        x.bookmarkName.clear();
+        if (!x.formFieldRaw.isEmpty()) {
+            // A check box stays with the piece that shows it.
+            x.formFieldRaw.clear();
+            x.formFieldName.clear();
+            x.formFieldKind = 0;
+        }
+    });
 }
 
 static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagraph &paragraph,
@@ -447,11 +459,11 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
                 // carry the formats along so that a writer can renumber them.
                 d.injectCharPrAttributes(raw);
                 if (!raw.isEmpty()) {
-                    if (run.extraXml.isEmpty())
-                        run.extraXmlAt = int(run.text.size());
+                    if (run.extras->extraXml.isEmpty())
+                        run.extras.ref().extraXmlAt = int(run.text.size());
                     else
-                        run.extraXml.append('\n');
-                    run.extraXml.append(raw);
+                        run.extras.ref().extraXml.append('\n');
+                    run.extras.ref().extraXml.append(raw);
                 }
             }
         }
@@ -459,12 +471,12 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
     });
     tabs.moveInto(paragraph);
 
-    if (!d.pendingFieldPath.isEmpty() && run.linkUrl.isEmpty() && !run.text.isEmpty())
-        run.linkUrl = d.pendingFieldPath;
+    if (!d.pendingFieldPath.isEmpty() && run.extras->linkUrl.isEmpty() && !run.text.isEmpty())
+        run.extras.ref().linkUrl = d.pendingFieldPath;
     // A run without text stays when it holds a bookmark: a point bookmark
     // (a heading's table-of-contents mark, say) is such a run.
-    if (!run.text.isEmpty() || !run.extraXml.isEmpty() || !run.fieldRaw.isEmpty()
-        || !run.formFieldRaw.isEmpty() || !run.bookmarkName.isEmpty())
+    if (!run.text.isEmpty() || !run.extras->extraXml.isEmpty() || !run.extras->fieldRaw.isEmpty()
+        || !run.extras->formFieldRaw.isEmpty() || !run.extras->bookmarkName.isEmpty())
         appendTrackedRun(d, paragraph, std::move(run), spans, cut.atStart);
     d.runCut = outerCut;
 }

@@ -966,7 +966,7 @@ void BxHwpxWriterPrivate::notePrePass()
                 continue;
             const auto &paragraph = static_cast<const BxParagraph &>(*block);
             for (const BxRun &run : paragraph.runs) {
-                const QRegularExpressionMatch m = linkPattern.match(run.linkUrl);
+                const QRegularExpressionMatch m = linkPattern.match(run.extras->linkUrl);
                 if (!m.hasMatch())
                     continue;
                 const int kind = m.captured(1) == u"fn" ? 0 : 1;

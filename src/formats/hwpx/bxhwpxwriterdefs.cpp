@@ -228,37 +228,37 @@ int BxHwpxWriterPrivate::internCharPr(const BxCharFormat &format)
 
 static QString trackChangeKey(const BxRun &run, int charShapeId)
 {
-    return QString::number(run.changeType) + QLatin1Char('|') + run.changeAuthor + QLatin1Char('|')
-           + (run.changeDate.isValid() ? hwpxDateText(run.changeDate) : QString()) + QLatin1Char('|')
+    return QString::number(run.extras->changeType) + QLatin1Char('|') + run.extras->changeAuthor + QLatin1Char('|')
+           + (run.extras->changeDate.isValid() ? hwpxDateText(run.extras->changeDate) : QString()) + QLatin1Char('|')
            + QString::number(charShapeId);
 }
 
 int BxHwpxWriterPrivate::internTrackChange(const BxRun &run)
 {
-    if (run.changeType < 1 || run.changeType > 3)
+    if (run.extras->changeType < 1 || run.extras->changeType > 3)
         return -1;
-    const int charShapeId = run.changeType == 3 && run.previousCharFormat
-                                ? internCharPr(*run.previousCharFormat)
+    const int charShapeId = run.extras->changeType == 3 && run.extras->previousCharFormat
+                                ? internCharPr(*run.extras->previousCharFormat)
                                 : -1;
     const QString key = trackChangeKey(run, charShapeId);
     const auto found = trackChangeIds.constFind(key);
     if (found != trackChangeIds.constEnd())
         return *found;
-    qsizetype author = trackChangeAuthors.indexOf(run.changeAuthor);
+    qsizetype author = trackChangeAuthors.indexOf(run.extras->changeAuthor);
     if (author < 0) {
         author = trackChangeAuthors.size();
-        trackChangeAuthors.append(run.changeAuthor);
+        trackChangeAuthors.append(run.extras->changeAuthor);
     }
     const int id = int(trackChanges.size()) + 1;
-    trackChanges.append({run.changeType, int(author) + 1, run.changeDate, charShapeId});
+    trackChanges.append({run.extras->changeType, int(author) + 1, run.extras->changeDate, charShapeId});
     trackChangeIds.insert(key, id);
     return id;
 }
 
 int BxHwpxWriterPrivate::trackChangeId(const BxRun &run) const
 {
-    const int charShapeId = run.changeType == 3 && run.previousCharFormat
-                                ? charPrIds.value(charPrKey(*run.previousCharFormat), -1)
+    const int charShapeId = run.extras->changeType == 3 && run.extras->previousCharFormat
+                                ? charPrIds.value(charPrKey(*run.extras->previousCharFormat), -1)
                                 : -1;
     return trackChangeIds.value(trackChangeKey(run, charShapeId), -1);
 }
@@ -629,16 +629,16 @@ void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
         internCharPr(*paragraph.markFormat);
     for (const BxRun &run : paragraph.runs) {
         internCharPr(run.charFormat);
-        for (const QByteArray *kept : {&run.formFieldRaw.value(), &run.extraXml.value(), &run.fieldRaw.value()}) {
+        for (const QByteArray *kept : {&run.extras->formFieldRaw, &run.extras->extraXml, &run.extras->fieldRaw}) {
             if (kept->isEmpty())
                 continue;
             const QString text = QString::fromUtf8(*kept);
             rewriteCharPrRefs(text);
             internKeptDefinitions(text);
         }
-        if (run.previousCharFormat)
-            internCharPr(*run.previousCharFormat);
-        if (run.changeType != 0)
+        if (run.extras->previousCharFormat)
+            internCharPr(*run.extras->previousCharFormat);
+        if (run.extras->changeType != 0)
             internTrackChange(run);
     }
     if (!paragraph.extraXml.isEmpty()) {
@@ -647,7 +647,7 @@ void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
         internKeptDefinitions(text);
     }
     for (const BxRun &run : paragraph.runs) {
-        if (run.linkUrl.startsWith(u"#fn-") || run.linkUrl.startsWith(u"#en-")) {
+        if (run.extras->linkUrl.startsWith(u"#fn-") || run.extras->linkUrl.startsWith(u"#en-")) {
             BxCharFormat baseline = run.charFormat;
             baseline.verticalAlign = VerticalBaseline;
             internCharPr(baseline);

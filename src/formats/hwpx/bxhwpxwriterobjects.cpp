@@ -889,10 +889,10 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
 bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
 {
     bool ok = false;
-    const int number = run.linkUrl.mid(4).toInt(&ok);
+    const int number = run.extras->linkUrl.mid(4).toInt(&ok);
     if (!ok)
         return false;
-    const bool endnote = run.linkUrl.startsWith(u"#en-");
+    const bool endnote = run.extras->linkUrl.startsWith(u"#en-");
     const BxParagraph *body = (endnote ? endnoteBodies : footnoteBodies).value(number, nullptr);
     if (!body || body->runs.isEmpty())
         return false;
@@ -900,8 +900,8 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
     reference.verticalAlign = VerticalBaseline;
     w.writeStartElement(QStringLiteral("hp:run"));
     w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(reference)));
-    if (!run.bookmarkName.isEmpty())
-        w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.bookmarkName));
+    if (!run.extras->bookmarkName.isEmpty())
+        w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.extras->bookmarkName));
     w.writeStartElement(QStringLiteral("hp:ctrl"));
     w.writeStartElement(endnote ? QStringLiteral("hp:endNote") : QStringLiteral("hp:footNote"));
     if (endnote)
@@ -939,8 +939,8 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
         const BxRun &bodyRun = body->runs.at(i);
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(bodyRun.charFormat)));
-        if (!bodyRun.bookmarkName.isEmpty())
-            w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(bodyRun.bookmarkName));
+        if (!bodyRun.extras->bookmarkName.isEmpty())
+            w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(bodyRun.extras->bookmarkName));
         writeTextElement(w, bodyRun.text);
         w.writeEndElement();
     }

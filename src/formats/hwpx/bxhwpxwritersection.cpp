@@ -727,8 +727,8 @@ namespace {
 
 bool sameLink(const BxRun &a, const BxRun &b)
 {
-    return a.linkUrl == b.linkUrl && a.linkTooltip == b.linkTooltip && a.linkTarget == b.linkTarget
-           && a.linkTargetType == b.linkTargetType && a.linkBookmarkName == b.linkBookmarkName;
+    return a.extras->linkUrl == b.extras->linkUrl && a.extras->linkTooltip == b.extras->linkTooltip && a.extras->linkTarget == b.extras->linkTarget
+           && a.extras->linkTargetType == b.extras->linkTargetType && a.extras->linkBookmarkName == b.extras->linkBookmarkName;
 }
 
 // True when run i goes on with the check box of the run before it: both
@@ -739,8 +739,8 @@ bool continuesCheckBox(const QList<BxRun> &runs, int i)
         return false;
     const BxRun &run = runs.at(i);
     const BxRun &before = runs.at(i - 1);
-    return run.formFieldKind == 2 && before.formFieldKind == 2 && !run.formFieldRaw.isEmpty()
-           && run.formFieldRaw == before.formFieldRaw && run.formFieldName == before.formFieldName;
+    return run.extras->formFieldKind == 2 && before.extras->formFieldKind == 2 && !run.extras->formFieldRaw.isEmpty()
+           && run.extras->formFieldRaw == before.extras->formFieldRaw && run.extras->formFieldName == before.extras->formFieldName;
 }
 
 } // namespace
@@ -779,17 +779,17 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     bool insideKeptField = false;
     for (int i = 0; i < runs.size(); ++i) {
         const BxRun &run = runs.at(i);
-        if (!run.fieldRaw.isEmpty()) {
-            if (run.fieldRaw.contains("fieldEnd"))
+        if (!run.extras->fieldRaw.isEmpty()) {
+            if (run.extras->fieldRaw.contains("fieldEnd"))
                 insideKeptField = false;
-            else if (run.fieldRaw.contains("fieldBegin"))
+            else if (run.extras->fieldRaw.contains("fieldBegin"))
                 insideKeptField = true;
         }
-        if (run.linkUrl.startsWith(u"#fn-") || run.linkUrl.startsWith(u"#en-")) {
+        if (run.extras->linkUrl.startsWith(u"#fn-") || run.extras->linkUrl.startsWith(u"#en-")) {
             if (writeNoteRun(w, run))
                 continue;
         }
-        if (!run.linkUrl.isEmpty() && run.fieldRaw.isEmpty() && !insideKeptField) {
+        if (!run.extras->linkUrl.isEmpty() && run.extras->fieldRaw.isEmpty() && !insideKeptField) {
             int last = i;
             while (last + 1 < runs.size() && sameLink(runs.at(last + 1), run))
                 ++last;
@@ -799,8 +799,8 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                 w.writeStartElement(QStringLiteral("hp:run"));
                 w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(member.charFormat)));
                 const BxHwpxChangeMark mark = writeRunChange(w, member);
-                if (!member.bookmarkName.isEmpty())
-                    w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(member.bookmarkName));
+                if (!member.extras->bookmarkName.isEmpty())
+                    w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(member.extras->bookmarkName));
                 if (k == i) {
                     w.writeStartElement(QStringLiteral("hp:ctrl"));
                     w.writeStartElement(QStringLiteral("hp:fieldBegin"));
@@ -825,10 +825,10 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                         w.writeCharacters(xmlSafeText(value));
                         w.writeEndElement();
                     };
-                    QString command = run.linkUrl;
+                    QString command = run.extras->linkUrl;
                     command.replace(u':', QStringLiteral("\\:"));
                     param("Command", command + QStringLiteral(";1;5;-1;"));
-                    param("Path", run.linkUrl);
+                    param("Path", run.extras->linkUrl);
                     param("Category", QStringLiteral("HWPHYPERLINK_TYPE_URL"));
                     param("TargetType", QStringLiteral("HWPHYPERLINK_TARGET_HYPERLINK"));
                     param("DocOpenType", QStringLiteral("HWPHYPERLINK_JUMP_DONTCARE"));
@@ -845,7 +845,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                     w.writeAttribute(QStringLiteral("fieldid"), QString::number(fieldId));
                     w.writeEndElement();
                 }
-                writeRawXml(w, rewriteKeptXml(member.extraXml));
+                writeRawXml(w, rewriteKeptXml(member.extras->extraXml));
                 w.writeEndElement();
             }
             i = last;
@@ -855,10 +855,10 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
             // One check box split over runs (part of its caption formatted
             // apart, say) is one control: its text is the box's own, written
             // with the box by the first run.
-            if (!run.extraXml.isEmpty()) {
+            if (!run.extras->extraXml.isEmpty()) {
                 w.writeStartElement(QStringLiteral("hp:run"));
                 w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
-                writeRawXml(w, rewriteKeptXml(run.extraXml));
+                writeRawXml(w, rewriteKeptXml(run.extras->extraXml));
                 w.writeEndElement();
             }
             continue;
@@ -892,24 +892,24 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
 BxHwpxChangeMark BxHwpxWriterPrivate::writeRunChange(QXmlStreamWriter &w, const BxRun &run)
 {
     BxHwpxChangeMark mark;
-    const bool textElements = !run.text.isEmpty() && run.formFieldKind != 2;
-    if ((run.changeType == 1 || run.changeType == 2) && textElements) {
-        mark.name = run.changeType == 1 ? QStringLiteral("insert") : QStringLiteral("delete");
+    const bool textElements = !run.text.isEmpty() && run.extras->formFieldKind != 2;
+    if ((run.extras->changeType == 1 || run.extras->changeType == 2) && textElements) {
+        mark.name = run.extras->changeType == 1 ? QStringLiteral("insert") : QStringLiteral("delete");
         mark.id = ++trackMarkCounter;
         mark.changeId = trackChangeId(run);
         mark.begin = true;
         mark.end = true;
-    } else if (run.changeType >= 1 && run.changeType <= 3) {
+    } else if (run.extras->changeType >= 1 && run.extras->changeType <= 3) {
         // (Also an insertion or deletion that writes no text element.)
         w.writeAttribute(QStringLiteral("hp:bxTrackType"),
-                         run.changeType == 1   ? QStringLiteral("ins")
-                         : run.changeType == 2 ? QStringLiteral("del")
+                         run.extras->changeType == 1   ? QStringLiteral("ins")
+                         : run.extras->changeType == 2 ? QStringLiteral("del")
                                                : QStringLiteral("fmt"));
-        if (!run.changeAuthor.isEmpty())
-            w.writeAttribute(QStringLiteral("hp:bxTrackAuthor"), xmlSafeText(run.changeAuthor));
-        if (run.previousCharFormat)
+        if (!run.extras->changeAuthor.isEmpty())
+            w.writeAttribute(QStringLiteral("hp:bxTrackAuthor"), xmlSafeText(run.extras->changeAuthor));
+        if (run.extras->previousCharFormat)
             w.writeAttribute(QStringLiteral("hp:bxTrackPrevCharPrIDRef"),
-                             QString::number(internCharPr(*run.previousCharFormat)));
+                             QString::number(internCharPr(*run.extras->previousCharFormat)));
         const int changeId = trackChangeId(run);
         if (changeId >= 0)
             w.writeAttribute(QStringLiteral("hp:bxTrackTcId"), QString::number(changeId));
@@ -924,19 +924,19 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
     w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
     BxHwpxChangeMark mark = writeRunChange(w, run);
     const BxHwpxChangeMark *marked = mark.name.isEmpty() ? nullptr : &mark;
-    if (!run.bookmarkName.isEmpty())
-        w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.bookmarkName));
-    if (!run.crossRefTarget.isEmpty())
-        w.writeAttribute(QStringLiteral("hp:bxCrossRef"), xmlSafeText(run.crossRefTarget));
-    if (run.formFieldKind != 0) {
-        w.writeAttribute(QStringLiteral("hp:bxFormField"), xmlSafeText(run.formFieldName));
+    if (!run.extras->bookmarkName.isEmpty())
+        w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.extras->bookmarkName));
+    if (!run.extras->crossRefTarget.isEmpty())
+        w.writeAttribute(QStringLiteral("hp:bxCrossRef"), xmlSafeText(run.extras->crossRefTarget));
+    if (run.extras->formFieldKind != 0) {
+        w.writeAttribute(QStringLiteral("hp:bxFormField"), xmlSafeText(run.extras->formFieldName));
         w.writeAttribute(QStringLiteral("hp:bxFormFieldKind"),
-                         run.formFieldKind == 2 ? QStringLiteral("checkbox") : QStringLiteral("text"));
+                         run.extras->formFieldKind == 2 ? QStringLiteral("checkbox") : QStringLiteral("text"));
     }
-    writeRawXml(w, rewriteKeptXml(run.fieldRaw));
-    const QByteArray extra = rewriteKeptXml(run.extraXml);
-    if (!run.formFieldRaw.isEmpty() && run.formFieldKind == 2) {
-        QByteArray box = rewriteKeptXml(run.formFieldRaw);
+    writeRawXml(w, rewriteKeptXml(run.extras->fieldRaw));
+    const QByteArray extra = rewriteKeptXml(run.extras->extraXml);
+    if (!run.extras->formFieldRaw.isEmpty() && run.extras->formFieldKind == 2) {
+        QByteArray box = rewriteKeptXml(run.extras->formFieldRaw);
         const bool ticked = run.text.contains(QChar(0x2611));
         const QByteArray wanted = ticked ? "value=\"CHECKED\"" : "value=\"UNCHECKED\"";
         qsizetype at = box.indexOf("value=\"CHECKED\"");
@@ -948,23 +948,23 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
         if (at >= 0)
             box.replace(at, length, wanted);
         // Kept XML that stood before the box in the source stays before it.
-        if (run.extraXmlAt == 0)
+        if (run.extras->extraXmlAt == 0)
             writeRawXml(w, extra);
         writeRawXml(w, box);
-        if (run.extraXmlAt != 0)
+        if (run.extras->extraXmlAt != 0)
             writeRawXml(w, extra);
-    } else if (run.text.isEmpty() && !run.fieldRaw.isEmpty()) {
+    } else if (run.text.isEmpty() && !run.extras->fieldRaw.isEmpty()) {
         writeRawXml(w, extra);
-    } else if (!extra.isEmpty() && run.extraXmlAt >= 0 && run.extraXmlAt < run.text.size()) {
+    } else if (!extra.isEmpty() && run.extras->extraXmlAt >= 0 && run.extras->extraXmlAt < run.text.size()) {
         BxHwpxChangeMark opening = mark;
         opening.end = false;
-        if (run.extraXmlAt > 0) {
-            writeTextElement(w, run.text.left(run.extraXmlAt), tabFormat, tabIndex,
+        if (run.extras->extraXmlAt > 0) {
+            writeTextElement(w, run.text.left(run.extras->extraXmlAt), tabFormat, tabIndex,
                              marked ? &opening : nullptr);
             mark.begin = false;
         }
         writeRawXml(w, extra);
-        writeTextElement(w, run.text.mid(run.extraXmlAt), tabFormat, tabIndex, marked);
+        writeTextElement(w, run.text.mid(run.extras->extraXmlAt), tabFormat, tabIndex, marked);
     } else {
         writeTextElement(w, run.text, tabFormat, tabIndex, marked);
         writeRawXml(w, extra);

@@ -164,18 +164,18 @@ QList<BxRun> parseInline(const QString &text)
                     if (image) {
                         const QString source = text.mid(t + 2, u - t - 2);
                         run.text = inner.isEmpty() ? source : inner;
-                        run.linkUrl = QStringLiteral("__md_image__:") + source;
+                        run.extras.ref().linkUrl = QStringLiteral("__md_image__:") + source;
                     } else {
                         const QString target = text.mid(t + 2, u - t - 2).trimmed();
                         run.text = unescaped(inner);
                         const qsizetype quote = target.indexOf(QLatin1Char('"'), 1);
                         if (quote > 0) {
-                            run.linkUrl = target.left(quote).trimmed();
+                            run.extras.ref().linkUrl = target.left(quote).trimmed();
                             const qsizetype second = target.indexOf(QLatin1Char('"'), quote + 1);
                             if (second > 0)
-                                run.linkTooltip = target.mid(quote + 1, second - quote - 1);
+                                run.extras.ref().linkTooltip = target.mid(quote + 1, second - quote - 1);
                         } else {
-                            run.linkUrl = target;
+                            run.extras.ref().linkUrl = target;
                         }
                         run.charFormat->underline = UnderlineSingle;
                         run.charFormat->color = kLinkColour;
@@ -223,7 +223,7 @@ QList<BxRun> parseInline(const QString &text)
                     flush();
                     BxRun run;
                     run.text = formula;
-                    run.linkUrl = QStringLiteral("__md_math__:") + formula;
+                    run.extras.ref().linkUrl = QStringLiteral("__md_math__:") + formula;
                     run.charFormat->fontFamily = QStringLiteral("JetBrains Mono");
                     runs.append(run);
                     b = t + 1;

@@ -201,14 +201,14 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
         pending.clear();
         bool hasImage = false;
         for (const BxRun &run : paragraph->runs)
-            hasImage = hasImage || run.linkUrl.startsWith(kImagePrefix);
+            hasImage = hasImage || run.extras->linkUrl.startsWith(kImagePrefix);
         if (!hasImage) {
             section->addBlock(std::move(paragraph));
             return;
         }
         auto collecting = std::make_unique<BxParagraph>();
         for (const BxRun &run : paragraph->runs) {
-            if (!run.linkUrl.startsWith(kImagePrefix)) {
+            if (!run.extras->linkUrl.startsWith(kImagePrefix)) {
                 collecting->runs.append(run);
                 continue;
             }
@@ -217,7 +217,7 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
                 collecting = std::make_unique<BxParagraph>();
             }
             auto image = std::make_unique<BxImage>();
-            const QString source = run.linkUrl.mid(kImagePrefix.size());
+            const QString source = run.extras->linkUrl.mid(kImagePrefix.size());
             image->altText = run.text;
             if (source.startsWith(QLatin1String("data:"))) {
                 const qsizetype semicolon = source.indexOf(QLatin1Char(';'));

@@ -41,8 +41,8 @@ QString runToMarkdown(const BxRun &run, bool ignoreBold, bool ignoreItalic)
     QString s = run.text;
     if (s.isEmpty())
         return {};
-    if (run.linkUrl.startsWith(QLatin1String("__md_math__:")))
-        return QLatin1Char('$') + run.linkUrl.mid(12) + QLatin1Char('$');
+    if (run.extras->linkUrl.startsWith(QLatin1String("__md_math__:")))
+        return QLatin1Char('$') + run.extras->linkUrl.mid(12) + QLatin1Char('$');
     const QString font = run.charFormat->fontFamily;
     if (font.contains(QLatin1String("Mono"), Qt::CaseInsensitive)
         || font.contains(QLatin1String("Courier"), Qt::CaseInsensitive)
@@ -66,10 +66,10 @@ QString runToMarkdown(const BxRun &run, bool ignoreBold, bool ignoreItalic)
         s = QLatin1Char('^') + s + QLatin1Char('^');
     else if (run.charFormat->verticalAlign == 2)
         s = QLatin1Char('~') + s + QLatin1Char('~');
-    if (!run.linkUrl.isEmpty()) {
-        QString target = run.linkUrl;
-        if (!run.linkTooltip.isEmpty())
-            target += QStringLiteral(" \"") + run.linkTooltip + QLatin1Char('"');
+    if (!run.extras->linkUrl.isEmpty()) {
+        QString target = run.extras->linkUrl;
+        if (!run.extras->linkTooltip.isEmpty())
+            target += QStringLiteral(" \"") + run.extras->linkTooltip + QLatin1Char('"');
         s = QLatin1Char('[') + s + QStringLiteral("](") + target + QLatin1Char(')');
     }
     return s;

@@ -122,16 +122,17 @@ void BxOdtParserPrivate::readDeletedText(QXmlStreamReader &reader, BxOdtChangeRe
 
 void BxOdtParserPrivate::applyOpenChange(BxRun &run) const
 {
-    if (run.changeType != 0 || openChangeId.isEmpty())
+    if (run.extras->changeType != 0 || openChangeId.isEmpty())
         return;
     const auto found = changeRegions.constFind(openChangeId);
     if (found == changeRegions.constEnd() || found->type == 2)
         return;
-    run.changeType = found->type;
-    run.changeAuthor = found->author;
-    run.changeDate = found->date;
+    auto &extras = run.extras.ref();
+    extras.changeType = found->type;
+    extras.changeAuthor = found->author;
+    extras.changeDate = found->date;
     if (found->type == 3 && found->previousFormat)
-        run.previousCharFormat = *found->previousFormat;
+        run.extras.ref().previousCharFormat = *found->previousFormat;
 }
 
 QList<QList<BxRun>> BxOdtParserPrivate::readChangeMark(QXmlStreamReader &reader)
@@ -152,9 +153,10 @@ QList<QList<BxRun>> BxOdtParserPrivate::readChangeMark(QXmlStreamReader &reader)
             for (const QList<BxRun> &paragraph : std::as_const(found->deletedParagraphs)) {
                 QList<BxRun> runs = paragraph;
                 for (BxRun &run : runs) {
-                    run.changeType = 2;
-                    run.changeAuthor = found->author;
-                    run.changeDate = found->date;
+                    auto &extras = run.extras.ref();
+                    extras.changeType = 2;
+                    extras.changeAuthor = found->author;
+                    extras.changeDate = found->date;
                 }
                 deleted.append(runs);
             }

@@ -21,8 +21,8 @@ namespace {
 // for a format change the same former format.
 bool sameChange(const BxRun &a, const BxRun &b)
 {
-    return a.changeType == b.changeType && a.changeAuthor == b.changeAuthor
-           && a.changeDate == b.changeDate && a.previousCharFormat == b.previousCharFormat;
+    return a.extras->changeType == b.extras->changeType && a.extras->changeAuthor == b.extras->changeAuthor
+           && a.extras->changeDate == b.extras->changeDate && a.extras->previousCharFormat == b.extras->previousCharFormat;
 }
 
 } // namespace
@@ -37,7 +37,7 @@ void BxOdtWriterPrivate::collectChangeRegions(const BxParagraph &paragraph)
     const QList<BxRun> &runs = paragraph.runs;
     for (int i = 0; i < runs.size(); ++i) {
         const BxRun &run = runs.at(i);
-        if (run.changeType < 1 || run.changeType > 3 || changeRegionOfRun.contains(&run))
+        if (run.extras->changeType < 1 || run.extras->changeType > 3 || changeRegionOfRun.contains(&run))
             continue;
         ChangeRegion region;
         region.paragraph = &paragraph;
@@ -66,28 +66,28 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
         const BxRun &run = region.paragraph->runs.at(region.first);
         writer.writeStartElement(kNsText, QStringLiteral("changed-region"));
         writer.writeAttribute(kNsText, QStringLiteral("id"), changeRegionId(index));
-        const QString kind = run.changeType == 1   ? QStringLiteral("insertion")
-                             : run.changeType == 2 ? QStringLiteral("deletion")
+        const QString kind = run.extras->changeType == 1   ? QStringLiteral("insertion")
+                             : run.extras->changeType == 2 ? QStringLiteral("deletion")
                                                    : QStringLiteral("format-change");
         writer.writeStartElement(kNsText, kind);
         // The format a format change replaced has no place in ODF: it is
         // kept in our own attribute, so that rejecting the change after
         // reopening gives it back.
-        if (run.changeType == 3 && run.previousCharFormat) {
-            const QByteArray json = QJsonDocument(run.previousCharFormat->toJson()).toJson(QJsonDocument::Compact);
+        if (run.extras->changeType == 3 && run.extras->previousCharFormat) {
+            const QByteArray json = QJsonDocument(run.extras->previousCharFormat->toJson()).toJson(QJsonDocument::Compact);
             writer.writeAttribute(bxNamespace(), QStringLiteral("previous-format"),
                                   xmlSafeText(QString::fromUtf8(json)));
         }
         writer.writeStartElement(kNsOffice, QStringLiteral("change-info"));
-        if (!run.changeAuthor.isEmpty())
-            writer.writeTextElement(kNsDc, QStringLiteral("creator"), xmlSafeText(run.changeAuthor));
+        if (!run.extras->changeAuthor.isEmpty())
+            writer.writeTextElement(kNsDc, QStringLiteral("creator"), xmlSafeText(run.extras->changeAuthor));
         // ODF requires the time; an unknown one is written as LibreOffice
         // writes it, the first day of 1970.
         writer.writeTextElement(kNsDc, QStringLiteral("date"),
-                                run.changeDate.isValid() ? run.changeDate.toUTC().toString(Qt::ISODate)
+                                run.extras->changeDate.isValid() ? run.extras->changeDate.toUTC().toString(Qt::ISODate)
                                                          : QStringLiteral("1970-01-01"));
         writer.writeEndElement();
-        if (run.changeType == 2) {
+        if (run.extras->changeType == 2) {
             const bool indenting = writer.autoFormatting();
             writer.setAutoFormatting(false);
             writer.writeStartElement(kNsText, QStringLiteral("p"));

@@ -80,10 +80,10 @@ void BxOdtWriterPrivate::writeFormControls(QXmlStreamWriter &writer) const
     writer.writeStartElement(kNsForm, QStringLiteral("form"));
     writer.writeAttribute(kNsForm, QStringLiteral("name"), QStringLiteral("Form"));
     for (const BxRun *run : formControls) {
-        const bool box = run->formFieldKind == 2;
+        const bool box = run->extras->formFieldKind == 2;
         writer.writeEmptyElement(kNsForm, box ? QStringLiteral("checkbox") : QStringLiteral("text"));
         writer.writeAttribute(kNsForm, QStringLiteral("id"), formControlIds.value(run));
-        writer.writeAttribute(kNsForm, QStringLiteral("name"), xmlSafeText(run->formFieldName));
+        writer.writeAttribute(kNsForm, QStringLiteral("name"), xmlSafeText(run->extras->formFieldName));
         if (box)
             writer.writeAttribute(kNsForm, QStringLiteral("current-state"),
                                   run->text.contains(QChar(0x2611)) ? QStringLiteral("checked")
@@ -403,9 +403,9 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         const BxRun &run = paragraph.runs.at(index);
         const QString key = textStyleKey(run.charFormat);
         const QString textStyle = key.isEmpty() ? QString() : textStyles.value(key);
-        if (!run.bookmarkName.isEmpty()) {
+        if (!run.extras->bookmarkName.isEmpty()) {
             writer.writeEmptyElement(kNsText, QStringLiteral("bookmark"));
-            writer.writeAttribute(kNsText, QStringLiteral("name"), xmlSafeText(run.bookmarkName));
+            writer.writeAttribute(kNsText, QStringLiteral("name"), xmlSafeText(run.extras->bookmarkName));
         }
         // A tracked change: a deletion's text stands in its changed region
         // and the text holds only the point where it was; an insertion or a
@@ -413,7 +413,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         const int region = changeRegionOfRun.value(&run, -1);
         const bool regionStarts = region >= 0 && changeRegions.at(region).first == index;
         const bool regionEnds = region >= 0 && changeRegions.at(region).last == index;
-        if (region >= 0 && run.changeType == 2) {
+        if (region >= 0 && run.extras->changeType == 2) {
             if (regionStarts) {
                 writer.writeEmptyElement(kNsText, QStringLiteral("change"));
                 writer.writeAttribute(kNsText, QStringLiteral("change-id"), changeRegionId(region));
@@ -430,45 +430,45 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writer.writeEmptyElement(kNsDraw, QStringLiteral("control"));
             writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
             writer.writeAttribute(kNsDraw, QStringLiteral("control"), control);
-            writer.writeAttribute(kNsSvg, QStringLiteral("width"), run.formFieldKind == 2 ? QStringLiteral("12pt")
+            writer.writeAttribute(kNsSvg, QStringLiteral("width"), run.extras->formFieldKind == 2 ? QStringLiteral("12pt")
                                                                                          : QStringLiteral("72pt"));
             writer.writeAttribute(kNsSvg, QStringLiteral("height"), QStringLiteral("12pt"));
         }
         // A run the pre-pass did not see keeps its change in our own mark.
-        const bool change = region < 0 && (run.changeType == 1 || run.changeType == 2);
+        const bool change = region < 0 && (run.extras->changeType == 1 || run.extras->changeType == 2);
         if (change) {
             writer.writeStartElement(bx, QStringLiteral("change"));
             writer.writeAttribute(bx, QStringLiteral("type"),
-                                  run.changeType == 1 ? QStringLiteral("ins") : QStringLiteral("del"));
-            if (!run.changeAuthor.isEmpty())
-                writer.writeAttribute(bx, QStringLiteral("author"), xmlSafeText(run.changeAuthor));
-            if (run.changeDate.isValid())
-                writer.writeAttribute(bx, QStringLiteral("date"), run.changeDate.toUTC().toString(Qt::ISODate));
+                                  run.extras->changeType == 1 ? QStringLiteral("ins") : QStringLiteral("del"));
+            if (!run.extras->changeAuthor.isEmpty())
+                writer.writeAttribute(bx, QStringLiteral("author"), xmlSafeText(run.extras->changeAuthor));
+            if (run.extras->changeDate.isValid())
+                writer.writeAttribute(bx, QStringLiteral("date"), run.extras->changeDate.toUTC().toString(Qt::ISODate));
         }
-        if (!run.linkUrl.isEmpty()) {
+        if (!run.extras->linkUrl.isEmpty()) {
             writer.writeStartElement(kNsText, QStringLiteral("a"));
-            writer.writeAttribute(kNsXlink, QStringLiteral("href"), run.linkUrl);
+            writer.writeAttribute(kNsXlink, QStringLiteral("href"), run.extras->linkUrl);
             writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
         }
         // A field's text is a span of its own, so that it ends where the field does.
-        const bool span = !textStyle.isEmpty() || run.formFieldKind != 0;
+        const bool span = !textStyle.isEmpty() || run.extras->formFieldKind != 0;
         if (span) {
             writer.writeStartElement(kNsText, QStringLiteral("span"));
             if (!textStyle.isEmpty())
                 writer.writeAttribute(kNsText, QStringLiteral("style-name"), textStyle);
         }
         // A cross-reference shows the text of the bookmark it points to.
-        if (!run.crossRefTarget.isEmpty()) {
+        if (!run.extras->crossRefTarget.isEmpty()) {
             writer.writeStartElement(kNsText, QStringLiteral("bookmark-ref"));
             writer.writeAttribute(kNsText, QStringLiteral("reference-format"), QStringLiteral("text"));
-            writer.writeAttribute(kNsText, QStringLiteral("ref-name"), xmlSafeText(run.crossRefTarget));
+            writer.writeAttribute(kNsText, QStringLiteral("ref-name"), xmlSafeText(run.extras->crossRefTarget));
         }
         writeRunText(writer, run.text);
-        if (!run.crossRefTarget.isEmpty())
+        if (!run.extras->crossRefTarget.isEmpty())
             writer.writeEndElement();
         if (span)
             writer.writeEndElement();
-        if (!run.linkUrl.isEmpty())
+        if (!run.extras->linkUrl.isEmpty())
             writer.writeEndElement();
         if (change)
             writer.writeEndElement();

@@ -147,12 +147,12 @@ void BxOdtInlineReader::appendLiteral(const QString &text)
 
 void BxOdtInlineReader::appendRun(BxRun run)
 {
-    if (run.bookmarkName.isEmpty() && run.formFieldKind == 0 && !paragraph.runs.isEmpty()) {
+    if (run.extras->bookmarkName.isEmpty() && run.extras->formFieldKind == 0 && !paragraph.runs.isEmpty()) {
         BxRun &last = paragraph.runs.last();
-        if (last.formFieldKind == 0 && last.charFormat == run.charFormat && last.linkUrl == run.linkUrl
-            && last.changeType == run.changeType && last.changeAuthor == run.changeAuthor
-            && last.changeDate == run.changeDate && last.previousCharFormat == run.previousCharFormat
-            && last.crossRefTarget == run.crossRefTarget) {
+        if (last.extras->formFieldKind == 0 && last.charFormat == run.charFormat && last.extras->linkUrl == run.extras->linkUrl
+            && last.extras->changeType == run.extras->changeType && last.extras->changeAuthor == run.extras->changeAuthor
+            && last.extras->changeDate == run.extras->changeDate && last.extras->previousCharFormat == run.extras->previousCharFormat
+            && last.extras->crossRefTarget == run.extras->crossRefTarget) {
             last.text += run.text;
             return;
         }
@@ -167,19 +167,22 @@ void BxOdtInlineReader::flush(const RunAttributes &attributes)
     BxRun run;
     run.text = pending;
     run.charFormat = attributes.format;
-    run.linkUrl = attributes.linkUrl;
-    run.changeType = attributes.changeType;
-    run.changeAuthor = attributes.changeAuthor;
-    run.changeDate = attributes.changeDate;
-    run.crossRefTarget = attributes.crossRefTarget;
+    // Most runs have none of these: edit() keeps no record for them.
+    run.extras.edit([&attributes](BxRunExtras &x) {
+        x.linkUrl = attributes.linkUrl;
+        x.changeType = attributes.changeType;
+        x.changeAuthor = attributes.changeAuthor;
+        x.changeDate = attributes.changeDate;
+        x.crossRefTarget = attributes.crossRefTarget;
+    });
     p.applyOpenChange(run);
     if (!pendingBookmark.isEmpty()) {
-        run.bookmarkName = pendingBookmark;
+        run.extras.ref().bookmarkName = pendingBookmark;
         pendingBookmark.clear();
     }
     if (pendingFormField.first != 0) {
-        run.formFieldKind = pendingFormField.first;
-        run.formFieldName = pendingFormField.second;
+        run.extras.ref().formFieldKind = pendingFormField.first;
+        run.extras.ref().formFieldName = pendingFormField.second;
         pendingFormField = {};
     }
     pending.clear();
@@ -200,7 +203,7 @@ void BxOdtInlineReader::holdPendingBookmark()
     if (pendingBookmark.isEmpty())
         return;
     BxRun holder;
-    holder.bookmarkName = pendingBookmark;
+    holder.extras.ref().bookmarkName = pendingBookmark;
     pendingBookmark.clear();
     paragraph.runs.append(std::move(holder));
 }
@@ -291,8 +294,8 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
                     if (i > 0) {
                         BxRun lineBreak = runs.isEmpty() ? deleted.at(i - 1).value(0) : runs.first();
                         lineBreak.text = QStringLiteral("\n");
-                        lineBreak.bookmarkName.clear();
-                        lineBreak.changeType = 2;
+                        lineBreak.extras.ref().bookmarkName.clear();
+                        lineBreak.extras.ref().changeType = 2;
                         runs.prepend(lineBreak);
                     }
                     for (BxRun &run : runs) {
@@ -390,13 +393,14 @@ void BxOdtInlineReader::readNote(const RunAttributes &attributes)
     reference.text = note.label;
     reference.charFormat = attributes.format;
     reference.charFormat->verticalAlign = VerticalSuperscript;
-    reference.linkUrl = (endnote ? QStringLiteral("#en-%1") : QStringLiteral("#fn-%1"))
+    reference.extras.ref().linkUrl = (endnote ? QStringLiteral("#en-%1") : QStringLiteral("#fn-%1"))
                             .arg(note.number);
-    reference.changeType = attributes.changeType;
-    reference.changeAuthor = attributes.changeAuthor;
-    reference.changeDate = attributes.changeDate;
+    auto &extras = reference.extras.ref();
+    extras.changeType = attributes.changeType;
+    extras.changeAuthor = attributes.changeAuthor;
+    extras.changeDate = attributes.changeDate;
     if (!pendingBookmark.isEmpty()) {
-        reference.bookmarkName = pendingBookmark;
+        reference.extras.ref().bookmarkName = pendingBookmark;
         pendingBookmark.clear();
     }
     appendRun(std::move(reference));

@@ -262,7 +262,7 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     collectChangeRegions(paragraph);
     for (const BxRun &run : paragraph.runs) {
         textStyleKey(run.charFormat);
-        if (run.formFieldKind != 0 && !formControlIds.contains(&run)) {
+        if (run.extras->formFieldKind != 0 && !formControlIds.contains(&run)) {
             formControls.append(&run);
             formControlIds.insert(&run, QStringLiteral("control%1").arg(formControls.size()));
         }

@@ -355,8 +355,8 @@ void BxRtfParserPrivate::closeOwnDest()
             flushRun();
             BxRun run;
             run.text = obj.text;
-            run.changeType = dest == RtfOwnDest::Insert ? 1 : 2;
-            run.changeAuthor = obj.author;
+            run.extras.ref().changeType = dest == RtfOwnDest::Insert ? 1 : 2;
+            run.extras.ref().changeAuthor = obj.author;
             runs.append(run);
         }
         break;

@@ -488,8 +488,11 @@ void BxRtfParserPrivate::flushRun()
     BxRun run;
     run.text = runText;
     run.charFormat = top().charFormat;
-    run.linkUrl = top().linkTarget;
-    run.bookmarkName = pendingBookmark;
+    // Most runs have neither: edit() keeps no record for them.
+    run.extras.edit([this](BxRunExtras &x) {
+        x.linkUrl = top().linkTarget;
+        x.bookmarkName = pendingBookmark;
+    });
     pendingBookmark.clear();
     runs.append(run);
     runText.clear();

@@ -180,18 +180,18 @@ QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
 {
     QString out;
     for (const BxRun &run : paragraph.runs) {
-        if (!run.bookmarkName.isEmpty())
-            out += QStringLiteral("{\\*\\bxbkmk ") + escapeRtf(run.bookmarkName) + QLatin1Char('}');
-        if (run.changeType == 1 || run.changeType == 2) {
-            out += run.changeType == 1 ? QStringLiteral("{\\*\\bxins") : QStringLiteral("{\\*\\bxdel");
-            if (!run.changeAuthor.isEmpty())
-                out += QStringLiteral("\\bxauth ") + escapeRtf(run.changeAuthor) + QLatin1Char(' ');
+        if (!run.extras->bookmarkName.isEmpty())
+            out += QStringLiteral("{\\*\\bxbkmk ") + escapeRtf(run.extras->bookmarkName) + QLatin1Char('}');
+        if (run.extras->changeType == 1 || run.extras->changeType == 2) {
+            out += run.extras->changeType == 1 ? QStringLiteral("{\\*\\bxins") : QStringLiteral("{\\*\\bxdel");
+            if (!run.extras->changeAuthor.isEmpty())
+                out += QStringLiteral("\\bxauth ") + escapeRtf(run.extras->changeAuthor) + QLatin1Char(' ');
             out += QStringLiteral("\\bxtext ") + escapeRtf(run.text) + QStringLiteral("}\n");
-        } else if (run.linkUrl.isEmpty()) {
+        } else if (run.extras->linkUrl.isEmpty()) {
             out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + escapeRtfRunText(run.text)
                    + QLatin1Char('}');
         } else {
-            out += QStringLiteral("{\\field{\\fldinst HYPERLINK \"") + escapeRtf(run.linkUrl)
+            out += QStringLiteral("{\\field{\\fldinst HYPERLINK \"") + escapeRtf(run.extras->linkUrl)
                    + QStringLiteral("\"}{\\fldrslt ") + characterPropertyWords(run.charFormat, tables)
                    + escapeRtfRunText(run.text) + QStringLiteral("}}");
         }

@@ -136,7 +136,7 @@ void TestDocxReaderContent::fields()
     QCOMPARE(only(doc).plainText(), text);
     QString target;
     for (const BxRun &run : only(doc).runs)
-        target += run.crossRefTarget;
+        target += run.extras->crossRefTarget;
     QCOMPARE(target, crossRef);
 }
 
@@ -152,13 +152,13 @@ void TestDocxReaderContent::hyperlinks()
     QVERIFY(doc);
     const QList<BxRun> &runs = only(doc).runs;
     QCOMPARE(runs.size(), 3);
-    QCOMPARE(runs[0].linkUrl, QStringLiteral("https://example.com/x"));
-    QCOMPARE(runs[0].linkTooltip, QStringLiteral("tip"));
-    QCOMPARE(runs[0].linkTargetType, 0);
-    QCOMPARE(runs[1].linkUrl, QStringLiteral("#sec"));
-    QCOMPARE(runs[1].linkTargetType, 4);
-    QCOMPARE(runs[1].linkBookmarkName, QStringLiteral("sec"));
-    QCOMPARE(runs[2].linkTargetType, 0); // the e-mail prefix test is case-sensitive
+    QCOMPARE(runs[0].extras->linkUrl, QStringLiteral("https://example.com/x"));
+    QCOMPARE(runs[0].extras->linkTooltip, QStringLiteral("tip"));
+    QCOMPARE(runs[0].extras->linkTargetType, 0);
+    QCOMPARE(runs[1].extras->linkUrl, QStringLiteral("#sec"));
+    QCOMPARE(runs[1].extras->linkTargetType, 4);
+    QCOMPARE(runs[1].extras->linkBookmarkName, QStringLiteral("sec"));
+    QCOMPARE(runs[2].extras->linkTargetType, 0); // the e-mail prefix test is case-sensitive
 }
 
 void TestDocxReaderContent::bookmarksAtOneSpotAreAllKept()
@@ -170,8 +170,8 @@ void TestDocxReaderContent::bookmarksAtOneSpotAreAllKept()
     QVERIFY(doc);
     QStringList names;
     for (const BxRun &run : only(doc).runs) {
-        if (!run.bookmarkName.isEmpty())
-            names << run.bookmarkName;
+        if (!run.extras->bookmarkName.isEmpty())
+            names << run.extras->bookmarkName;
     }
     QCOMPARE(names, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
     QCOMPARE(only(doc).plainText(), QStringLiteral("x"));
@@ -187,11 +187,11 @@ void TestDocxReaderContent::trackedChanges()
     QVERIFY(doc);
     const QList<BxRun> &runs = only(doc).runs;
     QCOMPARE(runs.size(), 3);
-    QCOMPARE(runs[0].changeType, 1);
-    QCOMPARE(runs[1].changeAuthor, QStringLiteral("B"));
+    QCOMPARE(runs[0].extras->changeType, 1);
+    QCOMPARE(runs[1].extras->changeAuthor, QStringLiteral("B"));
     QCOMPARE(runs[2].text, QStringLiteral("old"));
-    QCOMPARE(runs[2].changeType, 2);
-    QCOMPARE(runs[2].changeAuthor, QStringLiteral("A"));
+    QCOMPARE(runs[2].extras->changeType, 2);
+    QCOMPARE(runs[2].extras->changeAuthor, QStringLiteral("A"));
     QVERIFY(runs[2].charFormat->bold);
 }
 
@@ -218,7 +218,7 @@ void TestDocxReaderContent::deletedRunKeepsItsOwnFormat()
     QVERIFY(doc);
     const QList<BxRun> &runs = only(doc).runs;
     QCOMPARE(runs.size(), 2);
-    QCOMPARE(runs[1].changeType, 2);
+    QCOMPARE(runs[1].extras->changeType, 2);
     QCOMPARE(runs[1].charFormat->strikethrough, struck);
 }
 
@@ -233,11 +233,11 @@ void TestDocxReaderContent::formatChangeWithoutFormerProperties()
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
     const BxRun &run = only(doc).runs.first();
-    QCOMPARE(run.changeType, 3);
-    QCOMPARE(run.changeAuthor, QStringLiteral("Park"));
+    QCOMPARE(run.extras->changeType, 3);
+    QCOMPARE(run.extras->changeAuthor, QStringLiteral("Park"));
     QVERIFY(run.charFormat->bold);
-    QVERIFY(run.previousCharFormat);
-    QVERIFY(!run.previousCharFormat->bold);
+    QVERIFY(run.extras->previousCharFormat);
+    QVERIFY(!run.extras->previousCharFormat->bold);
 }
 
 // Rejecting a format change must give back the run's former format, not a
@@ -250,15 +250,15 @@ void TestDocxReaderContent::formatChangeKeepsTheFormerFormat()
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
     const BxRun &run = only(doc).runs.first();
-    QCOMPARE(run.changeType, 3);
-    QCOMPARE(run.changeAuthor, QStringLiteral("C"));
-    QVERIFY(run.previousCharFormat);
+    QCOMPARE(run.extras->changeType, 3);
+    QCOMPARE(run.extras->changeAuthor, QStringLiteral("C"));
+    QVERIFY(run.extras->previousCharFormat);
     // The change records the whole former set: italic only. Bold, the size
     // and the colour were added by the change, so rejecting it drops them.
-    QVERIFY(run.previousCharFormat->italic);
-    QVERIFY(!run.previousCharFormat->bold);
-    QVERIFY(run.previousCharFormat->fontSize != 14.0);
-    QVERIFY(!run.previousCharFormat->color.isValid());
+    QVERIFY(run.extras->previousCharFormat->italic);
+    QVERIFY(!run.extras->previousCharFormat->bold);
+    QVERIFY(run.extras->previousCharFormat->fontSize != 14.0);
+    QVERIFY(!run.extras->previousCharFormat->color.isValid());
     QVERIFY(run.charFormat->bold);
 }
 
@@ -334,7 +334,7 @@ void TestDocxReaderContent::notes()
     QVERIFY(doc);
     const BxParagraph &body = *paragraphAt(*doc, 0);
     QCOMPARE(body.plainText(), QStringLiteral("x1i1"));
-    QCOMPARE(body.runs[1].linkUrl, QStringLiteral("#fn-5"));
+    QCOMPARE(body.runs[1].extras->linkUrl, QStringLiteral("#fn-5"));
     QCOMPARE(body.runs[1].charFormat->verticalAlign, int(VerticalSuperscript));
     const BxSection &section = *doc->section(0);
     QCOMPARE(section.blockCount(), 5);

@@ -230,7 +230,7 @@ void TestDocxReaderFrame::mainPartNamedByThePackageRelationships()
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
     QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("elsewhere"));
-    QCOMPARE(paragraphAt(*doc, 0)->runs.first().linkUrl, QStringLiteral("https://example.com"));
+    QCOMPARE(paragraphAt(*doc, 0)->runs.first().extras->linkUrl, QStringLiteral("https://example.com"));
 }
 
 void TestDocxReaderFrame::fontTableFollowsItsTarget()

@@ -457,7 +457,7 @@ void TestDocxReaderLayout::textBoxesKeepTheirText()
     const BxSection &s = *doc->section(0);
     QCOMPARE(s.blockCount(), 3);
     QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("before"));
-    QVERIFY(paragraphAt(*doc, 0)->runs.last().extraXml.isEmpty());
+    QVERIFY(paragraphAt(*doc, 0)->runs.last().extras->extraXml.isEmpty());
     const auto *box = static_cast<const BxShape *>(s.blockAt(1));
     QCOMPARE(box->type(), BxBlockType::Shape);
     QCOMPARE(box->textBlocks.size(), size_t(2));

@@ -232,7 +232,7 @@ void TestDocxWriter::dynamicRelationshipIdsInOrder()
     s->header.push_back(para(QStringLiteral("head")));
     s->addBlock(picture(pngBytes(Qt::red)));
     BxRun link = run(QStringLiteral("x"));
-    link.linkUrl = QStringLiteral("https://a.example/");
+    link.extras.ref().linkUrl = QStringLiteral("https://a.example/");
     s->addBlock(para({link}));
     s->addBlock(picture(pngBytes(Qt::red)));
     const Parts parts = writeParts(doc);
@@ -473,9 +473,10 @@ void TestDocxWriter::formatChangeHoldsTheFormerProperties()
     BxCharFormat bold;
     bold.bold = true;
     run.charFormat = bold;
-    run.changeType = 3;
-    run.changeAuthor = QStringLiteral("Park");
-    run.previousCharFormat = BxCharFormat();
+    auto &extras = run.extras.ref();
+    extras.changeType = 3;
+    extras.changeAuthor = QStringLiteral("Park");
+    extras.previousCharFormat = BxCharFormat();
     const Parts parts = writeParts(doc);
     QXmlStreamReader xml(parts.value(QStringLiteral("word/document.xml")));
     int changes = 0;
@@ -528,7 +529,7 @@ void TestDocxWriter::unmodifiedHwpxDocumentCarriesNoForeignParts()
     doc.setOriginalPart(QStringLiteral("Contents/section0.xml"), "<hs:sec/>");
     doc.setOriginalPart(QStringLiteral("BinData/image1.png"), pngBytes(Qt::red));
     // Kept markup of the source format is no DOCX markup either.
-    static_cast<BxParagraph *>(doc.section(0)->blockAt(0))->runs.first().extraXml = "<hp:ctrl/>";
+    static_cast<BxParagraph *>(doc.section(0)->blockAt(0))->runs.first().extras.ref().extraXml = "<hp:ctrl/>";
     const Parts parts = writeParts(doc);
     QVERIFY(!parts.value(QStringLiteral("word/document.xml")).contains("hp:ctrl"));
     QVERIFY(checkPackage(parts).isEmpty());
@@ -591,14 +592,14 @@ void TestDocxWriter::linkInsideInsertionKeepsInsertion()
 {
     BxDocument doc;
     BxRun before = run(QStringLiteral("new "));
-    before.changeType = 1;
-    before.changeAuthor = QStringLiteral("Kim");
+    before.extras.ref().changeType = 1;
+    before.extras.ref().changeAuthor = QStringLiteral("Kim");
     BxRun link = before;
     link.text = QStringLiteral("link");
-    link.linkUrl = QStringLiteral("https://l.example/");
+    link.extras.ref().linkUrl = QStringLiteral("https://l.example/");
     BxRun deleted = run(QStringLiteral("old"));
-    deleted.changeType = 2;
-    deleted.linkUrl = link.linkUrl;
+    deleted.extras.ref().changeType = 2;
+    deleted.extras.ref().linkUrl = link.extras->linkUrl;
     doc.addSection()->addBlock(para({before, link, deleted}));
     const Parts parts = writeParts(doc);
     const QString document = QString::fromUtf8(parts.value(QStringLiteral("word/document.xml")));
@@ -655,8 +656,8 @@ void TestDocxWriter::checkboxCaptionKept()
 {
     BxDocument doc;
     BxRun box = run(QStringLiteral("\u2611 agreed"));
-    box.formFieldKind = 2;
-    box.formFieldName = QStringLiteral("Check1");
+    box.extras.ref().formFieldKind = 2;
+    box.extras.ref().formFieldName = QStringLiteral("Check1");
     doc.addSection()->addBlock(para({box}));
     const QString document = QString::fromUtf8(writeParts(doc).value(QStringLiteral("word/document.xml")));
     QVERIFY(document.contains(QStringLiteral("<w:checked w:val=\"1\"/>")));

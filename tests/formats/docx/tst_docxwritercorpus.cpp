@@ -53,9 +53,9 @@ QString paragraphText(const BxParagraph &p)
 {
     QString text;
     for (const BxRun &run : p.runs) {
-        if (noteLink().match(run.linkUrl).hasMatch())
+        if (noteLink().match(run.extras->linkUrl).hasMatch())
             continue;
-        if (run.formFieldKind == 2) {
+        if (run.extras->formFieldKind == 2) {
             // The box glyph is not written; a caption beside it is.
             text += QString(run.text).remove(QChar(0x2610)).remove(QChar(0x2611));
             continue;

@@ -210,11 +210,11 @@ void TestEpubReader::inlineContent()
     QVERIFY(z.charBorder);
     QCOMPARE(z.charBorderColor, QColor(Qt::red));
     QCOMPARE(p->runs.at(4).charFormat->underline, 5);
-    QCOMPARE(p->runs.at(5).changeType, 2);
+    QCOMPARE(p->runs.at(5).extras->changeType, 2);
     QVERIFY(!p->runs.at(5).charFormat->strikethrough);
     QVERIFY(p->runs.at(6).charFormat->strikethrough);
-    QCOMPARE(p->runs.at(7).bookmarkName, QStringLiteral("bm"));
-    QCOMPARE(p->runs.at(7).linkUrl, QStringLiteral("#n1"));
+    QCOMPARE(p->runs.at(7).extras->bookmarkName, QStringLiteral("bm"));
+    QCOMPARE(p->runs.at(7).extras->linkUrl, QStringLiteral("#n1"));
     QVERIFY(!p->runs.at(9).charFormat->bold);
 }
 
@@ -344,9 +344,9 @@ void TestEpubReader::unsafeLinksAreDropped()
                               "<table><tr><td><a href=\"VBScript:x\">c</a></td></tr></table>");
     QVERIFY(doc);
     for (const BxRun &r : paragraphAt(*doc, 0)->runs)
-        QVERIFY(r.linkUrl.isEmpty());
+        QVERIFY(r.extras->linkUrl.isEmpty());
     const auto *t = static_cast<const BxTable *>(doc->section(0)->blockAt(1));
-    QVERIFY(static_cast<const BxParagraph *>(t->cellAt(0, 0)->blocks[0].get())->runs.at(0).linkUrl.isEmpty());
+    QVERIFY(static_cast<const BxParagraph *>(t->cellAt(0, 0)->blocks[0].get())->runs.at(0).extras->linkUrl.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEpubReader)

@@ -42,8 +42,8 @@ BxDocument sampleDocument()
     bold.charFormat->bold = true;
     bold.charFormat->italic = true;
     BxRun link = run(QStringLiteral(" link"));
-    link.linkUrl = QStringLiteral("https://example.com/");
-    link.bookmarkName = QStringLiteral("bm");
+    link.extras.ref().linkUrl = QStringLiteral("https://example.com/");
+    link.extras.ref().bookmarkName = QStringLiteral("bm");
     body->runs << bold << link;
     s->addBlock(std::move(body));
     for (int i = 0; i < 2; ++i) {

@@ -268,8 +268,8 @@ void TestHtmlReader::pastedFragment()
     QCOMPARE(h->runs.at(0).charFormat->fontSize, 20.0);
     const BxParagraph *p = paragraphAt(*doc, 1);
     QCOMPARE(p->plainText(), QStringLiteral("one & two"));
-    QCOMPARE(p->runs.last().linkUrl, QStringLiteral("https://x.example/"));
-    QCOMPARE(p->runs.last().linkTooltip, QStringLiteral("tip"));
+    QCOMPARE(p->runs.last().extras->linkUrl, QStringLiteral("https://x.example/"));
+    QCOMPARE(p->runs.last().extras->linkTooltip, QStringLiteral("tip"));
 }
 
 void TestHtmlReader::tablesWithSpansAndNesting()

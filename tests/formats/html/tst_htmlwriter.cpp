@@ -44,7 +44,7 @@ BxDocument sampleDocument()
     BxRun bold = run(QStringLiteral("bold"));
     bold.charFormat->bold = true;
     BxRun link = run(QStringLiteral(" link"));
-    link.linkUrl = QStringLiteral("https://example.com/?a=1&b=2");
+    link.extras.ref().linkUrl = QStringLiteral("https://example.com/?a=1&b=2");
     body->runs << bold << link;
     body->paraFormat->alignment = 1;
     s->addBlock(std::move(body));
@@ -164,8 +164,8 @@ void TestHtmlWriter::blocks_data()
         auto p = paragraph(QString());
         BxRun r = run(QStringLiteral("new"));
         r.charFormat->fontSize = 0;
-        r.changeType = 1;
-        r.changeAuthor = QStringLiteral("Kim");
+        r.extras.ref().changeType = 1;
+        r.extras.ref().changeAuthor = QStringLiteral("Kim");
         p->runs << r;
         s.addBlock(std::move(p));
     }) << QStringLiteral("<ins data-bx-author=\"Kim\">new</ins>");
@@ -305,7 +305,7 @@ void TestHtmlWriter::unsafeLinksAreDropped()
     for (const char *url : {"javascript:alert(1)", " JaVa\tScRiPt:alert(2)", "vbscript:msgbox", "data:text/html,x",
                             "https://ok.example/"}) {
         BxRun r = run(QStringLiteral("t"));
-        r.linkUrl = QLatin1String(url);
+        r.extras.ref().linkUrl = QLatin1String(url);
         p->runs << r;
     }
     s->addBlock(std::move(p));
@@ -372,7 +372,7 @@ void TestHtmlWriter::onlyWebMailAndPageLinksAreWritten()
     BxDocument doc;
     auto p = paragraph(QString());
     BxRun r = run(QStringLiteral("linked"));
-    r.linkUrl = url;
+    r.extras.ref().linkUrl = url;
     p->runs << r;
     doc.addSection()->addBlock(std::move(p));
     const QString html = BxHtmlWriter::toHtml(doc);

@@ -214,11 +214,11 @@ void TestHwpxContent::runsWithoutContentAreDropped()
                    paragraph));
     QCOMPARE(paragraph.runs.size(), 2);
     QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("abc"));
-    QCOMPARE(paragraph.runs.at(0).extraXmlAt, 2);
-    QCOMPARE(paragraph.runs.at(0).extraXml, QByteArray("<hp:video id=\"1\"/>\n<hp:dutmal/>"));
+    QCOMPARE(paragraph.runs.at(0).extras->extraXmlAt, 2);
+    QCOMPARE(paragraph.runs.at(0).extras->extraXml, QByteArray("<hp:video id=\"1\"/>\n<hp:dutmal/>"));
     QVERIFY(paragraph.runs.at(1).text.isEmpty());
-    QCOMPARE(paragraph.runs.at(1).extraXmlAt, 0);
-    QCOMPARE(paragraph.runs.at(1).extraXml, QByteArray("<hp:chart/>"));
+    QCOMPARE(paragraph.runs.at(1).extras->extraXmlAt, 0);
+    QCOMPARE(paragraph.runs.at(1).extras->extraXml, QByteArray("<hp:chart/>"));
 }
 
 void TestHwpxContent::trackedChangesBookmarksAndFormFields()
@@ -238,21 +238,21 @@ void TestHwpxContent::trackedChangesBookmarksAndFormFields()
                    "</hp:p>",
                    paragraph));
     QCOMPARE(paragraph.runs.size(), 6);
-    QCOMPARE(paragraph.runs.at(0).changeType, 3);
-    QVERIFY(paragraph.runs.at(0).previousCharFormat.has_value());
-    QCOMPARE(paragraph.runs.at(0).previousCharFormat->fontSize, 12.0);
-    QCOMPARE(paragraph.runs.at(0).changeAuthor, QStringLiteral("Kim"));
-    QCOMPARE(paragraph.runs.at(1).changeType, 3);
-    QVERIFY(!paragraph.runs.at(1).previousCharFormat.has_value());
-    QCOMPARE(paragraph.runs.at(2).changeType, 1);
-    QCOMPARE(paragraph.runs.at(2).changeAuthor, QStringLiteral("Lee"));
-    QCOMPARE(paragraph.runs.at(3).changeType, 0);
-    QCOMPARE(paragraph.runs.at(3).changeAuthor, QStringLiteral("Park"));
-    QCOMPARE(paragraph.runs.at(4).bookmarkName, QStringLiteral("mark"));
-    QCOMPARE(paragraph.runs.at(4).crossRefTarget, QStringLiteral("ref"));
-    QCOMPARE(paragraph.runs.at(4).formFieldName, QStringLiteral("name"));
-    QCOMPARE(paragraph.runs.at(4).formFieldKind, 1);
-    QCOMPARE(paragraph.runs.at(5).formFieldKind, 2);
+    QCOMPARE(paragraph.runs.at(0).extras->changeType, 3);
+    QVERIFY(paragraph.runs.at(0).extras->previousCharFormat.has_value());
+    QCOMPARE(paragraph.runs.at(0).extras->previousCharFormat->fontSize, 12.0);
+    QCOMPARE(paragraph.runs.at(0).extras->changeAuthor, QStringLiteral("Kim"));
+    QCOMPARE(paragraph.runs.at(1).extras->changeType, 3);
+    QVERIFY(!paragraph.runs.at(1).extras->previousCharFormat.has_value());
+    QCOMPARE(paragraph.runs.at(2).extras->changeType, 1);
+    QCOMPARE(paragraph.runs.at(2).extras->changeAuthor, QStringLiteral("Lee"));
+    QCOMPARE(paragraph.runs.at(3).extras->changeType, 0);
+    QCOMPARE(paragraph.runs.at(3).extras->changeAuthor, QStringLiteral("Park"));
+    QCOMPARE(paragraph.runs.at(4).extras->bookmarkName, QStringLiteral("mark"));
+    QCOMPARE(paragraph.runs.at(4).extras->crossRefTarget, QStringLiteral("ref"));
+    QCOMPARE(paragraph.runs.at(4).extras->formFieldName, QStringLiteral("name"));
+    QCOMPARE(paragraph.runs.at(4).extras->formFieldKind, 1);
+    QCOMPARE(paragraph.runs.at(5).extras->formFieldKind, 2);
 }
 
 // Insert and delete marks (KS X 6101 insertBegin/insertEnd, deleteBegin/
@@ -311,9 +311,9 @@ void TestHwpxContent::trackMarksCutRuns()
     QVERIFY(r.read("<hp:p>" + body + "</hp:p>", paragraph));
     QStringList marks;
     for (const BxRun &run : paragraph.runs) {
-        marks << QStringLiteral("%1:%2:%3").arg(run.text).arg(run.changeType).arg(run.changeAuthor);
-        if (!run.changeAuthor.isEmpty())
-            QCOMPARE(run.changeDate, time);
+        marks << QStringLiteral("%1:%2:%3").arg(run.text).arg(run.extras->changeType).arg(run.extras->changeAuthor);
+        if (!run.extras->changeAuthor.isEmpty())
+            QCOMPARE(run.extras->changeDate, time);
     }
     QCOMPARE(marks, expected);
 }
@@ -333,11 +333,11 @@ void TestHwpxContent::trackMarksRunOnOverParagraphs()
                    "</hp:run></hp:p>",
                    second));
     QCOMPARE(runTexts(first), QStringLiteral("one /new"));
-    QCOMPARE(first.runs.at(1).changeType, 1);
+    QCOMPARE(first.runs.at(1).extras->changeType, 1);
     QCOMPARE(runTexts(second), QStringLiteral("more/ two"));
-    QCOMPARE(second.runs.at(0).changeType, 1);
-    QCOMPARE(second.runs.at(0).changeAuthor, QStringLiteral("Kim"));
-    QCOMPARE(second.runs.at(1).changeType, 0);
+    QCOMPARE(second.runs.at(0).extras->changeType, 1);
+    QCOMPARE(second.runs.at(0).extras->changeAuthor, QStringLiteral("Kim"));
+    QCOMPARE(second.runs.at(1).extras->changeType, 0);
 
     // Kept markup inside the cut run goes with the piece that holds its place.
     BxParagraph kept;
@@ -345,10 +345,10 @@ void TestHwpxContent::trackMarksRunOnOverParagraphs()
                    "<hp:t>ef<hp:insertEnd Id=\"2\" TcId=\"5\"/>gh</hp:t></hp:run></hp:p>",
                    kept));
     QCOMPARE(runTexts(kept), QStringLiteral("ab/cdef/gh"));
-    QCOMPARE(kept.runs.at(1).extraXml, QByteArray("<hp:video id=\"1\"/>"));
-    QCOMPARE(kept.runs.at(1).extraXmlAt, 2);
-    QVERIFY(kept.runs.at(0).extraXml.isEmpty());
-    QVERIFY(kept.runs.at(2).extraXml.isEmpty());
+    QCOMPARE(kept.runs.at(1).extras->extraXml, QByteArray("<hp:video id=\"1\"/>"));
+    QCOMPARE(kept.runs.at(1).extras->extraXmlAt, 2);
+    QVERIFY(kept.runs.at(0).extras->extraXml.isEmpty());
+    QVERIFY(kept.runs.at(2).extras->extraXml.isEmpty());
 }
 
 void TestHwpxContent::checkBox()
@@ -362,9 +362,9 @@ void TestHwpxContent::checkBox()
     QCOMPARE(paragraph.runs.size(), 2);
     const BxRun &checked = paragraph.runs.at(0);
     QCOMPARE(checked.text, QStringLiteral("\u2611 A&B"));
-    QCOMPARE(checked.formFieldKind, 2);
-    QCOMPARE(checked.formFieldName, QStringLiteral("ok"));
-    QVERIFY(checked.formFieldRaw.startsWith("<hp:checkBtn"));
+    QCOMPARE(checked.extras->formFieldKind, 2);
+    QCOMPARE(checked.extras->formFieldName, QStringLiteral("ok"));
+    QVERIFY(checked.extras->formFieldRaw.startsWith("<hp:checkBtn"));
     QCOMPARE(paragraph.runs.at(1).text, QStringLiteral("\u2610"));
 }
 
@@ -383,15 +383,15 @@ void TestHwpxContent::hyperLinks()
                    paragraph));
     QCOMPARE(runTexts(paragraph), QStringLiteral("to/m/f/w"));
     const BxRun &bookmark = paragraph.runs.at(0);
-    QCOMPARE(bookmark.linkUrl, QStringLiteral("#sec2"));
-    QCOMPARE(bookmark.linkTargetType, 3);
-    QCOMPARE(bookmark.linkBookmarkName, QStringLiteral("sec2"));
-    QCOMPARE(bookmark.linkTooltip, QStringLiteral("go"));
-    QCOMPARE(bookmark.linkTarget, QStringLiteral("_self"));
+    QCOMPARE(bookmark.extras->linkUrl, QStringLiteral("#sec2"));
+    QCOMPARE(bookmark.extras->linkTargetType, 3);
+    QCOMPARE(bookmark.extras->linkBookmarkName, QStringLiteral("sec2"));
+    QCOMPARE(bookmark.extras->linkTooltip, QStringLiteral("go"));
+    QCOMPARE(bookmark.extras->linkTarget, QStringLiteral("_self"));
     QCOMPARE(bookmark.charFormat->fontSize, 9.0);
-    QCOMPARE(paragraph.runs.at(1).linkTargetType, 1);
-    QCOMPARE(paragraph.runs.at(2).linkTargetType, 2);
-    QCOMPARE(paragraph.runs.at(3).linkTargetType, 0);
+    QCOMPARE(paragraph.runs.at(1).extras->linkTargetType, 1);
+    QCOMPARE(paragraph.runs.at(2).extras->linkTargetType, 2);
+    QCOMPARE(paragraph.runs.at(3).extras->linkTargetType, 0);
     QVERIFY(r.d->pendingTables.empty());  // nothing but text is read inside a link
 }
 
@@ -518,16 +518,16 @@ void TestHwpxContent::hyperlinkFieldAcrossRuns()
         paragraph));
     QCOMPARE(runTexts(paragraph), QStringLiteral("see //site/ after"));
     const BxRun &before = paragraph.runs.at(0);
-    QVERIFY(before.linkUrl.isEmpty());
-    QVERIFY(before.fieldRaw.isEmpty());
+    QVERIFY(before.extras->linkUrl.isEmpty());
+    QVERIFY(before.extras->fieldRaw.isEmpty());
     // The field start stays where it stood, after the text before it.
-    QVERIFY(paragraph.runs.at(1).fieldRaw.startsWith("<hp:ctrl><hp:fieldBegin"));
+    QVERIFY(paragraph.runs.at(1).extras->fieldRaw.startsWith("<hp:ctrl><hp:fieldBegin"));
     const BxRun &shown = paragraph.runs.at(2);
-    QCOMPARE(shown.linkUrl, QStringLiteral("https://x.kr"));
-    QVERIFY(shown.fieldRaw.isEmpty());
+    QCOMPARE(shown.extras->linkUrl, QStringLiteral("https://x.kr"));
+    QVERIFY(shown.extras->fieldRaw.isEmpty());
     const BxRun &after = paragraph.runs.at(3);
-    QVERIFY(after.linkUrl.isEmpty());
-    QVERIFY(after.fieldRaw.startsWith("<hp:ctrl><hp:fieldEnd"));
+    QVERIFY(after.extras->linkUrl.isEmpty());
+    QVERIFY(after.extras->fieldRaw.startsWith("<hp:ctrl><hp:fieldEnd"));
     QVERIFY(r.d->pendingFieldPath.isEmpty());
 
     // The wrapped field start stays on the run that follows it.
@@ -537,9 +537,9 @@ void TestHwpxContent::hyperlinkFieldAcrossRuns()
                    "<hp:ctrl><hp:fieldEnd/></hp:ctrl></hp:run></hp:p>",
                    same));
     QCOMPARE(runTexts(same), QStringLiteral("s/"));
-    QVERIFY(same.runs.at(0).fieldRaw.startsWith("<hp:ctrl><hp:fieldBegin"));
-    QCOMPARE(same.runs.at(0).linkUrl, QStringLiteral("p"));
-    QVERIFY(same.runs.at(1).fieldRaw.startsWith("<hp:ctrl><hp:fieldEnd"));
+    QVERIFY(same.runs.at(0).extras->fieldRaw.startsWith("<hp:ctrl><hp:fieldBegin"));
+    QCOMPARE(same.runs.at(0).extras->linkUrl, QStringLiteral("p"));
+    QVERIFY(same.runs.at(1).extras->fieldRaw.startsWith("<hp:ctrl><hp:fieldEnd"));
 }
 
 void TestHwpxContent::runLevelFields_data()
@@ -582,9 +582,9 @@ void TestHwpxContent::runLevelFields()
                    "</hp:p>",
                    link));
     QCOMPARE(runTexts(link), QStringLiteral("ab/c/d"));
-    QCOMPARE(link.runs.at(0).linkUrl, QStringLiteral("u"));
-    QCOMPARE(link.runs.at(1).linkUrl, QStringLiteral("u"));
-    QVERIFY(link.runs.at(2).linkUrl.isEmpty());
+    QCOMPARE(link.runs.at(0).extras->linkUrl, QStringLiteral("u"));
+    QCOMPARE(link.runs.at(1).extras->linkUrl, QStringLiteral("u"));
+    QVERIFY(link.runs.at(2).extras->linkUrl.isEmpty());
 }
 
 void TestHwpxContent::columnDefinitions()
@@ -673,9 +673,9 @@ void TestHwpxContent::pageHidingAndNumbers()
                    "<hp:pageNum pos=\"TOP_LEFT\"/></hp:ctrl></hp:run></hp:p>",
                    withText));
     QVERIFY(withText.paraFormat->pageHidingRaw.isEmpty());
-    QCOMPARE(withText.runs.at(0).extraXml,
+    QCOMPARE(withText.runs.at(0).extras->extraXml,
              QByteArray("<hp:ctrl><hp:pageHiding hideHeader=\"1\"/></hp:ctrl>"));
-    QCOMPARE(withText.runs.at(0).extraXmlAt, 1);
+    QCOMPARE(withText.runs.at(0).extras->extraXmlAt, 1);
     // The first page-number control of a section is the one kept.
     QVERIFY(r.section.pageSetup.pageNumberControlRaw.startsWith(QLatin1String("pos=BOTTOM")));
 }
@@ -695,11 +695,11 @@ void TestHwpxContent::notesAndReferenceRuns()
         paragraph));
     QCOMPARE(runTexts(paragraph), QStringLiteral("abc/i/def/1/ii"));
     const BxRun &reference = paragraph.runs.at(1);
-    QCOMPARE(reference.linkUrl, QStringLiteral("#fn-1"));
+    QCOMPARE(reference.extras->linkUrl, QStringLiteral("#fn-1"));
     QCOMPARE(reference.charFormat->verticalAlign, 1);
     QCOMPARE(reference.charFormat->fontSize, 13.0);
-    QCOMPARE(paragraph.runs.at(3).linkUrl, QStringLiteral("#en-1"));
-    QCOMPARE(paragraph.runs.at(4).linkUrl, QStringLiteral("#fn-2"));
+    QCOMPARE(paragraph.runs.at(3).extras->linkUrl, QStringLiteral("#en-1"));
+    QCOMPARE(paragraph.runs.at(4).extras->linkUrl, QStringLiteral("#fn-2"));
 
     QCOMPARE(r.d->footnotes.size(), 2);
     QCOMPARE(r.d->footnotes.at(0).number, 1);
@@ -765,7 +765,7 @@ void TestHwpxContent::notesInWholePackage()
     const auto *body = dynamic_cast<const BxParagraph *>(section->blockAt(0));
     QVERIFY(body);
     QCOMPARE(runTexts(*body), QStringLiteral("body/1"));
-    QCOMPARE(body->runs.at(1).linkUrl, QStringLiteral("#fn-1"));
+    QCOMPARE(body->runs.at(1).extras->linkUrl, QStringLiteral("#fn-1"));
     const auto *note =
         dynamic_cast<const BxParagraph *>(section->blockAt(section->blockCount() - 1));
     QVERIFY(note);
@@ -785,13 +785,13 @@ void TestHwpxContent::splitRunKeepsRawMarkupOnce()
     int videos = 0;
     int checkBoxes = 0;
     for (const BxRun &run : std::as_const(field.runs)) {
-        videos += run.extraXml.count("<hp:video");
-        checkBoxes += run.formFieldRaw.isEmpty() ? 0 : 1;
+        videos += run.extras->extraXml.count("<hp:video");
+        checkBoxes += run.extras->formFieldRaw.isEmpty() ? 0 : 1;
     }
     QCOMPARE(videos, 1);
     QCOMPARE(checkBoxes, 1);
-    QCOMPARE(field.runs.at(0).extraXml, QByteArray("<hp:video/>"));
-    QCOMPARE(field.runs.at(1).formFieldKind, 0);
+    QCOMPARE(field.runs.at(0).extras->extraXml, QByteArray("<hp:video/>"));
+    QCOMPARE(field.runs.at(1).extras->formFieldKind, 0);
 
     BxParagraph note;
     QVERIFY(r.read("<hp:p><hp:run bxFormField=\"f\"><hp:ctrl><hp:fieldBegin type=\"X\"/>"
@@ -802,14 +802,14 @@ void TestHwpxContent::splitRunKeepsRawMarkupOnce()
     int fieldStarts = 0;
     videos = 0;
     for (const BxRun &run : std::as_const(note.runs)) {
-        fieldStarts += run.fieldRaw.count("<hp:fieldBegin");
-        videos += run.extraXml.count("<hp:video");
+        fieldStarts += run.extras->fieldRaw.count("<hp:fieldBegin");
+        videos += run.extras->extraXml.count("<hp:video");
     }
     QCOMPARE(fieldStarts, 1);
     QCOMPARE(videos, 1);
     // A text field named on the run goes on with both pieces.
-    QCOMPARE(note.runs.at(0).formFieldName, QStringLiteral("f"));
-    QCOMPARE(note.runs.at(2).formFieldName, QStringLiteral("f"));
+    QCOMPARE(note.runs.at(0).extras->formFieldName, QStringLiteral("f"));
+    QCOMPARE(note.runs.at(2).extras->formFieldName, QStringLiteral("f"));
 }
 
 void TestHwpxContent::nestedContentDepthIsBounded_data()

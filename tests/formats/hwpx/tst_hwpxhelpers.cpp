@@ -83,7 +83,7 @@ void TestHwpxHelpers::rawControls()
     BxParagraph paragraph;
     BxRun empty;
     QVERIFY(!appendRawControl(paragraph, empty, QStringLiteral("hp:newNum"), {}));
-    QVERIFY(empty.extraXml.isEmpty());
+    QVERIFY(empty.extras->extraXml.isEmpty());
 
     BxRun run;
     run.text = QStringLiteral("abc");
@@ -92,14 +92,14 @@ void TestHwpxHelpers::rawControls()
                              {QStringLiteral("restart=1"), QStringLiteral("=x"),
                               QStringLiteral("novalue"), QStringLiteral("t=a<\"&")}));
     BxRun &target = paragraph.runs.last();
-    QCOMPARE(target.extraXmlAt, 3);
-    QCOMPARE(target.extraXml,
+    QCOMPARE(target.extras->extraXmlAt, 3);
+    QCOMPARE(target.extras->extraXml,
              QByteArray("<hp:ctrl><hp:newNum restart=\"1\" t=\"a&lt;&quot;&amp;\"/></hp:ctrl>"));
 
     target.text += QStringLiteral("de");
     QVERIFY(appendRawControl(paragraph, target, QStringLiteral("hp:pageHiding"), {}));
-    QCOMPARE(target.extraXmlAt, 3);
-    QVERIFY(target.extraXml.endsWith("\n<hp:ctrl><hp:pageHiding/></hp:ctrl>"));
+    QCOMPARE(target.extras->extraXmlAt, 3);
+    QVERIFY(target.extras->extraXml.endsWith("\n<hp:ctrl><hp:pageHiding/></hp:ctrl>"));
 }
 
 void TestHwpxHelpers::blankParagraphs()
@@ -110,12 +110,12 @@ void TestHwpxHelpers::blankParagraphs()
     run.text = QStringLiteral("   ");
     paragraph.runs.append(run);
     QVERIFY(isBlankParagraph(paragraph));
-    paragraph.runs[0].linkUrl = QStringLiteral("https://example.org");
+    paragraph.runs[0].extras.ref().linkUrl = QStringLiteral("https://example.org");
     QVERIFY(!isBlankParagraph(paragraph));
-    paragraph.runs[0].linkUrl.clear();
-    paragraph.runs[0].changeType = 1;
+    paragraph.runs[0].extras.ref().linkUrl.clear();
+    paragraph.runs[0].extras.ref().changeType = 1;
     QVERIFY(!isBlankParagraph(paragraph));
-    paragraph.runs[0].changeType = 0;
+    paragraph.runs[0].extras.ref().changeType = 0;
     paragraph.extraXml = "<x/>";
     QVERIFY(!isBlankParagraph(paragraph));
 }

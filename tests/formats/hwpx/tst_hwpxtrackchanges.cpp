@@ -37,15 +37,16 @@ BxDocument documentWithChange(int kind, const QString &link = QString())
     kept.text = QStringLiteral("kept ");
     BxRun changed;
     changed.text = QStringLiteral("changed");
-    changed.changeType = kind;
-    changed.changeAuthor = Author;
-    changed.changeDate = When;
-    changed.linkUrl = link;
+    auto &extras = changed.extras.ref();
+    extras.changeType = kind;
+    extras.changeAuthor = Author;
+    extras.changeDate = When;
+    extras.linkUrl = link;
     if (kind == 3) {
         changed.charFormat->bold = true;
         BxCharFormat before;
         before.italic = true;
-        changed.previousCharFormat = before;
+        changed.extras.ref().previousCharFormat = before;
     }
     paragraph->runs << kept << changed;
     doc.addSection()->addBlock(std::move(paragraph));
@@ -100,12 +101,12 @@ QString changeSummary(const BxDocument &doc)
     for (const BxRun &run : bodyRuns(doc)) {
         if (run.text.isEmpty()) // a field's end, say: no text to change
             continue;
-        if (run.changeType == 0)
+        if (run.extras->changeType == 0)
             summary += run.text;
         else
             summary += QStringLiteral("[%1:%2|%3|%4]")
-                           .arg(run.changeType)
-                           .arg(run.text, run.changeAuthor, run.changeDate.toUTC().toString(Qt::ISODate));
+                           .arg(run.extras->changeType)
+                           .arg(run.text, run.extras->changeAuthor, run.extras->changeDate.toUTC().toString(Qt::ISODate));
     }
     return summary;
 }
@@ -181,13 +182,13 @@ void TestHwpxTrackChanges::roundTrip()
     const auto changedAt = std::find_if(runs.cbegin(), runs.cend(),
                                         [](const BxRun &run) { return run.text == u"changed"; });
     QVERIFY(changedAt != runs.cend());
-    QCOMPARE(changedAt->linkUrl, link);
+    QCOMPARE(changedAt->extras->linkUrl, link);
     if (kind == 3) {
         const BxRun changed = *changedAt;
         QVERIFY(changed.charFormat->bold);
-        QVERIFY(changed.previousCharFormat);
-        QVERIFY(changed.previousCharFormat->italic);
-        QVERIFY(!changed.previousCharFormat->bold);
+        QVERIFY(changed.extras->previousCharFormat);
+        QVERIFY(changed.extras->previousCharFormat->italic);
+        QVERIFY(!changed.extras->previousCharFormat->bold);
     }
 
     if (source == u"docx") {
@@ -206,9 +207,10 @@ void TestHwpxTrackChanges::writesTheStandardLists()
     BxDocument doc = documentWithChange(1);
     BxRun deleted;
     deleted.text = QStringLiteral(" removed");
-    deleted.changeType = 2;
-    deleted.changeAuthor = QStringLiteral("Lee");
-    deleted.changeDate = When.addDays(1);
+    auto &extras = deleted.extras.ref();
+    extras.changeType = 2;
+    extras.changeAuthor = QStringLiteral("Lee");
+    extras.changeDate = When.addDays(1);
     static_cast<BxParagraph *>(doc.section(0)->blockAt(0))->runs << deleted;
 
     QTemporaryDir temp;

@@ -308,7 +308,7 @@ void TestHwpxWriter::keptMarkupIdsAreRenumbered()
     const QByteArray annotation =
         QJsonDocument(red.toJson()).toJson(QJsonDocument::Compact).toBase64();
     auto p = paragraph(QStringLiteral("x"));
-    p->runs[0].extraXml = "<hp:video id=\"77\" zOrder=\"0\" instid=\"78\"><hp:formCharPr charPrIDRef=\"41\" bxCharPr=\""
+    p->runs[0].extras.ref().extraXml = "<hp:video id=\"77\" zOrder=\"0\" instid=\"78\"><hp:formCharPr charPrIDRef=\"41\" bxCharPr=\""
                           + annotation + "\"/><hc:img binaryItemIDRef=\"BIN0007\"/><hp:x paraPrIDRef=\"99\"/></hp:video>";
     section.addBlock(std::move(p));
     doc.setOriginalPart(QStringLiteral("BinData/BIN0007.png"), pngBytes(Qt::red), BxFileFormat::Hwpx);
@@ -333,9 +333,10 @@ void TestHwpxWriter::checkBoxSplitOverRunsIsWrittenOnce()
     BxDocument doc;
     BxSection &section = *doc.addSection();
     auto p = paragraph(QStringLiteral("\u2610"));
-    p->runs[0].formFieldKind = 2;
-    p->runs[0].formFieldName = QStringLiteral("CheckBox1");
-    p->runs[0].formFieldRaw = "<hp:checkBtn caption=\"Yes\" value=\"UNCHECKED\" name=\"CheckBox1\"/>";
+    auto &extras = p->runs[0].extras.ref();
+    extras.formFieldKind = 2;
+    extras.formFieldName = QStringLiteral("CheckBox1");
+    extras.formFieldRaw = "<hp:checkBtn caption=\"Yes\" value=\"UNCHECKED\" name=\"CheckBox1\"/>";
     BxRun caption = p->runs[0];
     caption.text = QStringLiteral(" Yes");
     caption.charFormat->bold = true;
@@ -371,8 +372,8 @@ void TestHwpxWriter::foreignMarkupIsNotWritten()
     QFETCH(QByteArray, markup);
     BxDocument doc;
     auto p = paragraph(QStringLiteral("본문"));
-    p->runs[0].extraXml = markup;
-    p->runs[0].fieldRaw = markup;
+    p->runs[0].extras.ref().extraXml = markup;
+    p->runs[0].extras.ref().fieldRaw = markup;
     p->extraXml = markup;
     doc.addSection()->addBlock(std::move(p));
     doc.setModified(true);
@@ -933,7 +934,7 @@ void TestHwpxWriter::keptDefinitionReferencesKeepTheirFormatting()
     BxDocument doc;
     auto p = paragraph(QStringLiteral("x"));
     // A text box kept whole, as the reader keeps one it does not model.
-    p->runs[0].extraXml =
+    p->runs[0].extras.ref().extraXml =
         "<hp:rect id=\"4\" zOrder=\"0\" borderFillIDRef=\"5\"><hp:drawText><hp:subList>"
         "<hp:p id=\"0\" paraPrIDRef=\"7\" styleIDRef=\"3\"><hp:run charPrIDRef=\"0\"><hp:t>box</hp:t>"
         "</hp:run></hp:p></hp:subList></hp:drawText></hp:rect>";
@@ -1096,10 +1097,10 @@ void TestHwpxWriter::pointBookmarksSurvive()
     auto p = std::make_unique<BxParagraph>();
     for (const QString &entry : runs) {
         BxRun run;
-        run.bookmarkName = entry.section(QLatin1Char(':'), 0, 0);
+        run.extras.ref().bookmarkName = entry.section(QLatin1Char(':'), 0, 0);
         run.text = entry.section(QLatin1Char(':'), 1);
-        if (run.bookmarkName == u"target")
-            run.linkUrl = QStringLiteral("https://example.com/");
+        if (run.extras->bookmarkName == u"target")
+            run.extras.ref().linkUrl = QStringLiteral("https://example.com/");
         p->runs << run;
     }
     doc.addSection()->addBlock(std::move(p));
@@ -1115,8 +1116,8 @@ void TestHwpxWriter::pointBookmarksSurvive()
     QStringList names;
     QString text;
     for (const BxRun &run : read->runs) {
-        if (!run.bookmarkName.isEmpty())
-            names << run.bookmarkName;
+        if (!run.extras->bookmarkName.isEmpty())
+            names << run.extras->bookmarkName;
         text += run.text;
     }
     QStringList expectedNames;
@@ -1136,12 +1137,12 @@ void TestHwpxWriter::trackedChangesSurvive()
     auto p = paragraph(QStringLiteral("kept "));
     BxRun inserted;
     inserted.text = QStringLiteral("added ");
-    inserted.changeType = 1;
-    inserted.changeAuthor = QStringLiteral("김민지");
+    inserted.extras.ref().changeType = 1;
+    inserted.extras.ref().changeAuthor = QStringLiteral("김민지");
     BxRun deleted;
     deleted.text = QStringLiteral("removed ");
-    deleted.changeType = 2;
-    deleted.changeAuthor = QStringLiteral("Lee");
+    deleted.extras.ref().changeType = 2;
+    deleted.extras.ref().changeAuthor = QStringLiteral("Lee");
     BxCharFormat bold;
     bold.bold = true;
     BxCharFormat italic;
@@ -1149,9 +1150,10 @@ void TestHwpxWriter::trackedChangesSurvive()
     BxRun formatted;
     formatted.text = QStringLiteral("bolded");
     formatted.charFormat = bold;
-    formatted.changeType = 3;
-    formatted.changeAuthor = QStringLiteral("Park");
-    formatted.previousCharFormat = italic;
+    auto &extras = formatted.extras.ref();
+    extras.changeType = 3;
+    extras.changeAuthor = QStringLiteral("Park");
+    extras.previousCharFormat = italic;
     p->runs << inserted << deleted << formatted;
     doc.addSection()->addBlock(std::move(p));
     doc.setModified(true);
@@ -1165,14 +1167,14 @@ void TestHwpxWriter::trackedChangesSurvive()
     QVERIFY(read);
     QStringList marks;
     for (const BxRun &run : read->runs)
-        marks << QStringLiteral("%1:%2:%3").arg(run.text).arg(run.changeType).arg(run.changeAuthor);
+        marks << QStringLiteral("%1:%2:%3").arg(run.text).arg(run.extras->changeType).arg(run.extras->changeAuthor);
     QCOMPARE(marks, (QStringList{QStringLiteral("kept :0:"), QStringLiteral("added :1:김민지"),
                                  QStringLiteral("removed :2:Lee"), QStringLiteral("bolded:3:Park")}));
     const BxRun &last = read->runs.constLast();
     QVERIFY(last.charFormat->bold);
-    QVERIFY(last.previousCharFormat);
-    QVERIFY(last.previousCharFormat->italic);
-    QVERIFY(!last.previousCharFormat->bold);
+    QVERIFY(last.extras->previousCharFormat);
+    QVERIFY(last.extras->previousCharFormat->italic);
+    QVERIFY(!last.extras->previousCharFormat->bold);
 }
 
 // A table off the text line is placed by the horzAlign of its position

@@ -182,10 +182,10 @@ static QString describeRun(const BxRun &run)
 {
     QStringList marks;
     const BxCharFormat &f = run.charFormat;
-    if (run.linkUrl.startsWith(QLatin1String("__md_math__:")))
+    if (run.extras->linkUrl.startsWith(QLatin1String("__md_math__:")))
         marks << QStringLiteral("math");
-    else if (!run.linkUrl.isEmpty())
-        marks << QStringLiteral("link=%1|%2").arg(run.linkUrl, run.linkTooltip);
+    else if (!run.extras->linkUrl.isEmpty())
+        marks << QStringLiteral("link=%1|%2").arg(run.extras->linkUrl, run.extras->linkTooltip);
     else if (f.fontFamily == QLatin1String("JetBrains Mono"))
         marks << QStringLiteral("mono");
     if (f.bold && f.italic)
@@ -372,7 +372,7 @@ void TestBxMarkdown::writer()
         BxParagraph *p = add(doc, QStringLiteral("code"));
         p->runs.first().charFormat->fontFamily = QStringLiteral("JetBrains Mono");
         p->runs.first().charFormat->bold = true;
-        p->runs.first().linkUrl = QStringLiteral("https://x");
+        p->runs.first().extras.ref().linkUrl = QStringLiteral("https://x");
         BxRun struck;
         struck.text = QStringLiteral("x");
         struck.charFormat->bold = true;
@@ -526,7 +526,7 @@ void TestBxMarkdown::linkTextWithBrackets()
 {
     BxDocument doc;
     BxParagraph *p = addParagraph(doc.addSection()->blocks, QStringLiteral("embedded [brackets]"));
-    p->runs.first().linkUrl = QStringLiteral("/url/");
+    p->runs.first().extras.ref().linkUrl = QStringLiteral("/url/");
     const QString markdown = BxMarkdownWriter::toMarkdown(doc);
     QCOMPARE(markdown, QStringLiteral("[embedded \\[brackets\\]](/url/)\n"));
     const auto back = md(markdown);
@@ -534,7 +534,7 @@ void TestBxMarkdown::linkTextWithBrackets()
     const auto &q = static_cast<const BxParagraph &>(*back->section(0)->blockAt(0));
     QCOMPARE(q.runs.size(), 1);
     QCOMPARE(q.runs.first().text, QStringLiteral("embedded [brackets]"));
-    QCOMPARE(q.runs.first().linkUrl, QStringLiteral("/url/"));
+    QCOMPARE(q.runs.first().extras->linkUrl, QStringLiteral("/url/"));
 }
 
 QTEST_GUILESS_MAIN(TestBxMarkdown)

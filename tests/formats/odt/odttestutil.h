@@ -111,7 +111,7 @@ inline void collectText(const brixo::Doc::BxBlock *block, QStringList &out, bool
         }
         QString text;
         for (const BxRun &run : paragraph->runs) {
-            if (run.changeType != 2)
+            if (run.extras->changeType != 2)
                 text += run.text;
         }
         out.append(text);

@@ -567,12 +567,12 @@ void TestOdtReader::inlineContent()
     QStringList actual;
     for (const BxRun &run : paragraphAt(firstSection(read), 0)->runs) {
         QString text = run.text;
-        if (!run.linkUrl.isEmpty())
-            text += u'@' + run.linkUrl;
-        if (!run.bookmarkName.isEmpty())
-            text += u'#' + run.bookmarkName;
-        if (run.changeType)
-            text += u'+' + QString::number(run.changeType) + run.changeAuthor;
+        if (!run.extras->linkUrl.isEmpty())
+            text += u'@' + run.extras->linkUrl;
+        if (!run.extras->bookmarkName.isEmpty())
+            text += u'#' + run.extras->bookmarkName;
+        if (run.extras->changeType)
+            text += u'+' + QString::number(run.extras->changeType) + run.extras->changeAuthor;
         actual.append(text);
     }
     QCOMPARE(actual, runs);
@@ -596,7 +596,7 @@ void TestOdtReader::notesAndAnnotationsAreRead()
     const BxSection &section = firstSection(read);
     const BxParagraph *body = paragraphAt(section, 0);
     QCOMPARE(body->plainText(), QStringLiteral("before1 after"));
-    QCOMPARE(body->runs.value(1).linkUrl, QStringLiteral("#fn-1"));
+    QCOMPARE(body->runs.value(1).extras->linkUrl, QStringLiteral("#fn-1"));
     QCOMPARE(body->runs.value(1).charFormat->verticalAlign, 1);
     QCOMPARE(section.blockCount(), 3);
     const BxParagraph *note = paragraphAt(section, 2);
@@ -912,10 +912,10 @@ void TestOdtReader::cellKeepsHeadingsLinksAndChanges()
     QCOMPARE(heading->plainText(), QStringLiteral("Title"));
     QCOMPARE(heading->paraFormat->outlineLevel, 1);
     const auto *paragraph = static_cast<const BxParagraph *>(blocks.at(1).get());
-    QCOMPARE(paragraph->runs.value(0).linkUrl, QStringLiteral("https://x"));
+    QCOMPARE(paragraph->runs.value(0).extras->linkUrl, QStringLiteral("https://x"));
     QVERIFY(paragraph->runs.value(0).charFormat->bold);
-    QCOMPARE(paragraph->runs.value(1).changeType, 1);
-    QCOMPARE(paragraph->runs.value(1).changeAuthor, QStringLiteral("K"));
+    QCOMPARE(paragraph->runs.value(1).extras->changeType, 1);
+    QCOMPARE(paragraph->runs.value(1).extras->changeAuthor, QStringLiteral("K"));
     QCOMPARE(static_cast<const BxParagraph *>(blocks.at(2).get())->paraFormat->numberingType, 1);
 }
 
@@ -992,7 +992,7 @@ QStringList changeMarks(const BxParagraph *paragraph)
     if (!paragraph)
         return marks;
     for (const BxRun &run : paragraph->runs)
-        marks << QStringLiteral("%1:%2:%3").arg(run.text).arg(run.changeType).arg(run.changeAuthor);
+        marks << QStringLiteral("%1:%2:%3").arg(run.text).arg(run.extras->changeType).arg(run.extras->changeAuthor);
     return marks;
 }
 
@@ -1033,8 +1033,8 @@ void TestOdtReader::libreOfficeTrackedChanges()
              (QStringList{QStringLiteral("Kept :0:"), QStringLiteral("added :1:Kim"), QStringLiteral("removed :2:Lee"),
                           QStringLiteral("bolded:3:Park"), QStringLiteral(" end:0:")}));
     // LibreOffice writes Word's UTC times without a zone.
-    QCOMPARE(paragraph->runs.at(1).changeDate, QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
-    QCOMPARE(paragraph->runs.at(2).changeDate, QDateTime(QDate(2024, 3, 2), QTime(11, 0), Qt::UTC));
+    QCOMPARE(paragraph->runs.at(1).extras->changeDate, QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
+    QCOMPARE(paragraph->runs.at(2).extras->changeDate, QDateTime(QDate(2024, 3, 2), QTime(11, 0), Qt::UTC));
     QVERIFY(paragraph->runs.at(3).charFormat->bold);
     QVERIFY(!paragraph->runs.at(0).charFormat->bold);
 }

@@ -60,10 +60,10 @@ BxDocument sampleDocument()
     BxCharFormat bold;
     bold.bold = true;
     BxRun link = run(QStringLiteral("link"));
-    link.linkUrl = QStringLiteral("https://example.com/?a=1&b=2");
+    link.extras.ref().linkUrl = QStringLiteral("https://example.com/?a=1&b=2");
     BxRun deleted = run(QStringLiteral("gone"));
-    deleted.changeType = 2;
-    deleted.changeAuthor = QStringLiteral("Kim");
+    deleted.extras.ref().changeType = 2;
+    deleted.extras.ref().changeAuthor = QStringLiteral("Kim");
     BxParaFormat indented;
     indented.leftIndent = 36;
     indented.firstLineIndent = -18;
@@ -364,10 +364,10 @@ void TestOdtWriter::pointBookmarksReadBack()
     QString expectedText;
     for (const QString &entry : runs) {
         BxRun r = run(entry.section(QLatin1Char(':'), 1));
-        r.bookmarkName = entry.section(QLatin1Char(':'), 0, 0);
+        r.extras.ref().bookmarkName = entry.section(QLatin1Char(':'), 0, 0);
         written << r;
-        if (!r.bookmarkName.isEmpty())
-            expectedNames << r.bookmarkName;
+        if (!r.extras->bookmarkName.isEmpty())
+            expectedNames << r.extras->bookmarkName;
         expectedText += r.text;
     }
     document.addSection()->addBlock(paragraph(written));
@@ -383,8 +383,8 @@ void TestOdtWriter::pointBookmarksReadBack()
     QStringList names;
     QString text;
     for (const BxRun &r : back->runs) {
-        if (!r.bookmarkName.isEmpty())
-            names << r.bookmarkName;
+        if (!r.extras->bookmarkName.isEmpty())
+            names << r.extras->bookmarkName;
         text += r.text;
     }
     QCOMPARE(names, expectedNames);
@@ -609,11 +609,11 @@ void TestOdtWriter::formFieldsAreFormControls()
 {
     BxDocument document;
     BxRun box = run(QString(QChar(0x2611)) + QStringLiteral(" agreed"));
-    box.formFieldKind = 2;
-    box.formFieldName = QStringLiteral("agree");
+    box.extras.ref().formFieldKind = 2;
+    box.extras.ref().formFieldName = QStringLiteral("agree");
     BxRun field = run(QStringLiteral("Kim"));
-    field.formFieldKind = 1;
-    field.formFieldName = QStringLiteral("name");
+    field.extras.ref().formFieldKind = 1;
+    field.extras.ref().formFieldName = QStringLiteral("name");
     document.addSection()->addBlock(paragraph({run(QStringLiteral("Name: ")), field, run(QStringLiteral(" ")), box}));
 
     QTemporaryDir dir;
@@ -633,8 +633,8 @@ void TestOdtWriter::formFieldsAreFormControls()
     const auto *back = static_cast<const BxParagraph *>(read->section(0)->blockAt(0));
     QStringList fields;
     for (const BxRun &r : back->runs) {
-        if (r.formFieldKind != 0)
-            fields << QStringLiteral("%1:%2:%3").arg(r.formFieldKind).arg(r.formFieldName, r.text);
+        if (r.extras->formFieldKind != 0)
+            fields << QStringLiteral("%1:%2:%3").arg(r.extras->formFieldKind).arg(r.extras->formFieldName, r.text);
     }
     QCOMPARE(fields, (QStringList{QStringLiteral("1:name:Kim"),
                                   QStringLiteral("2:agree:") + QChar(0x2611) + QStringLiteral(" agreed")}));
@@ -645,10 +645,10 @@ void TestOdtWriter::crossReferenceReadsBack()
 {
     BxDocument document;
     BxRun target = run(QStringLiteral("Chapter one"));
-    target.bookmarkName = QStringLiteral("ch1");
+    target.extras.ref().bookmarkName = QStringLiteral("ch1");
     BxRun before = run(QStringLiteral("See "));
     BxRun reference = run(QStringLiteral("Chapter one"));
-    reference.crossRefTarget = QStringLiteral("ch1");
+    reference.extras.ref().crossRefTarget = QStringLiteral("ch1");
     BxRun after = run(QStringLiteral(" again."));
     BxSection *section = document.addSection();
     section->addBlock(paragraph({target}));
@@ -668,7 +668,7 @@ void TestOdtWriter::crossReferenceReadsBack()
     const auto *back = static_cast<const BxParagraph *>(read->section(0)->blockAt(1));
     QStringList runs;
     for (const BxRun &r : back->runs)
-        runs << r.text + QLatin1Char('>') + r.crossRefTarget;
+        runs << r.text + QLatin1Char('>') + r.extras->crossRefTarget;
     QCOMPARE(runs, (QStringList{QStringLiteral("See >"), QStringLiteral("Chapter one>ch1"), QStringLiteral(" again.>")}));
 }
 
@@ -710,8 +710,8 @@ void TestOdtWriter::writtenDocumentReadsBack()
     QCOMPARE(text, OdtTest::documentText(document));
     const auto *body = static_cast<const BxParagraph *>(read->section(0)->blockAt(1));
     QCOMPARE(body->runs.size(), 4);
-    QCOMPARE(body->runs.at(2).linkUrl, QStringLiteral("https://example.com/?a=1&b=2"));
-    QCOMPARE(body->runs.at(3).changeType, 2);
+    QCOMPARE(body->runs.at(2).extras->linkUrl, QStringLiteral("https://example.com/?a=1&b=2"));
+    QCOMPARE(body->runs.at(3).extras->changeType, 2);
     QCOMPARE(body->paraFormat->leftIndent, 36.0);
     QCOMPARE(body->paraFormat->firstLineIndent, -18.0);
     QCOMPARE(body->paraFormat->lineSpacingMode, 4);
@@ -928,12 +928,12 @@ void TestOdtWriter::trackedChangesAreChangedRegions()
     BxCharFormat italic;
     italic.italic = true;
     BxRun changed = run(QStringLiteral(" changed "), bold);
-    changed.changeType = type;
-    changed.changeAuthor = QStringLiteral("김민지");
+    changed.extras.ref().changeType = type;
+    changed.extras.ref().changeAuthor = QStringLiteral("김민지");
     if (timed)
-        changed.changeDate = QDateTime(QDate(2024, 5, 6), QTime(7, 8), Qt::UTC);
+        changed.extras.ref().changeDate = QDateTime(QDate(2024, 5, 6), QTime(7, 8), Qt::UTC);
     if (type == 3)
-        changed.previousCharFormat = italic;
+        changed.extras.ref().previousCharFormat = italic;
     BxDocument document;
     document.addSection()->addBlock(paragraph({run(QStringLiteral("kept ")), changed, run(QStringLiteral("tail"))}));
 
@@ -995,15 +995,15 @@ void TestOdtWriter::trackedChangesAreChangedRegions()
     QCOMPARE(back->runs.size(), 3);
     const BxRun &mark = back->runs.at(1);
     QCOMPARE(mark.text, QStringLiteral(" changed "));
-    QCOMPARE(mark.changeType, type);
-    QCOMPARE(mark.changeAuthor, QStringLiteral("김민지"));
-    QCOMPARE(mark.changeDate, changed.changeDate);
+    QCOMPARE(mark.extras->changeType, type);
+    QCOMPARE(mark.extras->changeAuthor, QStringLiteral("김민지"));
+    QCOMPARE(mark.extras->changeDate, changed.extras->changeDate);
     QVERIFY(mark.charFormat->bold);
-    QCOMPARE(bool(mark.previousCharFormat), type == 3);
+    QCOMPARE(bool(mark.extras->previousCharFormat), type == 3);
     if (type == 3)
-        QCOMPARE(*mark.previousCharFormat, italic);
-    QCOMPARE(back->runs.at(0).changeType, 0);
-    QCOMPARE(back->runs.at(2).changeType, 0);
+        QCOMPARE(*mark.extras->previousCharFormat, italic);
+    QCOMPARE(back->runs.at(0).extras->changeType, 0);
+    QCOMPARE(back->runs.at(2).extras->changeType, 0);
 }
 
 // The watermark picture is the picture behind every page: the page

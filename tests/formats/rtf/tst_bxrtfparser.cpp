@@ -153,10 +153,10 @@ void TestBxRtfParser::hyperlinkField()
     const BxParagraph *p = paragraph(*doc, 0);
     QVERIFY(p);
     QCOMPARE(p->runs.first().text, QStringLiteral("text"));
-    QCOMPARE(p->runs.first().linkUrl, QStringLiteral("https://a.example/x"));
+    QCOMPARE(p->runs.first().extras->linkUrl, QStringLiteral("https://a.example/x"));
     QCOMPARE(p->runs.first().charFormat->underline, 1);
     QCOMPARE(p->runs.first().charFormat->color, QColor(0x33, 0x66, 0xCC));
-    QCOMPARE(p->runs.last().linkUrl, QStringLiteral("https://b.example"));
+    QCOMPARE(p->runs.last().extras->linkUrl, QStringLiteral("https://b.example"));
 }
 
 void TestBxRtfParser::characterWords()
@@ -360,8 +360,8 @@ void TestBxRtfParser::ownObjects()
     QVERIFY(setup.firstPageHeaderDifferent && setup.evenPageHeaderDifferent);
     QVERIFY(!setup.firstPageFooterDifferent);
     const BxRun &added = paragraph(*doc, 3)->runs.last();
-    QCOMPARE(added.changeType, 1);
-    QCOMPARE(added.changeAuthor, QStringLiteral("reviewer"));
+    QCOMPARE(added.extras->changeType, 1);
+    QCOMPARE(added.extras->changeAuthor, QStringLiteral("reviewer"));
 }
 
 void TestBxRtfParser::ownTextDestinations()
@@ -373,7 +373,7 @@ void TestBxRtfParser::ownTextDestinations()
     QVERIFY(doc->findStyle(QStringLiteral("Quote")));
     QCOMPARE(doc->section(0)->pageSetup.watermarkText, QStringLiteral("DRAFT"));
     QCOMPARE(paragraph(*doc, 0)->styleName, QStringLiteral("Heading"));
-    QCOMPARE(paragraph(*doc, 0)->runs.first().bookmarkName, QStringLiteral("mark"));
+    QCOMPARE(paragraph(*doc, 0)->runs.first().extras->bookmarkName, QStringLiteral("mark"));
     QCOMPARE(paragraph(*doc, 1)->paraFormat->bulletImageMimeType, QStringLiteral("image/png"));
     QCOMPARE(paragraph(*doc, 1)->paraFormat->bulletImageData, QByteArray::fromBase64("iVBO"));
 }

@@ -90,13 +90,13 @@ static BxDocument paragraphsDocument()
     p->styleName = QStringLiteral("Heading 2");
 
     BxParagraph *marks = addParagraph(section->blocks, QStringLiteral("link"));
-    marks->runs.first().linkUrl = QStringLiteral("https://example.com/a");
-    marks->runs.first().bookmarkName = QStringLiteral("here");
+    marks->runs.first().extras.ref().linkUrl = QStringLiteral("https://example.com/a");
+    marks->runs.first().extras.ref().bookmarkName = QStringLiteral("here");
     BxRun deleted;
     // Blanks at either end are word gaps of the text around the change.
     deleted.text = QStringLiteral(" gone ");
-    deleted.changeType = 2;
-    deleted.changeAuthor = QStringLiteral("editor");
+    deleted.extras.ref().changeType = 2;
+    deleted.extras.ref().changeAuthor = QStringLiteral("editor");
     marks->runs.append(deleted);
     return doc;
 }
@@ -251,9 +251,9 @@ void TestBxRtfWriter::roundTrip()
     QCOMPARE(p->paraFormat->tabStops, original->paraFormat->tabStops);
     QCOMPARE(p->styleName, QStringLiteral("Heading 2"));
     const auto *marks = static_cast<const BxParagraph *>(back->section(0)->blockAt(3));
-    QCOMPARE(marks->runs.first().linkUrl, QStringLiteral("https://example.com/a"));
-    QCOMPARE(marks->runs.first().bookmarkName, QStringLiteral("here"));
-    QCOMPARE(marks->runs.last().changeType, 2);
+    QCOMPARE(marks->runs.first().extras->linkUrl, QStringLiteral("https://example.com/a"));
+    QCOMPARE(marks->runs.first().extras->bookmarkName, QStringLiteral("here"));
+    QCOMPARE(marks->runs.last().extras->changeType, 2);
     QCOMPARE(marks->runs.last().text, QStringLiteral(" gone "));
 
     const BxDocument objects = objectsDocument();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "doc/bxboxed.h"
+#include "doc/bxcharformat.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace brixo::Doc {
+
+// What a run carries besides its text and format: links, bookmarks, form
+// fields, field markup, a tracked change and markup kept for a writer. Few
+// runs have any of it, so a run keeps this record out of line.
+struct BxRunExtras
+{
+    bool operator==(const BxRunExtras &other) const;
+    bool operator!=(const BxRunExtras &other) const { return !(*this == other); }
+
+    QString linkUrl;
+    QString linkTooltip;
+    QString linkTarget;
+    QString linkBookmarkName;
+    QString bookmarkName;
+    QString formFieldName;
+    QByteArray formFieldRaw;
+    QByteArray fieldRaw;
+    QString crossRefTarget;
+    QString changeAuthor;
+    QDateTime changeDate;        // when the change was made; invalid when not known
+    BxBoxed<BxCharFormat> previousCharFormat;
+    QByteArray extraXml;
+    int formFieldKind = 0;       // 0 none, 1 text field, 2 check box
+    int linkTargetType = 0;      // 4 = bookmark of this document
+    int changeType = 0;          // 0 none, 1 inserted, 2 deleted, 3 format changed
+    int extraXmlAt = -1;         // -1 = not inside the text
+};
+
+} // namespace brixo::Doc
