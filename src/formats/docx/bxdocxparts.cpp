@@ -51,12 +51,14 @@ QString relationshipsPartName(const QString &part)
 // ---------------------------------------------------------------------------
 // Parts held packed
 
-std::unique_ptr<BxDocxPackedParts> BxDocxPackedParts::read(const QString &zipPath, QString *error)
+std::unique_ptr<BxDocxPackedParts>
+BxDocxPackedParts::read(const QString &zipPath, QString *error,
+                        const std::function<void(const QString &, const QByteArray &)> &onUnpacked)
 {
     std::unique_ptr<BxDocxPackedParts> parts(new BxDocxPackedParts);
     QSet<QString> folders;
     QString clash;
-    const auto onEntry = [&](const QString &entry, const QByteArray &, const BxPackedPart &part) {
+    const auto onEntry = [&](const QString &entry, const QByteArray &bytes, const BxPackedPart &part) {
         const QString name = cleanedEntryName(entry);
         if (name.isEmpty())
             return true; // would land outside the folder: left out
@@ -72,6 +74,8 @@ std::unique_ptr<BxDocxPackedParts> BxDocxPackedParts::read(const QString &zipPat
         for (const QString &folder : above)
             folders.insert(folder);
         parts->m_parts.insert(name, part);
+        if (onUnpacked)
+            onUnpacked(name, bytes);
         return true;
     };
     const auto onFolder = [&](const QString &entry) {

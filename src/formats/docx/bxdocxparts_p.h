@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,8 +49,11 @@ public:
     // are named, replaced and left out as extractZip names, replaces and
     // leaves out the files it writes; a package extractZip could not unpack
     // (a part named like the folder of another) is refused as well. Null,
-    // with `error` set, on failure.
-    static std::unique_ptr<BxDocxPackedParts> read(const QString &zipPath, QString *error);
+    // with `error` set, on failure. `onUnpacked`, when set, is shown every
+    // part taken, by name, with its bytes as they were unpacked to check it.
+    static std::unique_ptr<BxDocxPackedParts>
+    read(const QString &zipPath, QString *error,
+         const std::function<void(const QString &, const QByteArray &)> &onUnpacked = {});
 
     bool hasPart(const QString &name) const override;
     qint64 partSize(const QString &name) const override;

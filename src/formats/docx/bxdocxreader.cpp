@@ -80,14 +80,20 @@ std::optional<BxDocument> BxDocxParser::open(const QString &path)
         return std::nullopt;
     }
     // The parts are read from the archive in memory, each unpacked while it
-    // is read.
+    // is read. The body is looked over while the archive is checked, when
+    // its bytes are at hand anyway.
     QString zipError;
-    const std::unique_ptr<BxDocxPackedParts> parts = BxDocxPackedParts::read(path, &zipError);
+    std::optional<bool> documentStylesLead;
+    const auto lookOver = [&documentStylesLead](const QString &name, const QByteArray &bytes) {
+        if (name == MainPart)
+            documentStylesLead = paragraphStylesLeadIn(QByteArrayView(bytes));
+    };
+    const std::unique_ptr<BxDocxPackedParts> parts = BxDocxPackedParts::read(path, &zipError, lookOver);
     if (!parts) {
         d->lastError = QStringLiteral("Failed to extract DOCX ZIP: %1").arg(zipError);
         return std::nullopt;
     }
-    std::optional<BxDocument> doc = d->parse(*parts, path);
+    std::optional<BxDocument> doc = d->parse(*parts, path, documentStylesLead);
     if (doc)
         doc->setFilePath(path);
     return doc;
@@ -156,7 +162,8 @@ QString BxDocxParserPrivate::targetPartName(const QString &target) const
 // Frame
 
 std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageParts,
-                                                     const QString &source)
+                                                     const QString &source,
+                                                     std::optional<bool> documentStylesLead)
 {
     BxDocumentBudget budget;
     // The parts are this call's to read, and no one's after it.
@@ -272,7 +279,9 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
         lastError = QStringLiteral("word/document.xml not found in: %1").arg(source);
         return std::nullopt;
     }
-    {
+    if (mainPart == MainPart && documentStylesLead) {
+        paragraphStylesLead = *documentStylesLead;
+    } else {
         // The bytes are looked over once before the parse, a block at a time.
         const std::unique_ptr<QIODevice> scan = parts->openPart(mainPart);
         paragraphStylesLead = scan && paragraphStylesLeadIn(*scan);

@@ -168,8 +168,10 @@ class BxDocxParserPrivate
 public:
     // Frame
     // Reads the package whose parts `parts` holds; `source` names it in
-    // error texts.
-    std::optional<BxDocument> parse(const BxDocxParts &parts, const QString &source);
+    // error texts. `documentStylesLead` is paragraphStylesLeadIn for
+    // word/document.xml when already known.
+    std::optional<BxDocument> parse(const BxDocxParts &parts, const QString &source,
+                                    std::optional<bool> documentStylesLead = std::nullopt);
     bool parseDocumentRels(const QString &part);
     QMap<QString, QString> parsePartRels(const QString &partPath) const;
     QMap<QString, QString> parseRootRelationships(const QString &typeSuffix) const;
