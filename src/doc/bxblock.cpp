@@ -42,75 +42,77 @@ BxBlockType blockTypeFromName(const QString &name)
 BxBlock::BxBlock() = default;
 BxBlock::~BxBlock() = default;
 
+bool BxBlockExtras::operator==(const BxBlockExtras &other) const
+{
+    return extraXml == other.extraXml && anchorParaFormat == other.anchorParaFormat
+        && anchorMarkFormat == other.anchorMarkFormat && anchorRunsBefore == other.anchorRunsBefore
+        && anchorRunsAfter == other.anchorRunsAfter && anchorLeadFormat == other.anchorLeadFormat
+        && columnGapFromHere == other.columnGapFromHere && anchorGroup == other.anchorGroup
+        && textAnchor == other.textAnchor && columnsFromHere == other.columnsFromHere
+        && beforeText == other.beforeText;
+}
+
+// A block pays a pointer for the fields few blocks set.
+static_assert(sizeof(void *) != 8 || sizeof(BxBlock) == 40, "BxBlock keeps its rare fields out of line");
+
 void BxBlock::copyBlockFieldsTo(BxBlock &target) const
 {
     target.styleName = styleName;
-    target.extraXml = extraXml;
-    target.anchorParaFormat = anchorParaFormat;
-    target.anchorMarkFormat = anchorMarkFormat;
-    target.anchorGroup = anchorGroup;
-    target.anchorRunsBefore = anchorRunsBefore;
-    target.anchorRunsAfter = anchorRunsAfter;
-    target.anchorLeadFormat = anchorLeadFormat;
-    target.textAnchor = textAnchor;
-    target.beforeText = beforeText;
-    target.columnsFromHere = columnsFromHere;
-    target.columnGapFromHere = columnGapFromHere;
+    target.extras = extras;
 }
 
 void BxBlock::writeCommonJson(QJsonObject &json) const
 {
     if (!styleName.isEmpty())
         json.insert(QStringLiteral("styleName"), styleName);
-    if (!extraXml.isEmpty())
-        json.insert(QStringLiteral("extraXml"), base64(extraXml));
-    if (anchorParaFormat)
-        json.insert(QStringLiteral("anchorParaFormat"), anchorParaFormat->toJson());
-    if (anchorMarkFormat)
-        json.insert(QStringLiteral("anchorMarkFormat"), anchorMarkFormat->toJson());
-    if (anchorGroup != 0)
-        json.insert(QStringLiteral("anchorGroup"), anchorGroup);
-    if (!anchorRunsBefore.isEmpty())
-        json.insert(QStringLiteral("anchorRunsBefore"), runsToJson(anchorRunsBefore));
-    if (!anchorRunsAfter.isEmpty())
-        json.insert(QStringLiteral("anchorRunsAfter"), runsToJson(anchorRunsAfter));
-    if (anchorLeadFormat)
-        json.insert(QStringLiteral("anchorLeadFormat"), anchorLeadFormat->toJson());
-    if (textAnchor != 0) {
-        json.insert(QStringLiteral("textAnchor"), textAnchor);
-        if (beforeText)
+    if (extras.isNull())
+        return;
+    const BxBlockExtras &x = extras;
+    if (!x.extraXml.isEmpty())
+        json.insert(QStringLiteral("extraXml"), base64(x.extraXml));
+    if (x.anchorParaFormat)
+        json.insert(QStringLiteral("anchorParaFormat"), x.anchorParaFormat->toJson());
+    if (x.anchorMarkFormat)
+        json.insert(QStringLiteral("anchorMarkFormat"), x.anchorMarkFormat->toJson());
+    if (x.anchorGroup != 0)
+        json.insert(QStringLiteral("anchorGroup"), x.anchorGroup);
+    if (!x.anchorRunsBefore.isEmpty())
+        json.insert(QStringLiteral("anchorRunsBefore"), runsToJson(x.anchorRunsBefore));
+    if (!x.anchorRunsAfter.isEmpty())
+        json.insert(QStringLiteral("anchorRunsAfter"), runsToJson(x.anchorRunsAfter));
+    if (x.anchorLeadFormat)
+        json.insert(QStringLiteral("anchorLeadFormat"), x.anchorLeadFormat->toJson());
+    if (x.textAnchor != 0) {
+        json.insert(QStringLiteral("textAnchor"), x.textAnchor);
+        if (x.beforeText)
             json.insert(QStringLiteral("beforeText"), true);
     }
-    if (columnsFromHere > 0) {
-        json.insert(QStringLiteral("columnsFromHere"), columnsFromHere);
-        json.insert(QStringLiteral("columnGapFromHere"), columnGapFromHere);
+    if (x.columnsFromHere > 0) {
+        json.insert(QStringLiteral("columnsFromHere"), x.columnsFromHere);
+        json.insert(QStringLiteral("columnGapFromHere"), x.columnGapFromHere);
     }
 }
 
 void BxBlock::readCommonJson(const QJsonObject &json, BxBlock &block)
 {
     block.styleName = readString(json, "styleName");
-    block.extraXml = fromBase64(json.value(QLatin1String("extraXml")));
 
-    block.anchorParaFormat.reset();
+    BxBlockExtras x;
+    x.extraXml = fromBase64(json.value(QLatin1String("extraXml")));
     if (json.contains(QLatin1String("anchorParaFormat")))
-        block.anchorParaFormat = BxParaFormat::fromJson(json.value(QLatin1String("anchorParaFormat")).toObject());
-    block.anchorMarkFormat.reset();
+        x.anchorParaFormat = BxParaFormat::fromJson(json.value(QLatin1String("anchorParaFormat")).toObject());
     if (json.contains(QLatin1String("anchorMarkFormat")))
-        block.anchorMarkFormat = BxCharFormat::fromJson(json.value(QLatin1String("anchorMarkFormat")).toObject());
-
-    block.anchorGroup = readInt(json, "anchorGroup", 0);
-    block.anchorRunsBefore = runsFromJson(json.value(QLatin1String("anchorRunsBefore")));
-    block.anchorRunsAfter = runsFromJson(json.value(QLatin1String("anchorRunsAfter")));
-
-    block.anchorLeadFormat.reset();
+        x.anchorMarkFormat = BxCharFormat::fromJson(json.value(QLatin1String("anchorMarkFormat")).toObject());
+    x.anchorGroup = readInt(json, "anchorGroup", 0);
+    x.anchorRunsBefore = runsFromJson(json.value(QLatin1String("anchorRunsBefore")));
+    x.anchorRunsAfter = runsFromJson(json.value(QLatin1String("anchorRunsAfter")));
     if (json.contains(QLatin1String("anchorLeadFormat")))
-        block.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("anchorLeadFormat")).toObject());
-
-    block.textAnchor = readInt(json, "textAnchor", 0);
-    block.beforeText = readBool(json, "beforeText", false);
-    block.columnsFromHere = readInt(json, "columnsFromHere", 0);
-    block.columnGapFromHere = readDouble(json, "columnGapFromHere", 0.0);
+        x.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("anchorLeadFormat")).toObject());
+    x.textAnchor = readInt(json, "textAnchor", 0);
+    x.beforeText = readBool(json, "beforeText", false);
+    x.columnsFromHere = readInt(json, "columnsFromHere", 0);
+    x.columnGapFromHere = readDouble(json, "columnGapFromHere", 0.0);
+    block.extras = std::move(x);
 }
 
 std::unique_ptr<BxBlock> BxBlock::fromJson(const QJsonObject &json)

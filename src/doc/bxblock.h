@@ -1,10 +1,7 @@
 #pragma once
 
-#include "doc/bxboxed.h"
-#include "doc/bxcharformat.h"
-#include "doc/bxparaformat.h"
+#include "doc/bxblockextras.h"
 #include "doc/bxrare.h"
-#include "doc/bxrun.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -58,18 +55,9 @@ public:
     static std::unique_ptr<BxBlock> fromJson(const QJsonObject &json);
 
     QString styleName;
-    // Kept markup and the anchor's own paragraph: few blocks have them.
-    BxRare<QByteArray> extraXml;
-    BxBoxed<BxParaFormat> anchorParaFormat;
-    BxBoxed<BxCharFormat> anchorMarkFormat;
-    BxRare<QList<BxRun>> anchorRunsBefore;
-    BxRare<QList<BxRun>> anchorRunsAfter;
-    BxBoxed<BxCharFormat> anchorLeadFormat;
-    double columnGapFromHere = 0.0;
-    int anchorGroup = 0;
-    int textAnchor = 0;
-    int columnsFromHere = 0;
-    bool beforeText = false;
+    // Kept markup, the anchor's own paragraph and column changes: few
+    // blocks have them. Read with extras->, change with extras.ref().
+    BxRare<BxBlockExtras> extras;
 
 protected:
     BxBlock();

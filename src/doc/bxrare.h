@@ -68,6 +68,15 @@ public:
             m_value = std::make_unique<T>();
         return *m_value;
     }
+    // Sets one member of the value. Setting a member to its empty value
+    // leaves an unset value unset, so that a reader may set every field.
+    template <typename M, typename V>
+    void set(M T::*member, V &&v)
+    {
+        if (!m_value && v == emptyValue().*member)
+            return;
+        ref().*member = std::forward<V>(v);
+    }
     void clear() { m_value.reset(); }
     template <typename U>
     BxRare &operator+=(U &&more)

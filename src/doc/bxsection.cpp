@@ -90,6 +90,13 @@ std::unique_ptr<BxBlock> BxSection::takeBlock(int index)
     return block;
 }
 
+void BxSection::squeeze()
+{
+    for (auto *list : {&header, &footer, &firstPageHeader, &firstPageFooter, &evenPageHeader, &evenPageFooter,
+                       &blocks})
+        list->shrink_to_fit();
+}
+
 BxSection BxSection::clone() const
 {
     BxSection copy;

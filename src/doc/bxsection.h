@@ -39,6 +39,8 @@ struct BxSection
     void addBlock(std::unique_ptr<BxBlock> block);
     void insertBlock(int index, std::unique_ptr<BxBlock> block);
     std::unique_ptr<BxBlock> takeBlock(int index);
+    // Gives back the room the block lists grew while they were read.
+    void squeeze();
 
     BxSection clone() const;
 

@@ -48,10 +48,7 @@ void copyCellFields(const BxTableCell &from, BxTableCell &to)
     to.isHeader = from.isHeader;
     to.cantSplit = from.cantSplit;
     to.preferredWidth = from.preferredWidth;
-    to.lineWrap = from.lineWrap;
-    to.authoredSizeRaw = from.authoredSizeRaw;
-    to.fillRaw = from.fillRaw;
-    to.diagonalRaw = from.diagonalRaw;
+    to.extras = from.extras;
     to.blocks.reserve(from.blocks.size());
     for (const auto &block : from.blocks) {
         if (block)

@@ -9,6 +9,9 @@ namespace brixo::Doc {
 
 using namespace BlockJson;
 
+// A cell pays a pointer for the source text few cells keep.
+static_assert(sizeof(void *) != 8 || sizeof(BxTableCell) == 232, "BxTableCell wastes no padding");
+
 BxTableCell::BxTableCell() = default;
 
 BxTableCell::BxTableCell(BxTableCell &&) noexcept = default;
@@ -35,10 +38,7 @@ BxTableCell &BxTableCell::operator=(BxTableCell &&other) noexcept
     isHeader = other.isHeader;
     cantSplit = other.cantSplit;
     preferredWidth = other.preferredWidth;
-    lineWrap = std::move(other.lineWrap);
-    authoredSizeRaw = std::move(other.authoredSizeRaw);
-    fillRaw = std::move(other.fillRaw);
-    diagonalRaw = std::move(other.diagonalRaw);
+    extras = std::move(other.extras);
     blocks = std::move(other.blocks);
     other.blocks.clear();
     return *this;
@@ -100,14 +100,14 @@ QJsonObject BxTableCell::toJson() const
         json.insert(QStringLiteral("cantSplit"), true);
     if (preferredWidth > 0.0)
         json.insert(QStringLiteral("preferredWidth"), preferredWidth);
-    if (!lineWrap.isEmpty())
-        json.insert(QStringLiteral("lineWrap"), lineWrap.value());
-    if (!authoredSizeRaw.isEmpty())
-        json.insert(QStringLiteral("authoredSizeRaw"), authoredSizeRaw.value());
-    if (!diagonalRaw.isEmpty())
-        json.insert(QStringLiteral("diagonalRaw"), QString::fromUtf8(diagonalRaw));
-    if (!fillRaw.isEmpty())
-        json.insert(QStringLiteral("fillRaw"), QString::fromUtf8(fillRaw));
+    if (!extras->lineWrap.isEmpty())
+        json.insert(QStringLiteral("lineWrap"), extras->lineWrap);
+    if (!extras->authoredSizeRaw.isEmpty())
+        json.insert(QStringLiteral("authoredSizeRaw"), extras->authoredSizeRaw);
+    if (!extras->diagonalRaw.isEmpty())
+        json.insert(QStringLiteral("diagonalRaw"), QString::fromUtf8(extras->diagonalRaw));
+    if (!extras->fillRaw.isEmpty())
+        json.insert(QStringLiteral("fillRaw"), QString::fromUtf8(extras->fillRaw));
     json.insert(QStringLiteral("paddingTop"), paddingTop);
     json.insert(QStringLiteral("paddingBottom"), paddingBottom);
     json.insert(QStringLiteral("paddingLeft"), paddingLeft);
@@ -139,10 +139,12 @@ BxTableCell BxTableCell::fromJson(const QJsonObject &json)
     cell.isHeader = readBool(json, "isHeader", false);
     cell.cantSplit = readBool(json, "cantSplit", false);
     cell.preferredWidth = readDouble(json, "preferredWidth", 0.0);
-    cell.lineWrap = readString(json, "lineWrap");
-    cell.authoredSizeRaw = readString(json, "authoredSizeRaw");
-    cell.diagonalRaw = readString(json, "diagonalRaw").toUtf8();
-    cell.fillRaw = readString(json, "fillRaw").toUtf8();
+    BxTableCellExtras extras;
+    extras.lineWrap = readString(json, "lineWrap");
+    extras.authoredSizeRaw = readString(json, "authoredSizeRaw");
+    extras.diagonalRaw = readString(json, "diagonalRaw").toUtf8();
+    extras.fillRaw = readString(json, "fillRaw").toUtf8();
+    cell.extras = std::move(extras);
     cell.paddingTop = readDouble(json, "paddingTop", 2.0);
     cell.paddingBottom = readDouble(json, "paddingBottom", 2.0);
     cell.paddingLeft = readDouble(json, "paddingLeft", 5.0);

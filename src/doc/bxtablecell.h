@@ -14,6 +14,22 @@
 
 namespace brixo::Doc {
 
+// The kept source text of a cell that few cells have.
+struct BxTableCellExtras
+{
+    QString lineWrap;
+    QString authoredSizeRaw;
+    QByteArray fillRaw;
+    QByteArray diagonalRaw;
+
+    bool operator==(const BxTableCellExtras &other) const
+    {
+        return lineWrap == other.lineWrap && authoredSizeRaw == other.authoredSizeRaw
+            && fillRaw == other.fillRaw && diagonalRaw == other.diagonalRaw;
+    }
+    bool operator!=(const BxTableCellExtras &other) const { return !(*this == other); }
+};
+
 // One grid position of a table. It owns its blocks, so it moves but does not
 // copy; tables are copied with BxTable::clone().
 class BxTableCell
@@ -36,19 +52,17 @@ public:
     BxBorderLine borderLeft;
     BxBorderLine borderRight;
     QColor bgColor;
-    int verticalAlign = 0;            // 0 top, 1 middle, 2 bottom
     double paddingTop = 2.0;
     double paddingBottom = 2.0;
     double paddingLeft = 5.0;
     double paddingRight = 5.0;
+    double preferredWidth = 0.0;      // 0 = not stated
+    int verticalAlign = 0;            // 0 top, 1 middle, 2 bottom
     quint8 paddingStated = 0;         // 1 top, 2 bottom, 4 left, 8 right, more bits kept
     bool isHeader = false;
     bool cantSplit = false;
-    double preferredWidth = 0.0;      // 0 = not stated
-    BxRare<QString> lineWrap;
-    BxRare<QString> authoredSizeRaw;
-    BxRare<QByteArray> fillRaw;
-    BxRare<QByteArray> diagonalRaw;
+    // Read with extras->, change with extras.ref().
+    BxRare<BxTableCellExtras> extras;
     std::vector<std::unique_ptr<BxBlock>> blocks;
 };
 

@@ -98,12 +98,12 @@ double cellPictureLimit(const BxTable &table, int column, int colSpan, bool topL
 // line factor and exact height, and the picture's place below the anchor.
 QVariantList imageHolderLine(const BxImage &image)
 {
-    if (image.placement == 0 || !image.wrapsTopAndBottom || !image.anchorMarkFormat
-        || !image.anchorParaFormat)
+    if (image.placement == 0 || !image.wrapsTopAndBottom || !image.extras->anchorMarkFormat
+        || !image.extras->anchorParaFormat)
         return {};
     QTextCharFormat mark;
-    charFormatToTextFormat(mark, *image.anchorMarkFormat);
-    const BxParaFormat &pf = *image.anchorParaFormat;
+    charFormatToTextFormat(mark, *image.extras->anchorMarkFormat);
+    const BxParaFormat &pf = *image.extras->anchorParaFormat;
     double factor = 1.0;
     double height = 0.0;
     switch (pf.lineSpacingMode) {
@@ -123,14 +123,14 @@ void applyPictureLineKeys(QTextBlockFormat &format, const BxImage &image)
     const QString anchor = objectAnchorJson(image);
     if (!anchor.isEmpty())
         format.setProperty(P::BxObjectAnchor, anchor);
-    if (image.anchorParaFormat && !image.anchorParaFormat->pageHidingRaw.isEmpty())
-        format.setProperty(P::BxPageHidingRaw, image.anchorParaFormat->pageHidingRaw);
-    const bool inLine = image.placement == 0 && image.inBoxOf < 1 && image.anchorParaFormat
+    if (image.extras->anchorParaFormat && !image.extras->anchorParaFormat->pageHidingRaw.isEmpty())
+        format.setProperty(P::BxPageHidingRaw, image.extras->anchorParaFormat->pageHidingRaw);
+    const bool inLine = image.placement == 0 && image.inBoxOf < 1 && image.extras->anchorParaFormat
                         && !image.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=0"));
-    if (inLine && image.anchorParaFormat->authoredLineGap > 0)
-        format.setProperty(P::BxImageLineGap, image.anchorParaFormat->authoredLineGap);
-    if (inLine && image.anchorGroup == 0 && image.anchorParaFormat->authoredLinePitch > 0) {
-        const double height = image.anchorParaFormat->authoredLinePitch - image.anchorParaFormat->authoredLineGap;
+    if (inLine && image.extras->anchorParaFormat->authoredLineGap > 0)
+        format.setProperty(P::BxImageLineGap, image.extras->anchorParaFormat->authoredLineGap);
+    if (inLine && image.extras->anchorGroup == 0 && image.extras->anchorParaFormat->authoredLinePitch > 0) {
+        const double height = image.extras->anchorParaFormat->authoredLinePitch - image.extras->anchorParaFormat->authoredLineGap;
         if (image.height > 0 && height > image.height + 0.75)
             format.setProperty(P::BxImageLineHeight, height);
     }
@@ -161,14 +161,14 @@ void applyPictureLineKeys(QTextBlockFormat &format, const BxImage &image)
 
 bool anchorMetricsOfImage(const BxImage &image, QFont &font, double &lineFactor, double &lineHeight)
 {
-    if (!image.anchorMarkFormat || !image.anchorParaFormat)
+    if (!image.extras->anchorMarkFormat || !image.extras->anchorParaFormat)
         return false;
     QTextCharFormat mark;
-    charFormatToTextFormat(mark, *image.anchorMarkFormat);
+    charFormatToTextFormat(mark, *image.extras->anchorMarkFormat);
     font = mark.font();
     lineFactor = 1.0;
     lineHeight = 0.0;
-    const BxParaFormat &pf = *image.anchorParaFormat;
+    const BxParaFormat &pf = *image.extras->anchorParaFormat;
     switch (pf.lineSpacingMode) {
     case 1: lineFactor = 1.5; break;
     case 2: lineFactor = 2.0; break;
@@ -271,9 +271,9 @@ void Builder::build()
                 continue;
             m_section = section;
             m_blockIndex = index;
-            if (block->columnsFromHere > 0)
-                m_columnChanges.append({first ? 0 : m_doc->blockCount(), block->columnsFromHere,
-                                        block->columnGapFromHere,
+            if (block->extras->columnsFromHere > 0)
+                m_columnChanges.append({first ? 0 : m_doc->blockCount(), block->extras->columnsFromHere,
+                                        block->extras->columnGapFromHere,
                                         block->type() == BxBlockType::Table});
             if (m_pendingSectionId >= 0 && block->type() != BxBlockType::Paragraph) {
                 QTextBlockFormat spacer;
@@ -389,8 +389,8 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
         paraFormatToBlockFormat(format, paragraph.paraFormat);
     }
     takeSectionStart(format);
-    if (!paragraph.extraXml.isEmpty())
-        format.setProperty(P::HwpxExtraXml, paragraph.extraXml.value());
+    if (!paragraph.extras->extraXml.isEmpty())
+        format.setProperty(P::HwpxExtraXml, paragraph.extras->extraXml);
     if (!paragraph.styleName.isEmpty())
         format.setProperty(P::BxStyleName, paragraph.styleName);
     if (paragraph.runs.isEmpty())
@@ -399,10 +399,10 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
         format.setProperty(P::BxMarkFormat, compactJson(paragraph.markFormat->toJson()));
     if (!paragraph.captionRaw.isEmpty())
         format.setProperty(P::BxCaptionRaw, paragraph.captionRaw.value());
-    if (paragraph.anchorLeadFormat)
-        format.setProperty(P::BxLeadFormat, compactJson(paragraph.anchorLeadFormat->toJson()));
-    if (paragraph.textAnchor != 0)
-        format.setProperty(P::BxTextAnchor, paragraph.textAnchor);
+    if (paragraph.extras->anchorLeadFormat)
+        format.setProperty(P::BxLeadFormat, compactJson(paragraph.extras->anchorLeadFormat->toJson()));
+    if (paragraph.extras->textAnchor != 0)
+        format.setProperty(P::BxTextAnchor, paragraph.extras->textAnchor);
     format.setProperty(BlockModelJson, compactJson(blockCommonJson(paragraph)));
     newBlock(cursor, first, format);
     if (paragraph.runs.isEmpty() && paragraph.markFormat && BxConversionContext::current().docxSource) {
@@ -539,7 +539,7 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
             f.x = image.position.x();
             f.y = image.position.y();
         } else {
-            f.hasAnchorParaFormat = image.anchorParaFormat.has_value();
+            f.hasAnchorParaFormat = image.extras->anchorParaFormat.has_value();
             f.floatRight = image.placement == 2 ? 1 : 0;
             if (image.hasPosition) {
                 f.x = image.position.x();
@@ -558,35 +558,35 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
     // In Word documents an inline picture's paragraph is its anchor
     // paragraph; elsewhere it only takes that paragraph's spacing and
     // alignment.
-    const bool anchorParagraph = docx && image.placement == 0 && image.anchorParaFormat;
+    const bool anchorParagraph = docx && image.placement == 0 && image.extras->anchorParaFormat;
     QTextBlockFormat format;
     if (anchorParagraph) {
-        BxParaFormat pf = *image.anchorParaFormat;
+        BxParaFormat pf = *image.extras->anchorParaFormat;
         if (!topLevel) {
             pf.spaceBefore = 0;
             pf.spaceAfter = 0;
         }
         paraFormatToBlockFormat(format, pf);
         if (!topLevel)
-            applyCellParaSpacing(format, *image.anchorParaFormat);
-        format.setProperty(P::BxWordPictureGroup, image.anchorGroup);
-    } else if (image.anchorParaFormat && image.placement == 0) {
+            applyCellParaSpacing(format, *image.extras->anchorParaFormat);
+        format.setProperty(P::BxWordPictureGroup, image.extras->anchorGroup);
+    } else if (image.extras->anchorParaFormat && image.placement == 0) {
         if (!image.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=0"))) {
-            format.setTopMargin(image.anchorParaFormat->spaceBefore);
-            format.setBottomMargin(image.anchorParaFormat->spaceAfter);
+            format.setTopMargin(image.extras->anchorParaFormat->spaceBefore);
+            format.setBottomMargin(image.extras->anchorParaFormat->spaceAfter);
         }
-        if (image.anchorParaFormat->alignment == 1)
+        if (image.extras->anchorParaFormat->alignment == 1)
             format.setAlignment(Qt::AlignHCenter);
-        else if (image.anchorParaFormat->alignment == 2)
+        else if (image.extras->anchorParaFormat->alignment == 2)
             format.setAlignment(Qt::AlignRight);
     }
     if (image.pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (image.inBoxOf >= 1)
         format.setProperty(P::BxImageInBox, QStringLiteral("%1:%2").arg(image.inBoxOf).arg(image.inBoxParagraph));
-    if (image.textAnchor != 0) {
-        format.setProperty(P::BxTextAnchor, image.textAnchor);
-        format.setProperty(P::BxBeforeText, image.beforeText);
+    if (image.extras->textAnchor != 0) {
+        format.setProperty(P::BxTextAnchor, image.extras->textAnchor);
+        format.setProperty(P::BxBeforeText, image.extras->beforeText);
     }
     applyPictureLineKeys(format, image);
     if (topLevel && image.inBoxOf >= 1) {
@@ -606,9 +606,9 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
     } else {
         cursor.insertBlock(format, QTextCharFormat());
     }
-    if (anchorParagraph && image.anchorMarkFormat) {
+    if (anchorParagraph && image.extras->anchorMarkFormat) {
         QTextCharFormat mark;
-        charFormatToTextFormat(mark, *image.anchorMarkFormat);
+        charFormatToTextFormat(mark, *image.extras->anchorMarkFormat);
         if (topLevel) {
             cursor.setBlockCharFormat(mark);
         } else {
@@ -684,12 +684,12 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
 // much.
 void Builder::applyAnchorLineGap(QTextTableFormat &format, const BxTable &table) const
 {
-    if (!table.properties.treatAsChar || table.textAnchor == 0 || table.beforeText
+    if (!table.properties.treatAsChar || table.extras->textAnchor == 0 || table.extras->beforeText
         || format.hasProperty(P::BxTableLineGap) || !m_section || m_blockIndex < 0)
         return;
     for (int i = m_blockIndex - 1; i >= 0 && i >= m_blockIndex - 8; --i) {
         const BxBlock *block = m_section->blockAt(i);
-        if (!block || block->textAnchor != table.textAnchor)
+        if (!block || block->extras->textAnchor != table.extras->textAnchor)
             return;
         if (block->type() != BxBlockType::Paragraph)
             continue;
@@ -760,7 +760,7 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
         format.setHeaderRowCount(p.repeatHeaderRows ? 1 : 0);
         if (p.allowRowBreak)
             format.setProperty(P::BxTableAllowRowBreak, true);
-        if (table.anchorParaFormat && table.anchorParaFormat->pageBreakBefore)
+        if (table.extras->anchorParaFormat && table.extras->anchorParaFormat->pageBreakBefore)
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     }
     applyTableProperties(format, table);

@@ -122,9 +122,9 @@ std::unique_ptr<BxImage> imageFromFragment(const QTextDocument &doc, const QText
     readImageBlockProperties(blockFormat, *image);
     restoreRecordFieldCodes(format, *image);
     if (blockFormat.hasProperty(P::BxTextAnchor))
-        image->textAnchor = blockFormat.intProperty(P::BxTextAnchor);
+        image->extras.ref().textAnchor = blockFormat.intProperty(P::BxTextAnchor);
     if (blockFormat.hasProperty(P::BxBeforeText))
-        image->beforeText = blockFormat.boolProperty(P::BxBeforeText);
+        image->extras.ref().beforeText = blockFormat.boolProperty(P::BxBeforeText);
     if (blockFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         image->pageBreakBefore = true;
     return image;
@@ -137,8 +137,8 @@ std::unique_ptr<BxImage> imageFromFragment(const QTextDocument &doc, const QText
 std::unique_ptr<BxParagraph> typedParagraph(const QTextBlock &block, const BxBlock *object)
 {
     auto paragraph = std::make_unique<BxParagraph>();
-    if (object && object->anchorParaFormat)
-        paragraph->paraFormat = *object->anchorParaFormat;
+    if (object && object->extras->anchorParaFormat)
+        paragraph->paraFormat = *object->extras->anchorParaFormat;
     int lastParity = -1;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -156,8 +156,8 @@ std::unique_ptr<BxParagraph> typedParagraph(const QTextBlock &block, const BxBlo
         // The object's paragraph states no size of its own: the text takes
         // the size of the paragraph mark the object stood in.
         if (run.charFormat->fontSize <= 0)
-            run.charFormat->fontSize = object && object->anchorMarkFormat && object->anchorMarkFormat->fontSize > 0
-                                           ? object->anchorMarkFormat->fontSize
+            run.charFormat->fontSize = object && object->extras->anchorMarkFormat && object->extras->anchorMarkFormat->fontSize > 0
+                                           ? object->extras->anchorMarkFormat->fontSize
                                            : BxCharFormat().fontSize;
         if (sameRunAsLast && run.extras->extraXml.isEmpty() && !paragraph->runs.isEmpty()
             && continuesRun(paragraph->runs.last(), run))
@@ -295,8 +295,8 @@ std::unique_ptr<BxImage> Reader::imageOfFloat(int index)
     image->hasPosition = true;
     image->position = QPointF(f.x, f.y);
     if (const int id = anchorByFloat.value(index)) {
-        image->textAnchor = id;
-        image->beforeText = true;
+        image->extras.ref().textAnchor = id;
+        image->extras.ref().beforeText = true;
     }
     return image;
 }
@@ -379,13 +379,14 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         paragraph->markFormat = BxCharFormat::fromJson(parseJsonObject(format.stringProperty(P::BxMarkFormat)));
     paragraph->captionRaw = format.stringProperty(P::BxCaptionRaw);
     if (format.hasProperty(P::BxLeadFormat))
-        paragraph->anchorLeadFormat = BxCharFormat::fromJson(parseJsonObject(format.stringProperty(P::BxLeadFormat)));
-    paragraph->textAnchor = format.intProperty(P::BxTextAnchor);
-    if (paragraph->textAnchor == 0)
-        paragraph->textAnchor = anchorByBlock.value(block.blockNumber());
-    paragraph->beforeText = format.boolProperty(P::BxBeforeText);
+        paragraph->extras.ref().anchorLeadFormat = BxCharFormat::fromJson(parseJsonObject(format.stringProperty(P::BxLeadFormat)));
+    int textAnchor = format.intProperty(P::BxTextAnchor);
+    if (textAnchor == 0)
+        textAnchor = anchorByBlock.value(block.blockNumber());
+    paragraph->extras.set(&BxBlockExtras::textAnchor, textAnchor);
+    paragraph->extras.set(&BxBlockExtras::beforeText, format.boolProperty(P::BxBeforeText));
     if (format.hasProperty(P::HwpxExtraXml))
-        paragraph->extraXml = format.property(P::HwpxExtraXml).toByteArray();
+        paragraph->extras.ref().extraXml = format.property(P::HwpxExtraXml).toByteArray();
     if (format.hasProperty(P::BxStyleName))
         paragraph->styleName = format.stringProperty(P::BxStyleName);
     const int heading = format.headingLevel();
@@ -450,7 +451,7 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         }
         if (cf.isImageFormat()) {
             std::unique_ptr<BxImage> picture = imageFromFragment(m_doc, fragment, format);
-            picture->beforeText = !textSeen;
+            picture->extras.set(&BxBlockExtras::beforeText, !textSeen);
             (textSeen ? picturesAfter : picturesBefore).push_back(std::move(picture));
             continue;
         }
@@ -488,11 +489,11 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     if (format.hasProperty(EmptyRunsOnly) && paragraph->runs.isEmpty())
         appendEmptyRuns(format.stringProperty(EmptyRunsOnly));
     if (!picturesBefore.empty() || !picturesAfter.empty()) {
-        if (paragraph->textAnchor == 0)
-            paragraph->textAnchor = nextAnchor++;
+        if (paragraph->extras->textAnchor == 0)
+            paragraph->extras.ref().textAnchor = nextAnchor++;
         for (auto *list : {&picturesBefore, &picturesAfter})
             for (auto &picture : *list)
-                picture->textAnchor = paragraph->textAnchor;
+                picture->extras.ref().textAnchor = paragraph->extras->textAnchor;
     }
     for (auto &picture : picturesBefore)
         out.push_back(std::move(picture));
@@ -829,7 +830,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         // also none; one made or moved to another paragraph in the editor
         // takes the paragraph's.
         const int own = anchor.blockFormat().intProperty(P::BxTextAnchor);
-        if (f.block && (f.block->textAnchor == 0 || f.block->textAnchor == own))
+        if (f.block && (f.block->extras->textAnchor == 0 || f.block->extras->textAnchor == own))
             continue;
         int id = anchorByBlock.value(f.anchorBlock);
         if (id == 0)
@@ -907,8 +908,8 @@ BxDocument Reader::read(QList<QList<int>> *positions)
             BxSection *section = model.section(s);
             const int from = s == pendingSection ? pendingBlock : 0;
             if (from < section->blockCount()) {
-                section->blockAt(from)->columnsFromHere = pendingColumns;
-                section->blockAt(from)->columnGapFromHere = pendingGap;
+                section->blockAt(from)->extras.ref().columnsFromHere = pendingColumns;
+                section->blockAt(from)->extras.ref().columnGapFromHere = pendingGap;
                 pendingColumns = 0;
                 return;
             }

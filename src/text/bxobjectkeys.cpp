@@ -67,29 +67,29 @@ QHash<QString, QString> parseRawAttributes(const QString &text)
 
 QString objectAnchorJson(const BxBlock &block)
 {
-    if (!block.anchorParaFormat && !block.anchorMarkFormat && block.anchorGroup == 0
-        && block.anchorRunsBefore.isEmpty() && block.anchorRunsAfter.isEmpty()
-        && !block.anchorLeadFormat)
+    if (!block.extras->anchorParaFormat && !block.extras->anchorMarkFormat && block.extras->anchorGroup == 0
+        && block.extras->anchorRunsBefore.isEmpty() && block.extras->anchorRunsAfter.isEmpty()
+        && !block.extras->anchorLeadFormat)
         return {};
     QJsonObject json;
-    if (block.anchorParaFormat)
-        json.insert(QStringLiteral("pf"), block.anchorParaFormat->toJson());
-    if (block.anchorMarkFormat)
-        json.insert(QStringLiteral("mf"), block.anchorMarkFormat->toJson());
-    if (block.anchorGroup != 0)
-        json.insert(QStringLiteral("g"), block.anchorGroup);
+    if (block.extras->anchorParaFormat)
+        json.insert(QStringLiteral("pf"), block.extras->anchorParaFormat->toJson());
+    if (block.extras->anchorMarkFormat)
+        json.insert(QStringLiteral("mf"), block.extras->anchorMarkFormat->toJson());
+    if (block.extras->anchorGroup != 0)
+        json.insert(QStringLiteral("g"), block.extras->anchorGroup);
     auto runs = [](const QList<BxRun> &list) {
         QJsonArray array;
         for (const BxRun &run : list)
             array.append(run.toJson());
         return array;
     };
-    if (!block.anchorRunsBefore.isEmpty())
-        json.insert(QStringLiteral("rb"), runs(block.anchorRunsBefore));
-    if (!block.anchorRunsAfter.isEmpty())
-        json.insert(QStringLiteral("ra"), runs(block.anchorRunsAfter));
-    if (block.anchorLeadFormat)
-        json.insert(QStringLiteral("lf"), block.anchorLeadFormat->toJson());
+    if (!block.extras->anchorRunsBefore.isEmpty())
+        json.insert(QStringLiteral("rb"), runs(block.extras->anchorRunsBefore));
+    if (!block.extras->anchorRunsAfter.isEmpty())
+        json.insert(QStringLiteral("ra"), runs(block.extras->anchorRunsAfter));
+    if (block.extras->anchorLeadFormat)
+        json.insert(QStringLiteral("lf"), block.extras->anchorLeadFormat->toJson());
     return compactJson(json);
 }
 
@@ -99,11 +99,12 @@ namespace {
 template<typename Visit>
 void forEachRecordRun(BxBlock &block, const Visit &visit, int depth = 0)
 {
-    for (auto *runs : {&block.anchorRunsBefore, &block.anchorRunsAfter}) {
-        if (runs->isEmpty())
-            continue;
-        for (BxRun &run : runs->ref())
-            visit(run);
+    if (!block.extras->anchorRunsBefore.isEmpty() || !block.extras->anchorRunsAfter.isEmpty()) {
+        BxBlockExtras &extras = block.extras.ref();
+        for (QList<BxRun> *runs : {&extras.anchorRunsBefore, &extras.anchorRunsAfter}) {
+            for (BxRun &run : *runs)
+                visit(run);
+        }
     }
     if (depth > 4)
         return;
@@ -161,22 +162,23 @@ void objectAnchorFromJson(const QString &text, BxBlock &block)
     if (text.isEmpty())
         return;
     const QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
+    BxBlockExtras &extras = block.extras.ref();
     if (json.contains(QLatin1String("pf")))
-        block.anchorParaFormat = BxParaFormat::fromJson(json.value(QLatin1String("pf")).toObject());
+        extras.anchorParaFormat = BxParaFormat::fromJson(json.value(QLatin1String("pf")).toObject());
     if (json.contains(QLatin1String("mf")))
-        block.anchorMarkFormat = BxCharFormat::fromJson(json.value(QLatin1String("mf")).toObject());
-    block.anchorGroup = json.value(QLatin1String("g")).toInt();
+        extras.anchorMarkFormat = BxCharFormat::fromJson(json.value(QLatin1String("mf")).toObject());
+    extras.anchorGroup = json.value(QLatin1String("g")).toInt();
     auto runs = [](const QJsonValue &value) {
         QList<BxRun> list;
         for (const QJsonValue &run : value.toArray())
             list.append(BxRun::fromJson(run.toObject()));
         return list;
     };
-    block.anchorRunsBefore = runs(json.value(QLatin1String("rb")));
-    block.anchorRunsAfter = runs(json.value(QLatin1String("ra")));
-    block.anchorLeadFormat.reset();
+    extras.anchorRunsBefore = runs(json.value(QLatin1String("rb")));
+    extras.anchorRunsAfter = runs(json.value(QLatin1String("ra")));
+    extras.anchorLeadFormat.reset();
     if (json.contains(QLatin1String("lf")))
-        block.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("lf")).toObject());
+        extras.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("lf")).toObject());
 }
 
 QString boxPicturePlacement(const BxImage &image, const BxShape &box,
@@ -230,8 +232,8 @@ void readImageBlockProperties(const QTextFormat &format, BxImage &image)
         image.inBoxOf = box.at(0).toInt();
         image.inBoxParagraph = box.at(1).toInt();
     }
-    image.textAnchor = format.intProperty(P::BxTextAnchor);
-    image.beforeText = format.boolProperty(P::BxBeforeText);
+    image.extras.set(&BxBlockExtras::textAnchor, format.intProperty(P::BxTextAnchor));
+    image.extras.set(&BxBlockExtras::beforeText, format.boolProperty(P::BxBeforeText));
     const QString group = format.stringProperty(P::BxImageGroup);
     if (!group.isEmpty()) {
         const QJsonObject json = QJsonDocument::fromJson(group.toUtf8()).object();
@@ -265,12 +267,12 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
                                     number(offsetPoints(pos.value(QStringLiteral("vertOffset")))),
                                     number(offsetPoints(pos.value(QStringLiteral("horzOffset"))))));
     }
-    if (shape.anchorParaFormat && shape.anchorParaFormat->authoredLinePitch > 0) {
+    if (shape.extras->anchorParaFormat && shape.extras->anchorParaFormat->authoredLinePitch > 0) {
         const QString t = pos.value(QStringLiteral("treatAsChar"));
         if (t == QLatin1String("1")
             || (t == QLatin1String("0")
                 && (wrap == QLatin1String("IN_FRONT_OF_TEXT") || wrap == QLatin1String("BEHIND_TEXT")))) {
-            const BxParaFormat &anchor = *shape.anchorParaFormat;
+            const BxParaFormat &anchor = *shape.extras->anchorParaFormat;
             format.setProperty(QTextFormat::LineHeight, anchor.authoredLinePitch);
             format.setProperty(QTextFormat::LineHeightType, 2);
             format.setProperty(P::BxAuthoredLinePitch, anchor.authoredLinePitch);

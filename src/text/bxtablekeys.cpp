@@ -50,8 +50,8 @@ void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &tabl
         return;
     const QList<double> margins = outerMarginItems(p.frameRaw);
     const double v = p.floatVertOffset;
-    const auto &anchor = table.anchorParaFormat;
-    if (v > 15 && anchor && table.anchorGroup != 0 && !anchor->authoredLineHeights.isEmpty()) {
+    const auto &anchor = table.extras->anchorParaFormat;
+    if (v > 15 && anchor && table.extras->anchorGroup != 0 && !anchor->authoredLineHeights.isEmpty()) {
         if (!margins.isEmpty()) {
             format.setProperty(P::BxTableOuterTop,
                                qMax(margins.at(2) / 100.0 + v - anchor->authoredLineHeights.first(), 0.0));
@@ -59,15 +59,15 @@ void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &tabl
         }
         return;
     }
-    if (v >= 0 && v <= 15 && anchor && table.anchorGroup == 0) {
+    if (v >= 0 && v <= 15 && anchor && table.extras->anchorGroup == 0) {
         if (!margins.isEmpty()) {
             format.setProperty(P::BxTableOuterTop, qMax(margins.at(2) / 100.0, 0.0) + v);
             format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
         }
         bool textAfter = false;
-        for (const BxRun &run : table.anchorRunsAfter)
+        for (const BxRun &run : table.extras->anchorRunsAfter)
             textAfter = textAfter || !run.text.isEmpty();
-        if ((!table.anchorRunsBefore.isEmpty() || textAfter) && anchor->authoredLinePitch > 0)
+        if ((!table.extras->anchorRunsBefore.isEmpty() || textAfter) && anchor->authoredLinePitch > 0)
             format.setProperty(P::BxTableLineGap, anchor->authoredLinePitch);
     }
 }
@@ -138,8 +138,8 @@ void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table)
         format.setProperty(P::BxTableOuterTop, qMax(margins.at(2) / 100.0, 0.0));
         format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
     }
-    const auto &anchor = table.anchorParaFormat;
-    if (!anchor || table.anchorGroup != 0)
+    const auto &anchor = table.extras->anchorParaFormat;
+    if (!anchor || table.extras->anchorGroup != 0)
         return;
     // A table that sits on the second line of its paragraph starts below
     // the first one.
@@ -186,9 +186,9 @@ void applyTableProperties(QTextTableFormat &format, const BxTable &table)
         format.setProperty(P::BxObjectAnchor, anchor);
     if (!table.cellZones.isEmpty())
         format.setProperty(P::BxTableCellZones, compactJson(cellZonesToJson(table.cellZones)));
-    if (table.textAnchor != 0) {
-        format.setProperty(P::BxTextAnchor, table.textAnchor);
-        format.setProperty(P::BxBeforeText, table.beforeText);
+    if (table.extras->textAnchor != 0) {
+        format.setProperty(P::BxTextAnchor, table.extras->textAnchor);
+        format.setProperty(P::BxBeforeText, table.extras->beforeText);
     }
     if (!p.floatPosRaw.isEmpty())
         format.setProperty(P::BxTableFloatPosRaw, p.floatPosRaw);
@@ -269,17 +269,17 @@ void applyCellFormat(QTextTableCellFormat &cf, const BxTableCell &cell, const Bx
         cf.setProperty(P::BxCellCantSplit, true);
     if (cell.preferredWidth > 0)
         cf.setProperty(P::BxCellPreferredWidth, cell.preferredWidth);
-    if (!cell.lineWrap.isEmpty())
-        cf.setProperty(P::BxCellLineWrap, cell.lineWrap.value());
-    if (!cell.authoredSizeRaw.isEmpty())
-        cf.setProperty(P::BxCellAuthoredSize, cell.authoredSizeRaw.value());
-    if (!cell.fillRaw.isEmpty())
-        cf.setProperty(P::BxCellFillRaw, QString::fromUtf8(cell.fillRaw));
+    if (!cell.extras->lineWrap.isEmpty())
+        cf.setProperty(P::BxCellLineWrap, cell.extras->lineWrap);
+    if (!cell.extras->authoredSizeRaw.isEmpty())
+        cf.setProperty(P::BxCellAuthoredSize, cell.extras->authoredSizeRaw);
+    if (!cell.extras->fillRaw.isEmpty())
+        cf.setProperty(P::BxCellFillRaw, QString::fromUtf8(cell.extras->fillRaw));
     const QString noneEdges = cellNoneEdgesText(cell);
     if (!noneEdges.isEmpty())
         cf.setProperty(P::BxCellNoneEdges, noneEdges);
-    if (!cell.diagonalRaw.isEmpty())
-        cf.setProperty(P::BxCellDiagonalRaw, QString::fromUtf8(cell.diagonalRaw));
+    if (!cell.extras->diagonalRaw.isEmpty())
+        cf.setProperty(P::BxCellDiagonalRaw, QString::fromUtf8(cell.extras->diagonalRaw));
     if (cell.bgColor.isValid())
         cf.setBackground(cell.bgColor);
     setCellBorder(cf, cell.borderTop, QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorder,
@@ -368,8 +368,8 @@ void readTableKeys(const QTextTableFormat &format, BxTable &table)
         table.cellZones = cellZonesFromJson(
             QJsonDocument::fromJson(format.stringProperty(P::BxTableCellZones).toUtf8()).array());
     if (format.hasProperty(P::BxTextAnchor)) {
-        table.textAnchor = format.intProperty(P::BxTextAnchor);
-        table.beforeText = format.boolProperty(P::BxBeforeText);
+        table.extras.ref().textAnchor = format.intProperty(P::BxTextAnchor);
+        table.extras.ref().beforeText = format.boolProperty(P::BxBeforeText);
     }
     const QStringList margins = format.stringProperty(P::BxTableInMargin).split(QLatin1Char(','));
     if (format.hasProperty(P::BxTableInMargin) && margins.size() == 4) {
@@ -422,7 +422,7 @@ void readCellKeys(const QTextTableCellFormat &format, BxTableCell &cell)
     if (format.hasProperty(P::BxCellNoneEdges))
         applyCellNoneEdges(cell, format.stringProperty(P::BxCellNoneEdges));
     if (format.hasProperty(P::BxCellDiagonalRaw))
-        cell.diagonalRaw = format.stringProperty(P::BxCellDiagonalRaw).toUtf8();
+        cell.extras.ref().diagonalRaw = format.stringProperty(P::BxCellDiagonalRaw).toUtf8();
     if (format.hasProperty(P::BxCellIsHeader))
         cell.isHeader = format.boolProperty(P::BxCellIsHeader);
     if (format.hasProperty(P::BxCellCantSplit))
@@ -430,11 +430,11 @@ void readCellKeys(const QTextTableCellFormat &format, BxTableCell &cell)
     if (format.hasProperty(P::BxCellPreferredWidth))
         cell.preferredWidth = format.doubleProperty(P::BxCellPreferredWidth);
     if (format.hasProperty(P::BxCellLineWrap))
-        cell.lineWrap = format.stringProperty(P::BxCellLineWrap);
+        cell.extras.ref().lineWrap = format.stringProperty(P::BxCellLineWrap);
     if (format.hasProperty(P::BxCellAuthoredSize))
-        cell.authoredSizeRaw = format.stringProperty(P::BxCellAuthoredSize);
+        cell.extras.ref().authoredSizeRaw = format.stringProperty(P::BxCellAuthoredSize);
     if (!cell.bgColor.isValid() && format.hasProperty(P::BxCellFillRaw))
-        cell.fillRaw = format.stringProperty(P::BxCellFillRaw).toUtf8();
+        cell.extras.ref().fillRaw = format.stringProperty(P::BxCellFillRaw).toUtf8();
 }
 
 } // namespace brixo::Doc

@@ -67,8 +67,8 @@ void collectRunCodes(const QList<BxRun> &runs, QList<QByteArray> &out)
 
 void collectObjectCodes(const BxBlock &block, QList<QByteArray> &out)
 {
-    collectRunCodes(block.anchorRunsBefore, out);
-    collectRunCodes(block.anchorRunsAfter, out);
+    collectRunCodes(block.extras->anchorRunsBefore, out);
+    collectRunCodes(block.extras->anchorRunsAfter, out);
     if (block.type() == BxBlockType::Shape) {
         for (const auto &paragraph : static_cast<const BxShape &>(block).textBlocks)
             collectRunCodes(paragraph->runs, out);

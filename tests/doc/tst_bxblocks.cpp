@@ -45,19 +45,19 @@ BxCharFormat boldFormat()
 void fillCommon(BxBlock &block)
 {
     block.styleName = QStringLiteral("Body");
-    block.extraXml = QByteArray("<hp:x a=\"1\"/>\x01\xff", 16);
+    block.extras.ref().extraXml = QByteArray("<hp:x a=\"1\"/>\x01\xff", 16);
     BxParaFormat para;
     para.alignment = 1;
-    block.anchorParaFormat = para;
-    block.anchorMarkFormat = boldFormat();
-    block.anchorGroup = 3;
-    block.anchorRunsBefore = QList<BxRun>{makeRun(QStringLiteral("before"))};
-    block.anchorRunsAfter = QList<BxRun>{makeRun(QStringLiteral("after")), makeRun(QString())};
-    block.anchorLeadFormat = BxCharFormat();
-    block.textAnchor = 7;
-    block.beforeText = true;
-    block.columnsFromHere = 2;
-    block.columnGapFromHere = 12.5;
+    block.extras.ref().anchorParaFormat = para;
+    block.extras.ref().anchorMarkFormat = boldFormat();
+    block.extras.ref().anchorGroup = 3;
+    block.extras.ref().anchorRunsBefore = QList<BxRun>{makeRun(QStringLiteral("before"))};
+    block.extras.ref().anchorRunsAfter = QList<BxRun>{makeRun(QStringLiteral("after")), makeRun(QString())};
+    block.extras.ref().anchorLeadFormat = BxCharFormat();
+    block.extras.ref().textAnchor = 7;
+    block.extras.ref().beforeText = true;
+    block.extras.ref().columnsFromHere = 2;
+    block.extras.ref().columnGapFromHere = 12.5;
 }
 
 QByteArray compact(const QJsonObject &json)
@@ -251,6 +251,7 @@ private slots:
     void defaultBlocksWriteOnlyDefaults();
 
     void commonKeys();
+    void commonFieldsSetBackLeaveNoTrace();
     void emptyOptionalFormatsSurvive();
     void formatsAreSharedUntilChanged();
     void outOfLineFormatsCopyDeeply();
@@ -338,10 +339,10 @@ void TestBxBlocks::roundTrip()
     QCOMPARE(compact(back->toJson()), compact(json));
 
     // The common fields come back exactly, including Base64 bytes that are not text.
-    QCOMPARE(back->extraXml, block->extraXml);
-    QCOMPARE(back->anchorRunsAfter, block->anchorRunsAfter);
-    QVERIFY(back->anchorLeadFormat.has_value());
-    QCOMPARE(back->anchorParaFormat->alignment, 1);
+    QCOMPARE(back->extras->extraXml, block->extras->extraXml);
+    QCOMPARE(back->extras->anchorRunsAfter, block->extras->anchorRunsAfter);
+    QVERIFY(back->extras->anchorLeadFormat.has_value());
+    QCOMPARE(back->extras->anchorParaFormat->alignment, 1);
 }
 
 void TestBxBlocks::cloneIsIndependent_data()
@@ -361,8 +362,8 @@ void TestBxBlocks::cloneIsIndependent()
     QCOMPARE(compact(copy->toJson()), before);
 
     copy->styleName = QStringLiteral("Changed");
-    copy->anchorRunsBefore.ref()[0].text = QStringLiteral("changed");
-    copy->anchorMarkFormat.reset();
+    copy->extras.ref().anchorRunsBefore[0].text = QStringLiteral("changed");
+    copy->extras.ref().anchorMarkFormat.reset();
     // Reach into owned content where the kind has some.
     if (auto *p = dynamic_cast<BxParagraph *>(copy.get()))
         p->runs[0].text = QStringLiteral("changed");
@@ -419,24 +420,24 @@ void TestBxBlocks::defaultBlocksWriteOnlyDefaults()
 void TestBxBlocks::commonKeys()
 {
     BxParagraph p;
-    p.beforeText = true;
-    p.columnGapFromHere = 7;
+    p.extras.ref().beforeText = true;
+    p.extras.ref().columnGapFromHere = 7;
     QJsonObject json = p.toJson();
     QVERIFY(!json.contains("beforeText"));
     QVERIFY(!json.contains("columnGapFromHere"));
-    QCOMPARE(BxBlock::fromJson(json)->beforeText, false);
+    QCOMPARE(BxBlock::fromJson(json)->extras->beforeText, false);
 
-    p.textAnchor = 5;
-    p.columnsFromHere = -1;
+    p.extras.ref().textAnchor = 5;
+    p.extras.ref().columnsFromHere = -1;
     json = p.toJson();
     QCOMPARE(json.value("beforeText").toBool(), true);
     QVERIFY(!json.contains("columnsFromHere"));
-    QVERIFY(BxBlock::fromJson(json)->beforeText);
+    QVERIFY(BxBlock::fromJson(json)->extras->beforeText);
 
-    p.columnsFromHere = 2;
-    p.columnGapFromHere = 0;
-    p.anchorGroup = -1;
-    p.textAnchor = -1;
+    p.extras.ref().columnsFromHere = 2;
+    p.extras.ref().columnGapFromHere = 0;
+    p.extras.ref().anchorGroup = -1;
+    p.extras.ref().textAnchor = -1;
     json = p.toJson();
     QCOMPARE(json.value("columnsFromHere").toInt(), 2);
     QVERIFY(json.contains("columnGapFromHere"));
@@ -446,17 +447,43 @@ void TestBxBlocks::commonKeys()
 
     // The flag is read on its own, whatever the anchor says.
     const auto read = BxBlock::fromJson(QJsonObject{{"beforeText", true}});
-    QVERIFY(read->beforeText);
-    QCOMPARE(read->textAnchor, 0);
+    QVERIFY(read->extras->beforeText);
+    QCOMPARE(read->extras->textAnchor, 0);
+}
+
+// The rare fields of a block live in a record of their own: one that was
+// set and set back compares, copies and writes like one never set, and a
+// block read from JSON without them has no record.
+void TestBxBlocks::commonFieldsSetBackLeaveNoTrace()
+{
+    BxParagraph plain;
+    plain.runs.append(makeRun(QStringLiteral("본문")));
+    BxParagraph touched;
+    touched.runs = plain.runs;
+    touched.extras.ref().anchorGroup = 4;
+    touched.extras.ref().extraXml = "<x/>";
+    touched.extras.ref().anchorGroup = 0;
+    touched.extras.ref().extraXml.clear();
+    QVERIFY(!touched.extras.isNull());
+    QVERIFY(touched.extras == plain.extras);
+    QCOMPARE(compact(touched.toJson()), compact(plain.toJson()));
+    QCOMPARE(compact(touched.clone()->toJson()), compact(plain.toJson()));
+    QVERIFY(BxBlock::fromJson(touched.toJson())->extras.isNull());
+
+    // A copy owns its record.
+    auto copy = fullParagraph();
+    auto second = copy->clone();
+    second->extras.ref().anchorGroup = 9;
+    QCOMPARE(copy->extras->anchorGroup, 3);
 }
 
 void TestBxBlocks::emptyOptionalFormatsSurvive()
 {
     BxParagraph p;
     p.markFormat = BxCharFormat();
-    p.anchorParaFormat = BxParaFormat();
-    p.anchorMarkFormat = BxCharFormat();
-    p.anchorLeadFormat = BxCharFormat();
+    p.extras.ref().anchorParaFormat = BxParaFormat();
+    p.extras.ref().anchorMarkFormat = BxCharFormat();
+    p.extras.ref().anchorLeadFormat = BxCharFormat();
     const QJsonObject json = p.toJson();
     QVERIFY(json.contains("markFormat"));
     QVERIFY(json.contains("anchorParaFormat"));
@@ -464,16 +491,16 @@ void TestBxBlocks::emptyOptionalFormatsSurvive()
 
     const auto back = BxParagraph::fromJson(json);
     QVERIFY(back->markFormat.has_value());
-    QVERIFY(back->anchorParaFormat.has_value());
-    QVERIFY(back->anchorMarkFormat.has_value());
-    QVERIFY(back->anchorLeadFormat.has_value());
+    QVERIFY(back->extras->anchorParaFormat.has_value());
+    QVERIFY(back->extras->anchorMarkFormat.has_value());
+    QVERIFY(back->extras->anchorLeadFormat.has_value());
     QCOMPARE(*back->markFormat, BxCharFormat());
 
     // A present key engages the optional whatever its value holds.
     const auto odd = BxParagraph::fromJson(QJsonObject{{"markFormat", 3}, {"anchorMarkFormat", QJsonValue::Null}});
     QVERIFY(odd->markFormat.has_value());
-    QVERIFY(odd->anchorMarkFormat.has_value());
-    QVERIFY(!odd->anchorLeadFormat.has_value());
+    QVERIFY(odd->extras->anchorMarkFormat.has_value());
+    QVERIFY(!odd->extras->anchorLeadFormat.has_value());
 }
 
 void TestBxBlocks::formatsAreSharedUntilChanged()
@@ -518,8 +545,8 @@ void TestBxBlocks::outOfLineFormatsCopyDeeply()
     BxCharFormat large;
     large.fontSize = 20;
     p.markFormat = large;
-    p.anchorLeadFormat = std::optional<BxCharFormat>(large);
-    QVERIFY(p.anchorLeadFormat == large);
+    p.extras.ref().anchorLeadFormat = std::optional<BxCharFormat>(large);
+    QVERIFY(p.extras->anchorLeadFormat == large);
 
     auto copy = p.clone();
     auto &other = static_cast<BxParagraph &>(*copy);

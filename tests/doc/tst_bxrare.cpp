@@ -18,7 +18,17 @@ private slots:
     void runExtrasAreReadWithoutARecord();
     void runExtrasCopyDeeply();
     void listsEditInPlace();
+    void recordMembersReadAndSetWithoutAllocating();
 };
+
+namespace {
+struct Record
+{
+    int count = 0;
+    QString name;
+    bool operator==(const Record &other) const { return count == other.count && name == other.name; }
+};
+} // namespace
 
 // A reader that states an empty attribute keeps it as empty, not as absent:
 // writers tell the two apart.
@@ -158,6 +168,32 @@ void tst_BxRare::listsEditInPlace()
     QCOMPARE(list[1], 5);
     list = QList<int>();
     QVERIFY(list.isNull());
+}
+
+// A record left unset reads as its empty value and stays unset while readers
+// set its members to their empty values; any other value gives it a record.
+void tst_BxRare::recordMembersReadAndSetWithoutAllocating()
+{
+    BxRare<Record> record;
+    QCOMPARE(record->count, 0);
+    QVERIFY(record->name.isNull());
+    record.set(&Record::count, 0);
+    record.set(&Record::name, QString());
+    QVERIFY(record.isNull());
+
+    record.set(&Record::name, QStringLiteral("표"));
+    QVERIFY(!record.isNull());
+    QCOMPARE(record->name, QStringLiteral("표"));
+    record.set(&Record::name, QString());
+    QVERIFY(record->name.isEmpty());
+    // Back at its empty value, it equals one never set.
+    QVERIFY(record == BxRare<Record>());
+
+    BxRare<Record> other;
+    other.ref().count = 2;
+    QVERIFY(other != record);
+    record = Record();
+    QVERIFY(record.isNull());
 }
 
 QTEST_APPLESS_MAIN(tst_BxRare)

@@ -287,13 +287,13 @@ void TestBxTable::cellMoveTransfersBlocks()
 {
     BxTableCell source;
     source.rowSpan = 2;
-    source.lineWrap = QStringLiteral("BREAK");
+    source.extras.ref().lineWrap = QStringLiteral("BREAK");
     source.blocks.push_back(textParagraph("a"));
     BxTableCell target;
     target.blocks.push_back(textParagraph("old"));
     target = std::move(source);
     QCOMPARE(target.rowSpan, 2);
-    QCOMPARE(target.lineWrap, QStringLiteral("BREAK"));
+    QCOMPARE(target.extras->lineWrap, QStringLiteral("BREAK"));
     QCOMPARE(cellText(target), QStringLiteral("a"));
     QVERIFY(source.blocks.empty());
 
@@ -318,7 +318,7 @@ void TestBxTable::cloneIsDeep()
     BxTableCell *host = outer->cellAt(1, 1);
     host->paddingStated = 31;
     host->bgColor = QColor(Qt::green);
-    host->fillRaw = "<fill/>";
+    host->extras.ref().fillRaw = "<fill/>";
     host->blocks.push_back(std::move(inner));
     host->blocks.push_back(nullptr);
 
@@ -377,10 +377,10 @@ void TestBxTable::cellJson()
     full.isHeader = true;
     full.cantSplit = true;
     full.preferredWidth = 42;
-    full.lineWrap = QStringLiteral("SQUEEZE");
-    full.authoredSizeRaw = QStringLiteral("100,200,100,200");
-    full.fillRaw = "<hc:fillBrush 채우기/>";
-    full.diagonalRaw = "<diag/>";
+    full.extras.ref().lineWrap = QStringLiteral("SQUEEZE");
+    full.extras.ref().authoredSizeRaw = QStringLiteral("100,200,100,200");
+    full.extras.ref().fillRaw = "<hc:fillBrush 채우기/>";
+    full.extras.ref().diagonalRaw = "<diag/>";
     full.blocks.push_back(textParagraph("x"));
     full.blocks.push_back(std::make_unique<BxImage>());
     json = full.toJson();
@@ -448,7 +448,7 @@ void TestBxTable::tableJsonGridFromCountsOnly()
     int count = 0;
     for (const auto &row : table->cells) {
         for (const BxTableCell &cell : row)
-            count += cell.lineWrap == QLatin1String("A");
+            count += cell.extras->lineWrap == QLatin1String("A");
     }
     QCOMPARE(count, filled);
 }
@@ -626,7 +626,7 @@ void TestBxTable::tableJsonSizesAreBounded()
     QVERIFY(gridIsRectangular(*table));
     QVERIFY(qint64(table->rowCount()) * table->columnCount() <= BxTable::MaxCells);
     if (table->columnCount() == 10000 && table->rowCount() == 1 && json.contains("cells"))
-        QCOMPARE(table->cellAt(0, 9999)->lineWrap, QStringLiteral("A"));
+        QCOMPARE(table->cellAt(0, 9999)->extras->lineWrap, QStringLiteral("A"));
 }
 
 QTEST_GUILESS_MAIN(TestBxTable)

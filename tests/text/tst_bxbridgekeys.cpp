@@ -181,9 +181,9 @@ void TestBridgeKeys::tableKeys()
     p.defaultCellMarginTop = 0.5;
     p.defaultCellMarginBottom = 0.25;
     p.cellSpacing = 1.5;
-    table->textAnchor = 5;
-    table->beforeText = true;
-    table->anchorParaFormat = BxParaFormat();
+    table->extras.ref().textAnchor = 5;
+    table->extras.ref().beforeText = true;
+    table->extras.ref().anchorParaFormat = BxParaFormat();
     BxCellZone zone;
     zone.r1 = 1;
     zone.c1 = 1;
@@ -257,9 +257,9 @@ void TestBridgeKeys::tableKeys()
     QCOMPARE(q.defaultCellMarginRight, 2.0);
     QCOMPARE(q.defaultCellMarginBottom, 0.25);
     QCOMPARE(q.cellSpacing, 1.5);
-    QCOMPARE(back->textAnchor, 5);
-    QCOMPARE(back->beforeText, true);
-    QVERIFY(back->anchorParaFormat.has_value());
+    QCOMPARE(back->extras->textAnchor, 5);
+    QCOMPARE(back->extras->beforeText, true);
+    QVERIFY(back->extras->anchorParaFormat.has_value());
     QCOMPARE(back->cellZones.size(), 1);
     QCOMPARE(back->cellZones.at(0).fill, zone.fill);
     QCOMPARE(back->rowFloors.size(), 1);
@@ -310,7 +310,7 @@ void TestBridgeKeys::cellKeys()
     cell->paddingTop = paddingTop;
     cell->paddingStated = stated;
     cell->borderTop = top;
-    cell->authoredSizeRaw = QStringLiteral("width=100|height=20");
+    cell->extras.ref().authoredSizeRaw = QStringLiteral("width=100|height=20");
     auto doc = buildExtendedDocument(model);
     QTextTable *text = firstTable(doc->rootFrame());
     QVERIFY(text);
@@ -330,7 +330,7 @@ void TestBridgeKeys::cellKeys()
         QVERIFY(!edges.startsWith(QLatin1String("t=")));
     else
         QCOMPARE(edges.split(QLatin1Char(';')).first(), noneEdge);
-    QCOMPARE(f.stringProperty(P::BxCellAuthoredSize), cell->authoredSizeRaw);
+    QCOMPARE(f.stringProperty(P::BxCellAuthoredSize), cell->extras->authoredSizeRaw);
 
     // Round trip through the whole text document: the cell as it was.
     const BxDocument again = modelFromExtendedDocument(*doc);
@@ -345,7 +345,7 @@ void TestBridgeKeys::cellKeys()
     const BxTableCell *b = back->cellAt(0, 0);
     QCOMPARE(b->paddingTop, shownPadding);
     QVERIFY(b->paddingStated & 1);
-    QCOMPARE(b->authoredSizeRaw, cell->authoredSizeRaw);
+    QCOMPARE(b->extras->authoredSizeRaw, cell->extras->authoredSizeRaw);
     if (qtStyle >= 0) {
         QCOMPARE(b->borderTop.style, int(BorderSolid));
         QCOMPARE(b->borderTop.width, 0.5);
@@ -480,11 +480,11 @@ void TestBridgeKeys::pictureInCellKeepsItsFloat()
     picture->anchorRelation = 0;
     picture->wrapsTopAndBottom = true;
     picture->zOrder = 4;
-    picture->anchorParaFormat = BxParaFormat();
-    picture->anchorParaFormat->lineSpacingMode = 3;
-    picture->anchorParaFormat->lineSpacingValue = 20;
-    picture->anchorMarkFormat = BxCharFormat();
-    picture->anchorMarkFormat->fontSize = 14;
+    picture->extras.ref().anchorParaFormat = BxParaFormat();
+    picture->extras.ref().anchorParaFormat->lineSpacingMode = 3;
+    picture->extras.ref().anchorParaFormat->lineSpacingValue = 20;
+    picture->extras.ref().anchorMarkFormat = BxCharFormat();
+    picture->extras.ref().anchorMarkFormat->fontSize = 14;
     table->cellAt(0, 0)->blocks.clear();
     table->cellAt(0, 0)->blocks.emplace_back(picture);
 
@@ -522,19 +522,19 @@ void TestBridgeKeys::wordPicturesCarryTheirAnchorParagraph()
         model.setSourceFormat(source);
         BxSection *section = model.addSection();
         BxImage *inline_ = pictureOf(40, 20);
-        inline_->anchorParaFormat = BxParaFormat();
-        inline_->anchorParaFormat->alignment = 1;
-        inline_->anchorParaFormat->spaceBefore = 6;
-        inline_->anchorParaFormat->lineSpacingMode = 4;
-        inline_->anchorParaFormat->lineSpacingValue = 1.5;
-        inline_->anchorMarkFormat = BxCharFormat();
-        inline_->anchorMarkFormat->fontSize = 14;
-        inline_->anchorGroup = 3;
+        inline_->extras.ref().anchorParaFormat = BxParaFormat();
+        inline_->extras.ref().anchorParaFormat->alignment = 1;
+        inline_->extras.ref().anchorParaFormat->spaceBefore = 6;
+        inline_->extras.ref().anchorParaFormat->lineSpacingMode = 4;
+        inline_->extras.ref().anchorParaFormat->lineSpacingValue = 1.5;
+        inline_->extras.ref().anchorMarkFormat = BxCharFormat();
+        inline_->extras.ref().anchorMarkFormat->fontSize = 14;
+        inline_->extras.ref().anchorGroup = 3;
         section->addBlock(std::unique_ptr<BxBlock>(inline_));
         BxImage *floating = pictureOf(40, 20);
         floating->placement = 1;
-        floating->anchorParaFormat = inline_->anchorParaFormat;
-        floating->anchorMarkFormat = inline_->anchorMarkFormat;
+        floating->extras.ref().anchorParaFormat = inline_->extras->anchorParaFormat;
+        floating->extras.ref().anchorMarkFormat = inline_->extras->anchorMarkFormat;
         section->addBlock(std::unique_ptr<BxBlock>(floating));
 
         auto doc = buildExtendedDocument(model);

@@ -937,10 +937,10 @@ void TestTableLayout::bridgeWritesOuterMargins()
     table->properties.frameRaw = frameRaw;
     table->properties.floatPosRaw = floatPosRaw;
     table->properties.floatVertOffset = vertOffset;
-    table->anchorGroup = anchorGroup;
+    table->extras.ref().anchorGroup = anchorGroup;
     BxParaFormat anchor;
     anchor.authoredLineHeights = {16};
-    table->anchorParaFormat = anchor;
+    table->extras.ref().anchorParaFormat = anchor;
     auto doc = buildExtendedDocument(model);
     QTextTable *built = firstTable(*doc);
     QVERIFY(built);
@@ -977,7 +977,7 @@ void TestTableLayout::anchoredTableTakesItsParagraphsLineGap()
     BxDocument model;
     BxSection *section = model.addSection();
     auto paragraph = std::make_unique<BxParagraph>();
-    paragraph->textAnchor = tableAnchor;
+    paragraph->extras.ref().textAnchor = tableAnchor;
     paragraph->paraFormat->authoredLinePitch = 16;
     paragraph->paraFormat->authoredLineGap = 4;
     section->addBlock(std::move(paragraph));
@@ -988,11 +988,11 @@ void TestTableLayout::anchoredTableTakesItsParagraphsLineGap()
         between = std::make_unique<BxHorizontalRule>();
     else
         between = std::make_unique<BxParagraph>();
-    between->textAnchor = betweenAnchor;
+    between->extras.ref().textAnchor = betweenAnchor;
     section->addBlock(std::move(between));
     BxTable *table = addModelTable(section);
-    table->textAnchor = tableAnchor;
-    table->beforeText = beforeText;
+    table->extras.ref().textAnchor = tableAnchor;
+    table->extras.ref().beforeText = beforeText;
     auto doc = buildExtendedDocument(model);
     QTextTable *built = firstTable(*doc);
     QVERIFY(built);

@@ -428,7 +428,7 @@ void TestTextBridge::floatOnlyTextGainsNoParagraph()
     picture->placement = 3;
     picture->width = 80;
     picture->height = 40;
-    picture->anchorParaFormat = BxParaFormat();
+    picture->extras.ref().anchorParaFormat = BxParaFormat();
     s->addBlock(std::move(picture));
 
     auto doc = buildExtendedDocument(model);

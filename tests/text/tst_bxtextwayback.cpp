@@ -451,7 +451,7 @@ void TestTextWayBack::objectsComeBackInOrder()
             auto image = std::make_unique<BxImage>();
             image->placement = 1;
             image->wrapsTopAndBottom = true;
-            image->anchorParaFormat = BxParaFormat();
+            image->extras.ref().anchorParaFormat = BxParaFormat();
             image->width = 30;
             image->height = 20;
             section->addBlock(std::move(image));
@@ -506,7 +506,7 @@ void TestTextWayBack::pictureLineKeys()
     BxParaFormat anchor;
     anchor.authoredLinePitch = 20;
     anchor.authoredLineGap = 4;
-    picture->anchorParaFormat = anchor;
+    picture->extras.ref().anchorParaFormat = anchor;
     section->addBlock(std::move(picture));
     auto doc = buildExtendedDocument(model);
     const QTextBlockFormat format = doc->firstBlock().blockFormat();
@@ -725,12 +725,12 @@ void TestTextWayBack::floatsMadeInTheEditorGetAnchors()
     const BxDocument back = modelFromExtendedDocument(*doc);
     const BxSection *result = back.section(0);
     QCOMPARE(result->blockCount(), 3);
-    QCOMPARE(result->blockAt(0)->textAnchor, idOnFirst);
+    QCOMPARE(result->blockAt(0)->extras->textAnchor, idOnFirst);
     QCOMPARE(result->blockAt(1)->type(), BxBlockType::Paragraph);
-    QCOMPARE(result->blockAt(1)->textAnchor, expected);
+    QCOMPARE(result->blockAt(1)->extras->textAnchor, expected);
     QCOMPARE(result->blockAt(2)->type(), BxBlockType::Image);
-    QCOMPARE(result->blockAt(2)->textAnchor, expected);
-    QVERIFY(result->blockAt(2)->beforeText);
+    QCOMPARE(result->blockAt(2)->extras->textAnchor, expected);
+    QVERIFY(result->blockAt(2)->extras->beforeText);
 
     // Saved as HWPX and read again, the picture is still the second paragraph's.
     QTemporaryDir dir;
@@ -745,9 +745,9 @@ void TestTextWayBack::floatsMadeInTheEditorGetAnchors()
     for (const auto &block : reopened->section(0)->blocks)
         image = image ? image : (block->type() == BxBlockType::Image ? block.get() : nullptr);
     QVERIFY(image);
-    QVERIFY(image->textAnchor != 0);
+    QVERIFY(image->extras->textAnchor != 0);
     for (const auto &block : reopened->section(0)->blocks) {
-        if (block->type() == BxBlockType::Paragraph && block->textAnchor == image->textAnchor)
+        if (block->type() == BxBlockType::Paragraph && block->extras->textAnchor == image->extras->textAnchor)
             owner = static_cast<const BxParagraph *>(block.get());
     }
     QVERIFY(owner);
@@ -895,9 +895,9 @@ void TestTextWayBack::textTypedBesideAnObjectComesBack()
             QCOMPARE(image.data, pngBytes());
             if (wrap == QLatin1String("inline")) {
                 // The picture and the text share one paragraph.
-                QVERIFY(image.textAnchor != 0);
-                QCOMPARE(image.textAnchor, typed->textAnchor);
-                QCOMPARE(image.beforeText, !typedBefore);
+                QVERIFY(image.extras->textAnchor != 0);
+                QCOMPARE(image.extras->textAnchor, typed->extras->textAnchor);
+                QCOMPARE(image.extras->beforeText, !typedBefore);
             }
         } else if (type == int(BxBlockType::Shape)) {
             QCOMPARE(static_cast<const BxShape &>(*block).placementRaw, QStringLiteral("textWrap=") + wrap);
@@ -918,8 +918,8 @@ void TestTextWayBack::textTypedBesideAnObjectComesBack()
     if (kind == QLatin1String("picture") && wrap == QLatin1String("inline")) {
         for (const auto &block : reopened->section(0)->blocks) {
             if (block->type() == BxBlockType::Image) {
-                QVERIFY(block->textAnchor != 0);
-                QCOMPARE(block->textAnchor, saved->textAnchor);
+                QVERIFY(block->extras->textAnchor != 0);
+                QCOMPARE(block->extras->textAnchor, saved->extras->textAnchor);
             }
         }
     }
@@ -948,8 +948,8 @@ void TestTextWayBack::objectRecordsKeepTheirFieldCodes()
     opening.extras.ref().fieldRaw = begin;
     BxRun closing;
     closing.extras.ref().fieldRaw = end;
-    object->anchorRunsBefore.append(opening);
-    object->anchorRunsAfter.append(closing);
+    object->extras.ref().anchorRunsBefore.append(opening);
+    object->extras.ref().anchorRunsAfter.append(closing);
     if (kind == QLatin1String("shape")) {
         auto text = std::make_unique<BxParagraph>();
         BxRun shown;
@@ -971,10 +971,10 @@ void TestTextWayBack::objectRecordsKeepTheirFieldCodes()
     const BxDocument back = modelFromExtendedDocument(*doc);
     const BxBlock *kept = back.section(0)->blockAt(0);
     QVERIFY(kept->type() != BxBlockType::Paragraph);
-    QCOMPARE(kept->anchorRunsBefore.size(), 1);
-    QCOMPARE(kept->anchorRunsBefore.first().extras->fieldRaw, begin);
-    QCOMPARE(kept->anchorRunsAfter.size(), 1);
-    QCOMPARE(kept->anchorRunsAfter.first().extras->fieldRaw, end);
+    QCOMPARE(kept->extras->anchorRunsBefore.size(), 1);
+    QCOMPARE(kept->extras->anchorRunsBefore.first().extras->fieldRaw, begin);
+    QCOMPARE(kept->extras->anchorRunsAfter.size(), 1);
+    QCOMPARE(kept->extras->anchorRunsAfter.first().extras->fieldRaw, end);
     if (kind == QLatin1String("shape")) {
         const auto &shape = static_cast<const BxShape &>(*kept);
         QCOMPARE(shape.textBlocks.size(), size_t(1));

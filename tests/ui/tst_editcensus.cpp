@@ -92,8 +92,8 @@ void countBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks, Census &ce
     for (const auto &block : blocks) {
         if (!block)
             continue;
-        countRuns(block->anchorRunsBefore, census);
-        countRuns(block->anchorRunsAfter, census);
+        countRuns(block->extras->anchorRunsBefore, census);
+        countRuns(block->extras->anchorRunsAfter, census);
         switch (block->type()) {
         case BxBlockType::Paragraph:
             countRuns(static_cast<const BxParagraph &>(*block).runs, census);

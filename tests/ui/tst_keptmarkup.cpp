@@ -77,7 +77,7 @@ BxDocument documentKeptFrom(int keptFormat, int savedFormat, bool modified)
     run.extras.ref().extraXml = keptRunMarkup(keptFormat);
     run.extras.ref().extraXmlAt = 5;
     paragraph->runs.append(run);
-    paragraph->extraXml = keptParagraphMarkup(keptFormat);
+    paragraph->extras.ref().extraXml = keptParagraphMarkup(keptFormat);
     section->addBlock(std::move(paragraph));
     // What "Save As" does before it writes.
     doc.setSourceFormat(savedFormat);

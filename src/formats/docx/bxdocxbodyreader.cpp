@@ -152,17 +152,17 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
             }
             pendingDisplayMath.clear();
             // A paragraph that held only its equations gives way to them.
-            if (ok && tookMath && paragraphIsEmpty(*paragraph) && paragraph->extraXml.isEmpty())
+            if (ok && tookMath && paragraphIsEmpty(*paragraph) && paragraph->extras->extraXml.isEmpty())
                 continue;
             if (ok) {
                 const bool empty = paragraphIsEmpty(*paragraph);
                 const bool anyPending = !pendingImages.empty() || !pendingShapes.empty()
                                         || !pendingConnectors.empty();
-                const bool anchorOnly = empty && paragraph->extraXml.isEmpty() && anyPending;
+                const bool anchorOnly = empty && paragraph->extras->extraXml.isEmpty() && anyPending;
                 if (anchorOnly)
                     applyAnchorRule(*paragraph);
                 const bool dropped = anchorOnly
-                                     || (empty && paragraph->extraXml.isEmpty() && paragraphEndsSection)
+                                     || (empty && paragraph->extras->extraXml.isEmpty() && paragraphEndsSection)
                                      || (empty && paragraph->styleName == u"BxTableSpacer");
                 const QString &style = paragraph->styleName;
                 const bool special = dropped || style.startsWith(QLatin1String("Bx"));
@@ -325,7 +325,7 @@ void BxDocxParserPrivate::readBodyWrapper(QXmlStreamReader &reader, BxSection *&
             currentBlockIndex = section->blockCount();
             auto paragraph = std::make_unique<BxParagraph>();
             if (parseParagraph(reader, *paragraph)) {
-                const bool anchorOnly = paragraphIsEmpty(*paragraph) && paragraph->extraXml.isEmpty()
+                const bool anchorOnly = paragraphIsEmpty(*paragraph) && paragraph->extras->extraXml.isEmpty()
                                         && !pendingImages.empty();
                 if (anchorOnly)
                     applyAnchorRule(*paragraph);
@@ -479,8 +479,8 @@ void BxDocxParserPrivate::mergeContinuousSections(BxDocument &doc, const QList<b
         moved[j] = {int(kept.size()) - 1, previous.blockCount()};
         if (current.blockCount() > 0) {
             BxBlock *first = current.blockAt(0);
-            first->columnsFromHere = b.columns < 2 ? 1 : b.columns;
-            first->columnGapFromHere = b.columns > 1 ? b.columnSpacing : 0.0;
+            first->extras.ref().columnsFromHere = b.columns < 2 ? 1 : b.columns;
+            first->extras.ref().columnGapFromHere = b.columns > 1 ? b.columnSpacing : 0.0;
         }
         for (auto &block : current.blocks)
             previous.blocks.push_back(std::move(block));
@@ -516,10 +516,11 @@ void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph)
     if (inlineCount >= 2)
         group = ++anchorGroupCounter;
     for (auto &image : pendingImages) {
-        image->anchorParaFormat = paragraph.paraFormat;
-        image->anchorMarkFormat = mark;
+        brixo::Doc::BxBlockExtras &extras = image->extras.ref();
+        extras.anchorParaFormat = paragraph.paraFormat;
+        extras.anchorMarkFormat = mark;
         if (image->placement == int(brixo::Doc::BxImagePlacement::Inline))
-            image->anchorGroup = group;
+            extras.anchorGroup = group;
     }
 }
 

@@ -318,7 +318,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
         bool setUpDone = false;
         for (int b = 1; b < section->blockCount(); ++b) {
             const BxBlock *block = section->blockAt(b);
-            if (block && block->columnsFromHere >= 1) {
+            if (block && block->extras->columnsFromHere >= 1) {
                 if (!writeSectionHeadersFooters(*section, doc, ids))
                     abandonWrite = true;
                 setUpDone = true;
@@ -355,18 +355,18 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
         const int count = section->blockCount();
         auto isPositionedPictureWithAnchor = [&](int i, int anchor) {
             const BxBlock *blk = section->blockAt(i);
-            if (!blk || blk->type() != BxBlockType::Image || blk->textAnchor != anchor || claimedImages.contains(i))
+            if (!blk || blk->type() != BxBlockType::Image || blk->extras->textAnchor != anchor || claimedImages.contains(i))
                 return false;
             return static_cast<const BxImage *>(blk)->hasPosition;
         };
         for (int k = 0; k < count; ++k) {
             const BxBlock *blk = section->blockAt(k);
-            if (!blk || blk->type() != BxBlockType::Paragraph || blk->textAnchor == 0)
+            if (!blk || blk->type() != BxBlockType::Paragraph || blk->extras->textAnchor == 0)
                 continue;
             QList<int> found;
-            for (int i = k - 1; i >= 0 && isPositionedPictureWithAnchor(i, blk->textAnchor); --i)
+            for (int i = k - 1; i >= 0 && isPositionedPictureWithAnchor(i, blk->extras->textAnchor); --i)
                 found.prepend(i);
-            for (int i = k + 1; i < count && isPositionedPictureWithAnchor(i, blk->textAnchor); ++i)
+            for (int i = k + 1; i < count && isPositionedPictureWithAnchor(i, blk->extras->textAnchor); ++i)
                 found.append(i);
             for (int i : found) {
                 claimedImages.insert(i);
@@ -384,11 +384,11 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             if (skipped(b))
                 continue;
             const BxBlock *block = section->blockAt(b);
-            if (b >= 1 && block->columnsFromHere >= 1) {
+            if (b >= 1 && block->extras->columnsFromHere >= 1) {
                 sectionBreak(true);
                 firstBreakPending = false;
-                working.columns = block->columnsFromHere;
-                working.columnSpacing = block->columnGapFromHere > 0 ? block->columnGapFromHere
+                working.columns = block->extras->columnsFromHere;
+                working.columnSpacing = block->extras->columnGapFromHere > 0 ? block->extras->columnGapFromHere
                                                                      : section->pageSetup.columnSpacing;
             }
             switch (block->type()) {
@@ -410,10 +410,10 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             }
             case BxBlockType::Image: {
                 QList<const BxImage *> group = {static_cast<const BxImage *>(block)};
-                if (block->anchorGroup >= 1) {
+                if (block->extras->anchorGroup >= 1) {
                     for (int i = b + 1; i < count; ++i) {
                         const BxBlock *next = section->blockAt(i);
-                        if (!next || next->type() != BxBlockType::Image || next->anchorGroup != block->anchorGroup
+                        if (!next || next->type() != BxBlockType::Image || next->extras->anchorGroup != block->extras->anchorGroup
                             || claimedImages.contains(i) || noteBodyBlocks.contains(next))
                             break;
                         groupedImages.insert(i);

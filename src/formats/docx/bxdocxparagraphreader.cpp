@@ -524,7 +524,7 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
         }
         skipElement(reader);
     } else {
-        appendExtra(paragraph.extraXml.ref(), brixo::Doc::captureXmlSubtree(reader));
+        appendExtra(paragraph.extras.ref().extraXml, brixo::Doc::captureXmlSubtree(reader));
     }
     return true;
 }

@@ -806,7 +806,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
         xml.writeEndElement();
     }
-    writeKeptXml(xml, paragraph.extraXml);
+    writeKeptXml(xml, paragraph.extras->extraXml);
     xml.writeEndElement();
     baseRunFormat = savedBase;
 }
@@ -955,8 +955,8 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
 void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures)
 {
     xml.writeStartElement(W, QStringLiteral("p"));
-    if (!pictures.isEmpty() && pictures.first()->anchorParaFormat)
-        writeParagraphProperties(xml, *pictures.first()->anchorParaFormat, QString(),
+    if (!pictures.isEmpty() && pictures.first()->extras->anchorParaFormat)
+        writeParagraphProperties(xml, *pictures.first()->extras->anchorParaFormat, QString(),
                                  sourceIsDocx ? &defaultParaFormat : nullptr, nullptr);
     for (const BxImage *image : pictures) {
         xml.writeStartElement(W, QStringLiteral("r"));

@@ -354,6 +354,8 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
         setup.evenPageHeaderDifferent = settingsEvenAndOdd;
         setup.evenPageFooterDifferent = settingsEvenAndOdd;
     }
+    for (int s = 0; s < doc.sectionCount(); ++s)
+        doc.section(s)->squeeze();
     document = nullptr;
     doc.setModified(false);
     if (budget.exceeded())

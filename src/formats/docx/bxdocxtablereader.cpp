@@ -345,7 +345,7 @@ void BxDocxParserPrivate::readCellContent(QXmlStreamReader &reader, BxTableCell 
             if (parseParagraph(reader, *paragraph)) {
                 const bool covered = cell.rowSpan == 0;
                 const bool spacer = paragraph->plainText().isEmpty() && paragraph->styleName == u"BxTableSpacer";
-                const bool anchorOnly = paragraphIsEmpty(*paragraph) && paragraph->extraXml.isEmpty()
+                const bool anchorOnly = paragraphIsEmpty(*paragraph) && paragraph->extras->extraXml.isEmpty()
                                         && !pendingImages.empty();
                 if (anchorOnly)
                     applyAnchorRule(*paragraph);
@@ -390,6 +390,7 @@ bool BxDocxParserPrivate::parseTableCell(QXmlStreamReader &reader, BxTableCell &
     double readWidth = 0.0;
     int merge = 0;
     readCellContent(reader, cell, u"tc", 0, &readWidth, &merge);
+    cell.blocks.shrink_to_fit();
     if (width)
         *width = readWidth;
     // A nested table's cells must not leave their state behind.

@@ -298,8 +298,8 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
         }
         case BxBlockType::Image: {
             QList<const BxImage *> group = {static_cast<const BxImage *>(block)};
-            while (block->anchorGroup >= 1 && i + 1 < blocks.size() && blocks[i + 1]
-                   && blocks[i + 1]->type() == BxBlockType::Image && blocks[i + 1]->anchorGroup == block->anchorGroup) {
+            while (block->extras->anchorGroup >= 1 && i + 1 < blocks.size() && blocks[i + 1]
+                   && blocks[i + 1]->type() == BxBlockType::Image && blocks[i + 1]->extras->anchorGroup == block->extras->anchorGroup) {
                 ++i;
                 group.append(static_cast<const BxImage *>(blocks[i].get()));
             }

@@ -99,7 +99,7 @@ void BxHwpxParserPrivate::assignTextAnchor(BxBlock &paragraph)
     const auto take = [&](BxBlock &block) {
         if (id == 0)
             id = ++anchorGroupCounter;
-        block.textAnchor = id;
+        block.extras.set(&BxBlockExtras::textAnchor, id);
     };
     for (const auto &table : pendingTables)
         take(*table);
@@ -107,7 +107,7 @@ void BxHwpxParserPrivate::assignTextAnchor(BxBlock &paragraph)
         if (picture->inBoxOf == 0)
             take(*picture);
     }
-    paragraph.textAnchor = id;
+    paragraph.extras.set(&BxBlockExtras::textAnchor, id);
 }
 
 void BxHwpxParserPrivate::accumulateAnchorSpan(const BxBlock *block, AnchorSpan &span) const

@@ -48,14 +48,14 @@ bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &p
     if (name == u"tbl") {
         auto table = std::make_unique<BxTable>();
         if (parseTable(reader, *table)) {
-            table->beforeText = !hasVisibleTextBefore(paragraph, run.text);
+            table->extras.set(&BxBlockExtras::beforeText, !hasVisibleTextBefore(paragraph, run.text));
             pendingTables.push_back(std::move(table));
         }
     } else if (name == u"pic" || name == u"drawingObj") {
         const size_t before = pendingPictures.size();
         parsePicture(reader);
         if (pendingPictures.size() > before)
-            pendingPictures.back()->beforeText = !hasVisibleTextBefore(paragraph, run.text);
+            pendingPictures.back()->extras.set(&BxBlockExtras::beforeText, !hasVisibleTextBefore(paragraph, run.text));
     } else if (name == u"container") {
         readObjectContainer(reader);
     } else if (name == u"secPr") {
@@ -212,8 +212,8 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                     }
                     firstColumnsApplied = true;
                 } else {
-                    paragraph.columnsFromHere = std::max(1, count);
-                    paragraph.columnGapFromHere = gap > 0 ? gap * 0.01 : 0.0;
+                    paragraph.extras.ref().columnsFromHere = std::max(1, count);
+                    paragraph.extras.ref().columnGapFromHere = gap > 0 ? gap * 0.01 : 0.0;
                 }
             } else if (name == u"pageNum") {
                 if (currentSection && currentSection->pageSetup.pageNumberControlRaw.isEmpty())

@@ -87,7 +87,7 @@ QString hwpxDateText(const QDateTime &date)
 
 bool isBlankParagraph(const BxParagraph &paragraph)
 {
-    if (!paragraph.extraXml.isEmpty())
+    if (!paragraph.extras->extraXml.isEmpty())
         return false;
     for (const BxRun &run : paragraph.runs) {
         if (!run.extras->extraXml.isEmpty() || !run.extras->linkUrl.isEmpty() || run.extras->changeType != 0)

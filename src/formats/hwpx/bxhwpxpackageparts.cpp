@@ -364,12 +364,13 @@ void BxHwpxParserPrivate::attachAnchorContext(BxParagraph &paragraph)
         leadFormat = leadControlFormat;
 
     for (BxBlock *object : objects) {
-        object->anchorParaFormat = paragraph.paraFormat;
-        object->anchorMarkFormat = markFormat;
-        object->anchorLeadFormat = leadFormat;
-        object->anchorGroup = groupId;
-        object->anchorRunsBefore = runsBefore;
-        object->anchorRunsAfter = runsAfter;
+        BxBlockExtras &extras = object->extras.ref();
+        extras.anchorParaFormat = paragraph.paraFormat;
+        extras.anchorMarkFormat = markFormat;
+        extras.anchorLeadFormat = leadFormat;
+        extras.anchorGroup = groupId;
+        extras.anchorRunsBefore = runsBefore;
+        extras.anchorRunsAfter = runsAfter;
     }
     const int alignment = paragraph.paraFormat.constRef().alignment;
     if (alignment == 1 || alignment == 2) {
@@ -414,7 +415,7 @@ void BxHwpxParserPrivate::takeObjectsBeforeText(std::vector<std::unique_ptr<BxBl
     const std::vector<std::vector<size_t>> captions = captionsByTable();
     for (size_t i = 0; i < pendingTables.size(); ++i) {
         BxTable *table = pendingTables[i].get();
-        if (!table->beforeText
+        if (!table->extras->beforeText
             || !(table->properties.treatAsChar || isBlockLikeFloatingTable(*table)))
             continue;
         out.push_back(std::move(pendingTables[i]));
@@ -423,7 +424,7 @@ void BxHwpxParserPrivate::takeObjectsBeforeText(std::vector<std::unique_ptr<BxBl
     }
     for (auto &owned : pendingPictures) {
         const BxImage *picture = owned.get();
-        if (picture->beforeText && picture->inBoxOf == 0
+        if (picture->extras->beforeText && picture->inBoxOf == 0
             && picture->placement == int(BxImagePlacement::Inline))
             out.push_back(std::move(owned));
     }

@@ -675,9 +675,9 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
             QByteArray raw = captureXmlSubtree(reader);
             injectCharPrAttributes(raw);
             if (!raw.isEmpty()) {
-                if (!paragraph.extraXml.isEmpty())
-                    paragraph.extraXml.append('\n');
-                paragraph.extraXml.append(raw);
+                if (!paragraph.extras->extraXml.isEmpty())
+                    paragraph.extras.ref().extraXml.append('\n');
+                paragraph.extras.ref().extraXml.append(raw);
             }
         }
     });
@@ -717,7 +717,7 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         else if (paragraph.markFormat)
             reference = *paragraph.markFormat;
         if (!(reference == *leadControlFormat))
-            paragraph.anchorLeadFormat = leadControlFormat;
+            paragraph.extras.ref().anchorLeadFormat = leadControlFormat;
     }
     paragraph.squeeze();
     return !reader.hasError();

@@ -53,6 +53,7 @@ bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &docu
             openChange = BxHwpxOpenChange();
             if (!parseSectionBody(reader, *section))
                 return false;
+            section->squeeze();
             break;
         }
     }

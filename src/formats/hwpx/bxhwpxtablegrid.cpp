@@ -253,11 +253,11 @@ void BxHwpxTableGrid::completeSizeTexts(BxTable &table)
     for (int r = 0; r < table.rowCount(); ++r) {
         for (int c = 0; c < table.columnCount(); ++c) {
             BxTableCell *cell = table.cellAt(r, c);
-            if (!cell || cell->authoredSizeRaw.count(QLatin1Char(',')) != 1)
+            if (!cell || cell->extras->authoredSizeRaw.count(QLatin1Char(',')) != 1)
                 continue;
             const double width = spanSum(widthSums, c, cell->colSpan);
             const double height = spanSum(heightSums, r, cell->rowSpan);
-            cell->authoredSizeRaw += QStringLiteral(",%1,%2").arg(
+            cell->extras.ref().authoredSizeRaw += QStringLiteral(",%1,%2").arg(
                 QString::number(width, 'f', 4), QString::number(height, 'f', 4));
         }
     }

@@ -304,9 +304,9 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                 cell->colSpan = colSpan;
                 cell->rowSpan = rowSpan;
                 cell->verticalAlign = verticalAlign;
-                cell->lineWrap = lineWrap;
+                cell->extras.set(&BxTableCellExtras::lineWrap, lineWrap);
                 if (!widthText.isEmpty() && !heightText.isEmpty())
-                    cell->authoredSizeRaw = widthText + QLatin1Char(',') + heightText;
+                    cell->extras.ref().authoredSizeRaw = widthText + QLatin1Char(',') + heightText;
                 cell->paddingLeft = marginLeft;
                 cell->paddingRight = marginRight;
                 cell->paddingTop = marginTop;
@@ -321,9 +321,11 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                     if (fill->fillColor.isValid())
                         cell->bgColor = fill->fillColor;
                     else
-                        cell->fillRaw = fill->gradationXml;
-                    cell->diagonalRaw = fill->diagonalXml;
+                        cell->extras.set(&BxTableCellExtras::fillRaw, fill->gradationXml);
+                    cell->extras.set(&BxTableCellExtras::diagonalRaw, fill->diagonalXml);
                 }
+                if (cell->blocks.empty())
+                    cell->blocks.reserve(blocks.size());
                 for (auto &block : blocks)
                     cell->blocks.push_back(std::move(block));
             }
@@ -447,6 +449,8 @@ bool BxHwpxParserPrivate::parseSimpleTable(QXmlStreamReader &reader, BxTable &ta
             cell->rowSpan = source.rowSpan;
             if (source.isHeader)
                 cell->isHeader = true;
+            if (cell->blocks.empty())
+                cell->blocks.reserve(source.paragraphs.size());
             for (auto &paragraph : source.paragraphs)
                 cell->blocks.push_back(std::move(paragraph));
         }

@@ -200,8 +200,8 @@ BxTableCell tableBorderSpec(const BxTable &table)
 
 BxParaFormat anchorParagraphFormat(const BxBlock &block)
 {
-    BxParaFormat format = block.anchorParaFormat.value_or(BxParaFormat());
-    if (block.type() == BxBlockType::Table && block.anchorGroup == 0) {
+    BxParaFormat format = block.extras->anchorParaFormat.value_or(BxParaFormat());
+    if (block.type() == BxBlockType::Table && block.extras->anchorGroup == 0) {
         const auto &table = static_cast<const BxTable &>(block);
         format.spaceBefore = table.properties.spaceBefore;
         format.spaceAfter = table.properties.spaceAfter;
@@ -279,19 +279,19 @@ int BxHwpxWriterPrivate::internBorderFill(const BxTableCell &spec)
 {
     if (!spec.borderTop.isPresent() && !spec.borderBottom.isPresent()
         && !spec.borderLeft.isPresent() && !spec.borderRight.isPresent()
-        && !spec.bgColor.isValid() && spec.fillRaw.isEmpty() && spec.diagonalRaw.isEmpty())
+        && !spec.bgColor.isValid() && spec.extras->fillRaw.isEmpty() && spec.extras->diagonalRaw.isEmpty())
         return 1;
     QString fill;
     if (spec.bgColor.isValid())
         fill = colorText(spec.bgColor);
-    else if (spec.fillRaw.isEmpty())
+    else if (spec.extras->fillRaw.isEmpty())
         fill = QStringLiteral("none");
     else
-        fill = QString::fromUtf8(spec.fillRaw);
+        fill = QString::fromUtf8(spec.extras->fillRaw);
     const QString key = borderLineKey(spec.borderTop) + u'|' + borderLineKey(spec.borderBottom)
                         + u'|' + borderLineKey(spec.borderLeft) + u'|'
                         + borderLineKey(spec.borderRight) + u'|' + fill + u'|'
-                        + QString::fromUtf8(spec.diagonalRaw);
+                        + QString::fromUtf8(spec.extras->diagonalRaw);
     const auto found = borderFillIds.constFind(key);
     if (found != borderFillIds.constEnd())
         return *found;
@@ -301,10 +301,10 @@ int BxHwpxWriterPrivate::internBorderFill(const BxTableCell &spec)
     def.left = spec.borderLeft;
     def.right = spec.borderRight;
     def.fillColor = spec.bgColor;
-    if (!spec.bgColor.isValid() && isWritableFragment(spec.fillRaw, {u"hh", u"hc", u"hp"}))
-        def.fillXml = spec.fillRaw;
-    if (isWritableFragment(spec.diagonalRaw, {u"hh", u"hc", u"hp"}))
-        def.diagonalXml = spec.diagonalRaw;
+    if (!spec.bgColor.isValid() && isWritableFragment(spec.extras->fillRaw, {u"hh", u"hc", u"hp"}))
+        def.fillXml = spec.extras->fillRaw;
+    if (isWritableFragment(spec.extras->diagonalRaw, {u"hh", u"hc", u"hp"}))
+        def.diagonalXml = spec.extras->diagonalRaw;
     borderFills.append(def);
     const int id = int(borderFills.size()) + 2;
     borderFillIds.insert(key, id);
@@ -615,8 +615,8 @@ void BxHwpxWriterPrivate::internAnchorFormat(const BxBlock &block)
     internParaPr(format);
     if (hasBox(format))
         internBorderFill(paragraphBorderSpec(format));
-    if (block.anchorMarkFormat)
-        internCharPr(*block.anchorMarkFormat);
+    if (block.extras->anchorMarkFormat)
+        internCharPr(*block.extras->anchorMarkFormat);
 }
 
 void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
@@ -641,8 +641,8 @@ void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
         if (run.extras->changeType != 0)
             internTrackChange(run);
     }
-    if (!paragraph.extraXml.isEmpty()) {
-        const QString text = QString::fromUtf8(paragraph.extraXml);
+    if (!paragraph.extras->extraXml.isEmpty()) {
+        const QString text = QString::fromUtf8(paragraph.extras->extraXml);
         rewriteCharPrRefs(text);
         internKeptDefinitions(text);
     }
@@ -670,12 +670,12 @@ void BxHwpxWriterPrivate::collectBlocks(const std::vector<std::unique_ptr<BxBloc
         const BxBlock *block = holder.get();
         if (!block)
             continue;
-        for (const BxRun &run : block->anchorRunsBefore)
+        for (const BxRun &run : block->extras->anchorRunsBefore)
             internCharPr(run.charFormat);
-        for (const BxRun &run : block->anchorRunsAfter)
+        for (const BxRun &run : block->extras->anchorRunsAfter)
             internCharPr(run.charFormat);
-        if (block->anchorLeadFormat)
-            internCharPr(*block->anchorLeadFormat);
+        if (block->extras->anchorLeadFormat)
+            internCharPr(*block->extras->anchorLeadFormat);
         switch (block->type()) {
         case BxBlockType::Paragraph:
             collectParagraph(static_cast<const BxParagraph &>(*block));

@@ -278,8 +278,8 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
             w.writeAttribute(QStringLiteral("hasMargin"), hasMargin ? QStringLiteral("1") : QStringLiteral("0"));
             w.writeStartElement(QStringLiteral("hp:subList"));
             w.writeAttribute(QStringLiteral("textDirection"), QStringLiteral("HORIZONTAL"));
-            if (!cell->lineWrap.isEmpty())
-                w.writeAttribute(QStringLiteral("lineWrap"), cell->lineWrap);
+            if (!cell->extras->lineWrap.isEmpty())
+                w.writeAttribute(QStringLiteral("lineWrap"), cell->extras->lineWrap);
             w.writeAttribute(QStringLiteral("vertAlign"), cell->verticalAlign == 1   ? QStringLiteral("CENTER")
                                                           : cell->verticalAlign == 2 ? QStringLiteral("BOTTOM")
                                                                                      : QStringLiteral("TOP"));
@@ -300,8 +300,8 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
             double H = 0;
             for (int k = r; k < r + cell->rowSpan && k < table.rowHeights.size(); ++k)
                 H += table.rowHeights.at(k);
-            const QStringList authored = cell->authoredSizeRaw.split(u',');
-            if (!cell->authoredSizeRaw.isEmpty() && authored.size() == 4
+            const QStringList authored = cell->extras->authoredSizeRaw.split(u',');
+            if (!cell->extras->authoredSizeRaw.isEmpty() && authored.size() == 4
                 && std::abs(authored.at(2).toDouble() - W) < 0.005
                 && std::abs(authored.at(3).toDouble() - H) < 0.005) {
                 w.writeEmptyElement(QStringLiteral("hp:cellSz"));
@@ -540,12 +540,12 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
 {
     if (block.type() == BxBlockType::Shape) {
         const auto &shape = static_cast<const BxShape &>(block);
-        const int runId = block.anchorMarkFormat ? internCharPr(*block.anchorMarkFormat) : 0;
-        const int leadId = block.anchorLeadFormat ? internCharPr(*block.anchorLeadFormat) : runId;
+        const int runId = block.extras->anchorMarkFormat ? internCharPr(*block.extras->anchorMarkFormat) : 0;
+        const int leadId = block.extras->anchorLeadFormat ? internCharPr(*block.extras->anchorLeadFormat) : runId;
         const BxParaFormat format = anchorParagraphFormat(block);
         writeParagraphStart(w, internParaPr(format), 0, false, false, {}, leadId);
         writeParagraphControls(w, format, runId);
-        writeAnchorRuns(w, block.anchorRunsBefore);
+        writeAnchorRuns(w, block.extras->anchorRunsBefore);
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(runId));
 
@@ -664,7 +664,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw);
         w.writeEndElement();
         w.writeEndElement();
-        writeAnchorRuns(w, block.anchorRunsAfter);
+        writeAnchorRuns(w, block.extras->anchorRunsAfter);
         writeBlockLineSegArray(w, block);
         w.writeEndElement();
         return;

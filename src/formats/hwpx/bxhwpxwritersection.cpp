@@ -403,12 +403,12 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
     const int n = int(blocks.size());
     for (int a = 0; a < n; ++a) {
         const BxBlock *block = blocks[size_t(a)].get();
-        if (!block || block->type() != BxBlockType::Paragraph || block->textAnchor == 0)
+        if (!block || block->type() != BxBlockType::Paragraph || block->extras->textAnchor == 0)
             continue;
         QList<int> list;
         const auto passes = [&](int i) {
             const BxBlock *b = blocks[size_t(i)].get();
-            if (!b || b->textAnchor != block->textAnchor || taken.contains(i))
+            if (!b || b->extras->textAnchor != block->extras->textAnchor || taken.contains(i))
                 return false;
             if (isImageInTextBox(b, textBoxIds))
                 return false;
@@ -461,19 +461,19 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         const BxBlock *block = blocks[size_t(s)].get();
         if (!block)
             continue;
-        if (body && block->columnsFromHere > 0) {
-            pendingColumnCount = block->columnsFromHere;
-            pendingColumnGap = block->columnGapFromHere;
+        if (body && block->extras->columnsFromHere > 0) {
+            pendingColumnCount = block->extras->columnsFromHere;
+            pendingColumnGap = block->extras->columnGapFromHere;
         }
         if (isImageInTextBox(block, textBoxIds) || (body && skippedBlocks.contains(block))
             || skip.contains(s))
             continue;
-        if (isTableOrImage(block) && block->anchorGroup > 0) {
+        if (isTableOrImage(block) && block->extras->anchorGroup > 0) {
             int last = s;
             for (int j = s + 1; j < n; ++j) {
                 const BxBlock *next = blocks[size_t(j)].get();
                 if (isImageInTextBox(next, textBoxIds) || captions.contains(j)
-                    || (isTableOrImage(next) && next->anchorGroup == block->anchorGroup)) {
+                    || (isTableOrImage(next) && next->extras->anchorGroup == block->extras->anchorGroup)) {
                     last = j;
                     continue;
                 }
@@ -497,7 +497,7 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
             QList<const BxBlock *> after;
             for (int i : anchored.value(s)) {
                 const BxBlock *object = blocks[size_t(i)].get();
-                (object->beforeText ? before : after).append(object);
+                (object->extras->beforeText ? before : after).append(object);
             }
             writeParagraphBlock(w, static_cast<const BxParagraph &>(*block), before, after);
             break;
@@ -535,18 +535,18 @@ void BxHwpxWriterPrivate::writeObjectParagraph(QXmlStreamWriter &w,
                                                bool pageBreak, bool inCell)
 {
     const BxBlock &b = *objects.constFirst();
-    const int runId = b.anchorMarkFormat ? internCharPr(*b.anchorMarkFormat) : 0;
-    const int leadId = b.anchorLeadFormat && !inCell ? internCharPr(*b.anchorLeadFormat) : runId;
+    const int runId = b.extras->anchorMarkFormat ? internCharPr(*b.extras->anchorMarkFormat) : 0;
+    const int leadId = b.extras->anchorLeadFormat && !inCell ? internCharPr(*b.extras->anchorLeadFormat) : runId;
     const BxParaFormat format = anchorParagraphFormat(b);
     writeParagraphStart(w, internParaPr(format), 0, pageBreak, false, {}, inCell ? 0 : leadId);
     writeParagraphControls(w, format, runId);
-    writeAnchorRuns(w, b.anchorRunsBefore);
+    writeAnchorRuns(w, b.extras->anchorRunsBefore);
     w.writeStartElement(QStringLiteral("hp:run"));
     w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(runId));
     for (const BxBlock *object : objects)
         writeObjectInRun(w, *object);
     w.writeEndElement();
-    writeAnchorRuns(w, b.anchorRunsAfter);
+    writeAnchorRuns(w, b.extras->anchorRunsAfter);
     writeBlockLineSegArray(w, b);
     w.writeEndElement();
 }
@@ -710,14 +710,14 @@ void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &b
 
 void BxHwpxWriterPrivate::writeBlockLineSegArray(QXmlStreamWriter &w, const BxBlock &block)
 {
-    if (!block.anchorParaFormat)
+    if (!block.extras->anchorParaFormat)
         return;
     int length = 0;
-    for (const BxRun &run : block.anchorRunsBefore)
+    for (const BxRun &run : block.extras->anchorRunsBefore)
         length += int(run.text.size());
-    for (const BxRun &run : block.anchorRunsAfter)
+    for (const BxRun &run : block.extras->anchorRunsAfter)
         length += int(run.text.size());
-    writeLineSegArray(w, *block.anchorParaFormat, length, &segmentsNeedRepair);
+    writeLineSegArray(w, *block.extras->anchorParaFormat, length, &segmentsNeedRepair);
 }
 
 // ---------------------------------------------------------------------------
@@ -753,7 +753,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     const int firstRunId = !runs.isEmpty()       ? internCharPr(runs.constFirst().charFormat)
                            : paragraph.markFormat ? internCharPr(*paragraph.markFormat)
                                                   : 0;
-    const int leadId = paragraph.anchorLeadFormat ? internCharPr(*paragraph.anchorLeadFormat)
+    const int leadId = paragraph.extras->anchorLeadFormat ? internCharPr(*paragraph.extras->anchorLeadFormat)
                                                   : firstRunId;
     const BxParaFormat &format = paragraph.paraFormat;
     writeParagraphStart(w, internParaPr(format), paragraphStyleId(paragraph), false, false,
@@ -881,7 +881,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
         w.writeEmptyElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(*paragraph.markFormat)));
     }
-    writeRawXml(w, rewriteKeptXml(paragraph.extraXml));
+    writeRawXml(w, rewriteKeptXml(paragraph.extras->extraXml));
     writeLineSegArray(w, format, int(plain.size()), &segmentsNeedRepair);
     w.writeEndElement();
 }

@@ -271,7 +271,7 @@ inline BxDocument sectionDocument()
     first->evenPageHeader.push_back(para(QStringLiteral("even")));
     first->addBlock(para(QStringLiteral("one")));
     auto two = para(QStringLiteral("two columns"));
-    two->columnsFromHere = 2;
+    two->extras.ref().columnsFromHere = 2;
     first->addBlock(std::move(two));
     first->addBlock(picture(pngBytes(Qt::blue)));
     BxSection *second = doc.addSection();

@@ -367,7 +367,7 @@ void TestDocxReaderLayout::continuousSectionFolds()
     QVERIFY(doc);
     QCOMPARE(doc->sectionCount(), 1);
     QCOMPARE(doc->section(0)->blockCount(), 2);
-    QCOMPARE(doc->section(0)->blockAt(1)->columnsFromHere, 2);
+    QCOMPARE(doc->section(0)->blockAt(1)->extras->columnsFromHere, 2);
 }
 
 void TestDocxReaderLayout::headersFootersAndWatermark()
@@ -430,7 +430,7 @@ void TestDocxReaderLayout::pictures()
     QCOMPARE(first->altText, QStringLiteral("alt"));
     QCOMPARE(first->cropLeft, 0.1);
     QCOMPARE(first->cropRight, 1.0);
-    QVERIFY(first->anchorParaFormat.has_value());
+    QVERIFY(first->extras->anchorParaFormat.has_value());
     QCOMPARE(paragraphAt(*doc, 1)->plainText(), QStringLiteral("text"));
     const auto *second = static_cast<const BxImage *>(s.blockAt(2));
     QCOMPARE(second->placement, int(BxImagePlacement::FloatRight));

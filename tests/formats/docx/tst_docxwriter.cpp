@@ -502,7 +502,7 @@ void TestDocxWriter::keptXmlDeclaresPrefixesAndMapsIds()
     BxDocument doc = keptDocxDocument(true);
     auto *p = static_cast<BxParagraph *>(doc.section(0)->blockAt(0));
     // Captured without namespace declarations: prefixes and the source's ids.
-    p->extraXml = "<w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"x\"/><a:graphic><a:graphicData>"
+    p->extras.ref().extraXml = "<w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"x\"/><a:graphic><a:graphicData>"
                   "<pic:pic><pic:blipFill><a:blip r:embed=\"rId6\"/></pic:blipFill></pic:pic>"
                   "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>"
                   "<w:hyperlink r:id=\"rId5\"><w:r><w15:x/><w:t>l</w:t></w:r></w:hyperlink>";

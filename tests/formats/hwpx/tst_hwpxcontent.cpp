@@ -164,7 +164,7 @@ void TestHwpxContent::runFormatsAndInlineText()
     QCOMPARE(paragraph.paraFormat->authoredTabWidths, (QList<double>{8.0, -1.0, -1.0}));
     QCOMPARE(paragraph.paraFormat->authoredTabTypes, (QList<int>{2, 0, 0}));
     QCOMPARE(paragraph.paraFormat->authoredTabLeaders, (QList<int>{3, 0, 0}));
-    QCOMPARE(paragraph.extraXml, QByteArray("<hp:unknown a=\"1\"/>"));
+    QCOMPARE(paragraph.extras->extraXml, QByteArray("<hp:unknown a=\"1\"/>"));
 }
 
 void TestHwpxContent::paragraphsAndRunsShareTheFileFormats()
@@ -478,8 +478,8 @@ void TestHwpxContent::markAndLeadFormats()
                    lead));
     QVERIFY(r.d->leadControlFormat.has_value());
     QCOMPARE(r.d->leadControlFormat->fontSize, 6.0);
-    QVERIFY(lead.anchorLeadFormat.has_value());
-    QCOMPARE(lead.anchorLeadFormat->fontSize, 6.0);
+    QVERIFY(lead.extras->anchorLeadFormat.has_value());
+    QCOMPARE(lead.extras->anchorLeadFormat->fontSize, 6.0);
 
     BxParagraph none;
     QVERIFY(r.read("<hp:p/>", none));
@@ -597,19 +597,19 @@ void TestHwpxContent::columnDefinitions()
     QVERIFY(r.read(columns, first));
     QCOMPARE(r.section.pageSetup.columns, 2);
     QCOMPARE(r.section.pageSetup.columnSpacing, 11.34);
-    QCOMPARE(first.columnsFromHere, 0);
+    QCOMPARE(first.extras->columnsFromHere, 0);
 
     BxParagraph later;
     QVERIFY(r.read(columns, later));
-    QCOMPARE(later.columnsFromHere, 2);
-    QCOMPARE(later.columnGapFromHere, 11.34);
+    QCOMPARE(later.extras->columnsFromHere, 2);
+    QCOMPARE(later.extras->columnGapFromHere, 11.34);
 
     Reader inTable;
     inTable.d->tableDepth = 1;
     BxParagraph cell;
     QVERIFY(inTable.read(columns, cell));
     QCOMPARE(inTable.section.pageSetup.columns, 1);
-    QCOMPARE(cell.columnsFromHere, 0);
+    QCOMPARE(cell.extras->columnsFromHere, 0);
     QVERIFY(!inTable.d->firstColumnsApplied);
 
     Reader single;
@@ -620,7 +620,7 @@ void TestHwpxContent::columnDefinitions()
     QCOMPARE(single.section.pageSetup.columns, 1);
     BxParagraph next;
     QVERIFY(single.read(columns, next));
-    QCOMPARE(next.columnsFromHere, 2);
+    QCOMPARE(next.extras->columnsFromHere, 2);
     QCOMPARE(single.section.pageSetup.columns, 1);
 }
 

@@ -116,7 +116,7 @@ void TestHwpxHelpers::blankParagraphs()
     paragraph.runs[0].extras.ref().changeType = 1;
     QVERIFY(!isBlankParagraph(paragraph));
     paragraph.runs[0].extras.ref().changeType = 0;
-    paragraph.extraXml = "<x/>";
+    paragraph.extras.ref().extraXml = "<x/>";
     QVERIFY(!isBlankParagraph(paragraph));
 }
 

@@ -159,7 +159,7 @@ void TestHwpxObjects::picturePlacement()
     QCOMPARE(image.zOrder, -3);
     QCOMPARE(image.placementRaw, QStringLiteral("textWrap=") + QString::fromLatin1(textWrap)
                                      + QStringLiteral("|textFlow=BOTH"));
-    QVERIFY(image.beforeText);
+    QVERIFY(image.extras->beforeText);
 }
 
 void TestHwpxObjects::pictureSizeCropAndBytes()
@@ -193,7 +193,7 @@ void TestHwpxObjects::pictureSizeCropAndBytes()
 
     const BxImage &second = *r.d->pendingPictures.back();
     QCOMPARE(second.mimeType, QStringLiteral("image/jpeg"));
-    QVERIFY(!second.beforeText);
+    QVERIFY(!second.extras->beforeText);
 }
 
 void TestHwpxObjects::pictureDroppedWithoutSizeOrBytes()
@@ -261,9 +261,9 @@ void TestHwpxObjects::manyObjectsInOneParagraphStayLinear()
     BxParagraph paragraph;
     QVERIFY(r.d->parseOwpmlParagraph(reader, paragraph));
     QCOMPARE(r.d->pendingPictures.size(), size_t(count + 1));
-    QVERIFY(r.d->pendingPictures.front()->beforeText);
-    QVERIFY(r.d->pendingPictures[count - 1]->beforeText);
-    QVERIFY(!r.d->pendingPictures.back()->beforeText);
+    QVERIFY(r.d->pendingPictures.front()->extras->beforeText);
+    QVERIFY(r.d->pendingPictures[count - 1]->extras->beforeText);
+    QVERIFY(!r.d->pendingPictures.back()->extras->beforeText);
     QCOMPARE(paragraph.paraFormat->authoredTextLength, count);
 }
 
@@ -646,14 +646,14 @@ void TestHwpxObjects::floatingTablesAndTextAnchors()
     d->pendingPictures.push_back(std::move(boxed));
     BxParagraph paragraph;
     d->assignTextAnchor(paragraph);
-    QCOMPARE(paragraph.textAnchor, 1);
-    QCOMPARE(d->pendingTables[0]->textAnchor, 1);
-    QCOMPARE(d->pendingTables[1]->textAnchor, 1);
-    QCOMPARE(d->pendingPictures[0]->textAnchor, 0);
+    QCOMPARE(paragraph.extras->textAnchor, 1);
+    QCOMPARE(d->pendingTables[0]->extras->textAnchor, 1);
+    QCOMPARE(d->pendingTables[1]->extras->textAnchor, 1);
+    QCOMPARE(d->pendingPictures[0]->extras->textAnchor, 0);
     BxParagraph alone;
     d->pendingTables.clear();
     d->assignTextAnchor(alone);
-    QCOMPARE(alone.textAnchor, 0);
+    QCOMPARE(alone.extras->textAnchor, 0);
     QCOMPARE(d->anchorGroupCounter, 1);
 
     BxImage a, b, c;

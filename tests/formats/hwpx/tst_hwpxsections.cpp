@@ -425,8 +425,8 @@ void TestHwpxSections::blankParagraphGivesItsSpacingToTable()
     QCOMPARE(runsText(table->cellAt(0, 0)->blocks.front().get()), QStringLiteral("a"));
     QCOMPARE(table->properties.spaceBefore, 6.0);
     QCOMPARE(table->properties.spaceAfter, 9.0);
-    QVERIFY(table->anchorParaFormat.has_value());
-    QCOMPARE(table->anchorParaFormat->spaceAfter, 9.0);
+    QVERIFY(table->extras->anchorParaFormat.has_value());
+    QCOMPARE(table->extras->anchorParaFormat->spaceAfter, 9.0);
 }
 
 void TestHwpxSections::tablesBeforeAndAfterText()
@@ -452,9 +452,9 @@ void TestHwpxSections::tablesBeforeAndAfterText()
     QVERIFY(floating && !floating->properties.treatAsChar);
     QCOMPARE(floating->properties.floatVertOffset, 50.0);
     // One text anchor ties the paragraph to both of its tables.
-    QVERIFY(inlineTable->textAnchor != 0);
-    QCOMPARE(floating->textAnchor, inlineTable->textAnchor);
-    QCOMPARE(section->blockAt(1)->textAnchor, inlineTable->textAnchor);
+    QVERIFY(inlineTable->extras->textAnchor != 0);
+    QCOMPARE(floating->extras->textAnchor, inlineTable->extras->textAnchor);
+    QCOMPARE(section->blockAt(1)->extras->textAnchor, inlineTable->extras->textAnchor);
 }
 
 void TestHwpxSections::corpusPageSetup()
@@ -755,7 +755,7 @@ void TestHwpxSections::manyTablesWithCaptionsStayLinear()
     const auto place = [&](int count) {
         for (int i = 0; i < count; ++i) {
             auto table = std::make_unique<BxTable>();
-            table->beforeText = (i % 2) == 0;
+            table->extras.ref().beforeText = (i % 2) == 0;
             auto caption = std::make_unique<BxParagraph>();
             caption->captionRaw = QString::number(i);
             d->pendingTableCaptions.emplace_back(table.get(), std::move(caption));
@@ -791,15 +791,15 @@ void TestHwpxSections::anchorContextGroupsObjects()
     d->pendingPictures.push_back(std::make_unique<BxImage>());
     d->pendingPictures.push_back(std::make_unique<BxImage>());
     d->attachAnchorContext(paragraph);
-    const int group = d->pendingPictures.front()->anchorGroup;
+    const int group = d->pendingPictures.front()->extras->anchorGroup;
     QVERIFY(group != 0);
-    QCOMPARE(d->pendingPictures.back()->anchorGroup, group);
-    QCOMPARE(d->pendingPictures.front()->anchorParaFormat->alignment, 1);
+    QCOMPARE(d->pendingPictures.back()->extras->anchorGroup, group);
+    QCOMPARE(d->pendingPictures.front()->extras->anchorParaFormat->alignment, 1);
 
     d->clearPendingObjects();
     d->pendingPictures.push_back(std::make_unique<BxImage>());
     d->attachAnchorContext(paragraph);
-    QCOMPARE(d->pendingPictures.front()->anchorGroup, 0);
+    QCOMPARE(d->pendingPictures.front()->extras->anchorGroup, 0);
 
     // An inline table takes a centred paragraph's alignment.
     d->clearPendingObjects();
@@ -837,14 +837,14 @@ void TestHwpxSections::anchorContextSplitsRuns()
     d->attachAnchorContext(paragraph);
 
     const BxImage *image = d->pendingPictures.front().get();
-    QCOMPARE(image->anchorRunsBefore.size(), 2);
-    QCOMPARE(image->anchorRunsBefore.at(1).text, QStringLiteral("big"));
-    QCOMPARE(image->anchorRunsAfter.size(), 3);
-    QCOMPARE(image->anchorRunsAfter.at(0).text, QStringLiteral("world"));
-    QCOMPARE(image->anchorRunsAfter.at(1).text, QStringLiteral("!"));
-    QVERIFY(image->anchorRunsAfter.at(2).text.isEmpty());
-    QCOMPARE(image->anchorRunsAfter.at(2).charFormat->fontSize, 20.0);
-    QVERIFY(image->anchorMarkFormat && image->anchorMarkFormat->italic);
+    QCOMPARE(image->extras->anchorRunsBefore.size(), 2);
+    QCOMPARE(image->extras->anchorRunsBefore.at(1).text, QStringLiteral("big"));
+    QCOMPARE(image->extras->anchorRunsAfter.size(), 3);
+    QCOMPARE(image->extras->anchorRunsAfter.at(0).text, QStringLiteral("world"));
+    QCOMPARE(image->extras->anchorRunsAfter.at(1).text, QStringLiteral("!"));
+    QVERIFY(image->extras->anchorRunsAfter.at(2).text.isEmpty());
+    QCOMPARE(image->extras->anchorRunsAfter.at(2).charFormat->fontSize, 20.0);
+    QVERIFY(image->extras->anchorMarkFormat && image->extras->anchorMarkFormat->italic);
 }
 
 // ---- Section properties ----

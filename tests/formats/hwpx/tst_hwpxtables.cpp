@@ -140,8 +140,8 @@ void TestHwpxTables::gridColumnWidths()
 void TestHwpxTables::gridSizeTextsAndRowHeights()
 {
     BxTable table(2, 2);
-    table.cellAt(0, 0)->authoredSizeRaw = QStringLiteral("850,282");
-    table.cellAt(0, 1)->authoredSizeRaw = QStringLiteral("850,282,1,2"); // already complete
+    table.cellAt(0, 0)->extras.ref().authoredSizeRaw = QStringLiteral("850,282");
+    table.cellAt(0, 1)->extras.ref().authoredSizeRaw = QStringLiteral("850,282,1,2"); // already complete
     BxHwpxTableGrid grid;
     grid.recordCell(table, 0, 0, 1, 1, 8.5, 2.82);
     grid.recordCell(table, 0, 1, 2, 1, 10.0, 30.0); // spans rows: its own record
@@ -153,9 +153,9 @@ void TestHwpxTables::gridSizeTextsAndRowHeights()
     QCOMPARE(table.rowSpanHeights.at(0).row, 0);
     QCOMPARE(table.rowSpanHeights.at(0).span, 2);
     QCOMPARE(table.rowSpanHeights.at(0).height, 30.0);
-    QCOMPARE(table.cellAt(0, 0)->authoredSizeRaw, QStringLiteral("850,282,8.5000,2.8200"));
-    QCOMPARE(table.cellAt(0, 1)->authoredSizeRaw, QStringLiteral("850,282,1,2"));
-    QVERIFY(table.cellAt(1, 0)->authoredSizeRaw.isEmpty());
+    QCOMPARE(table.cellAt(0, 0)->extras->authoredSizeRaw, QStringLiteral("850,282,8.5000,2.8200"));
+    QCOMPARE(table.cellAt(0, 1)->extras->authoredSizeRaw, QStringLiteral("850,282,1,2"));
+    QVERIFY(table.cellAt(1, 0)->extras->authoredSizeRaw.isEmpty());
 }
 
 void TestHwpxTables::wideInconsistentGridIsBounded()
@@ -308,7 +308,7 @@ void TestHwpxTables::owpmlCells()
     QCOMPARE(merged->colSpan, 2);
     QCOMPARE(merged->rowSpan, 2);
     QCOMPARE(merged->verticalAlign, 1);
-    QCOMPARE(merged->lineWrap, QStringLiteral("SQUEEZE"));
+    QCOMPARE(merged->extras->lineWrap, QStringLiteral("SQUEEZE"));
     QCOMPARE(merged->paddingLeft, 5.1); // hasMargin 0: the table's margins
     QCOMPARE(merged->paddingTop, 1.41);
     QCOMPARE(merged->paddingStated, quint8(31));
@@ -327,9 +327,9 @@ void TestHwpxTables::owpmlCells()
     QCOMPARE(own->paddingRight, 0.0);
     QCOMPARE(own->verticalAlign, 2);
     QVERIFY(!own->bgColor.isValid());
-    QCOMPARE(own->fillRaw, QByteArray("<hc:fillBrush/>"));
-    QCOMPARE(own->diagonalRaw, QByteArray("<hh:slash/>"));
-    QVERIFY(own->authoredSizeRaw.isEmpty()); // only a width
+    QCOMPARE(own->extras->fillRaw, QByteArray("<hc:fillBrush/>"));
+    QCOMPARE(own->extras->diagonalRaw, QByteArray("<hh:slash/>"));
+    QVERIFY(own->extras->authoredSizeRaw.isEmpty()); // only a width
 
     // The cell outside the grid is dropped with its content.
     for (int r = 0; r < 3; ++r)
@@ -337,7 +337,7 @@ void TestHwpxTables::owpmlCells()
             QVERIFY(cellText(table, r, c) != QLatin1String("lost"));
 
     QCOMPARE(table.columnWidths.size(), 3);
-    QCOMPARE(merged->authoredSizeRaw.left(8), QStringLiteral("850,282,"));
+    QCOMPARE(merged->extras->authoredSizeRaw.left(8), QStringLiteral("850,282,"));
 }
 
 void TestHwpxTables::owpmlCaptions()
@@ -616,8 +616,8 @@ void TestHwpxTables::corpusTable()
     for (double width : table->columnWidths)
         total += width;
     QVERIFY(qAbs(total - 190.29) < 0.05);
-    QVERIFY(table->cellAt(0, 0)->authoredSizeRaw.startsWith(QLatin1String("12688,5772,")));
-    QCOMPARE(table->cellAt(0, 0)->authoredSizeRaw.count(QLatin1Char(',')), 3);
+    QVERIFY(table->cellAt(0, 0)->extras->authoredSizeRaw.startsWith(QLatin1String("12688,5772,")));
+    QCOMPARE(table->cellAt(0, 0)->extras->authoredSizeRaw.count(QLatin1Char(',')), 3);
 }
 
 QTEST_GUILESS_MAIN(TestHwpxTables)

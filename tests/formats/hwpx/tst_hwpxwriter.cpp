@@ -374,7 +374,7 @@ void TestHwpxWriter::foreignMarkupIsNotWritten()
     auto p = paragraph(QStringLiteral("본문"));
     p->runs[0].extras.ref().extraXml = markup;
     p->runs[0].extras.ref().fieldRaw = markup;
-    p->extraXml = markup;
+    p->extras.ref().extraXml = markup;
     doc.addSection()->addBlock(std::move(p));
     doc.setModified(true);
     QTemporaryDir temp;

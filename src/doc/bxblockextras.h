@@ -1,0 +1,34 @@
+#pragma once
+
+#include "doc/bxboxed.h"
+#include "doc/bxcharformat.h"
+#include "doc/bxparaformat.h"
+#include "doc/bxrun.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace brixo::Doc {
+
+// The fields of a block that few blocks set: kept markup, the paragraph an
+// object stood in and the column change a block starts. A block holds them
+// out of line (BxBlock::extras), so that the common block pays one pointer.
+struct BxBlockExtras
+{
+    QByteArray extraXml;
+    BxBoxed<BxParaFormat> anchorParaFormat;
+    BxBoxed<BxCharFormat> anchorMarkFormat;
+    QList<BxRun> anchorRunsBefore;
+    QList<BxRun> anchorRunsAfter;
+    BxBoxed<BxCharFormat> anchorLeadFormat;
+    double columnGapFromHere = 0.0;
+    int anchorGroup = 0;
+    int textAnchor = 0;
+    int columnsFromHere = 0;
+    bool beforeText = false;
+
+    bool operator==(const BxBlockExtras &other) const;
+    bool operator!=(const BxBlockExtras &other) const { return !(*this == other); }
+};
+
+} // namespace brixo::Doc
