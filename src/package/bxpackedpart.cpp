@@ -66,6 +66,45 @@ bool zipInflateRaw(const char *src, qint64 srcSize, qint64 expected, QByteArray 
     return true;
 }
 
+bool zipCheckRaw(const char *src, qint64 srcSize, qint64 expected, quint32 *crc,
+                 qint64 *produced)
+{
+    *produced = 0;
+    *crc = 0;
+    constexpr qint64 kMaxCount = 0xFFFFFFFFLL;
+    if (expected <= 0 || srcSize <= 0 || expected > kMaxCount || srcSize > kMaxCount)
+        return false;
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return false;
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(src));
+    zs.avail_in = uInt(srcSize);
+    constexpr qint64 kWindow = 64 * 1024;
+    QByteArray buffer(qsizetype(kWindow), Qt::Uninitialized);
+    char *window = buffer.data();
+    uLong sum = crc32(0L, Z_NULL, 0);
+    int rc = Z_OK;
+    // As in zipInflateRaw, inflating stops at `expected`; one byte of room
+    // past it tells an exact end from an overlong stream.
+    while (rc == Z_OK || rc == Z_BUF_ERROR) {
+        const qint64 room = std::min<qint64>(kWindow, expected - qint64(zs.total_out) + 1);
+        zs.next_out = reinterpret_cast<Bytef *>(window);
+        zs.avail_out = uInt(room);
+        const uLong before = zs.total_out;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        const uLong made = zs.total_out - before;
+        if (qint64(zs.total_out) > expected || (rc == Z_BUF_ERROR && made == 0)) {
+            rc = Z_DATA_ERROR;
+            break;
+        }
+        sum = crc32(sum, reinterpret_cast<const Bytef *>(window), uInt(made));
+    }
+    *produced = qint64(zs.total_out);
+    inflateEnd(&zs);
+    *crc = quint32(sum);
+    return rc == Z_STREAM_END && *produced == expected;
+}
+
 BxPackedPart::BxPackedPart(const QByteArray &packed, Method method, qint64 size, quint32 crc)
     : m_packed(packed)
     , m_size(size)

@@ -157,7 +157,7 @@ namespace {
 bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
                     const BxZipDirCallback &onDir, QString *error,
                     const BxZipReadLimits &limits, QList<BxZipSkippedEntry> *skipped,
-                    bool keepPacked)
+                    bool keepPacked, bool checkLargeInPlace = false)
 {
     QFile file(zipPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -301,6 +301,8 @@ bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
 
         const char *data = archive.constData() + dataStart;
         QByteArray bytes;
+        bool checkedInPlace = false;
+        quint32 inflatedCrc = 0;
         QString dropReason;
         // Every byte inflated or copied counts toward the total, also for
         // entries that are dropped afterwards: otherwise an archive of
@@ -325,6 +327,11 @@ bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
                 return false;
             } else if (total + uncompressedSize > limits.maxTotalBytes) {
                 return overTotal();
+            } else if (checkLargeInPlace && uncompressedSize > kZipCheckedInPlaceBytes) {
+                checkedInPlace = true;
+                if (!zipCheckRaw(data, compressedSize, uncompressedSize, &inflatedCrc, &work))
+                    dropReason = QStringLiteral("does not inflate to its declared size of %1 bytes")
+                                     .arg(uncompressedSize);
             } else if (!zipInflateRaw(data, compressedSize, uncompressedSize, &bytes, &work)) {
                 dropReason = QStringLiteral("does not inflate to its declared size of %1 bytes")
                                  .arg(uncompressedSize);
@@ -332,7 +339,8 @@ bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
         } else {
             dropReason = QStringLiteral("unsupported compression method %1").arg(method);
         }
-        if (dropReason.isEmpty() && crcField != 0 && zipCrc32(bytes.constData(), bytes.size()) != crcField)
+        if (dropReason.isEmpty() && crcField != 0
+            && (checkedInPlace ? inflatedCrc : zipCrc32(bytes.constData(), bytes.size())) != crcField)
             dropReason = QStringLiteral("CRC mismatch");
 
         if (total + work > limits.maxTotalBytes)
@@ -343,7 +351,10 @@ bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
         } else {
             BxPackedPart packed;
             if (keepPacked) {
-                packed = method == 8 && !bytes.isEmpty()
+                packed = checkedInPlace
+                    ? BxPackedPart(QByteArray(data, compressedSize), BxPackedPart::Deflated,
+                                   uncompressedSize, crcField)
+                    : method == 8 && !bytes.isEmpty()
                     ? BxPackedPart(QByteArray(data, compressedSize), BxPackedPart::Deflated,
                                    bytes.size(), crcField)
                     : BxPackedPart(bytes, BxPackedPart::Stored, bytes.size(), crcField);
@@ -375,7 +386,7 @@ bool readZipEntries(const QString &zipPath, const BxZipEntryCallback &onEntry,
                     const BxZipDirCallback &onDir, QString *error,
                     const BxZipReadLimits &limits, QList<BxZipSkippedEntry> *skipped)
 {
-    return walkZipEntries(zipPath, onEntry, onDir, error, limits, skipped, true);
+    return walkZipEntries(zipPath, onEntry, onDir, error, limits, skipped, true, true);
 }
 
 bool extractZip(const QString &zipPath, const QString &destDir, QString *error,

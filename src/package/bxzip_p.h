@@ -58,7 +58,10 @@ bool readZipEntries(const QString &zipPath, const BxZipFileCallback &onFile,
 
 // readZipEntries that hands every accepted entry over packed as well. A
 // stored entry's packed part shares the bytes; a deflated one's holds a copy
-// of the entry's data.
+// of the entry's data. A deflated entry larger than
+// kZipCheckedInPlaceBytes is checked as it inflates, a window at a time, and
+// handed over packed only: its bytes come empty, and it is unpacked again
+// where it is read.
 bool readZipEntries(const QString &zipPath, const BxZipEntryCallback &onEntry,
                     const BxZipDirCallback &onDir, QString *error,
                     const BxZipReadLimits &limits = BxZipReadLimits(),
@@ -78,6 +81,11 @@ quint32 zipCrc32(const QByteArray &data);
 // stream ends with exactly `expected` bytes.
 bool zipInflateRaw(const char *src, qint64 srcSize, qint64 expected, QByteArray *out,
                    qint64 *produced);
+// zipInflateRaw that keeps nothing: the stream is inflated a window at a
+// time and `*crc` is the CRC-32 of what it held.
+bool zipCheckRaw(const char *src, qint64 srcSize, qint64 expected, quint32 *crc,
+                 qint64 *produced);
+inline constexpr qint64 kZipCheckedInPlaceBytes = 1024 * 1024;
 
 // True when `name` may be unpacked: not empty, not absolute, no "..", at most
 // `maxSeparators` separators.

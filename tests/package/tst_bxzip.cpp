@@ -119,6 +119,8 @@ private slots:
     void inflatedTotalCap();
     void droppedEntriesCountTowardTotal();
     void overlongStreamStopsAtDeclaredSize();
+    void largeEntriesCheckedAsTheyInflate_data();
+    void largeEntriesCheckedAsTheyInflate();
     void inflationBombIsRefused_data();
     void inflationBombIsRefused();
     void failedExtractLeavesNothingBehind();
@@ -474,6 +476,69 @@ void TestBxZip::overlongStreamStopsAtDeclaredSize()
     QCOMPARE(map.keys(), QStringList{"after.txt"});
     QCOMPARE(skipped.size(), 1);
     QCOMPARE(skipped.first().reason, QStringLiteral("does not inflate to its declared size of 1000 bytes"));
+}
+
+void TestBxZip::largeEntriesCheckedAsTheyInflate_data()
+{
+    // Large enough to be checked a window at a time where entries are handed
+    // over packed; the same damage must be found as in a whole unpack.
+    QByteArray content;
+    for (int i = 0; content.size() < 3 * 1024 * 1024; ++i)
+        content += "<hp:p id=\"" + QByteArray::number(i) + "\"><hp:t>line " + QByteArray::number(i * 7919) + "</hp:t></hp:p>";
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("sizeChange");
+    QTest::addColumn<bool>("crcWrong");
+    QTest::addColumn<QString>("reason");
+    const QString wrongSize = QStringLiteral("does not inflate to its declared size of %1 bytes");
+    QTest::newRow("sound") << content << 0 << false << QString();
+    QTest::newRow("crc mismatch") << content << 0 << true << QStringLiteral("CRC mismatch");
+    QTest::newRow("declared one byte short") << content << -1 << false << wrongSize.arg(content.size() - 1);
+    QTest::newRow("declared one byte long") << content << 1 << false << wrongSize.arg(content.size() + 1);
+}
+
+void TestBxZip::largeEntriesCheckedAsTheyInflate()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, sizeChange);
+    QFETCH(bool, crcWrong);
+    QFETCH(QString, reason);
+    Entry big = deflated("Contents/section0.xml", content);
+    big.uncompressedSize = content.size() + sizeChange;
+    big.crc = zipCrc32(content) ^ (crcWrong ? 1 : 0);
+    const QString path = tmpPath("large.zip");
+    QVERIFY(writeFile(path, archiveOf({big, stored("after.txt", "after")})));
+
+    // Handed over packed: checked as it inflates.
+    QHash<QString, BxPackedPart> packed;
+    QList<BxZipSkippedEntry> skipped;
+    QString error;
+    QVERIFY2(readZipEntries(path, BxZipEntryCallback([&](const QString &name, const QByteArray &, const BxPackedPart &part) {
+        packed.insert(name, part);
+        return true;
+    }), BxZipDirCallback(), &error, BxZipReadLimits(), &skipped), qPrintable(error));
+    QVERIFY(packed.contains("after.txt"));
+    if (reason.isEmpty()) {
+        QVERIFY(skipped.isEmpty());
+        QCOMPARE(packed.value("Contents/section0.xml").size(), content.size());
+        QCOMPARE(packed.value("Contents/section0.xml").bytes(), content);
+    } else {
+        QVERIFY(!packed.contains("Contents/section0.xml"));
+        QCOMPARE(skipped.size(), 1);
+        QCOMPARE(skipped.first().reason, reason);
+    }
+
+    // Unpacked to a folder, with the packed parts kept beside: whole bytes.
+    QTemporaryDir dir;
+    QHash<QString, BxPackedPart> kept;
+    skipped.clear();
+    QVERIFY2(extractZip(path, dir.path(), &error, &skipped, &kept), qPrintable(error));
+    if (reason.isEmpty()) {
+        QCOMPARE(readFile(dir.filePath("Contents/section0.xml")), content);
+        QCOMPARE(kept.value("Contents/section0.xml").bytes(), content);
+    } else {
+        QVERIFY(!QFileInfo::exists(dir.filePath("Contents/section0.xml")));
+        QCOMPARE(skipped.first().reason, reason);
+    }
 }
 
 void TestBxZip::inflationBombIsRefused_data()

@@ -203,13 +203,16 @@ bool paragraphStylesLeadIn(QIODevice &device)
     QByteArray xml;
     bool atEnd = false;
     bool failed = false;
+    // Each block is read straight behind what is kept.
     const auto readBlock = [&]() {
-        const QByteArray block = device.read(Block);
-        if (block.isEmpty()) {
+        const qsizetype kept = xml.size();
+        xml.resize(kept + Block);
+        const qint64 count = device.read(xml.data() + kept, Block);
+        xml.resize(kept + std::max<qint64>(count, 0));
+        if (count <= 0) {
             atEnd = true;
-            failed = !device.atEnd();
+            failed = count < 0 || !device.atEnd();
         }
-        xml.append(block);
     };
     while (!atEnd && xml.size() < 8)
         readBlock();

@@ -74,7 +74,8 @@ BxDocxPackedParts::read(const QString &zipPath, QString *error,
         for (const QString &folder : above)
             folders.insert(folder);
         parts->m_parts.insert(name, part);
-        if (onUnpacked)
+        // A large part is checked as it inflates and comes packed only.
+        if (onUnpacked && bytes.size() == part.size())
             onUnpacked(name, bytes);
         return true;
     };

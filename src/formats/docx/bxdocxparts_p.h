@@ -50,7 +50,8 @@ public:
     // leaves out the files it writes; a package extractZip could not unpack
     // (a part named like the folder of another) is refused as well. Null,
     // with `error` set, on failure. `onUnpacked`, when set, is shown every
-    // part taken, by name, with its bytes as they were unpacked to check it.
+    // part taken that was unpacked whole to check it, by name, with those
+    // bytes; a large part is checked as it inflates and is not shown.
     static std::unique_ptr<BxDocxPackedParts>
     read(const QString &zipPath, QString *error,
          const std::function<void(const QString &, const QByteArray &)> &onUnpacked = {});
