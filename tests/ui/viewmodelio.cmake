@@ -18,9 +18,10 @@ bx_add_test(tst_viewmodelcorpus
             TIMEOUT 900)
 bx_add_test(tst_editcensus
             SOURCES ${BX_TEST_DIR}/tst_editcensus.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h ${BX_TEST_DIR}/bxcorpuseditor.h
+                    ${BX_TEST_DIR}/bxobjectcensus.h ${BX_TEST_DIR}/bxpackagecensus.h
                     ${BX_TEST_DIR}/bxsamplefiles.h
             LIBS bx_ui bx_canvas bx_package Qt6::Quick
-            FUNCTIONS hwpx hwp docx odt epubAndRtf
+            FUNCTIONS hwpx hwp docx odt epubAndRtf plainText
             TIMEOUT 900)
 bx_add_test(tst_keptmarkup SOURCES ${BX_TEST_DIR}/tst_keptmarkup.cpp LIBS bx_ui bx_package)
 # The cross-format census: every corpus document saved as each package format

@@ -1,0 +1,148 @@
+#pragma once
+
+// What a package saved in its own format must still hold of the package it
+// was read from: every part (a preview or thumbnail the save makes again may
+// change, but is there), every style with its id and name, and, in HWPX,
+// every border fill with the picture it fills with.
+
+#include "package/bxzip.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace BxPackageCensus {
+
+// The parts of a ZIP package by name; empty for a file that is none.
+inline QHash<QString, QByteArray> partsOf(const QString &path)
+{
+    QHash<QString, QByteArray> parts;
+    if (!brixo::Doc::extractZipToMemory(path, &parts))
+        parts.clear();
+    return parts;
+}
+
+// The parts of `source` that `saved` no longer holds.
+inline QStringList lostParts(const QHash<QString, QByteArray> &source,
+                             const QHash<QString, QByteArray> &saved)
+{
+    QStringList lost;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (!saved.contains(it.key()))
+            lost << it.key();
+    }
+    lost.sort();
+    return lost;
+}
+
+// Every style a package defines, as "id|name" (HWPX: "id|name|English
+// name"; ODT: "family|name|display name"). Only the styles the package
+// names for the user: ODT's automatic styles are the writer's own.
+inline QSet<QString> styleKeys(const QString &format, const QHash<QString, QByteArray> &parts)
+{
+    QSet<QString> keys;
+    if (format == QLatin1String("docx")) {
+        QXmlStreamReader xml(parts.value(QStringLiteral("word/styles.xml")));
+        QString id;
+        while (!xml.atEnd() && !xml.hasError()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("style")) {
+                id = xml.attributes().value(QLatin1String("w:styleId")).toString();
+                if (id.isEmpty()) {
+                    for (const QXmlStreamAttribute &a : xml.attributes())
+                        if (a.name() == QLatin1String("styleId"))
+                            id = a.value().toString();
+                }
+                keys.insert(id + QLatin1String("|"));
+            } else if (xml.name() == QLatin1String("name") && !id.isEmpty()) {
+                keys.remove(id + QLatin1String("|"));
+                for (const QXmlStreamAttribute &a : xml.attributes())
+                    if (a.name() == QLatin1String("val"))
+                        keys.insert(id + QLatin1Char('|') + a.value().toString());
+                id.clear();
+            }
+        }
+    } else if (format == QLatin1String("hwpx")) {
+        QXmlStreamReader xml(parts.value(QStringLiteral("Contents/header.xml")));
+        while (!xml.atEnd() && !xml.hasError()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("style")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                keys.insert(a.value(QLatin1String("id")).toString() + QLatin1Char('|')
+                            + a.value(QLatin1String("name")).toString() + QLatin1Char('|')
+                            + a.value(QLatin1String("engName")).toString());
+            }
+        }
+    } else if (format == QLatin1String("odt")) {
+        QXmlStreamReader xml(parts.value(QStringLiteral("styles.xml")));
+        int inCommon = 0;
+        while (!xml.atEnd() && !xml.hasError()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("styles"))
+                inCommon = 0;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("styles") && xml.prefix() == QLatin1String("office"))
+                inCommon = 1;
+            else if (inCommon && xml.name() == QLatin1String("style") && xml.prefix() == QLatin1String("style")) {
+                QString family, name, display;
+                for (const QXmlStreamAttribute &a : xml.attributes()) {
+                    if (a.qualifiedName() == QLatin1String("style:family"))
+                        family = a.value().toString();
+                    else if (a.qualifiedName() == QLatin1String("style:name"))
+                        name = a.value().toString();
+                    else if (a.qualifiedName() == QLatin1String("style:display-name"))
+                        display = a.value().toString();
+                }
+                keys.insert(family + QLatin1Char('|') + name + QLatin1Char('|') + display);
+            }
+        }
+    }
+    return keys;
+}
+
+// HWPX border fills that fill with a picture: border fill id -> the path
+// of the picture in the package ("" when the picture it names is missing).
+inline QHash<QString, QString> borderFillPictures(const QHash<QString, QByteArray> &parts)
+{
+    // The manifest names each binary item's file.
+    QHash<QString, QString> files;
+    QXmlStreamReader manifest(parts.value(QStringLiteral("Contents/content.hpf")));
+    while (!manifest.atEnd() && !manifest.hasError()) {
+        if (manifest.readNext() == QXmlStreamReader::StartElement && manifest.name() == QLatin1String("item")) {
+            const QXmlStreamAttributes a = manifest.attributes();
+            files.insert(a.value(QLatin1String("id")).toString(), a.value(QLatin1String("href")).toString());
+        }
+    }
+    QHash<QString, QString> pictures;
+    QXmlStreamReader xml(parts.value(QStringLiteral("Contents/header.xml")));
+    QString fill;
+    bool inBrush = false;
+    while (!xml.atEnd() && !xml.hasError()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == QLatin1String("borderFill"))
+                fill.clear();
+            else if (xml.name() == QLatin1String("imgBrush"))
+                inBrush = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("borderFill")) {
+            fill = xml.attributes().value(QLatin1String("id")).toString();
+        } else if (xml.name() == QLatin1String("imgBrush") && !fill.isEmpty()) {
+            inBrush = true;
+            pictures.insert(fill, QString());
+        } else if (inBrush && xml.name() == QLatin1String("img")) {
+            const QString item = xml.attributes().value(QLatin1String("binaryItemIDRef")).toString();
+            const QString file = files.value(item);
+            pictures.insert(fill, !file.isEmpty() && parts.contains(file) ? file : QString());
+        }
+    }
+    return pictures;
+}
+
+} // namespace BxPackageCensus
