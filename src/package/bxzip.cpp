@@ -3,6 +3,7 @@
 #include "package/bxxmlcheck.h"
 #include "package/bxpackagepath.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -79,6 +80,31 @@ QByteArray readCapped(QFile &file, qint64 cap, bool *ok)
         data.append(buffer, qsizetype(got));
     }
     return data;
+}
+
+// The MS-DOS time and date a ZIP entry carries: two seconds' precision,
+// years 1980 to 2107. A clock outside that span gives its nearest end.
+struct DosStamp
+{
+    quint16 time = 0;
+    quint16 date = (1 << 5) | 1; // 1980-01-01
+};
+
+DosStamp dosStamp(const QDateTime &when)
+{
+    DosStamp stamp;
+    const QDate day = when.date();
+    const QTime clock = when.time();
+    if (!day.isValid() || day.year() < 1980)
+        return stamp;
+    if (day.year() > 2107) {
+        stamp.date = quint16((127 << 9) | (12 << 5) | 31);
+        stamp.time = quint16((23 << 11) | (59 << 5) | 29);
+        return stamp;
+    }
+    stamp.date = quint16(((day.year() - 1980) << 9) | (day.month() << 5) | day.day());
+    stamp.time = quint16((clock.hour() << 11) | (clock.minute() << 5) | (clock.second() / 2));
+    return stamp;
 }
 
 bool isAlreadyCompressed(const QString &relativeName)
@@ -577,6 +603,8 @@ bool packFolder(const QString &sourceDir, const QString &zipPath, QString *error
                         .arg(limits.maxArchiveBytes).arg(zipPath));
     };
 
+    // Every entry carries the time of the save, as the user's clock shows it.
+    const DosStamp stamp = dosStamp(QDateTime::currentDateTime());
     QByteArray central;
     qint64 position = 0;
     for (const QString &relative : std::as_const(files)) {
@@ -630,8 +658,8 @@ bool packFolder(const QString &sourceDir, const QString &zipPath, QString *error
         zipPut16(header, 20);
         zipPut16(header, 0);
         zipPut16(header, method);
-        zipPut16(header, 0);
-        zipPut16(header, 0);
+        zipPut16(header, stamp.time);
+        zipPut16(header, stamp.date);
         zipPut32(header, crc);
         zipPut32(header, quint32(data.size()));
         zipPut32(header, quint32(content.size()));
@@ -646,8 +674,8 @@ bool packFolder(const QString &sourceDir, const QString &zipPath, QString *error
         zipPut16(central, 20);
         zipPut16(central, 0);
         zipPut16(central, method);
-        zipPut16(central, 0);
-        zipPut16(central, 0);
+        zipPut16(central, stamp.time);
+        zipPut16(central, stamp.date);
         zipPut32(central, crc);
         zipPut32(central, quint32(data.size()));
         zipPut32(central, quint32(content.size()));

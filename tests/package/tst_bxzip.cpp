@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -683,7 +684,11 @@ void TestBxZip::writtenRecords()
     QVERIFY(writeFile(src.filePath("zero.bin"), ""));
     const QString zip = tmpPath("records.zip");
     QString error;
+    // MS-DOS stamps keep even seconds only.
+    QDateTime before = QDateTime::currentDateTime();
+    before.setTime(QTime(before.time().hour(), before.time().minute(), before.time().second() / 2 * 2));
     QVERIFY(createZip(src.path(), zip, &error));
+    const QDateTime after = QDateTime::currentDateTime();
 
     const QByteArray bytes = readFile(zip);
     // "mimetype" first, stored, readable at a fixed offset.
@@ -696,11 +701,20 @@ void TestBxZip::writtenRecords()
     QStringList names;
     for (const CentralRecord &r : records) {
         names.append(QString::fromUtf8(r.name));
-        QCOMPARE(r.time, quint16(0));
-        QCOMPARE(r.date, quint16(0));
+        // The time of the save in the MS-DOS layout of the ZIP format: date
+        // bits 15-9 years since 1980, 8-5 month, 4-0 day; time bits 15-11
+        // hours, 10-5 minutes, 4-0 seconds / 2.
+        const QDate day(1980 + (r.date >> 9), (r.date >> 5) & 0x0F, r.date & 0x1F);
+        const QTime clock(r.time >> 11, (r.time >> 5) & 0x3F, (r.time & 0x1F) * 2);
+        QVERIFY2(day.isValid() && clock.isValid(), r.name.constData());
+        const QDateTime stamp(day, clock);
+        QVERIFY2(stamp >= before && stamp <= after,
+                 qPrintable(stamp.toString(Qt::ISODate) + QStringLiteral(" not in ")
+                            + before.toString(Qt::ISODate) + QStringLiteral("..") + after.toString(Qt::ISODate)));
         QCOMPARE(bytes.mid(r.offset + 30, r.name.size()), r.name);
-        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + r.offset + 10), quint16(0)); // local time
-        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + r.offset + 12), quint16(0)); // local date
+        // The local header carries the same stamp.
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + r.offset + 10), r.time);
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + r.offset + 12), r.date);
     }
     QCOMPARE(names, QStringList({"mimetype", "Photo.PNG", "aaa.xml", "zero.bin"}));
     QCOMPARE(records.at(1).method, quint16(0)); // already compressed kind: stored

@@ -229,6 +229,12 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
             readFillBrush(reader, *shape);
         }
     });
+    // An OLE object (a chart among them) keeps its data as a binary item.
+    if (shapeKind == BxShapeKind::Ole && shape->oleData.isEmpty()) {
+        const QString item = attributes.value(QLatin1String("binaryItemIDRef")).toString();
+        if (!item.isEmpty() && !packageDir.isEmpty())
+            shape->oleData = loadBinData(item);
+    }
     pendingShapes.push_back(std::move(shape));
     return true;
 }

@@ -12,6 +12,8 @@
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
 #include "package/bxzip.h"
@@ -101,9 +103,12 @@ QByteArray transparentPixelPng()
 
 bool isPackagePath(const QString &name)
 {
+    // The folders of Hancom's packages, charts and bibliography sources
+    // included.
     static const QStringList prefixes = {QStringLiteral("Contents/"), QStringLiteral("BinData/"),
                                          QStringLiteral("Preview/"), QStringLiteral("Scripts/"),
-                                         QStringLiteral("META-INF/")};
+                                         QStringLiteral("META-INF/"), QStringLiteral("Chart/"),
+                                         QStringLiteral("Custom/")};
     for (const QString &prefix : prefixes) {
         if (name.startsWith(prefix))
             return true;
@@ -354,18 +359,19 @@ bool BxHwpxWriterPrivate::writePart(const QString &name, const QByteArray &bytes
 }
 
 // The preview picture: the caller's thumbnail when it gave one; else the
-// source's picture while the document is as it was read; else, for a modified
-// document that had one, none at all (it would show content that is gone);
-// else the fixed transparent pixel.
+// source's picture while the document is as it was read; else the fixed
+// transparent pixel, also for a modified document that had a picture (the
+// part stays, the content that is gone is not shown).
 bool BxHwpxWriterPrivate::writePreviewImage()
 {
     const QString name = QStringLiteral("Preview/PrvImage.png");
-    if (!previewImage.isEmpty()) {
+    const QByteArray bytes = !previewImage.isEmpty() ? previewImage
+                             : document->isModified() ? transparentPixelPng()
+                                                      : QByteArray();
+    if (!bytes.isEmpty()) {
         QDir().mkpath(packageRoot + QStringLiteral("/Preview"));
-        return writeFileBytes(packageRoot + u'/' + name, previewImage);
+        return writeFileBytes(packageRoot + u'/' + name, bytes);
     }
-    if (document->isModified() && !document->originalPart(name, BxFileFormat::Hwpx).isEmpty())
-        return true;
     return writePart(name, transparentPixelPng());
 }
 
@@ -391,6 +397,10 @@ void BxHwpxWriterPrivate::loadSourceBinaryItems()
     sourceBinaryIdMap.clear();
     sourceExternalItems.clear();
     usedExternalItems.clear();
+    sourceManifestItems.clear();
+    carriedManifestItems.clear();
+    sourceBinaryTypes.clear();
+    binaryItemTypes.clear();
     const QByteArray hpf = document->originalPart(QStringLiteral("Contents/content.hpf"), BxFileFormat::Hwpx);
     if (!hpf.isEmpty()) {
         QXmlStreamReader reader(hpf);
@@ -400,8 +410,14 @@ void BxHwpxWriterPrivate::loadSourceBinaryItems()
             const QXmlStreamAttributes a = reader.attributes();
             const QString href = a.value(QLatin1String("href")).toString();
             const QString id = a.value(QLatin1String("id")).toString();
-            if (!id.isEmpty() && href.startsWith(u"BinData/"))
+            const QString type = a.value(QLatin1String("media-type")).toString();
+            if (!id.isEmpty() && !href.isEmpty())
+                sourceManifestItems.append({id, href, type});
+            if (!id.isEmpty() && href.startsWith(u"BinData/")) {
                 sourceBinaryHrefs.insert(id, href);
+                if (!type.isEmpty())
+                    sourceBinaryTypes.insert(id, type);
+            }
             else if (!id.isEmpty() && a.value(QLatin1String("isEmbeded")) == u"0")
                 sourceExternalItems.insert(id, {href, a.value(QLatin1String("media-type")).toString()});
         }
@@ -446,6 +462,8 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
 bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
 {
     document = &doc;
+    saveTime = QDateTime::currentDateTime();
+    saveTime = saveTime.addMSecs(-saveTime.time().msec());
     if (dir.isEmpty()) {
         lastError = QStringLiteral("Empty output directory path");
         return false;
@@ -598,6 +616,31 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     for (const QString &name : std::as_const(copiedXmlParts))
         rewrittenParts.insert(name, mapKeptReferences(QString::fromUtf8(doc.originalPart(name, BxFileFormat::Hwpx)), true).toUtf8());
 
+    // The source's manifest entries of the parts carried over whole (a
+    // chart, bibliography sources, settings) stay in the manifest with them.
+    QSet<QString> carriedHrefs;
+    for (const auto &item : std::as_const(carriedItems))
+        carriedHrefs.insert(item.second);
+    {
+        QSet<QString> listed = {QStringLiteral("header")};
+        for (int i = 0; i < sectionCount; ++i)
+            listed.insert(QStringLiteral("section%1").arg(i));
+        for (const auto &item : std::as_const(binaryItems))
+            listed.insert(item.first);
+        for (const auto &item : std::as_const(carriedItems))
+            listed.insert(item.first);
+        for (const QString &id : std::as_const(usedExternalItems))
+            listed.insert(id);
+        for (const auto &item : std::as_const(sourceManifestItems)) {
+            const QString &href = item[1];
+            if (listed.contains(item[0]) || href.startsWith(u"BinData/") || !keptNames.contains(href)
+                || !copiedWhole(href))
+                continue;
+            listed.insert(item[0]);
+            carriedManifestItems.append(item);
+        }
+    }
+
     if (!writeKeptOrGenerated(QStringLiteral("Contents/content.hpf"), [&] {
             for (const auto &item : std::as_const(carriedItems))
                 binaryItems.append(item);
@@ -612,10 +655,6 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     QSet<QString> newIds;
     for (const auto &item : std::as_const(binaryItems))
         newIds.insert(item.first);
-
-    QSet<QString> carriedHrefs;
-    for (const auto &item : std::as_const(carriedItems))
-        carriedHrefs.insert(item.second);
 
     for (const QString &name : keptNames) {
         if (!carriedHrefs.contains(name) && !copiedWhole(name))
@@ -654,6 +693,37 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     return true;
 }
 
+namespace {
+
+// The words of a paragraph as the preview shows them: object marks and
+// other control characters left out.
+QString previewLine(const BxParagraph &paragraph)
+{
+    QString line;
+    for (const BxRun &run : paragraph.runs) {
+        for (const QChar c : run.text) {
+            if (c == u'\t' || (c.category() != QChar::Other_Control && c != QChar::ObjectReplacementCharacter))
+                line += c;
+        }
+    }
+    return line;
+}
+
+// A cell's paragraphs on one line, as Hancom's own previews show them.
+QString previewCell(const BxTableCell &cell)
+{
+    QStringList lines;
+    for (const auto &block : cell.blocks) {
+        if (block && block->type() == BxBlockType::Paragraph)
+            lines.append(previewLine(static_cast<const BxParagraph &>(*block)));
+    }
+    return lines.join(u' ');
+}
+
+} // namespace
+
+// The beginning of the body: one line per paragraph, and one per table row
+// with each cell's text in angle brackets.
 QByteArray BxHwpxWriterPrivate::previewText() const
 {
     QString text;
@@ -661,11 +731,22 @@ QByteArray BxHwpxWriterPrivate::previewText() const
         for (const auto &block : section.blocks) {
             if (text.size() >= PreviewTextLimit)
                 return text.toUtf8();
-            if (!block || block->type() != BxBlockType::Paragraph)
+            if (!block)
                 continue;
-            for (const BxRun &run : static_cast<const BxParagraph &>(*block).runs)
-                text += run.text;
-            text += u'\n';
+            if (block->type() == BxBlockType::Paragraph) {
+                text += previewLine(static_cast<const BxParagraph &>(*block));
+                text += u'\n';
+            } else if (block->type() == BxBlockType::Table) {
+                const auto &table = static_cast<const BxTable &>(*block);
+                for (int r = 0; r < table.rowCount() && text.size() < PreviewTextLimit; ++r) {
+                    for (int c = 0; c < table.columnCount(); ++c) {
+                        const BxTableCell *cell = table.cellAt(r, c);
+                        if (cell && cell->rowSpan > 0 && cell->colSpan > 0)
+                            text += u'<' + previewCell(*cell) + u'>';
+                    }
+                    text += u'\n';
+                }
+            }
         }
     }
     return text.toUtf8();
@@ -795,8 +876,10 @@ bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
     meta("description", metadata.description);
     if (metadata.created.isValid())
         meta("CreatedDate", utcText(metadata.created));
-    if (metadata.modified.isValid())
-        meta("ModifiedDate", utcText(metadata.modified));
+    // The package is written because it was edited: now is when.
+    const QDateTime modifiedDate = document->isModified() ? saveTime : metadata.modified;
+    if (modifiedDate.isValid())
+        meta("ModifiedDate", utcText(modifiedDate));
     meta("keyword", metadata.keywords);
     w.writeEndElement();
     w.writeStartElement(QStringLiteral("opf:manifest"));
@@ -816,8 +899,11 @@ bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
     for (int i = 0; i < document->sectionCount(); ++i)
         item(QStringLiteral("section%1").arg(i), QStringLiteral("Contents/section%1.xml").arg(i),
              QStringLiteral("application/xml"), true);
-    for (const auto &binary : std::as_const(binaryItems))
-        item(binary.first, binary.second, mediaTypeForPath(binary.second), false);
+    for (const auto &binary : std::as_const(binaryItems)) {
+        // A source item keeps its media type (an OLE object's is no picture's).
+        const QString type = binaryItemTypes.value(binary.first);
+        item(binary.first, binary.second, !type.isEmpty() ? type : mediaTypeForPath(binary.second), false);
+    }
     for (const QString &id : std::as_const(usedExternalItems)) {
         const auto external = sourceExternalItems.value(id);
         w.writeEmptyElement(QStringLiteral("opf:item"));
@@ -826,6 +912,8 @@ bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
         w.writeAttribute(QStringLiteral("media-type"), external.second);
         w.writeAttribute(QStringLiteral("isEmbeded"), QStringLiteral("0"));
     }
+    for (const auto &carried : std::as_const(carriedManifestItems))
+        item(carried[0], carried[1], carried[2], false);
     w.writeEndElement();
     w.writeStartElement(QStringLiteral("opf:spine"));
     for (const QString &id : std::as_const(spine)) {
@@ -864,8 +952,9 @@ bool BxHwpxWriterPrivate::writeDocInfo(const BxDocumentMetadata &metadata,
     text("keywords", metadata.keywords);
     if (metadata.created.isValid())
         text("createdDate", isoText(metadata.created));
-    if (metadata.modified.isValid())
-        text("modifiedDate", isoText(metadata.modified));
+    const QDateTime modifiedDate = document->isModified() ? saveTime : metadata.modified;
+    if (modifiedDate.isValid())
+        text("modifiedDate", isoText(modifiedDate));
     text("language", metadata.language);
     w.writeEndElement();
     w.writeEndDocument();

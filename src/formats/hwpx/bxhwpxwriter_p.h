@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <initializer_list>
 
 #include <functional>
@@ -121,6 +122,7 @@ public:
     QString packageRoot;
     QString pictureError; // a picture file that could not be stored fails the write
     QByteArray previewImage; // the caller's thumbnail of the first page (PNG)
+    QDateTime saveTime; // the time of this write, the modified date of an edited document
 
     // Numbered definitions of the head part.
     QMap<QString, int> fontFaceIds;
@@ -197,6 +199,12 @@ public:
     QSet<QString> reservedBinaryIds;           // source ids kept parts name as they stand
     QHash<QString, QPair<QString, QString>> sourceExternalItems; // id -> (href, media type), not embedded
     QStringList usedExternalItems;             // of those, the ones kept markup names
+    // Every manifest item of the source package as (id, href, media type),
+    // and the ones this write lists again for parts it carries over whole.
+    QList<std::array<QString, 3>> sourceManifestItems;
+    QList<std::array<QString, 3>> carriedManifestItems;
+    QHash<QString, QString> sourceBinaryTypes;  // source id -> its media type
+    QHash<QString, QString> binaryItemTypes;    // id in this package -> the source's media type
     // Head-part definitions of the source package, by their source id, that
     // kept markup may name; and the ids this package gives the ones it names.
     QHash<int, brixo::Doc::BxParaFormat> sourceParaPrs;

@@ -421,8 +421,12 @@ QString BxHwpxWriterPrivate::mapSourceBinaryItem(const QString &sourceId)
     if (bytes.isEmpty())
         return QString();
     const QString mapped = addBinaryItem(bytes, mediaTypeForPath(href), QFileInfo(href).suffix().toLower());
-    if (!mapped.isEmpty())
+    if (!mapped.isEmpty()) {
         sourceBinaryIdMap.insert(sourceId, mapped);
+        const QString type = sourceBinaryTypes.value(sourceId);
+        if (!type.isEmpty() && !binaryItemTypes.contains(mapped))
+            binaryItemTypes.insert(mapped, type);
+    }
     return mapped;
 }
 

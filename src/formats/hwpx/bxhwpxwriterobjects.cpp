@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace brixo::Doc;
@@ -254,8 +255,11 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
             const BxTableCell *cell = table.cellAt(r, c);
             if (!cell || covered[size_t(r) * size_t(cols) + size_t(c)])
                 continue;
-            const int rs = std::max(cell->rowSpan, 1);
-            const int cs = std::max(cell->colSpan, 1);
+            // A hole in the grid (a short row of the source) becomes an empty
+            // cell: the format wants every row to cover every column, and
+            // spans of at least 1 that stay inside the table.
+            const int rs = std::clamp(cell->rowSpan, 1, rows - r);
+            const int cs = std::clamp(cell->colSpan, 1, cols - c);
             for (int rr = r; rr < std::min(r + rs, rows); ++rr)
                 for (int cc = c; cc < std::min(c + cs, cols); ++cc)
                     if (rr != r || cc != c)
@@ -292,13 +296,13 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
             w.writeAttribute(QStringLiteral("colAddr"), QString::number(c));
             w.writeAttribute(QStringLiteral("rowAddr"), QString::number(r));
             w.writeEmptyElement(QStringLiteral("hp:cellSpan"));
-            w.writeAttribute(QStringLiteral("colSpan"), QString::number(cell->colSpan));
-            w.writeAttribute(QStringLiteral("rowSpan"), QString::number(cell->rowSpan));
+            w.writeAttribute(QStringLiteral("colSpan"), QString::number(cs));
+            w.writeAttribute(QStringLiteral("rowSpan"), QString::number(rs));
             double W = 0;
-            for (int k = c; k < c + cell->colSpan && k < table.columnWidths.size(); ++k)
+            for (int k = c; k < c + cs && k < table.columnWidths.size(); ++k)
                 W += table.columnWidths.at(k);
             double H = 0;
-            for (int k = r; k < r + cell->rowSpan && k < table.rowHeights.size(); ++k)
+            for (int k = r; k < r + rs && k < table.rowHeights.size(); ++k)
                 H += table.rowHeights.at(k);
             const QStringList authored = cell->extras->authoredSizeRaw.split(u',');
             if (!cell->extras->authoredSizeRaw.isEmpty() && authored.size() == 4
@@ -557,6 +561,18 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         const int H = hwpUnit(shape.height);
         w.writeStartElement(substitute ? QStringLiteral("hp:rect") : shapeElementName(kind));
         writeShapeObjectAttributes(w, shape.zOrder, shape.placementRaw);
+        // An embedded object's data is a binary item of the package, as
+        // Hancom's own OLE objects (charts among them) keep it.
+        QString oleItem;
+        if (kind == BxShapeKind::Ole && !shape.oleData.isEmpty()) {
+            oleItem = addBinaryItem(shape.oleData, shape.oleMimeType, QStringLiteral("ole"));
+            if (!oleItem.isEmpty()) {
+                if (!binaryItemTypes.contains(oleItem))
+                    binaryItemTypes.insert(oleItem, QStringLiteral("application/ole"));
+                w.writeAttribute(QStringLiteral("objectType"), QStringLiteral("EMBEDDED"));
+                w.writeAttribute(QStringLiteral("binaryItemIDRef"), oleItem);
+            }
+        }
         w.writeEmptyElement(QStringLiteral("hp:offset"));
         w.writeAttribute(QStringLiteral("x"), unsignedUnit(shape.x));
         w.writeAttribute(QStringLiteral("y"), unsignedUnit(shape.y));
@@ -601,7 +617,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         case BxShapeKind::Equation: text("hp:script", shape.equationSource); break;
         case BxShapeKind::Ole:
             text("hc:mimeType", shape.oleMimeType);
-            if (!shape.oleData.isEmpty())
+            if (!shape.oleData.isEmpty() && oleItem.isEmpty())
                 w.writeTextElement(QStringLiteral("hc:data"), QString::fromLatin1(shape.oleData.toBase64()));
             break;
         case BxShapeKind::ShapeObject:

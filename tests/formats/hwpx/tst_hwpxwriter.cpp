@@ -705,12 +705,15 @@ void TestHwpxWriter::previewPictureOfEditedDocument()
     QHash<QString, QByteArray> parts = writeAndUnpack(*doc, temp.filePath(QStringLiteral("same.hwpx")));
     QCOMPARE(parts.value(QStringLiteral("Preview/PrvImage.png")), pngBytes(Qt::red));
 
-    // Edited, without a thumbnail: no picture, and the manifest does not name one.
+    // Edited, without a thumbnail: the part stays, as the transparent pixel
+    // of a new document (the old picture would show content that is gone).
     doc->setModified(true);
     parts = writeAndUnpack(*doc, temp.filePath(QStringLiteral("edited.hwpx")));
     QVERIFY(!parts.isEmpty());
-    QVERIFY(!parts.contains(QStringLiteral("Preview/PrvImage.png")));
-    QVERIFY(!parts.value(QStringLiteral("META-INF/manifest.xml")).contains("PrvImage"));
+    const QImage pixel = QImage::fromData(parts.value(QStringLiteral("Preview/PrvImage.png")), "PNG");
+    QCOMPARE(pixel.size(), QSize(1, 1));
+    QCOMPARE(qAlpha(pixel.pixel(0, 0)), 0);
+    QVERIFY(parts.value(QStringLiteral("META-INF/manifest.xml")).contains("Preview/PrvImage.png"));
 
     // Edited, with the caller's thumbnail of the new first page.
     const QString withThumbnail = temp.filePath(QStringLiteral("thumb.hwpx"));
@@ -736,6 +739,8 @@ void TestHwpxWriter::packageInformationInContentHpf()
     meta.created = QDateTime(QDate(2023, 3, 6), QTime(10, 21, 30), Qt::UTC);
     meta.modified = QDateTime(QDate(2023, 3, 6), QTime(19, 24, 8), QTimeZone(9 * 3600));
     doc.setMetadata(meta);
+    // As read: an edited document's modified date is the time of its save.
+    doc.setModified(false);
     QTemporaryDir temp;
     const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("m.hwpx")));
     QXmlStreamReader reader(parts.value(QStringLiteral("Contents/content.hpf")));

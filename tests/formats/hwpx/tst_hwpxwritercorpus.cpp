@@ -78,6 +78,12 @@ QJsonValue normalised(const QJsonValue &value, const QString &key = QString())
         static const QRegularExpression id(QStringLiteral("^([^<]*<hh:\\w+ id=\")\\d+\""));
         return QString(value.toString()).replace(id, QStringLiteral("\\1#\""));
     }
+    if (value.isObject() && key == u"metadata") {
+        // An edited save stamps the time of the save as the modified date.
+        QJsonObject metadata = value.toObject();
+        metadata.remove(QLatin1String("modified"));
+        return metadata;
+    }
     if (value.isString() && key == u"sectionRaw") {
         static const QRegularExpression outline(QStringLiteral("outlineShapeIDRef=\\d+"));
         return QString(value.toString()).replace(outline, QStringLiteral("outlineShapeIDRef=#"));
@@ -178,6 +184,8 @@ private slots:
     void unmodifiedKeepsParts();
     void unmodifiedSavesTheSourceParts_data() { roundTrip_data(); }
     void unmodifiedSavesTheSourceParts();
+    void editedSaveKeepsEveryPart_data() { roundTrip_data(); }
+    void editedSaveKeepsEveryPart();
     void foreignDocumentsWrite_data();
     void foreignDocumentsWrite();
 };
@@ -223,8 +231,15 @@ void TestHwpxWriterCorpus::roundTrip()
     QVERIFY(extractZipToMemory(first, &firstParts));
     QVERIFY(extractZipToMemory(second, &secondParts));
     QCOMPARE(generatedParts(secondParts), generatedParts(firstParts));
+    // Each save stamps its own time as the modified date.
+    static const QRegularExpression saveTime(
+        QStringLiteral("(<opf:meta name=\"ModifiedDate\" content=\"text\">|<modifiedDate>)[^<]*"));
+    const auto withoutSaveTime = [](const QByteArray &part) {
+        return QString::fromUtf8(part).replace(saveTime, QStringLiteral("\\1#"));
+    };
     for (const QString &name : generatedParts(firstParts))
-        QVERIFY2(firstParts.value(name) == secondParts.value(name), qPrintable(name));
+        QVERIFY2(withoutSaveTime(firstParts.value(name)) == withoutSaveTime(secondParts.value(name)),
+                 qPrintable(name));
 }
 
 void TestHwpxWriterCorpus::unmodifiedKeepsParts()
@@ -246,6 +261,31 @@ void TestHwpxWriterCorpus::unmodifiedKeepsParts()
         QVERIFY2(written.value(name) == source->originalPart(name), qPrintable(name));
     }
     QVERIFY(written.contains(QStringLiteral("Contents/header.xml")));
+}
+
+// An edited save leaves no part of the source package out (pictures take
+// new names, so they are not compared by name).
+void TestHwpxWriterCorpus::editedSaveKeepsEveryPart()
+{
+    QFETCH(QString, path);
+    QHash<QString, QByteArray> source;
+    QVERIFY(extractZipToMemory(path, &source));
+    QString error;
+    std::optional<BxDocument> document = readPackage(path, &error);
+    QVERIFY2(document, qPrintable(error));
+    document->setModified(true);
+    QTemporaryDir temp;
+    const QString out = temp.filePath(QStringLiteral("edited.hwpx"));
+    BxHwpxWriter writer;
+    QVERIFY2(writer.write(*document, out), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> written;
+    QVERIFY(extractZipToMemory(out, &written));
+    QStringList missing;
+    for (auto it = source.keyBegin(); it != source.keyEnd(); ++it) {
+        if (!it->startsWith(u"BinData/") && !written.contains(*it))
+            missing << *it;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
 }
 
 // Held packed in the document, the parts an unmodified document writes back

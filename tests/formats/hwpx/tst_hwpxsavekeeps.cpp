@@ -1,0 +1,418 @@
+// An edited HWPX save keeps what the package held beyond the edit: parts the
+// model does not hold with their manifest entries, embedded objects, a valid
+// table grid, and package details (the modified date and the preview text). Each case reads a small
+// package of our own making, edits the model, saves and looks at the parts.
+
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxpagesetup.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
+#include "hwpxpackagecheck.h"
+#include "package/bxzip.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+using namespace brixo::Hwpx;
+
+namespace {
+
+const QByteArray Namespaces =
+    "xmlns:hh=\"http://www.hancom.co.kr/hwpml/2011/head\" "
+    "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\" "
+    "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
+    "xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\"";
+
+QByteArray pngBytes(const QColor &color, int width = 6, int height = 4)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The head part: one character and paragraph property, one style, and the
+// border fills given (id 1, plain, always first).
+QByteArray headerXml(const QByteArray &moreBorderFills = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hh:head " + Namespaces
+           + " version=\"1.4\" secCnt=\"1\"><hh:refList>"
+             "<hh:fontfaces itemCnt=\"1\"><hh:fontface lang=\"HANGUL\" fontCnt=\"1\">"
+             "<hh:font id=\"0\" face=\"함초롬바탕\" type=\"TTF\" isEmbedded=\"0\"/></hh:fontface></hh:fontfaces>"
+             "<hh:borderFills itemCnt=\"2\"><hh:borderFill id=\"1\" threeD=\"0\" shadow=\"0\" "
+             "centerLine=\"NONE\" breakCellSeparateLine=\"0\">"
+             "<hh:leftBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+             "<hh:rightBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+             "<hh:topBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+             "<hh:bottomBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/></hh:borderFill>"
+           + moreBorderFills
+           + "</hh:borderFills>"
+             "<hh:charProperties itemCnt=\"1\"><hh:charPr id=\"0\" height=\"1000\" textColor=\"#000000\" "
+             "shadeColor=\"none\" useFontSpace=\"0\" useKerning=\"0\" symMark=\"NONE\" borderFillIDRef=\"1\">"
+             "<hh:fontRef hangul=\"0\" latin=\"0\" hanja=\"0\" japanese=\"0\" other=\"0\" symbol=\"0\" user=\"0\"/>"
+             "</hh:charPr></hh:charProperties>"
+             "<hh:paraProperties itemCnt=\"1\"><hh:paraPr id=\"0\"><hh:align horizontal=\"LEFT\" "
+             "vertical=\"BASELINE\"/></hh:paraPr></hh:paraProperties>"
+             "<hh:styles itemCnt=\"1\"><hh:style id=\"0\" type=\"PARA\" name=\"바탕글\" engName=\"Normal\" "
+             "paraPrIDRef=\"0\" charPrIDRef=\"0\" nextStyleIDRef=\"0\" langID=\"1042\"/></hh:styles>"
+             "</hh:refList></hh:head>";
+}
+
+// The section properties with the page border fill of type BOTH given.
+QByteArray secPr(int pageFillId)
+{
+    QByteArray fills;
+    for (const char *type : {"BOTH", "EVEN", "ODD"}) {
+        fills += "<hp:pageBorderFill type=\"" + QByteArray(type) + "\" borderFillIDRef=\""
+                 + QByteArray::number(qstrcmp(type, "BOTH") == 0 ? pageFillId : 1)
+                 + "\" textBorder=\"PAPER\" headerInside=\"0\" footerInside=\"0\" fillArea=\"PAPER\">"
+                   "<hp:offset left=\"1417\" right=\"1417\" top=\"1417\" bottom=\"1417\"/></hp:pageBorderFill>";
+    }
+    return "<hp:secPr id=\"\" textDirection=\"HORIZONTAL\" spaceColumns=\"1134\" tabStop=\"8000\">"
+           "<hp:pagePr landscape=\"WIDELY\" width=\"59528\" height=\"84188\" gutterType=\"LEFT_ONLY\">"
+           "<hp:margin header=\"4252\" footer=\"4252\" gutter=\"0\" left=\"8504\" right=\"8504\" "
+           "top=\"5668\" bottom=\"4252\"/></hp:pagePr>"
+           + fills + "</hp:secPr>";
+}
+
+QByteArray paragraph(const QByteArray &runContent, int id = 1)
+{
+    return "<hp:p id=\"" + QByteArray::number(id)
+           + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+             "<hp:run charPrIDRef=\"0\">"
+           + runContent + "</hp:run></hp:p>";
+}
+
+QByteArray sectionXml(const QByteArray &body, int pageFillId = 1)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hs:sec " + Namespaces + ">"
+           + paragraph(secPr(pageFillId) + "<hp:t>Title</hp:t>", 1) + body + "</hs:sec>";
+}
+
+// content.hpf naming the header, one section and the items given
+// (id, href, media type).
+QByteArray contentHpf(const QList<std::array<QByteArray, 3>> &items,
+                      const QByteArray &metadata = {})
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                     "<opf:package xmlns:opf=\"http://www.idpf.org/2007/opf/\" version=\"\" "
+                     "unique-identifier=\"\" id=\"\"><opf:metadata><opf:title/>"
+                     "<opf:language>ko</opf:language>"
+                     + metadata
+                     + "</opf:metadata><opf:manifest>"
+                       "<opf:item id=\"header\" href=\"Contents/header.xml\" media-type=\"application/xml\"/>";
+    for (const auto &item : items) {
+        out += "<opf:item id=\"" + item[0] + "\" href=\"" + item[1] + "\" media-type=\"" + item[2]
+               + "\"" + (item[1].startsWith("BinData/") ? " isEmbeded=\"1\"" : "") + "/>";
+    }
+    out += "<opf:item id=\"section0\" href=\"Contents/section0.xml\" media-type=\"application/xml\"/>"
+           "</opf:manifest><opf:spine><opf:itemref idref=\"header\" linear=\"yes\"/>"
+           "<opf:itemref idref=\"section0\" linear=\"yes\"/></opf:spine></opf:package>";
+    return out;
+}
+
+// Packs the parts into an HWPX file below `dir` and returns its path.
+QString packPackage(const QString &dir, const QHash<QString, QByteArray> &extraParts,
+                    const QByteArray &header, const QByteArray &section, const QByteArray &hpf)
+{
+    const QString folder = dir + QStringLiteral("/source");
+    QHash<QString, QByteArray> parts = extraParts;
+    parts.insert(QStringLiteral("mimetype"), "application/hwp+zip");
+    parts.insert(QStringLiteral("version.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hv:HCFVersion "
+                 "xmlns:hv=\"http://www.hancom.co.kr/hwpml/2011/version\" tagetApplication=\"WORDPROCESSOR\" "
+                 "major=\"5\" minor=\"1\" micro=\"1\" buildNumber=\"0\" os=\"1\" xmlVersion=\"1.4\" "
+                 "application=\"Hancom Office Hangul\"/>");
+    parts.insert(QStringLiteral("Contents/header.xml"), header);
+    parts.insert(QStringLiteral("Contents/section0.xml"), section);
+    parts.insert(QStringLiteral("Contents/content.hpf"), hpf);
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString path = folder + u'/' + it.key();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+            return {};
+    }
+    const QString path = dir + QStringLiteral("/source.hwpx");
+    return createZip(folder, path) ? path : QString();
+}
+
+std::optional<BxDocument> openPackage(const QString &path)
+{
+    BxHwpxParser parser;
+    return parser.open(path);
+}
+
+// The user's edit: a word added to the first paragraph of the body.
+void typeAWord(BxDocument &document)
+{
+    BxSection *section = document.section(0);
+    for (int i = 0; section && i < section->blockCount(); ++i) {
+        if (section->blockAt(i)->type() != BxBlockType::Paragraph)
+            continue;
+        auto *p = static_cast<BxParagraph *>(section->blockAt(i));
+        if (!p->runs.isEmpty()) {
+            p->runs.last().text += QStringLiteral(" edited");
+            break;
+        }
+    }
+    document.setModified(true);
+}
+
+QHash<QString, QByteArray> saveAndUnpack(const BxDocument &document, const QString &path)
+{
+    BxHwpxWriter writer;
+    if (!writer.write(document, path)) {
+        qWarning() << writer.lastError();
+        return {};
+    }
+    const QStringList problems = HwpxTest::checkHwpxPackage(path);
+    if (!problems.isEmpty()) {
+        qWarning() << problems;
+        return {};
+    }
+    QHash<QString, QByteArray> parts;
+    extractZipToMemory(path, &parts);
+    return parts;
+}
+
+// Every start element of the given name, as its attributes.
+QList<QXmlStreamAttributes> elements(const QByteArray &xml, const QString &name)
+{
+    QList<QXmlStreamAttributes> found;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == name)
+            found.append(reader.attributes());
+    }
+    return found;
+}
+
+// The manifest items of content.hpf: id to (href, media type).
+QHash<QString, QPair<QString, QString>> manifestItems(const QByteArray &hpf)
+{
+    QHash<QString, QPair<QString, QString>> items;
+    for (const QXmlStreamAttributes &a : elements(hpf, QStringLiteral("opf:item")))
+        items.insert(a.value(QStringLiteral("id")).toString(),
+                     {a.value(QStringLiteral("href")).toString(),
+                      a.value(QStringLiteral("media-type")).toString()});
+    return items;
+}
+
+// The hh:borderFill element of the given id, whole.
+QByteArray borderFillElement(const QByteArray &header, const QString &id)
+{
+    const QRegularExpression pattern(QStringLiteral("<hh:borderFill\\b[^>]*\\bid=\"%1\".*?</hh:borderFill>").arg(id),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(QString::fromUtf8(header)).captured(0).toUtf8();
+}
+
+} // namespace
+
+class TestHwpxSaveKeeps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void partsTheModelDoesNotHoldAreCarried();
+    void embeddedObjectKeepsItsData();
+    void previewTextHoldsTheTableText();
+    void editedSaveStampsTheModifiedDate();
+    void shortTableRowsAreWrittenAsAFullGrid();
+};
+
+// Parts a Hancom package may hold that the model does not (bibliography
+// sources, a chart part) come through an edited save as they were, each
+// still listed in the package manifest with its media type.
+void TestHwpxSaveKeeps::partsTheModelDoesNotHoldAreCarried()
+{
+    QTemporaryDir dir;
+    const QByteArray sources =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><b:Sources "
+        "xmlns:b=\"http://schemas.openxmlformats.org/officeDocument/2006/bibliography\">"
+        "<b:Source><b:Tag>Kim2020</b:Tag><b:Title>책</b:Title></b:Source></b:Sources>";
+    const QByteArray chart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><c:chartSpace "
+                             "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"/>";
+    const QString path = packPackage(
+        dir.path(),
+        {{QStringLiteral("Custom/bibliography.xml"), sources}, {QStringLiteral("Chart/chart1.xml"), chart},
+         {QStringLiteral("settings.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ha:HWPApplicationSetting "
+                                          "xmlns:ha=\"http://www.hancom.co.kr/hwpml/2011/app\"/>"}},
+        headerXml(), sectionXml({}),
+        contentHpf({{"bibliography", "Custom/bibliography.xml", "application/xml"},
+                    {"Chart1", "Chart/chart1.xml", "application/xml"},
+                    {"settings", "settings.xml", "application/xml"}}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    QCOMPARE(parts.value(QStringLiteral("Custom/bibliography.xml")), sources);
+    QCOMPARE(parts.value(QStringLiteral("Chart/chart1.xml")), chart);
+    const auto manifest = manifestItems(parts.value(QStringLiteral("Contents/content.hpf")));
+    QCOMPARE(manifest.value(QStringLiteral("bibliography")),
+             qMakePair(QStringLiteral("Custom/bibliography.xml"), QStringLiteral("application/xml")));
+    QCOMPARE(manifest.value(QStringLiteral("Chart1")),
+             qMakePair(QStringLiteral("Chart/chart1.xml"), QStringLiteral("application/xml")));
+    QCOMPARE(manifest.value(QStringLiteral("settings")).first, QStringLiteral("settings.xml"));
+    // Every item is listed once.
+    const QList<QXmlStreamAttributes> items =
+        elements(parts.value(QStringLiteral("Contents/content.hpf")), QStringLiteral("opf:item"));
+    QCOMPARE(items.size(), manifest.size());
+}
+
+// An OLE object (Hancom keeps a chart so) names its data in BinData: an
+// edited save stores the same bytes as an item of the new package, named by
+// the object and listed with the media type of an OLE part.
+void TestHwpxSaveKeeps::embeddedObjectKeepsItsData()
+{
+    QTemporaryDir dir;
+    const QByteArray ole = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(200, '\x07');
+    const QByteArray object =
+        "<hp:ole id=\"5\" zOrder=\"0\" numberingType=\"PICTURE\" textWrap=\"SQUARE\" textFlow=\"BOTH_SIDES\" "
+        "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"6\" objectType=\"EMBEDDED\" "
+        "binaryItemIDRef=\"ole1\" hasMoniker=\"0\" drawAspect=\"CONTENT\" eqBaseLine=\"0\">"
+        "<hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"14000\" height=\"8000\"/>"
+        "<hp:curSz width=\"14000\" height=\"8000\"/><hc:extent x=\"14000\" y=\"8000\"/>"
+        "<hp:sz width=\"14000\" widthRelTo=\"ABSOLUTE\" height=\"8000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+        "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+        "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+        "vertOffset=\"0\" horzOffset=\"0\"/></hp:ole>";
+    const QString path = packPackage(dir.path(), {{QStringLiteral("BinData/ole1.ole"), ole}}, headerXml(),
+                                     sectionXml(paragraph(object + "<hp:t>chart</hp:t>", 2)),
+                                     contentHpf({{"ole1", "BinData/ole1.ole", "application/ole"}}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QList<QXmlStreamAttributes> objects =
+        elements(parts.value(QStringLiteral("Contents/section0.xml")), QStringLiteral("hp:ole"));
+    QCOMPARE(objects.size(), 1);
+    const QString item = objects.first().value(QStringLiteral("binaryItemIDRef")).toString();
+    QVERIFY(!item.isEmpty());
+    const auto manifest = manifestItems(parts.value(QStringLiteral("Contents/content.hpf")));
+    QVERIFY2(manifest.contains(item), qPrintable(item));
+    QCOMPARE(manifest.value(item).second, QStringLiteral("application/ole"));
+    QCOMPARE(parts.value(manifest.value(item).first), ole);
+}
+
+// The preview text names the body's paragraphs and, as Hancom's own
+// previews do, each table row with its cells in angle brackets.
+void TestHwpxSaveKeeps::previewTextHoldsTheTableText()
+{
+    BxDocument document;
+    BxSection &section = *document.addSection();
+    auto first = std::make_unique<BxParagraph>();
+    first->runs.append(BxRun());
+    first->runs.last().text = QStringLiteral("첫 줄");
+    section.addBlock(std::move(first));
+    auto table = std::make_unique<BxTable>(2, 2);
+    const QStringList words = {QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"),
+                               QStringLiteral("라")};
+    for (int i = 0; i < 4; ++i) {
+        auto cellParagraph = std::make_unique<BxParagraph>();
+        cellParagraph->runs.append(BxRun());
+        cellParagraph->runs.last().text = words.at(i);
+        table->cellAt(i / 2, i % 2)->blocks.push_back(std::move(cellParagraph));
+    }
+    section.addBlock(std::move(table));
+    document.setModified(true);
+    QTemporaryDir dir;
+    const QHash<QString, QByteArray> parts = saveAndUnpack(document, dir.filePath(QStringLiteral("p.hwpx")));
+    QCOMPARE(QString::fromUtf8(parts.value(QStringLiteral("Preview/PrvText.txt"))),
+             QStringLiteral("첫 줄\n<가><나>\n<다><라>\n"));
+}
+
+// A save after an edit is the document's last modification: content.hpf
+// says when, the creation date stays.
+void TestHwpxSaveKeeps::editedSaveStampsTheModifiedDate()
+{
+    QTemporaryDir dir;
+    const QString path = packPackage(
+        dir.path(), {}, headerXml(), sectionXml({}),
+        contentHpf({}, "<opf:meta name=\"CreatedDate\" content=\"text\">2023-02-13T04:44:51Z</opf:meta>"
+                       "<opf:meta name=\"ModifiedDate\" content=\"text\">2023-02-13T04:47:11Z</opf:meta>"));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+    QHash<QString, QString> entries;
+    QXmlStreamReader reader(parts.value(QStringLiteral("Contents/content.hpf")));
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"meta") {
+            const QString name = reader.attributes().value(QStringLiteral("name")).toString();
+            entries.insert(name, reader.readElementText());
+        }
+    }
+    QCOMPARE(entries.value(QStringLiteral("CreatedDate")), QStringLiteral("2023-02-13T04:44:51Z"));
+    const QDateTime modified = QDateTime::fromString(entries.value(QStringLiteral("ModifiedDate")), Qt::ISODate);
+    QVERIFY2(modified.isValid() && modified >= before && modified <= after,
+             qPrintable(entries.value(QStringLiteral("ModifiedDate"))));
+}
+
+// A row the file left short (a hole in the grid after editing) is written
+// with cells of spans of at least 1 that cover every column of every row.
+void TestHwpxSaveKeeps::shortTableRowsAreWrittenAsAFullGrid()
+{
+    BxDocument document;
+    BxSection &section = *document.addSection();
+    auto table = std::make_unique<BxTable>(2, 3);
+    table->columnWidths = {50, 50, 50};
+    table->rowHeights = {20, 20};
+    // Row 1 holds one cell only: the other two places are holes.
+    for (int c = 1; c < 3; ++c) {
+        table->cellAt(1, c)->rowSpan = 0;
+        table->cellAt(1, c)->colSpan = 0;
+    }
+    section.addBlock(std::move(table));
+    document.setModified(true);
+    QTemporaryDir dir;
+    const QHash<QString, QByteArray> parts = saveAndUnpack(document, dir.filePath(QStringLiteral("t.hwpx")));
+    const QByteArray xml = parts.value(QStringLiteral("Contents/section0.xml"));
+    const QList<QXmlStreamAttributes> tables = elements(xml, QStringLiteral("hp:tbl"));
+    QCOMPARE(tables.size(), 1);
+    QCOMPARE(tables.first().value(QStringLiteral("rowCnt")).toInt(), 2);
+    QCOMPARE(tables.first().value(QStringLiteral("colCnt")).toInt(), 3);
+    const QList<QXmlStreamAttributes> addresses = elements(xml, QStringLiteral("hp:cellAddr"));
+    const QList<QXmlStreamAttributes> spans = elements(xml, QStringLiteral("hp:cellSpan"));
+    QCOMPARE(addresses.size(), spans.size());
+    QList<int> covered(2 * 3, 0);
+    for (int i = 0; i < spans.size(); ++i) {
+        const int row = addresses.at(i).value(QStringLiteral("rowAddr")).toInt();
+        const int column = addresses.at(i).value(QStringLiteral("colAddr")).toInt();
+        const int rowSpan = spans.at(i).value(QStringLiteral("rowSpan")).toInt();
+        const int colSpan = spans.at(i).value(QStringLiteral("colSpan")).toInt();
+        QVERIFY2(rowSpan >= 1 && colSpan >= 1, qPrintable(QStringLiteral("cell %1,%2").arg(row).arg(column)));
+        for (int r = row; r < row + rowSpan; ++r)
+            for (int c = column; c < column + colSpan; ++c) {
+                QVERIFY(r < 2 && c < 3);
+                ++covered[r * 3 + c];
+            }
+    }
+    QCOMPARE(covered, QList<int>(2 * 3, 1));
+}
+
+QTEST_MAIN(TestHwpxSaveKeeps)
+#include "tst_hwpxsavekeeps.moc"
