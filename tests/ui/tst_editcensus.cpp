@@ -370,10 +370,9 @@ bool stillToMend(Check check, const QString &suffix)
     static const QHash<Check, QStringList> formats{
         {Check::Words, {QStringLiteral("rtf")}},
         {Check::Objects, {QStringLiteral("hwpx"), QStringLiteral("hwp"), QStringLiteral("docx")}},
-        {Check::Styles, {QStringLiteral("docx"), QStringLiteral("odt")}},
+        {Check::Styles, {QStringLiteral("docx")}},
         {Check::Bytes, {QStringLiteral("txt")}},
-        {Check::Parts, {QStringLiteral("hwpx"), QStringLiteral("docx"), QStringLiteral("odt"),
-                        QStringLiteral("epub")}},
+        {Check::Parts, {QStringLiteral("hwpx"), QStringLiteral("docx"), QStringLiteral("epub")}},
     };
     return formats.value(check).contains(suffix);
 }

@@ -144,12 +144,20 @@ std::optional<BxDocument> BxOdtParser::open(const QString &path)
         return std::nullopt;
     }
     QString error;
-    if (!brixo::Doc::extractZip(path, folder.path(), &error)) {
+    QHash<QString, brixo::Doc::BxPackedPart> packed;
+    if (!brixo::Doc::extractZip(path, folder.path(), &error, nullptr, &packed)) {
         d->lastError = QStringLiteral("ODT ZIP extraction failed: %1").arg(error);
         return std::nullopt;
     }
     // Picture bytes are loaded while the folder still exists.
-    return parseFromDir(folder.path());
+    std::optional<BxDocument> document = parseFromDir(folder.path());
+    // Every part goes to the document as the archive held it, for the
+    // writer to carry what the model does not hold.
+    if (document) {
+        for (auto it = packed.constBegin(); it != packed.constEnd(); ++it)
+            document->setOriginalPart(it.key(), it.value(), int(brixo::Doc::BxFileFormat::Odt));
+    }
+    return document;
 }
 
 std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)

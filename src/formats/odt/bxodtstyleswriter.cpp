@@ -1,19 +1,76 @@
 // styles.xml of the ODT writer: the default paragraph style, the base style
 // "Normal", the heading styles, the list styles the body uses, the page
-// layout of the first section and the master page.
+// layout of the first section and the master page; and, for a document read
+// from an ODT file, every other common style of its source as it was.
 
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxfileformat.h"
 #include "doc/bxsection.h"
 
 #include <QDir>
+#include <QSet>
+#include <QXmlStreamReader>
 #include <algorithm>
 
 namespace brixo::Odt {
 
 using namespace brixo::Doc;
+
+namespace {
+
+// Names a common style by its element, family and name.
+QString commonStyleKey(QStringView element, QStringView family, QStringView name)
+{
+    return element.toString() + QLatin1Char('|') + family.toString() + QLatin1Char('|') + name.toString();
+}
+
+// Copies the common styles of the source's styles.xml (the children of its
+// office:styles) that `written` does not name into the writer's
+// office:styles, element by element as they stood: styles the model holds no
+// record of are not lost with the save.
+void copySourceCommonStyles(const QByteArray &source, const QSet<QString> &written,
+                            QXmlStreamWriter &writer)
+{
+    QXmlStreamReader reader(source);
+    int depth = 0;      // inside office:styles: 1; inside a copied child: more
+    bool copying = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (depth == 0) {
+                if (reader.name() == u"styles" && reader.namespaceUri() == kNsOffice)
+                    depth = 1;
+                continue;
+            }
+            if (depth == 1) {
+                const QXmlStreamAttributes a = reader.attributes();
+                const QString key = commonStyleKey(reader.name(), a.value(kNsStyle, QStringLiteral("family")),
+                                                   a.value(kNsStyle, QStringLiteral("name")));
+                copying = reader.name() != u"default-style" && !written.contains(key);
+            }
+            ++depth;
+            if (copying)
+                writer.writeCurrentToken(reader);
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 1)
+                return; // the end of office:styles
+            if (depth == 0)
+                continue;
+            --depth;
+            if (copying)
+                writer.writeCurrentToken(reader);
+            if (depth == 1)
+                copying = false;
+        } else if (copying && depth > 1 && token == QXmlStreamReader::Characters && !reader.isWhitespace()) {
+            writer.writeCurrentToken(reader);
+        }
+    }
+}
+
+} // namespace
 
 bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &dir)
 {
@@ -98,6 +155,13 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         }
         writer.writeEndElement();
     }
+    QSet<QString> written{commonStyleKey(u"style", u"paragraph", u"Normal")};
+    for (int level = 1; level <= 6; ++level)
+        written.insert(commonStyleKey(u"style", u"paragraph", QStringLiteral("Heading_20_%1").arg(level)));
+    for (const QString &name : std::as_const(lists))
+        written.insert(commonStyleKey(u"list-style", u"", name));
+    copySourceCommonStyles(document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt), written,
+                           writer);
     writer.writeEndElement(); // styles
 
     auto points = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };

@@ -7,6 +7,7 @@
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxfileformat.h"
 #include "doc/bximage.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
@@ -16,6 +17,9 @@
 #include <QCryptographicHash>
 #include <functional>
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QXmlStreamReader>
 #include <QTemporaryDir>
 
 namespace brixo::Odt {
@@ -96,8 +100,8 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     usesTabs = false;
 
     prePass(document);
-    return collectPictures(document, dir) && writeFormulaObjects(dir) && writeMimetype(dir)
-           && writeManifest(dir)
+    return collectPictures(document, dir) && writeFormulaObjects(dir)
+           && carrySourceParts(document, dir) && writeMimetype(dir) && writeManifest(dir)
            && writeMeta(document, dir) && (!(usesTabs || wordCompGridMetrics) || writeSettings(dir))
            && writeStyles(document, dir) && writeContent(document, dir);
 }
@@ -131,6 +135,15 @@ bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QStri
     QHash<QByteArray, QString> written;
     int counter = 0;
     bool ok = true;
+    // A picture the source package holds keeps its file name there, so that
+    // the picture is not stored twice beside the source's parts.
+    QHash<QByteArray, QString> sourcePictures;
+    for (const QString &name : document.originalPartNames(BxFileFormat::Odt)) {
+        if (name.startsWith(u"Pictures/"))
+            sourcePictures.insert(QCryptographicHash::hash(document.originalPart(name, BxFileFormat::Odt),
+                                                           QCryptographicHash::Sha1),
+                                  name);
+    }
 
     // One file per distinct picture; its package path, empty when it could
     // not be written.
@@ -147,7 +160,12 @@ bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QStri
             extension = QStringLiteral("gif");
         else if (mediaType.contains(u"bmp"))
             extension = QStringLiteral("bmp");
-        const QString path = QStringLiteral("Pictures/image%1.%2").arg(++counter).arg(extension);
+        QString path = sourcePictures.value(digest);
+        while (path.isEmpty() || QFileInfo::exists(QDir(dir).filePath(path))) {
+            path = QStringLiteral("Pictures/image%1.%2").arg(++counter).arg(extension);
+            if (sourcePictures.values().contains(path))
+                path.clear();
+        }
         QFile file(QDir(dir).filePath(path));
         if (!file.open(QIODevice::WriteOnly)) {
             lastError = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
@@ -205,6 +223,70 @@ bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QStri
     return ok;
 }
 
+// What the model does not hold of a package read from an ODT file (its
+// settings, thumbnail, metadata graph, configuration, pictures and objects
+// this writer does not make) goes back into the package as it was. A part
+// this writer makes itself, and every part of a formula object it writes,
+// is its own.
+bool BxOdtWriterPrivate::carrySourceParts(const BxDocument &document, const QString &dir)
+{
+    carriedParts.clear();
+    const QStringList kept = document.originalPartNames(BxFileFormat::Odt);
+    if (kept.isEmpty())
+        return true;
+    QHash<QString, QString> mediaTypes;
+    QXmlStreamReader manifest(document.originalPart(QStringLiteral("META-INF/manifest.xml"), BxFileFormat::Odt));
+    while (!manifest.atEnd() && !manifest.hasError()) {
+        if (manifest.readNext() != QXmlStreamReader::StartElement || manifest.name() != u"file-entry")
+            continue;
+        QString path, type;
+        for (const QXmlStreamAttribute &a : manifest.attributes()) {
+            if (a.name() == u"full-path")
+                path = a.value().toString();
+            else if (a.name() == u"media-type")
+                type = a.value().toString();
+        }
+        mediaTypes.insert(path, type);
+    }
+    static const QStringList generated{QStringLiteral("mimetype"), QStringLiteral("content.xml"),
+                                       QStringLiteral("styles.xml"), QStringLiteral("meta.xml"),
+                                       QStringLiteral("META-INF/manifest.xml")};
+    QSet<QString> folders;
+    for (const QString &name : kept) {
+        if (generated.contains(name) || (name == u"settings.xml" && (usesTabs || wordCompGridMetrics)))
+            continue;
+        bool ours = QFileInfo::exists(QDir(dir).filePath(name));
+        for (const QString &object : std::as_const(formulaObjects))
+            ours = ours || name.startsWith(object + QLatin1Char('/'));
+        if (ours)
+            continue;
+        const QString target = QDir(dir).filePath(name);
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+            lastError = QStringLiteral("Cannot write %1").arg(name);
+            return false;
+        }
+        QFile file(target);
+        const QByteArray bytes = document.originalPart(name, BxFileFormat::Odt);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            lastError = QStringLiteral("Cannot write %1: %2").arg(name, file.errorString());
+            return false;
+        }
+        if (!finishPart(file, nullptr, name))
+            return false;
+        carriedParts.append({name, mediaTypes.value(name)});
+        // The manifest names the folders of sub-documents too.
+        for (qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0;
+             slash = name.indexOf(QLatin1Char('/'), slash + 1)) {
+            const QString folder = name.left(slash + 1);
+            if (mediaTypes.contains(folder) && !folders.contains(folder)) {
+                folders.insert(folder);
+                carriedParts.append({folder, mediaTypes.value(folder)});
+            }
+        }
+    }
+    return true;
+}
+
 bool BxOdtWriterPrivate::writeMimetype(const QString &dir)
 {
     QFile file(QDir(dir).filePath(QStringLiteral("mimetype")));
@@ -252,6 +334,8 @@ bool BxOdtWriterPrivate::writeManifest(const QString &dir)
         entry(QStringLiteral("settings.xml"), QStringLiteral("text/xml"));
     for (const auto &picture : manifestPictures)
         entry(picture.first, picture.second);
+    for (const auto &part : std::as_const(carriedParts))
+        entry(part.first, part.second);
     for (const BxShape *shape : std::as_const(formulaShapes)) {
         const QString name = formulaObjects.value(shape);
         entry(name + QLatin1Char('/'), QStringLiteral("application/vnd.oasis.opendocument.formula"));

@@ -81,6 +81,9 @@ public:
     QList<const brixo::Doc::BxShape *> formulaShapes;
     // The package path of the first section's watermark picture.
     QString watermarkPicturePath;
+    // Parts of the source package this writer does not make, copied as
+    // they were, with their media types from the source's manifest.
+    QList<QPair<QString, QString>> carriedParts;
     QString lastError;
 
     bool writeToDir(const brixo::Doc::BxDocument &document, const QString &dir);
@@ -88,6 +91,7 @@ public:
     // Package parts.
     bool collectPictures(const brixo::Doc::BxDocument &document, const QString &dir);
     bool writeFormulaObjects(const QString &dir);
+    bool carrySourceParts(const brixo::Doc::BxDocument &document, const QString &dir);
     bool writeMimetype(const QString &dir);
     bool writeManifest(const QString &dir);
     bool writeMeta(const brixo::Doc::BxDocument &document, const QString &dir);

@@ -165,6 +165,7 @@ private slots:
     void watermarkPictureIsThePageBackground();
     void pageColumnsAreLayoutProperties_data();
     void pageColumnsAreLayoutProperties();
+    void sourcePartsAndStylesAreKept();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1101,6 +1102,104 @@ void TestOdtWriter::pageColumnsAreLayoutProperties()
     QVERIFY2(read, qPrintable(parser.lastError()));
     QCOMPARE(read->section(0)->pageSetup.columns, 2);
     QCOMPARE(read->section(0)->pageSetup.columnSpacing, 18.0);
+}
+
+// A package read from an ODT file and edited keeps what the model holds no
+// record of: the settings, the thumbnail, the metadata graph and the
+// configuration folder, listed in the manifest with their media types, and
+// every common style of the source with its name and display name.
+void TestOdtWriter::sourcePartsAndStylesAreKept()
+{
+    QTemporaryDir temp;
+    const QString folder = temp.filePath(QStringLiteral("source"));
+    const auto put = [&folder](const QString &name, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(folder + u'/' + name).absolutePath());
+        QFile file(folder + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QByteArray office = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                              "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                              "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
+    put(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    put(QStringLiteral("content.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content " + office
+            + " office:version=\"1.3\"><office:body><office:text>"
+              "<text:p text:style-name=\"Text_20_body\">first</text:p></office:text></office:body>"
+              "</office:document-content>");
+    put(QStringLiteral("styles.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles " + office
+            + " office:version=\"1.3\"><office:styles>"
+              "<style:style style:name=\"Standard\" style:family=\"paragraph\" style:class=\"text\"/>"
+              "<style:style style:name=\"Text_20_body\" style:display-name=\"Text body\" "
+              "style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+              "<style:paragraph-properties fo:margin-bottom=\"0.247cm\"/></style:style>"
+              "<style:style style:name=\"Source_20_Text\" style:display-name=\"Source Text\" "
+              "style:family=\"text\"><style:text-properties style:font-name=\"Liberation Mono\"/>"
+              "</style:style></office:styles></office:document-styles>");
+    put(QStringLiteral("settings.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-settings " + office
+            + " office:version=\"1.3\"><office:settings/></office:document-settings>");
+    put(QStringLiteral("manifest.rdf"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>");
+    put(QStringLiteral("Thumbnails/thumbnail.png"), QByteArray("\x89PNG thumbnail", 14));
+    put(QStringLiteral("Configurations2/accelerator/current.xml"), QByteArray());
+    put(QStringLiteral("META-INF/manifest.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
+        "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+        "<manifest:file-entry manifest:full-path=\"Configurations2/\" manifest:media-type=\"application/vnd.sun.xml.ui.configuration\"/>"
+        "<manifest:file-entry manifest:full-path=\"manifest.rdf\" manifest:media-type=\"application/rdf+xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"Thumbnails/thumbnail.png\" manifest:media-type=\"image/png\"/>"
+        "</manifest:manifest>");
+    const QString source = temp.filePath(QStringLiteral("source.odt"));
+    QVERIFY(createZip(folder, source));
+
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(source);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    doc->section(0)->addBlock(paragraph({run(QStringLiteral("typed"))}));
+    doc->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    brixo::Odt::BxOdtWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    QCOMPARE(parts.value(QStringLiteral("Thumbnails/thumbnail.png")), QByteArray("\x89PNG thumbnail", 14));
+    for (const char *name : {"settings.xml", "manifest.rdf", "Configurations2/accelerator/current.xml"})
+        QVERIFY2(parts.contains(QLatin1String(name)), name);
+    const QByteArray manifest = parts.value(QStringLiteral("META-INF/manifest.xml"));
+    for (const char *entry : {"\"Thumbnails/thumbnail.png\" manifest:media-type=\"image/png\"",
+                              "\"manifest.rdf\" manifest:media-type=\"application/rdf+xml\"",
+                              "\"Configurations2/\" manifest:media-type=\"application/vnd.sun.xml.ui.configuration\"",
+                              "\"settings.xml\" manifest:media-type=\"text/xml\""})
+        QVERIFY2(manifest.contains(entry), entry);
+    QVERIFY2(manifest.count("\"settings.xml\"") == 1, manifest.constData());
+
+    // The styles keep their names, display names and families.
+    QSet<QString> styles;
+    QXmlStreamReader xml(parts.value(QStringLiteral("styles.xml")));
+    const QString ns = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"style")
+            styles.insert(xml.attributes().value(ns, QStringLiteral("family")).toString() + u'|'
+                          + xml.attributes().value(ns, QStringLiteral("name")).toString() + u'|'
+                          + xml.attributes().value(ns, QStringLiteral("display-name")).toString());
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    for (const char *style : {"paragraph|Standard|", "paragraph|Text_20_body|Text body", "text|Source_20_Text|Source Text"})
+        QVERIFY2(styles.contains(QLatin1String(style)), style);
+    QVERIFY(parts.value(QStringLiteral("styles.xml")).contains("fo:margin-bottom=\"0.247cm\""));
+
+    // And the package opens again with the typed words.
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    QCOMPARE(back->section(0)->blockCount(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
