@@ -1,4 +1,5 @@
 #include "canvas/bxextendedcanvas_p.h"
+#include "canvas/bxwatermarkpicture.h"
 
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -435,6 +436,72 @@ void BxExtendedCanvasPrivate::paintPageBorder(QPainter *painter, const QRectF &p
     side({left, bottom}, {right, bottom}, bottomLine);
     side({left, top}, {left, bottom}, leftLine);
     side({right, top}, {right, bottom}, rightLine);
+    painter->restore();
+}
+
+// The page's background picture over the paper, as the page's border fill
+// places it: stretched over the whole page, repeated, or at its own size in
+// one of nine places.
+void BxExtendedCanvasPrivate::paintPageBackground(QPainter *painter, const QRectF &pageRect)
+{
+    if (!modelDocument || modelDocument->sectionCount() == 0)
+        return;
+    const Doc::BxPageSetup &setup = modelDocument->section(0)->pageSetup;
+    if (setup.pageImage.isEmpty())
+        return;
+    if (setup.pageImage != pageImageSource) {
+        pageImageSource = setup.pageImage;
+        pageImage = watermarkImageFromDataUrl(setup.pageImage);
+    }
+    if (pageImage.isNull() || pageRect.isEmpty())
+        return;
+    // The picture's own size in points, from its resolution (96 dpi unstated).
+    const auto pointsPerPixel = [](int dotsPerMeter) {
+        return dotsPerMeter > 0 ? 72.0 / (dotsPerMeter * 0.0254) : 0.75;
+    };
+    QSizeF own(pageImage.width() * pointsPerPixel(pageImage.dotsPerMeterX()),
+               pageImage.height() * pointsPerPixel(pageImage.dotsPerMeterY()));
+    const QString mode = setup.pageImageMode;
+    painter->save();
+    painter->setClipRect(pageRect, Qt::IntersectClip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (mode == u"TOTAL" || mode.isEmpty()) {
+        painter->drawImage(pageRect, pageImage);
+    } else if (mode == u"ZOOM") {
+        const QSizeF fitted = own.scaled(pageRect.size(), Qt::KeepAspectRatio);
+        const QRectF target(pageRect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        painter->drawImage(target, pageImage);
+    } else if (mode.startsWith(u"TILE")) {
+        if (own.width() < 1 || own.height() < 1)
+            own = own.scaled(1, 1, Qt::KeepAspectRatioByExpanding);
+        // A tiny picture is drawn larger rather than a million times.
+        while ((pageRect.width() / own.width()) * (pageRect.height() / own.height()) > 4096)
+            own *= 2;
+        QRectF band = pageRect;
+        if (mode == u"TILE_HORZ_TOP")
+            band.setHeight(own.height());
+        else if (mode == u"TILE_HORZ_BOTTOM")
+            band.setTop(pageRect.bottom() - own.height());
+        else if (mode == u"TILE_VERT_LEFT")
+            band.setWidth(own.width());
+        else if (mode == u"TILE_VERT_RIGHT")
+            band.setLeft(pageRect.right() - own.width());
+        for (double y = band.top(); y < band.bottom(); y += own.height())
+            for (double x = band.left(); x < band.right(); x += own.width())
+                painter->drawImage(QRectF(QPointF(x, y), own), pageImage);
+    } else {
+        double x = pageRect.center().x() - own.width() / 2;
+        double y = pageRect.center().y() - own.height() / 2;
+        if (mode.startsWith(u"LEFT"))
+            x = pageRect.left();
+        else if (mode.startsWith(u"RIGHT"))
+            x = pageRect.right() - own.width();
+        if (mode.endsWith(u"_TOP"))
+            y = pageRect.top();
+        else if (mode.endsWith(u"_BOTTOM"))
+            y = pageRect.bottom() - own.height();
+        painter->drawImage(QRectF(QPointF(x, y), own), pageImage);
+    }
     painter->restore();
 }
 

@@ -143,6 +143,7 @@ void BxExtendedCanvas::paint(QPainter *painter)
             continue;
         paintPageShadow(painter, r, d->pageColor, z);
         painter->fillRect(r, d->pageColor);
+        d->paintPageBackground(painter, r);
         painter->setPen(QPen(QColor(212, 212, 216), 0.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(r);

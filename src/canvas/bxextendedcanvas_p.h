@@ -230,6 +230,7 @@ public:
     void paintPageDecorations(QPainter *painter, const QRectF &pageRect, int pageIndex,
                               int pageCount);
     void paintPageBorder(QPainter *painter, const QRectF &pageRect, int pageIndex);
+    void paintPageBackground(QPainter *painter, const QRectF &pageRect);
     void paintLineNumbers(QPainter *painter, bool mapGaps);
     void paintWatermark(QPainter *painter, const QRectF &pageRect);
     QList<PageHidingMark> pageHidingMarks;
@@ -279,6 +280,9 @@ public:
     QString watermarkText;
     QString watermarkImagePath;
     QImage watermarkImage;
+    // The page's background picture, decoded once for the text it came from.
+    QString pageImageSource;
+    QImage pageImage;
     QStringList misspelledWords;
     QString searchTerm;
     QVariantMap navigationKeys;

@@ -163,7 +163,8 @@ bool BxPageSetup::operator==(const BxPageSetup &o) const
            && pageNumberControlRaw == o.pageNumberControlRaw
            && outlineShapeRaw == o.outlineShapeRaw && sectionRaw == o.sectionRaw
            && watermarkText == o.watermarkText && watermarkImagePath == o.watermarkImagePath
-           && masterPageIdRef == o.masterPageIdRef && pageColor == o.pageColor && pageBorderTop == o.pageBorderTop
+           && masterPageIdRef == o.masterPageIdRef && pageColor == o.pageColor && pageImage == o.pageImage
+           && pageImageMode == o.pageImageMode && pageFillRaw == o.pageFillRaw && pageBorderTop == o.pageBorderTop
            && pageBorderBottom == o.pageBorderBottom && pageBorderLeft == o.pageBorderLeft
            && pageBorderRight == o.pageBorderRight && pageBorderGapTop == o.pageBorderGapTop
            && pageBorderGapBottom == o.pageBorderGapBottom
@@ -253,6 +254,12 @@ QJsonObject BxPageSetup::toJson() const
     // The page colour is written without its alpha channel.
     if (pageColor.isValid())
         obj.insert(QStringLiteral("pageColor"), pageColor.name(QColor::HexRgb));
+    if (!pageImage.isEmpty())
+        obj.insert(QStringLiteral("pageImage"), pageImage);
+    if (!pageImageMode.isEmpty())
+        obj.insert(QStringLiteral("pageImageMode"), pageImageMode);
+    if (!pageFillRaw.isEmpty())
+        obj.insert(QStringLiteral("pageFillRaw"), pageFillRaw);
     if (pageBorderTop.isPresent() || pageBorderBottom.isPresent() || pageBorderLeft.isPresent()
         || pageBorderRight.isPresent()) {
         QJsonObject border;
@@ -312,6 +319,9 @@ BxPageSetup BxPageSetup::fromJson(const QJsonObject &obj)
     s.watermarkText = obj.value(QStringLiteral("watermarkText")).toString();
     s.watermarkImagePath = obj.value(QStringLiteral("watermarkImagePath")).toString();
     s.pageColor = RecordJson::readColor(obj, QStringLiteral("pageColor"));
+    s.pageImage = obj.value(QStringLiteral("pageImage")).toString();
+    s.pageImageMode = obj.value(QStringLiteral("pageImageMode")).toString();
+    s.pageFillRaw = obj.value(QStringLiteral("pageFillRaw")).toString();
 
     const QJsonObject border = obj.value(QStringLiteral("pageBorder")).toObject();
     if (!border.isEmpty()) {

@@ -85,6 +85,12 @@ struct BxPageSetup
     QString watermarkImagePath;
     QString masterPageIdRef; // kept for the HWPX writer
     QColor pageColor;
+    // The page's background picture as a "data:image/...;base64," text and
+    // how it fills the paper: "TOTAL" stretches it over the page, "TILE"
+    // repeats it, "CENTER" and the other places set it at its own size there.
+    QString pageImage;
+    QString pageImageMode;
+    QString pageFillRaw; // the fill markup that named it, kept for the HWPX writer
     BxBorderLine pageBorderTop;
     BxBorderLine pageBorderBottom;
     BxBorderLine pageBorderLeft;

@@ -9,6 +9,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QTest>
 #include <QTextBlock>
@@ -68,6 +69,25 @@ int firstInkRow(const QImage &image, int column)
     return -1;
 }
 
+// A 40 x 40 pixel picture of one colour as the page setup carries it; with
+// no resolution of its own it stands 30 points square.
+QString solidPictureUrl(const QColor &color)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+bool near(QRgb pixel, const QColor &color)
+{
+    return qAbs(qRed(pixel) - color.red()) < 12 && qAbs(qGreen(pixel) - color.green()) < 12
+           && qAbs(qBlue(pixel) - color.blue()) < 12;
+}
+
 // Empty paragraphs: pages without ink of their own.
 QStringList manyParagraphs(int count)
 {
@@ -94,6 +114,9 @@ private slots:
     void pageBorderFromPaper();
     void lineNumbersAndWatermark();
     void floatRectangleInItemCoordinates();
+    void pageBackgroundPicture_data();
+    void pageBackgroundPicture();
+    void pageBackgroundPictureOnScreen();
 };
 
 void TestCanvasDecorations::pageNumbersFormat_data()
@@ -324,6 +347,76 @@ void TestCanvasDecorations::floatRectangleInItemCoordinates()
     QCOMPARE(item.height(), layout.height() * 2);
     QCOMPARE(item.x(), (layout.x() + xoff) * 2);
     QCOMPARE(item.y(), 2 * (layout.y() + std::trunc(layout.y() / page) * 20) - 100);
+}
+
+void TestCanvasDecorations::pageBackgroundPicture_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("topLeft");
+    QTest::addColumn<bool>("centre");
+    QTest::addColumn<bool>("bottomLeft");
+    // The image brush modes of the page's border fill: the whole paper,
+    // repeated, at its own size in the middle or a corner, or along an edge.
+    QTest::newRow("TOTAL") << "TOTAL" << true << true << true;
+    QTest::newRow("TILE") << "TILE" << true << true << true;
+    QTest::newRow("CENTER") << "CENTER" << false << true << false;
+    QTest::newRow("LEFT_TOP") << "LEFT_TOP" << true << false << false;
+    QTest::newRow("TILE_HORZ_BOTTOM") << "TILE_HORZ_BOTTOM" << false << false << true;
+}
+
+void TestCanvasDecorations::pageBackgroundPicture()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, topLeft);
+    QFETCH(bool, centre);
+    QFETCH(bool, bottomLeft);
+    const QColor navy(16, 32, 64);
+    Bound b({QStringLiteral("body")}, 0, [&](BxPageSetup &setup) {
+        setup.pageImage = solidPictureUrl(navy);
+        setup.pageImageMode = mode;
+    });
+    // The page as the canvas paints its background, a pixel a point.
+    const int px = int(std::lround(b.canvas->pageWidthPt()));
+    const int h = int(std::lround(b.canvas->pageHeightPt()));
+    QImage page(px, h, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        b.d()->paintPageBackground(&painter, QRectF(0, 0, px, h));
+    }
+    QCOMPARE(near(page.pixel(5, 5), navy), topLeft);
+    QCOMPARE(near(page.pixel(px / 2, h / 2), navy), centre);
+    QCOMPARE(near(page.pixel(5, h - 5), navy), bottomLeft);
+}
+
+// The page as the canvas shows it on screen: the picture over the page
+// colour, under the text.
+void TestCanvasDecorations::pageBackgroundPictureOnScreen()
+{
+    const QColor navy(16, 32, 64);
+    const auto navyPixels = [&](Bound &b) {
+        QImage view(800, 600, QImage::Format_ARGB32_Premultiplied);
+        view.fill(Qt::transparent);
+        QPainter painter(&view);
+        b.canvas->paint(&painter);
+        painter.end();
+        int count = 0;
+        for (int y = 0; y < view.height(); y += 4)
+            for (int x = 0; x < view.width(); x += 4)
+                count += near(view.pixel(x, y), navy) ? 1 : 0;
+        return count;
+    };
+    Bound plain({QStringLiteral("body")}, 0);
+    QCOMPARE(navyPixels(plain), 0);
+    Bound pictured({QStringLiteral("body")}, 0, [&](BxPageSetup &setup) {
+        setup.pageImage = solidPictureUrl(navy);
+        setup.pageImageMode = QStringLiteral("TOTAL");
+    });
+    // Most of the page in view is the picture.
+    QVERIFY2(navyPixels(pictured) > 800 * 600 / 16 / 4, qPrintable(QString::number(navyPixels(pictured))));
+    // Pages as they print do not show it, as they do not show the colour.
+    const QImage printed = pictured.canvas->renderPageImage(0, 595);
+    QVERIFY(!near(printed.pixel(297, 420), navy));
 }
 
 QTEST_MAIN(TestCanvasDecorations)

@@ -24,6 +24,37 @@ using namespace brixo::Doc;
 
 namespace brixo::Hwpx {
 
+// The picture a page's border fill paints the paper with: the fill brush's
+// image brush names a binary item of the package.
+void BxHwpxParserPrivate::readPageImage(brixo::Doc::BxPageSetup &setup, const QByteArray &fillXml) const
+{
+    static const QRegularExpression brushPattern(
+        QStringLiteral("<hc:fillBrush\\b.*?</hc:fillBrush>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression imgBrushPattern(QStringLiteral("<hc:imgBrush\\b([^>]*)>"));
+    static const QRegularExpression itemPattern(
+        QStringLiteral("<hc:img\\b[^>]*\\bbinaryItemIDRef=\"([^\"]*)\""));
+    static const QRegularExpression modePattern(QStringLiteral("\\bmode=\"([^\"]*)\""));
+    if (!fillXml.contains("<hc:imgBrush"))
+        return;
+    const QString fill = QString::fromUtf8(fillXml);
+    const QRegularExpressionMatch brush = brushPattern.match(fill);
+    if (!brush.hasMatch())
+        return;
+    const QString brushXml = brush.captured(0);
+    const QRegularExpressionMatch imgBrush = imgBrushPattern.match(brushXml);
+    const QRegularExpressionMatch item = itemPattern.match(brushXml);
+    if (!imgBrush.hasMatch() || !item.hasMatch())
+        return;
+    const QByteArray bytes = loadBinData(item.captured(1));
+    if (bytes.isEmpty())
+        return;
+    setup.pageImage = brixo::Doc::watermarkDataUrl(bytes, mimeTypeFromImageBytes(bytes));
+    const QRegularExpressionMatch mode = modePattern.match(imgBrush.captured(1));
+    setup.pageImageMode = mode.hasMatch() ? mode.captured(1) : QStringLiteral("TILE");
+    setup.pageFillRaw = brushXml;
+}
+
 namespace {
 
 // A note line of negative length means the default: 50 mm.
@@ -239,6 +270,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(
             setup.pageBorderRight = fill->right;
             if (fill->fillColor.isValid())
                 setup.pageColor = fill->fillColor;
+            readPageImage(setup, borderFillXmlById.value(id));
             setup.pageBorderFromPaper = attributes.value(QLatin1String("textBorder")) == u"CONTENT";
             setup.pageBorderAroundHeader = attributes.value(QLatin1String("headerInside")) == u"1";
             setup.pageBorderAroundFooter = attributes.value(QLatin1String("footerInside")) == u"1";

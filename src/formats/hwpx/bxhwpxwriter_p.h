@@ -222,6 +222,8 @@ public:
     bool writeFileBytes(const QString &path, const QByteArray &bytes);
     bool writePreviewImage();
     void notePrePass();
+    bool pageBorderSpec(const brixo::Doc::BxPageSetup &page, brixo::Doc::BxTableCell &spec);
+    QString pageImageFill(const brixo::Doc::BxPageSetup &page);
     QByteArray previewText() const;
     QByteArray fullManifest() const;
     QString addBinaryItem(const QByteArray &bytes, const QString &mimeHint,

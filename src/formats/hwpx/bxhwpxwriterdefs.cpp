@@ -852,19 +852,32 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
     for (const BxSection &section : document->sections())
         rewriteCharPrRefs(section.pageSetup.outlineShapeRaw);
     for (const BxSection &section : document->sections()) {
-        const BxPageSetup &page = section.pageSetup;
-        if (page.pageBorderTop.isPresent() || page.pageBorderBottom.isPresent()
-            || page.pageBorderLeft.isPresent() || page.pageBorderRight.isPresent()
-            || page.pageColor.isValid()) {
-            BxTableCell spec;
-            spec.borderTop = page.pageBorderTop;
-            spec.borderBottom = page.pageBorderBottom;
-            spec.borderLeft = page.pageBorderLeft;
-            spec.borderRight = page.pageBorderRight;
-            spec.bgColor = page.pageColor;
+        BxTableCell spec;
+        if (pageBorderSpec(section.pageSetup, spec))
             internBorderFill(spec);
-        }
     }
+}
+
+// The border fill of a page's lines, colour and picture; false when the
+// page has none of them.
+bool BxHwpxWriterPrivate::pageBorderSpec(const BxPageSetup &page, BxTableCell &spec)
+{
+    const QString pageFill = pageImageFill(page);
+    if (!page.pageBorderTop.isPresent() && !page.pageBorderBottom.isPresent()
+        && !page.pageBorderLeft.isPresent() && !page.pageBorderRight.isPresent()
+        && !page.pageColor.isValid() && pageFill.isEmpty())
+        return false;
+    spec.borderTop = page.pageBorderTop;
+    spec.borderBottom = page.pageBorderBottom;
+    spec.borderLeft = page.pageBorderLeft;
+    spec.borderRight = page.pageBorderRight;
+    spec.bgColor = page.pageColor;
+    // A picture on the page: the fill markup carries the colour too.
+    if (!pageFill.isEmpty()) {
+        spec.bgColor = QColor();
+        spec.extras.ref().fillRaw = pageFill.toUtf8();
+    }
+    return true;
 }
 
 } // namespace brixo::Hwpx

@@ -975,6 +975,39 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
 // ---------------------------------------------------------------------------
 // Section properties
 
+// The fill brush of a page with a background picture: the source's markup
+// with its picture stored as an item of this package and its colour the
+// page's present one; a picture from elsewhere stretched over the paper.
+// Empty when the page has no picture.
+QString BxHwpxWriterPrivate::pageImageFill(const BxPageSetup &page)
+{
+    const BxWatermarkPicture picture = watermarkPictureFromDataUrl(page.pageImage);
+    if (picture.data.isEmpty())
+        return {};
+    const QString item = addBinaryItem(picture.data, picture.mimeType);
+    if (item.isEmpty())
+        return {};
+    static const QRegularExpression itemPattern(QStringLiteral("binaryItemIDRef=\"[^\"]*\""));
+    static const QRegularExpression facePattern(QStringLiteral("(<hc:winBrush\\b[^>]*\\bfaceColor=\")[^\"]*\""));
+    QString fill = page.pageFillRaw;
+    if (!fill.startsWith(u"<hc:fillBrush") || !fill.contains(itemPattern)
+        || !isWritableFragment(fill.toUtf8(), {u"hh", u"hc", u"hp"})) {
+        const QString mode = page.pageImageMode.isEmpty() ? QStringLiteral("TOTAL") : page.pageImageMode;
+        QString brush;
+        if (page.pageColor.isValid())
+            brush = QStringLiteral("<hc:winBrush faceColor=\"%1\" hatchColor=\"#000000\" alpha=\"0\"/>")
+                        .arg(colorText(page.pageColor).toUpper());
+        fill = QStringLiteral("<hc:fillBrush>%1<hc:imgBrush mode=\"%2\"><hc:img binaryItemIDRef=\"x\" "
+                              "bright=\"0\" contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/>"
+                              "</hc:imgBrush></hc:fillBrush>")
+                   .arg(brush, mode.toHtmlEscaped());
+    } else if (page.pageColor.isValid()) {
+        fill.replace(facePattern, QStringLiteral("\\1%1\"").arg(colorText(page.pageColor).toUpper()));
+    }
+    fill.replace(itemPattern, QStringLiteral("binaryItemIDRef=\"%1\"").arg(item));
+    return fill;
+}
+
 void BxHwpxWriterPrivate::writeSectionProperties(QXmlStreamWriter &w, const BxSection &section)
 {
     const BxPageSetup &page = section.pageSetup;
@@ -1156,21 +1189,15 @@ void BxHwpxWriterPrivate::writeSectionProperties(QXmlStreamWriter &w, const BxSe
 
     const bool hasBorder = page.pageBorderTop.isPresent() || page.pageBorderBottom.isPresent()
                            || page.pageBorderLeft.isPresent() || page.pageBorderRight.isPresent();
-    const bool decorated = hasBorder || page.pageColor.isValid();
+    BxTableCell pageSpec;
+    const bool decorated = pageBorderSpec(page, pageSpec);
     for (const char *type : {"BOTH", "EVEN", "ODD"}) {
         const bool both = qstrcmp(type, "BOTH") == 0;
         const bool used = both && decorated;
         const bool border = both && hasBorder;
         int fillId = 1;
-        if (used) {
-            BxTableCell spec;
-            spec.borderTop = page.pageBorderTop;
-            spec.borderBottom = page.pageBorderBottom;
-            spec.borderLeft = page.pageBorderLeft;
-            spec.borderRight = page.pageBorderRight;
-            spec.bgColor = page.pageColor;
-            fillId = internBorderFill(spec);
-        }
+        if (used)
+            fillId = internBorderFill(pageSpec);
         w.writeStartElement(QStringLiteral("hp:pageBorderFill"));
         w.writeAttribute(QStringLiteral("type"), QLatin1String(type));
         w.writeAttribute(QStringLiteral("borderFillIDRef"), QString::number(fillId));

@@ -1,7 +1,8 @@
-// An edited HWPX save keeps what the package held beyond the edit: parts the
-// model does not hold with their manifest entries, embedded objects, a valid
-// table grid, and package details (the modified date and the preview text). Each case reads a small
-// package of our own making, edits the model, saves and looks at the parts.
+// An edited HWPX save keeps what the package held beyond the edit: the page
+// background picture, parts the model does not hold with their manifest
+// entries, embedded objects, a valid table grid, and package details (the
+// modified date and the preview text). Each case reads a small package of
+// our own making, edits the model, saves and looks at the parts.
 
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
@@ -230,12 +231,69 @@ class TestHwpxSaveKeeps : public QObject
     Q_OBJECT
 
 private slots:
+    void pageBackgroundPictureIsKept();
     void partsTheModelDoesNotHoldAreCarried();
     void embeddedObjectKeepsItsData();
     void previewTextHoldsTheTableText();
     void editedSaveStampsTheModifiedDate();
     void shortTableRowsAreWrittenAsAFullGrid();
 };
+
+// A dark page with a picture brush (Hancom writes the page background so):
+// read into the page setup, written back as a border fill that names the
+// picture, and read again the same.
+void TestHwpxSaveKeeps::pageBackgroundPictureIsKept()
+{
+    QTemporaryDir dir;
+    const QByteArray picture = pngBytes(QColor(20, 30, 60));
+    const QByteArray pictureFill =
+        "<hh:borderFill id=\"2\" threeD=\"0\" shadow=\"0\" centerLine=\"NONE\" breakCellSeparateLine=\"0\">"
+        "<hh:leftBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+        "<hh:rightBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+        "<hh:topBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+        "<hh:bottomBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+        "<hc:fillBrush><hc:winBrush faceColor=\"#1F2A44\" hatchColor=\"#000000\" alpha=\"0\"/>"
+        "<hc:imgBrush mode=\"TOTAL\"><hc:img binaryItemIDRef=\"image1\" bright=\"0\" contrast=\"0\" "
+        "effect=\"REAL_PIC\" alpha=\"0\"/></hc:imgBrush></hc:fillBrush></hh:borderFill>";
+    const QString path = packPackage(
+        dir.path(), {{QStringLiteral("BinData/image1.png"), picture}}, headerXml(pictureFill),
+        sectionXml({}, 2), contentHpf({{"image1", "BinData/image1.png", "image/png"}}));
+    QVERIFY(!path.isEmpty());
+
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    const BxPageSetup &read = document->section(0)->pageSetup;
+    QCOMPARE(watermarkPictureFromDataUrl(read.pageImage).data, picture);
+    QCOMPARE(read.pageImageMode, QStringLiteral("TOTAL"));
+    QCOMPARE(read.pageColor, QColor(QStringLiteral("#1f2a44")));
+
+    typeAWord(*document);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    // The section's page fill of type BOTH names a border fill with the
+    // picture brush, whose picture is an item of the package.
+    QString fillId;
+    for (const QXmlStreamAttributes &a :
+         elements(parts.value(QStringLiteral("Contents/section0.xml")), QStringLiteral("hp:pageBorderFill"))) {
+        if (a.value(QStringLiteral("type")) == u"BOTH")
+            fillId = a.value(QStringLiteral("borderFillIDRef")).toString();
+    }
+    const QByteArray fill = borderFillElement(parts.value(QStringLiteral("Contents/header.xml")), fillId);
+    QVERIFY2(fill.contains("<hc:imgBrush mode=\"TOTAL\">"), fill.constData());
+    QVERIFY2(fill.contains("faceColor=\"#1F2A44\""), fill.constData());
+    const QList<QXmlStreamAttributes> images =
+        elements("<r " + Namespaces + ">" + fill + "</r>", QStringLiteral("hc:img"));
+    QCOMPARE(images.size(), 1);
+    const QString item = images.first().value(QStringLiteral("binaryItemIDRef")).toString();
+    const auto manifest = manifestItems(parts.value(QStringLiteral("Contents/content.hpf")));
+    QVERIFY2(manifest.contains(item), qPrintable(item));
+    QCOMPARE(parts.value(manifest.value(item).first), picture);
+
+    std::optional<BxDocument> reopened = openPackage(dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(reopened);
+    QCOMPARE(reopened->section(0)->pageSetup.pageImage, read.pageImage);
+    QCOMPARE(reopened->section(0)->pageSetup.pageImageMode, QStringLiteral("TOTAL"));
+}
 
 // Parts a Hancom package may hold that the model does not (bibliography
 // sources, a chart part) come through an edited save as they were, each
