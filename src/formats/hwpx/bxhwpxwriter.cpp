@@ -472,6 +472,17 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     pictureCounter = 0;
     binaryItems.clear();
     binaryIdsByDigest.clear();
+    usedBinaryIds.clear();
+    sourceBinaryNames.clear();
+    // The source's pictures by their bytes, so that the same picture keeps
+    // its name in the new package.
+    for (const QString &name : doc.originalPartNames(BxFileFormat::Hwpx)) {
+        if (!name.startsWith(u"BinData/") || name.count(u'/') != 1 || isUnsafePartName(name))
+            continue;
+        const QByteArray bytes = doc.originalPart(name, BxFileFormat::Hwpx);
+        if (!bytes.isEmpty())
+            sourceBinaryNames.insert(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1), name);
+    }
     binaryItemCounter = 0;
     shapeCounter = 0;
     keptObjectCounter = 0;
@@ -786,14 +797,30 @@ QString BxHwpxWriterPrivate::addBinaryItem(const QByteArray &bytes, const QStrin
     // The source's own file name extension when it has one (an OLE object is
     // no PNG picture), else one from the picture type.
     const QString extension = !extensionHint.isEmpty() ? extensionHint : binaryExtension(mimeHint, bytes);
+    // The source's picture keeps its name (and so its id) when that is free:
+    // the package changes only where the document did.
+    QString id;
+    QString fileName;
+    const QString sourceName = sourceBinaryNames.value(digest);
+    if (!sourceName.isEmpty()) {
+        const QFileInfo info(sourceName);
+        const QString sourceId = info.completeBaseName();
+        if (!sourceId.isEmpty() && !usedBinaryIds.contains(sourceId) && !reservedBinaryIds.contains(sourceId)
+            && !sourceExternalItems.contains(sourceId)) {
+            id = sourceId;
+            fileName = info.fileName();
+            const QString type = sourceBinaryTypes.value(sourceId);
+            if (!type.isEmpty() && !binaryItemTypes.contains(id))
+                binaryItemTypes.insert(id, type);
+        }
+    }
     // A new id never takes one of the source package's ids, which kept parts
     // may still name.
-    QString id;
-    do {
+    while (id.isEmpty() || usedBinaryIds.contains(id) || reservedBinaryIds.contains(id)) {
         ++binaryItemCounter;
         id = QStringLiteral("image%1").arg(binaryItemCounter);
-    } while (reservedBinaryIds.contains(id));
-    const QString fileName = id + u'.' + extension;
+        fileName = id + u'.' + extension;
+    }
     QDir().mkpath(packageRoot + QStringLiteral("/BinData"));
     QFile file(packageRoot + QStringLiteral("/BinData/") + fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -811,6 +838,7 @@ QString BxHwpxWriterPrivate::addBinaryItem(const QByteArray &bytes, const QStrin
     file.close();
     binaryItems.append({id, QStringLiteral("BinData/") + fileName});
     binaryIdsByDigest.insert(digest, id);
+    usedBinaryIds.insert(id);
     return id;
 }
 
@@ -830,7 +858,7 @@ QString BxHwpxWriterPrivate::pictureItem(const BxImage &image)
     do {
         ++binaryItemCounter;
         id = QStringLiteral("image%1").arg(binaryItemCounter);
-    } while (reservedBinaryIds.contains(id) || sourceExternalItems.contains(id));
+    } while (reservedBinaryIds.contains(id) || usedBinaryIds.contains(id) || sourceExternalItems.contains(id));
     const QString type = !image.mimeType.isEmpty() ? image.mimeType : mediaTypeForPath(image.sourcePath);
     sourceExternalItems.insert(id, {image.sourcePath, type});
     usedExternalItems.append(id);

@@ -192,6 +192,8 @@ public:
     // Binary items of this write.
     QList<QPair<QString, QString>> binaryItems; // id, href
     QHash<QByteArray, QString> binaryIdsByDigest;
+    QSet<QString> usedBinaryIds;
+    QHash<QByteArray, QString> sourceBinaryNames; // SHA-1 of a source picture -> its part name
     int binaryItemCounter = 0;
     // Binary items of the source package, by their id (from its content.hpf).
     QHash<QString, QString> sourceBinaryHrefs;

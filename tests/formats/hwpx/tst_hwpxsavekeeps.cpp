@@ -371,6 +371,9 @@ void TestHwpxSaveKeeps::embeddedObjectKeepsItsData()
     QVERIFY2(manifest.contains(item), qPrintable(item));
     QCOMPARE(manifest.value(item).second, QStringLiteral("application/ole"));
     QCOMPARE(parts.value(manifest.value(item).first), ole);
+    // The same bytes keep their name.
+    QCOMPARE(item, QStringLiteral("ole1"));
+    QCOMPARE(manifest.value(item).first, QStringLiteral("BinData/ole1.ole"));
 }
 
 // The preview text names the body's paragraphs and, as Hancom's own

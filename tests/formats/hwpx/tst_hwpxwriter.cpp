@@ -319,11 +319,12 @@ void TestHwpxWriter::keptMarkupIdsAreRenumbered()
     QVERIFY2(!xml.isEmpty(), "the package failed the integrity check");
     QVERIFY(!xml.contains("bxCharPr"));
     QVERIFY(!xml.contains("charPrIDRef=\"41\""));
-    QVERIFY(!xml.contains("BIN0007"));
     QVERIFY(!xml.contains("id=\"77\""));
     QVERIFY(xml.contains("paraPrIDRef=\"0\""));
-    QVERIFY(xml.contains("binaryItemIDRef=\"image1\""));
-    QVERIFY(parts.contains(QStringLiteral("BinData/image1.png")));
+    // The source's picture is an item of this package under its own name.
+    QVERIFY(xml.contains("binaryItemIDRef=\"BIN0007\""));
+    QCOMPARE(parts.value(QStringLiteral("BinData/BIN0007.png")), pngBytes(Qt::red));
+    QVERIFY(parts.value(QStringLiteral("Contents/content.hpf")).contains("href=\"BinData/BIN0007.png\""));
 }
 
 // A check box whose text comes in two runs (its caption partly formatted
