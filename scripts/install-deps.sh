@@ -18,7 +18,7 @@ PACKAGES=(
   zlib1g-dev
   fonts-noto-cjk fonts-dejavu-core fonts-jetbrains-mono python3-fonttools
   qt6-svg-dev libqt6svg6
-  xvfb xauth unzip libgl1-mesa-dri
+  xvfb xauth unzip libgl1-mesa-dri poppler-utils
 )
 
 SUDO=""

@@ -4,6 +4,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "text/bxparaborder_p.h"
+#include "text/bxpdftext.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -303,7 +304,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
             painter->save();
             painter->setFont(fonts.at(i));
             painter->setPen(runs.at(i).color);
-            painter->drawText(QPointF(x, baseline), texts.at(i));
+            Doc::drawTextKeepingCharacters(painter, QPointF(x, baseline), texts.at(i));
             x += advances.at(i);
             painter->restore();
         }
@@ -315,7 +316,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
         if (!headerRuns.isEmpty())
             drawRuns(headerRuns, true);
         else
-            painter->drawText(headerRect, Qt::AlignCenter,
+            Doc::drawTextKeepingCharacters(painter, headerRect, Qt::AlignCenter,
                               expandPagePlaceholders(format, document->headerText, pageIndex + 1,
                                                      pageCount));
     }
@@ -323,7 +324,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
         if (!footerRuns.isEmpty())
             drawRuns(footerRuns, false);
         else
-            painter->drawText(footerRect, Qt::AlignCenter,
+            Doc::drawTextKeepingCharacters(painter, footerRect, Qt::AlignCenter,
                               expandPagePlaceholders(format, document->footerText, pageIndex + 1,
                                                      pageCount));
     }
@@ -369,7 +370,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
             painter->save();
             painter->setFont(font);
             painter->setPen(numberStyle.color.isValid() ? numberStyle.color : QColor(Qt::black));
-            painter->drawText(QPointF(x, baseline), text);
+            Doc::drawTextKeepingCharacters(painter, QPointF(x, baseline), text);
             painter->restore();
         }
     }
@@ -536,7 +537,7 @@ void BxExtendedCanvasPrivate::paintLineNumbers(QPainter *painter, bool mapGaps)
                 y += std::trunc(y / pageHeight) * kPageGap;
             const QRectF box(l->leftMargin() - 30, y, 24, qMax(8.0, line.height()));
             if (box.left() >= 0)
-                painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(n));
+                Doc::drawTextKeepingCharacters(painter, box, Qt::AlignRight | Qt::AlignVCenter, QString::number(n));
         }
     }
     painter->restore();

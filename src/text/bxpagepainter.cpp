@@ -8,6 +8,7 @@
 #include "text/bxlistmarkers.h"
 #include "text/bxparaborder_p.h"
 #include "text/bxparagraphlines_p.h"
+#include "text/bxpdftext.h"
 #include "text/bxscriptruns_p.h"
 #include "text/bxshapepainter_p.h"
 #include "text/bxtextlayouter_p.h"
@@ -50,7 +51,7 @@ QFont fontForPainter(const QFont &font, const QPainter *painter)
 void drawPointText(QPainter *painter, const QPointF &baseline, const QString &text, const QFont &font)
 {
     painter->setFont(fontForPainter(font, painter));
-    painter->drawText(baseline, text);
+    drawTextKeepingCharacters(painter, baseline, text);
 }
 
 // Calls visit(line, a, b) for the part [a, b) of the text range [start, end)
@@ -245,7 +246,12 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
             selfDrawn.append({range.start, range.length});
     }
     QList<BxHiddenSelectionColour> hiddenColours;
-    layout->draw(painter, origin, splitSelectionForSelfDrawnRuns(selections, selfDrawn, &hiddenColours));
+    const QList<QTextLayout::FormatRange> drawnSelections =
+        splitSelectionForSelfDrawnRuns(selections, selfDrawn, &hiddenColours);
+    if (paintsIntoPdf(painter))
+        drawBlockTextForPdf(painter, block, layout, origin, drawnSelections);
+    else
+        layout->draw(painter, origin, drawnSelections);
 
     if (dropCapBlocks.contains(n) && layout->lineCount() > 0) {
         const BxDropCapInfo cap = dropCapInfo(block);
@@ -455,8 +461,9 @@ void BxTextLayouterPrivate::repaintMarkedGlyphs(QPainter *painter, const QTextBl
                     colour = part.colour;
             }
             painter->setPen(colour);
-            painter->drawText(QPointF(origin.x() + line.cursorToX(i), origin.y() + line.y() + line.ascent()),
-                              text.mid(i, length));
+            drawTextKeepingCharacters(
+                painter, QPointF(origin.x() + line.cursorToX(i), origin.y() + line.y() + line.ascent()),
+                text.mid(i, length));
         }
         painter->restore();
     }

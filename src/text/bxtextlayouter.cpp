@@ -311,6 +311,20 @@ void BxTextLayouter::drawInlineObject(QPainter *painter, const QRectF &rect,
                                       QTextInlineObject object, int posInDocument,
                                       const QTextFormat &format)
 {
+    if (d->inlineObjectsOnly) {
+        // The pass that draws only objects: the object under the clip that
+        // held before the pass.
+        d->inlineObjectsOnly = false;
+        painter->save();
+        if (d->clippedBeforeObjects)
+            painter->setClipPath(d->clipBeforeObjects, Qt::ReplaceClip);
+        else
+            painter->setClipping(false);
+        drawInlineObject(painter, rect, object, posInDocument, format);
+        painter->restore();
+        d->inlineObjectsOnly = true;
+        return;
+    }
     if (format.objectType() != QTextFormat::ImageObject) {
         QAbstractTextDocumentLayout::drawInlineObject(painter, rect, object, posInDocument, format);
         return;

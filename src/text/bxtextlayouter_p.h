@@ -10,6 +10,8 @@
 #include <QTextFormat>
 #include <QImage>
 #include <QList>
+#include <QPainterPath>
+#include <QTextLayout>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -236,6 +238,14 @@ public:
                               const QPointF &origin);
     void drawFormattingMarks(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
                              const QPointF &origin);
+    // A block's text into a PDF, every glyph with its characters (bxpdfblocktext.cpp).
+    void drawBlockTextForPdf(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
+                             const QPointF &origin, const QList<QTextLayout::FormatRange> &selections);
+    // While Qt's pass over a PDF block draws only its inline objects, the clip
+    // that held before it was shut.
+    bool inlineObjectsOnly = false;
+    bool clippedBeforeObjects = false;
+    QPainterPath clipBeforeObjects;
     void paintFloats(QPainter *painter, const BxClipBand &band);
     void paintFootnoteSeparators(QPainter *painter, const BxClipBand &band);
 

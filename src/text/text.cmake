@@ -10,6 +10,9 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxlayoutpass_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxtablelayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxpagepainter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxpdfblocktext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxpdftext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxpdftext.h
     ${CMAKE_CURRENT_LIST_DIR}/bxtablepainter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxtableaders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxtextlayoutrecords.h

@@ -22,6 +22,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -143,6 +146,8 @@ private slots:
     void paintsTextSelectionHitsCaretAndPlaceholder();
     void pageImageAndPdfExport();
     void failedPdfExportKeepsTheOldFile();
+    void pdfTextKeepsEveryCharacter_data();
+    void pdfTextKeepsEveryCharacter();
     void typingAndKoreanComposition();
     void editRefusalsAreRateLimited();
     void undoGroupsOneOperation();
@@ -298,6 +303,89 @@ void TestBxExtendedCanvas::pageImageAndPdfExport()
     QVERIFY(qAbs(size.width() - 595.28) < 0.01);
     QVERIFY(qAbs(size.height() - f.canvas->pageHeightPt()) < 0.01);
     QVERIFY(pdf.getAllText(0).text().contains(QStringLiteral("PDF")));
+}
+
+namespace {
+
+// The text of an exported PDF, as an independent reader (poppler's
+// pdftotext) takes it out of the file.
+QString pdfTextOf(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString withoutSpaces(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+} // namespace
+
+void TestBxExtendedCanvas::pdfTextKeepsEveryCharacter_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("latin, digits, punctuation") << "body" << "H1 test 123 and H2, (x) 4.5% #7!";
+    QTest::newRow("hangul with digits") << "body" << "2024년 3월 15일 제1장";
+    QTest::newRow("mixed") << "body" << "Hello 안녕 42 세계 7 A9";
+    QTest::newRow("bold") << "bold" << "Bold 2024 굵게 31";
+    QTest::newRow("italic") << "italic" << "Italic 77 기울임 8";
+    QTest::newRow("table cell") << "cell" << "Cell 12 셀 34";
+    QTest::newRow("header") << "header" << "Header 9 머리말 8";
+    QTest::newRow("note") << "note" << "Note 56 주석 78";
+}
+
+void TestBxExtendedCanvas::pdfTextKeepsEveryCharacter()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, text);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("pdftotext (poppler-utils) is missing");
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+    // The Korean Noto face sets Latin digits in forms of its own, which no
+    // character map leads to.
+    BxRun run;
+    run.text = text;
+    run.charFormat->fontFamily = QStringLiteral("Noto Sans CJK KR");
+    run.charFormat->bold = place == QLatin1String("bold");
+    run.charFormat->italic = place == QLatin1String("italic");
+    auto paragraph = [&run]() {
+        auto p = std::make_unique<BxParagraph>();
+        p->runs.append(run);
+        return p;
+    };
+    Fixture f({QStringLiteral("before")});
+    BxSection *section = f.model.section(0);
+    static_cast<BxParagraph *>(section->blocks.front().get())->runs.first().charFormat->fontFamily =
+        run.charFormat->fontFamily;
+    if (place == QLatin1String("cell")) {
+        auto table = std::make_unique<BxTable>(1, 2);
+        table->cellAt(0, 0)->blocks.push_back(paragraph());
+        section->addBlock(std::move(table));
+    } else if (place == QLatin1String("header")) {
+        section->header.push_back(paragraph());
+    } else if (place != QLatin1String("note")) {
+        section->addBlock(paragraph());
+    }
+    f.canvas->rebuildFromModelAuthoritative();
+    if (place == QLatin1String("note"))
+        call(f.canvas, "canvasInsertNote", QStringLiteral("*"), text, QStringLiteral("Footnote"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("text.pdf");
+    QVERIFY(f.canvas->exportPagesToPdf(path));
+    const QString extracted = pdfTextOf(path);
+    QVERIFY2(withoutSpaces(extracted).contains(withoutSpaces(text)), qPrintable(extracted));
+    QVERIFY2(withoutSpaces(extracted).contains(QStringLiteral("before")), qPrintable(extracted));
 }
 
 void TestBxExtendedCanvas::failedPdfExportKeepsTheOldFile()
