@@ -303,6 +303,18 @@ qreal lineGlyphHeight(const QTextBlock &block, const QTextLine &line)
     return result;
 }
 
+qreal letterSpacingShare(const QFont &font, qreal advance)
+{
+    // Measured on the point device, Qt leaves the font's letter spacing out
+    // (the font is copied for the device without it); it is added here as
+    // Qt adds it to each character of a laid-out line.
+    if (font.letterSpacingType() == QFont::AbsoluteSpacing)
+        return font.letterSpacing();
+    if (font.letterSpacing() > 0)
+        return advance * (font.letterSpacing() / 100.0 - 1.0);
+    return 0;
+}
+
 QPair<qreal, qreal> hangulAdvance(const QFont &original)
 {
     static QHash<QString, QPair<qreal, qreal>> cache;
@@ -320,10 +332,7 @@ QPair<qreal, qreal> hangulAdvance(const QFont &original)
     if (metrics.inFontUcs4(0xAC00)) {
         const QString syllable(QChar(0xAC00));
         result.first = metrics.horizontalAdvance(syllable);
-        QFont spaced = original;
-        spaced.setWordSpacing(0);
-        result.second = QFontMetricsF(spaced, pointPaintDevice()).horizontalAdvance(syllable)
-                        - result.first;
+        result.second = letterSpacingShare(original, result.first);
     }
     if (cache.size() < MaxCachedFontRatios)
         cache.insert(key, result);

@@ -36,6 +36,8 @@ qreal lineGlyphHeight(const QTextBlock &block, const QTextLine &line);
 QFont fontWithLatinFamilies(const QTextCharFormat &format);
 // Characters of scripts other than Latin ASCII and East Asian.
 bool isOtherScriptChar(QChar c);
+// What the font's letter spacing adds to a character of the given advance.
+qreal letterSpacingShare(const QFont &font, qreal advance);
 // Advance of U+AC00 in the font at 100 % letter spacing and no word
 // spacing, and the extra advance the font's own letter spacing adds;
 // (0, 0) when the font lacks the syllable.

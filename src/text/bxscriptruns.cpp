@@ -219,7 +219,7 @@ const BxSpaceAdvance &spaceAdvance(const QFont &font)
     line.setLineWidth(1000000);
     probe.endLayout();
     BxSpaceAdvance entry;
-    entry.advance = line.horizontalAdvance();
+    entry.advance = line.horizontalAdvance() + letterSpacingShare(font, line.horizontalAdvance());
     const QStringList families = font.families();
     entry.familyAvailable =
         QFontDatabase::hasFamily(families.isEmpty() ? font.family() : families.first());

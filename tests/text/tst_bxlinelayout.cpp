@@ -145,6 +145,8 @@ private slots:
     void autoSpaceRuns_data();
     void autoSpaceRuns();
     void scriptFamilyRunsSplitByScript();
+    void spaceBesideHangulTakesLetterSpacing_data();
+    void spaceBesideHangulTakesLetterSpacing();
     void fontLineHeights_data();
     void fontLineHeights();
     void glyphHeightFallsBackToAFamilyWithTheGlyph();
@@ -286,6 +288,41 @@ void TestLineLayout::autoSpaceRuns()
         QVERIFY(qAbs(range.format.fontLetterSpacing() - quarter) < 0.01);
     }
     QCOMPARE(found, positions);
+}
+
+void TestLineLayout::spaceBesideHangulTakesLetterSpacing_data()
+{
+    QTest::addColumn<qreal>("spacing");
+    QTest::newRow("none") << 0.0;
+    QTest::newRow("2 pt") << 2.0;
+    QTest::newRow("1.5 pt") << 1.5;
+}
+
+void TestLineLayout::spaceBesideHangulTakesLetterSpacing()
+{
+    // DOCX runs state letter spacing in points (w:spacing, twentieths of a
+    // point): each character, the space too, is that much wider.
+    QFETCH(qreal, spacing);
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
+    const QFont plain = fontOf(KoreanFamily, 10);
+    QFont font = plain;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    QVERIFY(qAbs(spaceAdvance(pointFont(font)).advance
+                 - (spaceAdvance(pointFont(plain)).advance + spacing)) < 0.001);
+    QVERIFY(qAbs(hangulAdvance(pointFont(font)).second - spacing) < 0.001);
+
+    // In a document that balances single- and double-byte widths the space
+    // between two syllables is half a syllable, and as wide again as the
+    // spacing adds to every character.
+    BxExtendedDocument doc;
+    doc.balanceSingleByteDoubleByteWidth = true;
+    fillDocument(doc, QStringLiteral("\uAC00 \uB098"), font);
+    layouterOf(doc)->pageCount();
+    const QTextLine line = doc.begin().layout()->lineAt(0);
+    const qreal space = line.cursorToX(2) - line.cursorToX(1);
+    const qreal syllable = QFontMetricsF(pointFont(plain)).horizontalAdvance(QString(QChar(0xAC00)));
+    QVERIFY2(qAbs(space - (0.5 * syllable + spacing)) < 0.05,
+             qPrintable(QStringLiteral("space %1, syllable %2").arg(space).arg(syllable)));
 }
 
 void TestLineLayout::scriptFamilyRunsSplitByScript()
