@@ -279,6 +279,7 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
     const QString styleName = attributeValue(attributes, kNsText, u"style-name");
     const QString ownStyleName = own(attributes, u"para-style-name");
     pendingImages.clear();
+    imagesBeforeText = 0;
 
     if (document && &blocks == &document->section(currentSectionIndex)->blocks)
         anchorBlockIndex = int(blocks.size());
@@ -307,11 +308,17 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
     // into one) is no paragraph of the user's.
     const bool anchorOnly = !list.inList && styleName.isEmpty() && ownStyleName.isEmpty()
                             && paragraph->runs.isEmpty() && !pendingImages.empty();
+    // In a frame's text box (a captioned picture) the pictures set before the
+    // paragraph's text stand above it: the caption follows its picture.
+    const std::size_t above = textBoxDepth > 0 ? qMin(imagesBeforeText, pendingImages.size()) : 0;
+    for (std::size_t i = 0; i < above; ++i)
+        blocks.push_back(std::move(pendingImages[i]));
     if (!anchorOnly)
         blocks.push_back(std::move(paragraph));
-    for (auto &image : pendingImages)
-        blocks.push_back(std::move(image));
+    for (std::size_t i = above; i < pendingImages.size(); ++i)
+        blocks.push_back(std::move(pendingImages[i]));
     pendingImages.clear();
+    imagesBeforeText = 0;
 }
 
 void BxOdtParserPrivate::readList(QXmlStreamReader &reader, BxBlockList &blocks,

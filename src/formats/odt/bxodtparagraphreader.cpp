@@ -334,7 +334,11 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             r.skipCurrentElement();
         } else if (ns == kNsDraw && name == u"frame") {
             flush(attributes);
+            const bool beforeText =
+                paragraph.runs.isEmpty() && p.pendingImages.size() == p.imagesBeforeText;
             p.appendFrame(r, p.pendingImages);
+            if (beforeText)
+                p.imagesBeforeText = p.pendingImages.size();
         } else if (ns == kNsDraw && name == u"a" && nested) {
             readContent(attributes, depth + 1);
         } else if (ns == kNsOffice && name == u"annotation") {
@@ -570,7 +574,11 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
                 textBox = true;
                 BxBlockList outerImages;
                 outerImages.swap(pendingImages);
+                const std::size_t outerBeforeText = imagesBeforeText;
+                ++textBoxDepth;
                 readBlockContent(reader, textBlocks, false);
+                --textBoxDepth;
+                imagesBeforeText = outerBeforeText;
                 pendingImages.swap(outerImages);
                 continue;
             }

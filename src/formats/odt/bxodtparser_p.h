@@ -197,6 +197,10 @@ public:
     BxOdtTextProperties defaultTextProperties;
     QString packageDir;
     BxBlockList pendingImages;
+    // How many of the pending pictures came before the paragraph's first
+    // text, and how deep the reader is in frames' text boxes.
+    std::size_t imagesBeforeText = 0;
+    int textBoxDepth = 0;
     QString lastError;
     // What is left of the per-document budgets above.
     qint64 spaceBudget = MaxExpandedSpacesPerDocument;

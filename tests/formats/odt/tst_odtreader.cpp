@@ -107,6 +107,7 @@ private slots:
     void frames_data();
     void frames();
     void framedTextFollowsTheFrame();
+    void captionAfterItsPictureStaysBelowIt();
     void drawingShapesAreRead();
     void tableSpansAndCoveredCells();
     void repeatedRowsAreRead();
@@ -681,6 +682,32 @@ void TestOdtReader::framedTextFollowsTheFrame()
     QCOMPARE(paragraphAt(section, 1)->plainText(), QStringLiteral("Figure 1: cat"));
     QCOMPARE(section.blockAt(2)->type(), BxBlockType::Image);
     QCOMPARE(static_cast<const BxImage *>(section.blockAt(2))->data, QByteArray("abc"));
+    QCOMPARE(paragraphAt(section, 3)->plainText(), QStringLiteral("after"));
+}
+
+void TestOdtReader::captionAfterItsPictureStaysBelowIt()
+{
+    // A captioned picture as LibreOffice writes it: the picture, then the
+    // caption text, in the one paragraph of the frame's text box. The
+    // picture stands above its caption, as the content order says.
+    QTemporaryDir dir;
+    OdtTest::writeParts(dir.path(),
+                        {{QStringLiteral("Pictures/a.png"), "abc"},
+                         {QStringLiteral("content.xml"),
+                          OdtTest::content(QStringLiteral(
+                              "<text:p>x<draw:frame><draw:text-box><text:p>"
+                              "<draw:frame><draw:image xlink:href=\"Pictures/a.png\"/></draw:frame>"
+                              "Illustration <text:sequence>1</text:sequence>: cat</text:p>"
+                              "</draw:text-box></draw:frame>y</text:p><text:p>after</text:p>"))}});
+    BxOdtParser parser;
+    const std::optional<BxDocument> document = parser.parseFromDir(dir.path());
+    QVERIFY(document);
+    const BxSection &section = *document->section(0);
+    QCOMPARE(section.blockCount(), 4);
+    QCOMPARE(paragraphAt(section, 0)->plainText(), QStringLiteral("xy"));
+    QCOMPARE(section.blockAt(1)->type(), BxBlockType::Image);
+    QCOMPARE(static_cast<const BxImage *>(section.blockAt(1))->data, QByteArray("abc"));
+    QCOMPARE(paragraphAt(section, 2)->plainText(), QStringLiteral("Illustration 1: cat"));
     QCOMPARE(paragraphAt(section, 3)->plainText(), QStringLiteral("after"));
 }
 
