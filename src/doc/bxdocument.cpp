@@ -184,6 +184,10 @@ BxStyle BxDocument::resolvedStyle(const QString &name) const
         return d->defaultStyle;
 
     const BxStyle *named = findStyle(name);
+    // The default style under its own name is that style, not a built-in
+    // one of the same name: a file's "Normal" keeps the file's look.
+    if (!named && name == d->defaultStyle.name)
+        return d->defaultStyle;
     if (!named) {
         // Built-ins stand in as they are: neither overlaid nor followed.
         const QList<BxStyle> builtIns = defaultStyles();

@@ -24,13 +24,37 @@ const QStringList &builtInStyleNames()
     return names;
 }
 
-// The name of the first style that shows this text as its display name,
-// else the text itself.
+// "Heading n" with n from 1 to 9 as Word names its built-in heading styles:
+// the id "Heading1", the name "heading 1"; else 0.
+int wordHeadingLevel(const QString &name)
+{
+    static const QRegularExpression heading(QStringLiteral("^heading ?([1-9])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = heading.match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The style a name of the interface or a display name stands for. A style
+// of the document of that very name is that style. The interface's body
+// style ("Normal") is the document's default paragraph style, and its
+// heading styles are the document's own heading styles where it has them,
+// so that a file keeps its styles and their look. Otherwise the first style
+// that shows the text as its display name, else the text itself.
 QString resolveStyleName(const BxDocument &document, const QString &text)
 {
+    if (document.findStyle(text))
+        return text;
+    if (text == QLatin1String("Normal") && !document.defaultStyle().name.isEmpty())
+        return document.defaultStyle().name;
     for (const BxStyle &style : document.styles()) {
         if (!style.displayName.isEmpty() && style.displayName == text)
             return style.name;
+    }
+    if (const int level = wordHeadingLevel(text)) {
+        for (const BxStyle &style : document.styles()) {
+            if (wordHeadingLevel(style.name) == level || wordHeadingLevel(style.displayName) == level)
+                return style.name;
+        }
     }
     return text;
 }
@@ -55,7 +79,10 @@ void BxEditorViewModel::applyStyle(const QString &styleName)
         return;
     const QString name = resolveStyleName(*d->document, styleName);
     ModelEditScope edit(d, d->cursor->position().section);
-    if (!d->document->findStyle(name)) {
+    // The default style a file states is its own body style: no built-in
+    // style of that name goes beside it.
+    const bool fileDefault = d->document->hasDefaultStyle() && name == d->document->defaultStyle().name;
+    if (!d->document->findStyle(name) && !fileDefault) {
         for (const BxStyle &builtIn : BxDocument::defaultStyles()) {
             if (builtIn.name == name) {
                 d->document->addStyle(builtIn);

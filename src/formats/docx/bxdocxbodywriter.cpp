@@ -279,8 +279,6 @@ void BxDocxWriterPrivate::writeHorizontalRule(QXmlStreamWriter &xml)
     xml.writeEndElement();
 }
 
-namespace {
-
 void writeConnector(QXmlStreamWriter &xml, const BxConnector &c)
 {
     const QString v = QString(kNsV);
@@ -302,7 +300,6 @@ void writeConnector(QXmlStreamWriter &xml, const BxConnector &c)
     xml.writeEndElement();
 }
 
-} // namespace
 
 void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc)
 {

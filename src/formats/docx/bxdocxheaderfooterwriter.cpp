@@ -2,12 +2,16 @@
 
 #include "bxdocxnamespaces.h"
 
+#include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
 #include <QXmlStreamWriter>
@@ -70,12 +74,25 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
         {setup.evenPageHeaderDifferent || !section.evenPageHeader.empty(), &section.evenPageHeader, true, QString()},
         {setup.evenPageFooterDifferent || !section.evenPageFooter.empty(), &section.evenPageFooter, false, QString()},
     };
+    const QStringList sourceNames = headerFooterSection < sourceHeaderFooterNames.size()
+                                        ? sourceHeaderFooterNames.at(headerFooterSection)
+                                        : QStringList();
+    ++headerFooterSection;
     for (int i = 0; i < 6; ++i) {
         const Part &part = parts[i];
         if (!part.wanted)
             continue;
-        const QString name = QStringLiteral("%1%2.xml").arg(part.header ? QStringLiteral("header") : QStringLiteral("footer"))
-                                 .arg(nextHeaderFooterNumber);
+        QString name = i < sourceNames.size() ? sourceNames.at(i) : QString();
+        if (name.isEmpty() || usedHeaderFooterNames.contains(name)) {
+            // A new part takes the next number that no part of the source
+            // package has.
+            do {
+                name = QStringLiteral("%1%2.xml").arg(part.header ? QStringLiteral("header") : QStringLiteral("footer"))
+                           .arg(nextHeaderFooterNumber);
+            } while ((sourceHeaderFooterSet.contains(name) || usedHeaderFooterNames.contains(name))
+                     && ++nextHeaderFooterNumber);
+        }
+        usedHeaderFooterNames.insert(name);
         const QString id = QStringLiteral("rId%1").arg(nextRelId++);
         ids[i] = id;
         headerFooterRefs.append({id, name, part.header});
@@ -103,7 +120,10 @@ bool BxDocxWriterPrivate::writePartRelationships(const QString &dir, const QStri
                                                  const QList<BxDocxMedia> &media,
                                                  const QList<QPair<QString, QString>> &links)
 {
-    if (media.isEmpty() && links.isEmpty())
+    // A part rewritten from the source keeps its relationships part, empty
+    // when nothing is left to relate.
+    if (media.isEmpty() && links.isEmpty()
+        && !keptRelationshipParts.contains(QStringLiteral("word/_rels/") + partName + QStringLiteral(".rels")))
         return true;
     const QString relsPath = dir + QStringLiteral("/word/_rels/") + partName + QStringLiteral(".rels");
     QFile rels(relsPath);
@@ -250,8 +270,11 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             const int n = int(media.size()) + 1;
             const QString id = QStringLiteral("rId%1").arg(n);
             const QString stem = partName.left(partName.indexOf(QLatin1Char('.')));
-            media.append({id, QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n).arg(pictureExtension(image.mimeType)),
-                          image.data, image.mimeType});
+            QString target = keptMediaTarget(image.data.isEmpty() ? QByteArray()
+                                                                  : QCryptographicHash::hash(image.data, QCryptographicHash::Sha1));
+            if (target.isEmpty())
+                target = QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n).arg(pictureExtension(image.mimeType));
+            media.append({id, target, image.data, image.mimeType});
             xml.writeStartElement(W, QStringLiteral("p"));
             xml.writeStartElement(W, QStringLiteral("r"));
             writeDrawing(xml, image, id);
@@ -260,6 +283,23 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             wroteParagraph = true;
         } else if (block->type() == BxBlockType::Paragraph) {
             writeHeaderFooterParagraph(xml, static_cast<const BxParagraph &>(*block));
+            wroteParagraph = true;
+        } else if (block->type() == BxBlockType::Shape || block->type() == BxBlockType::ShapeGroup
+                   || block->type() == BxBlockType::Connector) {
+            // Drawing shapes of a header or footer, written as the body's are.
+            const auto textBoxParagraph = [&](const BxParagraph &paragraph) {
+                writeHeaderFooterParagraph(xml, paragraph);
+            };
+            if (block->type() == BxBlockType::Shape) {
+                writeVmlShape(xml, static_cast<const BxShape &>(*block), textBoxParagraph);
+            } else if (block->type() == BxBlockType::Connector) {
+                writeConnector(xml, static_cast<const BxConnector &>(*block));
+            } else {
+                for (const auto &member : static_cast<const BxShapeGroup &>(*block).members) {
+                    if (member)
+                        writeVmlShape(xml, *member, textBoxParagraph);
+                }
+            }
             wroteParagraph = true;
         }
     }

@@ -186,7 +186,8 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
 bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument &doc)
 {
     const BxCommentManager *manager = doc.commentManager();
-    if (!manager || manager->commentCount() == 0)
+    const bool none = !manager || manager->commentCount() == 0;
+    if (none && !writeComments)
         return true;
     QFile file(dir + QStringLiteral("/word/comments.xml"));
     if (!openPart(file, QString())) {
@@ -199,7 +200,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     xml.writeNamespace(QString(kNsW), QStringLiteral("w"));
     xml.writeNamespace(QString(kNsBx), QStringLiteral("bx"));
     xml.writeStartElement(W, QStringLiteral("comments"));
-    const QList<BxComment> &comments = manager->comments();
+    const QList<BxComment> comments = none ? QList<BxComment>() : manager->comments();
     for (int i = 0; i < comments.size(); ++i) {
         const BxComment &c = comments.at(i);
         xml.writeStartElement(W, QStringLiteral("comment"));
@@ -213,10 +214,19 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
             xml.writeAttribute(QString(kNsBx), QStringLiteral("resolved"), QStringLiteral("1"));
         xml.writeStartElement(W, QStringLiteral("p"));
         xml.writeStartElement(W, QStringLiteral("r"));
-        xml.writeStartElement(W, QStringLiteral("t"));
-        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        xml.writeCharacters(xmlSafeText(c.text));
-        xml.writeEndElement();
+        // A line feed inside a w:t is a blank to Word: each line break of
+        // the comment is a w:br between the lines.
+        const QStringList lines = xmlSafeText(c.text).split(QLatin1Char('\n'));
+        for (int l = 0; l < lines.size(); ++l) {
+            if (l > 0)
+                xml.writeEmptyElement(W, QStringLiteral("br"));
+            if (lines.at(l).isEmpty() && lines.size() > 1)
+                continue;
+            xml.writeStartElement(W, QStringLiteral("t"));
+            xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            xml.writeCharacters(lines.at(l));
+            xml.writeEndElement();
+        }
         xml.writeEndElement();
         xml.writeEndElement();
         xml.writeEndElement();

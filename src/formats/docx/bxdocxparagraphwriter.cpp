@@ -83,9 +83,12 @@ QString BxDocxWriterPrivate::paragraphStyleId(const QString &styleName) const
     };
     if (isMarkerStyleId(styleName))
         return styleName;
-    // Resolved as the style run format resolves it (the English name of a
-    // Korean built-in style first), so that a run is written against the
-    // style its paragraph refers to.
+    // A style of the document keeps its own id; a Korean built-in name that
+    // the document does not define becomes the English style it names,
+    // as the style run format resolves it, so that a run is written against
+    // the style its paragraph refers to.
+    if (defined(styleName))
+        return styleName;
     const QString mapped = styleNameMap().lookup(styleName);
     if (defined(mapped))
         return mapped;
@@ -446,11 +449,30 @@ QString BxDocxWriterPrivate::addMediaBytes(const QByteArray &bytes, const QStrin
     if (!digest.isEmpty() && mediaIdByDigest.contains(digest))
         return mediaIdByDigest.value(digest);
     const QString id = QStringLiteral("rId%1").arg(nextRelId++);
-    documentMedia.append({id, QStringLiteral("media/image%1.%2").arg(nextImageNumber).arg(extension), bytes, mimeType});
-    ++nextImageNumber;
+    // A picture of the source package keeps its part name; a new one takes
+    // the next free number.
+    QString target = keptMediaTarget(digest);
+    if (target.isEmpty()) {
+        do {
+            target = QStringLiteral("media/image%1.%2").arg(nextImageNumber++).arg(extension);
+        } while (usedMediaTargets.contains(target) || keptMediaTargets.contains(target));
+        usedMediaTargets.insert(target);
+    }
+    documentMedia.append({id, target, bytes, mimeType});
     if (!digest.isEmpty())
         mediaIdByDigest.insert(digest, id);
     return id;
+}
+
+// The name, relative to word/, of the source package's picture part with
+// these bytes when no picture of this package has taken it yet; else empty.
+QString BxDocxWriterPrivate::keptMediaTarget(const QByteArray &digest)
+{
+    const QString target = digest.isEmpty() ? QString() : keptMediaByDigest.value(digest);
+    if (target.isEmpty() || usedMediaTargets.contains(target))
+        return QString();
+    usedMediaTargets.insert(target);
+    return target;
 }
 
 // The id under which this package relates what the source document part

@@ -6,7 +6,6 @@
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bxstyle.h"
 #include "package/bxpackagepath.h"
-#include "package/bxstylenamemap.h"
 #include "package/bxvaluetext.h"
 
 #include <QFileInfo>
@@ -23,34 +22,6 @@ using brixo::Doc::BxStyle;
 namespace {
 
 const QString MainPart = QStringLiteral("word/document.xml");
-
-// Renames every block style of a list, inside tables and text boxes too.
-void renameBlockStyles(BlockList &blocks, const QMap<QString, QString> &map, int depth = 0)
-{
-    if (depth > MaxTableDepth + MaxTextBoxDepth)
-        return;
-    for (auto &block : blocks) {
-        if (!block)
-            continue;
-        const auto found = map.constFind(block->styleName);
-        if (found != map.constEnd())
-            block->styleName = found.value();
-        if (block->type() == brixo::Doc::BxBlockType::Table) {
-            auto *table = static_cast<BxTable *>(block.get());
-            for (auto &row : table->cells) {
-                for (auto &cell : row)
-                    renameBlockStyles(cell.blocks, map, depth + 1);
-            }
-        } else if (block->type() == brixo::Doc::BxBlockType::Shape) {
-            auto *shape = static_cast<BxShape *>(block.get());
-            for (auto &paragraph : shape->textBlocks) {
-                const auto inner = map.constFind(paragraph->styleName);
-                if (inner != map.constEnd())
-                    paragraph->styleName = inner.value();
-            }
-        }
-    }
-}
 
 } // namespace
 
@@ -327,7 +298,9 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     appendNotes(*last, false);
     appendNotes(*last, true);
 
-    applyStyleNames(doc);
+    // Style names stay the package's style ids, in the style list and in
+    // every block alike: a save writes the ids it read, and a paragraph's
+    // style is found under the name its package gives it.
 
     const BxCharFormat defaults = doc.defaultStyle().charFormat;
     for (int s = 0; s < doc.sectionCount(); ++s) {
@@ -361,35 +334,6 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     if (budget.exceeded())
         lastError = BxDocumentBudget::errorText();
     return doc;
-}
-
-// One naming for every style reference of the document: the home-format name
-// where the style-name map has one, for body blocks, cells, headers, footers,
-// text boxes, the style list (names and basedOn) and the default style alike.
-// The writers turn these back with BxStyleNameMap::lookup.
-void BxDocxParserPrivate::applyStyleNames(BxDocument &doc) const
-{
-    const brixo::Doc::BxStyleNameMap names;
-    const QMap<QString, QString> &map = names.wordToHwp();
-    for (int s = 0; s < doc.sectionCount(); ++s) {
-        BxSection *section = doc.section(s);
-        for (BlockList *list : {&section->blocks, &section->header, &section->footer,
-                                &section->firstPageHeader, &section->firstPageFooter,
-                                &section->evenPageHeader, &section->evenPageFooter})
-            renameBlockStyles(*list, map);
-    }
-    QList<BxStyle> styles = doc.styles();
-    for (BxStyle &style : styles) {
-        style.name = map.value(style.name, style.name);
-        style.basedOn = map.value(style.basedOn, style.basedOn);
-    }
-    doc.setStyles(styles);
-    BxStyle defaultStyle = doc.defaultStyle();
-    const QString mapped = map.value(defaultStyle.name, defaultStyle.name);
-    if (mapped != defaultStyle.name) {
-        defaultStyle.name = mapped;
-        doc.setDefaultStyle(defaultStyle);
-    }
 }
 
 bool BxDocxParserPrivate::parseDocumentRels(const QString &part)
@@ -518,7 +462,7 @@ bool BxDocxParserPrivate::parseComments(const QString &part)
         comment.author = wAttr(reader, "author");
         comment.done = ownAttribute(reader.attributes(), QLatin1String("resolved")) == u"1";
         comment.date = QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate);
-        // Paragraphs keep their breaks: one line feed between them.
+        // Paragraphs and line breaks keep their breaks: one line feed each.
         bool firstParagraph = true;
         while (!reader.atEnd()) {
             const QXmlStreamReader::TokenType token = reader.readNext();
@@ -532,6 +476,9 @@ bool BxDocxParserPrivate::parseComments(const QString &part)
                 firstParagraph = false;
             } else if (reader.name() == u"t") {
                 comment.text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (reader.name() == u"br" || reader.name() == u"cr") {
+                // A line break inside a paragraph keeps the words apart.
+                comment.text += QLatin1Char('\n');
             }
         }
         pendingComments.insert(id, comment);

@@ -178,7 +178,6 @@ public:
     void parseSettings(const QString &part, BxDocument &doc);
     void keepParts(BxDocument &doc);
     void handOverComments(BxDocument &doc);
-    void applyStyleNames(BxDocument &doc) const;
     // The part a relationship target of the part being read names; empty
     // when the target leaves the package.
     QString targetPartName(const QString &target) const;

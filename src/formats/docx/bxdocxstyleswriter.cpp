@@ -79,7 +79,7 @@ BxCharFormat BxDocxWriterPrivate::resolvedStyleRunFormat(const QString &styleNam
     if (!document)
         return result;
     QString id = styleName.isEmpty() ? defaultStyleId : styleNameMap().lookup(styleName);
-    if (!styleName.isEmpty() && !document->findStyle(id) && document->findStyle(styleName))
+    if (!styleName.isEmpty() && (styleName == defaultStyleId || document->findStyle(styleName)))
         id = styleName;
     QStringList chain;
     QSet<QString> visited;

@@ -12,6 +12,7 @@
 #include "package/bxpackagepath.h"
 #include "package/bxzip.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -191,14 +192,14 @@ QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
         const QString type = a.value(QLatin1String("Type")).toString();
         const QString target = a.value(QLatin1String("Target")).toString();
         const QString last = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1);
-        // stylesWithEffects is Word's second copy of the styles part: kept
-        // beside generated styles and numbering it would contradict them.
-        static const QStringList generated = {QStringLiteral("styles"), QStringLiteral("stylesWithEffects"),
-                                              QStringLiteral("numbering"),
+        // stylesWithEffects, Word's second copy of the styles part, goes
+        // along as it was: the generated styles keep the file's style ids.
+        static const QStringList generated = {QStringLiteral("styles"), QStringLiteral("numbering"),
                                               QStringLiteral("image"), QStringLiteral("header"),
                                               QStringLiteral("footer"), QStringLiteral("hyperlink")};
-        if (generated.contains(last) || excludedNoteTypes.contains(last)
-            || last.startsWith(QLatin1String("comments")))
+        // Word's comment extensions (commentsExtended, commentsIds and the
+        // like) go along as they were beside the generated comments.
+        if (generated.contains(last) || excludedNoteTypes.contains(last) || last == QLatin1String("comments"))
             continue;
         // Written from word/document.xml: a relative target is made to point
         // at the same part from there.
@@ -350,6 +351,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     defaultStyleId = QStringLiteral("Normal");
     documentMedia.clear();
     mediaIdByDigest.clear();
+    keptMediaByDigest.clear();
+    keptMediaTargets.clear();
+    usedMediaTargets.clear();
     headerFooterMedia.clear();
     numberingMedia.clear();
     pictureBulletIds.clear();
@@ -370,6 +374,10 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     nextRelId = 100;
     nextAnnotationId = 0;
     nextHeaderFooterNumber = 1;
+    usedHeaderFooterNames.clear();
+    headerFooterSection = 0;
+    sourceHeaderFooterNames.clear();
+    sourceHeaderFooterSet.clear();
     abandonWrite = false;
     replacedKeptParts.clear();
 
@@ -389,7 +397,49 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptPartNames = !sourceIsDocx ? QStringList()
                     : modified    ? docxPassthroughPartNames(doc)
                                   : doc.originalPartNames(BxFileFormat::Docx);
+    // The package's own relationships other than the main part and the core
+    // properties (application and custom properties, a thumbnail) go along
+    // with their parts, and so do the parts those relate.
+    carriedPackageRels = sourceIsDocx && modified ? carriedPackageRelationships(doc)
+                                                  : QList<QPair<QString, QString>>();
+    if (!carriedPackageRels.isEmpty()) {
+        const QStringList names = doc.originalPartNames(BxFileFormat::Docx);
+        auto take = [&](const QString &name) {
+            if (names.contains(name) && !keptPartNames.contains(name))
+                keptPartNames.append(name);
+        };
+        take(QStringLiteral("[Content_Types].xml"));
+        for (const auto &rel : std::as_const(carriedPackageRels)) {
+            const QString part = resolveTarget(QString(), rel.second);
+            take(part);
+            const QString relsName = relationshipsPartOf(part);
+            if (!names.contains(relsName))
+                continue;
+            take(relsName);
+            QXmlStreamReader reader(doc.originalPart(relsName, BxFileFormat::Docx));
+            while (!reader.atEnd() && !reader.hasError()) {
+                if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("Relationship")
+                    && reader.attributes().value(QLatin1String("TargetMode")) != QLatin1String("External"))
+                    take(resolveTarget(part, reader.attributes().value(QLatin1String("Target")).toString()));
+            }
+        }
+    }
     const QStringList &keptNames = keptPartNames;
+    keptRelationshipParts.clear();
+    if (sourceIsDocx && modified) {
+        collectSourceHeaderFooterNames(doc);
+        for (const QString &name : doc.originalPartNames(BxFileFormat::Docx)) {
+            if (name.endsWith(QLatin1String(".rels")))
+                keptRelationshipParts.insert(name);
+            if (!name.startsWith(QLatin1String("word/media/")))
+                continue;
+            const QByteArray bytes = doc.originalPart(name, BxFileFormat::Docx);
+            const QString target = name.mid(5);
+            keptMediaTargets.insert(target);
+            if (!bytes.isEmpty())
+                keptMediaByDigest.insert(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1), target);
+        }
+    }
     if (!modified) {
         for (const QString &name : keptNames) {
             if (!copyKeptPart(dirPath, name, doc.originalPart(name, BxFileFormat::Docx), true))
@@ -417,9 +467,22 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         defaultStyleId = QStringLiteral("Normal");
     }
     hasComments = doc.commentManager() && doc.commentManager()->commentCount() > 0;
+    // A comments part the source had stays, empty when no comment is left.
+    writeComments = hasComments;
+    if (sourceIsDocx && !writeComments) {
+        QXmlStreamReader reader(doc.originalPart(sourceMainRelsPart(doc), BxFileFormat::Docx));
+        while (!reader.atEnd() && !reader.hasError() && !writeComments) {
+            writeComments = reader.readNext() == QXmlStreamReader::StartElement
+                            && reader.name() == QLatin1String("Relationship")
+                            && reader.attributes().value(QLatin1String("Type")).endsWith(QLatin1String("/comments"));
+        }
+    }
     collectNotes(doc);
 
-    writeNumbering = keptNames.contains(QStringLiteral("word/numbering.xml"))
+    // The source's numbering part is written again even when no paragraph
+    // uses a list any more: styles and kept markup may refer to it.
+    writeNumbering = (sourceIsDocx && doc.originalPartNames(BxFileFormat::Docx).contains(QStringLiteral("word/numbering.xml")))
+                     || keptNames.contains(QStringLiteral("word/numbering.xml"))
                      || paragraphUsesList(doc.defaultStyle().paraFormat);
     for (const BxStyle &style : doc.styles())
         writeNumbering = writeNumbering || paragraphUsesList(style.paraFormat);
@@ -504,8 +567,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
                     continue;
                 if (last == QLatin1String("header") || last == QLatin1String("footer") || last == QLatin1String("image")
                     || last == QLatin1String("numbering") || last == QLatin1String("styles")
-                    || last == QLatin1String("stylesWithEffects")
-                    || last.startsWith(QLatin1String("comments")) || notes.contains(last)) {
+                    || last == QLatin1String("comments") || notes.contains(last)) {
                     const QString part = resolveTarget(QStringLiteral("word/document.xml"), it.value().second);
                     replacedKeptParts << part << relationshipsPartOf(part);
                 }
@@ -523,7 +585,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         }
         if (!numberingMedia.isEmpty() && !writeNumberingRelsPart(dirPath))
             return false;
-        if (hasComments && !writeCommentsPart(dirPath, doc))
+        if (writeComments && !writeCommentsPart(dirPath, doc))
             return false;
         if (!footnotes.isEmpty() && !writeNotesPart(dirPath, false))
             return false;
@@ -540,6 +602,22 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     // every style id the paragraphs refer to.
     if (generateStyles && !writeStylesPart(dirPath, doc))
         return false;
+    // Word's second copy of the styles part, when the source had one, says
+    // what the generated styles part says: kept as it was, it would name
+    // numbering and styles this package no longer has.
+    if (generateStyles) {
+        for (const auto &rel : std::as_const(carriedRels)) {
+            if (!rel.first.endsWith(QLatin1String("/stylesWithEffects")))
+                continue;
+            const QString part = resolveTarget(QStringLiteral("word/document.xml"), rel.second);
+            QFile styles(root.filePath(QStringLiteral("word/styles.xml")));
+            if (part.isEmpty() || !styles.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = styles.readAll();
+            if (!copyKeptPart(dirPath, part, bytes, true))
+                return false;
+        }
+    }
 
     for (const QString &name : std::as_const(keptPartNames)) {
         if (isStandardPackagePart(name) && !replacedKeptParts.contains(name)
@@ -561,7 +639,86 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     return true;
 }
 
+// The header and footer parts each section of the source refers to, by kind
+// in the order default header, default footer, first-page header and footer,
+// even-page header and footer; only parts that sit beside the main part in
+// word/ are named.
+void BxDocxWriterPrivate::collectSourceHeaderFooterNames(const BxDocument &doc)
+{
+    sourceHeaderFooterNames.clear();
+    sourceHeaderFooterSet.clear();
+    const QString mainPart = sourceMainPart(doc);
+    if (QFileInfo(mainPart).path() != QLatin1String("word"))
+        return;
+    QHash<QString, QString> targets;
+    {
+        QXmlStreamReader rels(doc.originalPart(sourceMainRelsPart(doc), BxFileFormat::Docx));
+        while (!rels.atEnd() && !rels.hasError()) {
+            if (rels.readNext() != QXmlStreamReader::StartElement || rels.name() != QLatin1String("Relationship"))
+                continue;
+            const QXmlStreamAttributes a = rels.attributes();
+            const QString part = resolveTarget(mainPart, a.value(QLatin1String("Target")).toString());
+            if (part.startsWith(QLatin1String("word/")) && !part.mid(5).contains(QLatin1Char('/')))
+                targets.insert(a.value(QLatin1String("Id")).toString(), part.mid(5));
+        }
+    }
+    QXmlStreamReader reader(doc.originalPart(mainPart, BxFileFormat::Docx));
+    QStringList current;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.name() == QLatin1String("sectPr")) {
+            current = QStringList(6, QString());
+        } else if (token == QXmlStreamReader::StartElement
+                   && (reader.name() == QLatin1String("headerReference")
+                       || reader.name() == QLatin1String("footerReference"))
+                   && current.size() == 6) {
+            const QXmlStreamAttributes a = reader.attributes();
+            const QStringView type = a.value(QString(kNsW), QLatin1String("type"));
+            const int kind = type == QLatin1String("first") ? 2 : type == QLatin1String("even") ? 4 : 0;
+            const int slot = kind + (reader.name() == QLatin1String("footerReference") ? 1 : 0);
+            const QString name = targets.value(a.value(QString(kNsR), QLatin1String("id")).toString());
+            if (!name.isEmpty()) {
+                current[slot] = name;
+                sourceHeaderFooterSet.insert(name);
+            }
+        } else if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("sectPr")
+                   && current.size() == 6) {
+            sourceHeaderFooterNames.append(current);
+            current.clear();
+        }
+    }
+    for (const QString &name : targets)
+        if (name.startsWith(QLatin1String("header")) || name.startsWith(QLatin1String("footer")))
+            sourceHeaderFooterSet.insert(name);
+}
+
 // ---------------------------------------------------------------- package parts
+
+// The relationships of the kept _rels/.rels that the generated one does not
+// make itself (the main part and the core properties are written anew), whose
+// targets are kept parts: application and custom properties, a thumbnail and
+// the like, as (type, target).
+QList<QPair<QString, QString>> BxDocxWriterPrivate::carriedPackageRelationships(const BxDocument &doc) const
+{
+    QList<QPair<QString, QString>> result;
+    const QStringList names = doc.originalPartNames(BxFileFormat::Docx);
+    QXmlStreamReader reader(doc.originalPart(QStringLiteral("_rels/.rels"), BxFileFormat::Docx));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Relationship"))
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+            continue;
+        const QString type = a.value(QLatin1String("Type")).toString();
+        if (type.endsWith(QLatin1String("/officeDocument")) || type.endsWith(QLatin1String("/core-properties")))
+            continue;
+        const QString target = a.value(QLatin1String("Target")).toString();
+        const QString part = resolveTarget(QString(), target);
+        if (!part.isEmpty() && isStandardPackagePart(part) && names.contains(part))
+            result.append({type, target});
+    }
+    return result;
+}
 
 bool BxDocxWriterPrivate::writePackageRelationships(const QString &dir)
 {
@@ -586,6 +743,9 @@ bool BxDocxWriterPrivate::writePackageRelationships(const QString &dir)
     rel(QStringLiteral("rId2"),
         QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
         QStringLiteral("docProps/core.xml"));
+    int nextId = 3;
+    for (const auto &carried : std::as_const(carriedPackageRels))
+        rel(QStringLiteral("rId%1").arg(nextId++), carried.first, carried.second);
     xml.writeEndElement();
     xml.writeEndDocument();
     return finishPart(file, &xml, QStringLiteral("_rels/.rels"));
@@ -688,7 +848,7 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
         over(QStringLiteral("/word/endnotes.xml"), wml + QStringLiteral("endnotes+xml"));
         generated.insert(QStringLiteral("/word/endnotes.xml"));
     }
-    if (hasComments) {
+    if (writeComments) {
         over(QStringLiteral("/word/comments.xml"), wml + QStringLiteral("comments+xml"));
         generated.insert(QStringLiteral("/word/comments.xml"));
     }
@@ -779,7 +939,7 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
         rel(QStringLiteral("rId61"), kRelTypeBase + QStringLiteral("footnotes"), QStringLiteral("footnotes.xml"));
     if (!endnotes.isEmpty())
         rel(QStringLiteral("rId62"), kRelTypeBase + QStringLiteral("endnotes"), QStringLiteral("endnotes.xml"));
-    if (hasComments)
+    if (writeComments)
         rel(QStringLiteral("rId60"), kRelTypeBase + QStringLiteral("comments"), QStringLiteral("comments.xml"));
     for (const BxDocxMedia &m : documentMedia)
         rel(m.relId, kRelTypeBase + QStringLiteral("image"), m.target);

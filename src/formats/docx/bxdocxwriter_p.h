@@ -34,6 +34,7 @@ QT_END_NAMESPACE
 namespace brixo::Doc {
 class BxStyleNameMap;
 class BxBlock;
+class BxConnector;
 class BxDocument;
 class BxImage;
 class BxParagraph;
@@ -146,6 +147,8 @@ void writeDisplayMath(QXmlStreamWriter &xml, const QString &latex);
 // are written by `writeTextBoxParagraph` inside a v:textbox.
 void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
                    const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
+// A connector as a VML line carrying its kind.
+void writeConnector(QXmlStreamWriter &xml, const brixo::Doc::BxConnector &connector);
 QString bulletGlyph(const BxParaFormat &format);
 bool isCustomBullet(const BxParaFormat &format);
 QString customBulletKey(const BxParaFormat &format);
@@ -166,10 +169,13 @@ public:
 
     // Package parts
     bool writePackageRelationships(const QString &dir);
+    QList<QPair<QString, QString>> carriedPackageRelationships(const BxDocument &doc) const;
     bool writeCoreProperties(const QString &dir, const BxDocument &doc);
     bool writeContentTypes(const QString &dir, const BxDocument &doc);
     bool writeDocumentRelationships(const QString &dir);
     QStringList generatedNoteTypes() const;
+    QString keptMediaTarget(const QByteArray &digest);
+    void collectSourceHeaderFooterNames(const BxDocument &doc);
     bool copyKeptPart(const QString &dir, const QString &name, const QByteArray &bytes,
                       bool overwrite);
     // Flushes and closes a written part; false with lastError set when the
@@ -276,6 +282,9 @@ public:
     int nextImageNumber = 1;
     int nextDrawingId = 1;
     QHash<QByteArray, QString> mediaIdByDigest;
+    QHash<QByteArray, QString> keptMediaByDigest; // source picture parts by content, relative to word/
+    QSet<QString> keptMediaTargets;               // their names, which new pictures do not take
+    QSet<QString> usedMediaTargets;               // picture part names this write has given
     QList<BxDocxMedia> numberingMedia;
     QList<BxDocxMedia> headerFooterMedia;
     QList<BxDocxMedia> *currentPartMedia = nullptr; // pictures of the header or footer being written
@@ -286,6 +295,14 @@ public:
     QList<int> usedNumberingKinds;
     QList<BxDocxHeaderFooterRef> headerFooterRefs;
     int nextHeaderFooterNumber = 1;
+    // The header and footer parts of the source, per section and kind (the
+    // order of the parts of writeSectionHeadersFooters), relative to word/:
+    // a rewritten header or footer keeps the name of the part it came from.
+    QList<QStringList> sourceHeaderFooterNames;
+    QSet<QString> sourceHeaderFooterSet;
+    QSet<QString> usedHeaderFooterNames;
+    QSet<QString> keptRelationshipParts;     // relationships parts of the source, for a modified save
+    int headerFooterSection = 0;
     QString outputDir;
     QList<QPair<QString, QString>> hyperlinkRels;
     QList<QPair<QString, QString>> *partHyperlinks = nullptr; // links of the note or header part being written
@@ -296,6 +313,8 @@ public:
     QList<int> unanchoredCommentIds;
     QList<int> commentIds;                   // w:id of each comment, by its index
     bool hasComments = false;
+    bool writeComments = false;              // the comments part is written (empty when no comments)
+    QList<QPair<QString, QString>> carriedPackageRels; // (type, target) of the kept _rels/.rels
     QMap<int, const BxParagraph *> footnotes;
     QMap<int, const BxParagraph *> endnotes;
     QSet<const BxBlock *> noteBodyBlocks;

@@ -299,18 +299,23 @@ void TestDocxReaderContent::commentsKeepParagraphsAndDates()
     package.write(QStringLiteral("word/comments.xml"),
                   part("comments", "<w:comment w:id=\"7\" w:author=\"K\" w:date=\"2024-03-02T09:30:00Z\" bx:resolved=\"1\">"
                                    "<w:p><w:r><w:t>First</w:t></w:r></w:p><w:p><w:r><w:t>Second</w:t></w:r></w:p></w:comment>"
-                                   "<w:comment w:id=\"2\" w:author=\"L\"><w:p><w:r><w:t>reply</w:t></w:r></w:p></w:comment>"));
+                                   "<w:comment w:id=\"2\" w:author=\"L\"><w:p><w:r><w:t>reply</w:t></w:r></w:p></w:comment>"
+                                   // Word's line break inside one paragraph of a comment.
+                                   "<w:comment w:id=\"3\" w:author=\"M\"><w:p><w:r><w:t>paragraphs.</w:t></w:r>"
+                                   "<w:r><w:br/></w:r><w:r><w:t>See?</w:t></w:r></w:p></w:comment>"));
     package.body(p("zero") + "<w:p><w:commentRangeStart w:id=\"7\"/><w:r><w:t>a</w:t></w:r></w:p>" + p("b")
                  + "<w:p><w:r><w:t>c</w:t></w:r><w:commentRangeEnd w:id=\"7\"/></w:p>"
                  + "<w:commentRangeStart w:id=\"2\"/>" + p("d") + "<w:commentRangeEnd w:id=\"2\"/>");
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
     const QList<BxComment> &comments = doc->commentManager()->comments();
-    QCOMPARE(comments.size(), 2);
+    QCOMPARE(comments.size(), 3);
     QCOMPARE(comments[0].id, QStringLiteral("2"));
+    QCOMPARE(comments[1].id, QStringLiteral("3"));
+    QCOMPARE(comments[1].text, QStringLiteral("paragraphs.\nSee?"));
     QCOMPARE(comments[0].start.block, 4); // marks between blocks count too
     QCOMPARE(comments[0].end.block, 4);
-    const BxComment &first = comments[1];
+    const BxComment &first = comments[2];
     QCOMPARE(first.text, QStringLiteral("First\nSecond"));
     QCOMPARE(first.author, QStringLiteral("K"));
     QVERIFY(first.resolved);

@@ -144,16 +144,18 @@ void TestDocxReaderFrame::settings()
     }
 }
 
-// Every place that names a style uses the same name: the home-format name
-// where the style-name map has one, so that the style list, body paragraphs,
-// cells and headers agree.
+// Every place that names a style uses the same name, the package's style id,
+// so that the style list, body paragraphs, cells and headers agree and a save
+// writes the ids it read ("Normal" stays "Normal", "Title" stays "Title").
 void TestDocxReaderFrame::styleNamesAreConsistent()
 {
     Package package;
     package.write(QStringLiteral("word/styles.xml"),
                   part("styles", "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
                                  "<w:style w:type=\"paragraph\" w:styleId=\"Heading 1\"><w:basedOn w:val=\"Normal\"/>"
-                                 "<w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"));
+                                 "<w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"
+                                 "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/>"
+                                 "<w:basedOn w:val=\"Normal\"/></w:style>"));
     package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rH", "header", "header1.xml")}));
     package.write(QStringLiteral("word/header1.xml"),
                   part("hdr", "<w:p><w:pPr><w:pStyle w:val=\"Heading 1\"/></w:pPr><w:r><w:t>h</w:t></w:r></w:p>"));
@@ -162,15 +164,18 @@ void TestDocxReaderFrame::styleNamesAreConsistent()
                  + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/></w:sectPr>");
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
-    const QString home = QStringLiteral("개요 1");
+    const QString home = QStringLiteral("Heading 1");
     QCOMPARE(paragraphAt(*doc, 0)->styleName, home);
     const auto *table = static_cast<const BxTable *>(doc->section(0)->blockAt(1));
     QCOMPARE(table->cellAt(0, 0)->blocks.front()->styleName, home);
     QCOMPARE(doc->section(0)->header.front()->styleName, home);
     QVERIFY(doc->findStyle(home));
-    QVERIFY(!doc->findStyle(QStringLiteral("Heading 1")));
-    QCOMPARE(doc->findStyle(home)->basedOn, QStringLiteral("바탕글"));
-    QCOMPARE(doc->defaultStyle().name, QStringLiteral("바탕글"));
+    QVERIFY(!doc->findStyle(QStringLiteral("개요 1")));
+    QCOMPARE(doc->findStyle(home)->basedOn, QStringLiteral("Normal"));
+    QVERIFY(doc->findStyle(QStringLiteral("Title")));
+    QCOMPARE(doc->findStyle(QStringLiteral("Title"))->basedOn, QStringLiteral("Normal"));
+    QVERIFY(!doc->findStyle(QStringLiteral("제목")));
+    QCOMPARE(doc->defaultStyle().name, QStringLiteral("Normal"));
     QVERIFY(doc->resolvedStyle(home).charFormat.bold);
     QCOMPARE(paragraphAt(*doc, 0)->runs.first().charFormat->fontSize, 16.0);
 }

@@ -516,8 +516,11 @@ void TestDocxWriter::keptXmlDeclaresPrefixesAndMapsIds()
     QVERIFY(!document.contains("\"rId5\""));
     const QByteArray rels = parts.value(QStringLiteral("word/_rels/document.xml.rels"));
     QVERIFY(rels.contains("https://x.example/"));
-    QVERIFY(parts.contains(QStringLiteral("word/media/image1.png")));
-    QCOMPARE(parts.value(QStringLiteral("word/media/image1.png")), doc.originalPart(QStringLiteral("word/media/old.png")));
+    // The kept picture keeps the part name it had; the new one takes a name
+    // of its own.
+    QVERIFY(parts.contains(QStringLiteral("word/media/old.png")));
+    QCOMPARE(parts.value(QStringLiteral("word/media/old.png")), doc.originalPart(QStringLiteral("word/media/old.png")));
+    QCOMPARE(parts.value(QStringLiteral("word/media/image1.png")), pngBytes(Qt::cyan));
 }
 
 void TestDocxWriter::unmodifiedHwpxDocumentCarriesNoForeignParts()

@@ -7,3 +7,8 @@ bx_add_test(tst_docxwritercorpus SOURCES ${BX_TEST_DIR}/tst_docxwritercorpus.cpp
 bx_add_test(tst_docxwriterroundtrip SOURCES ${BX_TEST_DIR}/tst_docxwriterroundtrip.cpp ${BX_TEST_DIR}/docxwritercheck.h
             ${BX_TEST_DIR}/docxtestutil.h
             LIBS bx_docx bx_package bx_doc Qt6::Gui)
+# DOCX files edited through the real canvas and saved: styles, kept parts and
+# objects of the source stay; the whole DOCX corpus typed into and saved.
+bx_add_test(tst_docxeditedsave SOURCES ${BX_TEST_DIR}/tst_docxeditedsave.cpp
+            LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick
+            TIMEOUT 900)

@@ -1,0 +1,587 @@
+// DOCX files edited through the real canvas and saved as DOCX: a save
+// changes what the user changed and nothing else. The file's style ids and
+// names stay, the interface's body and heading styles are the file's own,
+// and the parts of the package the document model does not hold are carried
+// over with their relationships and content types.
+
+#include "docxtestutil.h"
+#include "docxwritercheck.h"
+
+#include "ui/bxcorpuseditor.h"
+#include "ui/bxviewmodeltestfiles.h"
+
+#include "bxcorpus.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "formats/docx/bxdocxreader.h"
+#include "text/bxextendeddocument.h"
+#include "formats/docx/bxdocxwriter.h"
+#include "ui/bxeditorviewmodel.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+using namespace DocxTest;
+using namespace BxCorpusEditor;
+using BxViewModelFiles::allText;
+using DocxWriterCheck::Parts;
+using brixo::Ui::BxEditorViewModel;
+
+namespace {
+
+const char *const kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+QByteArray contentTypes(const QList<QByteArray> &overrides)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                     "<Default Extension=\"png\" ContentType=\"image/png\"/>";
+    for (const QByteArray &o : overrides) {
+        const int bar = o.indexOf('|');
+        xml += "<Override PartName=\"" + o.left(bar) + "\" ContentType=\"" + o.mid(bar + 1) + "\"/>";
+    }
+    return xml + "</Types>";
+}
+
+QByteArray wml(const char *kind)
+{
+    return QByteArray("application/vnd.openxmlformats-officedocument.wordprocessingml.") + kind + "+xml";
+}
+
+// The styles of a small Word file: document defaults of 10 pt (w:sz 20),
+// "Normal" by id with the name "Normal", Word's heading 1 as the id
+// "Heading1" with the name "heading 1" at 16 pt bold, and styles the body
+// does not use: a title, a caption, a character style and a table style.
+QByteArray wordStyles()
+{
+    return part("styles",
+                "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/>"
+                "<w:sz w:val=\"20\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr/></w:pPrDefault></w:docDefaults>"
+                "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+                "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+                "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:pPr><w:keepNext/><w:outlineLvl w:val=\"0\"/></w:pPr>"
+                "<w:rPr><w:b/><w:color w:val=\"2E74B5\"/><w:sz w:val=\"32\"/></w:rPr></w:style>"
+                "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/>"
+                "<w:basedOn w:val=\"Normal\"/><w:rPr><w:sz w:val=\"56\"/></w:rPr></w:style>"
+                "<w:style w:type=\"paragraph\" w:styleId=\"Caption\"><w:name w:val=\"caption\"/>"
+                "<w:basedOn w:val=\"Normal\"/><w:rPr><w:i/></w:rPr></w:style>"
+                "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/><w:rPr><w:b/></w:rPr></w:style>"
+                "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/></w:style>");
+}
+
+// One style of a styles part: its id, name, type and based-on style.
+struct StyleEntry
+{
+    QString id;
+    QString name;
+    QString type;
+    QString basedOn;
+    bool isDefault = false;
+    bool operator==(const StyleEntry &o) const
+    {
+        return id == o.id && name == o.name && basedOn == o.basedOn;
+    }
+};
+
+QList<StyleEntry> stylesOf(const QByteArray &stylesXml)
+{
+    QList<StyleEntry> entries;
+    QXmlStreamReader reader(stylesXml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes a = reader.attributes();
+        if (name == u"style") {
+            StyleEntry e;
+            e.id = a.value(QLatin1String(kW), QLatin1String("styleId")).toString();
+            e.type = a.value(QLatin1String(kW), QLatin1String("type")).toString();
+            const QStringView def = a.value(QLatin1String(kW), QLatin1String("default"));
+            e.isDefault = def == u"1" || def == u"true";
+            entries.append(e);
+        } else if (!entries.isEmpty() && (name == u"name" || name == u"basedOn")) {
+            // Only the style's own children: conditional table formats hold none of these.
+            (name == u"name" ? entries.last().name : entries.last().basedOn) =
+                a.value(QLatin1String(kW), QLatin1String("val")).toString();
+        }
+    }
+    return entries;
+}
+
+QStringList styleDifferences(const QByteArray &before, const QByteArray &after)
+{
+    QStringList problems;
+    const QList<StyleEntry> was = stylesOf(before);
+    const QList<StyleEntry> now = stylesOf(after);
+    QHash<QString, StyleEntry> nowById;
+    for (const StyleEntry &e : now)
+        nowById.insert(e.id, e);
+    QSet<QString> ids;
+    for (const StyleEntry &e : was) {
+        ids.insert(e.id);
+        const auto it = nowById.constFind(e.id);
+        if (it == nowById.cend())
+            problems << QStringLiteral("style %1 (%2) lost").arg(e.id, e.name);
+        else if (!(*it == e))
+            problems << QStringLiteral("style %1: name %2 -> %3, based on %4 -> %5")
+                            .arg(e.id, e.name, it->name, e.basedOn, it->basedOn);
+        else if (e.isDefault && e.type == QLatin1String("paragraph") && !it->isDefault)
+            problems << QStringLiteral("style %1 is no longer the default paragraph style").arg(e.id);
+    }
+    // A name the file has is not given to one more style.
+    QHash<QString, int> namesBefore;
+    QHash<QString, int> namesAfter;
+    for (const StyleEntry &e : was)
+        ++namesBefore[e.name.toLower()];
+    for (const StyleEntry &e : now)
+        ++namesAfter[e.name.toLower()];
+    for (auto it = namesBefore.cbegin(); it != namesBefore.cend(); ++it) {
+        if (namesAfter.value(it.key()) > it.value())
+            problems << QStringLiteral("style name %1 stands %2 times").arg(it.key()).arg(namesAfter.value(it.key()));
+    }
+    return problems;
+}
+
+Parts unpack(const QString &path)
+{
+    Parts parts;
+    brixo::Doc::extractZipToMemory(path, &parts);
+    return parts;
+}
+
+// The relationship types of one relationships part, by target part.
+QHash<QString, QString> relationshipsOf(const Parts &parts, const QString &relsPart)
+{
+    QHash<QString, QString> byTarget;
+    QString source = relsPart;
+    source.remove(QLatin1String("_rels/"));
+    source.chop(5);
+    QXmlStreamReader reader(parts.value(relsPart));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (a.value(QLatin1String("TargetMode")) == u"External")
+            continue;
+        const QString type = a.value(QLatin1String("Type")).toString();
+        byTarget.insert(DocxWriterCheck::resolveTarget(source, a.value(QLatin1String("Target")).toString()),
+                        type.mid(type.lastIndexOf(QLatin1Char('/')) + 1));
+    }
+    return byTarget;
+}
+
+// An opened document with the canvas wired to it.
+struct Editor
+{
+    explicit Editor(const QString &path)
+        : view(&vm)
+    {
+        QSignalSpy failed(&vm, &BxEditorViewModel::openFailed);
+        vm.openDocument(QUrl::fromLocalFile(path));
+        opened = failed.isEmpty() && vm.document();
+        if (opened)
+            Q_EMIT vm.aboutToSave();
+    }
+    bool saveAs(const QString &path)
+    {
+        QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(path));
+        return saved.count() == 1;
+    }
+    QTextDocument *text() const { return view.canvas->textDocument(); }
+
+    BxEditorViewModel vm;
+    EditorView view;
+    bool opened = false;
+};
+
+std::optional<BxDocument> readDocx(const QString &path)
+{
+    brixo::Docx::BxDocxParser parser;
+    return parser.open(path);
+}
+
+// Figures of the corpus run, printed at its end.
+struct Figures
+{
+    int files = 0;
+    int parts = 0;
+    int styles = 0;
+};
+
+Figures &figures()
+{
+    static Figures f;
+    return f;
+}
+
+} // namespace
+
+class TestDocxEditedSave : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void typedSaveKeepsStyleIdsAndNames();
+    void headingAndBodyStylesAreTheFilesOwn();
+    void newTextTakesTheFilesDefaultSize();
+    void commentLineBreaksAreKept();
+    void editedSaveCarriesPartsTheModelDoesNotHold();
+    void footerShapeSurvivesABodyEdit();
+    void cleanupTestCase();
+
+private:
+    QString wordFixture(const QByteArray &body, const QList<QPair<QString, QByteArray>> &extraParts = {},
+                        const QList<QByteArray> &extraRels = {}, const QList<QByteArray> &extraTypes = {},
+                        const QList<QByteArray> &extraPackageRels = {});
+
+    QTemporaryDir m_dir;
+    int m_fixtures = 0;
+};
+
+void TestDocxEditedSave::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestDocxEditedSave::cleanupTestCase()
+{
+    const Figures &f = figures();
+    if (f.files > 0)
+        qInfo("DOCX edited saves: %d files, %d source parts and %d styles compared", f.files, f.parts, f.styles);
+}
+
+// A small package as Word writes it: content types, package and document
+// relationships, core properties, the styles above and the given body.
+QString TestDocxEditedSave::wordFixture(const QByteArray &body, const QList<QPair<QString, QByteArray>> &extraParts,
+                                        const QList<QByteArray> &extraRels, const QList<QByteArray> &extraTypes,
+                                        const QList<QByteArray> &extraPackageRels)
+{
+    Package package;
+    QList<QByteArray> types = {"/word/document.xml|" + wml("document.main"), "/word/styles.xml|" + wml("styles"),
+                               "/docProps/core.xml|application/vnd.openxmlformats-package.core-properties+xml"};
+    types += extraTypes;
+    package.write(QStringLiteral("[Content_Types].xml"), contentTypes(types));
+    QList<QByteArray> packageRels = {
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"word/document.xml\"/>",
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+        "core-properties\" Target=\"docProps/core.xml\"/>"};
+    packageRels += extraPackageRels;
+    package.write(QStringLiteral("_rels/.rels"), rels(packageRels));
+    package.write(QStringLiteral("docProps/core.xml"),
+                  "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/"
+                  "core-properties\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>T</dc:title>"
+                  "</cp:coreProperties>");
+    QList<QByteArray> documentRels = {rel("rId1", "styles", "styles.xml")};
+    documentRels += extraRels;
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels(documentRels));
+    package.write(QStringLiteral("word/styles.xml"), wordStyles());
+    for (const auto &extra : extraParts)
+        package.write(extra.first, extra.second);
+    package.body(body);
+    const QString path = m_dir.filePath(QStringLiteral("fixture%1.docx").arg(++m_fixtures));
+    QFile::remove(path);
+    brixo::Doc::createZip(package.root(), path);
+    return path;
+}
+
+// Typing a word and saving keeps every style id, name and based-on link of
+// the file: "Normal" stays "Normal" (the default paragraph style), and the
+// styles the body does not use stay defined.
+void TestDocxEditedSave::typedSaveKeepsStyleIdsAndNames()
+{
+    const QString source = wordFixture(p("Body text.") + "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"
+                                       "<w:r><w:t>A heading</w:t></w:r></w:p>");
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("styles-typed.docx"));
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QStringList problems = styleDifferences(before.value(QStringLiteral("word/styles.xml")),
+                                                  after.value(QStringLiteral("word/styles.xml")));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("w:val=\"Heading1\""));
+    QVERIFY(!document.contains(QStringLiteral("바탕글").toUtf8()));
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+// 제목 1 (the interface's "Heading 1") on a file that has Word's heading 1
+// applies that style, with its look, and adds no style of its own; 본문
+// ("Normal") is the file's default paragraph style.
+void TestDocxEditedSave::headingAndBodyStylesAreTheFilesOwn()
+{
+    const QString source = wordFixture(p("First.") + p("Second."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    editor.vm.applyStyle(QStringLiteral("Heading 1"));
+    pressKey(editor.view.canvas, Qt::Key_Down);
+    editor.vm.applyStyle(QStringLiteral("Normal"));
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+
+    // The heading is drawn as the file's heading 1: 16 pt (w:sz 32), bold.
+    const QTextBlock heading = editor.text()->firstBlock();
+    QTextCursor at(heading);
+    at.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(at.charFormat().fontPointSize(), 16.0);
+    QVERIFY(at.charFormat().fontWeight() >= QFont::Bold);
+
+    const QString saved = m_dir.filePath(QStringLiteral("styles-heading.docx"));
+    QVERIFY(editor.saveAs(saved));
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QByteArray styles = after.value(QStringLiteral("word/styles.xml"));
+    const QStringList problems = styleDifferences(before.value(QStringLiteral("word/styles.xml")), styles);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    // No style beside the file's own: the same ids, no more.
+    QCOMPARE(stylesOf(styles).size(), stylesOf(before.value(QStringLiteral("word/styles.xml"))).size());
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("<w:pStyle w:val=\"Heading1\"/>"));
+    QVERIFY(!document.contains("w:val=\"Heading 1\""));
+
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    const BxParagraph *first = paragraphAt(*reopened, 0);
+    QVERIFY(first);
+    QCOMPARE(first->styleName, QStringLiteral("Heading1"));
+    QCOMPARE(first->runs.first().charFormat->fontSize, 16.0);
+    QVERIFY(first->runs.first().charFormat->bold);
+    QCOMPARE(first->runs.first().charFormat->color, QColor(QStringLiteral("#2E74B5")));
+    const BxParagraph *second = paragraphAt(*reopened, 1);
+    QVERIFY(second);
+    QVERIFY(second->styleName.isEmpty() || second->styleName == QLatin1String("Normal"));
+    QCOMPARE(second->runs.first().charFormat->fontSize, 10.0);
+}
+
+// A new paragraph and the text of a new table are drawn and saved at the
+// file's default size (w:sz 20 in the document defaults: 10 pt).
+void TestDocxEditedSave::newTextTakesTheFilesDefaultSize()
+{
+    const QString source = wordFixture(p("Only paragraph."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_Return);
+    typeText(editor.view.canvas, QStringLiteral("newline"));
+    QCOMPARE(editor.text()->lastBlock().text(), QStringLiteral("newline"));
+    {
+        QTextCursor at(editor.text()->lastBlock());
+        at.movePosition(QTextCursor::EndOfBlock);
+        QCOMPARE(at.charFormat().fontPointSize(), 10.0);
+    }
+    QCOMPARE(editor.vm.currentFontSize(), 10.0);
+    editor.vm.insertTable(1, 2);
+    typeText(editor.view.canvas, QStringLiteral("incell"));
+    QCOMPARE(editor.vm.currentFontSize(), 10.0);
+
+    const QString saved = m_dir.filePath(QStringLiteral("default-size.docx"));
+    QVERIFY(editor.saveAs(saved));
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    bool sawLine = false;
+    bool sawCell = false;
+    for (int b = 0; b < reopened->section(0)->blockCount(); ++b) {
+        const BxBlock *block = reopened->section(0)->blockAt(b);
+        if (block->type() == BxBlockType::Paragraph) {
+            for (const BxRun &run : static_cast<const BxParagraph *>(block)->runs) {
+                if (run.text.contains(QLatin1String("newline"))) {
+                    sawLine = true;
+                    QCOMPARE(run.charFormat->fontSize, 10.0);
+                }
+            }
+        } else if (block->type() == BxBlockType::Table) {
+            const auto *table = static_cast<const BxTable *>(block);
+            for (const auto &cellBlock : table->cellAt(0, 0)->blocks) {
+                if (cellBlock->type() != BxBlockType::Paragraph)
+                    continue;
+                for (const BxRun &run : static_cast<const BxParagraph *>(cellBlock.get())->runs) {
+                    if (run.text.contains(QLatin1String("incell"))) {
+                        sawCell = true;
+                        QCOMPARE(run.charFormat->fontSize, 10.0);
+                    }
+                }
+            }
+        }
+    }
+    QVERIFY(sawLine);
+    QVERIFY(sawCell);
+}
+
+// A comment's line break is read as a break, kept through a save (as Word's
+// own w:br, since a line feed inside w:t is a blank to Word) and read back.
+void TestDocxEditedSave::commentLineBreaksAreKept()
+{
+    const QByteArray comments =
+        part("comments", "<w:comment w:id=\"0\" w:author=\"A\"><w:p><w:r><w:t>This one has multiple paragraphs.</w:t></w:r>"
+                         "<w:r><w:br/></w:r><w:r><w:t>See?</w:t></w:r></w:p></w:comment>");
+    const QString source = wordFixture(
+        "<w:p><w:commentRangeStart w:id=\"0\"/><w:r><w:t>commented</w:t></w:r><w:commentRangeEnd w:id=\"0\"/>"
+        "<w:r><w:commentReference w:id=\"0\"/></w:r></w:p>",
+        {{QStringLiteral("word/comments.xml"), comments}}, {rel("rId5", "comments", "comments.xml")},
+        {"/word/comments.xml|" + wml("comments")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.vm.document()->commentManager());
+    QCOMPARE(editor.vm.document()->commentManager()->comments().size(), 1);
+    const QString expected = QStringLiteral("This one has multiple paragraphs.\nSee?");
+    QCOMPARE(editor.vm.document()->commentManager()->comments().first().text, expected);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("comment-break.docx"));
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray written = unpack(saved).value(QStringLiteral("word/comments.xml"));
+    QVERIFY2(written.contains("paragraphs.</w:t>") && written.contains("<w:br/>"), written.constData());
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened && reopened->commentManager());
+    QCOMPARE(reopened->commentManager()->comments().size(), 1);
+    QCOMPARE(reopened->commentManager()->comments().first().text, expected);
+}
+
+// Typing a word and saving keeps what the model does not hold, as it was:
+// the application and custom properties, a numbering part no paragraph
+// uses, an empty comments part and Word's styles with effects (as a copy of
+// the styles written), each with its relationship and content type.
+void TestDocxEditedSave::editedSaveCarriesPartsTheModelDoesNotHold()
+{
+    const QByteArray app = "<?xml version=\"1.0\"?><Properties xmlns=\"http://schemas.openxmlformats.org/"
+                           "officeDocument/2006/extended-properties\"><Application>Word</Application></Properties>";
+    const QByteArray custom = "<?xml version=\"1.0\"?><Properties xmlns=\"http://schemas.openxmlformats.org/"
+                              "officeDocument/2006/custom-properties\"/>";
+    const QByteArray numbering = part("numbering", "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\">"
+                                                   "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl>"
+                                                   "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>");
+    const QByteArray comments = part("comments", QByteArray());
+    const QByteArray effects = wordStyles();
+    const QString source = wordFixture(
+        p("Body."),
+        {{QStringLiteral("docProps/app.xml"), app},
+         {QStringLiteral("docProps/custom.xml"), custom},
+         {QStringLiteral("word/numbering.xml"), numbering},
+         {QStringLiteral("word/comments.xml"), comments},
+         {QStringLiteral("word/stylesWithEffects.xml"), effects}},
+        {rel("rId2", "numbering", "numbering.xml"), rel("rId3", "comments", "comments.xml"),
+         "<Relationship Id=\"rId4\" Type=\"http://schemas.microsoft.com/office/2007/relationships/stylesWithEffects\" "
+         "Target=\"stylesWithEffects.xml\"/>"},
+        {"/docProps/app.xml|application/vnd.openxmlformats-officedocument.extended-properties+xml",
+         "/docProps/custom.xml|application/vnd.openxmlformats-officedocument.custom-properties+xml",
+         "/word/numbering.xml|" + wml("numbering"), "/word/comments.xml|" + wml("comments"),
+         "/word/stylesWithEffects.xml|application/vnd.ms-word.stylesWithEffects+xml"},
+        {"<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+         "extended-properties\" Target=\"docProps/app.xml\"/>",
+         "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+         "custom-properties\" Target=\"docProps/custom.xml\"/>"});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("kept-parts.docx"));
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("typed"));
+
+    // Carried over as they were.
+    QCOMPARE(after.value(QStringLiteral("docProps/app.xml")), app);
+    QCOMPARE(after.value(QStringLiteral("docProps/custom.xml")), custom);
+    // Word's second copy of the styles says what the styles part says.
+    QCOMPARE(after.value(QStringLiteral("word/stylesWithEffects.xml")), after.value(QStringLiteral("word/styles.xml")));
+    QVERIFY(after.contains(QStringLiteral("word/numbering.xml")));
+    QVERIFY(after.contains(QStringLiteral("word/comments.xml")));
+
+    // Each related from where it was, with its type, and typed.
+    const QHash<QString, QString> packageRels = relationshipsOf(after, QStringLiteral("_rels/.rels"));
+    QCOMPARE(packageRels.value(QStringLiteral("docProps/app.xml")), QStringLiteral("extended-properties"));
+    QCOMPARE(packageRels.value(QStringLiteral("docProps/custom.xml")), QStringLiteral("custom-properties"));
+    const QHash<QString, QString> documentRels = relationshipsOf(after, QStringLiteral("word/_rels/document.xml.rels"));
+    QCOMPARE(documentRels.value(QStringLiteral("word/numbering.xml")), QStringLiteral("numbering"));
+    QCOMPARE(documentRels.value(QStringLiteral("word/comments.xml")), QStringLiteral("comments"));
+    QCOMPARE(documentRels.value(QStringLiteral("word/stylesWithEffects.xml")), QStringLiteral("stylesWithEffects"));
+    const QByteArray types = after.value(QStringLiteral("[Content_Types].xml"));
+    QVERIFY(types.contains("PartName=\"/docProps/app.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\""));
+    QVERIFY(types.contains("PartName=\"/docProps/custom.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.custom-properties+xml\""));
+    QVERIFY(types.contains("PartName=\"/word/stylesWithEffects.xml\" ContentType=\"application/vnd.ms-word.stylesWithEffects+xml\""));
+    QVERIFY(types.contains("PartName=\"/word/comments.xml\""));
+}
+
+// A drawing shape in the footer (a text box, as Word draws a page number
+// band) stays when only the body is edited.
+void TestDocxEditedSave::footerShapeSurvivesABodyEdit()
+{
+    const QByteArray footer = part(
+        "ftr",
+        "<w:p><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" relativeHeight=\"1\" "
+        "behindDoc=\"1\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"page\"><wp:posOffset>9525000</wp:posOffset></wp:positionV>"
+        "<wp:extent cx=\"7560000\" cy=\"360000\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/>"
+        "<wp:docPr id=\"7\" name=\"Footer band\"/><wp:cNvGraphicFramePr/>"
+        "<a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+        "<wps:wsp xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:cNvSpPr/>"
+        "<wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"7560000\" cy=\"360000\"/></a:xfrm>"
+        "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val=\"1F3864\"/></a:solidFill></wps:spPr>"
+        "<wps:txbx><w:txbxContent><w:p><w:r><w:t>Page band</w:t></w:r></w:p></w:txbxContent></wps:txbx>"
+        "<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"
+        "<w:r><w:t>Footer text</w:t></w:r></w:p>");
+    const QString source = wordFixture(
+        p("Body.") + "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId9\"/>"
+                     "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
+        {{QStringLiteral("word/footer1.xml"), footer}}, {rel("rId9", "footer", "footer1.xml")},
+        {"/word/footer1.xml|" + wml("footer")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    const auto shapesIn = [](const BxDocument &doc) {
+        int shapes = 0;
+        for (const auto &block : doc.section(0)->footer)
+            if (block->type() == BxBlockType::Shape || block->type() == BxBlockType::ShapeGroup)
+                ++shapes;
+        return shapes;
+    };
+    QCOMPARE(shapesIn(*editor.vm.document()), 1);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("footer-shape.docx"));
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    QCOMPARE(shapesIn(*reopened), 1);
+    for (const auto &block : reopened->section(0)->footer) {
+        if (block->type() == BxBlockType::Shape) {
+            const auto &shape = static_cast<const BxShape &>(*block);
+            QCOMPARE(shape.textBlocks.size(), size_t(1));
+            QCOMPARE(shape.textBlocks.front()->plainText(), QStringLiteral("Page band"));
+            QVERIFY(qAbs(shape.width - 7560000 / 12700.0) < 0.01); // 7560000 EMU
+        }
+    }
+    QStringList footerText;
+    BxViewModelFiles::collectText(reopened->section(0)->footer, footerText);
+    QVERIFY(footerText.join(u' ').contains(QLatin1String("Footer text")));
+}
+
+QTEST_MAIN(TestDocxEditedSave)
+#include "tst_docxeditedsave.moc"
