@@ -450,6 +450,10 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     // as it was keeps its own name for it, or a second, generated main part
     // would stand beside the real one.
     const QString keptMainPart = sourceIsDocx ? sourceMainPart(doc) : QStringLiteral("word/document.xml");
+    // A rewritten main part keeps the source's name for it where it sits in
+    // word/, so that the targets relative to it stay as they are.
+    mainPartName = QFileInfo(keptMainPart).path() == QLatin1String("word") ? keptMainPart
+                                                                           : QStringLiteral("word/document.xml");
     auto needed = [&](const char *part) {
         const QString name = QLatin1String(part) == QLatin1String("word/document.xml") ? keptMainPart
                                                                                       : QString::fromLatin1(part);
@@ -535,9 +539,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
                     keptExternalRelIds.insert(id);
             }
         }
-        QFile file(root.filePath(QStringLiteral("word/document.xml")));
+        QFile file(root.filePath(mainPartName));
         if (!openPart(file, QString())) {
-            lastError = QStringLiteral("Failed to create word/document.xml: %1").arg(file.errorString());
+            lastError = QStringLiteral("Failed to create %1: %2").arg(mainPartName, file.errorString());
             return false;
         }
         QXmlStreamWriter xml(&file);
@@ -550,7 +554,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         document = nullptr;
         if (abandonWrite)
             return false;
-        if (!finishPart(file, &xml, QStringLiteral("word/document.xml")))
+        if (!finishPart(file, &xml, mainPartName))
             return false;
 
         // Kept parts that the generated package replaces (the old main part, its
@@ -738,8 +742,7 @@ bool BxDocxWriterPrivate::writePackageRelationships(const QString &dir)
         xml.writeAttribute(QStringLiteral("Type"), type);
         xml.writeAttribute(QStringLiteral("Target"), target);
     };
-    rel(QStringLiteral("rId1"), kRelTypeBase + QStringLiteral("officeDocument"),
-        QStringLiteral("word/document.xml"));
+    rel(QStringLiteral("rId1"), kRelTypeBase + QStringLiteral("officeDocument"), mainPartName);
     rel(QStringLiteral("rId2"),
         QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
         QStringLiteral("docProps/core.xml"));
@@ -831,9 +834,9 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
         written.insert(ext.toLower());
     }
     const QString wml = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
-    QSet<QString> generated = {QStringLiteral("/word/document.xml"), QStringLiteral("/word/styles.xml"),
+    QSet<QString> generated = {QLatin1Char('/') + mainPartName, QStringLiteral("/word/styles.xml"),
                                QStringLiteral("/docProps/core.xml")};
-    over(QStringLiteral("/word/document.xml"), wml + QStringLiteral("document.main+xml"));
+    over(QLatin1Char('/') + mainPartName, wml + QStringLiteral("document.main+xml"));
     over(QStringLiteral("/word/styles.xml"), wml + QStringLiteral("styles+xml"));
     if (writeNumbering) {
         over(QStringLiteral("/word/numbering.xml"), wml + QStringLiteral("numbering+xml"));
@@ -914,9 +917,10 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
 
 bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
 {
-    QFile file(dir + QStringLiteral("/word/_rels/document.xml.rels"));
+    const QString relsName = relationshipsPartOf(mainPartName);
+    QFile file(dir + QLatin1Char('/') + relsName);
     if (!openPart(file, QString())) {
-        lastError = QStringLiteral("Failed to create word/_rels/document.xml.rels: %1").arg(file.errorString());
+        lastError = QStringLiteral("Failed to create %1: %2").arg(relsName, file.errorString());
         return false;
     }
     QXmlStreamWriter xml(&file);
@@ -963,7 +967,7 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return finishPart(file, &xml, QStringLiteral("word/_rels/document.xml.rels"));
+    return finishPart(file, &xml, relsName);
 }
 
 // ---------------------------------------------------------------- public class

@@ -272,6 +272,7 @@ public:
     BxParaFormat defaultParaFormat;
     QString defaultDisplayName;
     bool sourceIsDocx = false;
+    QString mainPartName = QStringLiteral("word/document.xml"); // the main part this write makes
     // The prefixes the root of the part being written declares: kept markup
     // that uses any other would leave the part unreadable.
     QSet<QString> rootPrefixes;

@@ -22,6 +22,8 @@
 #include "formats/docx/bxdocxwriter.h"
 #include "ui/bxeditorviewmodel.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -242,6 +244,7 @@ private Q_SLOTS:
     void commentLineBreaksAreKept();
     void editedSaveCarriesPartsTheModelDoesNotHold();
     void footerShapeSurvivesABodyEdit();
+    void picturesAndTheMainPartKeepTheirNames();
     void cleanupTestCase();
 
 private:
@@ -581,6 +584,79 @@ void TestDocxEditedSave::footerShapeSurvivesABodyEdit()
     QStringList footerText;
     BxViewModelFiles::collectText(reopened->section(0)->footer, footerText);
     QVERIFY(footerText.join(u' ').contains(QLatin1String("Footer text")));
+}
+
+// An edited save keeps the names of the source's parts: the main part
+// where the package relationships put it and a picture part.
+void TestDocxEditedSave::picturesAndTheMainPartKeepTheirNames()
+{
+    QImage red(6, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    red.save(&pngBuffer, "PNG");
+    QImage blue(4, 6, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer jpegBuffer(&jpeg);
+    jpegBuffer.open(QIODevice::WriteOnly);
+    blue.save(&jpegBuffer, "JPEG");
+
+    Package package;
+    package.write(QStringLiteral("[Content_Types].xml"),
+                  contentTypes({"/word/main.xml|" + wml("document.main"), "/word/styles.xml|" + wml("styles")})
+                      .replace("<Default Extension=\"png\"", "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/><Default Extension=\"png\""));
+    package.write(QStringLiteral("_rels/.rels"),
+                  rels({"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                        "relationships/officeDocument\" Target=\"word/main.xml\"/>"}));
+    package.write(QStringLiteral("word/_rels/main.xml.rels"),
+                  rels({rel("rId1", "styles", "styles.xml"), rel("rId20", "image", "media/rId20.png"),
+                        rel("rId21", "image", "media/image4.jpeg")}));
+    package.write(QStringLiteral("word/styles.xml"), wordStyles());
+    package.write(QStringLiteral("word/media/rId20.png"), png);
+    package.write(QStringLiteral("word/media/image4.jpeg"), jpeg);
+    package.write(QStringLiteral("word/main.xml"),
+                  document(p("Pictures.")
+                           + "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"762000\" cy=\"508000\"/>"
+                             "<wp:docPr id=\"1\" name=\"red\"/><a:graphic><a:graphicData "
+                             "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+                             "<pic:blipFill><a:blip r:embed=\"rId20\"/></pic:blipFill></pic:pic></a:graphicData>"
+                             "</a:graphic></wp:inline></w:drawing></w:r></w:p>"
+                           + "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"508000\" cy=\"762000\"/>"
+                             "<wp:docPr id=\"2\" name=\"blue\"/><a:graphic><a:graphicData "
+                             "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+                             "<pic:blipFill><a:blip r:embed=\"rId21\"/></pic:blipFill></pic:pic></a:graphicData>"
+                             "</a:graphic></wp:inline></w:drawing></w:r></w:p>"));
+    const QString source = m_dir.filePath(QStringLiteral("named-parts.docx"));
+    brixo::Doc::createZip(package.root(), source);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    int pictures = 0;
+    for (const auto &block : editor.vm.document()->section(0)->blocks) {
+        if (block->type() == BxBlockType::Image)
+            ++pictures;
+    }
+    QCOMPARE(pictures, 2);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("named-parts-typed.docx"));
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    QVERIFY(!after.contains(QStringLiteral("word/document.xml")));
+    QVERIFY(after.value(QStringLiteral("word/main.xml")).contains("Typed"));
+    QVERIFY(after.contains(QStringLiteral("word/_rels/main.xml.rels")));
+    QCOMPARE(after.value(QStringLiteral("word/media/rId20.png")), png);
+    QCOMPARE(after.value(QStringLiteral("word/media/image4.jpeg")), jpeg);
+    const QHash<QString, QString> related = relationshipsOf(after, QStringLiteral("word/_rels/main.xml.rels"));
+    QCOMPARE(related.value(QStringLiteral("word/media/rId20.png")), QStringLiteral("image"));
+    QCOMPARE(related.value(QStringLiteral("word/media/image4.jpeg")), QStringLiteral("image"));
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    QCOMPARE(paragraphAt(*reopened, 0)->plainText(), QStringLiteral("Typed Pictures."));
 }
 
 QTEST_MAIN(TestDocxEditedSave)

@@ -345,8 +345,8 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
                        QString::fromUtf8(rels({DocxTest::rel("rId4", "fontTable", "/word/fontTable.xml")})),
                        QStringLiteral("word/fontTable.xml"),
                        QString::fromUtf8(part("fonts", "<w:font w:name=\"Arial\"><w:altName w:val=\"Helvetica\"/></w:font>"))}
-        << QStringList{QStringLiteral("word/_rels/document.xml.rels|fontTable.xml|1"),
-                       QStringLiteral("word/document.xml|text|1")};
+        << QStringList{QStringLiteral("word/_rels/main.xml.rels|fontTable.xml|1"),
+                       QStringLiteral("word/main.xml|text|1")};
 
     const QByteArray defaults = "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
                                 "w:eastAsia=\"Arial\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
