@@ -19,6 +19,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core fonts-jetbrains-mono python3-fonttools
   qt6-svg-dev libqt6svg6
   xvfb xauth unzip libgl1-mesa-dri poppler-utils
+  locales
 )
 
 SUDO=""
@@ -40,6 +41,22 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The Korean and English locales: the self-test runs a second time on a
+# Korean system, and the tests start the program under both. Named in
+# /etc/locale.gen, so that a later locale-gen keeps them.
+need_locales=""
+for loc in ko_KR en_US; do
+  if ! grep -q "^${loc}.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null; then
+    echo "${loc}.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  if ! locale -a 2>/dev/null | grep -qix "${loc}.utf-\?8"; then
+    need_locales=yes
+  fi
+done
+if [ -n "$need_locales" ]; then
+  $SUDO locale-gen
 fi
 
 # Icons: the Lucide outline set (ISC licence), from the npm registry through

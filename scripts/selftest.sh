@@ -48,6 +48,14 @@ run() {
 }
 
 run selftest "SELFTEST: PASS" "$PENNIX" --selftest
+# Again on a Korean system, where Qt's own texts must be Korean too: there the
+# toolkit check runs instead of skipping.
+run selftest-ko "SELFTEST: PASS" env LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 LANGUAGE= "$PENNIX" --selftest
+if ! grep -qE '^SELFTEST: i18n:qtStrings +ok ' "$work/selftest-ko.log"; then
+  grep -E '^SELFTEST: i18n:qtStrings' "$work/selftest-ko.log" >&2 || true
+  echo "selftest: i18n:qtStrings did not run and pass under ko_KR.UTF-8" >&2
+  exit 1
+fi
 # Mesa's software OpenGL draws the hardware path of the scene graph.
 LIBGL_ALWAYS_SOFTWARE=1 QT_QUICK_BACKEND=rhi QSG_RHI_BACKEND=opengl \
   run render "RENDERTEST: PASS" "$PENNIX" --selftest-render

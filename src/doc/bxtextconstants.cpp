@@ -1,6 +1,7 @@
 #include "doc/bxtextconstants.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
 
@@ -17,17 +18,41 @@ QString uiLanguage = QStringLiteral("ko");
 // The one interface translator installed by installUiTranslator; the
 // application object is its parent, so it may already be gone at exit.
 QPointer<QTranslator> installedTranslator;
+// Qt's own texts (standard buttons, the print and file dialogs) in the same
+// language, from the translations installed with Qt.
+QPointer<QTranslator> installedQtTranslator;
+
+void removeTranslator(QPointer<QTranslator> &translator)
+{
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator.data();
+    }
+    translator = nullptr;
+}
+
+// "qt_<code>" names Qt's catalogues of every module (qtbase, qtdeclarative
+// and the rest) for the language; a Qt installed without them leaves Qt's
+// texts in English.
+void installQtTranslator(QCoreApplication *app, const QString &code)
+{
+    auto *translator = new QTranslator(app);
+    translator->setObjectName(QStringLiteral("qtTranslation"));
+    if (!translator->load(QStringLiteral("qt_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installedQtTranslator = translator;
+}
 } // namespace
 
 bool installUiTranslator(const QString &languageCode)
 {
     uiLanguage = QStringLiteral("ko");
     QCoreApplication *app = QCoreApplication::instance();
-    if (installedTranslator) {
-        QCoreApplication::removeTranslator(installedTranslator);
-        delete installedTranslator.data();
-    }
-    installedTranslator = nullptr;
+    removeTranslator(installedTranslator);
+    removeTranslator(installedQtTranslator);
     // Without an application object there is nothing to install into.
     if (!app)
         return false;
@@ -42,6 +67,7 @@ bool installUiTranslator(const QString &languageCode)
     QCoreApplication::installTranslator(translator);
     installedTranslator = translator;
     uiLanguage = code;
+    installQtTranslator(app, code);
     return true;
 }
 

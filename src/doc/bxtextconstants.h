@@ -16,6 +16,8 @@ extern const QString extensionNamespaceUri;
 // Replaces the interface translator with the one for the first two
 // characters of languageCode, loaded from ":/translations". On failure no
 // interface translator stays installed and the language reads "ko".
+// Qt's own translation for the same language (from Qt's translations
+// folder) is installed beside it and replaced with it.
 bool installUiTranslator(const QString &languageCode);
 // Two-letter code of the installed interface translation, "ko" when none.
 QString currentUiLanguage();

@@ -1,7 +1,14 @@
 # Program entry and start-up pieces.
 bx_add_test(tst_bxcommandline SOURCES ${BX_TEST_DIR}/tst_bxcommandline.cpp LIBS bx_app)
 bx_add_test(tst_bxlogging SOURCES ${BX_TEST_DIR}/tst_bxlogging.cpp LIBS bx_app)
-bx_add_test(tst_bxfontslanguage SOURCES ${BX_TEST_DIR}/tst_bxfontslanguage.cpp LIBS bx_app bx_ui)
+bx_add_test(tst_bxfontslanguage SOURCES ${BX_TEST_DIR}/tst_bxfontslanguage.cpp
+    LIBS bx_app bx_ui Qt6::Widgets Qt6::PrintSupport)
+# The start-up language and Qt's own texts on a Korean and on an English system.
+foreach(bx_locale ko_KR en_US)
+  add_test(NAME tst_bxfontslanguage_${bx_locale} COMMAND tst_bxfontslanguage qtTextsFollowTheSystemAtStart)
+  set_tests_properties(tst_bxfontslanguage_${bx_locale} PROPERTIES TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;LANG=${bx_locale}.UTF-8;LC_ALL=${bx_locale}.UTF-8;LANGUAGE=")
+endforeach()
 bx_add_test(tst_bxstartupactions SOURCES ${BX_TEST_DIR}/tst_bxstartupactions.cpp LIBS bx_app)
 bx_add_test(tst_bxrenderhelper SOURCES ${BX_TEST_DIR}/tst_bxrenderhelper.cpp LIBS bx_pennix)
 bx_add_test(tst_bxlegalbridge SOURCES ${BX_TEST_DIR}/tst_bxlegalbridge.cpp LIBS bx_pennix)

@@ -10,10 +10,16 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 
 using namespace brixo::Pennix;
 
@@ -32,6 +38,9 @@ private Q_SLOTS:
     void failedSwitchReturnsToKorean();
     void startupLanguage_data();
     void startupLanguage();
+    void qtTextsFollowTheInterfaceLanguage_data();
+    void qtTextsFollowTheInterfaceLanguage();
+    void qtTextsFollowTheSystemAtStart();
 
 private:
     QTemporaryDir m_dir;
@@ -190,6 +199,105 @@ void TestBxFontsLanguage::startupLanguage()
     }
     args.prepend(QStringLiteral("pennix"));
     QCOMPARE(chooseStartupLanguage(args), code);
+}
+
+namespace {
+
+struct QtTexts
+{
+    QString ok;
+    QString cancel;
+    QString printTitle;
+    QString printButton;
+};
+
+// What Qt's own widgets show now: a standard button box and the print dialog.
+QtTexts shownQtTexts()
+{
+    QtTexts texts;
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    texts.ok = box.button(QDialogButtonBox::Ok)->text();
+    texts.cancel = box.button(QDialogButtonBox::Cancel)->text();
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    texts.printTitle = dialog.windowTitle();
+    // The print dialog's own confirm button.
+    for (const QDialogButtonBox *buttons : dialog.findChildren<QDialogButtonBox *>()) {
+        if (const QPushButton *confirm = buttons->button(QDialogButtonBox::Ok))
+            texts.printButton = confirm->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+void TestBxFontsLanguage::qtTextsFollowTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QStringList>("codes"); // switched through in order
+    QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("printTitle");
+    QTest::addColumn<QString>("printButton");
+    // Expected texts: Qt's own Korean catalogue (qtbase_ko), as shipped.
+    QTest::newRow("korean") << QStringList{ "ko" } << "확인" << "취소" << "인쇄" << "인쇄(&P)";
+    QTest::newRow("english") << QStringList{ "en" } << "OK" << "Cancel" << "Print" << "&Print";
+    QTest::newRow("korean after english") << QStringList{ "en", "ko" } << "확인" << "취소" << "인쇄" << "인쇄(&P)";
+    QTest::newRow("english after korean") << QStringList{ "ko", "en" } << "OK" << "Cancel" << "Print" << "&Print";
+}
+
+void TestBxFontsLanguage::qtTextsFollowTheInterfaceLanguage()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(QString, ok);
+    QFETCH(QString, cancel);
+    QFETCH(QString, printTitle);
+    QFETCH(QString, printButton);
+    QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm")),
+             "Qt's translations are not installed (scripts/install-deps.sh installs them)");
+    for (const QString &code : codes)
+        QVERIFY(installUiTranslator(code));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), ok);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    const QtTexts shown = shownQtTexts();
+    QCOMPARE(shown.ok, ok);
+    QCOMPARE(shown.cancel, cancel);
+    QCOMPARE(shown.printTitle, printTitle);
+    QCOMPARE(shown.printButton, printButton);
+}
+
+// Registered again under ko_KR.UTF-8 and en_US.UTF-8 (tests/app/app.cmake):
+// the language start-up chooses for a user who never chose one brings Qt's
+// texts in the same language; English chosen on any system gives English.
+void TestBxFontsLanguage::qtTextsFollowTheSystemAtStart()
+{
+    {
+        QSettings settings;
+        settings.clear();
+    }
+    const QString system = QLocale::system().name();
+    const bool installed = installUiTranslator(chooseStartupLanguage({ QStringLiteral("pennix") }));
+    QCOMPARE(installed, system.startsWith(QLatin1String("ko")) || system.startsWith(QLatin1String("en")));
+    const QtTexts shown = shownQtTexts();
+    if (system.startsWith(QLatin1String("ko"))) {
+        QCOMPARE(currentUiLanguage(), QStringLiteral("ko"));
+        QCOMPARE(shown.ok, QStringLiteral("확인"));
+        QCOMPARE(shown.cancel, QStringLiteral("취소"));
+        QCOMPARE(shown.printTitle, QStringLiteral("인쇄"));
+    } else if (system.startsWith(QLatin1String("en"))) {
+        QCOMPARE(currentUiLanguage(), QStringLiteral("en"));
+        QCOMPARE(shown.ok, QStringLiteral("OK"));
+        QCOMPARE(shown.printTitle, QStringLiteral("Print"));
+    }
+    // English chosen in the settings, on any system.
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("General/languageIndex"), 1);
+    }
+    QVERIFY(installUiTranslator(chooseStartupLanguage({ QStringLiteral("pennix") })));
+    const QtTexts english = shownQtTexts();
+    QCOMPARE(english.ok, QStringLiteral("OK"));
+    QCOMPARE(english.cancel, QStringLiteral("Cancel"));
+    QCOMPARE(english.printTitle, QStringLiteral("Print"));
 }
 
 QTEST_MAIN(TestBxFontsLanguage)

@@ -27,9 +27,13 @@ private:
     {
         return QCoreApplication::translate("TstBxTextConstants", "문서");
     }
+    // The interface translators, without Qt's own one that goes beside.
     static int translatorCount()
     {
-        return QCoreApplication::instance()->findChildren<QTranslator *>().size();
+        int count = 0;
+        for (const QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>())
+            count += translator->objectName() != QLatin1String("qtTranslation");
+        return count;
     }
 };
 
