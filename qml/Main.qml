@@ -993,8 +993,12 @@ ApplicationWindow {
             Component.onCompleted: root._publishCaptionHeight()
 
             onLanguageToggled: function(code) {
-                if (root.editorViewModel)
-                    root.editorViewModel.setLanguage(String(code).toLowerCase())
+                if (!root.editorViewModel)
+                    return
+                root.editorViewModel.setLanguage(String(code).toLowerCase())
+                // A language picked here holds for the next start too, as one
+                // chosen in the settings dialog does.
+                startupPrefs.setValue("languageIndex", String(code).toUpperCase() === "EN" ? 1 : 0)
             }
             onMinimizeRequested: root.showMinimized()
             onMaximizeRequested: {

@@ -34,6 +34,85 @@ Rectangle {
     color: BxColors.bgSecondary
     Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.OutCubic } }
 
+    // A language's flag drawn from plain shapes, so that it shows on every
+    // machine: no font needs to carry the regional-indicator characters.
+    component LanguageFlag: Item {
+        id: flag
+        required property string code
+        implicitWidth: 20
+        implicitHeight: 14
+
+        // Korea: white field, the red-over-blue circle and four dark bars.
+        Rectangle {
+            anchors.fill: parent
+            visible: flag.code === "KO"
+            color: "#ffffff"
+            border.width: 1
+            border.color: "#b0b0b0"
+            Item {
+                id: taegeuk
+                width: 7
+                height: 7
+                anchors.centerIn: parent
+                Item {
+                    width: parent.width
+                    height: parent.height / 2
+                    clip: true
+                    Rectangle { width: taegeuk.width; height: taegeuk.height; radius: width / 2; color: "#cd2e3a" }
+                }
+                Item {
+                    y: parent.height / 2
+                    width: parent.width
+                    height: parent.height / 2
+                    clip: true
+                    Rectangle {
+                        y: -parent.y
+                        width: taegeuk.width
+                        height: taegeuk.height
+                        radius: width / 2
+                        color: "#0047a0"
+                    }
+                }
+            }
+            Repeater {
+                model: [ { x: 3, y: 2.5, r: -56 }, { x: 14, y: 2.5, r: 56 },
+                         { x: 3, y: 9.5, r: 56 }, { x: 14, y: 9.5, r: -56 } ]
+                delegate: Rectangle {
+                    required property var modelData
+                    x: modelData.x
+                    y: modelData.y
+                    width: 3
+                    height: 2
+                    rotation: modelData.r
+                    color: "#000000"
+                }
+            }
+        }
+
+        // United States: thirteen stripes and the blue canton.
+        Rectangle {
+            anchors.fill: parent
+            visible: flag.code === "EN"
+            color: "#ffffff"
+            clip: true
+            Repeater {
+                model: 7
+                delegate: Rectangle {
+                    required property int index
+                    y: index * 2 * flag.height / 13
+                    width: flag.width
+                    height: flag.height / 13
+                    color: "#b22234"
+                }
+            }
+            Rectangle {
+                width: flag.width * 0.4
+                height: flag.height * 7 / 13
+                color: "#3c3b6e"
+            }
+        }
+    }
+
     function resolveWindow() {
         return appWindow ? appWindow : Window.window
     }
@@ -359,8 +438,8 @@ Rectangle {
                     spacing: 2
                     Repeater {
                         model: [
-                            { code: "KO", label: "한국어", flag: "🇰🇷" },
-                            { code: "EN", label: "English", flag: "🇺🇸" }
+                            { code: "KO", label: "한국어" },
+                            { code: "EN", label: "English" }
                         ]
                         delegate: AbstractButton {
                             id: entry
@@ -386,11 +465,13 @@ Rectangle {
                                     anchors.leftMargin: BxSpacing.sm
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: BxSpacing.sm
-                                    Text {
-                                        text: entry.modelData.flag
-                                        font.pixelSize: 14
+                                    LanguageFlag {
+                                        objectName: "languageFlag" + entry.modelData.code
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        code: entry.modelData.code
                                     }
                                     Text {
+                                        anchors.verticalCenter: parent.verticalCenter
                                         text: entry.modelData.label
                                         font.pixelSize: BxFonts.captionSize
                                         font.bold: entry.current

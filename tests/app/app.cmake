@@ -43,6 +43,13 @@ bx_add_test(tst_bxmainwindow TIMEOUT 600
     LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
 # The program's templates and notices are found at the top of the build.
 add_dependencies(tst_bxmainwindow bx_templates)
+# A language picked from the title bar in one run of the program holds at
+# its next start: the program on Qt's VNC screen, driven by pointer events.
+bx_add_test(tst_bxlanguagerestart TIMEOUT 600
+    SOURCES ${BX_TEST_DIR}/tst_bxlanguagerestart.cpp ${BX_TEST_DIR}/bxqmlharness.h ${BX_TEST_DIR}/bxvncclient.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick Qt6::Network)
+target_compile_definitions(tst_bxlanguagerestart PRIVATE BX_PENNIX_EXE="$<TARGET_FILE:pennix>")
+add_dependencies(tst_bxlanguagerestart pennix bx_templates)
 # Where typed keys go in the real main window: the Markdown pane, after the
 # palette and the ribbon's fields, behind and after modal prompts.
 bx_add_test(tst_bxwindowkeys

@@ -1321,6 +1321,9 @@ void TestBxMainWindow::languageChoiceIsKept_data()
     QTest::newRow("English stored") << QVariant(1) << QString() << 1;
     QTest::newRow("English chosen") << QVariant() << QStringLiteral("en") << 1;
     QTest::newRow("Korean chosen over English") << QVariant(1) << QStringLiteral("ko") << 0;
+    // Picked with the mouse from the title bar's language list.
+    QTest::newRow("English from the title bar") << QVariant() << QStringLiteral("bar:EN") << 1;
+    QTest::newRow("Korean from the title bar over English") << QVariant(1) << QStringLiteral("bar:KO") << 0;
 }
 
 void TestBxMainWindow::languageChoiceIsKept()
@@ -1336,7 +1339,26 @@ void TestBxMainWindow::languageChoiceIsKept()
     QVERIFY(window);
     QObject *vm = window->property("editorViewModel").value<QObject *>();
     const QString mainChose = vm->property("language").toString();
-    if (!choose.isEmpty()) {
+    if (choose.startsWith(QLatin1String("bar:"))) {
+        auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+        QVERIFY(quickWindow);
+        quickWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+        const auto clickOn = [quickWindow](QObject *object) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            QVERIFY(item);
+            QTRY_VERIFY(item->isVisible() && item->width() > 0);
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        };
+        clickOn(find(window, QStringLiteral("languageButton")));
+        QObject *popup = find(window, QStringLiteral("languagePopup"));
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        clickOn(find(window, QStringLiteral("languageEntry") + choose.mid(4)));
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QCOMPARE(vm->property("language").toString(), choose.mid(4).toLower());
+    } else if (!choose.isEmpty()) {
         QObject *dialog = find(window, QStringLiteral("settingsDialog"));
         QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
         find(dialog, QStringLiteral("languageCombo"))->setProperty("currentIndex", choose == QLatin1String("en") ? 1 : 0);
