@@ -738,6 +738,14 @@ Do you want to restore the AutoSave copy?</translation>
         <source>제목 없음</source>
         <translation>Untitled</translation>
     </message>
+    <message>
+        <source>호환: %1개 손실, %2개 근사치</source>
+        <translation>Compatibility: %1 lost, %2 approximated</translation>
+    </message>
+    <message>
+        <source>호환: %1개 근사치 변환</source>
+        <translation>Compatibility: %1 approximated</translation>
+    </message>
 </context>
 <context>
     <name>BxRibbon</name>

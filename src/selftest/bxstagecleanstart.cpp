@@ -6,6 +6,7 @@
 #include "selftest/bxselftestrun.h"
 #include "selftest/bxselftestwalkers.h"
 #include "selftest/bxselftesttextaudit.h"
+#include "selftest/bxenglishaudit.h"
 
 #include "doc/bxtextconstants.h"
 #include "ui/bxeditorviewmodel.h"
@@ -24,107 +25,9 @@ namespace brixo::Pennix::SelfTest {
 
 namespace {
 
-// The text-bearing properties both language audits read, in this order.
-constexpr const char *kTextProperties[] = { "text",        "placeholderText", "title",   "label",
-                                            "tip",         "toolTipText",     "tooltipText", "tooltip",
-                                            "message",     "name",            "description" };
-
-QString classLabel(const QObject *object)
+void auditRunWindow(SelfTestRun &run, const ObjectVisitor &visitor)
 {
-    return QString::fromLatin1(object->metaObject()->className()).section(QLatin1Char('_'), 0, 0);
-}
-
-QString nearestObjectName(QObject *object)
-{
-    for (QObject *o = object; o; o = o->parent()) {
-        if (!o->objectName().isEmpty())
-            return o->objectName();
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *i = item->parentItem(); i; i = i->parentItem()) {
-            if (!i->objectName().isEmpty())
-                return i->objectName();
-        }
-    }
-    return QString();
-}
-
-bool hasLetter(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
-}
-
-// The Korean texts that may stand in the English interface: font and style
-// names, the watermark words and the samples shown as they are.
-QStringList koreanAllowList(Ui::BxEditorViewModel *viewModel)
-{
-    QStringList list = QFontDatabase::families();
-    list += viewModel->availableStyles();
-    list += { QStringLiteral("맑은 고딕"), QStringLiteral("나눔고딕"), QStringLiteral("바탕"),
-              QStringLiteral("돋움"),      QStringLiteral("궁서"),     QStringLiteral("기밀"),
-              QStringLiteral("대외비"),    QStringLiteral("배포용"),   QStringLiteral("초안"),
-              QStringLiteral("AaBb가나다라 1234"), QStringLiteral("가. 나. 다."), QStringLiteral("한국어") };
-    list.removeAll(QString());
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
-struct KoreanTextAudit
-{
-    QStringList hangulAllowed; // the allow-list entries that hold Hangul
-    QSet<QObject *> seen;
-    int englishCount = 0;
-    QMap<QString, QString> recorded; // text -> location
-
-    void visit(QObject *object)
-    {
-        if (!object || seen.contains(object))
-            return;
-        seen.insert(object);
-        if (object->inherits("brixo::Pennix::BxExtendedCanvas"))
-            return;
-        const QMetaObject *meta = object->metaObject();
-        const bool accessible = object->inherits("QQuickAccessibleAttached");
-        for (const char *name : kTextProperties) {
-            const int index = meta->indexOfProperty(name);
-            if (index < 0 || meta->property(index).metaType().id() != QMetaType::QString)
-                continue;
-            if (!accessible && (qstrcmp(name, "name") == 0 || qstrcmp(name, "description") == 0))
-                continue;
-            const QString value = object->property(name).toString().trimmed();
-            if (value.isEmpty())
-                continue;
-            if (containsHangul(value)) {
-                QString rest = value;
-                for (const QString &allowed : std::as_const(hangulAllowed))
-                    rest.remove(allowed);
-                if (containsHangul(rest) && !recorded.contains(value)) {
-                    recorded.insert(value, QStringLiteral("%1@%2.%3").arg(classLabel(object), nearestObjectName(object),
-                                                                          QString::fromLatin1(name)));
-                }
-            } else if (hasLetter(value)) {
-                ++englishCount;
-            }
-        }
-    }
-};
-
-// Carries the visitor once over every object of the window: the content
-// item's tree first, then every descendant of the root (popups and dialogs
-// outside the content item among them), walking the items' trees too.
-void auditWholeWindow(SelfTestRun &run, const ObjectVisitor &visitor)
-{
-    QSet<QQuickItem *> walked;
-    ItemWalker walk;
-    walk = walkItemsOnce(walked, visitor, walk);
-    if (QQuickWindow *window = run.window())
-        walk(window->contentItem());
-    const QList<QObject *> all = run.root()->findChildren<QObject *>();
-    for (QObject *object : all) {
-        visitor(object);
-        if (auto *item = qobject_cast<QQuickItem *>(object))
-            walk(item);
-    }
+    auditWholeWindow(run.window(), run.root(), visitor);
 }
 
 void checkStartsUnmodified(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
@@ -140,12 +43,7 @@ void checkEnglishHasNoKorean(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
     viewModel->setLanguage(QStringLiteral("en"));
     pump();
 
-    KoreanTextAudit audit;
-    for (const QString &entry : koreanAllowList(viewModel)) {
-        if (containsHangul(entry))
-            audit.hangulAllowed.append(entry);
-    }
-    auditWholeWindow(run, [&audit](QObject *object) { audit.visit(object); });
+    const KoreanTextAudit audit = auditEnglishWindow(run.window(), run.root(), viewModel);
 
     const QString english = QCoreApplication::translate("BxRibbon", "파일");
     viewModel->setLanguage(QStringLiteral("ko"));
@@ -184,7 +82,7 @@ void checkKoreanHasNoEnglish(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
     QAccessible::setActive(true);
     pump();
 
-    auditWholeWindow(run, [&audit](QObject *object) { auditItemLabels(audit, object); });
+    auditRunWindow(run, [&audit](QObject *object) { auditItemLabels(audit, object); });
 
     QAccessible::setActive(accessibilityWasActive);
     viewModel->setLanguage(language);

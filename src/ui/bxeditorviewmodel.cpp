@@ -197,7 +197,16 @@ bool BxEditorViewModel::isLoading() const { return d->isLoading; }
 bool BxEditorViewModel::readOnly() const { return d->readOnly; }
 bool BxEditorViewModel::formModeEnabled() const { return d->formModeEnabled; }
 bool BxEditorViewModel::distributionMode() const { return d->distributionMode; }
-QString BxEditorViewModel::compatibilityStatus() const { return d->compatibilityStatus; }
+// The summary in the interface language: Korean users read the check's own
+// words, others their translation.
+QString BxEditorViewModel::compatibilityStatus() const
+{
+    if (d->compatibilityLost > 0)
+        return tr("호환: %1개 손실, %2개 근사치").arg(d->compatibilityLost).arg(d->compatibilityApproximated);
+    if (d->compatibilityApproximated > 0)
+        return tr("호환: %1개 근사치 변환").arg(d->compatibilityApproximated);
+    return QString();
+}
 int BxEditorViewModel::compatibilityLevel() const { return d->compatibilityLevel; }
 bool BxEditorViewModel::formatPainterActive() const { return d->formatPainterActive; }
 QStringList BxEditorViewModel::misspelledWords() const { return d->misspelledWords; }

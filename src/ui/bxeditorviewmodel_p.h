@@ -166,7 +166,11 @@ public:
     QColor pageColor = QColor(Qt::white);
     QVariantList privacyFindings;
     QString pageNumberFormat = QStringLiteral("arabic");
+    // The last check's summary in the program's own words (Korean), and the
+    // numbers the shown text is made of in the interface language.
     QString compatibilityStatus;
+    int compatibilityLost = 0;
+    int compatibilityApproximated = 0;
     int compatibilityLevel = 0;
 
     // ---- autosave -----------------------------------------------------------

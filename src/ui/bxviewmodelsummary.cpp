@@ -98,6 +98,14 @@ void BxEditorViewModel::checkCompatibility()
         return;
     d->compatibilityStatus = status;
     d->compatibilityLevel = level;
+    d->compatibilityLost = 0;
+    d->compatibilityApproximated = 0;
+    for (const BxCompatibilityIssue &issue : issues) {
+        if (issue.severity == Lost)
+            ++d->compatibilityLost;
+        else if (issue.severity == Approximated)
+            ++d->compatibilityApproximated;
+    }
     Q_EMIT compatibilityChanged();
 }
 

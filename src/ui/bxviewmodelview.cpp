@@ -252,6 +252,9 @@ void BxEditorViewModel::setLanguage(const QString &locale)
     if (QQmlEngine *engine = qmlEngine(this))
         engine->retranslate();
     Q_EMIT languageChanged();
+    // The compatibility summary is shown in the interface language.
+    if (!d->compatibilityStatus.isEmpty())
+        Q_EMIT compatibilityChanged();
 }
 
 void BxEditorViewModel::setUseNewEngine(bool useNew)

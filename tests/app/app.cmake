@@ -43,6 +43,12 @@ bx_add_test(tst_bxmainwindow TIMEOUT 600
     LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
 # The program's templates and notices are found at the top of the build.
 add_dependencies(tst_bxmainwindow bx_templates)
+# The interface language with a document open: the compatibility indicator
+# and the self-test's English audit over the whole window.
+bx_add_test(tst_bxwindowlanguage
+    SOURCES ${BX_TEST_DIR}/tst_bxwindowlanguage.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_selftest bx_pennix bx_app bx_hwpx bx_theme bx_common_module Qt6::Quick)
+add_dependencies(tst_bxwindowlanguage bx_templates)
 # A language picked from the title bar in one run of the program holds at
 # its next start: the program on Qt's VNC screen, driven by pointer events.
 bx_add_test(tst_bxlanguagerestart TIMEOUT 600
