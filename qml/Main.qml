@@ -1126,9 +1126,12 @@ ApplicationWindow {
                 var vm = root.editorViewModel
                 if (!vm)
                     return
-                if (vm.replaceAll(findText, replaceText) > 0) {
+                var replaced = vm.replaceAll(findText, replaceText)
+                if (replaced > 0) {
                     matchCount = 0
                     currentMatch = 0
+                    replacedCount = replaced
+                    toast.show(qsTr("%1개를 바꿨습니다").arg(replaced), "success")
                 } else if (vm.readOnly) {
                     toast.show(qsTr("읽기 전용 문서라 바꾸지 않았습니다"), "info")
                 } else if (vm.formModeEnabled) {

@@ -223,6 +223,10 @@
 <context>
     <name>Main</name>
     <message>
+        <source>%1개를 바꿨습니다</source>
+        <translation>Replaced %1</translation>
+    </message>
+    <message>
         <source>파일 대화 상자를 열 수 없습니다: %1</source>
         <translation>Cannot open the file dialog: %1</translation>
     </message>
@@ -3531,6 +3535,10 @@ Do you want to restore the AutoSave copy?</translation>
 <context>
     <name>BxFindReplaceBar</name>
     <message>
+        <source>%1개 바꿈</source>
+        <translation>%1 replaced</translation>
+    </message>
+    <message>
         <source>결과 없음</source>
         <translation>No results</translation>
     </message>
@@ -5938,6 +5946,10 @@ your edits will appear here</translation>
 </context>
 <context>
     <name>BxRibbonToolsTab</name>
+    <message>
+        <source>변경 내용 추적 ON/OFF</source>
+        <translation>Turn Track Changes on or off</translation>
+    </message>
     <message>
         <source>오타 검사 사전을 불러올 수 없습니다</source>
         <translation>Could not load the typo-check dictionary</translation>

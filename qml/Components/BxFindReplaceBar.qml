@@ -15,6 +15,8 @@ Item {
     property bool replaceVisible: false
     property int matchCount: 0
     property int currentMatch: 0
+    // How many the last Replace All replaced, until the next search; -1 for none.
+    property int replacedCount: -1
     property alias findText: findField.text
     property var editorViewModel: null
 
@@ -59,11 +61,13 @@ Item {
 
     function reset() {
         findField.text = ""
+        replacedCount = -1
         matchCount = 0
         currentMatch = 0
     }
 
     function emitFind() {
+        replacedCount = -1
         if (formatFilterActive) {
             if (!editorViewModel)
                 return
@@ -90,7 +94,8 @@ Item {
         emitFind()
     }
 
-    readonly property string countText: matchCount > 0 ? currentMatch + "/" + matchCount : qsTr("결과 없음")
+    readonly property string countText: replacedCount >= 0 ? qsTr("%1개 바꿈").arg(replacedCount)
+                                        : matchCount > 0 ? currentMatch + "/" + matchCount : qsTr("결과 없음")
 
     component OptionButton: Button {
         id: option

@@ -146,14 +146,20 @@ BxRibbonPage {
         height: parent.height
         Row {
             spacing: BxSpacing.xxs
-            BxRibbonToggleButton {
+            BxRibbonButton {
                 objectName: "ribbonToolsTrackChangesToggle"
+                displayMode: "large"
+                text: qsTr("변경 추적")
                 iconSource: "qrc:/icons/pencil.svg"
-                shownState: page.vm ? page.vm.trackChangesEnabled : false
-                ToolTip.text: qsTr("변경 추적")
-                ToolTip.visible: hovered
-                ToolTip.delay: 400
-                onClicked: if (page.vm) page.vm.trackChangesEnabled = checked
+                tooltipText: qsTr("변경 내용 추적 ON/OFF")
+                checkable: true
+                checked: page.vm ? page.vm.trackChangesEnabled === true : false
+                onClicked: {
+                    if (page.vm)
+                        page.vm.trackChangesEnabled = !page.vm.trackChangesEnabled
+                    // Only the document's state is shown.
+                    checked = Qt.binding(function() { return page.vm ? page.vm.trackChangesEnabled === true : false })
+                }
             }
             Column {
                 spacing: 1

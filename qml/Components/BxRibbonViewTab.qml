@@ -148,7 +148,9 @@ BxRibbonPage {
                 BxRibbonButton {
                     objectName: "ribbonViewZoomResetButton"
                     displayMode: "small"
-                    text: "100%"
+                    // Shows the zoom in effect, as the status bar does; a
+                    // click returns it to 100 %.
+                    text: page.vm ? Math.round(page.vm.zoom * 100) + "%" : "100%"
                     tooltipText: qsTr("확대/축소 초기화") + page.ribbon._keyHint("view.zoomReset")
                     onClicked: if (page.vm) page.vm.zoom = 1.0
                 }

@@ -108,8 +108,10 @@ void BxExtendedCanvasPrivate::ensureCaretVisible()
         }
     }
     const double z = zoom;
+    // At the very start of the document the whole top of the first page
+    // comes into view, not just the first line.
     if (scrollY > z * top)
-        q->setScrollY(qMax(0.0, z * top - kRevealMarginPx));
+        q->setScrollY(cursor.atStart() ? 0.0 : qMax(0.0, z * top - kRevealMarginPx));
     else if ((top + height) * z > q->height() + scrollY)
         q->setScrollY((top + height) * z - q->height() + kRevealMarginPx);
 }

@@ -478,6 +478,13 @@ bool BxExtendedCanvas::exportPagesToPdf(const QString &path)
                                      QStringLiteral("bxpage"), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(300);
+        // The document's title, else the name it is shown under; the program
+        // as the PDF's creator.
+        QString title = d->modelDocument ? d->modelDocument->title() : QString();
+        if (title.trimmed().isEmpty() && d->viewModel)
+            title = d->viewModel->property("fileName").toString();
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("brixo Pennix"));
         QPainter painter;
         if (!painter.begin(&writer))
             return false;

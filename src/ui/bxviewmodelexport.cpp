@@ -75,7 +75,9 @@ void BxEditorViewModel::exportPdf(const QUrl &fileUrl)
         QPdfWriter writer(path);
         d->applyPdfPageLayout(&writer);
         writer.setResolution(300);
-        writer.setTitle(d->fileName);
+        const QString title = d->document->title();
+        writer.setTitle(title.trimmed().isEmpty() ? d->fileName : title);
+        writer.setCreator(QStringLiteral("brixo Pennix"));
         QPainter painter;
         if (!painter.begin(&writer)) {
             Q_EMIT exportFailed(path, tr("PDF를 쓸 수 없습니다"));

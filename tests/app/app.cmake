@@ -49,6 +49,14 @@ bx_add_test(tst_bxwindowlanguage
     SOURCES ${BX_TEST_DIR}/tst_bxwindowlanguage.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_selftest bx_pennix bx_app bx_hwpx bx_theme bx_common_module Qt6::Quick)
 add_dependencies(tst_bxwindowlanguage bx_templates)
+# What the real window says back: zoom shown everywhere, Replace All's count,
+# Ctrl+Home, the Tools tab's track-changes label, a PDF export's toast and
+# the PDF's title and creator (read back with Qt's PDF module).
+find_package(Qt6 REQUIRED COMPONENTS Pdf)
+bx_add_test(tst_bxwindowfeedback
+    SOURCES ${BX_TEST_DIR}/tst_bxwindowfeedback.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick Qt6::Pdf)
+add_dependencies(tst_bxwindowfeedback bx_templates)
 # A language picked from the title bar in one run of the program holds at
 # its next start: the program on Qt's VNC screen, driven by pointer events.
 bx_add_test(tst_bxlanguagerestart TIMEOUT 600

@@ -173,7 +173,10 @@ void TestBxEditorParts::replaceAndReplaceAll()
     QVERIFY(QMetaObject::invokeMethod(canvas, "currentPlainText", Q_RETURN_ARG(QString, text)));
     QCOMPARE(text.count(QStringLiteral("pear")), 3);
     QCOMPARE(text.count(QStringLiteral("apple")), 0);
-    QCOMPARE(bar->property("countText").toString(), QStringLiteral("결과 없음"));
+    // The bar says how many were replaced (two were left after the single
+    // replacement), not that nothing was found.
+    QCOMPARE(bar->property("matchCount").toInt(), 0);
+    QCOMPARE(bar->property("countText").toString(), QStringLiteral("2개 바꿈"));
     QCOMPARE(find(window, QStringLiteral("findField"))->property("text").toString(), QStringLiteral("apple"));
 }
 

@@ -1,0 +1,247 @@
+#include <QtTest>
+
+#include <QPdfDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include "app/theme/bxcolors.h"
+#include "doc/bxtextconstants.h"
+#include "bxqmlharness.h"
+
+using namespace BxQmlHarness;
+
+// What the real main window says back to a user, driven by keys and the
+// mouse: the zoom shown everywhere, what Replace All did, where Ctrl+Home
+// leaves the page, the Tools tab's track-changes button, and a PDF export.
+class TestBxWindowFeedback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void everyZoomDisplayFollowsTheZoom();
+    void replaceAllSaysHowManyItReplaced();
+    void ctrlHomeShowsTheTopOfTheFirstPage();
+    void toolsTrackChangesButtonHasALabel_data();
+    void toolsTrackChangesButtonHasALabel();
+    void pdfExportSaysSoAndNamesItsDocument();
+
+private:
+    QQuickWindow *show(const QString &file = QString());
+    QQuickItem *item(const char *name) const;
+    void clickOn(QQuickItem *target) const;
+    void typeKeys(const QString &text) const;
+    QString writeFile(const QString &name, const QByteArray &bytes);
+
+    QTemporaryDir m_home;
+    QScopedPointer<QObject> m_window;
+    QQuickWindow *m_quickWindow = nullptr;
+};
+
+void TestBxWindowFeedback::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    BxQmlHarness::useSettingsIn(m_home.filePath(QStringLiteral("config")), QStringLiteral("brixo Pennix feedback"));
+    qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
+    brixo::Theme::BxColors::instance()->setTheme(QStringLiteral("light"));
+}
+
+void TestBxWindowFeedback::cleanup()
+{
+    brixo::Doc::installUiTranslator(QStringLiteral("ko"));
+    m_window.reset();
+    m_quickWindow = nullptr;
+    QCoreApplication::processEvents();
+}
+
+QQuickWindow *TestBxWindowFeedback::show(const QString &file)
+{
+    QObject *window = createMainWindow(file, QString(), true);
+    if (!window)
+        return nullptr;
+    m_window.reset(window);
+    if (QObject *browser = find(window, QStringLiteral("documentBrowser")))
+        browser->setProperty("suppressFileDialogs", true);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    if (!quickWindow)
+        return nullptr;
+    if (!QTest::qWaitFor([quickWindow] { return quickWindow->isVisible(); }, 10000))
+        return nullptr;
+    quickWindow->requestActivate();
+    if (!QTest::qWaitForWindowActive(quickWindow))
+        return nullptr;
+    settle(quickWindow);
+    m_quickWindow = quickWindow;
+    return quickWindow;
+}
+
+QQuickItem *TestBxWindowFeedback::item(const char *name) const
+{
+    return qobject_cast<QQuickItem *>(find(m_window.data(), QString::fromLatin1(name)));
+}
+
+void TestBxWindowFeedback::clickOn(QQuickItem *target) const
+{
+    QTest::mouseClick(m_quickWindow, Qt::LeftButton, Qt::NoModifier,
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+}
+
+void TestBxWindowFeedback::typeKeys(const QString &text) const
+{
+    for (const QChar ch : text)
+        QTest::keyClick(m_quickWindow, ch.toLatin1());
+}
+
+QString TestBxWindowFeedback::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_home.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+void TestBxWindowFeedback::everyZoomDisplayFollowsTheZoom()
+{
+    QVERIFY(show());
+    QQuickItem *canvas = item("editorCanvas");
+    QVERIFY(canvas);
+    clickOn(canvas);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(m_quickWindow, Qt::Key_Minus, Qt::ControlModifier);
+    QObject *status = find(m_window.data(), QStringLiteral("statusBar"));
+    QVERIFY(status);
+    QTRY_COMPARE(status->property("zoomPercent").toInt(), 70);
+    // The View tab's zoom group says the same.
+    QCOMPARE(item("ribbonViewZoomResetButton")->property("text").toString(), QStringLiteral("70%"));
+    QTest::keyClick(m_quickWindow, Qt::Key_0, Qt::ControlModifier);
+    QTRY_COMPARE(status->property("zoomPercent").toInt(), 100);
+    QCOMPARE(item("ribbonViewZoomResetButton")->property("text").toString(), QStringLiteral("100%"));
+}
+
+void TestBxWindowFeedback::replaceAllSaysHowManyItReplaced()
+{
+    QVERIFY(show(writeFile(QStringLiteral("three.html"), "<html><body><p>cat and cat and cat</p></body></html>")));
+    QQuickItem *canvas = item("editorCanvas");
+    QVERIFY(canvas);
+    clickOn(canvas);
+    QTest::keyClick(m_quickWindow, Qt::Key_H, Qt::ControlModifier);
+    QQuickItem *findField = item("findField");
+    QVERIFY(findField);
+    QTRY_VERIFY(findField->hasActiveFocus());
+    typeKeys(QStringLiteral("cat"));
+    QQuickItem *count = item("findMatchCount");
+    QTRY_VERIFY(count->property("text").toString().endsWith(QStringLiteral("/3")));
+    // The bar has slid open: the replace field stays where it is.
+    QQuickItem *replaceField = item("replaceField");
+    QVERIFY(replaceField);
+    QTRY_VERIFY(replaceField->isVisible());
+    double lastY = -1;
+    QTRY_VERIFY([&] {
+        const double y = replaceField->mapToScene(QPointF(0, 0)).y();
+        const bool still = qAbs(y - lastY) < 0.5;
+        lastY = y;
+        QTest::qWait(100);
+        return still;
+    }());
+    clickOn(replaceField);
+    QTRY_VERIFY(replaceField->hasActiveFocus());
+    typeKeys(QStringLiteral("dog"));
+    clickOn(item("replaceAllButton"));
+    QString text;
+    QMetaObject::invokeMethod(canvas, "currentPlainText", Q_RETURN_ARG(QString, text));
+    QVERIFY2(text.startsWith(QStringLiteral("dog and dog and dog")),
+             qPrintable(text + QLatin1Char(' ') + find(m_window.data(), QStringLiteral("toastNotification"))->property("lastMessage").toString()
+                        + QLatin1Char(' ') + item("replaceField")->property("text").toString()));
+    QTRY_COMPARE(count->property("text").toString(), QStringLiteral("3개 바꿈"));
+    QCOMPARE(find(m_window.data(), QStringLiteral("toastNotification"))->property("lastMessage").toString(),
+             QStringLiteral("3개를 바꿨습니다"));
+    // A new search counts again.
+    QTest::keyClick(m_quickWindow, Qt::Key_Backspace);
+    QTest::keyClick(m_quickWindow, Qt::Key_Backspace);
+    QTest::keyClick(m_quickWindow, Qt::Key_Backspace);
+    clickOn(findField);
+    QTest::keyClick(m_quickWindow, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(QStringLiteral("dog"));
+    QTRY_VERIFY(count->property("text").toString().endsWith(QStringLiteral("/3")));
+}
+
+void TestBxWindowFeedback::ctrlHomeShowsTheTopOfTheFirstPage()
+{
+    // Enough lines for several pages.
+    QByteArray lines = "<html><body>";
+    for (int i = 0; i < 200; ++i)
+        lines += "<p>line " + QByteArray::number(i) + "</p>";
+    lines += "</body></html>";
+    QVERIFY(show(writeFile(QStringLiteral("long.html"), lines)));
+    QQuickItem *canvas = item("editorCanvas");
+    QVERIFY(canvas);
+    clickOn(canvas);
+    QTRY_VERIFY(canvas->property("pageCount").toInt() > 1);
+    QTest::keyClick(m_quickWindow, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY(canvas->property("scrollY").toReal() > 500);
+    QTest::keyClick(m_quickWindow, Qt::Key_Home, Qt::ControlModifier);
+    // The top edge of the first page is in view: nothing above it is hidden.
+    QTRY_COMPARE(canvas->property("scrollY").toReal(), 0.0);
+}
+
+void TestBxWindowFeedback::toolsTrackChangesButtonHasALabel_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Korean") << "ko" << "변경 추적";
+    QTest::newRow("English") << "en" << "Track Changes";
+}
+
+void TestBxWindowFeedback::toolsTrackChangesButtonHasALabel()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, label);
+    QVERIFY(show());
+    QObject *vm = m_window->property("editorViewModel").value<QObject *>();
+    QVERIFY(QMetaObject::invokeMethod(vm, "setLanguage", Q_ARG(QString, language)));
+    QObject *ribbon = find(m_window.data(), QStringLiteral("ribbonBar"));
+    QVERIFY(ribbon);
+    ribbon->setProperty("currentTab", 5);
+    QQuickItem *button = item("ribbonToolsTrackChangesToggle");
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    settle(m_quickWindow);
+    QCOMPARE(button->property("text").toString(), label);
+    // The label is drawn: a text item under the button shows it.
+    bool drawn = false;
+    for (QQuickItem *child : button->findChildren<QQuickItem *>()) {
+        if (child->inherits("QQuickText") && child->property("text").toString() == label && child->isVisible()
+            && child->width() > 0)
+            drawn = true;
+    }
+    QVERIFY(drawn);
+    clickOn(button);
+    QVERIFY(vm->property("trackChangesEnabled").toBool());
+    QVERIFY(button->property("checked").toBool());
+}
+
+void TestBxWindowFeedback::pdfExportSaysSoAndNamesItsDocument()
+{
+    QVERIFY(show(writeFile(QStringLiteral("quarterly report.txt"), "Numbers\n")));
+    QObject *vm = m_window->property("editorViewModel").value<QObject *>();
+    const QString target = m_home.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(QMetaObject::invokeMethod(vm, "exportPdf", Q_ARG(QUrl, QUrl::fromLocalFile(target))));
+    QVERIFY(QFile::exists(target));
+    QObject *toast = find(m_window.data(), QStringLiteral("toastNotification"));
+    QVERIFY(toast);
+    QTRY_VERIFY2(toast->property("lastMessage").toString().contains(QStringLiteral("out.pdf")),
+                 qPrintable(toast->property("lastMessage").toString()));
+    QCOMPARE(toast->property("lastType").toString(), QStringLiteral("success"));
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(target), QPdfDocument::Error::None);
+    QCOMPARE(pdf.metaData(QPdfDocument::MetaDataField::Title).toString(), QStringLiteral("quarterly report.txt"));
+    QCOMPARE(pdf.metaData(QPdfDocument::MetaDataField::Creator).toString(), QStringLiteral("brixo Pennix"));
+}
+
+QTEST_MAIN(TestBxWindowFeedback)
+#include "tst_bxwindowfeedback.moc"
