@@ -171,10 +171,47 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
         if (block && block->type() == BxBlockType::Paragraph)
             writeParagraph(writer, *static_cast<const BxParagraph *>(block.get()),
                            QStringLiteral("Default_20_Style"));
+        else if (block && block->type() == BxBlockType::Image)
+            writeImageFrame(writer, *static_cast<const BxImage *>(block.get()));
         else if (block)
             writeDrawingBlock(writer, *block);
     }
     writer.writeEndElement();
+}
+
+void BxOdtWriterPrivate::closeListElement(QXmlStreamWriter &writer, QString &openList)
+{
+    if (!openList.isEmpty()) {
+        writer.writeEndElement();
+        openList.clear();
+    }
+}
+
+void BxOdtWriterPrivate::writeListedParagraph(QXmlStreamWriter &writer, const BxParagraph &paragraph,
+                                              QString &openList)
+{
+    const BxParaFormat &format = paragraph.paraFormat;
+    const QString list = listStyleName(format);
+    if (list.isEmpty()) {
+        closeListElement(writer, openList);
+    } else if (list != openList) {
+        closeListElement(writer, openList);
+        writer.writeStartElement(kNsText, QStringLiteral("list"));
+        writer.writeAttribute(kNsText, QStringLiteral("style-name"), list);
+        openList = list;
+    }
+    if (!list.isEmpty()) {
+        writer.writeStartElement(kNsText, QStringLiteral("list-item"));
+        if (format.numberingType != 0 && format.numberingStart != 1)
+            writer.writeAttribute(kNsText, QStringLiteral("start-value"),
+                                  QString::number(format.numberingStart));
+        if (format.numberingLevel > 0)
+            writer.writeAttribute(bxNamespace(), QStringLiteral("level"),
+                                  QString::number(format.numberingLevel));
+    }
+    writeParagraph(writer, paragraph, parentStyleFor(paragraph));
+    if (!list.isEmpty())
+        writer.writeEndElement();
 }
 
 void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxSection &section)
@@ -202,44 +239,16 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
     }
 
     QString openList;
-    auto closeList = [&] {
-        if (!openList.isEmpty()) {
-            writer.writeEndElement();
-            openList.clear();
-        }
-    };
+    auto closeList = [&] { closeListElement(writer, openList); };
     const QList<int> order = section.blockFlowOrder();
     for (int index : order) {
         const BxBlock *block = section.blockAt(index);
         if (!block)
             continue;
         switch (block->type()) {
-        case BxBlockType::Paragraph: {
-            const auto &paragraph = *static_cast<const BxParagraph *>(block);
-            const BxParaFormat &format = paragraph.paraFormat;
-            const QString list = listStyleName(format);
-            if (list.isEmpty()) {
-                closeList();
-            } else if (list != openList) {
-                closeList();
-                writer.writeStartElement(kNsText, QStringLiteral("list"));
-                writer.writeAttribute(kNsText, QStringLiteral("style-name"), list);
-                openList = list;
-            }
-            if (!list.isEmpty()) {
-                writer.writeStartElement(kNsText, QStringLiteral("list-item"));
-                if (format.numberingType != 0 && format.numberingStart != 1)
-                    writer.writeAttribute(kNsText, QStringLiteral("start-value"),
-                                          QString::number(format.numberingStart));
-                if (format.numberingLevel > 0)
-                    writer.writeAttribute(bx, QStringLiteral("level"),
-                                          QString::number(format.numberingLevel));
-            }
-            writeParagraph(writer, paragraph, parentStyleFor(paragraph));
-            if (!list.isEmpty())
-                writer.writeEndElement();
+        case BxBlockType::Paragraph:
+            writeListedParagraph(writer, *static_cast<const BxParagraph *>(block), openList);
             break;
-        }
         case BxBlockType::Table:
             closeList();
             writeTable(writer, *static_cast<const BxTable *>(block));
@@ -680,14 +689,18 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
                                       cell->verticalAlign == 1 ? QStringLiteral("middle")
                                                                : QStringLiteral("bottom"));
             bool wrote = false;
+            // A cell holds lists as the body does.
+            QString openList;
             for (const auto &block : cell->blocks) {
                 if (!block)
                     continue;
                 if (block->type() == BxBlockType::Paragraph) {
-                    const auto &paragraph = *static_cast<const BxParagraph *>(block.get());
-                    writeParagraph(writer, paragraph, parentStyleFor(paragraph));
+                    writeListedParagraph(writer, *static_cast<const BxParagraph *>(block.get()), openList);
                     wrote = true;
-                } else if (block->type() == BxBlockType::Table) {
+                    continue;
+                }
+                closeListElement(writer, openList);
+                if (block->type() == BxBlockType::Table) {
                     writeTable(writer, *static_cast<const BxTable *>(block.get()));
                     wrote = true;
                 } else if (block->type() == BxBlockType::Image) {
@@ -699,6 +712,7 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
                     wrote = true;
                 }
             }
+            closeListElement(writer, openList);
             if (!wrote)
                 writer.writeEmptyElement(kNsText, QStringLiteral("p"));
             writer.writeEndElement();

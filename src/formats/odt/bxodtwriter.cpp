@@ -210,8 +210,12 @@ bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QStri
         }
     };
     for (const BxSection &section : document.sections()) {
-        for (const auto &block : section.blocks)
-            visit(block.get());
+        for (const auto *list : {&section.blocks, &section.header, &section.footer,
+                                 &section.firstPageHeader, &section.firstPageFooter,
+                                 &section.evenPageHeader, &section.evenPageFooter}) {
+            for (const auto &block : *list)
+                visit(block.get());
+        }
     }
     watermarkPicturePath.clear();
     if (ok && document.sectionCount() > 0) {

@@ -125,6 +125,12 @@ public:
                                const QString &elementName);
     void writeParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                         const QString &parentStyleName);
+    // A paragraph of a body or a cell, inside the list its numbering or
+    // bullet makes: `openList` names the list element left open by the
+    // paragraph before (empty for none) and is updated.
+    void writeListedParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
+                              QString &openList);
+    static void closeListElement(QXmlStreamWriter &writer, QString &openList);
     void writeImageFrame(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
     void writeImageElement(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
     void writeTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table);

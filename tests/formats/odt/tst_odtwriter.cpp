@@ -105,6 +105,11 @@ BxDocument sampleDocument()
     return document;
 }
 
+QByteArray odtTestPng()
+{
+    return OdtTest::pngBytes(Qt::red, QSize(4, 2));
+}
+
 QByteArray partOf(const QString &dir, const QString &name)
 {
     QFile file(QDir(dir).filePath(name));
@@ -138,6 +143,8 @@ private slots:
     void settingsOnlyWhenNeeded_data();
     void settingsOnlyWhenNeeded();
     void picturesAreStoredOnce();
+    void listsInTableCellsStayLists();
+    void headerPicturesAreKept();
     void pictureCropReadsBack_data();
     void pictureCropReadsBack();
     void crossReferenceReadsBack();
@@ -299,6 +306,113 @@ void TestOdtWriter::picturesAreStoredOnce()
     QVERIFY(read);
     QCOMPARE(read->section(0)->blockCount(), 4);
     QCOMPARE(static_cast<const BxImage *>(read->section(0)->blockAt(1))->data, QByteArray("same bytes"));
+}
+
+// A numbered or bulleted paragraph in a table cell is a list item there too:
+// ODF lets a table cell hold text:list (ODF 1.3 part 3, 9.1.4), and the
+// list's style gives the numbering back.
+void TestOdtWriter::listsInTableCellsStayLists()
+{
+    BxDocument document;
+    BxSection *section = document.addSection();
+    auto table = std::make_unique<BxTable>(1, 2);
+    BxParaFormat numbered;
+    numbered.numberingType = 1;
+    BxParaFormat lettered;
+    lettered.numberingType = 2;
+    lettered.numberingStart = 3;
+    BxParaFormat bulleted;
+    bulleted.bulletType = 2;
+    BxTableCell *first = table->cellAt(0, 0);
+    first->blocks.push_back(paragraph({run(QStringLiteral("one"))}, numbered));
+    first->blocks.push_back(paragraph({run(QStringLiteral("two"))}, numbered));
+    first->blocks.push_back(paragraph({run(QStringLiteral("plain"))}));
+    first->blocks.push_back(paragraph({run(QStringLiteral("dot"))}, bulleted));
+    table->cellAt(0, 1)->blocks.push_back(paragraph({run(QStringLiteral("c"))}, lettered));
+    section->addBlock(std::move(table));
+
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    const QByteArray content = partOf(dir.path(), QStringLiteral("content.xml"));
+    // Both lists stand inside the cells, each item holding its paragraph.
+    QXmlStreamReader xml(content);
+    int listsInCells = 0;
+    int itemsInCells = 0;
+    int cellDepth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"table-cell")
+            ++cellDepth;
+        else if (xml.isEndElement() && xml.name() == u"table-cell")
+            --cellDepth;
+        else if (xml.isStartElement() && cellDepth > 0 && xml.name() == u"list")
+            ++listsInCells;
+        else if (xml.isStartElement() && cellDepth > 0 && xml.name() == u"list-item")
+            ++itemsInCells;
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(listsInCells, 3);
+    QCOMPARE(itemsInCells, 4);
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.parseFromDir(dir.path());
+    QVERIFY(read);
+    const auto *back = static_cast<const BxTable *>(read->section(0)->blockAt(0));
+    QCOMPARE(back->type(), BxBlockType::Table);
+    const auto paragraphAt = [&](int column, int index) {
+        return static_cast<const BxParagraph *>(back->cellAt(0, column)->blocks.at(size_t(index)).get());
+    };
+    QCOMPARE(back->cellAt(0, 0)->blocks.size(), size_t(4));
+    QCOMPARE(paragraphAt(0, 0)->paraFormat->numberingType, 1);
+    QCOMPARE(paragraphAt(0, 1)->paraFormat->numberingType, 1);
+    QCOMPARE(paragraphAt(0, 2)->paraFormat->numberingType, 0);
+    QCOMPARE(paragraphAt(0, 2)->paraFormat->bulletType, 0);
+    QCOMPARE(paragraphAt(0, 3)->paraFormat->bulletType, 2);
+    QCOMPARE(paragraphAt(1, 0)->paraFormat->numberingType, 2);
+    QCOMPARE(paragraphAt(1, 0)->paraFormat->numberingStart, 3);
+    QCOMPARE(paragraphAt(1, 0)->plainText(), QStringLiteral("c"));
+}
+
+// A picture in a header or footer is a frame there (ODF lets style:header
+// hold draw:frame inside its paragraphs and as drawing content), written
+// into the package and read back into the header.
+void TestOdtWriter::headerPicturesAreKept()
+{
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(QStringLiteral("body"))}));
+    auto image = std::make_unique<BxImage>();
+    image->data = odtTestPng();
+    image->mimeType = QStringLiteral("image/png");
+    image->width = 40;
+    image->height = 20;
+    section->header.push_back(paragraph({run(QStringLiteral("head"))}));
+    section->header.push_back(std::move(image));
+    auto footerImage = std::make_unique<BxImage>();
+    footerImage->data = odtTestPng();
+    footerImage->mimeType = QStringLiteral("image/png");
+    section->footer.push_back(std::move(footerImage));
+
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("Pictures"))).entryList(QDir::Files),
+             QStringList({QStringLiteral("image1.png")}));
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.parseFromDir(dir.path());
+    QVERIFY(read);
+    const BxSection *back = read->section(0);
+    const auto imagesIn = [](const std::vector<std::unique_ptr<BxBlock>> &blocks) {
+        QList<const BxImage *> images;
+        for (const auto &block : blocks)
+            if (block && block->type() == BxBlockType::Image)
+                images << static_cast<const BxImage *>(block.get());
+        return images;
+    };
+    QCOMPARE(imagesIn(back->header).size(), 1);
+    QCOMPARE(imagesIn(back->header).first()->data, odtTestPng());
+    QCOMPARE(imagesIn(back->header).first()->width, 40.0);
+    QCOMPARE(imagesIn(back->footer).size(), 1);
+    QCOMPARE(imagesIn(back->blocks).size(), 0);
 }
 
 // A cropped picture keeps the part of it the user left showing; a crop that
