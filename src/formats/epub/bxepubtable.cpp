@@ -24,7 +24,9 @@ struct CellParagraph
 struct PendingCell
 {
     QString text;
-    QList<CellParagraph> paragraphs;
+    // The cell's paragraphs, pictures and nested tables in their order.
+    std::vector<std::shared_ptr<BxBlock>> blocks;
+    bool hasParagraph = false;
     QColor bgColor;
     int verticalAlign = 0;
     int colSpan = 1;
@@ -39,7 +41,15 @@ struct PendingCell
     double paddingBottom = 2.0;
     double paddingLeft = 5.0;
     double paddingRight = 5.0;
-    std::vector<std::shared_ptr<BxTable>> nestedTables;
+
+    void addParagraph(const CellParagraph &paragraph)
+    {
+        auto block = std::make_shared<BxParagraph>();
+        block->paraFormat = paragraph.format;
+        block->runs = paragraph.runs;
+        blocks.push_back(std::move(block));
+        hasParagraph = true;
+    }
 };
 
 double tableNumber(const QString &text)
@@ -189,6 +199,16 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
         QString pending;
         CellParagraph paragraph;
         bool pOpen = false;
+        // Pictures inside a paragraph follow it, as the body reader places them.
+        std::vector<std::shared_ptr<BxBlock>> paragraphPictures;
+        const auto endParagraph = [&]() {
+            cell.addParagraph(paragraph);
+            paragraph = CellParagraph();
+            pOpen = false;
+            for (auto &picture : paragraphPictures)
+                cell.blocks.push_back(std::move(picture));
+            paragraphPictures.clear();
+        };
         struct Saved { QString name; BxCharFormat format; QString link; };
         QList<Saved> scopes;
         const auto flush = [&]() {
@@ -210,11 +230,8 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
                 const QString name = reader.name().toString();
                 if (name == cellName && scopes.isEmpty())
                     break;
-                if (name == QLatin1String("p")) {
-                    cell.paragraphs.append(paragraph);
-                    paragraph = CellParagraph();
-                    pOpen = false;
-                }
+                if (name == QLatin1String("p"))
+                    endParagraph();
                 if (!scopes.isEmpty() && scopes.last().name == name) {
                     format = scopes.last().format;
                     link = scopes.last().link;
@@ -241,9 +258,14 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
                 parseTable(reader, &nested, depth + 1);
                 for (auto &block : nested.blocks) {
                     if (block && block->type() == BxBlockType::Table)
-                        cell.nestedTables.push_back(
-                            std::shared_ptr<BxTable>(static_cast<BxTable *>(block.release())));
+                        cell.blocks.push_back(std::shared_ptr<BxBlock>(block.release()));
                 }
+                continue;
+            }
+            if (name == QLatin1String("img")) {
+                std::shared_ptr<BxBlock> picture = readImage(a);
+                (pOpen ? paragraphPictures : cell.blocks).push_back(std::move(picture));
+                reader.skipCurrentElement();
                 continue;
             }
             if (name == QLatin1String("p")) {
@@ -324,8 +346,8 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
             }
         }
         flush();
-        if (pOpen && (!paragraph.runs.isEmpty()))
-            cell.paragraphs.append(paragraph);
+        if (pOpen && (!paragraph.runs.isEmpty() || !paragraphPictures.empty()))
+            endParagraph();
     };
 
     const auto readRow = [&](const QXmlStreamAttributes &rowAttributes) {
@@ -471,21 +493,16 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
             cell->paddingLeft = pending.paddingLeft;
             cell->paddingRight = pending.paddingRight;
             cell->isHeader = pending.isHeader;
-            for (const CellParagraph &paragraph : pending.paragraphs) {
-                auto block = std::make_unique<BxParagraph>();
-                block->paraFormat = paragraph.format;
-                block->runs = paragraph.runs;
-                cell->blocks.push_back(std::move(block));
-            }
-            if (pending.paragraphs.isEmpty()) {
+            // Text that stood in no paragraph makes one, first in the cell.
+            if (!pending.hasParagraph) {
                 auto block = std::make_unique<BxParagraph>();
                 BxRun run;
                 run.text = pending.text;
                 block->runs.append(run);
                 cell->blocks.push_back(std::move(block));
             }
-            for (const auto &nested : pending.nestedTables)
-                cell->blocks.push_back(nested->clone());
+            for (const auto &block : pending.blocks)
+                cell->blocks.push_back(block->clone());
         }
     }
     BxTableProperties &p = table->properties;

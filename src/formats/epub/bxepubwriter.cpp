@@ -14,14 +14,17 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
+#include "package/bxvaluetext.h"
 #include "package/bxxmlwrite.h"
 #include "package/bxzip.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QXmlStreamWriter>
 
@@ -41,6 +44,95 @@ const QString SvgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
 // Nested tables deeper than this are not written (the model may come from a
 // hostile file; the stack must hold).
 constexpr int MaxWrittenTableDepth = 64;
+
+} // namespace
+
+// The pictures of one book: each distinct picture is written once, as a file
+// below OEBPS/images, and listed in the manifest.
+class BxEpubPictureStore
+{
+public:
+    struct Item
+    {
+        QString id;
+        QString href; // relative to the package document and the chapters
+        QString mediaType;
+    };
+
+    explicit BxEpubPictureStore(const QString &folder) : m_folder(folder) { }
+
+    // The href of `image`'s picture, written on first use; empty when the
+    // image holds no bytes or its file cannot be written (see error()).
+    QString hrefOf(const BxImage &image);
+    const QList<Item> &items() const { return m_items; }
+    const QString &error() const { return m_error; }
+
+private:
+    QString m_folder;
+    QHash<QByteArray, QString> m_hrefOfDigest;
+    QList<Item> m_items;
+    QString m_error;
+};
+
+namespace {
+
+// The media type a picture is listed with, and the file suffix that gives
+// it back to a reader that types pictures by their names.
+QPair<QString, QString> pictureType(const BxImage &image)
+{
+    static const QList<QPair<QString, QString>> known = {
+        {QStringLiteral("image/png"), QStringLiteral("png")},
+        {QStringLiteral("image/jpeg"), QStringLiteral("jpg")},
+        {QStringLiteral("image/jpg"), QStringLiteral("jpg")},
+        {QStringLiteral("image/gif"), QStringLiteral("gif")},
+        {QStringLiteral("image/svg+xml"), QStringLiteral("svg")},
+        {QStringLiteral("image/webp"), QStringLiteral("webp")},
+        {QStringLiteral("image/bmp"), QStringLiteral("bmp")},
+        {QStringLiteral("image/emf"), QStringLiteral("emf")},
+        {QStringLiteral("image/x-emf"), QStringLiteral("emf")},
+        {QStringLiteral("image/wmf"), QStringLiteral("wmf")},
+        {QStringLiteral("image/x-wmf"), QStringLiteral("wmf")},
+    };
+    const QString stated = image.mimeType.toLower();
+    const QString sniffed = brixo::Doc::mimeTypeFromImageBytes(image.data);
+    for (const QString &type : {stated, sniffed}) {
+        for (const auto &entry : known) {
+            if (entry.first == type) {
+                const QString listed = entry.first == QLatin1String("image/jpg") ? QStringLiteral("image/jpeg")
+                                                                                : entry.first;
+                return {listed, entry.second};
+            }
+        }
+    }
+    return {QStringLiteral("image/png"), QStringLiteral("png")};
+}
+
+} // namespace
+
+QString BxEpubPictureStore::hrefOf(const BxImage &image)
+{
+    if (image.data.isEmpty() || !m_error.isEmpty())
+        return QString();
+    const QByteArray digest = QCryptographicHash::hash(image.data, QCryptographicHash::Sha1);
+    const auto found = m_hrefOfDigest.constFind(digest);
+    if (found != m_hrefOfDigest.constEnd())
+        return found.value();
+    const auto [mediaType, suffix] = pictureType(image);
+    const int number = int(m_items.size()) + 1;
+    const QString href = QStringLiteral("images/image%1.%2").arg(number).arg(suffix);
+    QDir(m_folder).mkpath(QStringLiteral("OEBPS/images"));
+    QFile file(m_folder + QStringLiteral("/OEBPS/") + href);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image.data) != image.data.size() || !file.flush()) {
+        m_error = QStringLiteral("Cannot write %1: %2").arg(href, file.errorString());
+        return QString();
+    }
+    file.close();
+    m_items.append({QStringLiteral("image%1").arg(number), href, mediaType});
+    m_hrefOfDigest.insert(digest, href);
+    return href;
+}
+
+namespace {
 
 QString colorText(const QColor &color)
 {
@@ -198,15 +290,15 @@ void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph)
     xml.writeEndElement();
 }
 
-void writeImage(QXmlStreamWriter &xml, const BxImage *image)
+void writeImage(QXmlStreamWriter &xml, const BxImage *image, BxEpubPictureStore &pictures)
 {
     if (!image)
         return;
     xml.writeEmptyElement(QStringLiteral("img"));
     if (!image->data.isEmpty()) {
-        const QString mime = image->mimeType.isEmpty() ? QStringLiteral("image/png") : image->mimeType;
-        xml.writeAttribute(QStringLiteral("src"), QStringLiteral("data:%1;base64,%2")
-                                                      .arg(xmlSafeText(mime), QString::fromLatin1(image->data.toBase64())));
+        const QString href = pictures.hrefOf(*image);
+        if (!href.isEmpty())
+            xml.writeAttribute(QStringLiteral("src"), href);
     } else if (!image->sourcePath.isEmpty() && !brixo::Html::isUnsafeLinkTarget(image->sourcePath)) {
         xml.writeAttribute(QStringLiteral("src"), xmlSafeText(image->sourcePath));
     }
@@ -266,7 +358,7 @@ void writeShapeSvg(QXmlStreamWriter &xml, const BxShape &shape)
     xml.writeEndElement();
 }
 
-void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
+void writeTable(QXmlStreamWriter &xml, const BxTable &table, BxEpubPictureStore &pictures, int depth)
 {
     if (depth >= MaxWrittenTableDepth)
         return;
@@ -357,10 +449,10 @@ void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
                     writeParagraph(xml, *static_cast<const BxParagraph *>(block.get()));
                     break;
                 case BxBlockType::Table:
-                    writeTable(xml, *static_cast<const BxTable *>(block.get()), depth + 1);
+                    writeTable(xml, *static_cast<const BxTable *>(block.get()), pictures, depth + 1);
                     break;
                 case BxBlockType::Image:
-                    writeImage(xml, static_cast<const BxImage *>(block.get()));
+                    writeImage(xml, static_cast<const BxImage *>(block.get()), pictures);
                     break;
                 case BxBlockType::Shape:
                     writeShapeSvg(xml, *static_cast<const BxShape *>(block.get()));
@@ -437,8 +529,11 @@ bool BxEpubWriter::write(const BxDocument &document, const QString &path)
     QDir(folder).mkpath(QStringLiteral("META-INF"));
     QDir(folder).mkpath(QStringLiteral("OEBPS"));
     const int n = document.sectionCount();
-    if (!writeMimetype(folder) || !writeContainerXml(folder) || !writeContentOpf(document, folder, n)
-        || !writeNav(folder, n) || !writeStylesCss(folder))
+    BxEpubPictureStore pictures(folder);
+    m_pictures = &pictures;
+    const auto done = qScopeGuard([this] { m_pictures = nullptr; });
+    if (!writeMimetype(folder) || !writeContainerXml(folder) || !writeNav(folder, n)
+        || !writeStylesCss(folder))
         return false;
     QString stylesJson;
     if (!document.styles().isEmpty()) {
@@ -454,6 +549,14 @@ bool BxEpubWriter::write(const BxDocument &document, const QString &path)
         if (!writeChapter(*section, i + 1, folder, i == 0 ? stylesJson : QString()))
             return false;
     }
+    if (!pictures.error().isEmpty()) {
+        m_lastError = pictures.error();
+        return false;
+    }
+    // The package document comes last: its manifest lists the pictures the
+    // chapters wrote.
+    if (!writeContentOpf(document, folder, n))
+        return false;
     QString error;
     if (!brixo::Doc::createPackage(folder, path, &error)) {
         m_lastError = QStringLiteral("EPUB ZIP packaging failed: %1").arg(error);
@@ -551,6 +654,10 @@ bool BxEpubWriter::writeContentOpf(const BxDocument &document, const QString &fo
     item(QStringLiteral("css"), QStringLiteral("styles.css"), QStringLiteral("text/css"), QString());
     for (int k = 1; k <= chapters; ++k)
         item(chapterId(k), chapterId(k) + QStringLiteral(".xhtml"), QStringLiteral("application/xhtml+xml"), QString());
+    if (m_pictures) {
+        for (const BxEpubPictureStore::Item &picture : m_pictures->items())
+            item(picture.id, picture.href, picture.mediaType, QString());
+    }
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("spine"));
     for (int k = 1; k <= chapters; ++k) {
@@ -737,10 +844,10 @@ bool BxEpubWriter::writeChapter(const BxSection &section, int chapter, const QSt
         closeOpenList();
         switch (block->type()) {
         case BxBlockType::Table:
-            writeTable(xml, *static_cast<const BxTable *>(block), 0);
+            writeTable(xml, *static_cast<const BxTable *>(block), *m_pictures, 0);
             break;
         case BxBlockType::Image:
-            writeImage(xml, static_cast<const BxImage *>(block));
+            writeImage(xml, static_cast<const BxImage *>(block), *m_pictures);
             break;
         case BxBlockType::CodeBlock: {
             const auto &code = *static_cast<const BxCodeBlock *>(block);

@@ -16,9 +16,12 @@ struct BxSection;
 
 namespace brixo::Epub {
 
+class BxEpubPictureStore;
+
 // Writes a document as an EPUB 3 package: one chapter document per section,
-// pictures embedded in the chapters, the program's own markup beside the
-// standard XHTML so that a saved book opens again unchanged.
+// each picture once as a file of the package listed in the manifest, the
+// program's own markup beside the standard XHTML so that a saved book opens
+// again unchanged.
 class BxEpubWriter
 {
 public:
@@ -37,6 +40,7 @@ private:
                       const QString &stylesJson);
     bool finishFile(QFileDevice &file, const QXmlStreamWriter *xml, const QString &name);
 
+    BxEpubPictureStore *m_pictures = nullptr; // the pictures of the book being written
     QString m_lastError;
 };
 

@@ -87,6 +87,11 @@ QString pictureMimeTypeForName(const QString &fileName)
         return QStringLiteral("image/svg+xml");
     if (lower.endsWith(QLatin1String(".webp")))
         return QStringLiteral("image/webp");
+    // Windows metafiles, as the office formats hold them.
+    if (lower.endsWith(QLatin1String(".emf")))
+        return QStringLiteral("image/emf");
+    if (lower.endsWith(QLatin1String(".wmf")))
+        return QStringLiteral("image/wmf");
     return QString();
 }
 

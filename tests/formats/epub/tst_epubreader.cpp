@@ -245,9 +245,11 @@ void TestEpubReader::tables()
     QCOMPARE(spanned->borderLeft.width, 1.5);
     QCOMPARE(static_cast<const BxParagraph *>(spanned->blocks[0].get())->plainText(), QStringLiteral("plain bold"));
     const BxTableCell *mixed = t->cellAt(1, 1);
+    // The cell's paragraphs and nested table stand in the file's order.
     QCOMPARE(mixed->blocks.size(), size_t(3));
-    QCOMPARE(static_cast<const BxParagraph *>(mixed->blocks[1].get())->plainText(), QStringLiteral("a b"));
-    QCOMPARE(mixed->blocks[2]->type(), BxBlockType::Table);
+    QCOMPARE(static_cast<const BxParagraph *>(mixed->blocks[0].get())->plainText(), QStringLiteral("x"));
+    QCOMPARE(mixed->blocks[1]->type(), BxBlockType::Table);
+    QCOMPARE(static_cast<const BxParagraph *>(mixed->blocks[2].get())->plainText(), QStringLiteral("a b"));
     QCOMPARE(t->cellAt(1, 2)->colSpan, 1000);
     // The row span covers row 2's first column.
     QCOMPARE(static_cast<const BxParagraph *>(t->cellAt(2, 1)->blocks[0].get())->plainText(), QStringLiteral("r2"));

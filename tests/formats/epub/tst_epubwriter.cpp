@@ -10,6 +10,8 @@
 #include "doc/bxpagebreak.h"
 #include "doc/bxshape.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QtTest>
 
 #include "bxwritelimit.h"
@@ -90,6 +92,7 @@ private slots:
     void textXmlForbidsIsLeftOut();
     void roundTripKeepsZeroMarginsHeadingItemsAndExactSizes();
     void svgCarriesItsNamespace();
+    void picturesArePackageResources();
     void metadataRoundTrip();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
@@ -244,6 +247,116 @@ void TestEpubWriter::metadataRoundTrip()
     QCOMPARE(read.keywords, meta.keywords);
     QCOMPARE(read.created, meta.created);
     QCOMPARE(read.modified, meta.modified);
+}
+
+// Every picture is a file of the package, listed in the manifest with its
+// media type (EPUB 3.3, 3.3 and 6.1: a publication resource inside the
+// container, named by the package document), written once however often it
+// stands in the document; and it comes back wherever it stood: in the body,
+// in a table cell, in a cell of a nested table.
+void TestEpubWriter::picturesArePackageResources()
+{
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(red.save(&buffer, "PNG"));
+    }
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(red.save(&buffer, "JPEG"));
+    }
+    const auto picture = [](const QByteArray &data, const char *mime, double width) {
+        auto image = std::make_unique<BxImage>();
+        image->data = data;
+        image->mimeType = QLatin1String(mime);
+        image->width = width;
+        image->height = 10;
+        return image;
+    };
+    BxDocument doc;
+    BxSection *s = doc.addSection();
+    s->addBlock(picture(png, "image/png", 30));
+    auto table = std::make_unique<BxTable>(1, 2);
+    table->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("before")));
+    table->cellAt(0, 0)->blocks.push_back(picture(jpeg, "image/jpeg", 20));
+    table->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("after")));
+    auto nested = std::make_unique<BxTable>(1, 1);
+    nested->cellAt(0, 0)->blocks.push_back(picture(png, "image/png", 12));
+    table->cellAt(0, 1)->blocks.push_back(std::move(nested));
+    s->addBlock(std::move(table));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pictures.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(doc, path), qPrintable(writer.lastError()));
+    const QString problem = checkStructure(path, 1);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    QHash<QString, QByteArray> entries;
+    QVERIFY(extractZipToMemory(path, &entries));
+    const QByteArray chapter = entries.value(QStringLiteral("OEBPS/chapter001.xhtml"));
+    QVERIFY(!chapter.contains("data:"));
+    // The picture files, each listed once with its media type; every src
+    // names one of them.
+    QMap<QString, QString> listed; // href -> media type
+    QXmlStreamReader opf(entries.value(QStringLiteral("OEBPS/content.opf")));
+    while (!opf.atEnd()) {
+        if (opf.readNext() == QXmlStreamReader::StartElement && opf.name() == u"item") {
+            const QString type = opf.attributes().value(QLatin1String("media-type")).toString();
+            if (type.startsWith(QLatin1String("image/")))
+                listed.insert(opf.attributes().value(QLatin1String("href")).toString(), type);
+        }
+    }
+    QCOMPARE(listed.size(), 2);
+    QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()),
+             QSet<QString>({QStringLiteral("image/png"), QStringLiteral("image/jpeg")}));
+    QStringList sources;
+    QXmlStreamReader xhtml(chapter);
+    while (!xhtml.atEnd()) {
+        if (xhtml.readNext() == QXmlStreamReader::StartElement && xhtml.name() == u"img")
+            sources << xhtml.attributes().value(QLatin1String("src")).toString();
+    }
+    QCOMPARE(sources.size(), 3);
+    for (const QString &source : sources) {
+        QVERIFY2(listed.contains(source), qPrintable(source));
+        QVERIFY(entries.contains(QStringLiteral("OEBPS/") + source));
+    }
+    QCOMPARE(sources.at(0), sources.at(2));
+    QCOMPARE(entries.value(QStringLiteral("OEBPS/") + sources.at(0)), png);
+    QCOMPARE(entries.value(QStringLiteral("OEBPS/") + sources.at(1)), jpeg);
+
+    BxEpubParser parser;
+    const auto back = parser.open(path);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    const BxSection *b = back->section(0);
+    QCOMPARE(b->blockAt(0)->type(), BxBlockType::Image);
+    QCOMPARE(static_cast<const BxImage *>(b->blockAt(0))->data, png);
+    const auto *backTable = static_cast<const BxTable *>(b->blockAt(1));
+    QCOMPARE(backTable->type(), BxBlockType::Table);
+    const auto &first = backTable->cellAt(0, 0)->blocks;
+    QCOMPARE(first.size(), size_t(3));
+    QCOMPARE(static_cast<const BxParagraph &>(*first.at(0)).plainText(), QStringLiteral("before"));
+    QCOMPARE(first.at(1)->type(), BxBlockType::Image);
+    const auto &cellPicture = static_cast<const BxImage &>(*first.at(1));
+    QCOMPARE(cellPicture.data, jpeg);
+    QCOMPARE(cellPicture.mimeType, QStringLiteral("image/jpeg"));
+    QCOMPARE(cellPicture.width, 20.0);
+    QCOMPARE(static_cast<const BxParagraph &>(*first.at(2)).plainText(), QStringLiteral("after"));
+    const BxTable *backNested = nullptr;
+    for (const auto &block : backTable->cellAt(0, 1)->blocks)
+        if (block->type() == BxBlockType::Table)
+            backNested = static_cast<const BxTable *>(block.get());
+    QVERIFY(backNested);
+    bool nestedPicture = false;
+    for (const auto &block : backNested->cellAt(0, 0)->blocks)
+        if (block->type() == BxBlockType::Image)
+            nestedPicture = static_cast<const BxImage &>(*block).data == png;
+    QVERIFY(nestedPicture);
 }
 
 void TestEpubWriter::svgCarriesItsNamespace()
