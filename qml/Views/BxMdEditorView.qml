@@ -22,6 +22,9 @@ Item {
     property bool _writingBack: false
 
     readonly property bool _readOnly: editorViewModel ? editorViewModel.readOnly === true : false
+    // A plain-text file is the text it is: no Markdown preview beside it.
+    readonly property bool _plainText: editorViewModel ? editorViewModel.isPlainText === true : false
+    readonly property bool _previewShown: showPreview && !_plainText
 
     function _documentText() {
         var vm = editorViewModel
@@ -103,7 +106,7 @@ Item {
 
         Rectangle {
             id: sourcePane
-            width: mdView.showPreview ? mdView.width * mdView.splitRatio : mdView.width
+            width: mdView._previewShown ? mdView.width * mdView.splitRatio : mdView.width
             height: parent.height
             color: BxColors.surface
             border.width: 1
@@ -131,6 +134,7 @@ Item {
                         ToolButton {
                             id: previewSwitch
                             objectName: "mdPreviewSwitch"
+                            visible: !mdView._plainText
                             Accessible.name: text
                             implicitWidth: 24
                             implicitHeight: 24
@@ -187,7 +191,7 @@ Item {
             objectName: "mdSplitter"
             width: 4
             height: parent.height
-            visible: mdView.showPreview
+            visible: mdView._previewShown
             color: BxColors.borderDefault
 
             MouseArea {
@@ -210,7 +214,7 @@ Item {
 
         Rectangle {
             id: previewPane
-            visible: mdView.showPreview
+            visible: mdView._previewShown
             width: mdView.width - sourcePane.width - splitter.width
             height: parent.height
             color: BxColors.surface

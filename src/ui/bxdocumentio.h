@@ -42,6 +42,10 @@ bool hasWriter(int format);
 bool writeDocumentFile(const brixo::Doc::BxDocument &document, const QString &path, int format,
                        QString *error = nullptr);
 
+// Whether `document` is a plain-text file read as such: a ".txt" file that
+// keeps the layout its reader found. It is shown and saved as plain text.
+bool isPlainTextFile(const brixo::Doc::BxDocument &document);
+
 // Every section's margins, and putting them back.
 std::vector<brixo::Doc::BxPageMargins> sectionMargins(const brixo::Doc::BxDocument &document);
 void restoreSectionMargins(brixo::Doc::BxDocument &document,

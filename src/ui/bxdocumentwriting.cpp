@@ -36,6 +36,12 @@ bool runWriter(Writer &&writer, const BxDocument &document, const QString &path,
 
 } // namespace
 
+bool isPlainTextFile(const BxDocument &document)
+{
+    return QFileInfo(document.filePath()).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0
+           && brixo::Misc::BxTextWriter::isTextFileDocument(document);
+}
+
 bool writeDocumentFile(const BxDocument &document, const QString &path, int format, QString *error)
 {
     // A text file is read with the Markdown id so that the editor offers its

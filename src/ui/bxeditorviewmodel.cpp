@@ -188,6 +188,11 @@ bool BxEditorViewModel::isMarkdown() const
     return d->document && d->document->sourceFormat() == 8;
 }
 
+bool BxEditorViewModel::isPlainText() const
+{
+    return d->document && isPlainTextFile(*d->document);
+}
+
 bool BxEditorViewModel::isPdf() const
 {
     return d->document && d->document->sourceFormat() == 9;

@@ -89,6 +89,7 @@ class BxEditorViewModel : public QObject
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
     Q_PROPERTY(QString qtVersion READ qtVersion CONSTANT)
     Q_PROPERTY(bool isMarkdown READ isMarkdown NOTIFY documentFormatChanged)
+    Q_PROPERTY(bool isPlainText READ isPlainText NOTIFY documentFormatChanged)
     Q_PROPERTY(bool isPdf READ isPdf NOTIFY documentFormatChanged)
     Q_PROPERTY(bool formatPanelVisible READ formatPanelVisible WRITE setFormatPanelVisible NOTIFY formatPanelVisibleChanged)
     Q_PROPERTY(bool autoSaveEnabled READ autoSaveEnabled WRITE setAutoSaveEnabled NOTIFY autoSaveEnabledChanged)
@@ -186,6 +187,9 @@ public:
     QString appVersion() const;
     QString qtVersion() const;
     bool isMarkdown() const;
+    // A document read from a plain-text file: its source view shows the
+    // text as it is, and edits there are taken as plain text.
+    bool isPlainText() const;
     bool isPdf() const;
 
     bool formatPanelVisible() const;
@@ -775,6 +779,9 @@ private Q_SLOTS:
     brixo::Doc::BxTrackChangesManager *trackChangesManager() const;
 
 private:
+    // The source view's text of a plain-text file, taken line by line.
+    void setPlainTextSource(const QString &source);
+
     friend class BxEditorViewModelPrivate;
     friend class BxEditorViewModelTestAccess;
     std::unique_ptr<BxEditorViewModelPrivate> d;

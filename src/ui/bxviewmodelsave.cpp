@@ -13,6 +13,10 @@
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "formats/misc/bxmarkdownparser.h"
 #include "formats/misc/bxmarkdownwriter.h"
+#include "formats/misc/bxtextfile.h"
+#include "formats/misc/bxtextparser.h"
+#include "formats/misc/bxtextwriter.h"
+#include "ui/bxdocumentio.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -264,6 +268,9 @@ QString BxEditorViewModel::markdownSource()
 {
     if (!d->document)
         return {};
+    // A plain-text file is shown as the text it is, without Markdown's escapes.
+    if (isPlainTextFile(*d->document))
+        return brixo::Misc::BxTextWriter::sourceText(*d->document);
     return brixo::Misc::BxMarkdownWriter::toMarkdown(*d->document);
 }
 
@@ -271,6 +278,10 @@ void BxEditorViewModel::setMarkdownSource(const QString &text)
 {
     if (d->readOnly || !d->document)
         return;
+    if (isPlainTextFile(*d->document)) {
+        setPlainTextSource(text);
+        return;
+    }
     // An emptied source empties the body: one empty paragraph stays for
     // the caret.
     std::optional<BxDocument> parsed;
@@ -290,6 +301,35 @@ void BxEditorViewModel::setMarkdownSource(const QString &text)
     }
     if (target->blocks.empty())
         target->addBlock(std::make_unique<BxParagraph>());
+    d->markModified();
+    Q_EMIT documentChanged();
+    Q_EMIT modifiedChanged();
+    Q_EMIT modelMutated();
+    d->recountWords();
+}
+
+void BxEditorViewModel::setPlainTextSource(const QString &source)
+{
+    // Every line is a paragraph as the text reader makes them; whether the
+    // last line is ended goes with the file's layout.
+    QString text = source;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString part = QLatin1String(brixo::Misc::kTextLayoutPart);
+    brixo::Misc::BxTextLayout layout = brixo::Misc::BxTextLayout::fromRecord(
+                                           d->document->originalPart(part, Txt))
+                                           .value_or(brixo::Misc::BxTextLayout());
+    layout.finalLineEnd = text.endsWith(QLatin1Char('\n'));
+    if (layout.finalLineEnd)
+        text.chop(1);
+    Q_EMIT aboutToSave(); // other sections keep what was typed into them
+    if (d->document->sectionCount() == 0)
+        return;
+    d->document->setOriginalPart(part, layout.toRecord(), Txt);
+    BxSection *target = d->document->section(0);
+    target->blocks.clear();
+    for (auto &block : brixo::Misc::BxTextParser::paragraphsOf(text))
+        target->addBlock(std::move(block));
     d->markModified();
     Q_EMIT documentChanged();
     Q_EMIT modifiedChanged();

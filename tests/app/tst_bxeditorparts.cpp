@@ -45,6 +45,7 @@ private slots:
     void markdownPreview();
     void markdownPreviewRendersAtMostEvery150ms();
     void markdownPaneKeepsWhatIsTyped();
+    void plainTextPaneShowsAndSavesTheText();
     void markdownSplitterLimits();
 
 private:
@@ -627,6 +628,56 @@ void TestBxEditorParts::markdownPaneKeepsWhatIsTyped()
     // Read-only: the pane takes no typing.
     vm->setProperty("readOnly", true);
     QVERIFY(area->property("readOnly").toBool());
+}
+
+// A plain-text file is shown in the source pane as the text it is, with no
+// Markdown preview beside it; what is typed there is saved as plain text:
+// the file's bytes plus the typed letters, nothing escaped or joined.
+void TestBxEditorParts::plainTextPaneShowsAndSavesTheText()
+{
+    const QByteArray bytes("- 1.\r\n\r\n  indented\r\n\tTabbed\r\nlast");
+    const QString path = writeFile(QStringLiteral("lines.txt"), bytes);
+    QObject *root = loadComponent(R"(
+        import QtQuick
+        import brixo.Common
+        import brixo.Pennix
+        Window {
+            width: 1000; height: 600; visible: true
+            property alias vm: vm
+            BxEditorViewModel { id: vm }
+            BxMdEditorView { objectName: "mdEditorView"; anchors.fill: parent; editorViewModel: vm }
+        }
+    )");
+    QVERIFY(root);
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QObject *vm = root->property("vm").value<QObject *>();
+    QVERIFY(QMetaObject::invokeMethod(vm, "openDocument", Q_ARG(QUrl, QUrl::fromLocalFile(path))));
+    QVERIFY(vm->property("isPlainText").toBool());
+    QObject *area = find(root, QStringLiteral("mdSourceArea"));
+    QCOMPARE(area->property("text").toString(), QStringLiteral("- 1.\n\n  indented\n\tTabbed\nlast"));
+    QVERIFY(!find(root, QStringLiteral("mdPreviewText"))->property("visible").toBool());
+    QVERIFY(!find(root, QStringLiteral("mdPreviewSwitch"))->property("visible").toBool());
+
+    // Typed at the end of the first line and at the end of the text.
+    QVERIFY(QMetaObject::invokeMethod(area, "forceActiveFocus"));
+    area->setProperty("cursorPosition", 4);
+    for (const char key : {' ', 'x'})
+        QTest::keyClick(window, key);
+    area->setProperty("cursorPosition", area->property("length").toInt());
+    QTest::keyClick(window, Qt::Key_Return);
+    for (const char key : {'n', 'e', 'w'})
+        QTest::keyClick(window, key);
+    QCOMPARE(area->property("text").toString(), QStringLiteral("- 1. x\n\n  indented\n\tTabbed\nlast\nnew"));
+    QString shown;
+    QVERIFY(QMetaObject::invokeMethod(vm, "markdownSource", Q_RETURN_ARG(QString, shown)));
+    QCOMPARE(shown, area->property("text").toString());
+    bool saved = false;
+    QVERIFY(QMetaObject::invokeMethod(vm, "saveDocument", Q_RETURN_ARG(bool, saved)));
+    QVERIFY(saved);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("- 1. x\r\n\r\n  indented\r\n\tTabbed\r\nlast\r\nnew"));
 }
 
 void TestBxEditorParts::markdownSplitterLimits()

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void openTypeSaveReopen_data();
     void openTypeSaveReopen();
     void replacedDocumentWinsOverCanvasText();
+    void plainTextKeepsItsBytes_data();
+    void plainTextKeepsItsBytes();
     void insertedTableLinesTakeTheirLook_data();
     void insertedTableLinesTakeTheirLook();
 
@@ -178,6 +180,46 @@ void TestViewModelCorpus::replacedDocumentWinsOverCanvasText()
     QCOMPARE(view.canvas->currentPlainText().trimmed(), QString("other words"));
     Q_EMIT vm.aboutToSave();
     QCOMPARE(allText(*vm.document()), QStringList{"other words"});
+}
+
+// A text file saved without an edit is written back byte for byte; typed
+// into through the canvas, it is the file's bytes plus the typed letters:
+// blank lines, indentation, tabs, line ends and the last line end stay, and
+// nothing is escaped.
+void TestViewModelCorpus::plainTextKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("typed"); // "A" at the start, "Z" at the end
+    QTest::newRow("blank lines and indentation")
+        << QByteArray("first\n\n  indented\n\tTabbed\n\n\nlast\n")
+        << QByteArray("Afirst\n\n  indented\n\tTabbed\n\n\nlastZ\n");
+    QTest::newRow("list-like lines") << QByteArray("- 1.\n  - 2.\n# 3\n")
+                                     << QByteArray("A- 1.\n  - 2.\n# 3Z\n");
+    QTest::newRow("no final line end") << QByteArray("a\n\n  b") << QByteArray("Aa\n\n  bZ");
+    QTest::newRow("crlf") << QByteArray("one\r\n\r\n\ttwo\r\n") << QByteArray("Aone\r\n\r\n\ttwoZ\r\n");
+    QTest::newRow("leading blank lines") << QByteArray("\n\n  x\n") << QByteArray("A\n\n  xZ\n");
+}
+
+void TestViewModelCorpus::plainTextKeepsItsBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, typed);
+    const QString file = m_dir.filePath("plain-bytes.txt");
+    QVERIFY(writeBytes(file, bytes));
+    BxEditorViewModel vm;
+    EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(file));
+    QVERIFY(vm.isPlainText());
+    QVERIFY(vm.saveDocument());
+    QCOMPARE(readBytes(file), bytes);
+
+    pressKey(view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(view.canvas, "A");
+    pressKey(view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(view.canvas, "Z");
+    QVERIFY(vm.isModified());
+    QVERIFY(vm.saveDocument());
+    QCOMPARE(readBytes(file), typed);
 }
 
 QTEST_MAIN(TestViewModelCorpus)

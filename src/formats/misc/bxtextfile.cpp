@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <optional>
 
@@ -125,12 +126,18 @@ QString decodeText(const QByteArray &bytes, BxTextEncoding encoding)
 
 } // namespace
 
-QString readTextFile(const QString &path, QString *error)
+QString readTextFile(const QString &path, QString *error, BxTextEncoding *encoding,
+                     bool *byteOrderMark)
 {
     const QByteArray bytes = readTextBytes(path, error);
     if (bytes.isEmpty())
         return {};
-    return decodeText(bytes, detectTextEncoding(bytes));
+    const BxTextEncoding verdict = detectTextEncoding(bytes);
+    if (encoding)
+        *encoding = verdict;
+    if (byteOrderMark)
+        *byteOrderMark = markedEncoding(bytes).has_value();
+    return decodeText(bytes, verdict);
 }
 
 QString readCsvFile(const QString &path, QString *error)
@@ -145,6 +152,34 @@ QString readCsvFile(const QString &path, QString *error)
 
 bool writeUtf8File(const QString &path, const QString &text, QString *error)
 {
+    return writeBytesFile(path, text.toUtf8(), error);
+}
+
+QByteArray encodeText(const QString &text, BxTextEncoding encoding, bool byteOrderMark)
+{
+    switch (encoding) {
+    case BxTextEncoding::Utf8:
+        return (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+    case BxTextEncoding::Utf16Le:
+        return (byteOrderMark ? QByteArray("\xFF\xFE") : QByteArray())
+               + QStringEncoder(QStringEncoder::Utf16LE).encode(text);
+    case BxTextEncoding::Utf16Be:
+        return (byteOrderMark ? QByteArray("\xFE\xFF") : QByteArray())
+               + QStringEncoder(QStringEncoder::Utf16BE).encode(text);
+    case BxTextEncoding::Cp949: {
+        QStringEncoder encoder("windows-949");
+        if (encoder.isValid())
+            return encoder.encode(text);
+        break;
+    }
+    case BxTextEncoding::Local8Bit:
+        break;
+    }
+    return text.toLocal8Bit();
+}
+
+bool writeBytesFile(const QString &path, const QByteArray &bytes, QString *error)
+{
     if (path.isEmpty()) {
         *error = QStringLiteral("Empty output file path");
         return false;
@@ -154,7 +189,6 @@ bool writeUtf8File(const QString &path, const QString &text, QString *error)
         *error = QStringLiteral("Cannot open file for writing: %1").arg(file.errorString());
         return false;
     }
-    const QByteArray bytes = text.toUtf8();
     // The flush is checked on its own: commit would report success over a
     // short final write.
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
@@ -163,6 +197,43 @@ bool writeUtf8File(const QString &path, const QString &text, QString *error)
         return false;
     }
     return true;
+}
+
+QByteArray BxTextLayout::toRecord() const
+{
+    const QByteArray end = lineEnd == QLatin1String("\r\n") ? "crlf"
+                           : lineEnd == QLatin1String("\r")  ? "cr"
+                                                             : "lf";
+    return "encoding=" + QByteArray::number(int(encoding)) + "\nbom=" + (byteOrderMark ? "1" : "0")
+           + "\nline-end=" + end + "\nfinal-line-end=" + (finalLineEnd ? "1" : "0") + '\n';
+}
+
+std::optional<BxTextLayout> BxTextLayout::fromRecord(const QByteArray &record)
+{
+    if (record.isEmpty())
+        return std::nullopt;
+    BxTextLayout layout;
+    for (const QByteArray &line : record.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const QByteArray value = line.mid(equals + 1);
+        if (key == "encoding") {
+            const int number = value.toInt();
+            if (number >= int(BxTextEncoding::Utf8) && number <= int(BxTextEncoding::Cp949))
+                layout.encoding = BxTextEncoding(number);
+        } else if (key == "bom") {
+            layout.byteOrderMark = value == "1";
+        } else if (key == "line-end") {
+            layout.lineEnd = value == "crlf" ? QStringLiteral("\r\n")
+                             : value == "cr" ? QStringLiteral("\r")
+                                             : QStringLiteral("\n");
+        } else if (key == "final-line-end") {
+            layout.finalLineEnd = value == "1";
+        }
+    }
+    return layout;
 }
 
 } // namespace brixo::Misc

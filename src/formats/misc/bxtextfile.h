@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace brixo::Misc {
 
 // The verdict on the bytes of a text file.
@@ -25,8 +27,10 @@ constexpr qint64 kMaxTextFileBytes = 256LL * 1048576;
 
 // The decoded text of a file; empty with `*error` set when the file cannot
 // be read, holds no bytes or is larger than kMaxTextFileBytes. Line ends are
-// left as they are.
-QString readTextFile(const QString &path, QString *error);
+// left as they are. `encoding`, when given, receives the verdict taken and
+// `byteOrderMark` whether the bytes began with a byte-order mark.
+QString readTextFile(const QString &path, QString *error, BxTextEncoding *encoding = nullptr,
+                     bool *byteOrderMark = nullptr);
 
 // The decoded text of a CSV file as detectCsvEncoding reads it; the log
 // says which encoding was taken. Errors as for readTextFile.
@@ -35,5 +39,28 @@ QString readCsvFile(const QString &path, QString *error);
 // Writes `text` as UTF-8 (no byte-order mark) and replaces the file only
 // when every byte was written. False with an English reason otherwise.
 bool writeUtf8File(const QString &path, const QString &text, QString *error);
+
+// `text` in `encoding`, after the encoding's byte-order mark when asked for.
+QByteArray encodeText(const QString &text, BxTextEncoding encoding, bool byteOrderMark);
+
+// Writes `bytes` as they are; the file is replaced only when every byte was
+// written. False with an English reason otherwise.
+bool writeBytesFile(const QString &path, const QByteArray &bytes, QString *error);
+
+// How a plain-text file was laid out: what a save needs to give back the
+// bytes it read. The text reader keeps it with the document as a part of the
+// text "package" (kTextLayoutPart), which only the text writer reads.
+struct BxTextLayout
+{
+    BxTextEncoding encoding = BxTextEncoding::Utf8;
+    bool byteOrderMark = false;
+    QString lineEnd = QStringLiteral("\n"); // "\n", "\r\n" or "\r"
+    bool finalLineEnd = false;                // the last line is ended too
+
+    QByteArray toRecord() const;
+    static std::optional<BxTextLayout> fromRecord(const QByteArray &record);
+};
+
+inline constexpr char kTextLayoutPart[] = "text-layout";
 
 } // namespace brixo::Misc

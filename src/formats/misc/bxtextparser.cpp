@@ -7,16 +7,56 @@
 #include "doc/bxparagraph.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace brixo::Misc {
 
 using namespace brixo::Doc;
 
+namespace {
+
+// Lines beyond this many share paragraphs: the document's paragraph budget
+// must not cut a long file short.
+constexpr qsizetype kMaxLineParagraphs = BxDocumentBudget::MaxParagraphs / 2;
+
+std::unique_ptr<BxParagraph> paragraphOf(const QString &text)
+{
+    auto paragraph = std::make_unique<BxParagraph>();
+    if (!text.isEmpty()) {
+        BxRun run;
+        run.text = text;
+        paragraph->runs.append(run);
+    }
+    return paragraph;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<BxBlock>> BxTextParser::paragraphsOf(const QString &text)
+{
+    std::vector<std::unique_ptr<BxBlock>> blocks;
+    const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+    const qsizetype perParagraph = (lines + kMaxLineParagraphs - 1) / kMaxLineParagraphs;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start - 1;
+        for (qsizetype k = 0; k < perParagraph; ++k) {
+            end = text.indexOf(QLatin1Char('\n'), end + 1);
+            if (end < 0)
+                break;
+        }
+        if (end < 0)
+            end = text.size();
+        blocks.push_back(paragraphOf(text.mid(start, end - start)));
+        start = end + 1;
+    }
+    return blocks;
+}
+
 std::optional<BxDocument> BxTextParser::open(const QString &path)
 {
     m_lastError.clear();
-    QString text = readTextFile(path, &m_lastError);
+    BxTextLayout layout;
+    QString text = readTextFile(path, &m_lastError, &layout.encoding, &layout.byteOrderMark);
     // A file without bytes is an empty document (what saving one writes).
     if (text.isEmpty() && !m_lastError.isEmpty()) {
         const QFileInfo info(path);
@@ -29,24 +69,29 @@ std::optional<BxDocument> BxTextParser::open(const QString &path)
     document.setSourceFormat(BxFileFormat::Markdown);
     document.setFilePath(path);
     BxSection *section = document.addSection();
+
+    // The file's first line end is the one a save writes.
+    const qsizetype cr = text.indexOf(QLatin1Char('\r'));
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
+    if (cr >= 0 && (lf < 0 || cr < lf))
+        layout.lineEnd = lf == cr + 1 ? QStringLiteral("\r\n") : QStringLiteral("\r");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    static const QRegularExpression blankLines(QStringLiteral("\n{2,}"));
-    const QStringList pieces = text.split(blankLines, Qt::SkipEmptyParts);
-    for (const QString &piece : pieces) {
-        if (budget.exceeded()) {
-            m_lastError = BxDocumentBudget::errorText();
-            break;
-        }
-        const QString trimmed = piece.trimmed();
-        if (trimmed.isEmpty())
-            continue;
-        auto paragraph = std::make_unique<BxParagraph>();
-        BxRun run;
-        run.text = trimmed;
-        paragraph->runs.append(run);
-        section->addBlock(std::move(paragraph));
+    if (text.endsWith(QLatin1Char('\n'))) {
+        layout.finalLineEnd = true;
+        text.chop(1);
     }
+    document.setOriginalPart(QLatin1String(kTextLayoutPart), layout.toRecord(), BxFileFormat::Txt);
+    // A file of nothing but a byte-order mark holds no line at all.
+    if (text.isEmpty() && !layout.finalLineEnd)
+        return document;
+    for (auto &block : paragraphsOf(text)) {
+        if (budget.exceeded())
+            break;
+        section->addBlock(std::move(block));
+    }
+    if (budget.exceeded())
+        m_lastError = BxDocumentBudget::errorText();
     return document;
 }
 

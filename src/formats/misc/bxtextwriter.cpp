@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace brixo::Misc {
 
 using namespace brixo::Doc;
@@ -39,7 +41,64 @@ QString cellText(const BxTableCell *cell, int depth = 0)
     return parts.join(QLatin1Char(' '));
 }
 
+// The lines of the body: a paragraph's line breaks start new lines.
+QStringList bodyLines(const BxDocument &doc)
+{
+    QStringList lines;
+    for (const BxSection &section : doc.sections()) {
+        for (const auto &block : section.blocks) {
+            if (!block)
+                continue;
+            switch (block->type()) {
+            case BxBlockType::Paragraph: {
+                QString text = static_cast<const BxParagraph &>(*block).plainText();
+                text.replace(QChar(0x2028), QLatin1Char('\n'));
+                text.replace(QChar(0x2029), QLatin1Char('\n'));
+                lines << text.split(QLatin1Char('\n'));
+                break;
+            }
+            case BxBlockType::Table: {
+                const auto &table = static_cast<const BxTable &>(*block);
+                for (int r = 0; r < table.rowCount(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < table.columnCount(); ++c)
+                        cells << cellText(table.cellAt(r, c));
+                    lines << cells.join(QStringLiteral(" | "));
+                }
+                break;
+            }
+            case BxBlockType::PageBreak:
+                lines << QStringLiteral("\f");
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+std::optional<BxTextLayout> layoutOf(const BxDocument &doc)
+{
+    return BxTextLayout::fromRecord(doc.originalPart(QLatin1String(kTextLayoutPart), BxFileFormat::Txt));
+}
+
 } // namespace
+
+bool BxTextWriter::isTextFileDocument(const BxDocument &doc)
+{
+    return layoutOf(doc).has_value();
+}
+
+QString BxTextWriter::sourceText(const BxDocument &doc)
+{
+    const QStringList lines = bodyLines(doc);
+    QString text = lines.join(QLatin1Char('\n'));
+    const std::optional<BxTextLayout> layout = layoutOf(doc);
+    if (layout && layout->finalLineEnd && !lines.isEmpty())
+        text += QLatin1Char('\n');
+    return text;
+}
 
 QString BxTextWriter::toText(const BxDocument &doc)
 {
@@ -77,7 +136,14 @@ QString BxTextWriter::toText(const BxDocument &doc)
 bool BxTextWriter::write(const BxDocument &doc, const QString &path)
 {
     m_lastError.clear();
-    return writeUtf8File(path, toText(doc), &m_lastError);
+    const std::optional<BxTextLayout> layout = layoutOf(doc);
+    if (!layout)
+        return writeUtf8File(path, toText(doc), &m_lastError);
+    const QStringList lines = bodyLines(doc);
+    QString text = lines.join(layout->lineEnd);
+    if (layout->finalLineEnd && !lines.isEmpty())
+        text += layout->lineEnd;
+    return writeBytesFile(path, encodeText(text, layout->encoding, layout->byteOrderMark), &m_lastError);
 }
 
 } // namespace brixo::Misc

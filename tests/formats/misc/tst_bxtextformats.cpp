@@ -1,5 +1,6 @@
 #include "misctestutil.h"
 
+#include "doc/bxdocumentbudget.h"
 #include "doc/bxpagebreak.h"
 #include "formats/misc/bxtextfile.h"
 #include "formats/misc/bxtextparser.h"
@@ -26,6 +27,10 @@ private slots:
     void emptyFileOpensEmpty();
     void utf16WithOddLength();
     void writerOutput();
+    void unchangedFileWritesItsOwnBytes_data();
+    void unchangedFileWritesItsOwnBytes();
+    void editedLinesKeepTheFileLayout();
+    void longFilesAreReadWhole();
     void writeFailuresAreReported();
     void oversizedFilesAreRefused();
 
@@ -60,13 +65,18 @@ void TestBxTextFormats::readsParagraphs_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("paragraphs");
+    // A text file is read as the text it is: one paragraph a line, blank
+    // lines and leading white space kept; the line that ends the file opens
+    // no paragraph of its own.
     QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF") << QStringList();
-    QTest::newRow("white space only") << QByteArray("  \n\n \t\n") << QStringList();
-    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n\r\nc") << QStringList{"a\nb", "c"};
-    QTest::newRow("lone cr") << QByteArray("a\rb") << QStringList{"a\nb"};
-    QTest::newRow("space line is not blank") << QByteArray("a\n \nb") << QStringList{"a\n \nb"};
-    QTest::newRow("trimmed pieces") << QByteArray("\n\n  first  \n\n\n\nsecond\n") << QStringList{"first", "second"};
-    QTest::newRow("korean") << QStringLiteral("한글 문단\n\n둘째").toUtf8() << QStringList{"한글 문단", "둘째"};
+    QTest::newRow("white space only") << QByteArray("  \n\n \t\n") << QStringList{"  ", "", " \t"};
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n\r\nc") << QStringList{"a", "b", "", "c"};
+    QTest::newRow("lone cr") << QByteArray("a\rb") << QStringList{"a", "b"};
+    QTest::newRow("space line") << QByteArray("a\n \nb") << QStringList{"a", " ", "b"};
+    QTest::newRow("indented pieces") << QByteArray("\n\n  first  \n\n\n\nsecond\n")
+                                     << QStringList{"", "", "  first  ", "", "", "", "second"};
+    QTest::newRow("one line feed") << QByteArray("\n") << QStringList{""};
+    QTest::newRow("korean") << QStringLiteral("한글 문단\n\n둘째").toUtf8() << QStringList{"한글 문단", "", "둘째"};
 }
 
 void TestBxTextFormats::readsParagraphs()
@@ -133,6 +143,80 @@ void TestBxTextFormats::writerOutput()
     BxTextWriter writer;
     QVERIFY2(writer.write(doc, path), qPrintable(writer.lastError()));
     QCOMPARE(readBytes(path), QStringLiteral("x\n\na | b\nc q | d e f\n\n\f\n\n둘\n\n").toUtf8());
+}
+
+// A text file opened and saved without an edit is written byte for byte as
+// it was read: blank lines, indentation, tabs, its line ends, its byte-order
+// mark and encoding, and a last line ended or not.
+void TestBxTextFormats::unchangedFileWritesItsOwnBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("blank lines and indentation")
+        << QByteArray("first\n\n  indented\n\tTabbed\n\n\nlast\n");
+    QTest::newRow("no final line end") << QByteArray("a\n\n  b");
+    QTest::newRow("list-like lines") << QByteArray("- 1.\n1. one\n# not a heading\n*star*\n");
+    QTest::newRow("crlf") << QByteArray("a\r\n\r\n  b\r\n");
+    QTest::newRow("lone cr") << QByteArray("a\r\rb\r");
+    QTest::newRow("only line ends") << QByteArray("\n\n\n");
+    QTest::newRow("white space only") << QByteArray("  \n\t");
+    QTest::newRow("utf-8 with bom") << (QByteArray("\xEF\xBB\xBF") + QStringLiteral("한글\n\n  둘째\n").toUtf8());
+    QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x5C\xD5\x0A\x00\x0A\x00 \x00\x00\xAE", 12);
+    QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\xD5\x5C\x00\x0D\x00\x0A\x00 ", 10);
+    QTest::newRow("form feed and trailing spaces") << QByteArray("page one  \n\fpage two\n");
+}
+
+void TestBxTextFormats::unchangedFileWritesItsOwnBytes()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir.filePath(QStringLiteral("same.txt"));
+    QVERIFY(writeBytes(path, bytes));
+    BxTextParser parser;
+    const auto doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    const QString out = m_dir.filePath(QStringLiteral("same-out.txt"));
+    BxTextWriter writer;
+    QVERIFY2(writer.write(*doc, out), qPrintable(writer.lastError()));
+    QCOMPARE(readBytes(out), bytes);
+}
+
+// An edit changes its own line; every other byte stays, the file's line end
+// and encoding included, and a new line takes the file's line end.
+void TestBxTextFormats::editedLinesKeepTheFileLayout()
+{
+    const QString path = m_dir.filePath(QStringLiteral("edit.txt"));
+    QVERIFY(writeBytes(path, QByteArray("\xEF\xBB\xBF  - 1.\r\n\r\n\tend")));
+    BxTextParser parser;
+    auto doc = parser.open(path);
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    QCOMPARE(section->blockCount(), 3);
+    auto *first = static_cast<BxParagraph *>(section->blockAt(0));
+    first->runs[0].text += QStringLiteral(" x");
+    addParagraph(section->blocks, QStringLiteral("new"));
+    BxTextWriter writer;
+    QVERIFY(writer.write(*doc, path));
+    QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF  - 1. x\r\n\r\n\tend\r\nnew"));
+}
+
+// More lines than a read may make paragraphs still come back whole.
+void TestBxTextFormats::longFilesAreReadWhole()
+{
+    QByteArray bytes;
+    const int lines = int(BxDocumentBudget::MaxParagraphs) + 5000;
+    bytes.reserve(lines * 3);
+    for (int i = 0; i < lines; ++i)
+        bytes += (i % 7 == 0) ? QByteArray("\n") : QByteArray("ab\n");
+    const QString path = m_dir.filePath(QStringLiteral("long.txt"));
+    QVERIFY(writeBytes(path, bytes));
+    BxTextParser parser;
+    const auto doc = parser.open(path);
+    QVERIFY(doc);
+    QVERIFY2(parser.lastError().isEmpty(), qPrintable(parser.lastError()));
+    QVERIFY(doc->section(0)->blockCount() <= BxDocumentBudget::MaxParagraphs);
+    const QString out = m_dir.filePath(QStringLiteral("long-out.txt"));
+    QVERIFY(BxTextWriter().write(*doc, out));
+    QVERIFY(readBytes(out) == bytes);
 }
 
 // regression: a writer that cannot finish says so and leaves the old file.
