@@ -47,13 +47,16 @@ enum Kind {
     FormatChanges,
     Bookmarks,
     Watermarks,
+    CellPictures,
+    CellLists,
     KindCount
 };
 
 const char *const kindNames[KindCount] = {"pictures", "tables", "shapes", "groups",
                                           "equations", "notes", "comments", "fields",
                                           "inserted text", "deleted text", "format changes",
-                                          "bookmarks", "watermarks"};
+                                          "bookmarks", "watermarks", "pictures in table cells",
+                                          "numbered or bulleted paragraphs in table cells"};
 
 // What each target format can hold, from the formats' own standards:
 // - HWPX (OWPML, KS X 6101): hp:pic; hp:tbl; hp:rect, hp:ellipse, hp:line,
@@ -74,16 +77,24 @@ const char *const kindNames[KindCount] = {"pictures", "tables", "shapes", "group
 //   text:tracked-changes with insertion, deletion and format-change;
 //   text:bookmark; a picture behind the page (style:background-image of
 //   the page layout) and a text watermark.
-// Every kind counted here has its element in all three.
+// Every kind counted here has its element in all three; a table cell holds
+// pictures and list paragraphs in each (hp:subList of hp:tc with hp:pic and
+// paragraphs of a numbering paraPr; w:tc with w:drawing and w:numPr;
+// table:table-cell with draw:frame and text:list).
+// - EPUB 3 (XHTML content documents): img, table, and img inside td; the
+//   census checks what its writer is asked to keep there: the tables, the
+//   pictures in their cells and the text.
 struct Carries
 {
     const char *format;
     bool kinds[KindCount];
 };
 const Carries carriesTable[] = {
-    {"hwpx", {true, true, true, true, true, true, true, true, true, true, true, true, true}},
-    {"docx", {true, true, true, true, true, true, true, true, true, true, true, true, true}},
-    {"odt", {true, true, true, true, true, true, true, true, true, true, true, true, true}},
+    {"hwpx", {true, true, true, true, true, true, true, true, true, true, true, true, true, true, true}},
+    {"docx", {true, true, true, true, true, true, true, true, true, true, true, true, true, true, true}},
+    {"odt", {true, true, true, true, true, true, true, true, true, true, true, true, true, true, true}},
+    {"epub", {false, true, false, false, false, false, false, false, false, false, false, false, false,
+              true, false}},
 };
 
 bool carries(const QString &format, Kind kind)
@@ -100,7 +111,14 @@ struct Census
     int counts[KindCount] = {};
     QSet<QString> bookmarks;
     QSet<QString> words;
+    QSet<QString> shapeWords; // the words of drawing shapes' text
 };
+
+// EPUB chapters draw shapes as SVG outlines: their text is not carried.
+bool carriesShapeText(const QString &format)
+{
+    return format != QLatin1String("epub");
+}
 
 void addWords(const QString &text, QSet<QString> &words)
 {
@@ -146,8 +164,11 @@ void countShape(const BxShape &shape, Census &census, int depth)
 {
     ++census.counts[shape.kind == BxShapeKind::Equation ? Equations : Shapes];
     addWords(shape.textArtText, census.words);
-    for (const auto &paragraph : shape.textBlocks)
+    addWords(shape.textArtText, census.shapeWords);
+    for (const auto &paragraph : shape.textBlocks) {
         countParagraph(*paragraph, census);
+        addWords(paragraph->plainText(), census.shapeWords);
+    }
     Q_UNUSED(depth);
 }
 
@@ -157,9 +178,13 @@ void countBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks, Census &ce
         return;
     for (const auto &block : blocks) {
         switch (block->type()) {
-        case BxBlockType::Paragraph:
-            countParagraph(static_cast<const BxParagraph &>(*block), census);
+        case BxBlockType::Paragraph: {
+            const auto &paragraph = static_cast<const BxParagraph &>(*block);
+            countParagraph(paragraph, census);
+            if (depth > 0 && (paragraph.paraFormat->numberingType != 0 || paragraph.paraFormat->bulletType != 0))
+                ++census.counts[CellLists];
             break;
+        }
         case BxBlockType::Table: {
             ++census.counts[Tables];
             const auto &table = static_cast<const BxTable &>(*block);
@@ -171,6 +196,8 @@ void countBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks, Census &ce
         }
         case BxBlockType::Image:
             ++census.counts[Pictures];
+            if (depth > 0)
+                ++census.counts[CellPictures];
             break;
         case BxBlockType::MathBlock:
             ++census.counts[Equations];
@@ -289,7 +316,7 @@ void TestCrossFormatCensus::savedFileHoldsTheSource()
     QStringList problems;
     QStringList lost;
     for (const QString &word : source.words) {
-        if (!back.words.contains(word))
+        if (!back.words.contains(word) && (carriesShapeText(target) || !source.shapeWords.contains(word)))
             lost << word;
     }
     if (!lost.isEmpty()) {

@@ -27,7 +27,7 @@ bx_add_test(tst_keptmarkup SOURCES ${BX_TEST_DIR}/tst_keptmarkup.cpp LIBS bx_ui 
 # The cross-format census: every corpus document saved as each package format
 # through the view model and opened again, one executable per target so that
 # ctest runs them side by side.
-foreach(census_target hwpx docx odt)
+foreach(census_target hwpx docx odt epub)
     bx_add_test(tst_crossformatcensus_${census_target}
                 SOURCES ${BX_TEST_DIR}/tst_crossformatcensus.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
                         ${BX_TEST_DIR}/bxsamplefiles.h

@@ -3,6 +3,7 @@
 #include "bxdocxnamespaces.h"
 
 #include "doc/bxcodeblock.h"
+#include "doc/bxconnector.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxparagraph.h"
@@ -334,6 +335,10 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
             break;
         case BxBlockType::HorizontalRule:
             writeHorizontalRule(xml);
+            somethingWritten = true;
+            break;
+        case BxBlockType::Connector:
+            writeConnector(xml, *static_cast<const BxConnector *>(block));
             somethingWritten = true;
             break;
         default:

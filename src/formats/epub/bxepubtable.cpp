@@ -262,6 +262,12 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
                 }
                 continue;
             }
+            if (name == QLatin1String("br")) {
+                // A line break inside the cell's paragraph, as written.
+                pending += QLatin1Char('\n');
+                reader.skipCurrentElement();
+                continue;
+            }
             if (name == QLatin1String("img")) {
                 std::shared_ptr<BxBlock> picture = readImage(a);
                 (pOpen ? paragraphPictures : cell.blocks).push_back(std::move(picture));

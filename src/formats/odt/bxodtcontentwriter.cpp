@@ -214,6 +214,20 @@ void BxOdtWriterPrivate::writeListedParagraph(QXmlStreamWriter &writer, const Bx
         writer.writeEndElement();
 }
 
+void BxOdtWriterPrivate::writeConnector(QXmlStreamWriter &writer, const BxConnector &connector)
+{
+    const QString bx = bxNamespace();
+    writer.writeEmptyElement(bx, QStringLiteral("connector"));
+    writer.writeAttribute(bx, QStringLiteral("kind"), connectorKindName(connector.kind));
+    writer.writeAttribute(bx, QStringLiteral("x1"), generalNumber(connector.startX));
+    writer.writeAttribute(bx, QStringLiteral("y1"), generalNumber(connector.startY));
+    writer.writeAttribute(bx, QStringLiteral("x2"), generalNumber(connector.endX));
+    writer.writeAttribute(bx, QStringLiteral("y2"), generalNumber(connector.endY));
+    if (connector.strokeColor.isValid())
+        writer.writeAttribute(bx, QStringLiteral("stroke"), colorText(connector.strokeColor));
+    writer.writeAttribute(bx, QStringLiteral("stroke-width"), generalNumber(connector.strokeWidth));
+}
+
 void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxSection &section)
 {
     const QString bx = bxNamespace();
@@ -301,21 +315,10 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             closeList();
             writeDrawingBlock(writer, *block);
             break;
-        case BxBlockType::Connector: {
+        case BxBlockType::Connector:
             closeList();
-            const auto &connector = *static_cast<const BxConnector *>(block);
-            writer.writeEmptyElement(bx, QStringLiteral("connector"));
-            writer.writeAttribute(bx, QStringLiteral("kind"), connectorKindName(connector.kind));
-            writer.writeAttribute(bx, QStringLiteral("x1"), generalNumber(connector.startX));
-            writer.writeAttribute(bx, QStringLiteral("y1"), generalNumber(connector.startY));
-            writer.writeAttribute(bx, QStringLiteral("x2"), generalNumber(connector.endX));
-            writer.writeAttribute(bx, QStringLiteral("y2"), generalNumber(connector.endY));
-            if (connector.strokeColor.isValid())
-                writer.writeAttribute(bx, QStringLiteral("stroke"), colorText(connector.strokeColor));
-            writer.writeAttribute(bx, QStringLiteral("stroke-width"),
-                                  generalNumber(connector.strokeWidth));
+            writeConnector(writer, *static_cast<const BxConnector *>(block));
             break;
-        }
         default:
             closeList();
             break;
@@ -710,6 +713,8 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
                            || block->type() == BxBlockType::ShapeGroup) {
                     writeDrawingBlock(writer, *block);
                     wrote = true;
+                } else if (block->type() == BxBlockType::Connector) {
+                    writeConnector(writer, *static_cast<const BxConnector *>(block.get()));
                 }
             }
             closeListElement(writer, openList);

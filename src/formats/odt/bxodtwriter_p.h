@@ -21,6 +21,7 @@
 
 namespace brixo::Doc {
 class BxBlock;
+class BxConnector;
 class BxDocument;
 class BxImage;
 class BxParagraph;
@@ -134,6 +135,7 @@ public:
     void writeImageFrame(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
     void writeImageElement(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
     void writeTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table);
+    void writeConnector(QXmlStreamWriter &writer, const brixo::Doc::BxConnector &connector);
     // Drawing shapes.
     static QString graphicStyleKey(const brixo::Doc::BxShape &shape);
     void visitShape(const brixo::Doc::BxShape &shape);

@@ -9,6 +9,7 @@
 
 #include "formats/docx/bxdocxreader.h"
 
+#include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -184,6 +185,7 @@ private slots:
     void tableRowSwitchesRoundTrip();
     void shapeTextBoxesAreWritten();
     void equationIsOfficeMath();
+    void connectorsInTableCellsAreWritten();
     void watermarkPictureIsWordsPictureWatermark();
 };
 
@@ -784,6 +786,51 @@ void TestDocxWriterRoundTrip::equationIsOfficeMath()
     for (const auto &block : back->section(0)->blocks)
         equations += block->type() == BxBlockType::MathBlock ? 1 : 0;
     QCOMPARE(equations, 1);
+}
+
+// A connector line in a table cell is written in the cell (a VML v:line in
+// a paragraph of the cell, which w:tc may hold) and reads back with its ends
+// and kind (the reader places the drawings of cells after their table).
+void TestDocxWriterRoundTrip::connectorsInTableCellsAreWritten()
+{
+    BxDocument doc;
+    BxSection *section = doc.addSection();
+    auto table = std::make_unique<BxTable>(1, 1);
+    auto connector = std::make_unique<BxConnector>();
+    connector->kind = BxConnectorKind::Elbow;
+    connector->startX = 4;
+    connector->startY = 6;
+    connector->endX = 50;
+    connector->endY = 20;
+    table->cellAt(0, 0)->blocks.push_back(std::move(connector));
+    section->addBlock(std::move(table));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("connector.docx"));
+    Parts parts;
+    writeValidPackage(doc, path, &parts);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray body = parts.value(QStringLiteral("word/document.xml"));
+    const qsizetype cell = body.indexOf("<w:tc>");
+    QVERIFY(cell >= 0);
+    const qsizetype line = body.indexOf("<v:line", cell);
+    QVERIFY(line > cell && line < body.indexOf("</w:tc>", cell));
+    brixo::Docx::BxDocxParser reader;
+    const std::optional<BxDocument> back = reader.open(path);
+    QVERIFY2(back, qPrintable(reader.lastError()));
+    const auto *backTable = static_cast<const BxTable *>(back->section(0)->blockAt(0));
+    QCOMPARE(backTable->type(), BxBlockType::Table);
+    const BxConnector *found = nullptr;
+    for (const auto *blocks : {&backTable->cellAt(0, 0)->blocks, &back->section(0)->blocks}) {
+        for (const auto &block : *blocks)
+            if (block->type() == BxBlockType::Connector)
+                found = static_cast<const BxConnector *>(block.get());
+    }
+    QVERIFY(found);
+    QCOMPARE(found->kind, BxConnectorKind::Elbow);
+    QCOMPARE(found->startX, 4.0);
+    QCOMPARE(found->endY, 20.0);
 }
 
 // A watermark picture is written as Word writes one (ECMA-376 Part 4, VML: a

@@ -253,7 +253,8 @@ void TestEpubWriter::metadataRoundTrip()
 // media type (EPUB 3.3, 3.3 and 6.1: a publication resource inside the
 // container, named by the package document), written once however often it
 // stands in the document; and it comes back wherever it stood: in the body,
-// in a table cell, in a cell of a nested table.
+// in a table cell, in a cell of a nested table. A line break in a cell's
+// paragraph comes back too.
 void TestEpubWriter::picturesArePackageResources()
 {
     QImage red(3, 2, QImage::Format_RGB32);
@@ -282,7 +283,7 @@ void TestEpubWriter::picturesArePackageResources()
     BxSection *s = doc.addSection();
     s->addBlock(picture(png, "image/png", 30));
     auto table = std::make_unique<BxTable>(1, 2);
-    table->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("before")));
+    table->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("be\nfore")));
     table->cellAt(0, 0)->blocks.push_back(picture(jpeg, "image/jpeg", 20));
     table->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("after")));
     auto nested = std::make_unique<BxTable>(1, 1);
@@ -340,7 +341,7 @@ void TestEpubWriter::picturesArePackageResources()
     QCOMPARE(backTable->type(), BxBlockType::Table);
     const auto &first = backTable->cellAt(0, 0)->blocks;
     QCOMPARE(first.size(), size_t(3));
-    QCOMPARE(static_cast<const BxParagraph &>(*first.at(0)).plainText(), QStringLiteral("before"));
+    QCOMPARE(static_cast<const BxParagraph &>(*first.at(0)).plainText(), QStringLiteral("be\nfore"));
     QCOMPARE(first.at(1)->type(), BxBlockType::Image);
     const auto &cellPicture = static_cast<const BxImage &>(*first.at(1));
     QCOMPARE(cellPicture.data, jpeg);

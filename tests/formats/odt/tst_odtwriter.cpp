@@ -5,6 +5,7 @@
 #include "odttestutil.h"
 
 #include "doc/bxcodeblock.h"
+#include "doc/bxconnector.h"
 #include "doc/bxequationscript.h"
 #include "doc/bximage.h"
 #include "doc/bxshape.h"
@@ -145,6 +146,7 @@ private slots:
     void picturesAreStoredOnce();
     void listsInTableCellsStayLists();
     void headerPicturesAreKept();
+    void connectorsInTableCellsAreWritten();
     void pictureCropReadsBack_data();
     void pictureCropReadsBack();
     void crossReferenceReadsBack();
@@ -413,6 +415,40 @@ void TestOdtWriter::headerPicturesAreKept()
     QCOMPARE(imagesIn(back->header).first()->width, 40.0);
     QCOMPARE(imagesIn(back->footer).size(), 1);
     QCOMPARE(imagesIn(back->blocks).size(), 0);
+}
+
+// A connector line in a table cell is written in the cell and reads back
+// there with its ends and kind.
+void TestOdtWriter::connectorsInTableCellsAreWritten()
+{
+    BxDocument document;
+    BxSection *section = document.addSection();
+    auto table = std::make_unique<BxTable>(1, 1);
+    table->cellAt(0, 0)->blocks.push_back(paragraph({run(QStringLiteral("cell"))}));
+    auto connector = std::make_unique<BxConnector>();
+    connector->kind = BxConnectorKind::Curved;
+    connector->startX = 3;
+    connector->startY = 5;
+    connector->endX = 70;
+    connector->endY = 9;
+    table->cellAt(0, 0)->blocks.push_back(std::move(connector));
+    section->addBlock(std::move(table));
+
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.parseFromDir(dir.path());
+    QVERIFY(read);
+    const auto *back = static_cast<const BxTable *>(read->section(0)->blockAt(0));
+    QCOMPARE(back->type(), BxBlockType::Table);
+    const BxConnector *found = nullptr;
+    for (const auto &block : back->cellAt(0, 0)->blocks)
+        if (block->type() == BxBlockType::Connector)
+            found = static_cast<const BxConnector *>(block.get());
+    QVERIFY(found);
+    QCOMPARE(found->kind, BxConnectorKind::Curved);
+    QCOMPARE(found->startY, 5.0);
+    QCOMPARE(found->endX, 70.0);
 }
 
 // A cropped picture keeps the part of it the user left showing; a crop that
