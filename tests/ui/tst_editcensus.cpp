@@ -371,7 +371,6 @@ bool stillToMend(Check check, const QString &suffix)
         {Check::Words, {QStringLiteral("rtf")}},
         {Check::Objects, {QStringLiteral("hwpx"), QStringLiteral("hwp"), QStringLiteral("docx")}},
         {Check::Styles, {QStringLiteral("docx")}},
-        {Check::Bytes, {QStringLiteral("txt")}},
         {Check::Parts, {QStringLiteral("hwpx"), QStringLiteral("docx"), QStringLiteral("epub")}},
     };
     return formats.value(check).contains(suffix);
