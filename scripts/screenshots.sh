@@ -7,6 +7,7 @@
 #   shot <file> "<xdotool commands after start-up, or empty>" <program arguments...>
 # for example  shot find-bar.png "key ctrl+f type 결과" "$DOC_PATH"
 # (xdotool chains commands: "key ctrl+f sleep 0.5 mousemove 300 200 click 3").
+# With SHOT_SETTINGS set, the program starts with that settings file.
 #
 #   scripts/screenshots.sh [output-folder] [document]
 #
@@ -34,6 +35,12 @@ shot() {
   shift 2
   local home
   home="$(mktemp -d)"
+  # SHOT_SETTINGS, when set, is the settings file the program starts with
+  # (for example "[General]" and "themeMode=highContrast" on two lines).
+  if [ -n "${SHOT_SETTINGS:-}" ]; then
+    mkdir -p "$home/config/brixo"
+    printf '%s\n' "$SHOT_SETTINGS" >"$home/config/brixo/brixo Pennix.conf"
+  fi
   # The software scene graph: no shader compilation on a machine without a GPU.
   QT_QUICK_BACKEND=software HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
   xvfb-run -a -s "-screen 0 $SIZE" bash -c '

@@ -693,6 +693,73 @@ Do you want to restore the AutoSave copy?</translation>
     </message>
 </context>
 <context>
+    <name>BxFileDialog</name>
+    <message>
+        <source>위치</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>상위 폴더</source>
+        <translation>Parent Folder</translation>
+    </message>
+    <message>
+        <source>파일 목록</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>표시할 파일이 없습니다</source>
+        <translation>No files to show</translation>
+    </message>
+    <message>
+        <source>파일 이름</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>파일 형식</source>
+        <translation>File type</translation>
+    </message>
+    <message>
+        <source>폴더 이름</source>
+        <translation>Folder name</translation>
+    </message>
+    <message>
+        <source>폴더 선택</source>
+        <translation>Select Folder</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>폴더를 찾을 수 없습니다: %1</source>
+        <translation>Folder not found: %1</translation>
+    </message>
+    <message>
+        <source>파일을 찾을 수 없습니다: %1</source>
+        <translation>File not found: %1</translation>
+    </message>
+    <message>
+        <source>'%1' 파일이 이미 있습니다. 바꾸시겠습니까?</source>
+        <translation>“%1” already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>파일 바꾸기</source>
+        <translation>Replace File</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>brixo::Ui::BxEditorViewModel</name>
     <message>
         <source>구역 %1개를 읽지 못했습니다</source>

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import brixo.Pennix
 import brixo.Theme
@@ -100,27 +99,27 @@ BxDialog {
         function onMailMergeDataChanged() { dialog._refresh() }
     }
 
-    FileDialog {
+    BxFileDialog {
         id: csvPicker
         objectName: "mailMergeCsvPicker"
         title: qsTr("CSV 데이터 원본 선택")
-        fileMode: FileDialog.OpenFile
+        fileMode: BxFileDialog.OpenFile
         nameFilters: [qsTr("CSV 파일") + " (*.csv)"]
         onAccepted: dialog._loadCsv(selectedFile)
     }
-    FileDialog {
+    BxFileDialog {
         id: savePicker
         objectName: "mailMergeSavePicker"
         title: qsTr("병합 문서 저장")
-        fileMode: FileDialog.SaveFile
+        fileMode: BxFileDialog.SaveFile
         nameFilters: ["HWPX (*.hwpx)", "Word (*.docx)", "ODT (*.odt)", "HTML (*.html)", "RTF (*.rtf)"]
-        defaultSuffix: "hwpx"
-        onAccepted: dialog._mergeAndSave(BxShellPaths.dialogFileUrl(selectedFile, defaultSuffix))
+        onAccepted: dialog._mergeAndSave(selectedFile)
     }
-    FolderDialog {
+    BxFileDialog {
         id: folderPicker
         objectName: "mailMergeFolderPicker"
         title: qsTr("파일별 저장 폴더 선택")
+        fileMode: BxFileDialog.SelectFolder
         onAccepted: dialog._mergeToFolder(selectedFolder)
     }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import brixo.Theme
 import brixo.Common
@@ -525,19 +524,19 @@ Item {
         }
     }
 
-    FileDialog {
+    BxFileDialog {
         id: imageDialog
         title: qsTr("이미지 삽입")
-        fileMode: FileDialog.OpenFile
+        fileMode: BxFileDialog.OpenFile
         nameFilters: [qsTr("이미지 파일") + " (*.png *.jpg *.jpeg *.gif *.bmp *.svg)"]
         onAccepted: if (host.viewModel) host.viewModel.insertImage(selectedFile)
     }
 
-    FileDialog {
+    BxFileDialog {
         id: mergeFileDialog
         objectName: "mergeFileDialog"
         title: qsTr("문서 병합 — 가져올 문서 선택")
-        fileMode: FileDialog.OpenFile
+        fileMode: BxFileDialog.OpenFile
         nameFilters: [qsTr("문서") + " (*.hwpx *.docx *.odt *.rtf *.md *.txt *.html *.epub)"]
         onAccepted: {
             if (!host.viewModel)
@@ -555,28 +554,28 @@ Item {
         }
     }
 
-    FileDialog {
+    BxFileDialog {
         id: formDataDialog
         objectName: "formDataDialog"
         title: qsTr("양식 데이터 내보내기")
-        fileMode: FileDialog.SaveFile
+        fileMode: BxFileDialog.SaveFile
         nameFilters: ["JSON (*.json)", "CSV (*.csv)"]
-        defaultSuffix: selectedNameFilter.index === 1 ? "csv" : "json"
+        acceptLabel: qsTr("내보내기")
         onAccepted: {
             if (!host.viewModel)
                 return
-            if (host.viewModel.exportFormData(BxShellPaths.dialogFileUrl(selectedFile, defaultSuffix)))
+            if (host.viewModel.exportFormData(selectedFile))
                 host._message(qsTr("양식 데이터를 내보냈습니다"))
             else
                 host._message(qsTr("양식 데이터를 내보내지 못했습니다"))
         }
     }
 
-    FileDialog {
+    BxFileDialog {
         id: bulletPictureDialog
         objectName: "bulletPictureDialog"
         title: qsTr("그림 글머리표")
-        fileMode: FileDialog.OpenFile
+        fileMode: BxFileDialog.OpenFile
         nameFilters: [qsTr("이미지 파일") + " (*.png *.jpg *.jpeg *.gif *.bmp)"]
         onAccepted: {
             if (host.viewModel && !host.viewModel.applyPictureBullet(selectedFile))
@@ -584,11 +583,11 @@ Item {
         }
     }
 
-    FileDialog {
+    BxFileDialog {
         id: compareFileDialog
         objectName: "compareFileDialog"
         title: qsTr("문서 비교 — 비교할 문서 선택")
-        fileMode: FileDialog.OpenFile
+        fileMode: BxFileDialog.OpenFile
         nameFilters: [qsTr("문서") + " (*.hwpx *.docx *.odt *.rtf *.md *.txt *.html *.epub)"]
         onAccepted: {
             if (!host.viewModel)
@@ -603,13 +602,13 @@ Item {
         }
     }
 
-    FileDialog {
+    BxFileDialog {
         id: pdfExportDialog
         objectName: "pdfExportDialog"
         title: qsTr("PDF 내보내기")
-        fileMode: FileDialog.SaveFile
+        fileMode: BxFileDialog.SaveFile
         nameFilters: ["PDF (*.pdf)"]
-        defaultSuffix: "pdf"
-        onAccepted: if (host.viewModel) host.viewModel.exportPdf(BxShellPaths.dialogFileUrl(selectedFile, defaultSuffix))
+        acceptLabel: qsTr("내보내기")
+        onAccepted: if (host.viewModel) host.viewModel.exportPdf(selectedFile)
     }
 }

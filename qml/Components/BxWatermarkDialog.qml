@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import brixo.Pennix
 import brixo.Theme
@@ -69,11 +68,11 @@ BxDialog {
             editorViewModel.watermarkText = ""
     }
 
-    FileDialog {
+    BxFileDialog {
         id: imagePicker
         objectName: "watermarkImagePicker"
         title: qsTr("워터마크 이미지 선택")
-        fileMode: FileDialog.OpenFile
+        fileMode: BxFileDialog.OpenFile
         nameFilters: [qsTr("이미지 파일") + " (*.png *.jpg *.jpeg *.bmp *.svg)"]
         onAccepted: dialog._setImagePath(selectedFile)
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Qt.labs.settings
 import brixo.Pennix
@@ -31,9 +30,9 @@ Item {
 
     readonly property int _maxRecent: 20
     property bool _recentLoaded: false
-    // The modules that Qt's own (non-native) file dialog loads. Opening that
-    // dialog without one of them crashes inside Qt, so each is tried first.
-    property var _fileDialogModules: ["Qt.labs.folderlistmodel", "QtQuick.Dialogs.quickimpl"]
+    // The modules the file dialogs load when they open; each is tried first,
+    // so that a missing one is named instead of leaving an empty dialog.
+    property var _fileDialogModules: ["Qt.labs.folderlistmodel"]
     property bool _fileDialogsChecked: false
     // Suffix of each save filter, in filter order.
     readonly property var _saveSuffixes: ["hwpx", "docx", "odt", "md", "txt", "pdf", "html", "epub", "rtf"]
@@ -222,11 +221,11 @@ Item {
             loadRecentDocs()
     }
 
-    FileDialog {
+    BxFileDialog {
         id: openDialog
         objectName: "openDialog"
         title: qsTr("문서 열기")
-        fileMode: FileDialog.OpenFile
+        fileMode: BxFileDialog.OpenFile
         nameFilters: [
             qsTr("모든 문서") + " (*.hwpx *.docx *.odt *.rtf *.md *.txt *.html *.epub *.pdf *.hwp)",
             qsTr("한글 문서") + " (*.hwpx *.hwp)",
@@ -239,14 +238,14 @@ Item {
             qsTr("리치 텍스트") + " (*.rtf)",
             qsTr("모든 파일") + " (*.*)"
         ]
-        onAccepted: browser.openFileSelected(BxShellPaths.dialogFileUrl(selectedFile, ""))
+        onAccepted: browser.openFileSelected(selectedFile)
     }
 
-    FileDialog {
+    BxFileDialog {
         id: saveDialog
         objectName: "saveDialog"
         title: qsTr("다른 이름으로 저장")
-        fileMode: FileDialog.SaveFile
+        fileMode: BxFileDialog.SaveFile
         nameFilters: [
             qsTr("한글 문서") + " (*.hwpx)",
             qsTr("Word 문서") + " (*.docx)",
@@ -262,9 +261,7 @@ Item {
             var index = selectedNameFilter.index
             return index >= 0 && index < browser._saveSuffixes.length ? browser._saveSuffixes[index] : "hwpx"
         }
-        onAccepted: browser.saveFileSelected(browser._withFilterSuffix(BxShellPaths.dialogFileUrl(selectedFile,
-                                                                                                  defaultSuffix),
-                                                                       selectedNameFilter.index))
+        onAccepted: browser.saveFileSelected(browser._withFilterSuffix(selectedFile, selectedNameFilter.index))
         onRejected: browser.saveFileCancelled()
     }
 

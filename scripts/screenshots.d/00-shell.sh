@@ -6,10 +6,8 @@ if [ -n "$DOC_PATH" ]; then
   shot document-light.png "" --light "$DOC_PATH"
 fi
 
-# The file dialogs as Qt builds them here, the start screen with the single
-# card that opening a document records, and the official-letter template.
-shot open-dialog.png "key ctrl+o"
-shot save-dialog.png "key a ctrl+s"
+# The start screen with the single card that opening a document records, and
+# the official-letter template. The file dialogs are in 46-file-dialogs.sh.
 if [ -n "$DOC_PATH" ]; then
   shot single-recent-card.png "key ctrl+w" "$DOC_PATH"
 fi

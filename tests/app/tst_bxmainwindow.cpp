@@ -67,9 +67,14 @@ private slots:
     void recoveryOffered();
     void fileDialogsLoadAndShow_data();
     void fileDialogsLoadAndShow();
+    void openThroughTheRealDialog_data();
     void openThroughTheRealDialog();
     void saveNewDocumentThroughTheRealDialog_data();
     void saveNewDocumentThroughTheRealDialog();
+    void replacingAFileAsksFirst_data();
+    void replacingAFileAsksFirst();
+    void exportPdfByTypingAName();
+    void fileDialogTypeFiltersTheList();
     void ribbonSaveDialogsWriteTheTypedFile_data();
     void ribbonSaveDialogsWriteTheTypedFile();
     void missingDialogModuleIsReported();
@@ -917,28 +922,40 @@ QString TestBxMainWindow::freshFolder(const QString &name)
 
 namespace {
 
-// The popup Qt builds for a non-native file dialog once it has loaded.
-QObject *fileDialogImplementation(QObject *window)
+// Types `text` into whatever has the keyboard in `window`, one key at a
+// time, as a keyboard would.
+void typeKeys(QQuickWindow *window, const QString &text)
 {
-    QList<QObject *> queue { window };
-    QSet<QObject *> seen;
-    while (!queue.isEmpty()) {
-        QObject *object = queue.takeFirst();
-        if (!object || seen.contains(object))
-            continue;
-        seen.insert(object);
-        if (object->inherits("QQuickFileDialogImpl") && object->property("visible").toBool())
-            return object;
-        for (QObject *child : object->children())
-            queue << child;
-        if (auto *item = qobject_cast<QQuickItem *>(object)) {
-            for (QQuickItem *child : item->childItems())
-                queue << child;
-        }
-        if (auto *quickWindow = qobject_cast<QQuickWindow *>(object))
-            queue << quickWindow->contentItem();
+    for (const QChar c : text) {
+        const int key = c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(window, &release);
     }
-    return nullptr;
+}
+
+void pressKey(QQuickWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window, key, modifiers);
+}
+
+// True once the popup `dialog` has finished opening and the item named
+// `name` inside it has the keyboard.
+bool openedWithFocusOn(QObject *dialog, const QString &name)
+{
+    return QTest::qWaitFor([&] {
+        QObject *field = find(dialog, name);
+        return dialog->property("opened").toBool() && field && field->property("activeFocus").toBool();
+    }, 10000);
+}
+
+void clickItem(QQuickWindow *window, QObject *object)
+{
+    auto *item = qobject_cast<QQuickItem *>(object);
+    QVERIFY(item);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 void writeText(const QString &path, const QByteArray &text)
@@ -986,18 +1003,39 @@ void TestBxMainWindow::fileDialogsLoadAndShow_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("open button") << QStringLiteral("openButton") << QStringLiteral("openDialog");
-    QTest::newRow("open shortcut") << QStringLiteral("file.open") << QStringLiteral("openDialog");
-    QTest::newRow("save a new document") << QStringLiteral("file.save") << QStringLiteral("saveDialog");
-    QTest::newRow("save as shortcut") << QStringLiteral("file.saveAs") << QStringLiteral("saveDialog");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("confirmWord");
+    QTest::newRow("open button") << QStringLiteral("openButton") << QStringLiteral("openDialog") << QString()
+                                 << QStringLiteral("열기");
+    QTest::newRow("open shortcut") << QStringLiteral("file.open") << QStringLiteral("openDialog") << QString()
+                                   << QStringLiteral("열기");
+    QTest::newRow("save a new document") << QStringLiteral("file.save") << QStringLiteral("saveDialog") << QString()
+                                         << QStringLiteral("저장");
+    QTest::newRow("save as shortcut") << QStringLiteral("file.saveAs") << QStringLiteral("saveDialog") << QString()
+                                      << QStringLiteral("저장");
+    QTest::newRow("open shortcut, English") << QStringLiteral("file.open") << QStringLiteral("openDialog")
+                                            << QStringLiteral("en") << QStringLiteral("Open");
+    QTest::newRow("save as shortcut, English") << QStringLiteral("file.saveAs") << QStringLiteral("saveDialog")
+                                               << QStringLiteral("en") << QStringLiteral("Save");
 }
 
+// Every way to the start screen's dialogs opens them with the name field
+// holding the keyboard, the confirm button saying what it does in the
+// interface language, and Escape closing them.
 void TestBxMainWindow::fileDialogsLoadAndShow()
 {
     QFETCH(QString, action);
     QFETCH(QString, dialog);
+    QFETCH(QString, language);
+    QFETCH(QString, confirmWord);
     QObject *window = load();
     QVERIFY(window);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    const auto restoreKorean = qScopeGuard([vm] {
+        QMetaObject::invokeMethod(vm, "setLanguage", Q_ARG(QString, QStringLiteral("ko")));
+    });
+    if (!language.isEmpty())
+        QVERIFY(QMetaObject::invokeMethod(vm, "setLanguage", Q_ARG(QString, language)));
     QQuickWindow *quickWindow = showWithDialogs(window);
     QVERIFY(quickWindow);
     QObject *browser = find(window, QStringLiteral("documentBrowser"));
@@ -1013,42 +1051,63 @@ void TestBxMainWindow::fileDialogsLoadAndShow()
         QVERIFY(!sequence.isEmpty());
         QTest::keySequence(quickWindow, QKeySequence(sequence));
     }
-    QTRY_VERIFY(fileDialog->property("visible").toBool());
-    QObject *shown = fileDialogImplementation(window);
-    QVERIFY2(shown, "the file dialog did not build its window");
+    QVERIFY(openedWithFocusOn(fileDialog, QStringLiteral("fileDialogNameField")));
+    QObject *nameField = find(fileDialog, QStringLiteral("fileDialogNameField"));
+    // A proposed name is selected whole, so that typing replaces it.
+    QCOMPARE(nameField->property("selectedText").toString(), nameField->property("text").toString());
+    QObject *confirm = find(fileDialog, QStringLiteral("fileDialogAcceptButton"));
+    QVERIFY(confirm);
+    QCOMPARE(confirm->property("text").toString(), confirmWord);
+    QObject *folder = find(fileDialog, QStringLiteral("fileDialogFolderField"));
+    QVERIFY(folder);
+    QVERIFY(!folder->property("text").toString().isEmpty());
     QObject *toast = find(window, QStringLiteral("toastNotification"));
     QVERIFY(!toast->property("lastMessage").toString().contains(QStringLiteral("대화 상자")));
-    QVERIFY(QMetaObject::invokeMethod(fileDialog, "reject"));
+    pressKey(quickWindow, Qt::Key_Escape);
     QTRY_VERIFY(!fileDialog->property("visible").toBool());
+}
+
+void TestBxMainWindow::openThroughTheRealDialog_data()
+{
+    QTest::addColumn<bool>("wholePath");
+    QTest::newRow("the whole path typed") << true;
+    QTest::newRow("the folder typed, the row chosen by keys") << false;
 }
 
 void TestBxMainWindow::openThroughTheRealDialog()
 {
+    QFETCH(bool, wholePath);
     const QString folder = freshFolder(QStringLiteral("open-dialog"));
     const QString path = folder + QStringLiteral("/notes #1.md");
     writeText(path, "# Minutes\n\nThe dialog opened this file.\n");
+    writeText(folder + QStringLiteral("/picture.png"), "not shown");
     QObject *window = load();
     QVERIFY(window);
     QQuickWindow *quickWindow = showWithDialogs(window);
     QVERIFY(quickWindow);
     QObject *browser = find(window, QStringLiteral("documentBrowser"));
     QObject *openDialog = find(browser, QStringLiteral("openDialog"));
-    openDialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
-    call(browser, "showOpenDialog");
-    QTRY_VERIFY(openDialog->property("visible").toBool());
-    QObject *impl = fileDialogImplementation(window);
-    QVERIFY(impl);
-    // Pick the file in the dialog's own list and press its Open button.
-    // The list fills in the background and may rebuild its rows meanwhile,
-    // so the row is looked up afresh on every try and used at once.
-    const auto fileRow = [&]() -> QObject * {
-        QObject *row = find(impl, QStringLiteral("fileDialogDelegate0"));
-        return row && row->property("file").toUrl() == QUrl::fromLocalFile(path) ? row : nullptr;
-    };
-    QTRY_VERIFY(fileRow() != nullptr);
-    QVERIFY(QMetaObject::invokeMethod(fileRow(), "clicked"));
-    QVERIFY(QMetaObject::invokeMethod(impl, "accept"));
+    QTest::keySequence(quickWindow, QKeySequence(call(window, "_key", { QStringLiteral("file.open") }).toString()));
+    QVERIFY(openedWithFocusOn(openDialog, QStringLiteral("fileDialogNameField")));
+    if (wholePath) {
+        typeKeys(quickWindow, path);
+        pressKey(quickWindow, Qt::Key_Return);
+    } else {
+        // A folder typed into the name field opens in the list; the list
+        // shows the one document there, and Enter on it opens it.
+        typeKeys(quickWindow, folder);
+        pressKey(quickWindow, Qt::Key_Return);
+        QObject *list = find(openDialog, QStringLiteral("fileDialogList"));
+        QTRY_COMPARE(list->property("count").toInt(), 1);
+        QVERIFY(openDialog->property("visible").toBool());
+        pressKey(quickWindow, Qt::Key_Down);
+        QTRY_VERIFY(list->property("activeFocus").toBool());
+        QCOMPARE(find(openDialog, QStringLiteral("fileDialogNameField"))->property("text").toString(),
+                 QStringLiteral("notes #1.md"));
+        pressKey(quickWindow, Qt::Key_Return);
+    }
     QTRY_COMPARE(window->property("openDocCount").toInt(), 2);
+    QTRY_VERIFY(!openDialog->property("visible").toBool());
     QObject *vm = window->property("editorViewModel").value<QObject *>();
     QCOMPARE(filePathOf(vm), path);
     QVERIFY(canvasText(window).contains(QStringLiteral("The dialog opened this file.")));
@@ -1058,18 +1117,31 @@ void TestBxMainWindow::openThroughTheRealDialog()
 void TestBxMainWindow::saveNewDocumentThroughTheRealDialog_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("typeSteps");
     QTest::addColumn<QString>("written");
-    QTest::newRow("Korean, blank and percent") << QStringLiteral("새 문서 50%.hwpx") << QStringLiteral("새 문서 50%.hwpx");
-    QTest::newRow("hash") << QStringLiteral("x#1.hwpx") << QStringLiteral("x#1.hwpx");
-    QTest::newRow("question mark") << QStringLiteral("why?.hwpx") << QStringLiteral("why?.hwpx");
-    QTest::newRow("hash, no extension") << QStringLiteral("x#2") << QStringLiteral("x#2.hwpx");
-    // A name without an extension takes the selected filter's.
-    QTest::newRow("no extension") << QStringLiteral("memo") << QStringLiteral("memo.hwpx");
+    // A name without an extension takes that of the chosen type.
+    QTest::newRow("no extension, Word chosen") << QStringLiteral("memo") << 1 << QStringLiteral("memo.docx");
+    QTest::newRow("no extension") << QStringLiteral("memo") << 0 << QStringLiteral("memo.hwpx");
+    QTest::newRow("no extension, OpenDocument chosen") << QStringLiteral("회의록") << 2 << QStringLiteral("회의록.odt");
+    QTest::newRow("Korean, blank and percent") << QStringLiteral("새 문서 50%.hwpx") << 0
+                                               << QStringLiteral("새 문서 50%.hwpx");
+    QTest::newRow("hash") << QStringLiteral("x#1.hwpx") << 0 << QStringLiteral("x#1.hwpx");
+    QTest::newRow("question mark") << QStringLiteral("why?.hwpx") << 0 << QStringLiteral("why?.hwpx");
+    QTest::newRow("hash, no extension") << QStringLiteral("x#2") << 0 << QStringLiteral("x#2.hwpx");
+    // A dot that starts no extension the dialog offers is part of the name.
+    QTest::newRow("dot inside the name") << QStringLiteral("Dr. Kim") << 1 << QStringLiteral("Dr. Kim.docx");
+    // An extension the user typed is kept; choosing a type afterwards
+    // changes it to the type's.
+    QTest::newRow("own extension kept") << QStringLiteral("plain.md") << 0 << QStringLiteral("plain.md");
+    QTest::newRow("type chosen after the extension") << QStringLiteral("plain.md") << 1 << QStringLiteral("plain.docx");
 }
 
+// A new document saved by keys alone: Ctrl+S opens Save As on the proposed
+// name, typing replaces it, Tab and Down choose the type, Enter saves.
 void TestBxMainWindow::saveNewDocumentThroughTheRealDialog()
 {
     QFETCH(QString, typed);
+    QFETCH(int, typeSteps);
     QFETCH(QString, written);
     const QString folder = freshFolder(QStringLiteral("save-dialog"));
     QObject *window = load();
@@ -1082,26 +1154,187 @@ void TestBxMainWindow::saveNewDocumentThroughTheRealDialog()
     QObject *browser = find(window, QStringLiteral("documentBrowser"));
     QObject *saveDialog = find(browser, QStringLiteral("saveDialog"));
     QTest::keySequence(quickWindow, QKeySequence(call(window, "_key", { QStringLiteral("file.save") }).toString()));
-    QTRY_VERIFY(saveDialog->property("visible").toBool());
-    QObject *impl = fileDialogImplementation(window);
-    QVERIFY(impl);
-    // Go to the folder and type the name into the dialog's name field.
-    impl->setProperty("currentFolder", QUrl::fromLocalFile(folder));
-    QObject *nameField = find(impl, QStringLiteral("fileNameTextField"));
-    QVERIFY(nameField);
-    QVERIFY(nameField->property("visible").toBool());
-    nameField->setProperty("text", typed);
-    QMetaObject::invokeMethod(nameField, "editingFinished");
-    QVERIFY(QMetaObject::invokeMethod(impl, "accept"));
+    QVERIFY(openedWithFocusOn(saveDialog, QStringLiteral("fileDialogNameField")));
+    QObject *nameField = find(saveDialog, QStringLiteral("fileDialogNameField"));
+    // An untitled document has no name to propose.
+    QCOMPARE(nameField->property("text").toString(), QString());
+    typeKeys(quickWindow, folder + QLatin1Char('/') + typed);
+    QCOMPARE(nameField->property("text").toString(), folder + QLatin1Char('/') + typed);
+    if (typeSteps > 0) {
+        pressKey(quickWindow, Qt::Key_Tab);
+        QObject *typeBox = find(saveDialog, QStringLiteral("fileDialogTypeBox"));
+        QTRY_VERIFY(typeBox->property("activeFocus").toBool());
+        for (int i = 0; i < typeSteps; ++i)
+            pressKey(quickWindow, Qt::Key_Down);
+        QCOMPARE(typeBox->property("currentIndex").toInt(), typeSteps);
+    }
+    pressKey(quickWindow, Qt::Key_Return);
     const QString path = folder + QLatin1Char('/') + written;
     QTRY_VERIFY(QFileInfo(path).size() > 0);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { written });
+    QTRY_VERIFY(!saveDialog->property("visible").toBool());
     QVERIFY(!vm->property("isModified").toBool());
     QCOMPARE(filePathOf(vm), path);
     // The written file opens again with what was typed.
     QObject *second = load(path);
     QVERIFY(second);
     QVERIFY(canvasText(second).contains(QStringLiteral("saved text")));
+}
+
+void TestBxMainWindow::replacingAFileAsksFirst_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("keys") << false;
+    QTest::newRow("mouse") << true;
+}
+
+// Saving over a file that exists asks first. Cancel leaves the file as it
+// was and the dialog open; confirming replaces it.
+void TestBxMainWindow::replacingAFileAsksFirst()
+{
+    QFETCH(bool, byMouse);
+    const QString folder = freshFolder(QStringLiteral("replace"));
+    const QString path = folder + QStringLiteral("/old.docx");
+    const QByteArray old = "the old file, not a document";
+    writeText(path, old);
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    typeOnCanvas(window, QStringLiteral("new words"));
+    QObject *saveDialog = find(window, QStringLiteral("saveDialog"));
+    QTest::keySequence(quickWindow, QKeySequence(call(window, "_key", { QStringLiteral("file.saveAs") }).toString()));
+    QVERIFY(openedWithFocusOn(saveDialog, QStringLiteral("fileDialogNameField")));
+    typeKeys(quickWindow, path);
+    pressKey(quickWindow, Qt::Key_Return);
+    QObject *question = find(window, QStringLiteral("fileDialogReplaceDialog"));
+    QVERIFY(question);
+    QTRY_VERIFY(question->property("opened").toBool());
+    QVERIFY(question->property("message").toString().contains(QStringLiteral("old.docx")));
+    QCOMPARE(readAll(path), old);
+
+    // Cancel: the old file stays, the dialog stays with the name to change.
+    if (byMouse) {
+        QObject *cancel = nullptr;
+        for (QObject *candidate : findAll(question, QStringLiteral("cancelButton"))) {
+            if (candidate->property("visible").toBool())
+                cancel = candidate;
+        }
+        clickItem(quickWindow, cancel);
+    } else {
+        pressKey(quickWindow, Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!question->property("visible").toBool());
+    QVERIFY(saveDialog->property("visible").toBool());
+    QObject *nameField = find(saveDialog, QStringLiteral("fileDialogNameField"));
+    QTRY_VERIFY(nameField->property("activeFocus").toBool());
+    QCOMPARE(readAll(path), old);
+    QVERIFY(vm->property("isModified").toBool());
+
+    // Confirm: the file is replaced by the document.
+    if (byMouse)
+        clickItem(quickWindow, find(saveDialog, QStringLiteral("fileDialogAcceptButton")));
+    else
+        pressKey(quickWindow, Qt::Key_Return);
+    QTRY_VERIFY(question->property("opened").toBool());
+    if (byMouse)
+        clickItem(quickWindow, find(question, QStringLiteral("fileDialogReplaceButton")));
+    else
+        pressKey(quickWindow, Qt::Key_Return);
+    QTRY_VERIFY(readAll(path).startsWith("PK"));
+    QTRY_VERIFY(!saveDialog->property("visible").toBool());
+    QCOMPARE(filePathOf(vm), path);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("old.docx") });
+}
+
+// The PDF export: its button waits for a name and works as soon as one is
+// typed; Enter exports.
+void TestBxMainWindow::exportPdfByTypingAName()
+{
+    const QString folder = freshFolder(QStringLiteral("export"));
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    typeOnCanvas(window, QStringLiteral("exported words"));
+    QObject *ribbon = find(window, QStringLiteral("ribbonBar"));
+    call(ribbon, "openPdfExportDialog");
+    QObject *exportDialog = find(window, QStringLiteral("pdfExportDialog"));
+    QVERIFY(openedWithFocusOn(exportDialog, QStringLiteral("fileDialogNameField")));
+    QObject *confirm = find(exportDialog, QStringLiteral("fileDialogAcceptButton"));
+    QCOMPARE(confirm->property("text").toString(), QStringLiteral("내보내기"));
+    QVERIFY(!confirm->property("enabled").toBool());
+    typeKeys(quickWindow, folder + QStringLiteral("/보고 #1"));
+    QVERIFY(confirm->property("enabled").toBool());
+    pressKey(quickWindow, Qt::Key_Return);
+    const QString path = folder + QStringLiteral("/보고 #1.pdf");
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(path).startsWith("%PDF"), 20000);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("보고 #1.pdf") });
+    QTRY_VERIFY(!exportDialog->property("visible").toBool());
+}
+
+// Save As on a document with a file: the dialog opens in its folder with
+// its name selected and its type chosen; the chosen type decides which
+// files the list shows (folders always show) and the name's extension; a
+// typed folder opens in the list; typing replaces the proposed name.
+void TestBxMainWindow::fileDialogTypeFiltersTheList()
+{
+    const QString folder = freshFolder(QStringLiteral("filter"));
+    const QString document = folder + QStringLiteral("/a.md");
+    writeText(document, "# Notes\n");
+    writeText(folder + QStringLiteral("/b.txt"), "x");
+    writeText(folder + QStringLiteral("/c.TXT"), "x");
+    writeText(folder + QStringLiteral("/d.docx"), "x");
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    writeText(folder + QStringLiteral("/sub/e.txt"), "x");
+    QObject *window = load(document);
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QObject *saveDialog = find(window, QStringLiteral("saveDialog"));
+    QTest::keySequence(quickWindow, QKeySequence(call(window, "_key", { QStringLiteral("file.saveAs") }).toString()));
+    QVERIFY(openedWithFocusOn(saveDialog, QStringLiteral("fileDialogNameField")));
+    QObject *nameField = find(saveDialog, QStringLiteral("fileDialogNameField"));
+    QCOMPARE(nameField->property("text").toString(), QStringLiteral("a.md"));
+    QCOMPARE(nameField->property("selectedText").toString(), QStringLiteral("a.md"));
+    QCOMPARE(find(saveDialog, QStringLiteral("fileDialogFolderField"))->property("text").toString(), folder);
+    QObject *list = find(saveDialog, QStringLiteral("fileDialogList"));
+    const auto rows = [&]() {
+        QStringList names;
+        for (int i = 0; i < list->property("count").toInt(); ++i) {
+            QObject *row = find(list, QStringLiteral("fileDialogRow%1").arg(i));
+            names << (row ? row->property("fileName").toString() : QString());
+        }
+        return names;
+    };
+    QTRY_COMPARE(rows(), (QStringList { QStringLiteral("sub"), QStringLiteral("a.md") }));
+    QObject *typeBox = find(saveDialog, QStringLiteral("fileDialogTypeBox"));
+    QCOMPARE(typeBox->property("currentIndex").toInt(), 3);
+    pressKey(quickWindow, Qt::Key_Tab);
+    QTRY_VERIFY(typeBox->property("activeFocus").toBool());
+    pressKey(quickWindow, Qt::Key_Down);
+    QTRY_COMPARE(rows(), (QStringList { QStringLiteral("sub"), QStringLiteral("b.txt"), QStringLiteral("c.TXT") }));
+    QCOMPARE(nameField->property("text").toString(), QStringLiteral("a.txt"));
+    // A folder typed into the folder field opens in the list.
+    QObject *folderField = find(saveDialog, QStringLiteral("fileDialogFolderField"));
+    clickItem(quickWindow, folderField);
+    QTRY_VERIFY(folderField->property("activeFocus").toBool());
+    pressKey(quickWindow, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(quickWindow, folder + QStringLiteral("/sub"));
+    pressKey(quickWindow, Qt::Key_Return);
+    QTRY_COMPARE(rows(), QStringList { QStringLiteral("e.txt") });
+    QTRY_VERIFY(nameField->property("activeFocus").toBool());
+    QCOMPARE(nameField->property("text").toString(), QStringLiteral("a.txt"));
+    pressKey(quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!saveDialog->property("visible").toBool());
+    // The next opening proposes the name again, selected: typing replaces it.
+    QTest::keySequence(quickWindow, QKeySequence(call(window, "_key", { QStringLiteral("file.saveAs") }).toString()));
+    QVERIFY(openedWithFocusOn(saveDialog, QStringLiteral("fileDialogNameField")));
+    typeKeys(quickWindow, QStringLiteral("b"));
+    QCOMPARE(nameField->property("text").toString(), QStringLiteral("b"));
+    pressKey(quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!saveDialog->property("visible").toBool());
 }
 
 void TestBxMainWindow::ribbonSaveDialogsWriteTheTypedFile_data()
@@ -1114,6 +1347,8 @@ void TestBxMainWindow::ribbonSaveDialogsWriteTheTypedFile_data()
                                 << name + QStringLiteral(".pdf");
     QTest::newRow("form data") << QStringLiteral("formDataDialog") << name + QStringLiteral(".json")
                                << name + QStringLiteral(".json");
+    QTest::newRow("form data, no extension") << QStringLiteral("formDataDialog") << name
+                                             << name + QStringLiteral(".json");
     QTest::newRow("mail merge") << QStringLiteral("mailMergeSavePicker") << name + QStringLiteral(".hwpx")
                                 << name + QStringLiteral(".hwpx");
 }
@@ -1146,15 +1381,9 @@ void TestBxMainWindow::ribbonSaveDialogsWriteTheTypedFile()
     QObject *fileDialog = nullptr;
     QTRY_VERIFY((fileDialog = find(window, dialog)) != nullptr);
     QVERIFY(QMetaObject::invokeMethod(fileDialog, "open"));
-    QTRY_VERIFY(fileDialog->property("visible").toBool());
-    QObject *impl = nullptr;
-    QTRY_VERIFY((impl = fileDialogImplementation(window)) != nullptr);
-    impl->setProperty("currentFolder", QUrl::fromLocalFile(folder));
-    QObject *nameField = find(impl, QStringLiteral("fileNameTextField"));
-    QVERIFY(nameField);
-    nameField->setProperty("text", typed);
-    QMetaObject::invokeMethod(nameField, "editingFinished");
-    QVERIFY(QMetaObject::invokeMethod(impl, "accept"));
+    QVERIFY(openedWithFocusOn(fileDialog, QStringLiteral("fileDialogNameField")));
+    typeKeys(quickWindow, folder + QLatin1Char('/') + typed);
+    pressKey(quickWindow, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::Files).isEmpty(), 20000);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { written });
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder + QLatin1Char('/') + written).size() > 0, 20000);

@@ -1465,15 +1465,30 @@ void TestBxRibbon::fileDialogAnswers()
                                         : QVariant(answer == QLatin1String("true")));
     QObject *fileDialog = find(ribbon, dialog);
     QVERIFY(fileDialog);
-    // A name with "#" reaches the document as the URL, escapes and all.
-    const QString path = m_home.filePath(QStringLiteral("보고서#2.hwpx"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    // A name with "#" reaches the document as the URL, escapes and all. A
+    // file to open exists; a file to save does not, so nothing asks first.
+    const bool saving = fileDialog->property("saving").toBool();
+    const QString path = m_home.filePath(saving ? QStringLiteral("보고서#2.json") : QStringLiteral("보고서#2.hwpx"));
+    QFile::remove(path);
+    if (!saving) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     const QUrl url = QUrl::fromLocalFile(path);
-    fileDialog->setProperty("selectedFile", url);
     QSignalSpy messages(ribbon, SIGNAL(showMessage(QString)));
-    QVERIFY(QMetaObject::invokeMethod(fileDialog, "accepted"));
+    QVERIFY(QMetaObject::invokeMethod(fileDialog, "open"));
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.data());
+    QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+    QObject *nameField = find(fileDialog, "fileDialogNameField");
+    QVERIFY(nameField);
+    QTRY_VERIFY(fileDialog->property("opened").toBool() && nameField->property("activeFocus").toBool());
+    for (const QChar c : path) {
+        const int key = c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(quickWindow, &press);
+    }
+    QTest::keyClick(quickWindow, Qt::Key_Return);
+    QTRY_VERIFY(!fileDialog->property("visible").toBool());
     QCOMPARE(document->property("handed").toString(), url.toString());
     QCOMPARE(messages.count(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty())

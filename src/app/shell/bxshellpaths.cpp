@@ -1,6 +1,7 @@
 #include "app/shell/bxshellpaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace brixo::Pennix {
@@ -20,23 +21,47 @@ QUrl BxShellPaths::fileUrl(const QString &path) const
     return QUrl::fromLocalFile(path);
 }
 
-QUrl BxShellPaths::dialogFileUrl(const QUrl &answer, const QString &defaultSuffix) const
+QUrl BxShellPaths::documentsFolder() const
 {
-    if (answer.isEmpty() || !answer.scheme().isEmpty())
-        return answer;
-    // Every part of the pasted text, the fragment and query included, in
-    // the characters it was written with; the caller adds a suffix to a
-    // name that has none.
-    QString path = answer.path(QUrl::FullyDecoded);
-    const QString added = QLatin1Char('.') + defaultSuffix;
-    if ((answer.hasQuery() || answer.hasFragment()) && !defaultSuffix.isEmpty() && path.endsWith(added)
-        && !path.chopped(added.size()).contains(QLatin1Char('.')))
-        path.chop(added.size());
-    if (answer.hasQuery())
-        path += QLatin1Char('?') + answer.query(QUrl::FullyDecoded);
-    if (answer.hasFragment())
-        path += QLatin1Char('#') + answer.fragment(QUrl::FullyDecoded);
-    return QDir::isAbsolutePath(path) ? QUrl::fromLocalFile(path) : answer;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return QUrl::fromLocalFile(documents);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+QString BxShellPaths::localPath(const QUrl &url) const
+{
+    return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+}
+
+QUrl BxShellPaths::parentFolder(const QUrl &folder) const
+{
+    QDir dir(folder.toLocalFile());
+    if (!dir.cdUp())
+        return folder;
+    return QUrl::fromLocalFile(dir.absolutePath());
+}
+
+QVariantMap BxShellPaths::typedPath(const QUrl &folder, const QString &typed) const
+{
+    QString text = typed.trimmed();
+    if (text.startsWith(QLatin1String("file:")))
+        text = QUrl(text).toLocalFile();
+    else if (text == QLatin1String("~"))
+        text = QDir::homePath();
+    else if (text.startsWith(QLatin1String("~/")))
+        text = QDir::homePath() + text.mid(1);
+    const QString base = folder.isLocalFile() ? folder.toLocalFile() : QDir::homePath();
+    const QString path = QDir::cleanPath(QDir(base).absoluteFilePath(QDir::fromNativeSeparators(text)));
+    const QFileInfo info(path);
+    return {
+        { QStringLiteral("url"), QUrl::fromLocalFile(path) },
+        { QStringLiteral("path"), path },
+        { QStringLiteral("name"), info.fileName() },
+        { QStringLiteral("isFolder"), info.isDir() },
+        { QStringLiteral("exists"), info.exists() },
+        { QStringLiteral("folderExists"), info.dir().exists() },
+    };
 }
 
 } // namespace brixo::Pennix

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace brixo::Pennix {
@@ -25,14 +26,22 @@ public:
     // pasting it behind "file://".
     Q_INVOKABLE QUrl fileUrl(const QString &path) const;
 
-    // A file dialog's answer as a file URL. Qt's own (non-native) save
-    // dialog answers a typed name with the folder and the name pasted into
-    // a URL without a scheme, where "#" and "?" start a fragment and a
-    // query, and appends the dialog's `defaultSuffix` to the part before
-    // them when the whole path has no dot: such an answer is read back as
-    // the local path that was typed. A URL with a scheme is returned
-    // unchanged.
-    Q_INVOKABLE QUrl dialogFileUrl(const QUrl &answer, const QString &defaultSuffix) const;
+    // The folder a file dialog starts in: the user's documents folder, or
+    // the home folder where there is none.
+    Q_INVOKABLE QUrl documentsFolder() const;
+
+    // The local path of a file URL, as the user reads and types it.
+    Q_INVOKABLE QString localPath(const QUrl &url) const;
+
+    // The folder above `folder`; `folder` itself at the root.
+    Q_INVOKABLE QUrl parentFolder(const QUrl &folder) const;
+
+    // What a name or path typed into a file dialog whose list shows `folder`
+    // points at. A leading "~" is the home folder, a relative text is read
+    // from `folder`, "file:" URLs are taken as they are. The map holds "url"
+    // (the file URL), "path", "name" (the last part), "isFolder", "exists"
+    // (a file or folder of that name) and "folderExists" (its folder).
+    Q_INVOKABLE QVariantMap typedPath(const QUrl &folder, const QString &typed) const;
 };
 
 } // namespace brixo::Pennix
