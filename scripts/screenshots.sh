@@ -36,7 +36,7 @@ shot() {
   local home
   home="$(mktemp -d)"
   # SHOT_SETTINGS, when set, is the settings file the program starts with
-  # (for example "[General]" and "themeMode=highContrast" on two lines).
+  # (for example "[%General]" and "themeMode=highContrast" on two lines).
   if [ -n "${SHOT_SETTINGS:-}" ]; then
     mkdir -p "$home/config/brixo"
     printf '%s\n' "$SHOT_SETTINGS" >"$home/config/brixo/brixo Pennix.conf"

@@ -904,6 +904,10 @@ Do you want to restore the AutoSave copy?</translation>
 <context>
     <name>BxRibbonDialogs</name>
     <message>
+        <source>내보내기</source>
+        <translation>Export</translation>
+    </message>
+    <message>
         <source>AI 오류: </source>
         <translation>AI error: </translation>
     </message>

@@ -138,6 +138,12 @@ void TestBxTranslations::englishTexts_data()
     row("BxExtendedPreviewWindow", "페이지 %1개 — BxExtendedDocument 엔진",
         "%1 pages — BxExtendedDocument engine");
 
+    // The file dialog's confirm buttons and its name field.
+    row("BxFileDialog", "저장", "Save");
+    row("BxFileDialog", "열기", "Open");
+    row("BxFileDialog", "파일 이름", "File name");
+    row("BxRibbonDialogs", "내보내기", "Export");
+
     // The name of a new document, given by the view model the tab shows.
     row("brixo::Ui::BxEditorViewModel", "제목 없음", "Untitled");
 
