@@ -77,6 +77,7 @@ private slots:
     void fileDialogTypeFiltersTheList();
     void ribbonSaveDialogsWriteTheTypedFile_data();
     void ribbonSaveDialogsWriteTheTypedFile();
+    void mailMergeFolderIsTyped();
     void missingDialogModuleIsReported();
     void fileNamesOpenAndSaveTheSameFile_data();
     void fileNamesOpenAndSaveTheSameFile();
@@ -1387,6 +1388,36 @@ void TestBxMainWindow::ribbonSaveDialogsWriteTheTypedFile()
     QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::Files).isEmpty(), 20000);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { written });
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder + QLatin1Char('/') + written).size() > 0, 20000);
+}
+
+// The folder of a merge into one file per record is typed into the same
+// dialog, in its folder mode.
+void TestBxMainWindow::mailMergeFolderIsTyped()
+{
+    const QString folder = freshFolder(QStringLiteral("merge-folder"));
+    const QString data = freshFolder(QStringLiteral("merge-folder-data"));
+    QObject *window = load();
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    typeOnCanvas(window, QStringLiteral("letter"));
+    const QString csv = data + QStringLiteral("/people.csv");
+    writeText(csv, "name\nKim\nLee\n");
+    bool loaded = false;
+    QVERIFY(QMetaObject::invokeMethod(vm, "loadMailMergeData", Q_RETURN_ARG(bool, loaded), Q_ARG(QString, csv)));
+    QVERIFY(loaded);
+    call(find(window, QStringLiteral("ribbonBar")), "openMailMergeDialog");
+    QObject *picker = nullptr;
+    QTRY_VERIFY((picker = find(window, QStringLiteral("mailMergeFolderPicker"))) != nullptr);
+    QVERIFY(QMetaObject::invokeMethod(picker, "open"));
+    QVERIFY(openedWithFocusOn(picker, QStringLiteral("fileDialogNameField")));
+    QCOMPARE(find(picker, QStringLiteral("fileDialogAcceptButton"))->property("text").toString(),
+             QStringLiteral("폴더 선택"));
+    typeKeys(quickWindow, folder);
+    pressKey(quickWindow, Qt::Key_Return);
+    QTRY_VERIFY(!picker->property("visible").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(folder).entryList(QDir::Files).size(), 2, 20000);
 }
 
 void TestBxMainWindow::missingDialogModuleIsReported()
