@@ -45,7 +45,9 @@ function(bx_add_test name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
+  # Qt Test stops a single test function after five minutes of its own: it
+  # gets the test's whole limit, so that a longer TIMEOUT means what it says.
   set_tests_properties(${tests} PROPERTIES
       TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QTEST_FUNCTION_TIMEOUT=${T_TIMEOUT}000")
 endfunction()
