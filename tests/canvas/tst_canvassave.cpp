@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,11 +57,18 @@ QHash<QString, QByteArray> generatedParts(const QString &path)
 {
     QHash<QString, QByteArray> parts;
     brixo::Doc::extractZipToMemory(path, &parts);
+    // Each save stamps its own time as the modified date: two saves made a
+    // second apart differ there and nowhere else.
+    static const QRegularExpression saveTime(
+        QStringLiteral("(<opf:meta name=\"ModifiedDate\" content=\"text\">|<modifiedDate>)[^<]*"));
     for (auto it = parts.begin(); it != parts.end();) {
-        if (it.key().startsWith(u"Contents/") || it.key().startsWith(u"BinData/"))
+        if (it.key().startsWith(u"Contents/") || it.key().startsWith(u"BinData/")) {
+            if (it.key().endsWith(u".xml") || it.key().endsWith(u".hpf"))
+                it.value() = QString::fromUtf8(it.value()).replace(saveTime, QStringLiteral("\\1#")).toUtf8();
             ++it;
-        else
+        } else {
             it = parts.erase(it);
+        }
     }
     return parts;
 }

@@ -75,6 +75,8 @@ const PropertyRow Properties[] = {
     {"appVersion", "QString", "C", ""},
     {"qtVersion", "QString", "C", ""},
     {"isMarkdown", "bool", "R", "documentFormatChanged"},
+    // Beside the Markdown flag: a text file is edited as the text it is.
+    {"isPlainText", "bool", "R", "documentFormatChanged"},
     {"isPdf", "bool", "R", "documentFormatChanged"},
     {"formatPanelVisible", "bool", "RW", "formatPanelVisibleChanged"},
     {"autoSaveEnabled", "bool", "RW", "autoSaveEnabledChanged"},
@@ -590,7 +592,7 @@ void TestBxViewModelInterface::propertiesInOrder()
         if (mo.property(i).isScriptable())
             scriptable.append(mo.property(i));
     }
-    QCOMPARE(scriptable.size(), 75);
+    QCOMPARE(scriptable.size(), 76);
     for (int i = 0; i < scriptable.size(); ++i) {
         const QMetaProperty &p = scriptable.at(i);
         const PropertyRow &row = Properties[i];
