@@ -176,6 +176,28 @@ inline void settle(QQuickWindow *window)
     frame.wait(2000);
 }
 
+// Waits for the main window made by createMainWindow() to show itself (it
+// does when its splash closes, as it does for a user), activates it and lets
+// its layouts settle. Its document browser is told to open no real file
+// dialog. Returns the window, or null where it never showed.
+inline QQuickWindow *showMainWindow(QObject *window)
+{
+    if (!window)
+        return nullptr;
+    if (QObject *browser = find(window, QStringLiteral("documentBrowser")))
+        browser->setProperty("suppressFileDialogs", true);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    if (!quickWindow)
+        return nullptr;
+    if (!QTest::qWaitFor([quickWindow] { return quickWindow->isVisible(); }, 10000))
+        return nullptr;
+    quickWindow->requestActivate();
+    if (!QTest::qWaitForWindowActive(quickWindow))
+        return nullptr;
+    settle(quickWindow);
+    return quickWindow;
+}
+
 // Points the program's settings store (organisation brixo) at a folder of the
 // test's own, under an application name of the test's own, so that nothing a
 // test stores reaches another test or the user's own settings.

@@ -60,23 +60,9 @@ void TestBxWindowFeedback::cleanup()
 
 QQuickWindow *TestBxWindowFeedback::show(const QString &file)
 {
-    QObject *window = createMainWindow(file, QString(), true);
-    if (!window)
-        return nullptr;
-    m_window.reset(window);
-    if (QObject *browser = find(window, QStringLiteral("documentBrowser")))
-        browser->setProperty("suppressFileDialogs", true);
-    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
-    if (!quickWindow)
-        return nullptr;
-    if (!QTest::qWaitFor([quickWindow] { return quickWindow->isVisible(); }, 10000))
-        return nullptr;
-    quickWindow->requestActivate();
-    if (!QTest::qWaitForWindowActive(quickWindow))
-        return nullptr;
-    settle(quickWindow);
-    m_quickWindow = quickWindow;
-    return quickWindow;
+    m_window.reset(createMainWindow(file, QString(), true));
+    m_quickWindow = showMainWindow(m_window.data());
+    return m_quickWindow;
 }
 
 QQuickItem *TestBxWindowFeedback::item(const char *name) const

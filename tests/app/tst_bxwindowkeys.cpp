@@ -84,23 +84,8 @@ QString TestBxWindowKeys::writeFile(const QString &name, const QByteArray &bytes
 
 QQuickWindow *TestBxWindowKeys::show(const QString &file)
 {
-    QObject *window = BxQmlHarness::createMainWindow(file, QString(), true);
-    if (!window)
-        return nullptr;
-    m_window.reset(window);
-    if (QObject *browser = find(window, QStringLiteral("documentBrowser")))
-        browser->setProperty("suppressFileDialogs", true);
-    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
-    if (!quickWindow)
-        return nullptr;
-    // The window shows itself when its splash closes, as it does for a user.
-    if (!QTest::qWaitFor([quickWindow] { return quickWindow->isVisible(); }, 10000))
-        return nullptr;
-    quickWindow->requestActivate();
-    if (!QTest::qWaitForWindowActive(quickWindow))
-        return nullptr;
-    settle(quickWindow);
-    return quickWindow;
+    m_window.reset(BxQmlHarness::createMainWindow(file, QString(), true));
+    return BxQmlHarness::showMainWindow(m_window.data());
 }
 
 QQuickItem *TestBxWindowKeys::item(const char *name) const

@@ -175,23 +175,13 @@ QQuickWindow *TestBxWindowReading::show()
 {
     if (m_window)
         return qobject_cast<QQuickWindow *>(m_window.data());
-    QObject *window = BxQmlHarness::createMainWindow(m_pages);
-    if (!window)
-        return nullptr;
-    m_window.reset(window);
-    if (QObject *browser = find(window, QStringLiteral("documentBrowser")))
-        browser->setProperty("suppressFileDialogs", true);
-    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    m_window.reset(BxQmlHarness::createMainWindow(m_pages));
+    QQuickWindow *quickWindow = BxQmlHarness::showMainWindow(m_window.data());
     if (!quickWindow)
-        return nullptr;
-    if (!QTest::qWaitFor([quickWindow] { return quickWindow->isVisible(); }, 10000))
-        return nullptr;
-    quickWindow->requestActivate();
-    if (!QTest::qWaitForWindowActive(quickWindow))
         return nullptr;
     // The ribbon makes its dialogs when they are first opened; make them all,
     // as first openings do, so that they are found by name.
-    QObject *ribbon = find(window, QStringLiteral("ribbonBar"));
+    QObject *ribbon = find(quickWindow, QStringLiteral("ribbonBar"));
     auto *dialogs = ribbon ? ribbon->property("dialogs").value<QObject *>() : nullptr;
     if (!dialogs)
         return nullptr;
