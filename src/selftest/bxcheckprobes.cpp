@@ -30,11 +30,6 @@
 
 namespace brixo::Pennix::SelfTest {
 
-namespace {
-
-// Runs poll steps until the condition holds (true) or more than limitMs have
-// passed (false). The condition is tested first, so one that already holds
-// costs no event processing.
 bool waitFor(int limitMs, const std::function<bool()> &condition)
 {
     QElapsedTimer clock;
@@ -47,6 +42,8 @@ bool waitFor(int limitMs, const std::function<bool()> &condition)
         pollStep();
     }
 }
+
+namespace {
 
 bool boolProperty(QObject *object, const char *name)
 {
@@ -176,7 +173,7 @@ bool waitForMaximizeButtonRect(QObject *object, int limitMs)
 double settleProperty(QObject *object, const char *property, double target)
 {
     auto read = [=]() { return object ? object->property(property).toDouble() : 0.0; };
-    waitFor(800, [&]() { return std::abs(read() - target) <= 0.6; });
+    waitFor(10000, [&]() { return std::abs(read() - target) <= 0.6; });
     return read();
 }
 

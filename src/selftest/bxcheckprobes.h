@@ -10,6 +10,8 @@
 
 #include <Qt>
 
+#include <functional>
+
 QT_BEGIN_NAMESPACE
 class QObject;
 class QQuickItem;
@@ -33,6 +35,10 @@ bool pumpEventsFor(int limitMs); // always false
 void settleAndRender(QQuickWindow *window);
 
 // Waits: true as soon as the condition holds, false once the limit is over.
+// Runs poll steps until the condition holds (true) or more than limitMs have
+// passed (false). The condition is tested first, so one that already holds
+// costs no event processing.
+bool waitFor(int limitMs, const std::function<bool()> &condition);
 bool waitUntilOpened(QObject *object, int limitMs);
 bool waitUntilVisible(QObject *object, int limitMs);
 bool waitUntilHidden(QObject *object, int limitMs);

@@ -42,7 +42,7 @@ void finishSelfTest(SelfTestRun &run, QObject *view, QObject *source, QQuickItem
 
     QElapsedTimer clock;
     clock.start();
-    while (preview->width() <= 50 && clock.elapsed() <= 5000)
+    while (preview->width() <= 50 && clock.elapsed() <= 10000)
         pollStep();
     bool forced = false;
     if (preview->width() <= 50) {

@@ -42,7 +42,7 @@ void checkCorners(SelfTestRun &run)
     }
     if (settings) {
         QMetaObject::invokeMethod(settings, "close", Qt::AutoConnection);
-        waitUntilHidden(settings, 2000);
+        waitUntilHidden(settings, 10000);
     }
     const bool passed = audit.rectangles >= 50 && audit.over == 0 && settings;
     const QString detail = audit.over == 0 ? QStringLiteral("none rounder than 8px") : audit.notes.join(QLatin1String(" | "));

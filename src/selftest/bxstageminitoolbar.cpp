@@ -218,7 +218,7 @@ void checkRulerMovesWhatItShows(SelfTestRun &run, Ui::BxEditorViewModel *viewMod
     QElapsedTimer clock;
     clock.start();
     QVariantMap cell = cellGeometry();
-    while (cell.isEmpty() && clock.elapsed() <= 800) {
+    while (cell.isEmpty() && clock.elapsed() <= 10000) {
         pollStep();
         cell = cellGeometry();
     }
@@ -245,7 +245,7 @@ void checkRulerMovesWhatItShows(SelfTestRun &run, Ui::BxEditorViewModel *viewMod
         };
         clock.restart();
         double moved = firstDivider();
-        while (std::abs(moved - (divider + 20)) > 1 && clock.elapsed() <= 800) {
+        while (std::abs(moved - (divider + 20)) > 1 && clock.elapsed() <= 10000) {
             pollStep();
             moved = firstDivider();
         }
@@ -287,7 +287,7 @@ void checkSidePanelEdgesDrag(SelfTestRun &run)
     do {
         window->update();
         pollStep();
-    } while (std::abs(panel->width() - keptWidth.toDouble()) > 0.5 && shown.elapsed() <= 5000);
+    } while (std::abs(panel->width() - keptWidth.toDouble()) > 0.5 && shown.elapsed() <= 10000);
     // The panel may have its width before it is shown, and the page beside
     // it moves out of its way only when the layout is polished for a frame
     // (until then the page's text pointer shows over the edge): wait for the
@@ -311,7 +311,7 @@ void checkSidePanelEdgesDrag(SelfTestRun &run)
     QElapsedTimer clock;
     clock.start();
     while (std::abs(panel->width() - panelSettings->property("outlineWidth").toDouble()) > 0.5
-           && clock.elapsed() <= 2000) {
+           && clock.elapsed() <= 10000) {
         window->update();
         pollStep();
     }

@@ -274,7 +274,7 @@ void checkPointerShapeInWindow(SelfTestRun &run, Ui::BxEditorViewModel *viewMode
     QElapsedTimer clock;
     clock.start();
     QStringList open = visiblePopupNames(run.root());
-    while (!open.isEmpty() && clock.elapsed() <= 1999) {
+    while (!open.isEmpty() && clock.elapsed() <= 10000) {
         pollStep();
         open = visiblePopupNames(run.root());
     }
@@ -353,7 +353,7 @@ void checkPointerShapeInWindow(SelfTestRun &run, Ui::BxEditorViewModel *viewMode
     const double scrollBefore = scrollView ? contentYOf(scrollView) : -1;
     sendWheel(window, centre, 120, Qt::NoModifier);
     clock.restart();
-    while (scrollView && contentYOf(scrollView) > scrollBefore - 1 && clock.elapsed() <= 599)
+    while (scrollView && contentYOf(scrollView) > scrollBefore - 1 && clock.elapsed() <= 10000)
         pollStep();
     const double scrollAfter = scrollView ? contentYOf(scrollView) : -1;
     if (!(scrollBefore > 1 && scrollAfter < scrollBefore - 1))

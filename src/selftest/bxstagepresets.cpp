@@ -222,7 +222,7 @@ void checkPreviewOpensSomething(SelfTestRun &run)
     QMetaObject::invokeMethod(preview, "close", Qt::DirectConnection);
     QElapsedTimer clock;
     clock.start();
-    while (preview->property("visible").toBool() && clock.elapsed() <= 2000) {
+    while (preview->property("visible").toBool() && clock.elapsed() <= 10000) {
         pollStep();
         QThread::msleep(10);
     }

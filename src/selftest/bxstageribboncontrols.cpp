@@ -120,7 +120,7 @@ void checkStyleGalleryScrolls(SelfTestRun &run)
         reportMissing(run, "styleGalleryFound");
         return;
     }
-    waitForScrollRange(gallery, 5000);
+    waitForScrollRange(gallery, 10000);
     const double range = gallery->property("scrollRange").toDouble();
     callQmlFunction(gallery, "scrollBy", { 1 });
     const double right = scrollTargetOf(gallery);

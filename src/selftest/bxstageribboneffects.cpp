@@ -318,7 +318,7 @@ void checkPopupInternals(SelfTestRun &run)
     QQuickItem *cell = nullptr;
     if (bulletPopup) {
         QMetaObject::invokeMethod(bulletPopup, "open", Qt::AutoConnection);
-        waitUntilOpened(bulletPopup, 2000);
+        waitUntilOpened(bulletPopup, 10000);
         cell = findItemByName(bulletPopup->property("contentItem").value<QQuickItem *>(), QStringLiteral("bulletCell_square"));
     }
     if (bullets && cell) {

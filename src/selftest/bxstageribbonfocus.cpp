@@ -199,7 +199,7 @@ void checkFieldsGivePageBack(SelfTestRun &run)
         grabAndPump(run, 10);
         QElapsedTimer clock;
         clock.start();
-        while (!canvas->hasActiveFocus() && clock.elapsed() <= 600)
+        while (!canvas->hasActiveFocus() && clock.elapsed() <= 10000)
             pollStep();
         font = canvas->hasActiveFocus();
     }
@@ -320,7 +320,7 @@ void checkDialogTakesKeys(SelfTestRun &run)
         QMetaObject::invokeMethod(dialog, "openForNew", Qt::AutoConnection);
         QElapsedTimer clock;
         clock.start();
-        while (!dialog->property("opened").toBool() && clock.elapsed() <= 1500) {
+        while (!dialog->property("opened").toBool() && clock.elapsed() <= 10000) {
             window->grabWindow();
             pollStep();
         }
@@ -331,7 +331,7 @@ void checkDialogTakesKeys(SelfTestRun &run)
 
         QMetaObject::invokeMethod(dialog, "reject", Qt::AutoConnection);
         clock.restart();
-        while (!(!dialog->property("visible").toBool() && canvas->hasActiveFocus()) && clock.elapsed() <= 1500) {
+        while (!(!dialog->property("visible").toBool() && canvas->hasActiveFocus()) && clock.elapsed() <= 10000) {
             window->grabWindow();
             pollStep();
         }

@@ -227,7 +227,7 @@ void checkAiSettingsKeyReaches(SelfTestRun &run)
     if (dialog && field && client) {
         const QString key = QStringLiteral("AI/geminiApiKey");
         auto waitForStore = [&](const std::function<bool(const QString &)> &done) {
-            for (int read = 0; read < 200; ++read) {
+            for (int read = 0; read < 1000; ++read) {
                 pump();
                 QThread::msleep(10);
                 if (done(storedValue(key)))

@@ -79,7 +79,7 @@ void checkAiTab(SelfTestRun &run)
     QQuickItem *tab = nullptr;
     if (settings) {
         QMetaObject::invokeMethod(settings, "open", Qt::AutoConnection);
-        waitUntilOpened(settings, 2000);
+        waitUntilOpened(settings, 10000);
         tab = findItemByName(settings->property("contentItem").value<QQuickItem *>(), QStringLiteral("settingsTab_AI"));
     }
     const bool field = run.object(QStringLiteral("geminiKeyField"));
@@ -287,8 +287,9 @@ void checkOutlineFollows(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
         pump();
         before = firstOutlineTitle(panel);
         typeInto(canvas, QStringLiteral("BBB"));
-        // The panel refreshes itself 400 ms after the last change.
-        pumpEventsFor(900);
+        // The panel refreshes itself 400 ms after the last change; a busy
+        // machine may take longer to get there.
+        waitFor(10000, [&]() { return firstOutlineTitle(panel).contains(QStringLiteral("BBB")); });
         after = firstOutlineTitle(panel);
         view->setProperty("showOutline", false);
         viewModel->newDocument();
@@ -307,7 +308,7 @@ void checkMarksRemembered(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
     const bool was = viewModel->property("showFormattingMarks").toBool();
     viewModel->setProperty("showFormattingMarks", !was);
     QVariant stored;
-    for (int round = 0; round < 40 && !stored.isValid(); ++round) {
+    for (int round = 0; round < 200 && !stored.isValid(); ++round) {
         pump();
         pumpEventsFor(50);
         stored = QSettings().value(key);

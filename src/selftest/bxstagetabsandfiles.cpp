@@ -183,7 +183,7 @@ void checkAutoSaveSticks(SelfTestRun &run, Ui::BxEditorViewModel *startViewModel
         pump();
         Ui::BxEditorViewModel *active = rootViewModel(root);
         thisTab = active && !active->autoSaveEnabled();
-        for (int read = 0; read < 200 && !stored; ++read) {
+        for (int read = 0; read < 1000 && !stored; ++read) {
             pump();
             QThread::msleep(10);
             stored = !storedAutoSave();

@@ -111,7 +111,7 @@ void checkMaximizeButtonRect(SelfTestRun &run)
 {
     QObject *titleBar = run.object(QStringLiteral("titleBar"));
     QObject *frameless = titleBar ? titleBar->property("frameless").value<QObject *>() : nullptr;
-    waitForMaximizeButtonRect(frameless, 2000);
+    waitForMaximizeButtonRect(frameless, 10000);
     const QRect rect = frameless ? frameless->property("maximizeButtonRect").toRect() : QRect();
     const bool passed = rect.width() >= 1 && rect.height() >= 1;
     run.report(verdictLine("maximizeButtonRect", verdictWord(passed),

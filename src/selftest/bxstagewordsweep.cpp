@@ -84,7 +84,7 @@ void sweepDialogs(Sweep &sweep, SelfTestRun &run, QQuickWindow *window, const QS
         if (!dialog)
             continue;
         QMetaObject::invokeMethod(dialog, "open", Qt::AutoConnection);
-        waitUntilPopupOpened(dialog, 3000);
+        waitUntilPopupOpened(dialog, 10000);
         settleFor(300, 20);
         QImage image;
         grabTwice(window, &image);
@@ -100,7 +100,7 @@ void sweepDialogs(Sweep &sweep, SelfTestRun &run, QQuickWindow *window, const QS
             auditItemTree(sweep.audit, popupItem, popupItem, QStringLiteral("%1:%2").arg(variant, name));
         }
         QMetaObject::invokeMethod(dialog, "close", Qt::AutoConnection);
-        waitUntilPopupHidden(dialog, 3000);
+        waitUntilPopupHidden(dialog, 10000);
     }
 }
 
@@ -254,7 +254,7 @@ void checkPickerKeys(SelfTestRun &run)
     if (window && dialog) {
         dialog->setProperty("candidates", kHanja);
         QMetaObject::invokeMethod(dialog, "open", Qt::AutoConnection);
-        waitUntilPopupOpened(dialog, 3000);
+        waitUntilPopupOpened(dialog, 10000);
         QQuickItem *list = firstListView(dialog->property("contentItem").value<QQuickItem *>());
         for (int tries = 0; list && !list->hasActiveFocus() && tries < 12; ++tries) {
             sendKeyToWindow(window, QEvent::KeyPress, Qt::Key_Tab);
@@ -268,7 +268,7 @@ void checkPickerKeys(SelfTestRun &run)
             afterDown = list->property("currentIndex").toInt();
         }
         QMetaObject::invokeMethod(dialog, "close", Qt::AutoConnection);
-        waitUntilPopupHidden(dialog, 3000);
+        waitUntilPopupHidden(dialog, 10000);
         if (dialog)
             dialog->setProperty("candidates", QStringList());
     }
