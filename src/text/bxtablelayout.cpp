@@ -285,7 +285,12 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x,
                                           &placed, &deeper);
             tableOriginX = outerOrigin;
             const int first = content.blocks.size();
-            content.blocks += placed;
+            // The table's blocks come placed from the table's own top, which
+            // stands below the cell's content before it.
+            for (Placed p : std::as_const(placed)) {
+                p.y += content.height;
+                content.blocks.append(p);
+            }
             for (int k = 0; k < deeper.size(); ++k)
                 content.tableFirstBlocks.append(first);
             content.tables += deeper;
