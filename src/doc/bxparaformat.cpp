@@ -87,6 +87,7 @@ bool BxParaFormat::operator==(const BxParaFormat &o) const
            && bulletImageMimeType == o.bulletImageMimeType && dropCap == o.dropCap
            && dropCapLines == o.dropCapLines && numberingType == o.numberingType
            && numberingLevel == o.numberingLevel && numberingStart == o.numberingStart
+           && listLevelText == o.listLevelText
            && listDefRaw == o.listDefRaw && keepWithNext == o.keepWithNext
            && keepLinesTogether == o.keepLinesTogether && pageBreakBefore == o.pageBreakBefore
            && widowControl == o.widowControl && outlineLevel == o.outlineLevel
@@ -138,6 +139,7 @@ BxParaFormat BxParaFormat::mergedWith(const BxParaFormat &overlay) const
     r.numberingType = overlay.numberingType;
     r.numberingLevel = overlay.numberingLevel;
     r.numberingStart = overlay.numberingStart;
+    r.listLevelText = overlay.listLevelText;
     r.keepWithNext = overlay.keepWithNext;
     r.keepLinesTogether = overlay.keepLinesTogether;
     r.pageBreakBefore = overlay.pageBreakBefore;
@@ -214,6 +216,8 @@ QJsonObject BxParaFormat::toJson() const
         obj.insert(QStringLiteral("numberingType"), numberingTypeName(numberingType));
         obj.insert(QStringLiteral("numberingLevel"), numberingLevel);
         obj.insert(QStringLiteral("numberingStart"), numberingStart);
+        if (!listLevelText.isEmpty())
+            obj.insert(QStringLiteral("listLevelText"), listLevelText);
     }
     if (keepWithNext)
         obj.insert(QStringLiteral("keepWithNext"), true);
@@ -310,6 +314,7 @@ BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
     f.numberingType = numberingTypeFromName(obj.value(QStringLiteral("numberingType")).toString());
     f.numberingLevel = obj.value(QStringLiteral("numberingLevel")).toInt(0);
     f.numberingStart = obj.value(QStringLiteral("numberingStart")).toInt(1);
+    f.listLevelText = obj.value(QStringLiteral("listLevelText")).toString();
 
     f.keepWithNext = obj.value(QStringLiteral("keepWithNext")).toBool(false);
     f.keepLinesTogether = obj.value(QStringLiteral("keepLinesTogether")).toBool(false);

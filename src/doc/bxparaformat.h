@@ -45,6 +45,10 @@ struct BxParaFormat
                               // 9 parenDecimal, 10 custom
     int numberingLevel = 0;
     int numberingStart = 1;
+    // The number's text at this level as the file gives it: "%1" to "%9"
+    // stand for the counters of levels 1 to 9, each in the numbering type in
+    // force there ("%1.%2." gives "1.2."). Empty: the level's counter and ".".
+    QString listLevelText;
     QString listDefRaw;
 
     bool keepWithNext = false;

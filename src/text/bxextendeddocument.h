@@ -245,6 +245,8 @@ public:
         // A text box drawn before the pictures that sit in it: how many of
         // the pictures after it the file holds before it.
         BxBoxAfterPictures = 0x1000d6,
+        // The number text of a list paragraph's level ("%1.%2").
+        BxParaListLevelText = 0x1000d7,
         // The kept field code of a run (base64), so that fields survive the
         // trip through the text document.
         BxFieldRaw = 0x100013,

@@ -462,6 +462,7 @@ void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)
     setOrClear(format, P::BxPageNumRestartRaw, pf.pageNumberRestartRaw);
     setOrClear(format, P::BxParaShapeRaw, pf.paraShapeRaw);
     setOrClear(format, P::BxParaListRaw, pf.listDefRaw);
+    setOrClear(format, P::BxParaListLevelText, pf.listLevelText);
     // The list mark's own character format, kept in the list definition of
     // the paragraph's level.
     const QByteArray markJson = QByteArray::fromBase64(
@@ -708,6 +709,7 @@ BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format)
     if (format.hasProperty(P::BxParaShapeRaw))
         pf.paraShapeRaw = format.stringProperty(P::BxParaShapeRaw);
     pf.listDefRaw = format.stringProperty(P::BxParaListRaw);
+    pf.listLevelText = format.stringProperty(P::BxParaListLevelText);
     pf.outlineNumbered = format.boolProperty(P::BxOutlineNumbered);
     if (format.hasProperty(P::BxAuthoredLinePitch))
         pf.authoredLinePitch = format.doubleProperty(P::BxAuthoredLinePitch);

@@ -50,6 +50,87 @@ QString numberedText(const QTextBlockFormat &format, int type, int count)
     return listNumberLabel(type, count, pattern);
 }
 
+// The counter alone, as a level text shows it: no full stop, no brackets.
+QString counterText(int type, int count)
+{
+    const int n = qMax(1, count);
+    const int i = n - 1;
+    switch (type) {
+    case 2: return QString(QChar(char16_t(u'a' + i % 26)));
+    case 3: return QString(QChar(char16_t(u'A' + i % 26)));
+    case 4: return formatNoteNumber(n, QStringLiteral("lowerRoman"));
+    case 5: return formatNoteNumber(n, QStringLiteral("upperRoman"));
+    case 6: return QString(QChar(KoreanSyllables[i % 14]));
+    case 7: return QString(QChar(KoreanJamo[i % 14]));
+    case 8: return n <= 20 ? QString(QChar(char16_t(0x245F + n))) : QString::number(n);
+    default: return QString::number(n);
+    }
+}
+
+// The counters of a list, one per level: the numbering type in force there
+// and its count. A block without numbering ends every list; a block at
+// level L ends the deeper ones.
+class ListCounters
+{
+public:
+    void reset()
+    {
+        types.clear();
+        counts.clear();
+    }
+
+    // Counts one numbered block and returns its number text.
+    QString advance(const QTextBlockFormat &format, int type)
+    {
+        const int level = levelOf(format);
+        if (types.size() > level + 1) {
+            types.resize(level + 1);
+            counts.resize(level + 1);
+        }
+        while (types.size() <= level) {
+            types.append(0);
+            counts.append(0);
+        }
+        if (types.at(level) == type) {
+            ++counts[level];
+        } else {
+            types[level] = type;
+            counts[level] = 1;
+        }
+        const QString levelText = format.stringProperty(BxExtendedDocument::BxParaListLevelText);
+        if (levelText.isEmpty())
+            return numberedText(format, type, counts.at(level));
+        return fromLevelText(levelText, level);
+    }
+
+private:
+    // "%1" to "%9" become the counters of levels 1 to 9; a level above the
+    // block's own that has not been counted yet shows 1; a deeper level shows
+    // nothing.
+    QString fromLevelText(const QString &levelText, int level) const
+    {
+        QString out;
+        for (int k = 0; k < levelText.size(); ++k) {
+            const QChar c = levelText.at(k);
+            if (c == QLatin1Char('%') && k + 1 < levelText.size()
+                && levelText.at(k + 1) >= QLatin1Char('1') && levelText.at(k + 1) <= QLatin1Char('9')) {
+                const int at = levelText.at(k + 1).unicode() - u'1';
+                ++k;
+                if (at > level)
+                    continue;
+                const int type = types.at(at) > 0 ? types.at(at) : 1;
+                out += counterText(type, types.at(at) > 0 ? counts.at(at) : 1);
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
+    QList<int> types;
+    QList<int> counts;
+};
+
 } // namespace
 
 QString customListPattern(const QString &listDefRaw)
@@ -113,23 +194,23 @@ QString listMarkText(const QTextBlock &block)
     const int type = format.intProperty(BxExtendedDocument::HwpxNumberingType);
     if (type <= 0)
         return QString();
-    const int level = levelOf(format);
-    int count = 1;
+    // The counters depend only on the numbered blocks since the last block
+    // without numbering: count forward from there.
+    QTextBlock first = block;
     for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
-        const QTextBlockFormat f = b.blockFormat();
-        const int t = f.intProperty(BxExtendedDocument::HwpxNumberingType);
-        if (t == 0)
+        if (b.blockFormat().intProperty(BxExtendedDocument::HwpxNumberingType) == 0)
             break;
-        const int l = levelOf(f);
-        if (l < level)
-            break;
-        if (l > level)
-            continue;
-        if (t != type)
-            break;
-        ++count;
+        first = b;
     }
-    return numberedText(format, type, count);
+    ListCounters counters;
+    QString text;
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        text = counters.advance(f, f.intProperty(BxExtendedDocument::HwpxNumberingType));
+        if (b == block)
+            break;
+    }
+    return text;
 }
 
 QList<QString> listMarkTexts(const QTextDocument *document)
@@ -138,37 +219,18 @@ QList<QString> listMarkTexts(const QTextDocument *document)
     if (!document)
         return marks;
     marks.resize(document->blockCount());
-    // One counter per level: the type in force there and its count. A block
-    // without numbering ends every list; a block at level L ends the deeper
-    // ones, which a later walk back would stop at.
-    QList<int> types;
-    QList<int> counts;
+    ListCounters counters;
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
         const int number = b.blockNumber();
         const QTextBlockFormat f = b.blockFormat();
         const int type = f.intProperty(BxExtendedDocument::HwpxNumberingType);
         const int bullet = f.intProperty(BxExtendedDocument::HwpxBulletType);
         if (type == 0) {
-            types.clear();
-            counts.clear();
+            counters.reset();
         } else {
-            const int level = levelOf(f);
-            if (types.size() > level + 1) {
-                types.resize(level + 1);
-                counts.resize(level + 1);
-            }
-            while (types.size() <= level) {
-                types.append(0);
-                counts.append(0);
-            }
-            if (types.at(level) == type) {
-                ++counts[level];
-            } else {
-                types[level] = type;
-                counts[level] = 1;
-            }
+            const QString text = counters.advance(f, type);
             if (bullet <= 0 && number < marks.size())
-                marks[number] = numberedText(f, type, counts.at(level));
+                marks[number] = text;
         }
         if (bullet > 0 && number < marks.size())
             marks[number] = bulletText(f, bullet);

@@ -3,6 +3,7 @@
 // text of the exported PDF.
 
 #include "doc/bxdocument.h"
+#include "formats/docx/bxdocxreader.h"
 #include "formats/rtf/bxrtfparser.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
@@ -88,6 +89,47 @@ QString pdfText(const QString &path)
         }                                                                                           \
     } while (false)
 
+const char *const WordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+// A DOCX package folder: one numbering definition of three decimal levels
+// with the given level texts, and one paragraph per entry of `levels`
+// (its list level), each with the text "H" and its level from 1.
+void writeDocxList(const QString &root, const QStringList &levelTexts, const QList<int> &levels)
+{
+    QByteArray numbering = QByteArray("<w:numbering xmlns:w=\"") + WordNs + "\"><w:abstractNum w:abstractNumId=\"0\">";
+    for (int i = 0; i < levelTexts.size(); ++i) {
+        numbering += "<w:lvl w:ilvl=\"" + QByteArray::number(i) + "\"><w:start w:val=\"1\"/>"
+                     "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"" + levelTexts.at(i).toUtf8()
+                     + "\"/></w:lvl>";
+    }
+    numbering += "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+    QByteArray body = QByteArray("<w:document xmlns:w=\"") + WordNs + "\"><w:body>";
+    for (int level : levels) {
+        body += "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + QByteArray::number(level)
+                + "\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>H" + QByteArray::number(level + 1)
+                + "</w:t></w:r></w:p>";
+    }
+    body += "</w:body></w:document>";
+    QVERIFY(writeFile(root + QStringLiteral("/[Content_Types].xml"),
+                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                      "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                      "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/></Types>"));
+    QVERIFY(writeFile(root + QStringLiteral("/_rels/.rels"),
+                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"));
+    QVERIFY(writeFile(root + QStringLiteral("/word/_rels/document.xml.rels"),
+                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships/numbering\" Target=\"numbering.xml\"/></Relationships>"));
+    QVERIFY(writeFile(root + QStringLiteral("/word/numbering.xml"), numbering));
+    QVERIFY(writeFile(root + QStringLiteral("/word/document.xml"), body));
+}
+
 // The non-empty lines of a text, white space at both ends and runs of
 // spaces inside reduced to one space.
 QStringList textLines(const QString &text)
@@ -120,8 +162,51 @@ class TestFilePages : public QObject
 {
     Q_OBJECT
 private slots:
+    void docxNumbersFollowTheLevelTexts_data();
+    void docxNumbersFollowTheLevelTexts();
     void rtfNestedTableStandsBelowTheOuterText();
 };
+
+void TestFilePages::docxNumbersFollowTheLevelTexts_data()
+{
+    QTest::addColumn<QStringList>("levelTexts");
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QStringList>("expected"); // the page's lines, number and text
+
+    // A heading list as LibreOffice and Word number it: "%1" is the first
+    // level's counter, "%1.%2" the first two, each level counting on its own
+    // and starting again under a new item of the level above.
+    const QStringList outline{QStringLiteral("%1"), QStringLiteral("%1.%2"), QStringLiteral("%1.%2.%3")};
+    QTest::newRow("heading levels") << outline << QList<int>{0, 1, 2}
+                                    << QStringList{"1 H1", "1.1 H2", "1.1.1 H3"};
+    QTest::newRow("counters at every level")
+        << outline << QList<int>{0, 1, 1, 2, 0, 1, 2, 2}
+        << QStringList{"1 H1", "1.1 H2", "1.2 H2", "1.2.1 H3", "2 H1", "2.1 H2", "2.1.1 H3", "2.1.2 H3"};
+    QTest::newRow("text around the numbers")
+        << QStringList{QStringLiteral("Chapter %1:"), QStringLiteral("(%1-%2)")} << QList<int>{0, 1}
+        << QStringList{"Chapter 1: H1", "(1-1) H2"};
+    QTest::newRow("plain levels") << QStringList{QStringLiteral("%1."), QStringLiteral("%2.")}
+                                  << QList<int>{0, 1, 1} << QStringList{"1. H1", "1. H2", "2. H2"};
+}
+
+void TestFilePages::docxNumbersFollowTheLevelTexts()
+{
+    QFETCH(QStringList, levelTexts);
+    QFETCH(QList<int>, levels);
+    QFETCH(QStringList, expected);
+    REQUIRE_PDFTOTEXT();
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxList(root, levelTexts, levels);
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> model = parser.parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    QCOMPARE(textLines(pdfText(pdf)), expected);
+}
 
 // An RTF table inside a table cell (Word's \itap and \nestcell form): the
 // outer cell's paragraph before the inner table stands above it, the inner

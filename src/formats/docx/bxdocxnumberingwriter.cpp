@@ -45,6 +45,19 @@ void writeVal(QXmlStreamWriter &xml, const char *name, const QString &value)
     xml.writeAttribute(W, QStringLiteral("val"), value);
 }
 
+// The level text a numbered paragraph asks for: its own, or "%N." of its level.
+QString levelTextOf(const BxParaFormat &f)
+{
+    if (!f.listLevelText.isEmpty())
+        return f.listLevelText;
+    return QStringLiteral("%%1.").arg(qBound(0, f.numberingLevel, kListLevels - 1) + 1);
+}
+
+QString levelTextListKey(int kind, int level, const QString &text)
+{
+    return QStringLiteral("%1:%2:%3").arg(kind).arg(level).arg(text);
+}
+
 } // namespace
 
 QString bulletGlyph(const BxParaFormat &f)
@@ -131,12 +144,34 @@ void BxDocxWriterPrivate::collectParagraphNumbering(const BxParaFormat &f, QSet<
     if (f.numberingType != 0) {
         const int kind = numberingKind(f.numberingType);
         usedKinds.insert(kind);
+        // The first text met at a level becomes the kind's; another text at
+        // that level gets a definition of its own.
+        const int level = qBound(0, f.numberingLevel, kListLevels - 1);
+        const QString text = levelTextOf(f);
+        QStringList &texts = kindLevelTexts[kind];
+        if (texts.isEmpty())
+            texts.resize(kListLevels);
+        if (texts.at(level).isEmpty()) {
+            texts[level] = text;
+        } else if (texts.at(level) != text) {
+            const QString key = levelTextListKey(kind, level, text);
+            if (!levelTextListIds.contains(key) && levelTextListIds.size() < kMaxLevelTextLists)
+                levelTextListIds.insert(key, 2000 + int(levelTextListIds.size()));
+        }
         if (f.numberingStart != 1) {
-            const QString key = QStringLiteral("%1:%2:%3").arg(kind).arg(f.numberingLevel).arg(f.numberingStart);
+            const QString key =
+                QStringLiteral("%1:%2:%3").arg(numberedAbstractId(f)).arg(f.numberingLevel).arg(f.numberingStart);
             if (!startOverrideNumIds.contains(key))
                 startOverrideNumIds.insert(key, 1000 + int(startOverrideNumIds.size()));
         }
     }
+}
+
+int BxDocxWriterPrivate::numberedAbstractId(const BxParaFormat &f) const
+{
+    const int kind = numberingKind(f.numberingType);
+    const int level = qBound(0, f.numberingLevel, kListLevels - 1);
+    return levelTextListIds.value(levelTextListKey(kind, level, levelTextOf(f)), kind - 1);
 }
 
 void BxDocxWriterPrivate::collectBlockNumbering(const BxBlock *block, QSet<int> &usedKinds, int depth)
@@ -213,17 +248,32 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
     }
     // Every definition holds all nine levels, so that a paragraph on any
     // level finds its format.
-    for (int kind : kinds) {
+    // The paragraphs' own level texts stand in their levels; "%N." in the
+    // others.
+    auto writeKindDefinition = [&](int kind, int abstractId, int ownLevel, const QString &ownText) {
         const NumberingKind &k = kKinds[kind - 1];
+        const QStringList texts = kindLevelTexts.value(kind);
         xml.writeStartElement(W, QStringLiteral("abstractNum"));
-        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(kind - 1));
+        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(abstractId));
         for (int level = 0; level < kListLevels; ++level) {
+            QString text = level == ownLevel ? ownText : texts.value(level);
+            if (text.isEmpty())
+                text = QStringLiteral("%%1.").arg(level + 1);
             writeLevelStart(xml, level);
             writeVal(xml, "numFmt", QLatin1String(k.format));
-            writeVal(xml, "lvlText", k.bullet ? QString(QChar(0x2022)) : QStringLiteral("%%1.").arg(level + 1));
+            writeVal(xml, "lvlText", k.bullet ? QString(QChar(0x2022)) : xmlSafeText(text));
             xml.writeEndElement();
         }
         xml.writeEndElement();
+    };
+    for (int kind : kinds)
+        writeKindDefinition(kind, kind - 1, -1, QString());
+    for (auto it = levelTextListIds.cbegin(); it != levelTextListIds.cend(); ++it) {
+        const QString &key = it.key();
+        const int first = int(key.indexOf(QLatin1Char(':')));
+        const int second = int(key.indexOf(QLatin1Char(':'), first + 1));
+        writeKindDefinition(key.left(first).toInt(), it.value(), key.mid(first + 1, second - first - 1).toInt(),
+                            key.mid(second + 1));
     }
     for (int n = 0; n < numberingMedia.size(); ++n) {
         xml.writeStartElement(W, QStringLiteral("abstractNum"));
@@ -271,6 +321,8 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
         writeNum(100 + n, 100 + n);
     for (int kind : kinds)
         writeNum(kind, kind - 1);
+    for (int id : levelTextListIds)
+        writeNum(id, id);
     QList<QPair<int, QString>> overrides;
     for (auto it = startOverrideNumIds.cbegin(); it != startOverrideNumIds.cend(); ++it)
         overrides.append({it.value(), it.key()});
@@ -279,7 +331,7 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
         const QStringList parts = o.second.split(QLatin1Char(':'));
         xml.writeStartElement(W, QStringLiteral("num"));
         xml.writeAttribute(W, QStringLiteral("numId"), QString::number(o.first));
-        writeVal(xml, "abstractNumId", QString::number(parts.value(0).toInt() - 1));
+        writeVal(xml, "abstractNumId", parts.value(0));
         xml.writeStartElement(W, QStringLiteral("lvlOverride"));
         xml.writeAttribute(W, QStringLiteral("ilvl"), parts.value(1));
         writeVal(xml, "startOverride", parts.value(2));

@@ -123,7 +123,7 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
                       || f.pageBreakBefore != b.pageBreakBefore || widow;
     const bool sameList = f.numberingType == b.numberingType && f.bulletType == b.bulletType
                           && f.numberingLevel == b.numberingLevel && f.bulletCustomChar == b.bulletCustomChar
-                          && f.listSuffix == b.listSuffix;
+                          && f.listSuffix == b.listSuffix && f.listLevelText == b.listLevelText;
     const bool numbered = f.numberingType != 0 && !sameList;
     const bool bulleted = f.bulletType != 0 && !sameList;
     const bool listRemoved = !sameList && f.numberingType == 0 && f.bulletType == 0;
@@ -181,9 +181,10 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
         } else if (isCustomBullet(f) && customBulletNumIds.contains(customBulletKey(f))) {
             numId = customBulletNumIds.value(customBulletKey(f));
         } else if (numbered) {
-            numId = numberingKind(f.numberingType);
+            const int abstractId = numberedAbstractId(f);
+            numId = abstractId < 2000 ? abstractId + 1 : abstractId;
             if (f.numberingStart != 1) {
-                const QString key = QStringLiteral("%1:%2:%3").arg(numId).arg(f.numberingLevel).arg(f.numberingStart);
+                const QString key = QStringLiteral("%1:%2:%3").arg(abstractId).arg(f.numberingLevel).arg(f.numberingStart);
                 numId = startOverrideNumIds.value(key, numId);
             }
         } else {

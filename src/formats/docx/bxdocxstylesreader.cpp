@@ -578,6 +578,11 @@ void BxDocxParserPrivate::resolveListFormat(BxParaFormat &format, int numId) con
         }
     } else {
         format.numberingType = found->numberingType != 0 ? found->numberingType : 1;
+        // The number follows the level's text: "%1.%2" shows the counters of
+        // the first two levels. The plain "%N." of level N is what an empty
+        // text shows already.
+        const bool plain = found->levelText == QStringLiteral("%%1.").arg(level + 1);
+        format.listLevelText = plain ? QString() : found->levelText;
     }
     format.listSuffix = found->suffix;
     if (format.bulletType == 0) {

@@ -360,6 +360,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     customBullets.clear();
     customBulletNumIds.clear();
     startOverrideNumIds.clear();
+    kindLevelTexts.clear();
+    levelTextListIds.clear();
     usedNumberingKinds.clear();
     headerFooterRefs.clear();
     hyperlinkRels.clear();

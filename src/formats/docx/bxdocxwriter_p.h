@@ -77,6 +77,7 @@ inline constexpr int kMaxTableDepth = 64;
 inline constexpr int kMaxPictureBullets = 400;   // 100 + n stays below 500
 inline constexpr int kMaxCustomBullets = 500;    // 500 + i stays below 1000
 inline constexpr int kListLevels = 9;            // levels 0..8 of every list definition
+inline constexpr int kMaxLevelTextLists = 500;   // 2000 + i: lists of their own level texts
 // Comment numbers read from a file are kept up to this; larger ones are renumbered.
 inline constexpr int kMaxKeptCommentId = 1 << 30;
 
@@ -240,6 +241,7 @@ public:
     bool writeNumberingRelsPart(const QString &dir);
     void collectBlockNumbering(const BxBlock *block, QSet<int> &usedKinds, int depth);
     void collectParagraphNumbering(const BxParaFormat &format, QSet<int> &usedKinds);
+    int numberedAbstractId(const BxParaFormat &format) const;
 
     // Styles
     void resolveStyleDefaults(const BxDocument &doc);
@@ -293,6 +295,11 @@ public:
     QList<BxDocxCustomBullet> customBullets;
     QHash<QString, int> customBulletNumIds;
     QMap<QString, int> startOverrideNumIds;
+    // Level texts of each numbering kind's definition, by level; a paragraph
+    // whose text differs from its kind's gets a definition of its own (the
+    // kind, the level and the text, keyed as "kind:level:text").
+    QHash<int, QStringList> kindLevelTexts;
+    QMap<QString, int> levelTextListIds;
     QList<int> usedNumberingKinds;
     QList<BxDocxHeaderFooterRef> headerFooterRefs;
     int nextHeaderFooterNumber = 1;

@@ -264,6 +264,33 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
                        QStringLiteral("word/document.xml|<w:commentReference w:id=\"4\"|1"),
                        QStringLiteral("word/comments.xml|w:id=\"4\"|1")};
 
+    // The number texts of the levels come back as they were read: a heading
+    // list whose levels show "%1", "%1.%2" and "%1.%2.%3", and a second list
+    // whose first level shows "(%1)", which needs a definition of its own.
+    auto numbered = [](int level, int numId, const char *text) {
+        return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + QByteArray::number(level) + "\"/><w:numId w:val=\""
+               + QByteArray::number(numId) + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    };
+    auto level = [](int ilvl, const char *text) {
+        return "<w:lvl w:ilvl=\"" + QByteArray::number(ilvl) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+               "<w:lvlText w:val=\"" + text + "\"/></w:lvl>";
+    };
+    QTest::newRow("listLevelTextsRoundTrip")
+        << QStringList{body,
+                       QString::fromUtf8(DocxTest::document(numbered(0, 1, "H1") + numbered(1, 1, "H2")
+                                                            + numbered(2, 1, "H3") + numbered(0, 2, "item"))),
+                       QStringLiteral("word/numbering.xml"),
+                       QString::fromUtf8(part("numbering",
+                                              "<w:abstractNum w:abstractNumId=\"0\">" + level(0, "%1") + level(1, "%1.%2")
+                                                  + level(2, "%1.%2.%3") + "</w:abstractNum><w:abstractNum w:abstractNumId=\"1\">"
+                                                  + level(0, "(%1)") + "</w:abstractNum>"
+                                                  "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
+                                                  "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"))}
+        << QStringList{QStringLiteral("word/numbering.xml|w:val=\"%1\"|1"),
+                       QStringLiteral("word/numbering.xml|w:val=\"(%1)\"|1"),
+                       QStringLiteral("word/numbering.xml|w:val=\"%1.%2\"|2"),
+                       QStringLiteral("word/numbering.xml|w:val=\"%1.%2.%3\"|2")};
+
     QTest::newRow("pageFieldsStayFields")
         << QStringList{body, QString::fromUtf8(DocxTest::document(
                                  "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"mark\"/><w:r><w:t>here</w:t></w:r>"
