@@ -374,8 +374,8 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
         const int end = start + fragment.length();
         // One box or line per line the run touches.
         forEachLineOfRange(layout, start, end, [&](const QTextLine &line, int a, int b) {
-            const qreal x1 = origin.x() + line.cursorToX(a);
-            const qreal x2 = origin.x() + line.cursorToX(b);
+            const qreal x1 = origin.x() + lineCursorX(line, a);
+            const qreal x2 = origin.x() + lineCursorX(line, b);
             if (x2 - x1 <= 0)
                 return;
             const qreal top = origin.y() + line.y();
@@ -394,7 +394,7 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
                 painter->setPen(fg.style() == Qt::NoBrush ? painter->pen().color() : ink);
                 const qreal markBaseline = baseline - textAscent - 1;
                 for (int i = a; i < b; ++i) {
-                    const qreal centre = (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+                    const qreal centre = (lineCursorX(line, i) + lineCursorX(line, i + 1)) / 2;
                     painter->drawText(QPointF(origin.x() + centre - markAdvance / 2, markBaseline), emphasis);
                 }
             }
@@ -462,7 +462,7 @@ void BxTextLayouterPrivate::repaintMarkedGlyphs(QPainter *painter, const QTextBl
             }
             painter->setPen(colour);
             drawTextKeepingCharacters(
-                painter, QPointF(origin.x() + line.cursorToX(i), origin.y() + line.y() + line.ascent()),
+                painter, QPointF(origin.x() + lineCursorX(line, i), origin.y() + line.y() + line.ascent()),
                 text.mid(i, length));
         }
         painter->restore();
@@ -499,7 +499,7 @@ void BxTextLayouterPrivate::drawCharacterShadows(QPainter *painter, const QTextB
         painter->setPen(colour);
         // The shadow follows the run over every line it covers.
         forEachLineOfRange(layout, start, end, [&](const QTextLine &line, int a, int b) {
-            painter->drawText(QPointF(origin.x() + line.cursorToX(a) + offset.x(),
+            painter->drawText(QPointF(origin.x() + lineCursorX(line, a) + offset.x(),
                                       origin.y() + line.y() + line.ascent() + offset.y()),
                               text.mid(a, b - a));
         });
@@ -519,8 +519,8 @@ void BxTextLayouterPrivate::drawFormattingMarks(QPainter *painter, const QTextBl
         const QTextLine line = layout->lineAt(l);
         const qreal mid = origin.y() + line.y() + line.ascent() * 0.6;
         for (int i = line.textStart(); i < line.textStart() + line.textLength() && i < text.size(); ++i) {
-            const qreal x1 = origin.x() + line.cursorToX(i);
-            const qreal x2 = origin.x() + line.cursorToX(i + 1);
+            const qreal x1 = origin.x() + lineCursorX(line, i);
+            const qreal x2 = origin.x() + lineCursorX(line, i + 1);
             if (text.at(i) == QLatin1Char(' ')) {
                 painter->setBrush(colour);
                 painter->drawEllipse(QPointF((x1 + x2) / 2, mid), 0.6, 0.6);

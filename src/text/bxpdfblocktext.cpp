@@ -115,8 +115,8 @@ void drawDecorations(QPainter *painter, const BxPdfSegment &segment, const QRawF
         return;
     if (!font.isValid())
         return;
-    const qreal a = segment.line.cursorToX(segment.from);
-    const qreal b = segment.line.cursorToX(segment.to);
+    const qreal a = lineCursorX(segment.line, segment.from);
+    const qreal b = lineCursorX(segment.line, segment.to);
     const qreal x1 = origin.x() + qMin(a, b);
     const qreal x2 = origin.x() + qMax(a, b);
     const qreal y = origin.y() + baseline;
@@ -181,8 +181,8 @@ void BxTextLayouterPrivate::drawBlockTextForPdf(QPainter *painter, const QTextBl
         const QBrush background = segment.format.background();
         if (background.style() == Qt::NoBrush)
             continue;
-        const qreal a = segment.line.cursorToX(segment.from);
-        const qreal b = segment.line.cursorToX(segment.to);
+        const qreal a = lineCursorX(segment.line, segment.from);
+        const qreal b = lineCursorX(segment.line, segment.to);
         painter->fillRect(QRectF(origin.x() + qMin(a, b), origin.y() + segment.line.y(), qAbs(b - a),
                                  segment.line.height()),
                           background);

@@ -37,6 +37,20 @@ QFont pointFont(const QFont &font)
     return QFont(font, pointPaintDevice());
 }
 
+qreal lineCursorX(const QTextLine &line, int position)
+{
+    const qreal shift = line.x() < 0 ? -line.x() : 0.0;
+    if (shift <= 0)
+        return line.cursorToX(position);
+    // Measured with the line moved right by its overhang, then put back.
+    QTextLine moved = line;
+    const QPointF at = moved.position();
+    moved.setPosition(at + QPointF(shift, 0));
+    const qreal x = moved.cursorToX(position) - shift;
+    moved.setPosition(at);
+    return x;
+}
+
 bool paintProfileEnabled()
 {
     static const bool enabled = !qEnvironmentVariable("BX_PAINT_PROFILE").isEmpty();
@@ -643,7 +657,7 @@ qreal cursorXInLine(const QTextBlock &block, const QTextLine &line, int position
         if (objectsOnly)
             return line.x();
     }
-    return line.cursorToX(position);
+    return lineCursorX(line, position);
 }
 
 void removeFormatRangesWithProperty(QTextLayout *layout, int propertyId)

@@ -189,6 +189,10 @@ struct BxClipBand
 // layout unit is one point.
 QPaintDevice *pointPaintDevice();
 QFont pointFont(const QFont &font);
+// The x of a cursor position in a line, like QTextLine::cursorToX, also left
+// of the layout's origin, where a hanging first line starts: Qt puts every
+// such x of a wrapping layout at 0.
+qreal lineCursorX(const QTextLine &line, int position);
 
 class BxTextLayouterPrivate
 {

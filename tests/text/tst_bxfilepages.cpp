@@ -4,14 +4,18 @@
 
 #include "doc/bxdocument.h"
 #include "formats/docx/bxdocxreader.h"
+#include "formats/hwpx/bxhwpxparser.h"
 #include "formats/rtf/bxrtfparser.h"
+#include "package/bxzip.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
+#include "text/bxtextlayouter_p.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -78,6 +82,28 @@ QString pdfText(const QString &path)
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The box of the first word of the PDF's first page that reads `word`, in
+// points from the page's top left, as pdftotext's bounding-box output gives it.
+QRectF pdfWordBox(const QString &path, const QString &word)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QProcess process;
+    process.start(tool, {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                         QStringLiteral("-")});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return QRectF();
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression wordRe(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = wordRe.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(5) == word)
+            return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    }
+    return QRectF();
 }
 
 #define REQUIRE_PDFTOTEXT()                                                                         \
@@ -147,6 +173,59 @@ QStringList textLines(const QString &text)
 // cell whose paragraph has a hanging first line (paragraph shape 1: left
 // margin `left`, first-line indent `intent`, in HWP units of 1/100 pt), and
 // a wide cell of plain text.
+// The line record the authoring program keeps with each paragraph.
+const QByteArray LineSegments =
+    "<hp:linesegarray><hp:lineseg textpos=\"0\" vertpos=\"0\" vertsize=\"1000\" textheight=\"1000\" "
+    "baseline=\"850\" spacing=\"600\" horzpos=\"0\" horzsize=\"4980\" flags=\"393216\"/></hp:linesegarray>";
+
+QString writeHwpxLabelTable(const QString &dir, const QByteArray &label, int intent, int left,
+                            const QByteArray &lineWrap)
+{
+    const QString root = dir + QStringLiteral("/pkg");
+    auto margin = [](int intentValue, int leftValue) {
+        return "<hh:margin><hc:intent value=\"" + QByteArray::number(intentValue)
+               + "\" unit=\"HWPUNIT\"/><hc:left value=\"" + QByteArray::number(leftValue)
+               + "\" unit=\"HWPUNIT\"/><hc:right value=\"0\" unit=\"HWPUNIT\"/>"
+                 "<hc:prev value=\"0\" unit=\"HWPUNIT\"/><hc:next value=\"0\" unit=\"HWPUNIT\"/></hh:margin>";
+    };
+    const QByteArray head =
+        "<hh:head xmlns:hh=\"http://www.hancom.co.kr/hwpml/2011/head\" "
+        "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\"><hh:refList>"
+        "<hh:charProperties><hh:charPr id=\"0\" height=\"1000\"/>"
+        "<hh:charPr id=\"1\" height=\"1000\"><hh:bold/></hh:charPr></hh:charProperties>"
+        "<hh:paraProperties><hh:paraPr id=\"0\"><hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/>"
+        + margin(0, 0)
+        + "<hh:lineSpacing type=\"PERCENT\" value=\"160\" unit=\"HWPUNIT\"/></hh:paraPr>"
+          "<hh:paraPr id=\"1\"><hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/>"
+          "<hh:breakSetting breakLatinWord=\"KEEP_WORD\" breakNonLatinWord=\"KEEP_WORD\" widowOrphan=\"0\" "
+          "keepWithNext=\"0\" keepLines=\"0\" pageBreakBefore=\"0\" lineWrap=\""
+        + lineWrap + "\"/>" + margin(intent, left)
+        + "<hh:lineSpacing type=\"PERCENT\" value=\"160\" unit=\"HWPUNIT\"/></hh:paraPr>"
+          "</hh:paraProperties></hh:refList></hh:head>";
+    auto cell = [](int column, int width, const QByteArray &paraShape, const QByteArray &text) {
+        return "<hp:tc><hp:subList vertAlign=\"CENTER\"><hp:p paraPrIDRef=\"" + paraShape
+               + "\"><hp:run charPrIDRef=\"" + paraShape + "\"><hp:t>" + text + "</hp:t></hp:run>" + LineSegments
+               + "</hp:p></hp:subList>"
+               "<hp:cellAddr colAddr=\"" + QByteArray::number(column) + "\" rowAddr=\"0\"/>"
+               "<hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/><hp:cellSz width=\"" + QByteArray::number(width)
+               + "\" height=\"2000\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/></hp:tc>";
+    };
+    const QByteArray section =
+        "<hs:sec xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\" "
+        "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
+        "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\">"
+        "<hp:p paraPrIDRef=\"0\"><hp:run charPrIDRef=\"0\"><hp:tbl rowCnt=\"1\" colCnt=\"2\" cellSpacing=\"0\">"
+        "<hp:sz width=\"30000\" height=\"2000\"/><hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/>"
+        "<hp:tr>" + cell(0, 6000, "1", label) + cell(1, 24000, "0", "Value")
+        + "</hp:tr></hp:tbl></hp:run>" + LineSegments + "</hp:p></hs:sec>";
+    if (!writeFile(root + QStringLiteral("/mimetype"), "application/hwp+zip")
+        || !writeFile(root + QStringLiteral("/Contents/header.xml"), head)
+        || !writeFile(root + QStringLiteral("/Contents/section0.xml"), section))
+        return QString();
+    const QString zip = dir + QStringLiteral("/label.hwpx");
+    return createZip(root, zip) ? zip : QString();
+}
+
 QTextTable *firstTable(QTextDocument *doc)
 {
     for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
@@ -164,6 +243,8 @@ class TestFilePages : public QObject
 private slots:
     void docxNumbersFollowTheLevelTexts_data();
     void docxNumbersFollowTheLevelTexts();
+    void hwpxHangingLabelKeepsItsLetters_data();
+    void hwpxHangingLabelKeepsItsLetters();
     void rtfNestedTableStandsBelowTheOuterText();
 };
 
@@ -206,6 +287,67 @@ void TestFilePages::docxNumbersFollowTheLevelTexts()
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
     QVERIFY(exportPdf(doc.get(), pdf));
     QCOMPARE(textLines(pdfText(pdf)), expected);
+}
+
+void TestFilePages::hwpxHangingLabelKeepsItsLetters_data()
+{
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<int>("intent"); // HWP units
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QByteArray>("lineWrap");
+
+    // The label cell is 60 pt wide with 5.1 pt margins: 49.8 pt of text box.
+    QTest::newRow("hanging by 20 pt") << QByteArray("Name") << -2000 << 0 << QByteArray("BREAK");
+    QTest::newRow("hanging with a left margin") << QByteArray("Name") << -2000 << 1000 << QByteArray("BREAK");
+    QTest::newRow("hanging wider than the text box") << QByteArray("Name") << -6000 << 0 << QByteArray("BREAK");
+    QTest::newRow("Korean label") << QByteArray("\xec\x84\xb1\xeb\xaa\x85") << -2620 << 0 << QByteArray("BREAK");
+    QTest::newRow("one-line cell") << QByteArray("Name") << -2000 << 0 << QByteArray("SQUEEZE");
+}
+
+// A bold label whose paragraph hangs its later lines. Its one line starts at
+// the left of the cell's text box (a negative first-line indent moves the
+// lines after the first, not the first), and on the exported page its
+// letters stand side by side from there, as wide as the bold text.
+void TestFilePages::hwpxHangingLabelKeepsItsLetters()
+{
+    QFETCH(QByteArray, label);
+    QFETCH(int, intent);
+    QFETCH(int, left);
+    QFETCH(QByteArray, lineWrap);
+    REQUIRE_PDFTOTEXT();
+
+    QTemporaryDir dir;
+    const QString path = writeHwpxLabelTable(dir.path(), label, intent, left, lineWrap);
+    QVERIFY(!path.isEmpty());
+    brixo::Hwpx::BxHwpxParser parser;
+    const std::optional<BxDocument> model = parser.open(path);
+    QVERIFY2(model, qPrintable(parser.lastError()));
+    auto doc = buildExtendedDocument(*model);
+    QTextTable *table = firstTable(doc.get());
+    QVERIFY(table);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    const QRectF cellRect = layouter->tableLayout(table).cellRects.value({0, 0});
+    QVERIFY(qAbs(cellRect.width() - 60) < 1);
+    const qreal textLeft = cellRect.left() + 5.1 + left / 100.0;
+
+    const QTextBlock block = table->cellAt(0, 0).firstCursorPosition().block();
+    const QString text = QString::fromUtf8(label);
+    QCOMPARE(block.text(), text);
+    QCOMPARE(block.layout()->lineCount(), 1);
+    const QTextLine line = block.layout()->lineAt(0);
+    QVERIFY(qAbs(layouter->blockBoundingRect(block).left() + line.x() - textLeft) < 0.5);
+
+    const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    const QRectF word = pdfWordBox(pdf, text);
+    QVERIFY2(word.isValid(), qPrintable(pdfText(pdf)));
+    QFont bold = block.begin().fragment().charFormat().font();
+    bold.setBold(true);
+    const qreal width = QFontMetricsF(pointFont(bold)).horizontalAdvance(text);
+    const QString where = QStringLiteral("word %1..%2, text box from %3, bold text %4 wide")
+                              .arg(word.left()).arg(word.right()).arg(textLeft).arg(width);
+    QVERIFY2(qAbs(word.left() - textLeft) < 1.5, qPrintable(where));
+    QVERIFY2(qAbs(word.width() - width) < 0.15 * width, qPrintable(where));
 }
 
 // An RTF table inside a table cell (Word's \itap and \nestcell form): the
