@@ -10,7 +10,9 @@
 //     walk(window->contentItem());
 //
 // The closures hold references to the visitor, the walker and the walked
-// set, never copies, so all three must outlive the walk. Walkers process no
+// set, never copies, so all three must outlive the walk: a temporary (a
+// lambda written into the call, which becomes a std::function that dies at
+// the end of the statement) is refused at compile time. Walkers process no
 // events.
 
 #include <QSet>
@@ -31,6 +33,9 @@ using ObjectVisitor = std::function<void(QObject *)>;
 // Depth-first, pre-order walk of the whole subtree: the visitor sees every
 // item as often as the walk reaches it. A null item is ignored.
 ItemWalker walkItemTree(const ItemVisitor &visitor, const ItemWalker &self);
+ItemWalker walkItemTree(ItemVisitor &&visitor, const ItemWalker &self) = delete;
+ItemWalker walkItemTree(const ItemVisitor &visitor, ItemWalker &&self) = delete;
+ItemWalker walkItemTree(ItemVisitor &&visitor, ItemWalker &&self) = delete;
 
 // Enters each item at most once per `walkedItems`: the visitor sees the item,
 // then each of its object children (which may be other objects than items),
@@ -38,9 +43,13 @@ ItemWalker walkItemTree(const ItemVisitor &visitor, const ItemWalker &self);
 // entered does nothing.
 ItemWalker walkItemsOnce(QSet<QQuickItem *> &walkedItems, const ObjectVisitor &visitor,
                          const ItemWalker &self);
+ItemWalker walkItemsOnce(QSet<QQuickItem *> &walkedItems, ObjectVisitor &&visitor, const ItemWalker &self) = delete;
+ItemWalker walkItemsOnce(QSet<QQuickItem *> &walkedItems, const ObjectVisitor &visitor, ItemWalker &&self) = delete;
+ItemWalker walkItemsOnce(QSet<QQuickItem *> &walkedItems, ObjectVisitor &&visitor, ItemWalker &&self) = delete;
 
 // The self-walking form: hands the item to the visitor, which enters the
 // children it chooses through its own walker.
 ItemWalker walkSelf(const ItemVisitor &visitor);
+ItemWalker walkSelf(ItemVisitor &&visitor) = delete;
 
 } // namespace brixo::Pennix

@@ -31,8 +31,11 @@ void checkCorners(SelfTestRun &run)
         pumpEventsFor(400);
     }
     CornerRadiusAudit audit;
+    // The walker keeps a reference to its visitor: both live until the end
+    // of the check.
+    const ItemVisitor visitor = [&audit](QQuickItem *item) { cornerRadiusVisitor(audit, item); };
     ItemWalker walk;
-    walk = walkItemTree([&audit](QQuickItem *item) { cornerRadiusVisitor(audit, item); }, walk);
+    walk = walkItemTree(visitor, walk);
     if (QQuickWindow *window = run.window())
         walk(window->contentItem());
     if (run.root()) {

@@ -7,8 +7,62 @@
 #include <QTest>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 using namespace brixo::Pennix;
+
+namespace {
+
+// Whether walkItemTree / walkItemsOnce / walkSelf accept a visitor of type
+// `Visitor` (a reference type for an lvalue, a plain type for a temporary)
+// and a walker of type `Walker`.
+template <typename Visitor, typename Walker, typename = void>
+struct TreeWalkAccepts : std::false_type {};
+template <typename Visitor, typename Walker>
+struct TreeWalkAccepts<Visitor, Walker,
+                       std::void_t<decltype(walkItemTree(std::declval<Visitor>(), std::declval<Walker>()))>>
+    : std::true_type {};
+
+template <typename Visitor, typename Walker, typename = void>
+struct OnceWalkAccepts : std::false_type {};
+template <typename Visitor, typename Walker>
+struct OnceWalkAccepts<Visitor, Walker,
+                       std::void_t<decltype(walkItemsOnce(std::declval<QSet<QQuickItem *> &>(),
+                                                          std::declval<Visitor>(), std::declval<Walker>()))>>
+    : std::true_type {};
+
+template <typename Visitor, typename = void>
+struct SelfWalkAccepts : std::false_type {};
+template <typename Visitor>
+struct SelfWalkAccepts<Visitor, std::void_t<decltype(walkSelf(std::declval<Visitor>()))>> : std::true_type {};
+
+// Stand-ins for a lambda written into the call, as a check once did.
+struct InlineItemLambda
+{
+    void operator()(QQuickItem *) const {}
+};
+struct InlineObjectLambda
+{
+    void operator()(QObject *) const {}
+};
+
+// The walkers keep references: visitors and walkers that the caller keeps
+// are taken, temporaries that would die before the walk are refused.
+static_assert(TreeWalkAccepts<ItemVisitor &, ItemWalker &>::value);
+static_assert(TreeWalkAccepts<const ItemVisitor &, const ItemWalker &>::value);
+static_assert(!TreeWalkAccepts<ItemVisitor, ItemWalker &>::value);
+static_assert(!TreeWalkAccepts<InlineItemLambda, ItemWalker &>::value);
+static_assert(!TreeWalkAccepts<ItemVisitor &, ItemWalker>::value);
+static_assert(OnceWalkAccepts<ObjectVisitor &, ItemWalker &>::value);
+static_assert(!OnceWalkAccepts<ObjectVisitor, ItemWalker &>::value);
+static_assert(!OnceWalkAccepts<InlineObjectLambda, ItemWalker &>::value);
+static_assert(!OnceWalkAccepts<ObjectVisitor &, ItemWalker>::value);
+static_assert(SelfWalkAccepts<const ItemVisitor &>::value);
+static_assert(!SelfWalkAccepts<ItemVisitor>::value);
+static_assert(!SelfWalkAccepts<InlineItemLambda>::value);
+
+} // namespace
 
 class tst_BxSelftestWalkers : public QObject
 {
