@@ -2,6 +2,8 @@
 
 #include "app/bxcommandline.h"
 
+#include "bxversion.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

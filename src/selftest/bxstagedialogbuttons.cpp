@@ -14,6 +14,8 @@
 
 #include "ui/bxeditorviewmodel.h"
 
+#include "bxversion.h"
+
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -195,7 +197,7 @@ void checkLicences(SelfTestRun &run, Ui::BxEditorViewModel *viewModel)
 
 void checkVersionShown(SelfTestRun &run)
 {
-    const QString built = QStringLiteral("v0.29.2");
+    const QString built = QStringLiteral("v" BX_VERSION);
     QObject *splash = run.object(QStringLiteral("splashWindow"));
     QObject *qtLabel = run.object(QStringLiteral("aboutQtVersion"));
     const QString splashText = splash ? splash->property("versionText").toString() : QString();

@@ -7,6 +7,8 @@
 
 #include "ui/bxeditorviewmodel.h"
 
+#include "bxversion.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QJSValue>
@@ -301,7 +303,7 @@ void checkSettingsEditor(SelfTestRun &run)
 void checkVersion(SelfTestRun &run, Ui::BxEditorViewModel *startViewModel)
 {
     const QString version = startViewModel ? startViewModel->appVersion() : QString();
-    const bool passed = version == QLatin1String("0.29.2");
+    const bool passed = version == QLatin1String(BX_VERSION);
     char line[200];
     std::snprintf(line, sizeof line, "SELFTEST: version              %s (%s)", verdictWord(passed).constData(),
                   version.toLocal8Bit().constData());

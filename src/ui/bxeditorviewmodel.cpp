@@ -5,6 +5,8 @@
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
 
+#include "bxversion.h"
+
 #include "doc/bxclipboard.h"
 #include "doc/bxcommandstack.h"
 #include "doc/bxcommentmanager.h"
@@ -180,7 +182,7 @@ bool BxEditorViewModel::isModified() const { return d->document && d->document->
 BxDocument *BxEditorViewModel::document() const { return d->document.get(); }
 BxCursor *BxEditorViewModel::cursor() const { return d->cursor; }
 BxCommandStack *BxEditorViewModel::commandStack() const { return d->commandStack; }
-QString BxEditorViewModel::appVersion() const { return QStringLiteral("0.29.2"); }
+QString BxEditorViewModel::appVersion() const { return QStringLiteral(BX_VERSION); }
 QString BxEditorViewModel::qtVersion() const { return QLatin1String(qVersion()); }
 
 bool BxEditorViewModel::isMarkdown() const

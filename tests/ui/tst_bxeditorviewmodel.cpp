@@ -18,6 +18,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "bxversion.h"
+
 using namespace brixo::Doc;
 using brixo::Ui::BxEditorViewModel;
 
@@ -153,7 +155,7 @@ void TestBxEditorViewModel::freshValues_data()
     QTest::newRow("columnCount") << QByteArray("columnCount") << QVariant(1);
     QTest::newRow("columnSpacing") << QByteArray("columnSpacing") << QVariant(36.0);
     QTest::newRow("pageColor") << QByteArray("pageColor") << QVariant(QColor(Qt::white));
-    QTest::newRow("appVersion") << QByteArray("appVersion") << QVariant(QStringLiteral("0.29.2"));
+    QTest::newRow("appVersion") << QByteArray("appVersion") << QVariant(QStringLiteral(BX_VERSION));
     QTest::newRow("qtVersion") << QByteArray("qtVersion") << QVariant(QString::fromLatin1(qVersion()));
     QTest::newRow("readOnly") << QByteArray("readOnly") << QVariant(false);
     QTest::newRow("distributionMode") << QByteArray("distributionMode") << QVariant(false);

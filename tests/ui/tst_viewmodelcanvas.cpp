@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "bxversion.h"
+
 using namespace brixo::Doc;
 using brixo::Pennix::BxExtendedCanvas;
 using brixo::Ui::BxEditorViewModel;
@@ -166,7 +168,7 @@ void TestViewModelCanvas::qmlCreatesAndBinds()
     QCOMPARE(root->property("name").toString(), QStringLiteral("제목 없음"));
     QCOMPARE(root->property("zoomSeen").toDouble(), 4.0);
     QCOMPARE(vm->gridSpacingPt(), 5);
-    QCOMPARE(root->property("version").toString(), QStringLiteral("0.29.2"));
+    QCOMPARE(root->property("version").toString(), QStringLiteral(BX_VERSION));
 
     vm->setZoom(2.0);
     QCOMPARE(root->property("zoomSeen").toDouble(), 2.0);

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "app/common/bxnetworkpolicy.h"
+#include "bxversion.h"
 
 namespace brixo::Core {
 
