@@ -1,4 +1,5 @@
 #include "app/bxcommandline.h"
+#include "app/common/bxsharedsettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -69,6 +70,10 @@ void applyTestModeName(const QStringList &arguments)
     QCoreApplication::setApplicationName(QCoreApplication::applicationName() + suffix);
     QSettings settings;
     settings.clear();
+    // The second store of the test's name too: the test starts from the
+    // defaults and leaves the user's store alone.
+    QSettings shared = Core::sharedSettings();
+    shared.clear();
 }
 
 QString namedLanguage(const QStringList &arguments)

@@ -28,7 +28,7 @@ BxCommandLine parseCommandLine(const QStringList &arguments);
 // First pass: " Selftest" or " Grab" for the first test-mode option, else empty.
 QString testModeSuffix(const QStringList &arguments);
 // Appends the test-mode suffix to the application name and clears the
-// settings store of that name.
+// settings stores of that name (the default one and the shared one).
 void applyTestModeName(const QStringList &arguments);
 
 // The language asked for by "--lang <code>" (last one wins), else "ko" for

@@ -98,19 +98,22 @@ int main(int argc, char **argv)
     startClock.start();
 
     setApplicationNames();
-
-    const QString logDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(logDir);
-    const QString logPath = logDir + QStringLiteral("/brixo-pennix.log");
-    rotateLogFiles(logPath, 5);
-    openLogFile(logPath);
     qInstallMessageHandler(messageHandler);
-    installCrashHandler(logDir);
 
     auto *app = new QApplication(argc, argv);
     setApplicationIdentity();
     const QStringList arguments = QCoreApplication::arguments();
     applyTestModeName(arguments);
+
+    // The log and the crash reports go into the data folder of the name in
+    // force, so that a test run rotates and writes its own logs and never
+    // the user's. Messages before this point reach the error stream only.
+    const QString logDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(logDir);
+    const QString logPath = logDir + QStringLiteral("/brixo-pennix.log");
+    rotateLogFiles(logPath, 5);
+    openLogFile(logPath);
+    installCrashHandler(logDir);
 
     {
         QSettings settings;

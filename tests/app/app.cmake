@@ -13,7 +13,7 @@ bx_add_test(tst_bxstartupactions SOURCES ${BX_TEST_DIR}/tst_bxstartupactions.cpp
 bx_add_test(tst_bxrenderhelper SOURCES ${BX_TEST_DIR}/tst_bxrenderhelper.cpp LIBS bx_pennix)
 bx_add_test(tst_bxlegalbridge SOURCES ${BX_TEST_DIR}/tst_bxlegalbridge.cpp LIBS bx_pennix)
 # A whole self-test run shows every dialog in four looks: minutes on two busy cores.
-bx_add_test(tst_pennix TIMEOUT 900 SOURCES ${BX_TEST_DIR}/tst_pennix.cpp LIBS Qt6::Gui)
+bx_add_test(tst_pennix TIMEOUT 900 SOURCES ${BX_TEST_DIR}/tst_pennix.cpp LIBS Qt6::Gui bx_version)
 target_compile_definitions(tst_pennix PRIVATE BX_PENNIX_EXE="$<TARGET_FILE:pennix>")
 add_dependencies(tst_pennix pennix)
 

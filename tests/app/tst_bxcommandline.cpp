@@ -1,4 +1,5 @@
 #include "app/bxcommandline.h"
+#include "app/common/bxsharedsettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -196,12 +197,23 @@ void TestBxCommandLine::testModeNameClearsOnlyItsOwnStore()
         user.setValue(QStringLiteral("recentFiles"), QStringLiteral("mine"));
         QSettings test(QStringLiteral("brixo"), QStringLiteral("brixo Pennix Selftest"));
         test.setValue(QStringLiteral("General/languageIndex"), 1);
+        // The second store: the user's, with a key of an older version, and
+        // one left by an earlier test run.
+        QSettings shared(QStringLiteral("brixo"), QStringLiteral("Pennix"));
+        shared.setValue(QStringLiteral("ai/gemini/apiKey"), QStringLiteral("users-own-key"));
+        QSettings sharedTest(QStringLiteral("brixo"), QStringLiteral("Pennix Selftest"));
+        sharedTest.setValue(QStringLiteral("theme/mode"), 1);
     }
     applyTestModeName({ QStringLiteral("pennix"), QStringLiteral("--selftest") });
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("brixo Pennix Selftest"));
     QVERIFY(QSettings().allKeys().isEmpty());
     QCOMPARE(QSettings(QStringLiteral("brixo"), QStringLiteral("brixo Pennix")).value(QStringLiteral("recentFiles")),
              QVariant(QStringLiteral("mine")));
+    // The test run reads and writes a second store of its own, cleared.
+    QCOMPARE(brixo::Core::sharedSettings().applicationName(), QStringLiteral("Pennix Selftest"));
+    QVERIFY(brixo::Core::sharedSettings().allKeys().isEmpty());
+    QCOMPARE(QSettings(QStringLiteral("brixo"), QStringLiteral("Pennix")).value(QStringLiteral("ai/gemini/apiKey")),
+             QVariant(QStringLiteral("users-own-key")));
 }
 
 QTEST_GUILESS_MAIN(TestBxCommandLine)

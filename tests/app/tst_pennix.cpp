@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -7,6 +8,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "bxversion.h"
 
 // Runs the built program the way a script would, each time with its own
 // home, data and settings folders.
@@ -33,6 +36,8 @@ private:
     QString dataDir(const QString &application = QStringLiteral("brixo Pennix")) const;
     QString configFile(const QString &application) const;
     static QByteArray readFile(const QString &path);
+    void prepareUserFiles();
+    QMap<QString, QByteArray> userFiles() const;
 
     QScopedPointer<QTemporaryDir> m_home;
 };
@@ -73,6 +78,43 @@ QByteArray TestPennix::readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The user's own files that a test run must leave as they were: a log folder
+// with every generation of the log and a crash report, and the second
+// settings store holding a theme, a consent and an AI key of an older
+// version.
+void TestPennix::prepareUserFiles()
+{
+    QVERIFY(QDir().mkpath(dataDir()));
+    const QString log = dataDir() + QStringLiteral("/brixo-pennix.log");
+    const QStringList names = { log, log + ".1", log + ".2", log + ".3", log + ".4", log + ".5",
+                                dataDir() + QStringLiteral("/brixo-pennix-crash-20260101-120000.txt") };
+    for (const QString &name : names) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's own " + QFileInfo(name).fileName().toUtf8() + "\n");
+    }
+    QSettings shared(configFile(QStringLiteral("Pennix")), QSettings::NativeFormat);
+    shared.setValue(QStringLiteral("theme/mode"), 1);
+    shared.setValue(QStringLiteral("consent/version"), QStringLiteral("2020-01-01"));
+    shared.setValue(QStringLiteral("ai/gemini/apiKey"), QStringLiteral("users-own-key"));
+    shared.sync();
+    QCOMPARE(shared.status(), QSettings::NoError);
+}
+
+// Every file of the user's log folder and the second store, with its bytes.
+QMap<QString, QByteArray> TestPennix::userFiles() const
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dataDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, readFile(path));
+    }
+    const QString shared = configFile(QStringLiteral("Pennix"));
+    files.insert(shared, readFile(shared));
+    return files;
 }
 
 TestPennix::Run TestPennix::run(const QStringList &arguments, const QStringList &extraEnvironment)
@@ -133,7 +175,7 @@ void TestPennix::startLogsAndRotates()
     QCOMPARE(readFile(logPath + QStringLiteral(".1")), QByteArray("previous run\n"));
     QCOMPARE(readFile(logPath + QStringLiteral(".2")), QByteArray("older run\n"));
     const QString log = QString::fromLocal8Bit(readFile(logPath));
-    const int start = log.indexOf(QStringLiteral("[4] brixo Pennix 0.29.2 starting on "));
+    const int start = log.indexOf(QStringLiteral("[4] brixo Pennix " BX_VERSION " starting on "));
     const int fonts = log.indexOf(QStringLiteral("[4] Preloaded "));
     const int unknown = log.indexOf(QStringLiteral("[1] unknown option: --foo ("));
     const int cli = log.indexOf(QStringLiteral("[4] CLI initialFilePath: (none) ("));
@@ -162,6 +204,8 @@ void TestPennix::exportWithoutDocumentFails()
 
 void TestPennix::grabSavesImageAndExitsZero()
 {
+    prepareUserFiles();
+    const QMap<QString, QByteArray> before = userFiles();
     const QString shot = m_home->filePath(QStringLiteral("shot.png"));
     const QString document = m_home->filePath(QStringLiteral("brief.hwpx"));
     QFile file(document);
@@ -178,13 +222,17 @@ void TestPennix::grabSavesImageAndExitsZero()
     QVERIFY(!result.errors.contains(QStringLiteral("missingFilePath")));
     QVERIFY(result.errors.contains(QStringLiteral("[4] Loaded translation: en\n")));
     QVERIFY(result.errors.contains(QStringLiteral("[4] CLI initialFilePath: %1\n").arg(document)));
-    // A test run keeps its log with the plain application's.
-    QVERIFY(QFile::exists(dataDir() + QStringLiteral("/brixo-pennix.log")));
-    QVERIFY(!QFile::exists(dataDir(QStringLiteral("brixo Pennix Grab")) + QStringLiteral("/brixo-pennix.log")));
+    // A test run keeps its log apart, under its own name, and leaves the
+    // user's logs and second store as they were, byte for byte.
+    QVERIFY(readFile(dataDir(QStringLiteral("brixo Pennix Grab")) + QStringLiteral("/brixo-pennix.log"))
+                .contains(" starting on "));
+    QCOMPARE(userFiles(), before);
 }
 
 void TestPennix::selfTestPasses()
 {
+    prepareUserFiles();
+    const QMap<QString, QByteArray> before = userFiles();
     {
         QSettings user(configFile(QStringLiteral("brixo Pennix")), QSettings::NativeFormat);
         user.setValue(QStringLiteral("recentFiles"), QStringLiteral("mine"));
@@ -219,6 +267,8 @@ void TestPennix::selfTestPasses()
     // The stored 1 is gone: the run started from the defaults (-1, never chosen).
     QSettings test(configFile(QStringLiteral("brixo Pennix Selftest")), QSettings::NativeFormat);
     QCOMPARE(test.value(QStringLiteral("General/languageIndex"), -1).toInt(), -1);
+    // The user's logs and second store are as they were, byte for byte.
+    QCOMPARE(userFiles(), before);
 }
 
 void TestPennix::renderTestSkipsOnSoftwareScenegraph()
