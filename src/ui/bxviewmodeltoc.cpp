@@ -21,20 +21,33 @@ using BlockList = std::vector<std::unique_ptr<BxBlock>>;
 
 const QString tocPrefix = QStringLiteral("_toc_");
 
+bool linksToTocAnchor(const BxRun &run)
+{
+    return run.extras->linkBookmarkName.startsWith(tocPrefix)
+        || run.extras->linkUrl.startsWith(QLatin1Char('#') + tocPrefix);
+}
+
+// An entry's text runs all link to a contents anchor. The entry of a heading
+// that holds only blanks has nothing but blanks: it is known by its link, so
+// that a rebuild replaces it with the others.
 bool isTocEntryParagraph(const BxBlock *block)
 {
     if (!block || block->type() != BxBlockType::Paragraph)
         return false;
     bool anyText = false;
+    bool linkedBlanks = false;
     for (const BxRun &run : static_cast<const BxParagraph *>(block)->runs) {
-        if (run.text.trimmed().isEmpty())
+        if (run.text.isEmpty())
             continue;
+        if (run.text.trimmed().isEmpty()) {
+            linkedBlanks = linkedBlanks || linksToTocAnchor(run);
+            continue;
+        }
         anyText = true;
-        if (!run.extras->linkBookmarkName.startsWith(tocPrefix)
-            && !run.extras->linkUrl.startsWith(QLatin1Char('#') + tocPrefix))
+        if (!linksToTocAnchor(run))
             return false;
     }
-    return anyText;
+    return anyText || linkedBlanks;
 }
 
 // The contents title has a style of its own: as "Heading 1" it would stand

@@ -69,6 +69,7 @@ class TestVmReferences : public QObject
 private Q_SLOTS:
     void tocEntriesAnchorsAndIndents();
     void tocRebuildsInPlace();
+    void tocRebuildReplacesTheEntryOfABlankHeading();
     void tocReusesAndSkipsBookmarkNames();
     void tocRefusals();
     void tocThroughCanvas();
@@ -164,6 +165,31 @@ void TestVmReferences::tocRebuildsInPlace()
     f.caret(0);
     QVERIFY(f.vm.insertTableOfContents());
     QCOMPARE(bodyTexts(f.body()).mid(1, 4), QStringList({"목차", "One", "    Two", "a"}));
+}
+
+// A heading of blanks only has an entry of blanks; a rebuild replaces it with
+// the others and leaves no stray entry behind, however often it runs.
+void TestVmReferences::tocRebuildReplacesTheEntryOfABlankHeading()
+{
+    VmFixture f;
+    f.setBody(styled("Heading 1", "One"), styled("Heading 2", "   "), styled("Heading 1", "Two"), paragraph("a"));
+    f.caret(3);
+    QVERIFY(f.vm.insertTableOfContents());
+    const QStringList once{"One", "   ", "Two", "a", "목차", "One", "       ", "Two"};
+    QCOMPARE(bodyTexts(f.body()), once);
+    for (int rebuild = 0; rebuild < 3; ++rebuild) {
+        f.caret(0);
+        QVERIFY(f.vm.insertTableOfContents());
+        QCOMPARE(bodyTexts(f.body()), once);
+    }
+    QCOMPARE(firstRun(f.body(), 6).extras->linkBookmarkName, QStringLiteral("_toc_2"));
+
+    // Blanks without a contents link are no entry: the paragraph after the
+    // table stays.
+    f.body().addBlock(paragraph("  "));
+    f.caret(0);
+    QVERIFY(f.vm.insertTableOfContents());
+    QCOMPARE(bodyTexts(f.body()), once + QStringList({"  "}));
 }
 
 void TestVmReferences::tocReusesAndSkipsBookmarkNames()
