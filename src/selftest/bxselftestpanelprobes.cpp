@@ -1,5 +1,6 @@
 #include "selftest/bxselftestpanelprobes.h"
 
+#include "selftest/bxcheckprobes.h"
 #include "selftest/bxselftestsupport.h"
 #include "selftest/bxselftestprobes.h"
 
@@ -22,7 +23,13 @@ void checkFocusKept(FocusProbeState &state, QQuickItem *editor, QQuickWindow *wi
     }
     editor->forceActiveFocus();
     runEventPasses(1);
-    clickControl(control);
+    // Clicked as a user clicks: the mouse moves onto the control's centre
+    // and is pressed and released there, through the window, so that a
+    // control which takes the keyboard on a press shows it.
+    const QPointF centre = control->mapToScene(QPointF(control->width() / 2, control->height() / 2));
+    SelfTest::sendMouse(window, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
+    SelfTest::sendMouse(window, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    SelfTest::sendMouse(window, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
     runEventPasses(5);
     ++state.clickCount;
     if (editor->hasActiveFocus())

@@ -24,9 +24,10 @@ struct FocusProbeState
     int clickCount = 0;
 };
 
-// Gives `editor` the focus, clicks `control` through its own click handling
-// and tests that the editor kept the active focus. A null or invisible
-// control is noted as missing and not clicked.
+// Gives `editor` the focus, clicks `control` with the mouse (moved onto its
+// centre, pressed and released there, delivered to `window`) and tests that
+// the editor kept the active focus. A null or invisible control is noted as
+// missing and not clicked.
 void checkFocusKept(FocusProbeState &state, QQuickItem *editor, QQuickWindow *window, QQuickItem *control,
                     const QString &label);
 

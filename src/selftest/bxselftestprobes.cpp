@@ -104,6 +104,46 @@ void collectItemsByClassPrefix(QQuickItem *start, const QString &prefix, QList<Q
         collectItemsByClassPrefix(child, prefix, items);
 }
 
+void collectItemsInheriting(QQuickItem *start, const char *className, QList<QQuickItem *> &items)
+{
+    if (!start)
+        return;
+    if (start->inherits(className))
+        items.append(start);
+    const QList<QQuickItem *> children = start->childItems();
+    for (QQuickItem *child : children)
+        collectItemsInheriting(child, className, items);
+}
+
+void measureSpinBoxes(QQuickItem *start, const QString &label, SpinBoxTally &tally)
+{
+    QList<QQuickItem *> spinBoxes;
+    collectItemsInheriting(start, "QQuickSpinBox", spinBoxes);
+    for (int index = 0; index < spinBoxes.size(); ++index) {
+        QQuickItem *spinBox = spinBoxes.at(index);
+        if (tally.shown.contains(spinBox))
+            continue;
+        if (!spinBox->isVisible()) {
+            tally.hidden.insert(spinBox);
+            continue;
+        }
+        tally.shown.insert(spinBox);
+        QQuickItem *field = qobject_cast<QQuickItem *>(spinBox->property("contentItem").value<QObject *>());
+        if (!field)
+            continue;
+        ++tally.measured;
+        const double contentWidth = field->property("contentWidth").toDouble();
+        if (contentWidth > field->width() + 0.5) {
+            tally.records.append(QStringLiteral("%1#%2 \"%3\" %4 in %5")
+                                     .arg(label)
+                                     .arg(index)
+                                     .arg(spinBox->property("displayText").toString())
+                                     .arg(contentWidth, 0, 'g')
+                                     .arg(field->width(), 0, 'g'));
+        }
+    }
+}
+
 QQuickItem *findItemByName(QQuickItem *start, const QString &name)
 {
     if (!start)

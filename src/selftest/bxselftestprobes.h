@@ -6,7 +6,9 @@
 // print nothing and decide nothing: they return what they found.
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 QT_BEGIN_NAMESPACE
 class QObject;
@@ -41,6 +43,32 @@ bool clickRibbonButton(QObject *root, QString &detail, const char *name);
 // Appends to `items`, in pre-order, every item of the visual tree from
 // `start` (included) whose class name begins with `prefix`.
 void collectItemsByClassPrefix(QQuickItem *start, const QString &prefix, QList<QQuickItem *> &items);
+
+// Appends to `items`, in pre-order, every item of the visual tree from
+// `start` (included) that inherits the class `className` (QObject::inherits:
+// a QML type, an inline component among them, inherits its base's class).
+void collectItemsInheriting(QQuickItem *start, const char *className, QList<QQuickItem *> &items);
+
+// What the spin box measures found, over any number of measures: the spin
+// boxes met shown (each measured once) and met hidden, how many were
+// measured, and one record for each whose number does not fit its field.
+struct SpinBoxTally
+{
+    QSet<QQuickItem *> shown;
+    QSet<QQuickItem *> hidden;
+    int measured = 0;
+    QStringList records;
+
+    // Spin boxes that no measure found shown.
+    int neverShown() const { return int((hidden - shown).size()); }
+};
+
+// Measures every spin box (QQuickSpinBox, whatever QML type declares it)
+// under `start` that no earlier measure of the tally found shown: a shown one
+// with a field is measured, and when the field's contentWidth exceeds its width by more than
+// 0.5 the record `<label>#<index> "<displayText>" <contentWidth> in <width>`
+// is kept (index among the spin boxes found under `start`).
+void measureSpinBoxes(QQuickItem *start, const QString &label, SpinBoxTally &tally);
 
 // The first item of the visual tree from `start` (included, depth first)
 // whose objectName is `name`; null when none.

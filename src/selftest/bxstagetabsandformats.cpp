@@ -301,45 +301,20 @@ void checkCharFormatOpensOnIt(SelfTestRun &run)
     reportFormatted(run, "dialog:charFormatOpensOnIt", passed, '(' + detail.toLocal8Bit() + ')');
 }
 
-// Measures every visible styled spin box under `start`: its text must fit
-// its field.
-void measureSpinBoxes(QQuickItem *start, const QString &label, int &measured, QStringList &records)
-{
-    QList<QQuickItem *> spinBoxes;
-    collectItemsByClassPrefix(start, QStringLiteral("SpinBox"), spinBoxes);
-    for (int index = 0; index < spinBoxes.size(); ++index) {
-        QQuickItem *spinBox = spinBoxes.at(index);
-        QQuickItem *field = qobject_cast<QQuickItem *>(spinBox->property("contentItem").value<QObject *>());
-        if (!spinBox->isVisible() || !field)
-            continue;
-        ++measured;
-        const double contentWidth = field->property("contentWidth").toDouble();
-        if (contentWidth > field->width() + 0.5) {
-            const QString prefix = label == QLatin1String("window") ? QStringLiteral("window#%1").arg(index)
-                                                                    : QStringLiteral("%1#%2").arg(label).arg(index);
-            records.append(QStringLiteral("%1 \"%2\" %3 in %4")
-                               .arg(prefix, spinBox->property("displayText").toString())
-                               .arg(contentWidth, 0, 'g')
-                               .arg(field->width(), 0, 'g'));
-        }
-    }
-}
-
 void checkSpinBoxesShowTheirNumber(SelfTestRun &run)
 {
-    int measured = 0;
-    QStringList records;
+    SpinBoxTally tally;
     for (const char *name : { "charFormatDialog", "paraFormatDialog", "pageSetupDialog", "goToDialog",
                               "gridSettingsDialog", "tablePropertiesDialog", "pageBorderDialog" }) {
         const QString dialogName = QString::fromLatin1(name);
         QObject *dialog = run.object(dialogName);
         if (!dialog) {
-            records.append(QStringLiteral("%1 not found").arg(dialogName));
+            tally.records.append(QStringLiteral("%1 not found").arg(dialogName));
             continue;
         }
         openPopup(dialog);
         pump5();
-        measureSpinBoxes(dialogContent(dialog), dialogName, measured, records);
+        measureSpinBoxes(dialogContent(dialog), dialogName, tally);
         closePopup(dialog);
         settleFor(400, 20);
     }
@@ -348,14 +323,33 @@ void checkSpinBoxesShowTheirNumber(SelfTestRun &run)
         viewModel->setFormatPanelVisible(true);
         pump5();
         if (QQuickWindow *window = run.window())
-            measureSpinBoxes(window->contentItem(), QStringLiteral("window"), measured, records);
+            measureSpinBoxes(window->contentItem(), QStringLiteral("window"), tally);
+        // The ribbon shows one tab at a time: the fields of the others.
+        if (QQuickItem *ribbon = run.item(QStringLiteral("ribbonBar"))) {
+            const QVariant keptTab = ribbon->property("currentTab");
+            for (int tab = 0; tab <= 11; ++tab) {
+                if (tab == 6) // the AI tab, hidden while the AI features are off
+                    continue;
+                ribbon->setProperty("currentTab", tab);
+                pump5();
+                measureSpinBoxes(ribbon, QStringLiteral("tab%1").arg(tab), tally);
+            }
+            ribbon->setProperty("currentTab", keptTab);
+            pump5();
+        }
         viewModel->setFormatPanelVisible(kept);
         pump5();
     }
-    const bool passed = records.isEmpty() && measured > 0;
-    char count[40];
-    std::snprintf(count, sizeof count, "(%d measured", measured);
-    const QByteArray detail = QByteArray(count) + (records.isEmpty() ? QByteArray() : "; " + records.join(QStringLiteral("; ")).toLocal8Bit()) + ')';
+    // Every spin box found shown is measured; one that never showed is
+    // named by its count.
+    const int shown = int(tally.shown.size());
+    const bool passed = tally.records.isEmpty() && tally.measured > 0 && tally.measured == shown;
+    char count[80];
+    std::snprintf(count, sizeof count, "(%d measured of %d shown, %d never shown", tally.measured, shown,
+                  tally.neverShown());
+    const QByteArray detail = QByteArray(count)
+        + (tally.records.isEmpty() ? QByteArray() : "; " + tally.records.join(QStringLiteral("; ")).toLocal8Bit())
+        + ')';
     reportFormatted(run, "spinBoxesShowTheirNumber", passed, detail);
 }
 

@@ -33,6 +33,8 @@ import QtQuick
 import QtQuick.Controls
 Window {
     width: 400; height: 300
+    // A spin box declared as an inline component, as the dialogs do.
+    component NarrowSpin: SpinBox { width: 44; to: 2000000000; value: 1234567890 }
     Rectangle { objectName: "hiddenRect"; visible: false; Rectangle { objectName: "innerRect" } }
     Rectangle { objectName: "shownRect" }
     Item {
@@ -56,10 +58,17 @@ Window {
         Item { Item { TextField { objectName: "deepField" } } }
         Item { TextField { objectName: "nearField" } }
     }
-    Item {
+    Row {
+        objectName: "spinHost"
+        SpinBox { objectName: "plainSpin"; width: 200; value: 5 }
+        NarrowSpin { objectName: "narrowSpin" }
+        NarrowSpin { objectName: "hiddenSpin"; visible: false }
+    }
+    Column {
         objectName: "editorHost"
         TextInput { id: editor; objectName: "editor"; width: 100; height: 20 }
         Button { objectName: "keepsFocus"; focusPolicy: Qt.NoFocus }
+        Button { objectName: "takesKeysOnPress"; focusPolicy: Qt.StrongFocus }
         Button { objectName: "takesFocus"; focusPolicy: Qt.NoFocus; onClicked: other.forceActiveFocus() }
         Button { objectName: "dropsFocus"; focusPolicy: Qt.NoFocus; onClicked: { editor.focus = false; Window.window.contentItem.focus = false } }
         Button { objectName: "hiddenButton"; visible: false }
@@ -169,6 +178,28 @@ private slots:
         QCOMPARE(found, QList<QQuickItem *>({ item("hiddenRect"), item("innerRect"), item("shownRect") }));
     }
 
+    // Spin boxes are found by their class, whatever type declares them: the
+    // inline component's is measured and its number found too wide; the
+    // hidden one is counted apart, and a second measure counts nobody twice.
+    void spinBoxMeasureFindsEverySpinBox()
+    {
+        SpinBoxTally tally;
+        measureSpinBoxes(item("spinHost"), QStringLiteral("host"), tally);
+        QCOMPARE(tally.measured, 2);
+        QCOMPARE(tally.shown, QSet<QQuickItem *>({ item("plainSpin"), item("narrowSpin") }));
+        QCOMPARE(tally.neverShown(), 1);
+        QCOMPARE(tally.records.size(), 1);
+        const QString shown = item("narrowSpin")->property("displayText").toString();
+        QVERIFY2(tally.records.first().startsWith(QStringLiteral("host#1 \"%1\" ").arg(shown)),
+                 qPrintable(tally.records.first()));
+
+        item("hiddenSpin")->setVisible(true);
+        measureSpinBoxes(window->contentItem(), QStringLiteral("window"), tally);
+        QCOMPARE(tally.measured, 3);
+        QCOMPARE(tally.neverShown(), 0);
+        QCOMPARE(tally.records.size(), 2);
+    }
+
     void itemNameLookupStaysInTheItemTree()
     {
         QQuickItem *content = window->contentItem();
@@ -199,6 +230,9 @@ private slots:
         QTest::newRow("kept") << QByteArray("keepsFocus") << QStringList() << 1;
         QTest::newRow("taken") << QByteArray("takesFocus") << QStringList({ "x -> QQuickTextInput" }) << 1;
         QTest::newRow("dropped") << QByteArray("dropsFocus") << QStringList({ "x -> none" }) << 1;
+        // Only a real press shows it: a button's click function never moves
+        // the focus.
+        QTest::newRow("taken by the press") << QByteArray("takesKeysOnPress") << QStringList({ "x -> Button" }) << 1;
         QTest::newRow("null") << QByteArray("noSuchControl") << QStringList({ "x missing" }) << 0;
         QTest::newRow("invisible") << QByteArray("hiddenButton") << QStringList({ "x missing" }) << 0;
         QTest::newRow("under a hidden parent") << QByteArray("underHiddenParent") << QStringList({ "x missing" }) << 0;
@@ -214,7 +248,12 @@ private slots:
         QQuickItem *editor = item("editor");
         FocusProbeState state;
         checkFocusKept(state, editor, window.get(), item(control.constData()), QStringLiteral("x"));
-        QCOMPARE(state.lostFocus, lost);
+        // A QML type's class name ends in a number of the engine's choice.
+        static const QRegularExpression typeNumber(QStringLiteral("_QMLTYPE_\\d+$"));
+        QStringList found;
+        for (const QString &line : std::as_const(state.lostFocus))
+            found << QString(line).remove(typeNumber);
+        QCOMPARE(found, lost);
         QCOMPARE(state.clickCount, clicks);
     }
 
