@@ -63,7 +63,9 @@ RowLayout {
             font: cancelButton.font
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: BxColors.textSecondary
+            // On the hover colour the secondary grey falls short of 4.5:1
+            // in the light theme.
+            color: cancelButton.hovered ? BxColors.textPrimary : BxColors.textSecondary
         }
         background: Rectangle {
             implicitWidth: 64

@@ -9,6 +9,7 @@
 #include "ui/bxeditorviewmodel.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJSValue>
@@ -21,6 +22,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSet>
 #include <QUrl>
 #include <QWheelEvent>
@@ -676,6 +678,27 @@ void dragItemBy(QQuickWindow *window, QQuickItem *item, const QPointF &offset)
     sendMouse(window, QEvent::MouseMove, centre + offset / 2, Qt::NoButton, Qt::LeftButton);
     sendMouse(window, QEvent::MouseMove, centre + offset, Qt::NoButton, Qt::LeftButton);
     sendMouse(window, QEvent::MouseButtonRelease, centre + offset, Qt::LeftButton, Qt::NoButton);
+}
+
+void movePointerOffWindow(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    if (QScreen *screen = window->screen()) {
+        const QRect area = screen->geometry();
+        const QRect frame = window->frameGeometry();
+        for (const QPoint &corner : { area.bottomRight(), area.bottomLeft(), area.topRight(), area.topLeft() }) {
+            if (!frame.contains(corner)) {
+                QCursor::setPos(screen, corner);
+                break;
+            }
+        }
+    }
+    pumpTimes(3);
+    sendMouse(window, QEvent::MouseMove, QPointF(-10, -10), Qt::NoButton, Qt::NoButton);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+    pumpTimes(3);
 }
 
 Qt::CursorShape hoverCursorShape(QQuickWindow *window, const QPointF &position, Qt::KeyboardModifiers modifiers)

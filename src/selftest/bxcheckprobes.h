@@ -125,6 +125,11 @@ void sendMouseAt(QQuickWindow *window, int type, const QPointF &position, Qt::Mo
 void sendWheel(QQuickWindow *window, const QPointF &position, int angleDelta, Qt::KeyboardModifiers modifiers);
 void dragAcross(QQuickWindow *window, QQuickItem *item, double x1, double x2, double y);
 void dragItemBy(QQuickWindow *window, QQuickItem *item, const QPointF &offset);
+// Takes the pointer off the window: the real one, where the platform lets
+// it be moved, to a corner of the screen outside the window, and the
+// window's own idea of it, by a move outside and a leave. No item stays
+// hovered, wherever the pointer was.
+void movePointerOffWindow(QQuickWindow *window);
 Qt::CursorShape hoverCursorShape(QQuickWindow *window, const QPointF &position, Qt::KeyboardModifiers modifiers);
 Qt::CursorShape cursorShapeOver(QQuickWindow *window, QQuickItem *item);
 

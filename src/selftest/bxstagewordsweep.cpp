@@ -37,6 +37,7 @@ struct Sweep
     int tabs = 0;
     int dialogs = 0;
     int parts = 0;
+    int hoveredButtons = 0;
 };
 
 QString shotsFolder()
@@ -72,6 +73,40 @@ void sweepRibbon(Sweep &sweep, QQuickWindow *window, QQuickItem *ribbon, const Q
     }
 }
 
+// The answer buttons of a shown dialog (those of its answer rows, and the
+// print preview's print button) in their hover colours: the pointer rests on
+// each in turn, and the audit judges the button as drawn then. The pointer
+// leaves the window again afterwards.
+void auditHoveredButtons(Sweep &sweep, QQuickWindow *window, QQuickItem *popupItem, const QString &label)
+{
+    QList<QQuickItem *> rows;
+    collectItemsByClassPrefix(popupItem, QStringLiteral("BxDialogButtonRow"), rows);
+    QList<QQuickItem *> buttons;
+    for (QQuickItem *row : std::as_const(rows))
+        collectItemsInheriting(row, "QQuickAbstractButton", buttons);
+    if (QQuickItem *print = findItemByName(popupItem, QStringLiteral("previewPrintButton")))
+        buttons.append(print);
+    bool moved = false;
+    for (QQuickItem *button : std::as_const(buttons)) {
+        if (!button->isVisible() || !button->isEnabled() || button->width() < 1 || button->height() < 1)
+            continue;
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        sendMouse(window, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
+        moved = true;
+        // The colour change is animated.
+        settleFor(300, 20);
+        if (!button->property("hovered").toBool())
+            continue;
+        QImage image;
+        grabTwice(window, &image);
+        sweep.audit.windowImage = image;
+        ++sweep.hoveredButtons;
+        auditItemTree(sweep.audit, button, popupItem, label + QStringLiteral("(hovered)"));
+    }
+    if (moved)
+        movePointerOffWindow(window);
+}
+
 void sweepDialogs(Sweep &sweep, SelfTestRun &run, QQuickWindow *window, const QString &variant)
 {
     QList<QPointer<QObject>> dialogs;
@@ -98,6 +133,7 @@ void sweepDialogs(Sweep &sweep, SelfTestRun &run, QQuickWindow *window, const QS
             ++sweep.dialogs;
             sweep.audit.windowImage = image;
             auditItemTree(sweep.audit, popupItem, popupItem, QStringLiteral("%1:%2").arg(variant, name));
+            auditHoveredButtons(sweep, window, popupItem, QStringLiteral("%1:%2").arg(variant, name));
         }
         QMetaObject::invokeMethod(dialog, "close", Qt::AutoConnection);
         waitUntilPopupHidden(dialog, 10000);
@@ -177,6 +213,9 @@ void runSweep(Sweep &sweep, SelfTestRun &run)
     const QString language = viewModel->language();
     const QVariant tab = ribbon->property("currentTab");
     QObject *hanja = run.object(QStringLiteral("hanjaDialog"));
+    // The texts are judged as they are drawn at rest, wherever the pointer
+    // happened to be; the hover colours are judged on purpose, below.
+    movePointerOffWindow(window);
 
     for (const QString &variant :
          { QStringLiteral("ko"), QStringLiteral("en"), QStringLiteral("ko-light"), QStringLiteral("ko-highContrast") }) {
@@ -209,9 +248,9 @@ void reportSweep(SelfTestRun &run, const Sweep &sweep)
                           verdictWord(uncut).constData(), sweep.tabs, sweep.dialogs, sweep.parts, audit.textCount,
                           audit.cutCount, audit.cutTexts.join(QLatin1String(" | ")).toLocal8Bit().constData()),
                uncut);
-    const bool readable = audit.judgedCount >= 600 && audit.faintCount == 0;
-    run.report(formatLine("SELFTEST: %-26s %-4s (judged=%d faint=%d %s)", "ui:drawnTextContrast",
-                          verdictWord(readable).constData(), audit.judgedCount, audit.faintCount,
+    const bool readable = audit.judgedCount >= 600 && audit.faintCount == 0 && sweep.hoveredButtons >= 150;
+    run.report(formatLine("SELFTEST: %-26s %-4s (judged=%d hovered=%d faint=%d %s)", "ui:drawnTextContrast",
+                          verdictWord(readable).constData(), audit.judgedCount, sweep.hoveredButtons, audit.faintCount,
                           audit.faintTexts.join(QLatin1String(" | ")).toLocal8Bit().constData()),
                readable);
     const bool reachable = audit.listCount >= 2 && audit.mouseOnlyLists.isEmpty();

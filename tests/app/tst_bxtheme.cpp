@@ -4,6 +4,9 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/theme/bxanimation.h"
 #include "app/theme/bxcolors.h"
 #include "app/theme/bxfonts.h"
@@ -21,6 +24,8 @@ class TestBxTheme : public QObject
 private slots:
     void colorsPerMode_data();
     void colorsPerMode();
+    void answerButtonsReadInEveryState_data();
+    void answerButtonsReadInEveryState();
     void setThemeSignalsOnlyEffectiveChanges();
     void themeModeForIndex();
     void propertyWriteGoesThroughSetTheme();
@@ -62,8 +67,53 @@ void TestBxTheme::colorsPerMode()
     QCOMPARE(colors.bgPrimary().alpha(), 255);
     // Mode-independent colours.
     QCOMPARE(colors.brixoRed().name(), QStringLiteral("#d8242f"));
-    QCOMPARE(colors.brixoRedLight().name(), QStringLiteral("#e8333e"));
+    // The hover red is a lighter red than the brand red.
+    QVERIFY(colors.brixoRedLight() != colors.brixoRed());
+    QVERIFY(colors.brixoRedLight().lightnessF() > colors.brixoRed().lightnessF());
     QCOMPARE(colors.iconActive().name(), QStringLiteral("#d8242f"));
+}
+
+namespace {
+
+// Relative luminance and contrast ratio as WCAG 2.1 defines them.
+double luminance(const QColor &colour)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// The labels of a dialog's answer buttons keep 4.5:1 at rest, hovered and
+// pressed, in every theme: white on the red of the confirm button (pressed:
+// the red darkened by 1.2, as QML's Qt.darker does), and the cancel
+// button's label on the hover colour.
+void TestBxTheme::answerButtonsReadInEveryState_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("dark") << "dark";
+    QTest::newRow("light") << "light";
+    QTest::newRow("highContrast") << "highContrast";
+}
+
+void TestBxTheme::answerButtonsReadInEveryState()
+{
+    QFETCH(QString, mode);
+    BxColors colors;
+    colors.setTheme(mode);
+    const QColor white(Qt::white);
+    QVERIFY2(contrast(white, colors.brixoRed()) >= 4.5, "confirm at rest");
+    QVERIFY2(contrast(white, colors.brixoRedLight()) >= 4.5,
+             qPrintable(QStringLiteral("confirm hovered: %1").arg(contrast(white, colors.brixoRedLight()))));
+    QVERIFY2(contrast(white, colors.brixoRed().darker(120)) >= 4.5, "confirm pressed");
+    QVERIFY2(contrast(colors.textSecondary(), colors.surface()) >= 4.5, "cancel at rest");
+    QVERIFY2(contrast(colors.textPrimary(), colors.bgHover()) >= 4.5, "cancel hovered");
 }
 
 void TestBxTheme::setThemeSignalsOnlyEffectiveChanges()

@@ -59,7 +59,9 @@ QColor BxColors::pick(const char *light, const char *highContrast, const char *d
 }
 
 QColor BxColors::brixoRed() const { return QColor(QStringLiteral("#D8242F")); }
-QColor BxColors::brixoRedLight() const { return QColor(QStringLiteral("#E8333E")); }
+// The hover colour of the red answer buttons: lighter than the brand red,
+// and white labels on it still keep 4.5:1.
+QColor BxColors::brixoRedLight() const { return QColor(QStringLiteral("#E02A35")); }
 QColor BxColors::brixoRedText() const { return pick("#D8242F", "#F04048", "#F04048"); }
 QColor BxColors::bgPrimary() const { return pick("#F4F4F5", "#000000", "#09090B"); }
 QColor BxColors::bgSecondary() const { return pick("#FFFFFF", "#000000", "#18181B"); }
