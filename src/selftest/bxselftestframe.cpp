@@ -1,4 +1,5 @@
 #include "selftest/bxselftest.h"
+#include "selftest/bxcheckprobes.h"
 #include "selftest/bxselftestrun.h"
 
 #include "app/common/bxaiclient.h"
@@ -270,6 +271,11 @@ void runSelfTest(QObject *root)
             runFileDialogChecks(*run);
             runTypefaceAndFitChecks(*run);
             runDesignAndFindChecks(*run);
+            // The block ends with the style manager closed: a modal dialog
+            // left open takes every click the later checks make.
+            QObject *styleManager = run->object(QStringLiteral("styleManagerDialog"));
+            QMetaObject::invokeMethod(styleManager, "close", Qt::AutoConnection);
+            waitUntilHidden(styleManager, 3000);
         }
         runTableAndMergeChecks(*run);
         runSettingsAndRecentChecks(*run);

@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QQueue>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brixo::Pennix::SelfTest {
@@ -130,6 +131,50 @@ void checkLabelsFit(SelfTestRun &run)
                passed);
 }
 
+// The topmost shown item under a point of the scene, for the report of a
+// click that did not arrive.
+QQuickItem *topItemAt(QQuickItem *item, const QPointF &scenePoint)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](QQuickItem *a, QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (QQuickItem *found = topItemAt(*it, scenePoint))
+            return found;
+    }
+    return item->contains(item->mapFromScene(scenePoint)) && item->width() > 0 ? item : nullptr;
+}
+
+// The modal popups shown, by name: each takes every click outside it.
+QStringList modalPopupsOpen(QObject *root)
+{
+    QStringList names;
+    const QList<QObject *> all = root ? root->findChildren<QObject *>() : QList<QObject *>();
+    for (QObject *object : all) {
+        if (object->inherits("QQuickPopup") && object->property("visible").toBool()
+            && object->property("modal").toBool())
+            names.append(object->objectName());
+    }
+    return names;
+}
+
+QString whatIsUnder(SelfTestRun &run, QQuickItem *control)
+{
+    QQuickWindow *window = run.window();
+    if (!window || !control)
+        return QStringLiteral("?");
+    const QPointF centre = control->mapToScene(QPointF(control->width() / 2, control->height() / 2));
+    QQuickItem *top = topItemAt(window->contentItem(), centre);
+    const QStringList popups = modalPopupsOpen(run.root());
+    return QStringLiteral("at %1,%2 %3:%4 popups=[%5]")
+        .arg(centre.x())
+        .arg(centre.y())
+        .arg(top ? QString::fromLatin1(top->metaObject()->className()) : QStringLiteral("none"),
+             top ? top->objectName() : QString(), popups.join(QLatin1Char(',')));
+}
+
 void checkClicksKeepPage(SelfTestRun &run)
 {
     QQuickWindow *window = run.window();
@@ -142,13 +187,21 @@ void checkClicksKeepPage(SelfTestRun &run)
         const QVariant tab = ribbon->property("currentTab");
         ribbon->setProperty("currentTab", 1);
         window->requestActivate();
+        // The clicks are real: the pointer starts off the window, and a
+        // dialog still open over the page would take them.
+        movePointerOffWindow(window);
         grabAndPump(run, 10);
         canvas->forceActiveFocus();
         pump();
         canFocus = canvas->hasActiveFocus();
+        const QStringList popups = modalPopupsOpen(run.root());
+        if (!popups.isEmpty())
+            state.lostFocus.append(QStringLiteral("open over the page: ") + popups.join(QLatin1Char(',')));
         if (canFocus) {
             checkFocusKept(state, canvas, window, findTabDelegate(ribbon, 2), QStringLiteral("tab-insert"));
             delivered = ribbon->property("currentTab").toInt() == 2;
+            if (!delivered)
+                state.lostFocus.append(QStringLiteral("tab-insert not reached: ") + whatIsUnder(run, findTabDelegate(ribbon, 2)));
             checkFocusKept(state, canvas, window, findTabDelegate(ribbon, 1), QStringLiteral("tab-home"));
             delivered = delivered && ribbon->property("currentTab").toInt() == 1;
             pump5();

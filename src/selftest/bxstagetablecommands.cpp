@@ -48,6 +48,12 @@ void checkTableDialogs(SelfTestRun &run)
         propertiesOpen = propertiesDialog->property("visible").toBool();
         QMetaObject::invokeMethod(borderItem, "triggered", Qt::AutoConnection);
         borderOpen = borderDialog->property("visible").toBool();
+        // Both are modal: left open, they would take every click that the
+        // later checks make on the window.
+        for (QObject *dialog : { borderDialog, propertiesDialog }) {
+            QMetaObject::invokeMethod(dialog, "close", Qt::AutoConnection);
+            waitUntilHidden(dialog, 3000);
+        }
     }
     run.report(formatLine("SELFTEST: %-26s %-4s (tpOpen=%d cbOpen=%d)", "tableDialogsReachable",
                          verdictWord(found).constData(), int(propertiesOpen), int(borderOpen)),

@@ -322,8 +322,22 @@ void checkSpinBoxesShowTheirNumber(SelfTestRun &run)
         const bool kept = viewModel->formatPanelVisible();
         viewModel->setFormatPanelVisible(true);
         pump5();
-        if (QQuickWindow *window = run.window())
+        QQuickWindow *window = run.window();
+        // The format panel's folded sections (paragraph, page) are opened,
+        // so that their spin boxes show too, and folded again afterwards.
+        QList<QQuickItem *> sections;
+        collectItemsByClassPrefix(findFirstItemByClass(window, "BxFormatPanel"), QStringLiteral("BxFormatSection"),
+                                  sections);
+        QList<QVariant> folded;
+        for (QQuickItem *section : std::as_const(sections)) {
+            folded.append(section->property("expanded"));
+            section->setProperty("expanded", true);
+        }
+        settleFor(400, 20);
+        if (window)
             measureSpinBoxes(window->contentItem(), QStringLiteral("window"), tally);
+        for (int i = 0; i < sections.size(); ++i)
+            sections.at(i)->setProperty("expanded", folded.at(i));
         // The ribbon shows one tab at a time: the fields of the others.
         if (QQuickItem *ribbon = run.item(QStringLiteral("ribbonBar"))) {
             const QVariant keptTab = ribbon->property("currentTab");
@@ -347,7 +361,17 @@ void checkSpinBoxesShowTheirNumber(SelfTestRun &run)
     char count[80];
     std::snprintf(count, sizeof count, "(%d measured of %d shown, %d never shown", tally.measured, shown,
                   tally.neverShown());
+    QStringList hidden;
+    for (QQuickItem *spinBox : tally.hidden - tally.shown) {
+        QString name;
+        for (QQuickItem *up = spinBox; up && name.isEmpty(); up = up->parentItem())
+            name = up->objectName();
+        hidden.append(QString::fromLatin1(spinBox->metaObject()->className()).section(QLatin1Char('_'), 0, 0)
+                      + QLatin1Char(':') + name);
+    }
+    hidden.sort();
     const QByteArray detail = QByteArray(count)
+        + (hidden.isEmpty() ? QByteArray() : " [" + hidden.join(QStringLiteral(", ")).toLocal8Bit() + ']')
         + (tally.records.isEmpty() ? QByteArray() : "; " + tally.records.join(QStringLiteral("; ")).toLocal8Bit())
         + ')';
     reportFormatted(run, "spinBoxesShowTheirNumber", passed, detail);
