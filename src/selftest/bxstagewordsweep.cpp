@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
@@ -38,6 +39,9 @@ struct Sweep
     int dialogs = 0;
     int parts = 0;
     int hoveredButtons = 0;
+    // Hovered buttons judged so far in each look, by their place in the
+    // answer row.
+    QHash<QString, int> hoverSamples;
 };
 
 QString shotsFolder()
@@ -75,9 +79,13 @@ void sweepRibbon(Sweep &sweep, QQuickWindow *window, QQuickItem *ribbon, const Q
 
 // The answer buttons of a shown dialog (those of its answer rows, and the
 // print preview's print button) in their hover colours: the pointer rests on
-// each in turn, and the audit judges the button as drawn then. The pointer
-// leaves the window again afterwards.
-void auditHoveredButtons(Sweep &sweep, QQuickWindow *window, QQuickItem *popupItem, const QString &label)
+// each in turn, and the audit judges the button as drawn then. Every dialog
+// draws a slot of its answer row in the same colours, so each slot is
+// judged in the first three dialogs that show it, in each look: hovering
+// every button of every dialog costs minutes. The pointer leaves the window
+// again afterwards.
+void auditHoveredButtons(Sweep &sweep, QQuickWindow *window, QQuickItem *popupItem, const QString &look,
+                         const QString &label)
 {
     QList<QQuickItem *> rows;
     collectItemsByClassPrefix(popupItem, QStringLiteral("BxDialogButtonRow"), rows);
@@ -90,11 +98,19 @@ void auditHoveredButtons(Sweep &sweep, QQuickWindow *window, QQuickItem *popupIt
     for (QQuickItem *button : std::as_const(buttons)) {
         if (!button->isVisible() || !button->isEnabled() || button->width() < 1 || button->height() < 1)
             continue;
+        QQuickItem *row = button->parentItem();
+        const QString slot = button->objectName() == QLatin1String("previewPrintButton")
+            ? QStringLiteral("print")
+            : QString::number(row ? row->childItems().indexOf(button) : -1);
+        int &samples = sweep.hoverSamples[look + QLatin1Char(':') + slot];
+        if (samples >= 3)
+            continue;
+        ++samples;
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         sendMouse(window, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
         moved = true;
-        // The colour change is animated.
-        settleFor(300, 20);
+        // The colour change is animated (120 ms).
+        settleFor(250, 20);
         if (!button->property("hovered").toBool())
             continue;
         QImage image;
@@ -133,7 +149,9 @@ void sweepDialogs(Sweep &sweep, SelfTestRun &run, QQuickWindow *window, const QS
             ++sweep.dialogs;
             sweep.audit.windowImage = image;
             auditItemTree(sweep.audit, popupItem, popupItem, QStringLiteral("%1:%2").arg(variant, name));
-            auditHoveredButtons(sweep, window, popupItem, QStringLiteral("%1:%2").arg(variant, name));
+            // The hover colours follow the theme, not the language.
+            if (variant != QLatin1String("en"))
+                auditHoveredButtons(sweep, window, popupItem, variant, QStringLiteral("%1:%2").arg(variant, name));
         }
         QMetaObject::invokeMethod(dialog, "close", Qt::AutoConnection);
         waitUntilPopupHidden(dialog, 10000);
@@ -248,7 +266,7 @@ void reportSweep(SelfTestRun &run, const Sweep &sweep)
                           verdictWord(uncut).constData(), sweep.tabs, sweep.dialogs, sweep.parts, audit.textCount,
                           audit.cutCount, audit.cutTexts.join(QLatin1String(" | ")).toLocal8Bit().constData()),
                uncut);
-    const bool readable = audit.judgedCount >= 600 && audit.faintCount == 0 && sweep.hoveredButtons >= 150;
+    const bool readable = audit.judgedCount >= 600 && audit.faintCount == 0 && sweep.hoveredButtons >= 18;
     run.report(formatLine("SELFTEST: %-26s %-4s (judged=%d hovered=%d faint=%d %s)", "ui:drawnTextContrast",
                           verdictWord(readable).constData(), audit.judgedCount, sweep.hoveredButtons, audit.faintCount,
                           audit.faintTexts.join(QLatin1String(" | ")).toLocal8Bit().constData()),
