@@ -305,7 +305,7 @@ void checkSpinBoxesShowTheirNumber(SelfTestRun &run)
 {
     SpinBoxTally tally;
     for (const char *name : { "charFormatDialog", "paraFormatDialog", "pageSetupDialog", "goToDialog",
-                              "gridSettingsDialog", "tablePropertiesDialog", "pageBorderDialog" }) {
+                              "gridSettingsDialog", "tablePropertiesDialog", "pageBorderDialog", "settingsDialog" }) {
         const QString dialogName = QString::fromLatin1(name);
         QObject *dialog = run.object(dialogName);
         if (!dialog) {
@@ -314,7 +314,23 @@ void checkSpinBoxesShowTheirNumber(SelfTestRun &run)
         }
         openPopup(dialog);
         pump5();
-        measureSpinBoxes(dialogContent(dialog), dialogName, tally);
+        QQuickItem *content = dialogContent(dialog);
+        measureSpinBoxes(content, dialogName, tally);
+        // A dialog with pages (the settings) shows one page at a time: each
+        // page is shown and measured, then the page it opened on again.
+        QList<QQuickItem *> tabBars;
+        collectItemsInheriting(content, "QQuickTabBar", tabBars);
+        for (QQuickItem *tabBar : std::as_const(tabBars)) {
+            const QVariant keptPage = tabBar->property("currentIndex");
+            const int pages = tabBar->property("count").toInt();
+            for (int page = 0; page < pages; ++page) {
+                tabBar->setProperty("currentIndex", page);
+                pump5();
+                measureSpinBoxes(content, QStringLiteral("%1/page%2").arg(dialogName).arg(page), tally);
+            }
+            tabBar->setProperty("currentIndex", keptPage);
+            pump5();
+        }
         closePopup(dialog);
         settleFor(400, 20);
     }
@@ -354,10 +370,11 @@ void checkSpinBoxesShowTheirNumber(SelfTestRun &run)
         viewModel->setFormatPanelVisible(kept);
         pump5();
     }
-    // Every spin box found shown is measured; one that never showed is
-    // named by its count.
+    // Every spin box found is measured: each one found shown, and none that
+    // never showed (those are named).
     const int shown = int(tally.shown.size());
-    const bool passed = tally.records.isEmpty() && tally.measured > 0 && tally.measured == shown;
+    const bool passed =
+        tally.records.isEmpty() && tally.measured > 0 && tally.measured == shown && tally.neverShown() == 0;
     char count[80];
     std::snprintf(count, sizeof count, "(%d measured of %d shown, %d never shown", tally.measured, shown,
                   tally.neverShown());
