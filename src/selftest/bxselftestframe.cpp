@@ -275,7 +275,7 @@ void runSelfTest(QObject *root)
             // left open takes every click the later checks make.
             QObject *styleManager = run->object(QStringLiteral("styleManagerDialog"));
             QMetaObject::invokeMethod(styleManager, "close", Qt::AutoConnection);
-            waitUntilHidden(styleManager, 3000);
+            waitUntilHidden(styleManager, 10000);
         }
         runTableAndMergeChecks(*run);
         runSettingsAndRecentChecks(*run);

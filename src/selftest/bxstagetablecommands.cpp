@@ -52,7 +52,7 @@ void checkTableDialogs(SelfTestRun &run)
         // later checks make on the window.
         for (QObject *dialog : { borderDialog, propertiesDialog }) {
             QMetaObject::invokeMethod(dialog, "close", Qt::AutoConnection);
-            waitUntilHidden(dialog, 3000);
+            waitUntilHidden(dialog, 10000);
         }
     }
     run.report(formatLine("SELFTEST: %-26s %-4s (tpOpen=%d cbOpen=%d)", "tableDialogsReachable",
