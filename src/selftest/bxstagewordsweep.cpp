@@ -18,12 +18,14 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QUrl>
 
 namespace brixo::Pennix::SelfTest {
@@ -266,7 +268,11 @@ void reportSweep(SelfTestRun &run, const Sweep &sweep)
                           verdictWord(uncut).constData(), sweep.tabs, sweep.dialogs, sweep.parts, audit.textCount,
                           audit.cutCount, audit.cutTexts.join(QLatin1String(" | ")).toLocal8Bit().constData()),
                uncut);
-    const bool readable = audit.judgedCount >= 600 && audit.faintCount == 0 && sweep.hoveredButtons >= 18;
+    // The hover colours are judged where the platform draws them: without
+    // hover effects (the offscreen platform) no button is ever hovered.
+    const bool hoverDrawn = QGuiApplication::styleHints()->useHoverEffects();
+    const bool readable =
+        audit.judgedCount >= 600 && audit.faintCount == 0 && (!hoverDrawn || sweep.hoveredButtons >= 18);
     run.report(formatLine("SELFTEST: %-26s %-4s (judged=%d hovered=%d faint=%d %s)", "ui:drawnTextContrast",
                           verdictWord(readable).constData(), audit.judgedCount, sweep.hoveredButtons, audit.faintCount,
                           audit.faintTexts.join(QLatin1String(" | ")).toLocal8Bit().constData()),
