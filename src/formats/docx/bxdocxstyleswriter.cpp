@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -21,6 +22,105 @@ const QString kMalgunGothic = QStringLiteral("맑은 고딕");
 
 // Longest based-on chain followed; a longer one is cut there like a cycle.
 constexpr int kMaxStyleChain = 64;
+
+// The main and relationship namespaces of a package written in the strict
+// conformance class (ISO/IEC 29500-1, Strict); kept markup is carried into
+// the transitional names the writer declares.
+constexpr QLatin1StringView kNsStrictW("http://purl.oclc.org/ooxml/wordprocessingml/main");
+constexpr QLatin1StringView kNsStrictR("http://purl.oclc.org/ooxml/officeDocument/relationships");
+
+QString transitionalNamespace(QStringView uri)
+{
+    if (uri == kNsStrictW)
+        return QString(kNsW);
+    if (uri == kNsStrictR)
+        return QString(kNsR);
+    return uri.toString();
+}
+
+// A character, numbering or table style of the source, which the model does
+// not hold as such (its styles are paragraph styles): written back as read.
+struct KeptStyle
+{
+    QString id;
+    QString xml; // the w:style element, in the writer's namespaces
+};
+
+// Copies the element the reader stands on, with its children, into `xml`.
+// Markup outside the WordprocessingML and relationship namespaces (a later
+// version's extensions) is left out: the part does not declare it as
+// ignorable.
+void copyStyleElement(QXmlStreamReader &reader, QXmlStreamWriter &xml)
+{
+    int depth = 0;
+    int skipping = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.tokenType();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QString ns = transitionalNamespace(reader.namespaceUri());
+            if (skipping || ns != W) {
+                ++skipping;
+            } else {
+                xml.writeStartElement(ns, reader.name().toString());
+                for (const QXmlStreamAttribute &a : reader.attributes()) {
+                    if (a.namespaceUri().isEmpty())
+                        xml.writeAttribute(a.name().toString(), a.value().toString());
+                    else if (const QString ans = transitionalNamespace(a.namespaceUri()); ans == W || ans == kNsR)
+                        xml.writeAttribute(ans, a.name().toString(), a.value().toString());
+                }
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (skipping)
+                --skipping;
+            else
+                xml.writeEndElement();
+            if (--depth <= 0)
+                return;
+        } else if (token == QXmlStreamReader::Characters && !skipping && !reader.isWhitespace()) {
+            xml.writeCharacters(reader.text().toString());
+        }
+        reader.readNext();
+    }
+}
+
+// The source's styles of every type but paragraph, in the source's order.
+QList<KeptStyle> keptStylesOf(const BxDocument &doc)
+{
+    QList<KeptStyle> kept;
+    const QByteArray source = doc.originalPart(QStringLiteral("word/styles.xml"), int(BxFileFormat::Docx));
+    if (source.isEmpty())
+        return kept;
+    QXmlStreamReader reader(source);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"style")
+            continue;
+        const QString ns = transitionalNamespace(reader.namespaceUri());
+        QString type;
+        QString id;
+        for (const QXmlStreamAttribute &a : reader.attributes()) {
+            if (transitionalNamespace(a.namespaceUri()) != ns)
+                continue;
+            if (a.name() == u"type")
+                type = a.value().toString();
+            else if (a.name() == u"styleId")
+                id = a.value().toString();
+        }
+        if (ns != W || type.isEmpty() || type == u"paragraph" || id.isEmpty()) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        KeptStyle style;
+        style.id = id;
+        QXmlStreamWriter xml(&style.xml);
+        xml.writeNamespace(W, QStringLiteral("w"));
+        xml.writeNamespace(QString(kNsR), QStringLiteral("r"));
+        copyStyleElement(reader, xml);
+        if (!reader.hasError())
+            kept.append(style);
+    }
+    return kept;
+}
 
 } // namespace
 
@@ -168,6 +268,11 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     xml.writeEndElement();
 
     QSet<QString> defined = {defaultStyleId};
+    // Character, numbering and table styles of a Word source keep their type
+    // and everything they say; the model's styles are paragraph styles.
+    const QList<KeptStyle> keptStyles = sourceIsDocx ? keptStylesOf(doc) : QList<KeptStyle>();
+    for (const KeptStyle &kept : keptStyles)
+        defined.insert(kept.id);
     for (const BxStyle &style : doc.styles()) {
         if (style.name == defaultStyleId || defined.contains(style.name))
             continue;
@@ -206,6 +311,8 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
         baseRunFormat = nullptr;
         xml.writeEndElement();
     }
+    for (const KeptStyle &kept : keptStyles)
+        writeRawXml(xml, kept.xml.toUtf8());
     // Paragraphs may name styles the list lacks (a heading level without its
     // style, a name from another program): define each, so that no
     // reference points at nothing.

@@ -81,7 +81,10 @@ QByteArray wordStyles()
                 "<w:style w:type=\"paragraph\" w:styleId=\"Caption\"><w:name w:val=\"caption\"/>"
                 "<w:basedOn w:val=\"Normal\"/><w:rPr><w:i/></w:rPr></w:style>"
                 "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/><w:rPr><w:b/></w:rPr></w:style>"
-                "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/></w:style>");
+                "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/></w:style>"
+                "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
+                "<w:name w:val=\"Default Paragraph Font\"/></w:style>"
+                "<w:style w:type=\"numbering\" w:default=\"1\" w:styleId=\"NoList\"><w:name w:val=\"No List\"/></w:style>");
 }
 
 // One style of a styles part: its id, name, type and based-on style.
@@ -94,7 +97,7 @@ struct StyleEntry
     bool isDefault = false;
     bool operator==(const StyleEntry &o) const
     {
-        return id == o.id && name == o.name && basedOn == o.basedOn;
+        return id == o.id && name == o.name && type == o.type && basedOn == o.basedOn;
     }
 };
 
@@ -138,8 +141,8 @@ QStringList styleDifferences(const QByteArray &before, const QByteArray &after)
         if (it == nowById.cend())
             problems << QStringLiteral("style %1 (%2) lost").arg(e.id, e.name);
         else if (!(*it == e))
-            problems << QStringLiteral("style %1: name %2 -> %3, based on %4 -> %5")
-                            .arg(e.id, e.name, it->name, e.basedOn, it->basedOn);
+            problems << QStringLiteral("style %1: name %2 -> %3, type %4 -> %5, based on %6 -> %7")
+                            .arg(e.id, e.name, it->name, e.type, it->type, e.basedOn, it->basedOn);
         else if (e.isDefault && e.type == QLatin1String("paragraph") && !it->isDefault)
             problems << QStringLiteral("style %1 is no longer the default paragraph style").arg(e.id);
     }
