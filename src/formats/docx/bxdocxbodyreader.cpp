@@ -503,8 +503,11 @@ void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph)
     const brixo::Doc::BxStyle style = document ? document->resolvedStyle(paragraph.styleName)
                                                : brixo::Doc::BxStyle();
     BxCharFormat mark = paragraph.markFormat ? *paragraph.markFormat : style.charFormat;
-    if (mark.fontFamily.isEmpty())
+    if (mark.fontFamily.isEmpty()) {
         mark.fontFamily = style.charFormat.fontFamily;
+        if (mark.latinFontFamily.isEmpty())
+            mark.latinFontFamily = style.charFormat.latinFontFamily;
+    }
     if (mark.fontSize <= 0)
         mark.fontSize = style.charFormat.fontSize;
     int inlineCount = 0;

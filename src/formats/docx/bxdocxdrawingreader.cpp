@@ -64,6 +64,7 @@ struct VmlBox
 {
     double x = 0, y = 0, width = 0, height = 0;
     bool hasWidth = false, hasHeight = false;
+    int zIndex = 0; // the stacking order, as the style's z-index gives it
 };
 
 VmlBox vmlStyleBox(const QString &style)
@@ -85,6 +86,10 @@ VmlBox vmlStyleBox(const QString &style)
         } else if (key == u"height") {
             box.height = value;
             box.hasHeight = true;
+        } else if (key == u"z-index") {
+            bool ok = false;
+            const int z = parts.at(1).trimmed().toInt(&ok);
+            box.zIndex = ok ? z : 0;
         }
     }
     return box;
@@ -420,6 +425,7 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
                 shape->y = fy;
                 shape->width = tx - fx;
                 shape->height = ty - fy;
+                shape->zOrder = vmlStyleBox(attrs.value(QLatin1String("style")).toString()).zIndex;
             } else {
                 const VmlBox box = vmlStyleBox(attrs.value(QLatin1String("style")).toString());
                 shape->x = box.x;
@@ -428,6 +434,7 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
                     shape->width = box.width;
                 if (box.hasHeight)
                     shape->height = box.height;
+                shape->zOrder = box.zIndex;
                 lastBox = box;
             }
             const QString fill = attrs.value(QLatin1String("fillcolor")).toString();
@@ -459,6 +466,7 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
             textBox->fillColor = shape->fillColor;
             textBox->strokeColor = shape->strokeColor;
             textBox->strokeWidth = shape->strokeWidth;
+            textBox->zOrder = shape->zOrder;
         } else {
             textBox->x = lastBox.x;
             textBox->y = lastBox.y;
@@ -470,6 +478,14 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
         pendingShapes.push_back(std::move(textBox));
         if (loaded)
             pendingImages.push_back(std::move(picture));
+    } else if (shape && loaded && shape->kind == BxShapeKind::Rectangle) {
+        // A rectangle filled with a picture (v:imagedata) is that picture,
+        // at the rectangle's size.
+        if (lastBox.hasWidth)
+            picture->width = lastBox.width;
+        if (lastBox.hasHeight)
+            picture->height = lastBox.height;
+        pendingImages.push_back(std::move(picture));
     } else if (shape) {
         pendingShapes.push_back(std::move(shape));
     } else if (loaded) {

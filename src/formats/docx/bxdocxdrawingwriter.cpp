@@ -156,21 +156,27 @@ void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
     xml.writeStartElement(W, QStringLiteral("pict"));
     xml.writeStartElement(v, element);
     if (shape.kind == BxShapeKind::Line) {
-        xml.writeAttribute(QStringLiteral("style"), QStringLiteral("position:absolute"));
+        xml.writeAttribute(QStringLiteral("style"), shape.zOrder != 0
+                                                        ? QStringLiteral("position:absolute;z-index:%1").arg(shape.zOrder)
+                                                        : QStringLiteral("position:absolute"));
         xml.writeAttribute(QStringLiteral("from"), QStringLiteral("%1pt,%2pt").arg(numberText(shape.x), numberText(shape.y)));
         xml.writeAttribute(QStringLiteral("to"), QStringLiteral("%1pt,%2pt")
                                                      .arg(numberText(shape.x + shape.width), numberText(shape.y + shape.height)));
     } else {
-        xml.writeAttribute(QStringLiteral("style"),
-                           QStringLiteral("position:absolute;left:%1pt;top:%2pt;width:%3pt;height:%4pt")
-                               .arg(numberText(shape.x), numberText(shape.y), numberText(shape.width),
-                                    numberText(shape.height)));
+        QString style = QStringLiteral("position:absolute;left:%1pt;top:%2pt;width:%3pt;height:%4pt")
+                            .arg(numberText(shape.x), numberText(shape.y), numberText(shape.width),
+                                 numberText(shape.height));
+        if (shape.zOrder != 0)
+            style += QStringLiteral(";z-index:%1").arg(shape.zOrder);
+        xml.writeAttribute(QStringLiteral("style"), style);
     }
     if (shape.fillColor.isValid())
         xml.writeAttribute(QStringLiteral("fillcolor"), shape.fillColor.name());
     else
         xml.writeAttribute(QStringLiteral("filled"), QStringLiteral("f"));
-    if (shape.strokeColor.isValid() && shape.strokeWidth > 0) {
+    // A stroke of no width keeps its colour: the reader gives such a
+    // rectangle its stated colour and width as read.
+    if (shape.strokeColor.isValid() && shape.strokeWidth >= 0) {
         xml.writeAttribute(QStringLiteral("strokecolor"), shape.strokeColor.name());
         xml.writeAttribute(QStringLiteral("strokeweight"), numberText(shape.strokeWidth) + QStringLiteral("pt"));
     } else {

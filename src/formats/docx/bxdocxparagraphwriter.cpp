@@ -978,9 +978,16 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
 void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures)
 {
     xml.writeStartElement(W, QStringLiteral("p"));
-    if (!pictures.isEmpty() && pictures.first()->extras->anchorParaFormat)
-        writeParagraphProperties(xml, *pictures.first()->extras->anchorParaFormat, QString(),
-                                 sourceIsDocx ? &defaultParaFormat : nullptr, nullptr);
+    // The paragraph keeps its format and its mark's character format.
+    if (!pictures.isEmpty() && pictures.first()->extras->anchorParaFormat) {
+        const brixo::Doc::BxBlockExtras &extras = pictures.first()->extras.value();
+        // The mark's properties are read over no base: they are written so.
+        const BxCharFormat *savedBase = std::exchange(baseRunFormat, nullptr);
+        writeParagraphProperties(xml, *extras.anchorParaFormat, QString(),
+                                 sourceIsDocx ? &defaultParaFormat : nullptr,
+                                 extras.anchorMarkFormat ? &*extras.anchorMarkFormat : nullptr);
+        baseRunFormat = savedBase;
+    }
     for (const BxImage *image : pictures) {
         xml.writeStartElement(W, QStringLiteral("r"));
         writeDrawing(xml, *image, addImageMedia(*image));

@@ -40,6 +40,63 @@ QStringList foldersAbove(const QString &name)
     return folders;
 }
 
+// Names of the strict conformance class (ISO/IEC 29500-1, Strict) begin
+// so; the transitional name of the same thing puts the year between the
+// first two steps: ".../ooxml/wordprocessingml/main" is
+// "http://schemas.openxmlformats.org/wordprocessingml/2006/main".
+constexpr QByteArrayView kStrictStem("http://purl.oclc.org/ooxml/");
+constexpr QByteArrayView kTransitionalStem("http://schemas.openxmlformats.org/");
+
+// The bytes with every strict namespace and relationship type named as the
+// transitional class names it, so that the part readers, which know the
+// transitional names, read a strict package too.
+QByteArray withTransitionalNames(const QByteArray &bytes)
+{
+    if (!bytes.contains(kStrictStem))
+        return bytes;
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 16);
+    qsizetype from = 0;
+    for (qsizetype at = bytes.indexOf(kStrictStem); at >= 0; at = bytes.indexOf(kStrictStem, from)) {
+        out.append(bytes.constData() + from, at - from);
+        const qsizetype stepStart = at + kStrictStem.size();
+        qsizetype stepEnd = stepStart;
+        while (stepEnd < bytes.size() && bytes.at(stepEnd) != '/' && bytes.at(stepEnd) != '"'
+               && bytes.at(stepEnd) != '\'' && bytes.at(stepEnd) != '<' && bytes.at(stepEnd) != ' ')
+            ++stepEnd;
+        if (stepEnd < bytes.size() && bytes.at(stepEnd) == '/' && stepEnd > stepStart) {
+            out.append(kTransitionalStem.data(), kTransitionalStem.size());
+            out.append(bytes.constData() + stepStart, stepEnd - stepStart);
+            out.append("/2006");
+            from = stepEnd;
+        } else {
+            out.append(kStrictStem.data(), kStrictStem.size());
+            from = stepStart;
+        }
+    }
+    out.append(bytes.constData() + from, bytes.size() - from);
+    return out;
+}
+
+// A part's device, over the renamed bytes when the part names strict
+// namespaces. Such a part is read whole; the ZIP layer bounds its size.
+bool isMarkup(const QString &name)
+{
+    return name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive);
+}
+
+std::unique_ptr<QIODevice> transitionalDevice(const QString &name, std::unique_ptr<QIODevice> device)
+{
+    if (!device || !isMarkup(name) || !device->peek(4096).contains(kStrictStem))
+        return device;
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(withTransitionalNames(device->readAll()));
+    if (!buffer->open(QIODevice::ReadOnly))
+        return nullptr;
+    return buffer;
+}
+
 } // namespace
 
 QString relationshipsPartName(const QString &part)
@@ -131,7 +188,7 @@ std::unique_ptr<QIODevice> BxDocxPackedParts::openPart(const QString &name) cons
     }
     if (!device->open(QIODevice::ReadOnly))
         return nullptr;
-    return device;
+    return transitionalDevice(name, std::move(device));
 }
 
 QByteArray BxDocxPackedParts::partBytes(const QString &name, qint64 maxBytes) const
@@ -139,7 +196,7 @@ QByteArray BxDocxPackedParts::partBytes(const QString &name, qint64 maxBytes) co
     const auto part = m_parts.constFind(name);
     if (part == m_parts.constEnd() || part->size() > maxBytes)
         return QByteArray();
-    return part->bytes();
+    return isMarkup(name) ? withTransitionalNames(part->bytes()) : part->bytes();
 }
 
 QStringList BxDocxPackedParts::partNames() const
@@ -186,7 +243,7 @@ std::unique_ptr<QIODevice> BxDocxFolderParts::openPart(const QString &name) cons
     auto file = std::make_unique<QFile>(filePath(name));
     if (!file->open(QIODevice::ReadOnly))
         return nullptr;
-    return file;
+    return transitionalDevice(name, std::move(file));
 }
 
 QByteArray BxDocxFolderParts::partBytes(const QString &name, qint64 maxBytes) const
@@ -194,7 +251,7 @@ QByteArray BxDocxFolderParts::partBytes(const QString &name, qint64 maxBytes) co
     QFile file(filePath(name));
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
         return QByteArray();
-    return file.readAll();
+    return isMarkup(name) ? withTransitionalNames(file.readAll()) : file.readAll();
 }
 
 QStringList BxDocxFolderParts::partNames() const

@@ -155,7 +155,7 @@ void BxDocxParserPrivate::collectRawStyles(const QString &part)
         } else if (name == u"pPr") {
             if (inDefaults)
                 defaultParaPropsXml = serializeCurrentElement(reader);
-            else if (!current.isEmpty() && paragraph)
+            else if (!current.isEmpty() && (paragraph || character))
                 styleParaPropsXml.insert(current, serializeCurrentElement(reader));
             else
                 skipElement(reader);

@@ -38,12 +38,16 @@ QString transitionalNamespace(QStringView uri)
     return uri.toString();
 }
 
-// A character, numbering or table style of the source, which the model does
-// not hold as such (its styles are paragraph styles): written back as read.
+// A character, numbering or table style of the source. The model holds it
+// as a style with its effective formats but without its type; the writer
+// writes the formats from the model and the rest as the source had it.
 struct KeptStyle
 {
-    QString id;
-    QString xml; // the w:style element, in the writer's namespaces
+    QString type;
+    QString isDefault;  // the source's w:default, empty when not stated
+    QString whole;      // the w:style element, for a style the model lacks
+    QString leading;    // children before the properties (w:next, w:uiPriority ...)
+    QString trailing;   // table properties and conditional formats
 };
 
 // Copies the element the reader stands on, with its children, into `xml`.
@@ -84,10 +88,38 @@ void copyStyleElement(QXmlStreamReader &reader, QXmlStreamWriter &xml)
     }
 }
 
-// The source's styles of every type but paragraph, in the source's order.
-QList<KeptStyle> keptStylesOf(const BxDocument &doc)
+// Markup written with the part's own prefixes, to go into the part as it
+// stands: the declarations sit on a wrapper that is cut away.
+class KeptMarkup
 {
-    QList<KeptStyle> kept;
+public:
+    KeptMarkup()
+        : m_xml(&m_text)
+    {
+        m_xml.writeNamespace(W, QStringLiteral("w"));
+        m_xml.writeNamespace(QString(kNsR), QStringLiteral("r"));
+        m_xml.writeStartElement(W, QStringLiteral("kept"));
+        m_xml.writeCharacters(QString());
+        m_start = m_text.size();
+    }
+    QXmlStreamWriter &xml() { return m_xml; }
+    QString text()
+    {
+        m_xml.writeEndElement();
+        const qsizetype end = m_text.lastIndexOf(QLatin1String("</w:kept>"));
+        return end >= m_start ? m_text.mid(m_start, end - m_start) : QString();
+    }
+
+private:
+    QString m_text;
+    QXmlStreamWriter m_xml;
+    qsizetype m_start = 0;
+};
+
+// The source's styles of every type but paragraph, by style id.
+QHash<QString, KeptStyle> keptStylesOf(const BxDocument &doc)
+{
+    QHash<QString, KeptStyle> kept;
     const QByteArray source = doc.originalPart(QStringLiteral("word/styles.xml"), int(BxFileFormat::Docx));
     if (source.isEmpty())
         return kept;
@@ -96,28 +128,54 @@ QList<KeptStyle> keptStylesOf(const BxDocument &doc)
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"style")
             continue;
         const QString ns = transitionalNamespace(reader.namespaceUri());
-        QString type;
+        KeptStyle style;
         QString id;
         for (const QXmlStreamAttribute &a : reader.attributes()) {
             if (transitionalNamespace(a.namespaceUri()) != ns)
                 continue;
             if (a.name() == u"type")
-                type = a.value().toString();
+                style.type = a.value().toString();
             else if (a.name() == u"styleId")
                 id = a.value().toString();
+            else if (a.name() == u"default")
+                style.isDefault = a.value().toString();
         }
-        if (ns != W || type.isEmpty() || type == u"paragraph" || id.isEmpty()) {
+        if (ns != W || style.type.isEmpty() || style.type == u"paragraph" || id.isEmpty() || kept.contains(id)) {
             reader.skipCurrentElement();
             continue;
         }
-        KeptStyle style;
-        style.id = id;
-        QXmlStreamWriter xml(&style.xml);
-        xml.writeNamespace(W, QStringLiteral("w"));
-        xml.writeNamespace(QString(kNsR), QStringLiteral("r"));
-        copyStyleElement(reader, xml);
-        if (!reader.hasError())
-            kept.append(style);
+        KeptMarkup whole;
+        KeptMarkup leading;
+        KeptMarkup trailing;
+        // The element once whole, and its children sorted by where they stand.
+        copyStyleElement(reader, whole.xml());
+        style.whole = whole.text();
+        QXmlStreamReader children(QStringLiteral("<w:kept xmlns:w=\"%1\" xmlns:r=\"%2\">%3</w:kept>")
+                                      .arg(QString(kNsW), QString(kNsR), style.whole));
+        int depth = 0;
+        while (!children.atEnd() && !children.hasError()) {
+            const QXmlStreamReader::TokenType token = children.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (++depth != 3)
+                continue;
+            const QStringView name = children.name();
+            if (name == u"name" || name == u"basedOn" || name == u"pPr" || name == u"rPr") {
+                children.skipCurrentElement();
+            } else {
+                const bool after = name == u"tblPr" || name == u"trPr" || name == u"tcPr" || name == u"tblStylePr";
+                copyStyleElement(children, (after ? trailing : leading).xml());
+            }
+            --depth;
+        }
+        style.leading = leading.text();
+        style.trailing = trailing.text();
+        if (!reader.hasError() && !children.hasError())
+            kept.insert(id, style);
     }
     return kept;
 }
@@ -269,16 +327,19 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
 
     QSet<QString> defined = {defaultStyleId};
     // Character, numbering and table styles of a Word source keep their type
-    // and everything they say; the model's styles are paragraph styles.
-    const QList<KeptStyle> keptStyles = sourceIsDocx ? keptStylesOf(doc) : QList<KeptStyle>();
-    for (const KeptStyle &kept : keptStyles)
-        defined.insert(kept.id);
+    // and what the model does not hold of them; their formats come from the
+    // model as every style's do.
+    const QHash<QString, KeptStyle> keptStyles = sourceIsDocx ? keptStylesOf(doc) : QHash<QString, KeptStyle>();
     for (const BxStyle &style : doc.styles()) {
         if (style.name == defaultStyleId || defined.contains(style.name))
             continue;
         defined.insert(style.name);
+        const auto kept = keptStyles.constFind(style.name);
+        const bool isKept = kept != keptStyles.cend();
         xml.writeStartElement(W, QStringLiteral("style"));
-        xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("paragraph"));
+        xml.writeAttribute(W, QStringLiteral("type"), isKept ? kept->type : QStringLiteral("paragraph"));
+        if (isKept && !kept->isDefault.isEmpty())
+            xml.writeAttribute(W, QStringLiteral("default"), kept->isDefault);
         xml.writeAttribute(W, QStringLiteral("styleId"), xmlSafeText(style.name));
         xml.writeEmptyElement(W, QStringLiteral("name"));
         xml.writeAttribute(W, QStringLiteral("val"),
@@ -287,6 +348,8 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
             xml.writeEmptyElement(W, QStringLiteral("basedOn"));
             xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(style.basedOn));
         }
+        if (isKept)
+            writeRawXml(xml, kept->leading.toUtf8());
         const BxParaFormat base = style.basedOn.isEmpty() ? defaultParaFormat
                                                           : doc.resolvedStyle(style.basedOn).paraFormat;
         writeParagraphProperties(xml, style.paraFormat, QString(), &base, nullptr);
@@ -309,10 +372,20 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
         baseRunFormat = &inherited;
         writeRunProperties(xml, style.charFormat, nullptr, QString(), 0);
         baseRunFormat = nullptr;
+        if (isKept)
+            writeRawXml(xml, kept->trailing.toUtf8());
         xml.writeEndElement();
     }
-    for (const KeptStyle &kept : keptStyles)
-        writeRawXml(xml, kept.xml.toUtf8());
+    // A style of those types that the model lacks (a package whose styles
+    // it could not read) is written as the source had it.
+    QStringList keptIds = keptStyles.keys();
+    std::sort(keptIds.begin(), keptIds.end());
+    for (const QString &id : std::as_const(keptIds)) {
+        if (defined.contains(id))
+            continue;
+        defined.insert(id);
+        writeRawXml(xml, keptStyles.value(id).whole.toUtf8());
+    }
     // Paragraphs may name styles the list lacks (a heading level without its
     // style, a name from another program): define each, so that no
     // reference points at nothing.

@@ -49,6 +49,7 @@ private slots:
     void runPropertiesNestingIsBounded();
     void commentsKeepParagraphsAndDates();
     void earlierOwnNamespaceStillRead();
+    void strictNamesAreRead();
     void notes();
     void fieldLeftOpenInAPartEndsThere_data();
     void fieldLeftOpenInAPartEndsThere();
@@ -291,6 +292,43 @@ void TestDocxReaderContent::earlierOwnNamespaceStillRead()
     QVERIFY(doc);
     QCOMPARE(doc->commentManager()->comments().size(), 1);
     QVERIFY(doc->commentManager()->comments().first().resolved);
+}
+
+// A package of the strict conformance class (ISO/IEC 29500-1 Strict) names
+// its namespaces under http://purl.oclc.org/ooxml/: its styles, paragraph
+// properties and run properties are read as a transitional package's are,
+// from a folder and from an archive alike.
+void TestDocxReaderContent::strictNamesAreRead()
+{
+    const QByteArray ns = "xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" "
+                          "xmlns:r=\"http://purl.oclc.org/ooxml/officeDocument/relationships\"";
+    Package package;
+    package.write(QStringLiteral("word/styles.xml"),
+                  "<w:styles " + ns + "><w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/></w:rPr>"
+                  "</w:rPrDefault></w:docDefaults>"
+                  "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+                  "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+                  "<w:basedOn w:val=\"Normal\"/><w:rPr><w:sz w:val=\"32\"/></w:rPr></w:style></w:styles>");
+    package.write(QStringLiteral("word/document.xml"),
+                  "<w:document " + ns + "><w:body><w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:jc w:val=\"center\"/>"
+                  "</w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>Title</w:t></w:r></w:p>"
+                  "<w:p><w:r><w:t>Body</w:t></w:r></w:p></w:body></w:document>");
+    brixo::Docx::BxDocxParser zipped;
+    for (const std::optional<BxDocument> &doc : {package.read(), zipped.open(package.zip())}) {
+        QVERIFY(doc);
+        const BxStyle *heading = doc->findStyle(QStringLiteral("Heading1"));
+        QVERIFY(heading);
+        QCOMPARE(heading->displayName, QStringLiteral("heading 1"));
+        const BxParagraph *title = paragraphAt(*doc, 0);
+        QVERIFY(title);
+        QCOMPARE(title->styleName, QStringLiteral("Heading1"));
+        QCOMPARE(title->paraFormat->alignment, 1); // centred
+        QVERIFY(title->runs.first().charFormat->bold);
+        QCOMPARE(title->runs.first().charFormat->fontSize, 16.0);
+        const BxParagraph *body = paragraphAt(*doc, 1);
+        QVERIFY(body);
+        QCOMPARE(body->runs.first().charFormat->fontSize, 12.0);
+    }
 }
 
 void TestDocxReaderContent::commentsKeepParagraphsAndDates()

@@ -320,6 +320,44 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
         << QStringList{QStringLiteral("word/_rels/document.xml.rels|http://x.example/doc.html#part|1"),
                        QStringLiteral("word/document.xml|w:anchor|0")};
 
+    // A VML rectangle filled with a picture is the picture: the picture
+    // part is written again.
+    QTest::newRow("vmlRectangleWithPictureIsAPicture")
+        << QStringList{body,
+                       QString::fromUtf8(DocxTest::document(
+                           "<w:p><w:r><w:pict><v:rect xmlns:v=\"urn:schemas-microsoft-com:vml\" stroked=\"f\" "
+                           "style=\"position:absolute;margin-left:164pt;margin-top:20pt;width:126pt;height:187pt\">"
+                           "<v:imagedata r:id=\"rId7\"/></v:rect></w:pict></w:r></w:p>")),
+                       docRels,
+                       QString::fromUtf8(rels({"<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/"
+                                               "officeDocument/2006/relationships/image\" Target=\"media/image4.jpeg\"/>"})),
+                       QStringLiteral("word/media/image4.jpeg"), QStringLiteral("picture bytes")}
+        << QStringList{QStringLiteral("word/_rels/document.xml.rels|relationships/image\"|1"),
+                       QStringLiteral("word/document.xml|<v:imagedata|0")};
+
+    // Text boxes written as VML keep their stacking order (a drawing's
+    // relativeHeight, VML's z-index) and a stated stroke of no width.
+    QTest::newRow("textBoxesKeepOrderAndStroke")
+        << QStringList{body,
+                       QString::fromUtf8(DocxTest::document(
+                           "<w:p><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+                           "relativeHeight=\"251660288\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+                           "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset>"
+                           "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+                           "<wp:extent cx=\"1270000\" cy=\"635000\"/><wp:wrapNone/><wp:docPr id=\"3\" name=\"Box\"/>"
+                           "<a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+                           "<wps:wsp xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:cNvSpPr/>"
+                           "<wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"635000\"/></a:xfrm>"
+                           "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></wps:spPr>"
+                           "<wps:txbx><w:txbxContent><w:p><w:r><w:t>boxed</w:t></w:r></w:p></w:txbxContent></wps:txbx>"
+                           "<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>"
+                           "<w:p><w:r><w:pict><v:rect xmlns:v=\"urn:schemas-microsoft-com:vml\" fillcolor=\"#FFFFFF\" "
+                           "strokecolor=\"#000000\" strokeweight=\"0pt\" "
+                           "style=\"position:absolute;width:11.2pt;height:23pt;margin-left:464pt\"><v:textbox>"
+                           "<w:txbxContent><w:p><w:r><w:t>1</w:t></w:r></w:p></w:txbxContent></v:textbox></v:rect>"
+                           "</w:pict></w:r></w:p>"))}
+        << QStringList{QStringLiteral("word/document.xml|z-index:251660288|1")};
+
     QTest::newRow("styleOutlineLevelNamesNoStyle")
         << QStringList{body, QString::fromUtf8(DocxTest::document("<w:p><w:pPr><w:pStyle w:val=\"Big\"/></w:pPr>"
                                                                   "<w:r><w:t>title</w:t></w:r></w:p>")),
