@@ -625,7 +625,18 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
     QSet<qint64> plainCells;
     for (int r = 0; r < rows; ++r) {
         BxDocxTableRow &row = walk.rows[size_t(r)];
-        // Grid columns skipped before the first cell stay blank cells.
+        // Grid columns skipped before the first cell and after the last stay
+        // blank cells of the row: they take its switches and, like every
+        // cell that states no margins, the table's.
+        const auto blankOfRow = [&](int c) {
+            if (BxTableCell *blank = table.cellAt(r, c)) {
+                blank->isHeader = row.isHeader;
+                blank->cantSplit = row.cantSplit;
+                blank->paddingTop = blank->paddingBottom = blank->paddingLeft = blank->paddingRight = -1;
+            }
+        };
+        for (int c = 0; c < std::min(row.gridBefore, columns); ++c)
+            blankOfRow(c);
         int position = row.gridBefore;
         for (size_t i = 0; i < row.cells.size() && position < columns; ++i) {
             BxTableCell &cell = row.cells[i];
@@ -639,6 +650,8 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             }
             position += span;
         }
+        for (int c = position; c < columns; ++c)
+            blankOfRow(c);
     }
     // The rules the table's style draws around its first row (a header
     // row's rule below it), where the cells state none of their own.

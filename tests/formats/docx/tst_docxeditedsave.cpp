@@ -24,6 +24,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -247,6 +249,7 @@ private Q_SLOTS:
     void commentLineBreaksAreKept();
     void editedSaveCarriesPartsTheModelDoesNotHold();
     void footerShapeSurvivesABodyEdit();
+    void cellTypedIntoKeepsItsMarginsAndRow();
     void picturesAndTheMainPartKeepTheirNames();
     void cleanupTestCase();
 
@@ -587,6 +590,60 @@ void TestDocxEditedSave::footerShapeSurvivesABodyEdit()
     QStringList footerText;
     BxViewModelFiles::collectText(reopened->section(0)->footer, footerText);
     QVERIFY(footerText.join(u' ').contains(QLatin1String("Footer text")));
+}
+
+// A row that starts one grid column in (w:gridBefore) in a table whose
+// cells' margins are its own (w:tblCellMar, left 28 twips) and whose row
+// must not break (w:cantSplit): typing into the skipped column makes it a
+// cell of the row, with the margins and the row's switch every other cell
+// of the table has, as read; the cells around it are unchanged.
+void TestDocxEditedSave::cellTypedIntoKeepsItsMarginsAndRow()
+{
+    const QString source = wordFixture(
+        "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\"/>"
+        "<w:left w:val=\"single\" w:sz=\"4\"/></w:tblBorders><w:tblLayout w:type=\"fixed\"/>"
+        "<w:tblCellMar><w:left w:w=\"28\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+        "<w:tblGrid><w:gridCol w:w=\"400\"/><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>"
+        "<w:tr><w:trPr><w:gridBefore w:val=\"1\"/><w:wBefore w:w=\"400\" w:type=\"dxa\"/><w:cantSplit/></w:trPr>"
+        "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>" + p("Bits") + "</w:tc>"
+        "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>" + p("Name") + "</w:tc></w:tr>"
+        "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"400\" w:type=\"dxa\"/></w:tcPr>" + p("0") + "</w:tc>"
+        "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>" + p("a") + "</w:tc>"
+        "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>" + p("b") + "</w:tc></w:tr></w:tbl>"
+        + p("After."));
+    const auto cellsOf = [](const BxDocument &doc) {
+        QList<QJsonObject> cells;
+        const BxBlock *block = doc.section(0)->blockAt(0);
+        if (!block || block->type() != BxBlockType::Table)
+            return cells;
+        const auto *table = static_cast<const BxTable *>(block);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                QJsonObject cell = table->cellAt(r, c)->toJson();
+                cell.remove(QStringLiteral("blocks"));
+                cells.append(cell);
+            }
+        }
+        return cells;
+    };
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    const QList<QJsonObject> before = cellsOf(*editor.vm.document());
+    QCOMPARE(before.size(), 6);
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 0));
+    typeText(editor.view.canvas, QStringLiteral("x"));
+    const QString saved = m_dir.filePath(QStringLiteral("grid-before.docx"));
+    QVERIFY(editor.saveAs(saved));
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    const QList<QJsonObject> after = cellsOf(*reopened);
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        QVERIFY2(after.at(i) == before.at(i),
+                 qPrintable(QStringLiteral("cell %1: %2 against %3")
+                                .arg(i)
+                                .arg(QString::fromUtf8(QJsonDocument(before.at(i)).toJson(QJsonDocument::Compact)),
+                                     QString::fromUtf8(QJsonDocument(after.at(i)).toJson(QJsonDocument::Compact)))));
 }
 
 // An edited save keeps the names of the source's parts: the main part
