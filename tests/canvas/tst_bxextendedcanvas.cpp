@@ -8,6 +8,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
+#include "formats/docx/docxtestutil.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "ui/bxdocumentio.h"
 #include "text/bxextendeddocument.h"
@@ -162,6 +163,8 @@ private slots:
     void findAndReplace();
     void corpusDocumentsOpenPaintExportAndUndo_data();
     void corpusDocumentsOpenPaintExportAndUndo();
+    void undoGivesBackLinksAndBookmarksAsRead_data();
+    void undoGivesBackLinksAndBookmarksAsRead();
 };
 
 void TestBxExtendedCanvas::propertiesClampAndCompare()
@@ -768,6 +771,62 @@ void TestBxExtendedCanvas::corpusDocumentsOpenPaintExportAndUndo()
     canvas->setViewModel(nullptr);
     QVERIFY2(differentAt.isEmpty(),
              qPrintable(QStringLiteral("differs after an edit at %1%2").arg(differentAt, difference)));
+}
+
+// Word paragraphs that hold a bookmark or a link to an anchor beside plain
+// runs: typing into each paragraph at its start, in it and at its end and
+// undoing that gives back the model as read, its runs (and where they part),
+// bookmarks and anchors included.
+void TestBxExtendedCanvas::undoGivesBackLinksAndBookmarksAsRead_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("link to a bookmark, bookmark at the end")
+        << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">An </w:t></w:r>"
+                      "<w:hyperlink w:anchor=\"mark\" w:history=\"1\"><w:r><w:t>internal link</w:t></w:r></w:hyperlink>"
+                      "<w:r><w:t xml:space=\"preserve\"> to a bookmark.</w:t></w:r>"
+                      "<w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/></w:p>"
+                      "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"mark\"/><w:r><w:t>A</w:t></w:r>"
+                      "<w:bookmarkEnd w:id=\"1\"/><w:r><w:t xml:space=\"preserve\"> bookmarked word.</w:t></w:r></w:p>");
+    QTest::newRow("bookmark around a link")
+        << QByteArray("<w:p><w:r><w:t>A</w:t></w:r><w:bookmarkStart w:id=\"3\" w:name=\"there\"/>"
+                      "<w:hyperlink w:anchor=\"there\"><w:r><w:t xml:space=\"preserve\"> link</w:t></w:r></w:hyperlink>"
+                      "<w:bookmarkEnd w:id=\"3\"/><w:r><w:t xml:space=\"preserve\"> to </w:t></w:r>"
+                      "<w:r><w:rPr><w:b/></w:rPr><w:t>…</w:t></w:r></w:p>");
+}
+
+void TestBxExtendedCanvas::undoGivesBackLinksAndBookmarksAsRead()
+{
+    QFETCH(QByteArray, body);
+    DocxTest::Package package;
+    package.body(body);
+    brixo::Docx::BxDocxParser parser;
+    std::optional<BxDocument> doc = parser.open(package.zip());
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    const QByteArray asRead = doc->toJsonBytes(QJsonDocument::Compact);
+    BxStubViewModel vm(&*doc);
+    QQuickWindow window;
+    auto *canvas = new BxExtendedCanvas(window.contentItem());
+    canvas->setSize(QSizeF(800, 600));
+    canvas->setViewModel(&vm);
+    vm.aboutToSave(); // the canvas learns where the model's blocks start
+    for (int b = 0; b < doc->section(0)->blockCount(); ++b) {
+        for (int step : {0, 2, -1}) {
+            QVERIFY(canvas->canvasGoToModelBlock(0, b));
+            if (step < 0)
+                typeKey(canvas, Qt::Key_End);
+            for (int k = 0; k < step; ++k)
+                typeKey(canvas, Qt::Key_Right);
+            call(canvas, "canvasInsertText", QStringLiteral("가"));
+            call(canvas, "canvasUndo");
+            vm.aboutToSave();
+            const QByteArray now = doc->toJsonBytes(QJsonDocument::Compact);
+            QVERIFY2(now == asRead, qPrintable(QStringLiteral("paragraph %1, step %2:\nas read %3\nnow     %4")
+                                                   .arg(b)
+                                                   .arg(step)
+                                                   .arg(QString::fromUtf8(asRead), QString::fromUtf8(now))));
+        }
+    }
+    canvas->setViewModel(nullptr);
 }
 
 QTEST_MAIN(TestBxExtendedCanvas)
