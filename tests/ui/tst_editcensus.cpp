@@ -369,7 +369,7 @@ bool stillToMend(Check check, const QString &suffix)
 {
     static const QHash<Check, QStringList> formats{
         {Check::Words, {QStringLiteral("rtf")}},
-        {Check::Objects, {QStringLiteral("hwpx"), QStringLiteral("hwp")}},
+        {Check::Objects, {QStringLiteral("hwpx")}},
         {Check::Parts, {QStringLiteral("hwpx"), QStringLiteral("docx"), QStringLiteral("epub")}},
     };
     return formats.value(check).contains(suffix);

@@ -5,6 +5,7 @@
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace brixo::Hwp {
@@ -17,11 +18,70 @@ constexpr quint32 kTableControl = 0x74626C20;   // "tbl " stored little-endian
 constexpr quint32 kColumnControl = 0x636F6C64;  // "cold"
 constexpr int kLineSegBytes = 36;
 constexpr int kMinListHeaderBytes = 24;
+constexpr int kCellMarginBytes = 32;    // the list header with the cell's four margins
 constexpr int kMinPageDefBytes = 40;
-constexpr int kMinTableBytes = 18;
+constexpr int kMinTableBytes = 18;     // up to the table's four inner margins
+constexpr int kObjectFrameBytes = 36;  // a control header with an object's common properties
 constexpr double kMaxCellLength = 2000.0;
 constexpr double kMaxPageLength = 14400.0;
 constexpr double kMaxLinePitch = 2000.0;
+
+// Where a table stands and how text flows around it, from the common object
+// properties of its control header, in the attribute vocabulary the model
+// keeps for tables (that of OWPML, the format's successor).
+struct TableFrame
+{
+    bool read = false;
+    quint32 property = 0;
+    qint32 vertOffset = 0;
+    qint32 horzOffset = 0;
+    qint32 zOrder = 0;
+    quint16 outMargin[4] = {}; // left, right, top, bottom
+};
+
+QString pick(quint32 value, std::initializer_list<const char *> names)
+{
+    const quint32 index = value < names.size() ? value : 0;
+    return QLatin1String(*(names.begin() + index));
+}
+
+void applyFrame(const TableFrame &frame, BxTableProperties &properties)
+{
+    if (!frame.read)
+        return;
+    const quint32 p = frame.property;
+    const auto bit = [p](int n) { return (p >> n) & 0x1 ? QStringLiteral("1") : QStringLiteral("0"); };
+    const QString horzAlign = pick((p >> 10) & 0x7, {"LEFT", "CENTER", "RIGHT", "INSIDE", "OUTSIDE"});
+    properties.treatAsChar = (p & 0x1) != 0;
+    properties.floatPosRaw = QStringList{
+        QStringLiteral("affectLSpacing=") + bit(2),
+        QStringLiteral("flowWithText=") + bit(13),
+        QStringLiteral("allowOverlap=") + bit(14),
+        QStringLiteral("holdAnchorAndSO=0"),
+        QStringLiteral("vertRelTo=") + pick((p >> 3) & 0x3, {"PAPER", "PAGE", "PARA"}),
+        QStringLiteral("horzRelTo=") + pick((p >> 8) & 0x3, {"PAPER", "PAGE", "COLUMN", "PARA"}),
+        QStringLiteral("vertAlign=") + pick((p >> 5) & 0x7, {"TOP", "CENTER", "BOTTOM", "INSIDE", "OUTSIDE"}),
+        QStringLiteral("horzAlign=") + horzAlign}.join(QLatin1Char('|'));
+    if (!properties.treatAsChar) {
+        properties.floatVertOffset = frame.vertOffset * 0.01;
+        properties.floatHorzOffset = frame.horzOffset * 0.01;
+        if (horzAlign == u"CENTER")
+            properties.alignment = 1;
+        else if (horzAlign == u"RIGHT")
+            properties.alignment = 2;
+    }
+    properties.frameRaw = QStringList{
+        QStringLiteral("zOrder=") + QString::number(frame.zOrder),
+        QStringLiteral("numberingType=") + pick((p >> 26) & 0x7, {"NONE", "PICTURE", "TABLE", "EQUATION"}),
+        QStringLiteral("textWrap=") + pick((p >> 21) & 0x7, {"SQUARE", "TOP_AND_BOTTOM", "BEHIND_TEXT", "IN_FRONT_OF_TEXT"}),
+        QStringLiteral("textFlow=") + pick((p >> 24) & 0x3, {"BOTH_SIDES", "LEFT_ONLY", "RIGHT_ONLY", "LARGEST_ONLY"}),
+        QStringLiteral("lock=0"),
+        QStringLiteral("dropcapstyle=None"),
+        QStringLiteral("noAdjust=0"),
+        QStringLiteral("outMargin=%1,%2,%3,%4")
+            .arg(frame.outMargin[0]).arg(frame.outMargin[1]).arg(frame.outMargin[2]).arg(frame.outMargin[3])}
+        .join(QLatin1Char('|'));
+}
 
 struct OpenTable
 {
@@ -83,7 +143,31 @@ private:
     {
         std::unique_ptr<BxTable> table = std::move(m_tables.back().table);
         m_tables.pop_back();
+        completeCellSizes(*table);
         place(std::move(table));
+    }
+
+    // A cell keeps the size its record states beside the size the grid
+    // gives it, as an OWPML cell keeps its cellSz, so that a save writes
+    // the stated size back unchanged while the grid has not moved.
+    static void completeCellSizes(BxTable &table)
+    {
+        const auto spanSum = [](const QList<double> &values, int from, int span) {
+            double sum = 0;
+            for (int k = from; k < from + std::max(1, span) && k < values.size(); ++k)
+                sum += values.at(k);
+            return sum;
+        };
+        for (int r = 0; r < table.rowCount(); ++r) {
+            for (int c = 0; c < table.columnCount(); ++c) {
+                BxTableCell *cell = table.cellAt(r, c);
+                if (!cell || cell->extras->authoredSizeRaw.count(QLatin1Char(',')) != 1)
+                    continue;
+                cell->extras.ref().authoredSizeRaw += QStringLiteral(",%1,%2").arg(
+                    QString::number(spanSum(table.columnWidths, c, cell->colSpan), 'f', 4),
+                    QString::number(spanSum(table.rowHeights, r, cell->rowSpan), 'f', 4));
+            }
+        }
     }
 
     void openParagraph()
@@ -269,6 +353,16 @@ private:
             if (int(m_tables.size()) < BxHwpLimits().maxOpenTables) {
                 m_tablePending = true;
                 m_pendingLevel = record.level;
+                m_pendingFrame = TableFrame();
+                if (record.size >= kObjectFrameBytes) {
+                    m_pendingFrame.read = true;
+                    m_pendingFrame.property = record.u32(4);
+                    m_pendingFrame.vertOffset = record.i32(8);
+                    m_pendingFrame.horzOffset = record.i32(12);
+                    m_pendingFrame.zOrder = record.i32(24);
+                    for (int side = 0; side < 4; ++side)
+                        m_pendingFrame.outMargin[side] = record.u16(28 + 2 * side);
+                }
             }
         } else if (id == kColumnControl && record.size >= 8 && record.level == 1) {
             const quint16 property = record.u16(4);
@@ -319,6 +413,18 @@ private:
                 table->rowHeights.append(0.0);
             table->rowHeights[row] = height;
         }
+        if (record.size < kCellMarginBytes)
+            return;
+        // The cell's own size and its four inner margins (left, right, top,
+        // bottom), as the file states them.
+        BxTableCell *cell = table->cellAt(row, column);
+        cell->extras.ref().authoredSizeRaw = QString::number(record.i32(16)) + QLatin1Char(',')
+                                             + QString::number(record.i32(20));
+        cell->paddingLeft = record.u16(24) * 0.01;
+        cell->paddingRight = record.u16(26) * 0.01;
+        cell->paddingTop = record.u16(28) * 0.01;
+        cell->paddingBottom = record.u16(30) * 0.01;
+        cell->paddingStated = 31;
     }
 
     void pageDef(const BxHwpRecord &record)
@@ -370,6 +476,15 @@ private:
             return;
         OpenTable open;
         open.table = std::make_unique<BxTable>(rows, columns);
+        // The margins a cell of this table has unless it states its own:
+        // left, right, top and bottom after the cell spacing.
+        BxTableProperties &properties = open.table->properties;
+        properties.defaultCellMarginLeft = record.u16(10) * 0.01;
+        properties.defaultCellMarginRight = record.u16(12) * 0.01;
+        properties.defaultCellMarginTop = record.u16(14) * 0.01;
+        properties.defaultCellMarginBottom = record.u16(16) * 0.01;
+        properties.defaultCellMarginStated = true;
+        applyFrame(m_pendingFrame, properties);
         open.level = m_pendingLevel;
         m_tables.push_back(std::move(open));
     }
@@ -386,6 +501,7 @@ private:
     std::vector<OpenTable> m_tables;
     bool m_tablePending = false;
     int m_pendingLevel = 0;
+    TableFrame m_pendingFrame;
     bool m_multiColumnSeen = false;
 };
 

@@ -75,9 +75,27 @@ inline QByteArray tableControl(int level)
     return record(71, level, le32(0x74626C20) + QByteArray(40, '\0'));
 }
 
-inline QByteArray tableRecord(int level, int rows, int cols)
+// A table control with the common object properties: the property bits, the
+// vertical and horizontal offsets, the z-order and the outer margins (left,
+// right, top, bottom), then the instance id and the rest left 0.
+inline QByteArray tableControl(int level, quint32 property, qint32 vertOffset, qint32 horzOffset,
+                               qint32 zOrder, const QList<quint16> &outMargin)
 {
-    return record(77, level, le32(0) + le16(quint16(rows)) + le16(quint16(cols)) + QByteArray(12, '\0'));
+    QByteArray data = le32(0x74626C20) + le32(property) + le32(quint32(vertOffset))
+                      + le32(quint32(horzOffset)) + le32(7200) + le32(2000) + le32(quint32(zOrder));
+    for (quint16 side : outMargin)
+        data += le16(side);
+    return record(71, level, data + QByteArray(12, '\0'));
+}
+
+// A table record; inMargin holds the four inner margins (left, right, top,
+// bottom) that follow the cell spacing.
+inline QByteArray tableRecord(int level, int rows, int cols, const QList<quint16> &inMargin = {0, 0, 0, 0})
+{
+    QByteArray data = le32(0) + le16(quint16(rows)) + le16(quint16(cols)) + le16(0);
+    for (quint16 side : inMargin)
+        data += le16(side);
+    return record(77, level, data + QByteArray(2, '\0'));
 }
 
 inline QByteArray cellHeader(int level, int row, int col, int rowSpan = 1, int colSpan = 1,
@@ -86,6 +104,18 @@ inline QByteArray cellHeader(int level, int row, int col, int rowSpan = 1, int c
     return record(72, level,
                   QByteArray(8, '\0') + le16(quint16(col)) + le16(quint16(row)) + le16(quint16(colSpan))
                       + le16(quint16(rowSpan)) + le32(quint32(width)) + le32(quint32(height)));
+}
+
+// A cell header with the cell's four margins (left, right, top, bottom) and
+// its border fill id after its size.
+inline QByteArray cellHeader(int level, int row, int col, qint32 width, qint32 height,
+                             const QList<quint16> &margins)
+{
+    QByteArray data = QByteArray(8, '\0') + le16(quint16(col)) + le16(quint16(row)) + le16(1) + le16(1)
+                      + le32(quint32(width)) + le32(quint32(height));
+    for (quint16 side : margins)
+        data += le16(side);
+    return record(72, level, data + le16(1));
 }
 
 inline QByteArray deflateRawBytes(const QByteArray &data)

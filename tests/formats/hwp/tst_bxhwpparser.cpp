@@ -36,6 +36,7 @@ private slots:
     void emptyParagraphMarkFormat();
     void tableCellsAndPlacement();
     void mergedCellsAndSizes();
+    void cellMarginsAndTableFrame();
     void oversizedTableLeavesTextInBody();
     void seventeenthNestedTableIsIgnored();
     void tableCellBudgetSpansTheDocument();
@@ -285,6 +286,50 @@ void TestBxHwpParser::mergedCellsAndSizes()
     QCOMPARE(table->cellAt(0, 1)->rowSpan, 0);
     QCOMPARE(table->columnWidths, QList<double>({72.0}));
     QCOMPARE(table->rowHeights, QList<double>({20.0}));
+}
+
+// The margins, the size and the place a table's records state are read, so
+// that a save keeps them: the inner margins of the table record, each
+// cell's own margins and size, and the common object properties of the
+// table control (a floating table, here 15 pt down and 3 pt left of its
+// column, centred, with text above and below it).
+void TestBxHwpParser::cellMarginsAndTableFrame()
+{
+    // treatAsChar 0; vertRelTo para (2 in bits 3-4); horzRelTo column (2 in
+    // bits 8-9); horzAlign center (1 in bits 10-12); flowWithText (bit 13);
+    // textWrap top-and-bottom (1 in bits 21-23); numbering as a table (2 in
+    // bits 26-28).
+    const quint32 property = (2u << 3) | (2u << 8) | (1u << 10) | (1u << 13) | (1u << 21) | (2u << 26);
+    const QByteArray records = paragraph(0, QString()) + tableControl(1, property, 1500, -300, 3, {283, 283, 567, 0})
+                               + tableRecord(2, 1, 1, {510, 510, 141, 141})
+                               + cellHeader(2, 0, 0, 7200, 2000, {300, 400, 100, 200})
+                               + paragraph(2, QStringLiteral("cell"));
+    BxSection section = decode(records);
+    QCOMPARE(section.blockCount(), 2);
+    auto *table = static_cast<BxTable *>(section.blockAt(1));
+    const BxTableProperties &properties = table->properties;
+    QCOMPARE(properties.defaultCellMarginLeft, 5.1);
+    QCOMPARE(properties.defaultCellMarginRight, 5.1);
+    QCOMPARE(properties.defaultCellMarginTop, 1.41);
+    QCOMPARE(properties.defaultCellMarginBottom, 1.41);
+    QVERIFY(properties.defaultCellMarginStated);
+    QVERIFY(!properties.treatAsChar);
+    QCOMPARE(properties.floatVertOffset, 15.0);
+    QCOMPARE(properties.floatHorzOffset, -3.0);
+    QCOMPARE(properties.alignment, 1);
+    QCOMPARE(properties.floatPosRaw, QStringLiteral("affectLSpacing=0|flowWithText=1|allowOverlap=0|holdAnchorAndSO=0|"
+                                                    "vertRelTo=PARA|horzRelTo=COLUMN|vertAlign=TOP|horzAlign=CENTER"));
+    QCOMPARE(properties.frameRaw, QStringLiteral("zOrder=3|numberingType=TABLE|textWrap=TOP_AND_BOTTOM|"
+                                                 "textFlow=BOTH_SIDES|lock=0|dropcapstyle=None|noAdjust=0|"
+                                                 "outMargin=283,283,567,0"));
+    const BxTableCell *cell = table->cellAt(0, 0);
+    QCOMPARE(cell->paddingLeft, 3.0);
+    QCOMPARE(cell->paddingRight, 4.0);
+    QCOMPARE(cell->paddingTop, 1.0);
+    QCOMPARE(cell->paddingBottom, 2.0);
+    QCOMPARE(int(cell->paddingStated), 31);
+    QCOMPARE(cell->extras->authoredSizeRaw, QStringLiteral("7200,2000,72.0000,20.0000"));
+    QCOMPARE(paragraphAt(cell->blocks, 0)->plainText(), QStringLiteral("cell"));
 }
 
 void TestBxHwpParser::oversizedTableLeavesTextInBody()
