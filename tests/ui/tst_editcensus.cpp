@@ -368,7 +368,6 @@ enum class Check { Words, Objects, Styles, Parts, BorderFills, Bytes };
 bool stillToMend(Check check, const QString &suffix)
 {
     static const QHash<Check, QStringList> formats{
-        {Check::Words, {QStringLiteral("rtf")}},
         {Check::Objects, {QStringLiteral("hwpx")}},
         {Check::Parts, {QStringLiteral("hwpx"), QStringLiteral("docx"), QStringLiteral("epub")}},
     };

@@ -323,6 +323,10 @@ QString writeNestedTable(const BxTable &table, int level, const BxRtfTables &tab
                         out += writePicture(static_cast<const BxImage &>(*block), true);
                         separated = false;
                     } else if (block->type() == BxBlockType::Table) {
+                        // The paragraph before the nested table ends here, or
+                        // it would run on into the table's first paragraph.
+                        if (!separated)
+                            out += QStringLiteral("\\par ");
                         out += writeNestedTable(static_cast<const BxTable &>(*block), level + 1, tables);
                         out += opener;
                         separated = true;
@@ -458,6 +462,8 @@ void writeTopLevelTable(QString &out, const BxTable &table, const BxRtfTables &t
                         out += writePicture(static_cast<const BxImage &>(*block), true);
                         separated = false;
                     } else if (block->type() == BxBlockType::Table) {
+                        if (!separated)
+                            out += QStringLiteral("\\par\n");
                         out += writeNestedTable(static_cast<const BxTable &>(*block), 2, tables);
                         separated = true;
                     } else if (block->type() == BxBlockType::Paragraph) {

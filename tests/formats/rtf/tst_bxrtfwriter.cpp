@@ -30,6 +30,7 @@ private slots:
     void goldenFiles_data();
     void goldenFiles();
     void roundTrip();
+    void paragraphsBesideNestedTablesStayApart();
     void fontNamesAreEscaped();
     void eachSectionKeepsItsHeaders();
     void writeFailureIsReported();
@@ -268,6 +269,52 @@ void TestBxRtfWriter::roundTrip()
     QVERIFY(table->cellAt(0, 0)->isHeader);
     QCOMPARE(table->cellAt(0, 0)->bgColor, QColor(0, 0, 255));
     QCOMPARE(objectsBack->section(1)->pageSetup.orientation, 1);
+}
+
+// The texts of a table cell's blocks in order, a nested table as "<table>"
+// followed by the texts of its first cell.
+static QStringList cellTexts(const BxTableCell *cell, int depth = 0)
+{
+    QStringList texts;
+    if (!cell || depth > 4)
+        return texts;
+    for (const auto &block : cell->blocks) {
+        if (block->type() == BxBlockType::Paragraph) {
+            texts << static_cast<const BxParagraph *>(block.get())->plainText();
+        } else if (block->type() == BxBlockType::Table) {
+            texts << QStringLiteral("<table>");
+            texts << cellTexts(static_cast<const BxTable *>(block.get())->cellAt(0, 0), depth + 1);
+        }
+    }
+    return texts;
+}
+
+// regression: a paragraph right before a nested table in a cell, at the top
+// level and inside a nested cell, was not ended, so that it read back joined
+// with the first paragraph of the nested table.
+void TestBxRtfWriter::paragraphsBesideNestedTablesStayApart()
+{
+    BxDocument doc;
+    BxSection *section = doc.addSection();
+    auto outer = std::make_unique<BxTable>(1, 1);
+    auto nested = std::make_unique<BxTable>(1, 1);
+    auto innermost = std::make_unique<BxTable>(1, 1);
+    addParagraph(innermost->cellAt(0, 0)->blocks, QStringLiteral("deep"));
+    addParagraph(nested->cellAt(0, 0)->blocks, QStringLiteral("nested before"));
+    nested->cellAt(0, 0)->blocks.push_back(std::move(innermost));
+    addParagraph(nested->cellAt(0, 0)->blocks, QStringLiteral("nested after"));
+    addParagraph(outer->cellAt(0, 0)->blocks, QStringLiteral("typed"));
+    outer->cellAt(0, 0)->blocks.push_back(std::move(nested));
+    addParagraph(outer->cellAt(0, 0)->blocks, QStringLiteral("outer after"));
+    section->blocks.push_back(std::move(outer));
+    addParagraph(section->blocks, QStringLiteral("end"));
+
+    const auto back = BxRtfParser().parse(BxRtfWriter().toRtf(doc));
+    QVERIFY(back);
+    QCOMPARE(back->section(0)->blockAt(0)->type(), BxBlockType::Table);
+    const auto *table = static_cast<const BxTable *>(back->section(0)->blockAt(0));
+    QCOMPARE(cellTexts(table->cellAt(0, 0)),
+             QStringList({"typed", "<table>", "nested before", "<table>", "deep", "nested after", "outer after"}));
 }
 
 // regression: a font name with a brace or a non-ASCII letter is escaped and
