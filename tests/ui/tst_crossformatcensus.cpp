@@ -18,6 +18,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
+#include "package/bxzip.h"
 #include "ui/bxeditorviewmodel.h"
 
 #include <QRegularExpression>
@@ -253,8 +254,14 @@ private Q_SLOTS:
     void initTestCase();
     void savedFileHoldsTheSource_data();
     void savedFileHoldsTheSource();
+    void ownFixturesHoldTheirObjects_data();
+    void ownFixturesHoldTheirObjects();
 
 private:
+    void checkSavedFile(const QString &path);
+    QString writeOdt(const QString &name, const QString &automaticStyles, const QString &body,
+                     const QMap<QString, QByteArray> &extraParts, const QString &extraManifest);
+
     QTemporaryDir m_dir;
 };
 
@@ -284,6 +291,136 @@ void TestCrossFormatCensus::savedFileHoldsTheSource_data()
 void TestCrossFormatCensus::savedFileHoldsTheSource()
 {
     QFETCH(QString, path);
+    checkSavedFile(path);
+}
+
+// An ODT package of the parts LibreOffice writes for such a document.
+QString TestCrossFormatCensus::writeOdt(const QString &name, const QString &automaticStyles, const QString &body,
+                                        const QMap<QString, QByteArray> &extraParts, const QString &extraManifest)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("parts-") + name);
+    QMap<QString, QByteArray> parts = extraParts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
+                                "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.3\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                                "%1"
+                                "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                                "</manifest:manifest>").arg(extraManifest).toUtf8());
+    parts.insert(QStringLiteral("content.xml"),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                                "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                                "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                                "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+                                "xmlns:math=\"http://www.w3.org/1998/Math/MathML\" office:version=\"1.3\">"
+                                "<office:automatic-styles>%1</office:automatic-styles>"
+                                "<office:body><office:text>%2</office:text></office:body>"
+                                "</office:document-content>").arg(automaticStyles, body).toUtf8());
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString path = folder + QLatin1Char('/') + it.key();
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return {};
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(it.value());
+    }
+    const QString package = m_dir.filePath(name + QStringLiteral(".odt"));
+    return brixo::Doc::createPackage(folder, package) ? package : QString();
+}
+
+// Documents of our own making, written as LibreOffice writes them, with the
+// objects the corpus lacks: a LibreOffice formula object (a frame holding
+// an embedded formula and its replacement picture) and a numbered list in
+// a table cell.
+void TestCrossFormatCensus::ownFixturesHoldTheirObjects_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("kind");
+    const QString frameStyle = QStringLiteral(
+        "<style:style style:name=\"fr1\" style:family=\"graphic\" style:parent-style-name=\"Formula\">"
+        "<style:graphic-properties style:vertical-pos=\"middle\" style:vertical-rel=\"text\" "
+        "style:horizontal-pos=\"from-left\" style:horizontal-rel=\"paragraph-content\" "
+        "draw:ole-draw-aspect=\"1\"/></style:style>");
+    const auto formulaFrame = [](const char *anchor) {
+        return QStringLiteral("<draw:frame draw:style-name=\"fr1\" draw:name=\"Formula1\" text:anchor-type=\"%1\" "
+                              "svg:width=\"0.472in\" svg:height=\"0.2362in\" draw:z-index=\"0\"><draw:object "
+                              "xlink:href=\"./Object 1\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>"
+                              "<draw:image xlink:href=\"./ObjectReplacements/Object 1\" xlink:type=\"simple\" "
+                              "xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>")
+            .arg(QLatin1String(anchor));
+    };
+    const QMap<QString, QByteArray> formulaParts{
+        {QStringLiteral("Object 1/content.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+         "display=\"block\"><semantics><mrow><mi>a</mi><mo stretchy=\"false\">+</mo><mi>b</mi></mrow>"
+         "<annotation encoding=\"StarMath 5.0\">a + b</annotation></semantics></math>"},
+        {QStringLiteral("ObjectReplacements/Object 1"), QByteArray("VCLMTF", 6) + QByteArray(32, '\0')}};
+    const QString formulaManifest = QStringLiteral(
+        "<manifest:file-entry manifest:full-path=\"ObjectReplacements/Object 1\" "
+        "manifest:media-type=\"application/x-openoffice-gdimetafile;windows_formatname=&quot;GDIMetaFile&quot;\"/>"
+        "<manifest:file-entry manifest:full-path=\"Object 1/content.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"Object 1/\" manifest:version=\"1.3\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.formula\"/>");
+    QTest::newRow("LibreOffice formula object in a line")
+        << writeOdt(QStringLiteral("formula-in-line"), frameStyle,
+                    QStringLiteral("<text:p text:style-name=\"Standard\">Before the formula %1<text:s/>after it.</text:p>")
+                        .arg(formulaFrame("as-char")),
+                    formulaParts, formulaManifest)
+        << int(Equations);
+    QTest::newRow("LibreOffice formula object on its own")
+        << writeOdt(QStringLiteral("formula-alone"), frameStyle,
+                    QStringLiteral("<text:p>Above</text:p><text:p text:style-name=\"Standard\">%1</text:p><text:p>Below</text:p>")
+                        .arg(formulaFrame("paragraph")),
+                    formulaParts, formulaManifest)
+        << int(Equations);
+    QTest::newRow("LibreOffice formula object in a table cell")
+        << writeOdt(QStringLiteral("formula-in-cell"), frameStyle,
+                    QStringLiteral("<table:table table:name=\"Table1\"><table:table-column/><table:table-row>"
+                                   "<table:table-cell office:value-type=\"string\"><text:p>Sum %1</text:p></table:table-cell>"
+                                   "</table:table-row></table:table><text:p>After</text:p>")
+                        .arg(formulaFrame("as-char")),
+                    formulaParts, formulaManifest)
+        << int(Equations);
+    QTest::newRow("numbered paragraph in a table cell")
+        << writeOdt(QStringLiteral("cell-list"),
+                    QStringLiteral("<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" "
+                                   "style:num-suffix=\".\" style:num-format=\"1\"><style:list-level-properties "
+                                   "text:list-level-position-and-space-mode=\"label-alignment\"><style:list-level-label-alignment "
+                                   "text:label-followed-by=\"listtab\" fo:text-indent=\"-0.25in\" fo:margin-left=\"0.5in\"/>"
+                                   "</style:list-level-properties></text:list-level-style-number></text:list-style>"),
+                    QStringLiteral("<table:table table:name=\"Table1\"><table:table-column table:number-columns-repeated=\"2\"/>"
+                                   "<table:table-row><table:table-cell office:value-type=\"string\">"
+                                   "<text:list text:style-name=\"L1\"><text:list-item><text:p>First step</text:p></text:list-item>"
+                                   "<text:list-item><text:p>Second step</text:p></text:list-item></text:list></table:table-cell>"
+                                   "<table:table-cell office:value-type=\"string\"><text:p>Plain cell</text:p></table:table-cell>"
+                                   "</table:table-row></table:table><text:p>After the table</text:p>"),
+                    {}, QString())
+        << int(CellLists);
+}
+
+void TestCrossFormatCensus::ownFixturesHoldTheirObjects()
+{
+    QFETCH(QString, path);
+    QFETCH(int, kind);
+    QVERIFY2(!path.isEmpty(), "the fixture was not written");
+    BxEditorViewModel vm;
+    vm.openDocument(QUrl::fromLocalFile(path));
+    QVERIFY(vm.document());
+    // The fixture holds what it is made for: the count below must not pass
+    // on nothing.
+    QVERIFY2(takeCensus(*vm.document()).counts[kind] > 0, kindNames[kind]);
+    checkSavedFile(path);
+}
+
+void TestCrossFormatCensus::checkSavedFile(const QString &path)
+{
     const QString target = QStringLiteral(BX_CENSUS_TARGET);
 
     BxEditorViewModel vm;

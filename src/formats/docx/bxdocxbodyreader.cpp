@@ -142,8 +142,10 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
             currentBlockIndex = section->blockCount();
             auto paragraph = std::make_unique<BxParagraph>();
             inBodyParagraph = true;
+            collectsDisplayMath = true;
             const bool ok = parseParagraph(reader, *paragraph);
             inBodyParagraph = false;
+            collectsDisplayMath = false;
             const bool tookMath = !pendingDisplayMath.isEmpty();
             for (const QString &latex : std::as_const(pendingDisplayMath)) {
                 auto math = std::make_unique<BxMathBlock>();

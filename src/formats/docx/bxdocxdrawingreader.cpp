@@ -127,7 +127,9 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
     }
     ++textBoxDepth;
     const bool savedInBody = inBodyParagraph;
+    const bool savedCollectsMath = collectsDisplayMath;
     inBodyParagraph = false;
+    collectsDisplayMath = false;
     auto shape = std::make_unique<BxShape>(BxShapeKind::Rectangle);
     shape->boxId = ++textBoxCounter;
     const QString end = endName.toString();
@@ -162,6 +164,7 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
         }
     }
     inBodyParagraph = savedInBody;
+    collectsDisplayMath = savedCollectsMath;
     --textBoxDepth;
     shape->fillColor = QColor();
     shape->strokeColor = QColor(0, 0, 0);

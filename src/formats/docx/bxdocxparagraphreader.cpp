@@ -477,7 +477,7 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             const QString latex = readOfficeMath(reader, u"oMath");
             if (latex.isEmpty())
                 continue;
-            if (inBodyParagraph && paragraph.runs.isEmpty()
+            if (collectsDisplayMath && paragraph.runs.isEmpty()
                 && paragraph.styleName.startsWith(QLatin1String("BxMathBlock"))) {
                 pendingDisplayMath << latex;
                 continue;

@@ -378,8 +378,9 @@ public:
     double paragraphStyleFontSize = 0.0;
     QHash<QString, double> styleFontSizeCache;
     bool inBodyParagraph = false;
-    // The equations of a body paragraph of our equation style: they become
-    // equation blocks in its place.
+    // The equations of a body or table cell paragraph of our equation style:
+    // they become equation blocks in its place.
+    bool collectsDisplayMath = false;
     QStringList pendingDisplayMath;
     int anchorGroupCounter = 0;
     int currentBlockIndex = 0;

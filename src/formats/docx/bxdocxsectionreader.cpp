@@ -332,7 +332,9 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
     // none of its own (an unterminated one, say) reaches out.
     const FieldState savedField = takeFieldState();
     const bool savedInBody = inBodyParagraph;
+    const bool savedCollectsMath = collectsDisplayMath;
     inBodyParagraph = false;
+    collectsDisplayMath = false;
     BlockList &list = read.blocks;
     QXmlStreamReader reader(file.get());
     while (!reader.atEnd() && !BxDocumentBudget::exceeded()) {
@@ -363,6 +365,7 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
         list.push_back(std::move(connector));
     pendingConnectors.clear();
     inBodyParagraph = savedInBody;
+    collectsDisplayMath = savedCollectsMath;
     restoreFieldState(savedField);
     relationships = savedRelationships;
     relationshipsSource = savedSource;

@@ -1,9 +1,11 @@
 #include "formats/docx/bxdocxreader_p.h"
 
+#include "doc/bxmathblock.h"
 #include "doc/bxstyle.h"
 #include "package/bxvaluetext.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace brixo::Docx {
 
@@ -342,7 +344,23 @@ void BxDocxParserPrivate::readCellContent(QXmlStreamReader &reader, BxTableCell 
                 cell.blocks.push_back(std::move(image));
             pendingImages.clear();
             auto paragraph = std::make_unique<BxParagraph>();
-            if (parseParagraph(reader, *paragraph)) {
+            // A display equation in a paragraph of our equation style is an
+            // equation block of the cell, as in the body.
+            const bool savedCollectsMath = collectsDisplayMath;
+            const QStringList outerMath = std::exchange(pendingDisplayMath, QStringList());
+            collectsDisplayMath = true;
+            const bool parsed = parseParagraph(reader, *paragraph);
+            collectsDisplayMath = savedCollectsMath;
+            const QStringList cellMath = std::exchange(pendingDisplayMath, outerMath);
+            for (const QString &latex : cellMath) {
+                auto math = std::make_unique<BxMathBlock>();
+                math->latex = latex;
+                cell.blocks.push_back(std::move(math));
+            }
+            // A paragraph that held only its equations gives way to them.
+            const bool onlyEquations = !cellMath.isEmpty() && paragraphIsEmpty(*paragraph)
+                                       && paragraph->extras->extraXml.isEmpty();
+            if (parsed && !onlyEquations) {
                 const bool covered = cell.rowSpan == 0;
                 const bool spacer = paragraph->plainText().isEmpty() && paragraph->styleName == u"BxTableSpacer";
                 const bool anchorOnly = paragraphIsEmpty(*paragraph) && paragraph->extras->extraXml.isEmpty()

@@ -328,9 +328,8 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
             break;
         }
         case BxBlockType::MathBlock:
-            xml.writeStartElement(W, QStringLiteral("p"));
+            // The equation's own paragraph, as in the body.
             writeMathBlock(xml, static_cast<const BxMathBlock *>(block)->latex);
-            xml.writeEndElement();
             somethingWritten = true;
             break;
         case BxBlockType::HorizontalRule:

@@ -11,6 +11,7 @@
 
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
+#include "doc/bxmathblock.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
@@ -186,6 +187,8 @@ private slots:
     void shapeTextBoxesAreWritten();
     void equationIsOfficeMath();
     void connectorsInTableCellsAreWritten();
+    void equationsInTableCellsAreWritten_data();
+    void equationsInTableCellsAreWritten();
     void watermarkPictureIsWordsPictureWatermark();
 };
 
@@ -896,6 +899,75 @@ void TestDocxWriterRoundTrip::connectorsInTableCellsAreWritten()
     QCOMPARE(found->kind, BxConnectorKind::Elbow);
     QCOMPARE(found->startX, 4.0);
     QCOMPARE(found->endY, 20.0);
+}
+
+void TestDocxWriterRoundTrip::equationsInTableCellsAreWritten_data()
+{
+    QTest::addColumn<bool>("formulaObject");
+    QTest::newRow("equation block") << false;
+    QTest::newRow("formula object of an ODT") << true;
+}
+
+// An equation in a table cell is a display equation in a paragraph of its
+// own in the cell (w:tc holds w:p, which holds m:oMathPara; ECMA-376 Part 1,
+// 17.4.66 and 22.1.2.78), and reads back as an equation of the cell beside
+// the cell's text.
+void TestDocxWriterRoundTrip::equationsInTableCellsAreWritten()
+{
+    QFETCH(bool, formulaObject);
+    BxDocument doc;
+    BxSection *section = doc.addSection();
+    auto table = std::make_unique<BxTable>(1, 1);
+    auto text = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("Sum");
+    text->runs.append(run);
+    table->cellAt(0, 0)->blocks.push_back(std::move(text));
+    if (formulaObject) {
+        auto equation = std::make_unique<BxShape>(BxShapeKind::Equation);
+        equation->equationSource = QStringLiteral("a + b");
+        table->cellAt(0, 0)->blocks.push_back(std::move(equation));
+    } else {
+        auto equation = std::make_unique<BxMathBlock>();
+        equation->latex = QStringLiteral("a+b");
+        table->cellAt(0, 0)->blocks.push_back(std::move(equation));
+    }
+    section->addBlock(std::move(table));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cell-equation.docx"));
+    Parts parts;
+    writeValidPackage(doc, path, &parts);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray body = parts.value(QStringLiteral("word/document.xml"));
+    const qsizetype cell = body.indexOf("<w:tc>");
+    const qsizetype math = body.indexOf("<m:oMathPara>", cell);
+    QVERIFY(cell >= 0 && math > cell && math < body.indexOf("</w:tc>", cell));
+    // No paragraph inside a paragraph.
+    QXmlStreamReader xml(body);
+    int openParagraphs = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (xml.name() != u"p" || xml.prefix() != u"w")
+            continue;
+        if (token == QXmlStreamReader::StartElement)
+            QVERIFY2(++openParagraphs == 1, "a w:p inside a w:p");
+        else if (token == QXmlStreamReader::EndElement)
+            --openParagraphs;
+    }
+    QVERIFY(!xml.hasError());
+    brixo::Docx::BxDocxParser reader;
+    const std::optional<BxDocument> back = reader.open(path);
+    QVERIFY2(back, qPrintable(reader.lastError()));
+    const auto *backTable = static_cast<const BxTable *>(back->section(0)->blockAt(0));
+    QCOMPARE(backTable->type(), BxBlockType::Table);
+    const auto &blocks = backTable->cellAt(0, 0)->blocks;
+    QCOMPARE(blocks.size(), size_t(2));
+    QCOMPARE(static_cast<const BxParagraph *>(blocks.at(0).get())->plainText(), QStringLiteral("Sum"));
+    QCOMPARE(blocks.at(1)->type(), BxBlockType::MathBlock);
+    if (!formulaObject)
+        QCOMPARE(static_cast<const BxMathBlock *>(blocks.at(1).get())->latex, QStringLiteral("a+b"));
 }
 
 // A watermark picture is written as Word writes one (ECMA-376 Part 4, VML: a
