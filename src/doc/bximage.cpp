@@ -67,6 +67,8 @@ QJsonObject BxImage::toJson() const
     if (inBoxOf > 0) {
         json.insert(QStringLiteral("inBoxOf"), inBoxOf);
         json.insert(QStringLiteral("inBoxParagraph"), inBoxParagraph);
+        if (inBoxOffset >= 0)
+            json.insert(QStringLiteral("inBoxOffset"), inBoxOffset);
     }
     if (!placementRaw.isEmpty())
         json.insert(QStringLiteral("placementRaw"), placementRaw);
@@ -74,6 +76,8 @@ QJsonObject BxImage::toJson() const
         json.insert(QStringLiteral("posRaw"), posRaw);
     if (!outMarginRaw.isEmpty())
         json.insert(QStringLiteral("outMarginRaw"), outMarginRaw);
+    if (!transformRaw.isEmpty())
+        json.insert(QStringLiteral("transformRaw"), transformRaw);
     if (wrapsTopAndBottom)
         json.insert(QStringLiteral("wrapsTopAndBottom"), true);
     if (inGroupOf > 0) {
@@ -107,9 +111,11 @@ std::unique_ptr<BxImage> BxImage::fromJson(const QJsonObject &json)
     image->placement = imagePlacementFromName(readString(json, "placement"));
     image->inBoxOf = readInt(json, "inBoxOf", 0);
     image->inBoxParagraph = readInt(json, "inBoxParagraph", 0);
+    image->inBoxOffset = image->inBoxOf > 0 ? readInt(json, "inBoxOffset", -1) : -1;
     image->placementRaw = readString(json, "placementRaw");
     image->posRaw = readString(json, "posRaw");
     image->outMarginRaw = readString(json, "outMarginRaw");
+    image->transformRaw = readString(json, "transformRaw");
     image->wrapsTopAndBottom = readBool(json, "wrapsTopAndBottom", false);
     image->inGroupOf = readInt(json, "inGroupOf", 0);
     image->inGroupIndex = readInt(json, "inGroupIndex", 0);

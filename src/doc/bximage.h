@@ -47,9 +47,15 @@ public:
     int anchorRelation = 1;          // 0 page, 1 paragraph
     int inBoxOf = 0;
     int inBoxParagraph = 0;
+    // Where the picture stands among the characters of its text-box
+    // paragraph; -1 when that is not known (it then stands before the text).
+    int inBoxOffset = -1;
     QString placementRaw;
     QString posRaw;
     QString outMarginRaw;
+    // The translation matrix of the picture's transform as read, as kept
+    // attributes (name=value joined by "|"); empty for none.
+    QString transformRaw;
     bool wrapsTopAndBottom = false;
     int inGroupOf = 0;
     int inGroupIndex = 0;

@@ -228,6 +228,92 @@ bool hasTypedText(const QTextBlock &block)
     return false;
 }
 
+// Puts `text` into a text box's paragraph at the character `offset`, in the
+// format of the run it joins (the run ending there, else the one starting
+// there).
+void insertIntoBoxParagraph(BxParagraph &paragraph, int offset, const QString &text)
+{
+    int start = 0;
+    for (int r = 0; r < paragraph.runs.size(); ++r) {
+        BxRun &run = paragraph.runs[r];
+        const int length = int(run.text.size());
+        if (offset <= start + length && (offset > start || r == 0 || length == 0)) {
+            if (run.extras->extraXml.isEmpty() && run.extras->fieldRaw.isEmpty()
+                && run.extras->formFieldKind == 0) {
+                run.text.insert(offset - start, text);
+            } else {
+                BxRun typed;
+                typed.charFormat = run.charFormat;
+                typed.text = text;
+                paragraph.runs.insert(offset == start ? r : r + 1, typed);
+            }
+            return;
+        }
+        start += length;
+    }
+    BxRun typed;
+    if (!paragraph.runs.isEmpty())
+        typed.charFormat = paragraph.runs.constLast().charFormat;
+    else if (paragraph.markFormat)
+        typed.charFormat = *paragraph.markFormat;
+    typed.text = text;
+    paragraph.runs.append(typed);
+}
+
+// Text typed before and after a picture that sits in a text box goes into
+// the box's paragraph beside the picture; the pictures of that paragraph
+// after it move along by the typed characters.
+void placeTypedBesideBoxPicture(BxDocument &model, BxImage &picture, const QString &before,
+                                const QString &after)
+{
+    for (int s = 0; s < model.sectionCount(); ++s) {
+        BxSection *section = model.section(s);
+        BxShape *box = nullptr;
+        QList<BxImage *> neighbours; // the pictures of the same box paragraph, in order
+        bool found = false;
+        for (int b = 0; b < section->blockCount(); ++b) {
+            BxBlock *block = section->blockAt(b);
+            if (block == &picture)
+                found = true;
+            if (block->type() == BxBlockType::Shape && static_cast<BxShape *>(block)->boxId == picture.inBoxOf)
+                box = static_cast<BxShape *>(block);
+            else if (block->type() == BxBlockType::Image
+                     && static_cast<BxImage *>(block)->inBoxOf == picture.inBoxOf
+                     && static_cast<BxImage *>(block)->inBoxParagraph == picture.inBoxParagraph)
+                neighbours.append(static_cast<BxImage *>(block));
+        }
+        if (!found)
+            continue;
+        const int count = box ? int(box->textBlocks.size()) : 0;
+        if (count == 0)
+            return;
+        BxParagraph *paragraph = box->textBlocks[size_t(std::clamp(picture.inBoxParagraph, 0, count - 1))].get();
+        if (!paragraph)
+            return;
+        // Pictures whose place is not known stand before the text.
+        for (BxImage *neighbour : std::as_const(neighbours)) {
+            if (neighbour->inBoxOffset < 0)
+                neighbour->inBoxOffset = 0;
+        }
+        const qsizetype own = neighbours.indexOf(&picture);
+        const auto insert = [&](int offset, const QString &text, bool movesPicture) {
+            insertIntoBoxParagraph(*paragraph, offset, text);
+            const int length = int(text.size());
+            for (qsizetype k = 0; k < neighbours.size(); ++k) {
+                BxImage *neighbour = neighbours.at(k);
+                const bool later = neighbour == &picture ? movesPicture : k > own;
+                if (neighbour->inBoxOffset > offset || (neighbour->inBoxOffset == offset && later))
+                    neighbour->inBoxOffset += length;
+            }
+        };
+        if (!before.isEmpty())
+            insert(picture.inBoxOffset, before, true);
+        if (!after.isEmpty())
+            insert(picture.inBoxOffset, after, false);
+        return;
+    }
+}
+
 class Reader
 {
 public:
@@ -246,6 +332,15 @@ private:
     int nextAnchor = 0x100000; // the first anchor id no block uses
     QHash<int, int> anchorByBlock; // block number -> anchor id given to it here
     QHash<int, int> anchorByFloat; // float index -> anchor id
+    // Text typed beside a picture that sits in a text box: it belongs to
+    // the box's paragraph, which is placed once the whole section is read.
+    struct BoxTyping
+    {
+        BxImage *picture = nullptr;
+        QString before;
+        QString after;
+    };
+    QList<BoxTyping> boxTyping;
 };
 
 std::unique_ptr<BxImage> Reader::imageOfFloat(int index)
@@ -329,6 +424,33 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         }
         if (count == 1 && only.charFormat().isImageFormat()) {
             out.push_back(imageFromFragment(m_doc, only, format));
+            return;
+        }
+    }
+    if (topLevel && format.hasProperty(P::BxImageInBox)) {
+        // A picture of a text box and text typed beside it: the picture
+        // keeps its own block, the text goes to the box's paragraph.
+        std::vector<std::unique_ptr<BxBlock>> pictures;
+        QString typed;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.length() == 0)
+                continue;
+            if (fragment.charFormat().isImageFormat()) {
+                auto picture = imageFromFragment(m_doc, fragment, format);
+                boxTyping.append({picture.get(), pictures.empty() ? typed : QString(), QString()});
+                if (!pictures.empty())
+                    boxTyping[boxTyping.size() - 2].after = typed;
+                typed.clear();
+                pictures.push_back(std::move(picture));
+            } else {
+                typed += textOfLineFeedPiece(fragment.text(), fragment.charFormat());
+            }
+        }
+        if (!pictures.empty()) {
+            boxTyping.last().after = typed;
+            for (auto &picture : pictures)
+                out.push_back(std::move(picture));
             return;
         }
     }
@@ -988,6 +1110,10 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         current()->addBlock(std::make_unique<BxParagraph>());
     fillPositions();
     applyColumns();
+    for (const BoxTyping &typing : std::as_const(boxTyping)) {
+        if (!typing.before.isEmpty() || !typing.after.isEmpty())
+            placeTypedBesideBoxPicture(model, *typing.picture, typing.before, typing.after);
+    }
     return model;
 }
 

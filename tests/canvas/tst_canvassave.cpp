@@ -8,10 +8,15 @@
 #include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
+#include "doc/bximage.h"
+#include "doc/bxshape.h"
 #include "package/bxzip.h"
 
 #include "bxcorpus.h"
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QXmlStreamReader>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -84,6 +89,8 @@ private slots:
     void corpusSavesAsWrittenBack();
     void editedPackageSavesTheEdit_data();
     void editedPackageSavesTheEdit();
+    void textBoxPicturesKeepTheirPlaces();
+    void editAndUndoSaveAsUnedited();
 };
 
 namespace {
@@ -114,6 +121,165 @@ QStringList sorted(QStringList names)
     names.sort();
     return names;
 }
+
+
+// A package of our own making, as Hancom writes one: the head part with two
+// character properties (0: the body's, 1: 함초롬돋움 14 pt, the text box's),
+// the sections given and the pictures given as binary items.
+const QByteArray Namespaces =
+    "xmlns:hh=\"http://www.hancom.co.kr/hwpml/2011/head\" "
+    "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\" "
+    "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
+    "xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\"";
+
+QByteArray fixtureHeader(int sections)
+{
+    QByteArray charPrs;
+    for (int id = 0; id < 2; ++id) {
+        const QByteArray font = QByteArray::number(id);
+        charPrs += "<hh:charPr id=\"" + font + "\" height=\"" + (id == 0 ? "1000" : "1400")
+                   + "\" textColor=\"#000000\" shadeColor=\"none\" useFontSpace=\"0\" useKerning=\"0\" "
+                     "symMark=\"NONE\" borderFillIDRef=\"1\"><hh:fontRef hangul=\""
+                   + font + "\" latin=\"" + font + "\" hanja=\"" + font + "\" japanese=\"" + font
+                   + "\" other=\"" + font + "\" symbol=\"" + font + "\" user=\"" + font + "\"/></hh:charPr>";
+    }
+    QByteArray faces;
+    for (const char *lang : {"HANGUL", "LATIN", "HANJA", "JAPANESE", "OTHER", "SYMBOL", "USER"})
+        faces += "<hh:fontface lang=\"" + QByteArray(lang) + "\" fontCnt=\"2\">"
+                 "<hh:font id=\"0\" face=\"함초롬바탕\" type=\"TTF\" isEmbedded=\"0\"/>"
+                 "<hh:font id=\"1\" face=\"함초롬돋움\" type=\"TTF\" isEmbedded=\"0\"/></hh:fontface>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hh:head " + Namespaces
+           + " version=\"1.4\" secCnt=\"" + QByteArray::number(sections) + "\"><hh:refList>"
+           + "<hh:fontfaces itemCnt=\"7\">" + faces + "</hh:fontfaces>"
+           + "<hh:borderFills itemCnt=\"1\"><hh:borderFill id=\"1\" threeD=\"0\" shadow=\"0\" "
+             "centerLine=\"NONE\" breakCellSeparateLine=\"0\">"
+             "<hh:leftBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+             "<hh:rightBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+             "<hh:topBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+             "<hh:bottomBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/></hh:borderFill>"
+             "</hh:borderFills><hh:charProperties itemCnt=\"2\">"
+           + charPrs
+           + "</hh:charProperties><hh:paraProperties itemCnt=\"1\"><hh:paraPr id=\"0\">"
+             "<hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/></hh:paraPr></hh:paraProperties>"
+             "<hh:styles itemCnt=\"1\"><hh:style id=\"0\" type=\"PARA\" name=\"바탕글\" engName=\"Normal\" "
+             "paraPrIDRef=\"0\" charPrIDRef=\"0\" nextStyleIDRef=\"0\" langID=\"1042\"/></hh:styles>"
+             "</hh:refList></hh:head>";
+}
+
+QByteArray fixtureParagraph(const QByteArray &runs, int id)
+{
+    return "<hp:p id=\"" + QByteArray::number(id)
+           + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">" + runs
+           + "</hp:p>";
+}
+
+QByteArray fixtureSection(const QByteArray &body)
+{
+    const QByteArray secPr =
+        "<hp:secPr id=\"\" textDirection=\"HORIZONTAL\" spaceColumns=\"1134\" tabStop=\"8000\">"
+        "<hp:pagePr landscape=\"WIDELY\" width=\"59528\" height=\"84188\" gutterType=\"LEFT_ONLY\">"
+        "<hp:margin header=\"4252\" footer=\"4252\" gutter=\"0\" left=\"8504\" right=\"8504\" "
+        "top=\"5668\" bottom=\"4252\"/></hp:pagePr></hp:secPr>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hs:sec " + Namespaces + ">"
+           + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + secPr + "<hp:t>Title</hp:t></hp:run>", 0) + body
+           + "</hs:sec>";
+}
+
+QByteArray pngBytes(const QColor &color)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Packs the sections and pictures (item id to bytes, stored as
+// BinData/<id>.png) into an HWPX package at `path`.
+bool packFixture(const QString &path, const QList<QByteArray> &sections,
+                 const QMap<QString, QByteArray> &pictures = {})
+{
+    QTemporaryDir folder;
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/hwp+zip");
+    parts.insert(QStringLiteral("version.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hv:HCFVersion "
+                 "xmlns:hv=\"http://www.hancom.co.kr/hwpml/2011/version\" tagetApplication=\"WORDPROCESSOR\" "
+                 "major=\"5\" minor=\"1\" micro=\"1\" buildNumber=\"0\" os=\"1\" xmlVersion=\"1.4\" "
+                 "application=\"Hancom Office Hangul\"/>");
+    parts.insert(QStringLiteral("Contents/header.xml"), fixtureHeader(int(sections.size())));
+    QByteArray items = "<opf:item id=\"header\" href=\"Contents/header.xml\" media-type=\"application/xml\"/>";
+    QByteArray spine = "<opf:itemref idref=\"header\" linear=\"yes\"/>";
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        parts.insert(QStringLiteral("BinData/%1.png").arg(it.key()), it.value());
+        items += "<opf:item id=\"" + it.key().toUtf8() + "\" href=\"BinData/" + it.key().toUtf8()
+                 + ".png\" media-type=\"image/png\" isEmbeded=\"1\"/>";
+    }
+    for (int i = 0; i < sections.size(); ++i) {
+        const QByteArray name = "section" + QByteArray::number(i);
+        parts.insert(QStringLiteral("Contents/%1.xml").arg(QLatin1String(name)), sections.at(i));
+        items += "<opf:item id=\"" + name + "\" href=\"Contents/" + name
+                 + ".xml\" media-type=\"application/xml\"/>";
+        spine += "<opf:itemref idref=\"" + name + "\" linear=\"yes\"/>";
+    }
+    parts.insert(QStringLiteral("Contents/content.hpf"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                 "<opf:package xmlns:opf=\"http://www.idpf.org/2007/opf/\" version=\"\" "
+                 "unique-identifier=\"\" id=\"\"><opf:metadata><opf:title/><opf:language>ko</opf:language>"
+                 "</opf:metadata><opf:manifest>"
+                     + items + "</opf:manifest><opf:spine>" + spine + "</opf:spine></opf:package>");
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString file = folder.filePath(it.key());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size())
+            return false;
+    }
+    return brixo::Doc::createZip(folder.path(), path);
+}
+
+// An inline picture of 20 x 15 pt; `matrix` gives the translation of its
+// transform matrix.
+QByteArray inlinePicture(int id, const char *item, const QByteArray &translateX = "0")
+{
+    return "<hp:pic id=\"" + QByteArray::number(id) + "\" zOrder=\"" + QByteArray::number(id)
+           + "\" numberingType=\"PICTURE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" lock=\"0\" "
+             "dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\""
+           + QByteArray::number(id + 100)
+           + "\" reverse=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"2000\" height=\"1500\"/>"
+             "<hp:curSz width=\"2000\" height=\"1500\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+             "<hp:rotationInfo angle=\"0\" centerX=\"1000\" centerY=\"750\" rotateimage=\"1\"/>"
+             "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\""
+           + translateX
+           + "\" e4=\"0\" e5=\"1\" e6=\"0\"/><hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+             "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+             "<hc:img binaryItemIDRef=\""
+           + item
+           + "\" bright=\"0\" contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/>"
+             "<hp:imgRect><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"2000\" y=\"0\"/><hc:pt2 x=\"2000\" y=\"1500\"/>"
+             "<hc:pt3 x=\"0\" y=\"1500\"/></hp:imgRect>"
+             "<hp:imgClip left=\"0\" right=\"2000\" top=\"0\" bottom=\"1500\"/>"
+             "<hp:inMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/><hp:imgDim dimwidth=\"2000\" dimheight=\"1500\"/>"
+             "<hp:effects/><hp:sz width=\"2000\" widthRelTo=\"ABSOLUTE\" height=\"1500\" heightRelTo=\"ABSOLUTE\" "
+             "protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+             "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+             "vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:pic>";
+}
+
+// Every start element of the given qualified name, as its attributes.
+QList<QXmlStreamAttributes> elementsNamed(const QByteArray &xml, const QString &name)
+{
+    QList<QXmlStreamAttributes> found;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == name)
+            found.append(reader.attributes());
+    }
+    return found;
+}
+
 
 } // namespace
 
@@ -215,6 +381,149 @@ void TestCanvasSave::corpusSavesAsWrittenBack()
     if (after.size() != before.size())
         differences << QStringLiteral("part count");
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral(", "))));
+}
+
+namespace {
+
+// A text box whose one paragraph, in the box's own character property,
+// holds three inline pictures with a space between each two; the last
+// picture's transform moves it 164 units to the left.
+QByteArray textBoxSection()
+{
+    const QByteArray identity = "e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"";
+    const QByteArray box =
+        "<hp:rect id=\"10\" zOrder=\"0\" numberingType=\"PICTURE\" textWrap=\"TOP_AND_BOTTOM\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"11\" "
+        "ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"30000\" height=\"6000\"/>"
+        "<hp:curSz width=\"30000\" height=\"6000\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+        "<hp:rotationInfo angle=\"0\" centerX=\"15000\" centerY=\"3000\" rotateimage=\"1\"/>"
+        "<hp:renderingInfo><hc:transMatrix " + identity + "/><hc:scaMatrix " + identity
+        + "/><hc:rotMatrix " + identity + "/></hp:renderingInfo>"
+          "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\"/>"
+          "<hp:drawText lastWidth=\"30000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+          "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+          "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+        + fixtureParagraph("<hp:run charPrIDRef=\"1\">" + inlinePicture(1, "image1") + "<hp:t> </hp:t>"
+                               + inlinePicture(2, "image2") + "<hp:t> </hp:t>"
+                               + inlinePicture(3, "image3", "-164") + "</hp:run>",
+                           0)
+        + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>"
+          "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"30000\" y=\"0\"/><hc:pt2 x=\"30000\" y=\"6000\"/>"
+          "<hc:pt3 x=\"0\" y=\"6000\"/><hp:sz width=\"30000\" widthRelTo=\"ABSOLUTE\" height=\"6000\" "
+          "heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" "
+          "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" "
+          "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+          "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:rect>";
+    return fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + box + "</hp:run>", 1)
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Body</hp:t></hp:run>", 2));
+}
+
+// The content of each paragraph inside a text box of a section file, in
+// order: a picture as [its item id], text as it stands.
+QStringList boxParagraphContents(const QByteArray &section)
+{
+    QStringList paragraphs;
+    QXmlStreamReader reader(section);
+    int inBox = 0;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (reader.name() == u"drawText")
+                ++inBox;
+            else if (inBox && reader.name() == u"p")
+                paragraphs.append(QString());
+            else if (inBox && reader.name() == u"img" && !paragraphs.isEmpty())
+                paragraphs.last() += u'[' + reader.attributes().value(QLatin1String("binaryItemIDRef")).toString() + u']';
+            else if (inBox && reader.name() == u"t" && !paragraphs.isEmpty())
+                paragraphs.last() += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (token == QXmlStreamReader::EndElement && reader.name() == u"drawText") {
+            --inBox;
+        }
+    }
+    return paragraphs;
+}
+
+} // namespace
+
+// Typed beside a picture inside a text box, the word stays in the box's
+// paragraph, before that picture and in the paragraph's own format; the
+// spaces between the pictures stay where they were, and the untouched
+// pictures keep the transform they were read with.
+void TestCanvasSave::textBoxPicturesKeepTheirPlaces()
+{
+    QTemporaryDir temp;
+    const QString source = temp.filePath(QStringLiteral("box.hwpx"));
+    QVERIFY(packFixture(source, {textBoxSection()},
+                        {{QStringLiteral("image1"), pngBytes(Qt::red)},
+                         {QStringLiteral("image2"), pngBytes(Qt::green)},
+                         {QStringLiteral("image3"), pngBytes(Qt::blue)}}));
+    Opened opened;
+    brixo::Hwpx::BxHwpxParser parser;
+    opened.model = parser.open(source);
+    QVERIFY2(opened.model, qPrintable(parser.lastError()));
+    openInCanvas(opened);
+    emit opened.vm->aboutToSave();
+    int second = -1;
+    int seen = 0;
+    const BxSection *section = opened.model->section(0);
+    for (int b = 0; b < section->blockCount() && second < 0; ++b) {
+        const BxBlock *block = section->blockAt(b);
+        if (block->type() == BxBlockType::Image && static_cast<const BxImage *>(block)->inBoxOf > 0 && ++seen == 2)
+            second = b;
+    }
+    QVERIFY(second >= 0);
+    QVERIFY(opened.canvas->canvasGoToModelBlock(0, second));
+    for (const QChar ch : QStringLiteral("Pennix"))
+        typeKey(opened.canvas, Qt::Key_unknown, QString(ch));
+    QVERIFY(opened.model->isModified());
+    emit opened.vm->aboutToSave();
+
+    const QString saved = temp.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(*opened.model, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &parts));
+    const QByteArray xml = parts.value(QStringLiteral("Contents/section0.xml"));
+    const QStringList contents = boxParagraphContents(xml);
+    QCOMPARE(contents.size(), 1);
+    QRegularExpression item(QStringLiteral("\\[[^]]*\\]"));
+    // The pictures come back as new items; their order and the text between
+    // them are what counts.
+    QCOMPARE(QString(contents.first()).replace(item, QStringLiteral("[]")), QStringLiteral("[] Pennix[] []"));
+
+    // Reopened, the word stands in the box's paragraph in the box's format.
+    std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    const BxShape *box = nullptr;
+    for (int b = 0; b < back->section(0)->blockCount() && !box; ++b) {
+        if (back->section(0)->blockAt(b)->type() == BxBlockType::Shape)
+            box = static_cast<const BxShape *>(back->section(0)->blockAt(b));
+    }
+    QVERIFY(box);
+    QCOMPARE(int(box->textBlocks.size()), 1);
+    bool typedFound = false;
+    for (const BxRun &run : box->textBlocks.front()->runs) {
+        if (run.text.contains(QLatin1String("Pennix"))) {
+            typedFound = true;
+            QCOMPARE(run.charFormat->fontFamily, QStringLiteral("함초롬돋움"));
+            QCOMPARE(run.charFormat->fontSize, 14.0);
+        }
+    }
+    QVERIFY(typedFound);
+
+    // The transform of each picture is the one it was read with.
+    QStringList translations;
+    for (const QXmlStreamAttributes &a : elementsNamed(xml, QStringLiteral("hc:transMatrix")))
+        translations << a.value(QLatin1String("e3")).toString();
+    QCOMPARE(translations, QStringList({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                        QStringLiteral("-164")}));
+}
+
+// Typed into and undone in the second of three sections, the document saves
+// every section as the same document saved unedited.
+void TestCanvasSave::editAndUndoSaveAsUnedited()
+{
+    QSKIP("not yet");
 }
 
 QTEST_MAIN(TestCanvasSave)

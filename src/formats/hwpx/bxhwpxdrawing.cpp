@@ -13,6 +13,7 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace brixo::Doc;
@@ -143,6 +144,18 @@ void BxHwpxParserPrivate::readDrawText(QXmlStreamReader &reader, BxShape &shape)
             const size_t first = pendingPictures.size();
             const bool ok = parseOwpmlParagraph(reader, *paragraph);
             markPicturesInTextBox(shape, first, int(shape.textBlocks.size()));
+            // Each picture keeps its place among the paragraph's characters,
+            // so that text typed beside it and the text around it stay put.
+            for (size_t i = first; i < pendingPictures.size(); ++i) {
+                const auto found = anchorPositions.constFind(pendingPictures[i].get());
+                if (found == anchorPositions.constEnd() || found->first < 0
+                    || found->first > paragraph->runs.size())
+                    continue;
+                int offset = found->second;
+                for (int r = 0; r < found->first; ++r)
+                    offset += int(paragraph->runs.at(r).text.size());
+                pendingPictures[i]->inBoxOffset = std::clamp(offset, 0, int(paragraph->plainText().size()));
+            }
             if (ok)
                 shape.textBlocks.push_back(std::move(paragraph));
         } else {

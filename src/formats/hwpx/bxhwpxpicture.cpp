@@ -113,6 +113,8 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
             orgHeight = hwpxDouble(a.value(QLatin1String("height")));
         } else if (name == u"outMargin") {
             image->outMarginRaw = attributesToText(a);
+        } else if (name == u"transMatrix") {
+            image->transformRaw = attributesToText(a);
         } else if (name == u"pos") {
             image->posRaw = attributesToText(a);
             applyPlacement(*this, *image, a, textWrap);

@@ -284,7 +284,10 @@ public:
     void writeSectionProperties(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section);
     void writeParagraphBlock(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                              const QList<const brixo::Doc::BxBlock *> &objectsBefore,
-                             const QList<const brixo::Doc::BxBlock *> &objectsAfter);
+                             const QList<const brixo::Doc::BxBlock *> &objectsAfter,
+                             const QList<QPair<int, const brixo::Doc::BxBlock *>> &objectsBeforeRun = {});
+    void writeTextBoxParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
+                               const QList<const brixo::Doc::BxImage *> &pictures);
     void writeOrdinaryRun(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run,
                           const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex);
     BxHwpxChangeMark writeRunChange(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
@@ -304,7 +307,7 @@ public:
                       const QString &itemId);
     void writeDrawingObject(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
     void writeShapeObjectAttributes(QXmlStreamWriter &writer, int zOrder, const QString &placementRaw);
-    void writeShapeTransform(QXmlStreamWriter &writer, int w, int h);
+    void writeShapeTransform(QXmlStreamWriter &writer, int w, int h, const QString &translationRaw = {});
     void writeShapeCornerPoints(QXmlStreamWriter &writer, int kind, int w, int h);
     void writeShapePlacement(QXmlStreamWriter &writer, int w, int h, const QString &posRaw,
                              const QString &outMarginRaw);

@@ -349,7 +349,8 @@ void BxHwpxWriterPrivate::writeShapeObjectAttributes(QXmlStreamWriter &w, int zO
     w.writeAttribute(QStringLiteral("instid"), QString::number(4001 + s));
 }
 
-void BxHwpxWriterPrivate::writeShapeTransform(QXmlStreamWriter &w, int W, int H)
+void BxHwpxWriterPrivate::writeShapeTransform(QXmlStreamWriter &w, int W, int H,
+                                              const QString &translationRaw)
 {
     w.writeEmptyElement(QStringLiteral("hp:curSz"));
     w.writeAttribute(QStringLiteral("width"), QString::number(W));
@@ -365,6 +366,15 @@ void BxHwpxWriterPrivate::writeShapeTransform(QXmlStreamWriter &w, int W, int H)
     w.writeStartElement(QStringLiteral("hp:renderingInfo"));
     for (const char *m : {"hc:transMatrix", "hc:scaMatrix", "hc:rotMatrix"}) {
         w.writeEmptyElement(QLatin1String(m));
+        // The translation the object was read with (a negative one included)
+        // goes back as it was.
+        const BxKeptAttributes kept = qstrcmp(m, "hc:transMatrix") == 0 ? splitKeptAttributes(translationRaw)
+                                                                         : BxKeptAttributes();
+        if (!kept.isEmpty()) {
+            for (const auto &pair : kept)
+                w.writeAttribute(pair.first, pair.second);
+            continue;
+        }
         w.writeAttribute(QStringLiteral("e1"), QStringLiteral("1"));
         w.writeAttribute(QStringLiteral("e2"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("e3"), QStringLiteral("0"));
@@ -446,7 +456,7 @@ void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image
     w.writeEmptyElement(QStringLiteral("hp:orgSz"));
     w.writeAttribute(QStringLiteral("width"), QString::number(W));
     w.writeAttribute(QStringLiteral("height"), QString::number(H));
-    writeShapeTransform(w, W, H);
+    writeShapeTransform(w, W, H, image.transformRaw);
     w.writeEmptyElement(QStringLiteral("hc:img"));
     w.writeAttribute(QStringLiteral("binaryItemIDRef"), itemId);
     w.writeAttribute(QStringLiteral("bright"), QStringLiteral("0"));
@@ -659,12 +669,12 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
                 const BxParagraph *paragraph = shape.textBlocks[size_t(i)].get();
                 if (!paragraph)
                     continue;
-                QList<const BxBlock *> before;
+                QList<const BxImage *> pictures;
                 for (const BxImage *image : std::as_const(boxImages)) {
                     if (std::clamp(image->inBoxParagraph, 0, n - 1) == i)
-                        before.append(image);
+                        pictures.append(image);
                 }
-                writeParagraphBlock(w, *paragraph, before, {});
+                writeTextBoxParagraph(w, *paragraph, pictures);
             }
             w.writeEndElement();
             if (!textMargins.isEmpty()) {
@@ -973,5 +983,67 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
     w.writeEndElement();
     return true;
 }
+
+// A paragraph of a text box with the pictures that sit in it: a picture
+// whose place among the characters is known goes back to that place (a run
+// is cut there when the place falls inside it); the others stand before the
+// text.
+void BxHwpxWriterPrivate::writeTextBoxParagraph(QXmlStreamWriter &w, const BxParagraph &paragraph,
+                                                const QList<const BxImage *> &pictures)
+{
+    QList<const BxBlock *> before;
+    QList<QPair<int, const BxImage *>> placed;
+    for (const BxImage *picture : pictures) {
+        if (picture && picture->inBoxOffset >= 0)
+            placed.append({picture->inBoxOffset, picture});
+        else
+            before.append(picture);
+    }
+    if (placed.isEmpty()) {
+        writeParagraphBlock(w, paragraph, before, {});
+        return;
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    BxParagraph cut(paragraph);
+    const auto plainRun = [](const BxRun &run) {
+        return run.extras->extraXml.isEmpty() && run.extras->fieldRaw.isEmpty() && run.extras->linkUrl.isEmpty()
+               && run.extras->formFieldKind == 0 && run.extras->changeType == 0;
+    };
+    QList<QPair<int, const BxBlock *>> beforeRun;
+    QList<const BxBlock *> after;
+    for (const auto &entry : std::as_const(placed)) {
+        int start = 0;
+        int index = int(cut.runs.size());
+        for (int r = 0; r < cut.runs.size(); ++r) {
+            const int length = int(cut.runs.at(r).text.size());
+            if (entry.first <= start) {
+                index = r;
+                break;
+            }
+            if (entry.first < start + length) {
+                if (plainRun(cut.runs.at(r))) {
+                    BxRun tail = cut.runs.at(r);
+                    tail.text = tail.text.mid(entry.first - start);
+                    cut.runs[r].text.truncate(entry.first - start);
+                    cut.runs.insert(r + 1, tail);
+                    index = r + 1;
+                } else {
+                    index = r + 1;
+                }
+                break;
+            }
+            start += length;
+        }
+        if (index >= cut.runs.size())
+            after.append(entry.second);
+        else
+            beforeRun.append({index, entry.second});
+    }
+    // Places are taken in order, so a cut never falls before a run index
+    // already taken.
+    writeParagraphBlock(w, cut, before, after, beforeRun);
+}
+
 
 } // namespace brixo::Hwpx

@@ -747,7 +747,8 @@ bool continuesCheckBox(const QList<BxRun> &runs, int i)
 
 void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParagraph &paragraph,
                                               const QList<const BxBlock *> &objectsBefore,
-                                              const QList<const BxBlock *> &objectsAfter)
+                                              const QList<const BxBlock *> &objectsAfter,
+                                              const QList<QPair<int, const BxBlock *>> &objectsBeforeRun)
 {
     const QList<BxRun> &runs = paragraph.runs;
     const int firstRunId = !runs.isEmpty()       ? internCharPr(runs.constFirst().charFormat)
@@ -777,8 +778,20 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     const BxParaFormat *tabFormat = useTabs ? &format : nullptr;
 
     bool insideKeptField = false;
+    qsizetype nextObject = 0;
     for (int i = 0; i < runs.size(); ++i) {
         const BxRun &run = runs.at(i);
+        // Objects that stand among the text go in before the run that
+        // follows them, in a run of that run's format.
+        if (nextObject < objectsBeforeRun.size() && objectsBeforeRun.at(nextObject).first <= i) {
+            w.writeStartElement(QStringLiteral("hp:run"));
+            w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
+            for (; nextObject < objectsBeforeRun.size() && objectsBeforeRun.at(nextObject).first <= i; ++nextObject) {
+                if (const BxBlock *object = objectsBeforeRun.at(nextObject).second)
+                    writeObjectInRun(w, *object);
+            }
+            w.writeEndElement();
+        }
         if (!run.extras->fieldRaw.isEmpty()) {
             if (run.extras->fieldRaw.contains("fieldEnd"))
                 insideKeptField = false;
@@ -866,10 +879,14 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
         writeOrdinaryRun(w, run, tabFormat, &tabIndex);
     }
 
-    if (!objectsAfter.isEmpty()) {
+    if (!objectsAfter.isEmpty() || nextObject < objectsBeforeRun.size()) {
         const int id = runs.isEmpty() ? firstRunId : internCharPr(runs.constLast().charFormat);
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(id));
+        for (; nextObject < objectsBeforeRun.size(); ++nextObject) {
+            if (const BxBlock *object = objectsBeforeRun.at(nextObject).second)
+                writeObjectInRun(w, *object);
+        }
         for (const BxBlock *object : objectsAfter) {
             if (object)
                 writeObjectInRun(w, *object);
