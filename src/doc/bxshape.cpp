@@ -96,6 +96,9 @@ std::unique_ptr<BxBlock> BxShape::clone() const
     copy->posRaw = posRaw;
     copy->outMarginRaw = outMarginRaw;
     copy->drawTextRaw = drawTextRaw;
+    copy->fillImageData = fillImageData;
+    copy->fillImageMimeType = fillImageMimeType;
+    copy->fillBrushRaw = fillBrushRaw;
     copy->boxId = boxId;
     return copy;
 }
@@ -141,6 +144,8 @@ QJsonObject BxShape::toJson() const
         {"posRaw", posRaw},
         {"outMarginRaw", outMarginRaw},
         {"drawTextRaw", drawTextRaw},
+        {"fillImageMimeType", fillImageMimeType},
+        {"fillBrushRaw", fillBrushRaw},
     };
     for (const auto &entry : texts) {
         if (!entry.value.isEmpty())
@@ -150,6 +155,8 @@ QJsonObject BxShape::toJson() const
         json.insert(QStringLiteral("oleData"), base64(oleData));
     if (!shapeObjectData.isEmpty())
         json.insert(QStringLiteral("shapeObjectData"), base64(shapeObjectData));
+    if (!fillImageData.isEmpty())
+        json.insert(QStringLiteral("fillImageData"), base64(fillImageData));
 
     QJsonArray blocks;
     for (const auto &paragraph : textBlocks) {
@@ -191,6 +198,9 @@ std::unique_ptr<BxShape> BxShape::fromJson(const QJsonObject &json)
     shape->posRaw = readString(json, "posRaw");
     shape->outMarginRaw = readString(json, "outMarginRaw");
     shape->drawTextRaw = readString(json, "drawTextRaw");
+    shape->fillImageMimeType = readString(json, "fillImageMimeType");
+    shape->fillBrushRaw = readString(json, "fillBrushRaw");
+    shape->fillImageData = fromBase64(json.value(QLatin1String("fillImageData")));
     shape->oleData = fromBase64(json.value(QLatin1String("oleData")));
     shape->shapeObjectData = fromBase64(json.value(QLatin1String("shapeObjectData")));
     const QJsonArray blocks = json.value(QLatin1String("textBlocks")).toArray();

@@ -67,6 +67,11 @@ public:
     QString posRaw;
     QString outMarginRaw;
     QString drawTextRaw;
+    // A picture the shape is filled with: its bytes, and the fill brush
+    // markup as read (which names the picture and says how it is laid).
+    QByteArray fillImageData;
+    QString fillImageMimeType;
+    QString fillBrushRaw;
     int boxId = 0;
 };
 

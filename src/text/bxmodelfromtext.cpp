@@ -550,6 +550,7 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     QString before;
     QString after;
     bool joinNext = false;
+    bool carriedSeen = false;
     // Pictures among the text of a top-level paragraph: each keeps its own
     // record, tied to the paragraph by a text anchor, before or after the text.
     std::vector<std::unique_ptr<BxBlock>> picturesBefore;
@@ -580,6 +581,7 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         textSeen = textSeen || !fragment.text().trimmed().isEmpty();
         const QString carriedBefore = cf.stringProperty(EmptyRunsBefore);
         const QString carriedAfter = cf.stringProperty(EmptyRunsAfter);
+        carriedSeen = carriedSeen || !carriedBefore.isEmpty() || !carriedAfter.isEmpty();
         if (carriedAfter != after) {
             appendEmptyRuns(after);
             after.clear();
@@ -608,8 +610,16 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         after = carriedAfter;
     }
     appendEmptyRuns(after);
-    if (format.hasProperty(EmptyRunsOnly) && paragraph->runs.isEmpty())
+    if (format.hasProperty(EmptyRunsOnly) && paragraph->runs.isEmpty()) {
         appendEmptyRuns(format.stringProperty(EmptyRunsOnly));
+    } else if (format.hasProperty(EmptyRunsOnly) && !carriedSeen) {
+        // Text typed into a paragraph that held only runs without text (a
+        // control, a video kept as markup): those runs stay, before it.
+        QList<BxRun> typed = paragraph->runs;
+        paragraph->runs.clear();
+        appendEmptyRuns(format.stringProperty(EmptyRunsOnly));
+        paragraph->runs.append(typed);
+    }
     if (!picturesBefore.empty() || !picturesAfter.empty()) {
         if (paragraph->extras->textAnchor == 0)
             paragraph->extras.ref().textAnchor = nextAnchor++;

@@ -90,7 +90,7 @@ private slots:
     void editedPackageSavesTheEdit_data();
     void editedPackageSavesTheEdit();
     void textBoxPicturesKeepTheirPlaces();
-    void editAndUndoSaveAsUnedited();
+    void typedBesideAVideoKeepsIt();
 };
 
 namespace {
@@ -519,11 +519,55 @@ void TestCanvasSave::textBoxPicturesKeepTheirPlaces()
                                         QStringLiteral("-164")}));
 }
 
-// Typed into and undone in the second of three sections, the document saves
-// every section as the same document saved unedited.
-void TestCanvasSave::editAndUndoSaveAsUnedited()
+// A paragraph that holds only a video (kept as the file wrote it, with its
+// poster picture): text typed into it stands beside the video, which an
+// edited save writes with its poster as an item of the package.
+void TestCanvasSave::typedBesideAVideoKeepsIt()
 {
-    QSKIP("not yet");
+    QTemporaryDir temp;
+    const QString source = temp.filePath(QStringLiteral("video.hwpx"));
+    const QByteArray poster = pngBytes(Qt::darkCyan);
+    const QByteArray video =
+        "<hp:video id=\"5\" zOrder=\"0\" numberingType=\"PICTURE\" textWrap=\"SQUARE\" textFlow=\"BOTH_SIDES\" "
+        "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"6\" videotype=\"Local\" "
+        "fileIDRef=\"video1\" imageIDRef=\"poster\" tag=\"\"><hp:offset x=\"0\" y=\"0\"/>"
+        "<hp:orgSz width=\"22500\" height=\"15000\"/><hp:curSz width=\"0\" height=\"0\"/>"
+        "<hp:sz width=\"22500\" widthRelTo=\"ABSOLUTE\" height=\"15000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+        "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" "
+        "vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" "
+        "horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:video>";
+    QVERIFY(packFixture(source,
+                        {fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + video + "<hp:t/></hp:run>", 1))},
+                        {{QStringLiteral("poster"), poster}}));
+    Opened opened;
+    brixo::Hwpx::BxHwpxParser parser;
+    opened.model = parser.open(source);
+    QVERIFY2(opened.model, qPrintable(parser.lastError()));
+    openInCanvas(opened);
+    emit opened.vm->aboutToSave();
+    QVERIFY(opened.canvas->canvasGoToModelBlock(0, opened.model->section(0)->blockCount() - 1));
+    for (const QChar ch : QStringLiteral("Pennix"))
+        typeKey(opened.canvas, Qt::Key_unknown, QString(ch));
+    emit opened.vm->aboutToSave();
+
+    const QString saved = temp.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(*opened.model, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &parts));
+    const QByteArray xml = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(xml.contains("Pennix"));
+    const QList<QXmlStreamAttributes> videos = elementsNamed(xml, QStringLiteral("hp:video"));
+    QCOMPARE(videos.size(), 1);
+    const QString item = videos.first().value(QLatin1String("imageIDRef")).toString();
+    QString href;
+    for (const QXmlStreamAttributes &a : elementsNamed(parts.value(QStringLiteral("Contents/content.hpf")),
+                                                       QStringLiteral("opf:item"))) {
+        if (a.value(QLatin1String("id")) == item)
+            href = a.value(QLatin1String("href")).toString();
+    }
+    QVERIFY2(!href.isEmpty(), qPrintable(item));
+    QCOMPARE(parts.value(href), poster);
 }
 
 QTEST_MAIN(TestCanvasSave)

@@ -368,8 +368,7 @@ enum class Check { Words, Objects, Styles, Parts, BorderFills, Bytes };
 bool stillToMend(Check check, const QString &suffix)
 {
     static const QHash<Check, QStringList> formats{
-        {Check::Objects, {QStringLiteral("hwpx")}},
-        {Check::Parts, {QStringLiteral("hwpx"), QStringLiteral("docx"), QStringLiteral("epub")}},
+        {Check::Parts, {QStringLiteral("docx"), QStringLiteral("epub")}},
     };
     return formats.value(check).contains(suffix);
 }

@@ -9,7 +9,10 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlcapture.h"
 #include "package/bxxmlwalk.h"
+
+#include <QRegularExpression>
 
 #include <QXmlStreamReader>
 
@@ -62,6 +65,27 @@ void readFillBrush(QXmlStreamReader &reader, BxShape &shape)
 }
 
 } // namespace
+
+// The picture a shape's fill brush paints it with: its bytes and the brush
+// as read, so that a save writes the same fill naming the same picture.
+void BxHwpxParserPrivate::readFillImage(const QByteArray &brushMarkup, BxShape &shape) const
+{
+    static const QRegularExpression itemPattern(
+        QStringLiteral("<(?:\\w+:)?imgBrush\\b.*?<(?:\\w+:)?img\\b[^>]*\\bbinaryItemIDRef=\"([^\"]*)\""),
+        QRegularExpression::DotMatchesEverythingOption);
+    if (!brushMarkup.contains("imgBrush") || packageDir.isEmpty())
+        return;
+    const QString markup = QString::fromUtf8(brushMarkup);
+    const QRegularExpressionMatch item = itemPattern.match(markup);
+    if (!item.hasMatch())
+        return;
+    const QByteArray bytes = loadBinData(item.captured(1));
+    if (bytes.isEmpty())
+        return;
+    shape.fillImageData = bytes;
+    shape.fillImageMimeType = mimeTypeFromImageBytes(bytes);
+    shape.fillBrushRaw = markup;
+}
 
 void readObjectSize(const QXmlStreamAttributes &attributes, double &width, double &height)
 {
@@ -239,7 +263,14 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
         } else if (name == u"objectData" && shapeKind == BxShapeKind::ShapeObject) {
             shape->shapeObjectData = QByteArray::fromBase64(nextText(reader).toUtf8());
         } else if (name == u"fillBrush") {
-            readFillBrush(reader, *shape);
+            const QByteArray markup = captureXmlSubtree(reader);
+            QXmlStreamReader brush(markup);
+            brush.setNamespaceProcessing(false);
+            while (!brush.atEnd() && brush.readNext() != QXmlStreamReader::StartElement) {
+            }
+            if (brush.isStartElement())
+                readFillBrush(brush, *shape);
+            readFillImage(markup, *shape);
         }
     });
     // An OLE object (a chart among them) keeps its data as a binary item.

@@ -248,6 +248,7 @@ public:
     QString contentsDir(const QString &dir) const;
     bool parseSectionFile(const QString &path, brixo::Doc::BxDocument &document);
     QByteArray loadBinData(const QString &id) const;
+    void readFillImage(const QByteArray &brushMarkup, brixo::Doc::BxShape &shape) const;
     void readPageImage(brixo::Doc::BxPageSetup &setup, const QByteArray &fillXml) const;
 
     // ---- Section bodies, simple dialect, section properties and tables ----

@@ -40,6 +40,7 @@ class BxBlock;
 class BxDocument;
 class BxImage;
 class BxParagraph;
+class BxShape;
 class BxTable;
 class BxTableCell;
 struct BxComment;
@@ -286,6 +287,7 @@ public:
                              const QList<const brixo::Doc::BxBlock *> &objectsBefore,
                              const QList<const brixo::Doc::BxBlock *> &objectsAfter,
                              const QList<QPair<int, const brixo::Doc::BxBlock *>> &objectsBeforeRun = {});
+    QString shapePictureFill(const brixo::Doc::BxShape &shape);
     void writeTextBoxParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                                const QList<const brixo::Doc::BxImage *> &pictures);
     void writeOrdinaryRun(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run,
@@ -310,7 +312,7 @@ public:
     void writeShapeTransform(QXmlStreamWriter &writer, int w, int h, const QString &translationRaw = {});
     void writeShapeCornerPoints(QXmlStreamWriter &writer, int kind, int w, int h);
     void writeShapePlacement(QXmlStreamWriter &writer, int w, int h, const QString &posRaw,
-                             const QString &outMarginRaw);
+                             const QString &outMarginRaw, const QString &placementRaw = {});
     bool writeNoteRun(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
     void writeHeaderFooter(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section,
                            const QString &element,

@@ -12,9 +12,11 @@
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxrawxml.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -89,10 +91,15 @@ void writeShapeComment(QXmlStreamWriter &w, const QString &altText)
         w.writeTextElement(QStringLiteral("hp:shapeComment"), xmlSafeText(altText));
 }
 
-void writeOutMargin(QXmlStreamWriter &w, const QString &raw)
+// The outer margin: as read, none for an object read from a file without
+// one (a member of a container, say: its placement attributes are kept),
+// and zero on every side for an object of the editor's making.
+void writeOutMargin(QXmlStreamWriter &w, const QString &raw, const QString &placementRaw)
 {
-    w.writeEmptyElement(QStringLiteral("hp:outMargin"));
     const BxKeptAttributes kept = splitKeptAttributes(raw);
+    if (kept.isEmpty() && !splitKeptAttributes(placementRaw).isEmpty())
+        return;
+    w.writeEmptyElement(QStringLiteral("hp:outMargin"));
     if (kept.isEmpty()) {
         for (const char *side : {"left", "right", "top", "bottom"})
             w.writeAttribute(QLatin1String(side), QStringLiteral("0"));
@@ -399,7 +406,8 @@ void BxHwpxWriterPrivate::writeShapeCornerPoints(QXmlStreamWriter &w, int kind, 
 }
 
 void BxHwpxWriterPrivate::writeShapePlacement(QXmlStreamWriter &w, int W, int H,
-                                              const QString &posRaw, const QString &outMarginRaw)
+                                              const QString &posRaw, const QString &outMarginRaw,
+                                              const QString &placementRaw)
 {
     w.writeEmptyElement(QStringLiteral("hp:sz"));
     w.writeAttribute(QStringLiteral("width"), QString::number(W));
@@ -407,8 +415,14 @@ void BxHwpxWriterPrivate::writeShapePlacement(QXmlStreamWriter &w, int W, int H,
     w.writeAttribute(QStringLiteral("height"), QString::number(H));
     w.writeAttribute(QStringLiteral("heightRelTo"), QStringLiteral("ABSOLUTE"));
     w.writeAttribute(QStringLiteral("protect"), QStringLiteral("0"));
-    w.writeEmptyElement(QStringLiteral("hp:pos"));
     const BxKeptAttributes kept = splitKeptAttributes(posRaw);
+    // An object read without a position of its own (a member of a
+    // container) gets none.
+    if (kept.isEmpty() && !splitKeptAttributes(placementRaw).isEmpty()) {
+        writeOutMargin(w, outMarginRaw, placementRaw);
+        return;
+    }
+    w.writeEmptyElement(QStringLiteral("hp:pos"));
     if (!kept.isEmpty()) {
         for (const auto &pair : kept)
             w.writeAttribute(pair.first, pair.second);
@@ -425,7 +439,7 @@ void BxHwpxWriterPrivate::writeShapePlacement(QXmlStreamWriter &w, int W, int H,
         w.writeAttribute(QStringLiteral("vertOffset"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("horzOffset"), QStringLiteral("0"));
     }
-    writeOutMargin(w, outMarginRaw);
+    writeOutMargin(w, outMarginRaw, placementRaw);
 }
 
 void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image,
@@ -438,7 +452,9 @@ void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image
     const bool pageAnchored = image.hasPosition && image.anchorRelation == 0;
     w.writeStartElement(QStringLiteral("hp:pic"));
     w.writeAttribute(QStringLiteral("id"), QString::number(1000 + p));
-    w.writeAttribute(QStringLiteral("zOrder"), QString::number(image.zOrder > 0 ? image.zOrder : p));
+    // A picture read from a file keeps the order it was read with, also 0.
+    const bool readFromFile = !splitKeptAttributes(image.placementRaw).isEmpty();
+    w.writeAttribute(QStringLiteral("zOrder"), QString::number(image.zOrder > 0 || readFromFile ? image.zOrder : p));
     w.writeAttribute(QStringLiteral("numberingType"), placement.value(QStringLiteral("numberingType"), QStringLiteral("PICTURE")));
     w.writeAttribute(QStringLiteral("textWrap"),
                      placement.value(QStringLiteral("textWrap"),
@@ -510,9 +526,15 @@ void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image
     w.writeAttribute(QStringLiteral("height"), QString::number(H));
     w.writeAttribute(QStringLiteral("heightRelTo"), QStringLiteral("ABSOLUTE"));
     w.writeAttribute(QStringLiteral("protect"), QStringLiteral("0"));
-    w.writeEmptyElement(QStringLiteral("hp:pos"));
     const BxKeptAttributes pos = splitKeptAttributes(image.posRaw);
-    if (!pos.isEmpty()) {
+    // A picture read without a position of its own (a member of a
+    // container) and still where it was gets none.
+    const bool readWithoutPosition = pos.isEmpty() && readFromFile && !image.hasPosition && image.placement == 0;
+    if (!readWithoutPosition)
+        w.writeEmptyElement(QStringLiteral("hp:pos"));
+    if (readWithoutPosition) {
+        // nothing to say
+    } else if (!pos.isEmpty()) {
         for (const auto &pair : pos) {
             QString value = pair.second;
             if (pageAnchored && value == u"PAGE"
@@ -542,7 +564,7 @@ void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image
         w.writeAttribute(QStringLiteral("horzOffset"),
                          image.hasPosition ? QString::number(hwpUnit(image.position.x())) : QStringLiteral("0"));
     }
-    writeOutMargin(w, image.outMarginRaw);
+    writeOutMargin(w, image.outMarginRaw, image.placementRaw);
     writeShapeComment(w, image.altText);
     w.writeEndElement();
 }
@@ -596,7 +618,10 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
             w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(shape.strokeWidth)));
             w.writeAttribute(QStringLiteral("style"), shape.strokeStyle.isEmpty() ? QStringLiteral("SOLID") : shape.strokeStyle);
         }
-        if (shape.fillColor.isValid()) {
+        const QString pictureFill = shapePictureFill(shape);
+        if (!pictureFill.isEmpty()) {
+            writeRawXml(w, pictureFill.toUtf8());
+        } else if (shape.fillColor.isValid()) {
             w.writeStartElement(QStringLiteral("hc:fillBrush"));
             w.writeEmptyElement(QStringLiteral("hc:winBrush"));
             w.writeAttribute(QStringLiteral("faceColor"), colorText(shape.fillColor));
@@ -687,7 +712,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
             --nestingDepth;
         }
         writeShapeCornerPoints(w, substitute ? 0 : int(kind), W, H);
-        writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw);
+        writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw, shape.placementRaw);
         w.writeEndElement();
         w.writeEndElement();
         writeAnchorRuns(w, block.extras->anchorRunsAfter);
@@ -1045,5 +1070,39 @@ void BxHwpxWriterPrivate::writeTextBoxParagraph(QXmlStreamWriter &w, const BxPar
     writeParagraphBlock(w, cut, before, after, beforeRun);
 }
 
+
+// The fill brush of a shape filled with a picture: the brush as read, its
+// picture stored as an item of this package and its colour the shape's
+// present one; a picture from elsewhere stretched over the shape. Empty
+// when the shape has no picture.
+QString BxHwpxWriterPrivate::shapePictureFill(const BxShape &shape)
+{
+    if (shape.fillImageData.isEmpty())
+        return {};
+    const QString item = addBinaryItem(shape.fillImageData, shape.fillImageMimeType);
+    if (item.isEmpty())
+        return {};
+    static const QRegularExpression itemPattern(QStringLiteral("binaryItemIDRef=\"[^\"]*\""));
+    static const QRegularExpression facePattern(QStringLiteral("(<hc:winBrush\\b[^>]*\\bfaceColor=\")([^\"]*)\""));
+    QString fill = shape.fillBrushRaw;
+    if (!fill.startsWith(u"<hc:fillBrush") || fill.count(itemPattern) != 1
+        || !isWritableFragment(fill.toUtf8(), {u"hc"})) {
+        QString brush;
+        if (shape.fillColor.isValid())
+            brush = QStringLiteral("<hc:winBrush faceColor=\"%1\" hatchColor=\"#000000\" alpha=\"0\"/>")
+                        .arg(colorText(shape.fillColor));
+        fill = QStringLiteral("<hc:fillBrush>%1<hc:imgBrush mode=\"TOTAL\"><hc:img binaryItemIDRef=\"x\" "
+                              "bright=\"0\" contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/>"
+                              "</hc:imgBrush></hc:fillBrush>")
+                   .arg(brush);
+    } else if (shape.fillColor.isValid()) {
+        // A colour changed since it was read replaces the kept one.
+        const QRegularExpressionMatch face = facePattern.match(fill);
+        if (face.hasMatch() && parseHwpxColor(face.captured(2)) != shape.fillColor)
+            fill.replace(facePattern, QStringLiteral("\\1%1\"").arg(colorText(shape.fillColor)));
+    }
+    fill.replace(itemPattern, QStringLiteral("binaryItemIDRef=\"%1\"").arg(item));
+    return fill;
+}
 
 } // namespace brixo::Hwpx

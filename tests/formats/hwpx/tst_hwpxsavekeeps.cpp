@@ -9,6 +9,7 @@
 #include "doc/bxpagesetup.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "formats/hwpx/bxhwpxparser.h"
@@ -237,6 +238,8 @@ private slots:
     void previewTextHoldsTheTableText();
     void editedSaveStampsTheModifiedDate();
     void shortTableRowsAreWrittenAsAFullGrid();
+    void containerMembersKeepWhatTheyWereRead();
+    void shapePictureFillIsKept();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -473,6 +476,133 @@ void TestHwpxSaveKeeps::shortTableRowsAreWrittenAsAFullGrid()
             }
     }
     QCOMPARE(covered, QList<int>(2 * 3, 1));
+}
+
+// A container holding a picture and a line, as Hancom groups objects: its
+// members state no position and no outer margin of their own and an order
+// of 0. Saved after an edit elsewhere, each member is written with what it
+// was read with and nothing more.
+void TestHwpxSaveKeeps::containerMembersKeepWhatTheyWereRead()
+{
+    QTemporaryDir dir;
+    const QByteArray identity =
+        "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+        "</hp:renderingInfo>";
+    const QByteArray container =
+        "<hp:container id=\"7\" zOrder=\"4\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"8\">"
+        "<hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"17372\" height=\"3250\"/><hp:curSz width=\"0\" height=\"0\"/>"
+        + identity
+        + "<hp:pic id=\"2\" zOrder=\"0\" numberingType=\"NONE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+          "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"1\" instid=\"9\" reverse=\"0\">"
+          "<hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"4118\" height=\"2150\"/><hp:curSz width=\"0\" height=\"0\"/>"
+        + identity
+        + "<hc:img binaryItemIDRef=\"image1\" bright=\"0\" contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/></hp:pic>"
+          "<hp:line id=\"3\" zOrder=\"0\" numberingType=\"NONE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+          "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"1\" instid=\"10\" isReverseHV=\"0\">"
+          "<hp:offset x=\"3050\" y=\"1575\"/><hp:orgSz width=\"10200\" height=\"200\"/>"
+          "<hp:curSz width=\"0\" height=\"0\"/>"
+        + identity
+        + "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\"/>"
+          "<hc:startPt x=\"0\" y=\"0\"/><hc:endPt x=\"10200\" y=\"200\"/></hp:line>"
+          "<hp:sz width=\"17372\" widthRelTo=\"ABSOLUTE\" height=\"3250\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+          "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+          "vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"15300\" "
+          "horzOffset=\"11314\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:container>";
+    const QString path = packPackage(dir.path(), {{QStringLiteral("BinData/image1.png"), pngBytes(Qt::red)}},
+                                     headerXml(), sectionXml(paragraph(container + "<hp:t>after</hp:t>", 2)),
+                                     contentHpf({{"image1", "BinData/image1.png", "image/png"}}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    const QList<QXmlStreamAttributes> pictures = elements(section, QStringLiteral("hp:pic"));
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures.first().value(QStringLiteral("zOrder")).toString(), QStringLiteral("0"));
+    QCOMPARE(elements(section, QStringLiteral("hp:line")).size(), 1);
+    // Neither member had a position or an outer margin: none is written.
+    QCOMPARE(elements(section, QStringLiteral("hp:pos")).size(), 0);
+    QCOMPARE(elements(section, QStringLiteral("hp:outMargin")).size(), 0);
+
+    std::optional<BxDocument> reopened = openPackage(dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(reopened);
+    int compared = 0;
+    for (int b = 0; b < reopened->section(0)->blockCount(); ++b) {
+        const BxBlock *block = reopened->section(0)->blockAt(b);
+        if (block->type() == BxBlockType::Image) {
+            const auto *image = static_cast<const BxImage *>(block);
+            QCOMPARE(image->zOrder, 0);
+            QCOMPARE(image->posRaw, QString());
+            QCOMPARE(image->outMarginRaw, QString());
+            ++compared;
+        } else if (block->type() == BxBlockType::Shape) {
+            const auto *shape = static_cast<const BxShape *>(block);
+            QCOMPARE(shape->posRaw, QString());
+            QCOMPARE(shape->outMarginRaw, QString());
+            ++compared;
+        }
+    }
+    QCOMPARE(compared, 2);
+}
+
+// A polygon filled with a picture (an image brush over its colour): an
+// edited save writes the same brush, naming an item of the new package
+// that holds the picture, and the shape reads back with its picture.
+void TestHwpxSaveKeeps::shapePictureFillIsKept()
+{
+    QTemporaryDir dir;
+    const QByteArray picture = pngBytes(QColor(200, 120, 40));
+    const QByteArray polygon =
+        "<hp:polygon id=\"5\" zOrder=\"0\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"6\">"
+        "<hp:offset x=\"2218\" y=\"4191\"/><hp:orgSz width=\"17925\" height=\"13425\"/>"
+        "<hp:curSz width=\"17925\" height=\"13425\"/>"
+        "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\"/>"
+        "<hc:fillBrush><hc:winBrush faceColor=\"#A0BEE0\" hatchColor=\"#000000\" alpha=\"0\"/>"
+        "<hc:imgBrush mode=\"CENTER\"><hc:img binaryItemIDRef=\"image1\" bright=\"10\" contrast=\"0\" "
+        "effect=\"REAL_PIC\" alpha=\"0\"/></hc:imgBrush></hc:fillBrush>"
+        "<hc:pt x=\"1025\" y=\"10500\"/><hc:pt x=\"6825\" y=\"2475\"/><hc:pt x=\"11925\" y=\"10800\"/>"
+        "<hp:sz width=\"17925\" widthRelTo=\"ABSOLUTE\" height=\"13425\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+        "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+        "vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"18025\" "
+        "horzOffset=\"12814\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:polygon>";
+    const QString path = packPackage(dir.path(), {{QStringLiteral("BinData/image1.png"), picture}}, headerXml(),
+                                     sectionXml(paragraph(polygon + "<hp:t/>", 2)),
+                                     contentHpf({{"image1", "BinData/image1.png", "image/png"}}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    const QList<QXmlStreamAttributes> brushes = elements(section, QStringLiteral("hc:imgBrush"));
+    QCOMPARE(brushes.size(), 1);
+    QCOMPARE(brushes.first().value(QStringLiteral("mode")).toString(), QStringLiteral("CENTER"));
+    const QList<QXmlStreamAttributes> images = elements(section, QStringLiteral("hc:img"));
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images.first().value(QStringLiteral("bright")).toString(), QStringLiteral("10"));
+    const QString item = images.first().value(QStringLiteral("binaryItemIDRef")).toString();
+    const auto manifest = manifestItems(parts.value(QStringLiteral("Contents/content.hpf")));
+    QVERIFY2(manifest.contains(item), qPrintable(item));
+    QCOMPARE(parts.value(manifest.value(item).first), picture);
+    const QList<QXmlStreamAttributes> faces = elements(section, QStringLiteral("hc:winBrush"));
+    QCOMPARE(faces.size(), 1);
+    QCOMPARE(QColor(faces.first().value(QStringLiteral("faceColor")).toString()), QColor(0xa0, 0xbe, 0xe0));
+
+    std::optional<BxDocument> reopened = openPackage(dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(reopened);
+    const BxShape *shape = nullptr;
+    for (int b = 0; b < reopened->section(0)->blockCount() && !shape; ++b) {
+        if (reopened->section(0)->blockAt(b)->type() == BxBlockType::Shape)
+            shape = static_cast<const BxShape *>(reopened->section(0)->blockAt(b));
+    }
+    QVERIFY(shape);
+    QCOMPARE(shape->fillImageData, picture);
+    QCOMPARE(shape->fillColor, QColor(0xa0, 0xbe, 0xe0));
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
