@@ -91,6 +91,7 @@ private slots:
     void editedPackageSavesTheEdit();
     void textBoxPicturesKeepTheirPlaces();
     void typedBesideAVideoKeepsIt();
+    void editAndUndoSaveAsUnedited();
 };
 
 namespace {
@@ -568,6 +569,91 @@ void TestCanvasSave::typedBesideAVideoKeepsIt()
     }
     QVERIFY2(!href.isEmpty(), qPrintable(item));
     QCOMPARE(parts.value(href), poster);
+}
+
+namespace {
+
+// The controls a section's first run may carry besides its properties: two
+// columns, a header and a page number.
+QByteArray twoColumnsAndHeader()
+{
+    return "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"2\" sameSz=\"1\" "
+           "sameGap=\"1134\"/></hp:ctrl><hp:ctrl><hp:header id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" "
+           "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+           "linkListNextIDRef=\"0\" textWidth=\"42520\" textHeight=\"4252\" hasTextRef=\"0\" hasNumRef=\"0\">"
+           "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+           "<hp:run charPrIDRef=\"1\"><hp:t>머리말</hp:t></hp:run></hp:p></hp:subList></hp:header></hp:ctrl>"
+           "<hp:ctrl><hp:pageNum pos=\"BOTTOM_CENTER\" formatType=\"DIGIT\" sideChar=\"-\"/></hp:ctrl>";
+}
+
+// A section of its own page setup: a title, a paragraph of two runs in
+// different character properties and an empty paragraph.
+QByteArray sectionWithPage(const QByteArray &title, bool landscape)
+{
+    const QByteArray secPr =
+        "<hp:secPr id=\"\" textDirection=\"HORIZONTAL\" spaceColumns=\"1134\" tabStop=\"8000\">"
+        "<hp:pagePr landscape=\"" + QByteArray(landscape ? "NARROWLY" : "WIDELY")
+        + "\" width=\"" + (landscape ? "84188" : "59528") + "\" height=\"" + (landscape ? "59528" : "84188")
+        + "\" gutterType=\"LEFT_ONLY\"><hp:margin header=\"4252\" footer=\"4252\" gutter=\"0\" left=\"8504\" "
+          "right=\"8504\" top=\"5668\" bottom=\"4252\"/></hp:pagePr></hp:secPr>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hs:sec " + Namespaces + ">"
+           + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + secPr
+                                  + (landscape ? twoColumnsAndHeader() : QByteArray()) + "<hp:t>" + title
+                                  + "</hp:t></hp:run>",
+                              0)
+           + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>첫 문단의 </hp:t></hp:run>"
+                              "<hp:run charPrIDRef=\"1\"><hp:t>굵은 끝</hp:t></hp:run>", 1)
+           + fixtureParagraph("<hp:run charPrIDRef=\"0\"/>", 2)
+           + fixtureParagraph("<hp:run charPrIDRef=\"1\"><hp:t>마지막 문단</hp:t></hp:run>", 3) + "</hs:sec>";
+}
+
+} // namespace
+
+// Typed into and undone in the second of three sections, the document saves
+// every section as the same document saved unedited.
+void TestCanvasSave::editAndUndoSaveAsUnedited()
+{
+    QTemporaryDir temp;
+    const QString source = temp.filePath(QStringLiteral("sections.hwpx"));
+    QVERIFY(packFixture(source, {sectionWithPage("첫째", false), sectionWithPage("둘째", true),
+                                 sectionWithPage("셋째", false)}));
+    brixo::Hwpx::BxHwpxParser parser;
+    std::optional<BxDocument> unedited = parser.open(source);
+    QVERIFY2(unedited, qPrintable(parser.lastError()));
+    QCOMPARE(unedited->sectionCount(), 3);
+    unedited->setModified(true);
+    const QString plain = temp.filePath(QStringLiteral("unedited.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(*unedited, plain), qPrintable(writer.lastError()));
+
+    Opened opened;
+    opened.model = parser.open(source);
+    QVERIFY(opened.model);
+    openInCanvas(opened);
+    emit opened.vm->aboutToSave();
+    QVERIFY(opened.canvas->canvasGoToModelBlock(1, 1));
+    typeKey(opened.canvas, Qt::Key_End);
+    typeKey(opened.canvas, Qt::Key_unknown, QStringLiteral("가"));
+    QVERIFY(opened.model->isModified());
+    typeKey(opened.canvas, Qt::Key_Z, {}, Qt::ControlModifier);
+    emit opened.vm->aboutToSave();
+    opened.model->setModified(true);
+    const QString edited = temp.filePath(QStringLiteral("edited.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer2;
+    QVERIFY2(writer2.write(*opened.model, edited), qPrintable(writer2.lastError()));
+
+    // The model is the one read, to the last run boundary.
+    QCOMPARE(QString::fromUtf8(opened.model->toJsonBytes(QJsonDocument::Indented)),
+             QString::fromUtf8(parser.open(source)->toJsonBytes(QJsonDocument::Indented)));
+    const QHash<QString, QByteArray> before = generatedParts(plain);
+    const QHash<QString, QByteArray> after = generatedParts(edited);
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("Contents/section%1.xml").arg(i);
+        QVERIFY(before.contains(name));
+        QCOMPARE(QString::fromUtf8(after.value(name)), QString::fromUtf8(before.value(name)));
+    }
+    QCOMPARE(QString::fromUtf8(after.value(QStringLiteral("Contents/header.xml"))),
+             QString::fromUtf8(before.value(QStringLiteral("Contents/header.xml"))));
 }
 
 QTEST_MAIN(TestCanvasSave)
