@@ -163,7 +163,8 @@ bool BxPageSetup::operator==(const BxPageSetup &o) const
            && pageNumberControlRaw == o.pageNumberControlRaw
            && outlineShapeRaw == o.outlineShapeRaw && sectionRaw == o.sectionRaw
            && watermarkText == o.watermarkText && watermarkImagePath == o.watermarkImagePath
-           && masterPageIdRef == o.masterPageIdRef && pageColor == o.pageColor && pageImage == o.pageImage
+           && masterPageIdRef == o.masterPageIdRef && sourcePart == o.sourcePart
+           && sourceDigest == o.sourceDigest && pageColor == o.pageColor && pageImage == o.pageImage
            && pageImageMode == o.pageImageMode && pageFillRaw == o.pageFillRaw && pageBorderTop == o.pageBorderTop
            && pageBorderBottom == o.pageBorderBottom && pageBorderLeft == o.pageBorderLeft
            && pageBorderRight == o.pageBorderRight && pageBorderGapTop == o.pageBorderGapTop
@@ -219,6 +220,10 @@ QJsonObject BxPageSetup::toJson() const
         obj.insert(QStringLiteral("footnoteSpacing"), footnoteSpacing);
     if (!masterPageIdRef.isEmpty())
         obj.insert(QStringLiteral("masterPageIdRef"), masterPageIdRef);
+    if (!sourcePart.isEmpty())
+        obj.insert(QStringLiteral("sourcePart"), sourcePart);
+    if (!sourceDigest.isEmpty())
+        obj.insert(QStringLiteral("sourceDigest"), sourceDigest);
     if (!headerVertAlign.isEmpty())
         obj.insert(QStringLiteral("headerVertAlign"), headerVertAlign);
     if (!footerVertAlign.isEmpty())
@@ -302,6 +307,8 @@ BxPageSetup BxPageSetup::fromJson(const QJsonObject &obj)
     s.footnoteSeparatorGap = obj.value(QStringLiteral("footnoteSeparatorGap")).toDouble(0.0);
     s.footnoteSpacing = obj.value(QStringLiteral("footnoteSpacing")).toDouble(0.0);
     s.masterPageIdRef = obj.value(QStringLiteral("masterPageIdRef")).toString();
+    s.sourcePart = obj.value(QStringLiteral("sourcePart")).toString();
+    s.sourceDigest = obj.value(QStringLiteral("sourceDigest")).toString();
     s.headerVertAlign = obj.value(QStringLiteral("headerVertAlign")).toString();
     s.footerVertAlign = obj.value(QStringLiteral("footerVertAlign")).toString();
     s.outlineShapeRaw = obj.value(QStringLiteral("outlineShapeRaw")).toString();

@@ -84,6 +84,11 @@ struct BxPageSetup
     // The watermark picture as a "data:image/...;base64," text.
     QString watermarkImagePath;
     QString masterPageIdRef; // kept for the HWPX writer
+    // The package part the section was read from and a digest of the
+    // section as read, kept so that a package writer can write the part back
+    // under its own name, and keep its bytes while the section is unchanged.
+    QString sourcePart;
+    QString sourceDigest;
     QColor pageColor;
     // The page's background picture as a "data:image/...;base64," text and
     // how it fills the paper: "TOTAL" stretches it over the page, "TILE"

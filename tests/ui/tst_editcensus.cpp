@@ -368,7 +368,7 @@ enum class Check { Words, Objects, Styles, Parts, BorderFills, Bytes };
 bool stillToMend(Check check, const QString &suffix)
 {
     static const QHash<Check, QStringList> formats{
-        {Check::Parts, {QStringLiteral("docx"), QStringLiteral("epub")}},
+        {Check::Parts, {QStringLiteral("docx")}},
     };
     return formats.value(check).contains(suffix);
 }

@@ -1,5 +1,6 @@
 #include "formats/epub/bxepubparser.h"
 #include "formats/epub/bxepubparser_p.h"
+#include "formats/epub/bxepubwriter_p.h"
 
 #include "formats/html/bxhtmlcss.h"
 #include "formats/html/bxhtmlsafety.h"
@@ -61,11 +62,19 @@ std::optional<BxDocument> BxEpubParser::open(const QString &path)
         return std::nullopt;
     }
     QString error;
-    if (!extractZip(path, temp.path(), &error)) {
+    QHash<QString, BxPackedPart> parts;
+    if (!extractZip(path, temp.path(), &error, nullptr, &parts)) {
         d->lastError = QStringLiteral("EPUB ZIP extraction failed: %1").arg(error);
         return std::nullopt;
     }
-    return parseFromDir(temp.path());
+    std::optional<BxDocument> document = parseFromDir(temp.path());
+    // The package is kept as it was, so that a save writes back into it
+    // what the model does not hold.
+    if (document) {
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+            document->setOriginalPart(it.key(), it.value(), int(BxFileFormat::Epub));
+    }
+    return document;
 }
 
 QString BxEpubParser::readContainer(const QString &folder)
@@ -208,6 +217,17 @@ std::optional<BxDocument> BxEpubParser::parseFromDir(const QString &folder)
             break;
         document.addSection();
         d->parseChapter(chapter, document.section(document.sectionCount() - 1), &document);
+    }
+    // Each section knows the chapter it came from and how it was read, so
+    // that a save writes it back under its name, and keeps its bytes while
+    // it is unchanged.
+    const QString canonicalRoot = QFileInfo(folder).canonicalFilePath();
+    const QString stylesJson = epubStylesJson(document);
+    for (int k = 0; k < document.sectionCount() && k < chapters.size(); ++k) {
+        BxPageSetup &setup = document.section(k)->pageSetup;
+        const auto inside = relativePathInside(canonicalRoot, chapters.at(k));
+        setup.sourcePart = inside ? *inside : QString();
+        setup.sourceDigest = epubSectionDigest(*document.section(k), k == 0 ? stylesJson : QString());
     }
     d->pendingImages.clear();
     if (budget.exceeded())

@@ -1,4 +1,5 @@
 #include "formats/epub/bxepubwriter.h"
+#include "formats/epub/bxepubwriter_p.h"
 
 #include "formats/html/bxhtmlsafety.h"
 #include "formats/html/bxhtmlwriter_p.h"
@@ -47,33 +48,6 @@ constexpr int MaxWrittenTableDepth = 64;
 
 } // namespace
 
-// The pictures of one book: each distinct picture is written once, as a file
-// below OEBPS/images, and listed in the manifest.
-class BxEpubPictureStore
-{
-public:
-    struct Item
-    {
-        QString id;
-        QString href; // relative to the package document and the chapters
-        QString mediaType;
-    };
-
-    explicit BxEpubPictureStore(const QString &folder) : m_folder(folder) { }
-
-    // The href of `image`'s picture, written on first use; empty when the
-    // image holds no bytes or its file cannot be written (see error()).
-    QString hrefOf(const BxImage &image);
-    const QList<Item> &items() const { return m_items; }
-    const QString &error() const { return m_error; }
-
-private:
-    QString m_folder;
-    QHash<QByteArray, QString> m_hrefOfDigest;
-    QList<Item> m_items;
-    QString m_error;
-};
-
 namespace {
 
 // The media type a picture is listed with, and the file suffix that gives
@@ -109,27 +83,82 @@ QPair<QString, QString> pictureType(const BxImage &image)
 
 } // namespace
 
+BxEpubPictureStore::BxEpubPictureStore(const QString &folder, const QString &pictureFolder)
+    : m_folder(folder), m_pictureFolder(pictureFolder)
+{
+}
+
+void BxEpubPictureStore::keepPicture(const QByteArray &bytes, const QString &path)
+{
+    if (!bytes.isEmpty())
+        m_pathOfDigest.insert(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1), path);
+    reserveName(path);
+}
+
 QString BxEpubPictureStore::hrefOf(const BxImage &image)
 {
     if (image.data.isEmpty() || !m_error.isEmpty())
         return QString();
     const QByteArray digest = QCryptographicHash::hash(image.data, QCryptographicHash::Sha1);
-    const auto found = m_hrefOfDigest.constFind(digest);
-    if (found != m_hrefOfDigest.constEnd())
-        return found.value();
+    const auto found = m_pathOfDigest.constFind(digest);
+    if (found != m_pathOfDigest.constEnd())
+        return packageHref(m_chapterFolder, found.value());
     const auto [mediaType, suffix] = pictureType(image);
-    const int number = int(m_items.size()) + 1;
-    const QString href = QStringLiteral("images/image%1.%2").arg(number).arg(suffix);
-    QDir(m_folder).mkpath(QStringLiteral("OEBPS/images"));
-    QFile file(m_folder + QStringLiteral("/OEBPS/") + href);
+    int number = int(m_items.size()) + 1;
+    QString path;
+    QString id;
+    for (;; ++number) {
+        path = QStringLiteral("%1/image%2.%3").arg(m_pictureFolder).arg(number).arg(suffix);
+        id = QStringLiteral("image%1").arg(number);
+        if (!m_takenNames.contains(path.toLower()) && !m_takenIds.contains(id))
+            break;
+    }
+    QDir(m_folder).mkpath(m_pictureFolder);
+    QFile file(m_folder + QLatin1Char('/') + path);
     if (!file.open(QIODevice::WriteOnly) || file.write(image.data) != image.data.size() || !file.flush()) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(href, file.errorString());
+        m_error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return QString();
     }
     file.close();
-    m_items.append({QStringLiteral("image%1").arg(number), href, mediaType});
-    m_hrefOfDigest.insert(digest, href);
-    return href;
+    m_items.append({id, path, mediaType});
+    m_pathOfDigest.insert(digest, path);
+    reserveName(path);
+    reserveId(id);
+    return packageHref(m_chapterFolder, path);
+}
+
+QString packageHref(const QString &from, const QString &target)
+{
+    return QDir(QStringLiteral("/") + from).relativeFilePath(QStringLiteral("/") + target);
+}
+
+QString packageFolderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+QString epubStylesJson(const BxDocument &document)
+{
+    if (document.styles().isEmpty())
+        return QString();
+    QJsonArray array;
+    for (const BxStyle &style : document.styles())
+        array.append(style.toJson());
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QString epubSectionDigest(const BxSection &section, const QString &stylesJson)
+{
+    QJsonObject object = section.toJson();
+    QJsonObject setup = object.value(QStringLiteral("pageSetup")).toObject();
+    setup.remove(QStringLiteral("sourcePart"));
+    setup.remove(QStringLiteral("sourceDigest"));
+    object.insert(QStringLiteral("pageSetup"), setup);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    hash.addData(stylesJson.toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 namespace {
@@ -526,22 +555,20 @@ bool BxEpubWriter::write(const BxDocument &document, const QString &path)
         return false;
     }
     const QString folder = temp.path();
+    const QString source = sourcePackageDocument(document);
+    if (!source.isEmpty())
+        return writeIntoSource(document, source, folder, path);
     QDir(folder).mkpath(QStringLiteral("META-INF"));
     QDir(folder).mkpath(QStringLiteral("OEBPS"));
     const int n = document.sectionCount();
-    BxEpubPictureStore pictures(folder);
+    BxEpubPictureStore pictures(folder, QStringLiteral("OEBPS/images"));
+    pictures.setChapterFolder(QStringLiteral("OEBPS"));
     m_pictures = &pictures;
     const auto done = qScopeGuard([this] { m_pictures = nullptr; });
     if (!writeMimetype(folder) || !writeContainerXml(folder) || !writeNav(folder, n)
         || !writeStylesCss(folder))
         return false;
-    QString stylesJson;
-    if (!document.styles().isEmpty()) {
-        QJsonArray array;
-        for (const BxStyle &style : document.styles())
-            array.append(style.toJson());
-        stylesJson = QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    }
+    const QString stylesJson = epubStylesJson(document);
     for (int i = 0; i < n; ++i) {
         const BxSection *section = document.section(i);
         if (!section)
@@ -656,7 +683,7 @@ bool BxEpubWriter::writeContentOpf(const BxDocument &document, const QString &fo
         item(chapterId(k), chapterId(k) + QStringLiteral(".xhtml"), QStringLiteral("application/xhtml+xml"), QString());
     if (m_pictures) {
         for (const BxEpubPictureStore::Item &picture : m_pictures->items())
-            item(picture.id, picture.href, picture.mediaType, QString());
+            item(picture.id, packageHref(QStringLiteral("OEBPS"), picture.path), picture.mediaType, QString());
     }
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("spine"));
@@ -725,8 +752,24 @@ bool BxEpubWriter::writeStylesCss(const QString &folder)
 bool BxEpubWriter::writeChapter(const BxSection &section, int chapter, const QString &folder,
                                 const QString &stylesJson)
 {
-    const QString fileName = chapterId(chapter) + QStringLiteral(".xhtml");
-    QFile file(folder + QStringLiteral("/OEBPS/") + fileName);
+    BxEpubChapterFrame frame;
+    frame.path = QStringLiteral("OEBPS/") + chapterId(chapter) + QStringLiteral(".xhtml");
+    frame.title = QStringLiteral("Chapter %1").arg(chapter);
+    QXmlStreamAttributes link;
+    link.append(QStringLiteral("rel"), QStringLiteral("stylesheet"));
+    link.append(QStringLiteral("href"), QStringLiteral("styles.css"));
+    link.append(QStringLiteral("type"), QStringLiteral("text/css"));
+    frame.links.append(link);
+    return writeChapter(section, frame, folder, stylesJson);
+}
+
+bool BxEpubWriter::writeChapter(const BxSection &section, const BxEpubChapterFrame &frame, const QString &folder,
+                                const QString &stylesJson)
+{
+    const QString fileName = frame.path.mid(frame.path.lastIndexOf(QLatin1Char('/')) + 1);
+    QDir(folder).mkpath(packageFolderOf(frame.path));
+    m_pictures->setChapterFolder(packageFolderOf(frame.path));
+    QFile file(folder + QLatin1Char('/') + frame.path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         m_lastError = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
         return false;
@@ -735,12 +778,21 @@ bool BxEpubWriter::writeChapter(const BxSection &section, int chapter, const QSt
     startXml(xml);
     xml.writeStartElement(QStringLiteral("html"));
     xml.writeAttribute(QStringLiteral("xmlns"), XhtmlNamespace);
+    for (const QXmlStreamAttribute &attribute : frame.htmlAttributes)
+        xml.writeAttribute(attribute.qualifiedName().toString(), xmlSafeText(attribute.value().toString()));
     xml.writeStartElement(QStringLiteral("head"));
-    xml.writeTextElement(QStringLiteral("title"), QStringLiteral("Chapter %1").arg(chapter));
-    xml.writeEmptyElement(QStringLiteral("link"));
-    xml.writeAttribute(QStringLiteral("rel"), QStringLiteral("stylesheet"));
-    xml.writeAttribute(QStringLiteral("href"), QStringLiteral("styles.css"));
-    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("text/css"));
+    xml.writeTextElement(QStringLiteral("title"), xmlSafeText(frame.title));
+    for (const QXmlStreamAttributes &link : frame.links) {
+        xml.writeEmptyElement(QStringLiteral("link"));
+        for (const QXmlStreamAttribute &attribute : link)
+            xml.writeAttribute(attribute.qualifiedName().toString(), xmlSafeText(attribute.value().toString()));
+    }
+    for (const QString &sheet : frame.styleSheets) {
+        xml.writeStartElement(QStringLiteral("style"));
+        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("text/css"));
+        xml.writeCharacters(xmlSafeText(sheet));
+        xml.writeEndElement();
+    }
     if (!stylesJson.isEmpty()) {
         xml.writeStartElement(QStringLiteral("script"));
         xml.writeAttribute(QStringLiteral("type"), QStringLiteral("application/x-bx-styles+json"));

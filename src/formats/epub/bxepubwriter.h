@@ -17,6 +17,7 @@ struct BxSection;
 namespace brixo::Epub {
 
 class BxEpubPictureStore;
+struct BxEpubChapterFrame;
 
 // Writes a document as an EPUB 3 package: one chapter document per section,
 // each picture once as a file of the package listed in the manifest, the
@@ -38,6 +39,16 @@ private:
     bool writeStylesCss(const QString &folder);
     bool writeChapter(const brixo::Doc::BxSection &section, int chapter, const QString &folder,
                       const QString &stylesJson);
+    bool writeChapter(const brixo::Doc::BxSection &section, const BxEpubChapterFrame &frame,
+                      const QString &folder, const QString &stylesJson);
+
+    // A book read from an EPUB package is written back into that package:
+    // what the model does not hold is carried over as it was, each chapter
+    // under its own name. The package document named by the kept
+    // container; empty for a document that came from elsewhere.
+    static QString sourcePackageDocument(const brixo::Doc::BxDocument &document);
+    bool writeIntoSource(const brixo::Doc::BxDocument &document, const QString &packageDocument,
+                         const QString &folder, const QString &path);
     bool finishFile(QFileDevice &file, const QXmlStreamWriter *xml, const QString &name);
 
     BxEpubPictureStore *m_pictures = nullptr; // the pictures of the book being written

@@ -96,6 +96,8 @@ private slots:
     void metadataRoundTrip();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void editedSaveKeepsSourcePackage();
+    void editedNavigationDocumentStaysNavigation();
 };
 
 void TestEpubWriter::goldenChapterAndPackage()
@@ -395,6 +397,240 @@ void TestEpubWriter::failedSaveKeepsOldFile_data()
 void TestEpubWriter::failedSaveKeepsOldFile()
 {
     BX_VERIFY_FAILED_SAVE_OF_ROW(BxEpubWriter, "epub");
+}
+
+namespace {
+
+QByteArray pngOf(const QColor &color)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A book of another producer's making: its package document below BOOK,
+// chapters below BOOK/text, a style sheet, a picture, an NCX, a navigation
+// document and a file of a reading system's own in META-INF.
+QMap<QString, QByteArray> sourceBook(bool navInSpine)
+{
+    QMap<QString, QByteArray> files;
+    files.insert(QStringLiteral("mimetype"), "application/epub+zip");
+    files.insert(QStringLiteral("META-INF/container.xml"), container("BOOK/package.opf"));
+    files.insert(QStringLiteral("META-INF/com.apple.ibooks.display-options.xml"),
+                 "<?xml version=\"1.0\"?>\n<display_options><platform name=\"*\">"
+                 "<option name=\"specified-fonts\">true</option></platform></display_options>\n");
+    files.insert(QStringLiteral("BOOK/package.opf"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"bookid\">\n"
+                 "  <metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+                 "    <dc:identifier id=\"bookid\">urn:uuid:0f1e2d3c-4b5a-4697-8877-665544332211</dc:identifier>\n"
+                 "    <dc:title>Two Chapters</dc:title>\n"
+                 "    <dc:language>en</dc:language>\n"
+                 "    <dc:publisher>Somebody Else</dc:publisher>\n"
+                 "    <meta property=\"dcterms:modified\">2020-01-02T03:04:05Z</meta>\n"
+                 "  </metadata>\n"
+                 "  <manifest>\n"
+                 "    <item id=\"toc\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n"
+                 "    <item id=\"navigation\" href=\"text/contents.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>\n"
+                 "    <item id=\"look\" href=\"css/book.css\" media-type=\"text/css\"/>\n"
+                 "    <item id=\"dot\" href=\"img/dot.png\" media-type=\"image/png\"/>\n"
+                 "    <item id=\"first\" href=\"text/one.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+                 "    <item id=\"second\" href=\"text/two.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+                 "  </manifest>\n"
+                 "  <spine toc=\"toc\">\n"
+                 + QByteArray(navInSpine ? "    <itemref idref=\"navigation\"/>\n" : "")
+                 + "    <itemref idref=\"first\" linear=\"yes\"/>\n"
+                 "    <itemref idref=\"second\"/>\n"
+                 "  </spine>\n"
+                 "</package>\n");
+    files.insert(QStringLiteral("BOOK/toc.ncx"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><head/>"
+                 "<docTitle><text>Two Chapters</text></docTitle><navMap>"
+                 "<navPoint id=\"p1\"><navLabel><text>One</text></navLabel><content src=\"text/one.xhtml\"/></navPoint>"
+                 "<navPoint id=\"p2\"><navLabel><text>Two</text></navLabel><content src=\"text/two.xhtml\"/></navPoint>"
+                 "</navMap></ncx>\n");
+    files.insert(QStringLiteral("BOOK/text/contents.xhtml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\">"
+                 "<head><title>Contents</title></head><body><nav epub:type=\"toc\"><ol>"
+                 "<li><a href=\"one.xhtml\">One</a></li><li><a href=\"two.xhtml\">Two</a></li>"
+                 "</ol></nav></body></html>\n");
+    files.insert(QStringLiteral("BOOK/css/book.css"), "p.first { text-indent: 2em; }\n");
+    files.insert(QStringLiteral("BOOK/img/dot.png"), pngOf(Qt::blue));
+    files.insert(QStringLiteral("BOOK/text/one.xhtml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\"><head><title>One</title>"
+                 "<link rel=\"stylesheet\" type=\"text/css\" href=\"../css/book.css\"/></head>"
+                 "<body><p class=\"first\">The first chapter.</p><p><img src=\"../img/dot.png\" alt=\"dot\"/></p>"
+                 "</body></html>\n");
+    files.insert(QStringLiteral("BOOK/text/two.xhtml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Two</title>"
+                 "<link rel=\"stylesheet\" type=\"text/css\" href=\"../css/book.css\"/></head>"
+                 "<body><p>The second chapter.</p><p>Its last words.</p></body></html>\n");
+    return files;
+}
+
+// The manifest of the package document `opfPath` of `entries`: id -> the
+// package path of its file.
+QMap<QString, QString> manifestOf(const QHash<QString, QByteArray> &entries, const QString &opfPath,
+                                  QStringList *spine = nullptr, QStringList *navigation = nullptr)
+{
+    QMap<QString, QString> items;
+    const QString base = opfPath.left(opfPath.lastIndexOf(QLatin1Char('/')) + 1);
+    QXmlStreamReader reader(entries.value(opfPath));
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = reader.attributes();
+        if (reader.name() == QLatin1String("item")) {
+            const QString path = QDir::cleanPath(base + a.value(QLatin1String("href")).toString());
+            items.insert(a.value(QLatin1String("id")).toString(), path);
+            if (navigation && a.value(QLatin1String("properties")).contains(QLatin1String("nav")))
+                *navigation << path;
+        } else if (reader.name() == QLatin1String("itemref") && spine) {
+            *spine << a.value(QLatin1String("idref")).toString();
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+void TestEpubWriter::editedSaveKeepsSourcePackage()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    const QMap<QString, QByteArray> files = sourceBook(false);
+    QVERIFY(makeEpub(source, files));
+    BxEpubParser parser;
+    auto doc = parser.open(source);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    QCOMPARE(doc->sectionCount(), 2);
+
+    // A word typed into the second chapter's first paragraph, and a new
+    // picture after it; the first chapter stays as it was.
+    BxSection *second = doc->section(1);
+    auto *paragraph = static_cast<BxParagraph *>(second->blockAt(0));
+    QVERIFY(paragraph && paragraph->type() == BxBlockType::Paragraph);
+    paragraph->runs[0].text.prepend(QStringLiteral("Typed "));
+    const QByteArray added = pngOf(Qt::green);
+    auto picture = std::make_unique<BxImage>();
+    picture->data = added;
+    picture->mimeType = QStringLiteral("image/png");
+    picture->width = 3;
+    picture->height = 2;
+    second->insertBlock(1, std::move(picture));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+    const QString problem = checkStructure(saved, 2);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    QHash<QString, QByteArray> entries;
+    QVERIFY(extractZipToMemory(saved, &entries));
+    // Every part of the source package is there; what the save did not
+    // change keeps its bytes.
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QVERIFY2(entries.contains(it.key()), qPrintable(it.key()));
+    for (const char *kept : {"META-INF/container.xml", "META-INF/com.apple.ibooks.display-options.xml",
+                             "BOOK/toc.ncx", "BOOK/text/contents.xhtml", "BOOK/css/book.css", "BOOK/img/dot.png",
+                             "BOOK/text/one.xhtml"})
+        QVERIFY2(entries.value(QLatin1String(kept)) == files.value(QLatin1String(kept)), kept);
+    for (const QString &name : entries.keys())
+        QVERIFY2(!name.startsWith(QLatin1String("OEBPS/")), qPrintable(name));
+
+    // The edited chapter is written under its own name, the word in its
+    // paragraph, the style sheet still linked.
+    const QByteArray two = entries.value(QStringLiteral("BOOK/text/two.xhtml"));
+    QVERIFY2(two.contains("Typed The second chapter."), two.constData());
+    QVERIFY(two.contains("../css/book.css"));
+
+    // The package document keeps its ids, metadata and spine, and lists
+    // the new picture as a resource of the package.
+    const QByteArray opf = entries.value(QStringLiteral("BOOK/package.opf"));
+    QVERIFY(opf.contains("<dc:publisher>Somebody Else</dc:publisher>"));
+    QVERIFY(opf.contains("urn:uuid:0f1e2d3c-4b5a-4697-8877-665544332211"));
+    QVERIFY(opf.contains("<itemref idref=\"first\" linear=\"yes\"/>"));
+    QVERIFY(!opf.contains("2020-01-02T03:04:05Z")); // the modified date is the save's
+    QStringList spine;
+    const QMap<QString, QString> manifest = manifestOf(entries, QStringLiteral("BOOK/package.opf"), &spine);
+    QCOMPARE(spine, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(manifest.value(QStringLiteral("first")), QStringLiteral("BOOK/text/one.xhtml"));
+    QCOMPARE(manifest.value(QStringLiteral("second")), QStringLiteral("BOOK/text/two.xhtml"));
+    QCOMPARE(manifest.value(QStringLiteral("dot")), QStringLiteral("BOOK/img/dot.png"));
+    QCOMPARE(manifest.value(QStringLiteral("toc")), QStringLiteral("BOOK/toc.ncx"));
+    QCOMPARE(manifest.value(QStringLiteral("look")), QStringLiteral("BOOK/css/book.css"));
+    QString addedPath;
+    for (const QString &path : manifest)
+        if (entries.value(path) == added)
+            addedPath = path;
+    QVERIFY2(!addedPath.isEmpty(), "the new picture is no manifest item");
+    QVERIFY(!two.contains("data:"));
+    QVERIFY(two.contains(QDir(QStringLiteral("/BOOK/text")).relativeFilePath(QLatin1Char('/') + addedPath).toUtf8()));
+
+    // Reopened: the chapters in their order, the word where it was typed,
+    // both pictures with their bytes.
+    BxEpubParser again;
+    auto reopened = again.open(saved);
+    QVERIFY2(reopened, qPrintable(again.lastError()));
+    QCOMPARE(reopened->sectionCount(), 2);
+    QCOMPARE(static_cast<BxParagraph *>(reopened->section(1)->blockAt(0))->plainText(),
+             QStringLiteral("Typed The second chapter."));
+    QList<QByteArray> pictures;
+    for (const BxSection &section : reopened->sections())
+        for (const auto &block : section.blocks)
+            if (block->type() == BxBlockType::Image)
+                pictures << static_cast<const BxImage *>(block.get())->data;
+    QCOMPARE(pictures, QList<QByteArray>({files.value(QStringLiteral("BOOK/img/dot.png")), added}));
+    QCOMPARE(reopened->title(), QStringLiteral("Two Chapters"));
+}
+
+void TestEpubWriter::editedNavigationDocumentStaysNavigation()
+{
+    // A book that reads its navigation document as its first chapter: the
+    // text typed there is kept, and the book still has its table of
+    // contents as it was.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    const QMap<QString, QByteArray> files = sourceBook(true);
+    QVERIFY(makeEpub(source, files));
+    BxEpubParser parser;
+    auto doc = parser.open(source);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    QCOMPARE(doc->sectionCount(), 3);
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun typed;
+    typed.text = QStringLiteral("Typed");
+    paragraph->runs << typed;
+    doc->section(0)->insertBlock(0, std::move(paragraph));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+    const QString problem = checkStructure(saved, 3);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(extractZipToMemory(saved, &entries));
+    QStringList spine;
+    QStringList navigation;
+    manifestOf(entries, QStringLiteral("BOOK/package.opf"), &spine, &navigation);
+    QCOMPARE(spine, QStringList({QStringLiteral("navigation"), QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(navigation.size(), 1);
+    QCOMPARE(entries.value(navigation.first()), files.value(QStringLiteral("BOOK/text/contents.xhtml")));
+    QVERIFY(entries.value(QStringLiteral("BOOK/text/contents.xhtml")).contains("Typed"));
+
+    BxEpubParser again;
+    auto reopened = again.open(saved);
+    QVERIFY2(reopened, qPrintable(again.lastError()));
+    QCOMPARE(reopened->sectionCount(), 3);
+    QCOMPARE(static_cast<BxParagraph *>(reopened->section(0)->blockAt(0))->plainText(), QStringLiteral("Typed"));
 }
 
 QTEST_GUILESS_MAIN(TestEpubWriter)
