@@ -227,7 +227,11 @@ std::optional<BxDocument> BxEpubParser::parseFromDir(const QString &folder)
         BxPageSetup &setup = document.section(k)->pageSetup;
         const auto inside = relativePathInside(canonicalRoot, chapters.at(k));
         setup.sourcePart = inside ? *inside : QString();
-        setup.sourceDigest = epubSectionDigest(*document.section(k), k == 0 ? stylesJson : QString());
+        QFile chapter(chapters.at(k));
+        const QByteArray bytes = chapter.size() <= MaxChapterBytes && chapter.open(QIODevice::ReadOnly)
+                                     ? chapter.readAll()
+                                     : QByteArray();
+        setup.sourceDigest = epubSectionDigest(*document.section(k), k == 0 ? stylesJson : QString(), bytes);
     }
     d->pendingImages.clear();
     if (budget.exceeded())

@@ -345,10 +345,12 @@ bool BxEpubWriter::writeIntoSource(const BxDocument &document, const QString &op
             && QFile::exists(folder + QLatin1Char('/') + source)) {
             claimed.insert(source);
             spineIds << idOfChapter.value(source);
-            if (!section->pageSetup.sourceDigest.isEmpty()
-                && section->pageSetup.sourceDigest == epubSectionDigest(*section, styles))
-                continue; // unchanged: its bytes stay
             const QByteArray bytes = document.originalPart(source, EpubFormat);
+            // Unchanged since it was read from this very chapter: its bytes
+            // stay.
+            if (!section->pageSetup.sourceDigest.isEmpty()
+                && section->pageSetup.sourceDigest == epubSectionDigest(*section, styles, bytes))
+                continue;
             const auto item = std::find_if(opf.items.cbegin(), opf.items.cend(),
                                            [&](const OpfLayout::Item &i) { return i.path == source; });
             if (item != opf.items.cend() && item->properties.contains(QLatin1String("nav"))) {

@@ -148,7 +148,7 @@ QString epubStylesJson(const BxDocument &document)
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-QString epubSectionDigest(const BxSection &section, const QString &stylesJson)
+QString epubSectionDigest(const BxSection &section, const QString &stylesJson, const QByteArray &chapter)
 {
     QJsonObject object = section.toJson();
     QJsonObject setup = object.value(QStringLiteral("pageSetup")).toObject();
@@ -158,6 +158,7 @@ QString epubSectionDigest(const BxSection &section, const QString &stylesJson)
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QJsonDocument(object).toJson(QJsonDocument::Compact));
     hash.addData(stylesJson.toUtf8());
+    hash.addData(QCryptographicHash::hash(chapter, QCryptographicHash::Sha1));
     return QString::fromLatin1(hash.result().toHex());
 }
 

@@ -75,9 +75,11 @@ struct BxEpubChapterFrame
 
 // The named styles as the first chapter carries them; empty without any.
 QString epubStylesJson(const brixo::Doc::BxDocument &document);
-// A digest of the section's content as a writer would write it (the page
-// setup's source fields aside); the first section's includes the styles.
-QString epubSectionDigest(const brixo::Doc::BxSection &section, const QString &stylesJson);
+// A digest of the section's content (the page setup's source fields aside)
+// and of the chapter it was read from; the first section's includes the
+// styles.
+QString epubSectionDigest(const brixo::Doc::BxSection &section, const QString &stylesJson,
+                          const QByteArray &chapter);
 
 // `target` relative to the package folder `from` ("" for the root).
 QString packageHref(const QString &from, const QString &target);
