@@ -357,22 +357,6 @@ QString withoutTyped(QString text, const QStringList &typed)
     return text;
 }
 
-// The comparisons a saved document goes through beside the counts.
-enum class Check { Words, Objects, Styles, Parts, BorderFills, Bytes };
-
-// The formats whose writers still change what a comparison checks, while
-// those writers are being mended: there the comparison prints what it
-// finds, as "still to mend", without failing the row. A format leaves this
-// table once its writer keeps what the comparison checks; everywhere else
-// every comparison fails the row.
-bool stillToMend(Check check, const QString &suffix)
-{
-    static const QHash<Check, QStringList> formats{
-        {Check::Parts, {QStringLiteral("docx")}},
-    };
-    return formats.value(check).contains(suffix);
-}
-
 // Totals over the whole run, printed at its end.
 struct Totals
 {
@@ -383,7 +367,6 @@ struct Totals
     int objects = 0;
     int typedWords = 0;
     int textFiles = 0;
-    int stillToMend = 0;
 };
 
 Totals &totals()
@@ -437,8 +420,6 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures and "
           "%d objects compared, %d typed words found in their paragraphs",
           t.files, t.textFiles, t.parts, t.styles, t.borderFills, t.objects, t.typedWords);
-    if (t.stillToMend > 0)
-        qInfo("edit census: %d files with differences still to mend (see the warnings)", t.stillToMend);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)
@@ -493,10 +474,6 @@ void TestEditCensus::editSaveReopen()
 
     const QString suffix = QFileInfo(path).suffix().toLower();
     QStringList problems;
-    QStringList toMend;
-    const auto tell = [&](Check check, const QString &problem) {
-        (stillToMend(check, suffix) ? toMend : problems) << problem;
-    };
     const auto compare = [&](const BxDocument &document, const char *stage) {
         const Census after = censusOf(document);
         for (int k = 0; k < Census::KindCount; ++k) {
@@ -528,7 +505,7 @@ void TestEditCensus::editSaveReopen()
         // ellipsis, as the user sees while typing.
         if (placed.found && !textsBefore.contains(withoutTyped(placed.text, typed))
             && !textsBefore.contains(withoutTyped(placed.text, typed).replace(QChar(0x2026), QLatin1String("..."))))
-            tell(Check::Words, QStringLiteral("%1 was typed into no paragraph of the document: \"%2\"")
+            problems.append(QStringLiteral("%1 was typed into no paragraph of the document: \"%2\"")
                                    .arg(word, placed.text.left(80)));
     }
 
@@ -554,11 +531,11 @@ void TestEditCensus::editSaveReopen()
         if (!was.found || !now.found)
             continue; // a lost word is told above
         if (now.text != was.text || now.ordinal != was.ordinal)
-            tell(Check::Words, QStringLiteral("%1 was typed into paragraph %2 \"%3\", saved it is in paragraph %4 \"%5\"")
+            problems.append(QStringLiteral("%1 was typed into paragraph %2 \"%3\", saved it is in paragraph %4 \"%5\"")
                                    .arg(word).arg(was.ordinal).arg(was.text.left(60)).arg(now.ordinal)
                                    .arg(now.text.left(60)));
         else if ((!was.face.isEmpty() && now.face != was.face) || (was.size > 0 && now.size != was.size))
-            tell(Check::Words, QStringLiteral("%1 was typed in %2 %3 pt, saved it is in %4 %5 pt")
+            problems.append(QStringLiteral("%1 was typed in %2 %3 pt, saved it is in %4 %5 pt")
                                    .arg(word, was.face).arg(was.size).arg(now.face).arg(now.size));
     }
 
@@ -569,12 +546,12 @@ void TestEditCensus::editSaveReopen()
         const QString difference = BxObjectCensus::firstDifference(objectsBefore.at(i).record,
                                                                     objectsAfter.at(i).record);
         if (!difference.isEmpty())
-            tell(Check::Objects, QStringLiteral("object at %1 (%2): %3")
+            problems.append(QStringLiteral("object at %1 (%2): %3")
                             .arg(objectsBefore.at(i).where,
                                  objectsBefore.at(i).record.value(QLatin1String("type")).toString(), difference));
     }
     if (objectsAfter.size() != objectsBefore.size())
-        tell(Check::Objects, QStringLiteral("%1 objects read, %2 saved").arg(objectsBefore.size()).arg(objectsAfter.size()));
+        problems.append(QStringLiteral("%1 objects read, %2 saved").arg(objectsBefore.size()).arg(objectsAfter.size()));
 
     // The styles of the document by their names, and of the package by
     // their ids and names.
@@ -594,7 +571,7 @@ void TestEditCensus::editSaveReopen()
         comparedParts = int(source.size());
         const QStringList lostParts = BxPackageCensus::lostParts(source, savedParts);
         if (!lostParts.isEmpty())
-            tell(Check::Parts, QStringLiteral("parts lost: %1").arg(lostParts.join(QStringLiteral(", "))));
+            problems.append(QStringLiteral("parts lost: %1").arg(lostParts.join(QStringLiteral(", "))));
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);
         comparedStyles += int(stylesBefore.size());
@@ -607,20 +584,17 @@ void TestEditCensus::editSaveReopen()
             ++comparedFills;
             const QString now = fillsAfter.value(it.key());
             if (now.isEmpty() || savedParts.value(now) != source.value(it.value()))
-                tell(Check::BorderFills, QStringLiteral("border fill %1 lost its picture %2").arg(it.key(), it.value()));
+                problems.append(QStringLiteral("border fill %1 lost its picture %2").arg(it.key(), it.value()));
         }
     }
     if (!lostStyles.isEmpty()) {
         lostStyles.sort();
-        tell(Check::Styles, QStringLiteral("styles changed or lost: %1").arg(lostStyles.join(QStringLiteral(", "))));
+        problems.append(QStringLiteral("styles changed or lost: %1").arg(lostStyles.join(QStringLiteral(", "))));
     }
-    if (!toMend.isEmpty())
-        qWarning("still to mend: %s", qPrintable(toMend.join(QStringLiteral("; "))));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 
     Totals &t = totals();
     ++t.files;
-    t.stillToMend += toMend.isEmpty() ? 0 : 1;
     t.parts += comparedParts;
     t.styles += comparedStyles;
     t.borderFills += comparedFills;
@@ -672,10 +646,7 @@ void TestEditCensus::plainText()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    if (written != expected && stillToMend(Check::Bytes, QStringLiteral("txt")))
-        qWarning("still to mend: saved as \"%s\"", written.toPercentEncoding(" \t").constData());
-    else
-        QCOMPARE(written, expected);
+    QCOMPARE(written, expected);
 
     Totals &t = totals();
     ++t.files;
