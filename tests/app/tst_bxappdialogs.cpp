@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "bxshotsmain.h"
+#include "app/common/bxsharedsettings.h"
 #include "app/common/bxshortcutmanager.h"
 #include "app/theme/bxcolors.h"
 #include "bxdialogfixture.h"
@@ -472,7 +473,7 @@ void TestBxAppDialogs::consentNeedsBothRequiredBoxes()
     host.child("consentMarketingCheck")->setProperty("checked", false);
     QVERIFY(QMetaObject::invokeMethod(agree, "clicked"));
     QVERIFY(host.closed());
-    QSettings pennix(QStringLiteral("brixo"), QStringLiteral("Pennix"));
+    QSettings pennix = brixo::Core::sharedSettings();
     QCOMPARE(pennix.value(QStringLiteral("consent/terms")).toBool(), true);
     QCOMPARE(pennix.value(QStringLiteral("consent/privacy")).toBool(), true);
     QCOMPARE(pennix.value(QStringLiteral("consent/analytics")).toBool(), true);
