@@ -5,7 +5,7 @@
 #include "doc/bxfileformat.h"
 #include "doc/bxsection.h"
 #include "doc/bxstyle.h"
-#include "package/bxpackedpart.h"
+#include "doc/bxpackedpart.h"
 
 #include <QByteArray>
 #include <QHash>

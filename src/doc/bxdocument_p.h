@@ -7,7 +7,7 @@
 #include "doc/bxsection.h"
 #include "doc/bxstyle.h"
 #include "doc/bxtrackchangesmanager.h"
-#include "package/bxpackedpart.h"
+#include "doc/bxpackedpart.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -12,8 +12,7 @@ target_sources(bx_doc PRIVATE
     bxdocumentmetadata.h bxdocumentmetadata.cpp
     bxsection.h bxsection.cpp
     bxdocument.h bxdocument_p.h bxdocument.cpp
-    # The document keeps its source parts packed; the packed part and the
-    # raw codec it shares with the ZIP layer sit below the model.
-    ${CMAKE_SOURCE_DIR}/src/package/bxpackedpart.h
-    ${CMAKE_SOURCE_DIR}/src/package/bxpackedpart.cpp
+    # The document keeps its source parts packed, as the ZIP layer read them.
+    bxpackedpart.h bxpackedpart.cpp
+    bxpackedcodec.h bxpackedcodec.cpp
 )

@@ -47,7 +47,7 @@ bool BxPackedPartDevice::open(OpenMode mode)
     const qint64 packedSize = m_part.packedBytes().size();
     // The bounds of BxPackedPart::bytes(): nothing larger than the ZIP
     // reader would unpack, and counts that zlib takes in one piece.
-    bool sound = size > 0 && size <= BxZipReadLimits().maxEntryBytes;
+    bool sound = size > 0 && size <= BxPackedPart::MaxSize;
     if (m_part.method() == BxPackedPart::Stored)
         sound = sound && packedSize == size;
     else if (m_part.method() == BxPackedPart::Deflated)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "package/bxpackedpart.h"
+#include "doc/bxpackedpart.h"
 
 #include <QByteArray>
 #include <QHash>

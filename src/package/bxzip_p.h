@@ -4,7 +4,8 @@
 // The caps are parameters so that tests can exercise them with small inputs;
 // the public functions always use the defaults.
 
-#include "package/bxpackedpart.h"
+#include "doc/bxpackedcodec.h"
+#include "doc/bxpackedpart.h"
 #include "package/bxzip.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ struct BxZipReadLimits
 {
     qint64 maxArchiveBytes = 500LL * 1048576;     // whole archive held in memory
     int maxEntries = 10000;                       // local headers walked
-    qint64 maxEntryBytes = 256LL * 1048576;       // declared size of a deflated entry
+    qint64 maxEntryBytes = BxPackedPart::MaxSize; // declared size of a deflated entry
     qint64 maxTotalBytes = 1024LL * 1048576;      // bytes inflated or copied in total
     // A deflated entry may grow to at most maxInflateRatio times its packed
     // size once it declares more than inflateRatioFloorBytes; beyond that it
@@ -73,18 +74,8 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
 // Little-endian field writers and the CRC-32 that ZIP headers carry.
 void zipPut16(QByteArray &out, quint16 value);
 void zipPut32(QByteArray &out, quint32 value);
-quint32 zipCrc32(const char *data, qint64 size);
-quint32 zipCrc32(const QByteArray &data);
-// Raw inflate of exactly `expected` bytes into `out`; inflating stops at
-// `expected`, so a stream that would go on is never run to its end.
-// `*produced` is the count of bytes inflated either way. False unless the
-// stream ends with exactly `expected` bytes.
-bool zipInflateRaw(const char *src, qint64 srcSize, qint64 expected, QByteArray *out,
-                   qint64 *produced);
-// zipInflateRaw that keeps nothing: the stream is inflated a window at a
-// time and `*crc` is the CRC-32 of what it held.
-bool zipCheckRaw(const char *src, qint64 srcSize, qint64 expected, quint32 *crc,
-                 qint64 *produced);
+// zipCrc32, zipInflateRaw and zipCheckRaw come with the packed parts'
+// codec (doc/bxpackedcodec.h).
 inline constexpr qint64 kZipCheckedInPlaceBytes = 1024 * 1024;
 
 // True when `name` may be unpacked: not empty, not absolute, no "..", at most

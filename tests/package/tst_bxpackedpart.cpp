@@ -5,7 +5,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
-#include "package/bxpackedpart.h"
+#include "doc/bxpackedpart.h"
 #include "package/bxpackedpartdevice.h"
 #include "package/bxzip.h"
 

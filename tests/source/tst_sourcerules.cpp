@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "bxversion.h"
@@ -58,6 +59,28 @@ private slots:
         }
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("the version written out in: ") + found.join(", ")));
         QVERIFY(readSource(QStringLiteral("CMakeLists.txt")).contains(QByteArray("VERSION ") + BX_VERSION));
+    }
+
+    // The model sits below the ZIP layer: the ZIP layer hands the model the
+    // parts it keeps, and the model neither includes the package code nor
+    // builds any of it into its library.
+    void modelStandsBelowThePackageLayer()
+    {
+        static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*[\"<]package/"),
+                                                QRegularExpression::MultilineOption);
+        QStringList found;
+        const QStringList files = sourceFiles(QStringLiteral("src/doc"), { ".cpp", ".h" });
+        QVERIFY(files.size() > 20);
+        for (const QString &file : files) {
+            if (include.match(QString::fromUtf8(readSource(file))).hasMatch())
+                found.append(file);
+        }
+        for (const QString &file : sourceFiles(QStringLiteral("src/doc"), { ".cmake", "CMakeLists.txt" })) {
+            if (readSource(file).contains("src/package"))
+                found.append(file);
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("the model reaches into the package layer: ")
+                                              + found.join(", ")));
     }
 };
 

@@ -6,7 +6,7 @@
 // resolvePartTarget gives it; the part readers never see where they come
 // from.
 
-#include "package/bxpackedpart.h"
+#include "doc/bxpackedpart.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -11,7 +11,7 @@
 #include "doc/bxparaformat.h"
 #include "doc/bxshared.h"
 #include "doc/bxtabstop.h"
-#include "package/bxpackedpart.h"
+#include "doc/bxpackedpart.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -10,11 +10,14 @@ namespace brixo::Doc {
 // document keeps the parts of its source package this way, so that a large
 // part costs its packed size until someone asks for its bytes.
 //
-// A value type; copies share the packed bytes.
+// A value type; copies share the packed bytes. The ZIP layer makes them as it
+// reads an archive; the document owns them from then on.
 class BxPackedPart
 {
 public:
     enum Method : quint16 { Stored = 0, Deflated = 8 };
+    // The largest part ever unpacked, the ZIP reader's cap for one entry.
+    static constexpr qint64 MaxSize = 256LL * 1048576;
 
     BxPackedPart() = default;
     // An archive entry: `packed` as the archive holds it, `size` and `crc`

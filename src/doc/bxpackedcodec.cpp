@@ -1,8 +1,4 @@
-// The packed part and the raw codec it shares with the ZIP reader. Built
-// into the model's library, which keeps source parts packed.
-
-#include "package/bxpackedpart.h"
-#include "package/bxzip_p.h"
+#include "doc/bxpackedcodec.h"
 
 #include <zlib.h>
 
@@ -103,42 +99,6 @@ bool zipCheckRaw(const char *src, qint64 srcSize, qint64 expected, quint32 *crc,
     inflateEnd(&zs);
     *crc = quint32(sum);
     return rc == Z_STREAM_END && *produced == expected;
-}
-
-BxPackedPart::BxPackedPart(const QByteArray &packed, Method method, qint64 size, quint32 crc)
-    : m_packed(packed)
-    , m_size(size)
-    , m_crc(crc)
-    , m_method(method)
-{
-}
-
-BxPackedPart BxPackedPart::fromBytes(const QByteArray &bytes)
-{
-    return BxPackedPart(bytes, Stored, bytes.size(), 0);
-}
-
-QByteArray BxPackedPart::bytes() const
-{
-    // No part that the ZIP reader hands out is larger than its cap for one
-    // entry; a part claiming more is damaged.
-    if (m_size <= 0 || m_size > BxZipReadLimits().maxEntryBytes)
-        return QByteArray();
-    QByteArray unpacked;
-    if (m_method == Stored) {
-        if (m_packed.size() != m_size)
-            return QByteArray();
-        unpacked = m_packed;
-    } else if (m_method == Deflated) {
-        qint64 produced = 0;
-        if (!zipInflateRaw(m_packed.constData(), m_packed.size(), m_size, &unpacked, &produced))
-            return QByteArray();
-    } else {
-        return QByteArray();
-    }
-    if (m_crc != 0 && zipCrc32(unpacked) != m_crc)
-        return QByteArray();
-    return unpacked;
 }
 
 } // namespace brixo::Doc
