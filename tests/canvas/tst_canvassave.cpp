@@ -2,6 +2,7 @@
 // opened in the canvas, edited and undone, written back, saved as HWPX and
 // opened again; what comes back is what was written back.
 
+#include "bxpng.h"
 #include "bxcanvastestsupport.h"
 
 #include "formats/docx/bxdocxreader.h"
@@ -184,17 +185,6 @@ QByteArray fixtureSection(const QByteArray &body)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hs:sec " + Namespaces + ">"
            + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + secPr + "<hp:t>Title</hp:t></hp:run>", 0) + body
            + "</hs:sec>";
-}
-
-QByteArray pngBytes(const QColor &color)
-{
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // Packs the sections and pictures (item id to bytes, stored as

@@ -1,3 +1,4 @@
+#include "bxpng.h"
 #include "epubtestutil.h"
 
 #include "formats/epub/bxepubparser.h"
@@ -401,17 +402,6 @@ void TestEpubWriter::failedSaveKeepsOldFile()
 
 namespace {
 
-QByteArray pngOf(const QColor &color)
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 // A book of another producer's making: its package document below BOOK,
 // chapters below BOOK/text, a style sheet, a picture, an NCX, a navigation
 // document and a file of a reading system's own in META-INF.
@@ -461,7 +451,7 @@ QMap<QString, QByteArray> sourceBook(bool navInSpine)
                  "<li><a href=\"one.xhtml\">One</a></li><li><a href=\"two.xhtml\">Two</a></li>"
                  "</ol></nav></body></html>\n");
     files.insert(QStringLiteral("BOOK/css/book.css"), "p.first { text-indent: 2em; }\n");
-    files.insert(QStringLiteral("BOOK/img/dot.png"), pngOf(Qt::blue));
+    files.insert(QStringLiteral("BOOK/img/dot.png"), pngBytes(Qt::blue));
     files.insert(QStringLiteral("BOOK/text/one.xhtml"),
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\"><head><title>One</title>"
@@ -519,7 +509,7 @@ void TestEpubWriter::editedSaveKeepsSourcePackage()
     auto *paragraph = static_cast<BxParagraph *>(second->blockAt(0));
     QVERIFY(paragraph && paragraph->type() == BxBlockType::Paragraph);
     paragraph->runs[0].text.prepend(QStringLiteral("Typed "));
-    const QByteArray added = pngOf(Qt::green);
+    const QByteArray added = pngBytes(Qt::green);
     auto picture = std::make_unique<BxImage>();
     picture->data = added;
     picture->mimeType = QStringLiteral("image/png");

@@ -4,6 +4,7 @@
 // modified date and the preview text). Each case reads a small package of
 // our own making, edits the model, saves and looks at the parts.
 
+#include "bxpng.h"
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
 #include "doc/bxpagesetup.h"
@@ -37,17 +38,6 @@ const QByteArray Namespaces =
     "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\" "
     "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
     "xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\"";
-
-QByteArray pngBytes(const QColor &color, int width = 6, int height = 4)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The head part: one character and paragraph property, one style, and the
 // border fills given (id 1, plain, always first).

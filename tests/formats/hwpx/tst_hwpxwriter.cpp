@@ -2,6 +2,7 @@
 // the mended faults, edits of real documents, and the package integrity of
 // everything written.
 
+#include "bxpng.h"
 #include "doc/bxcodeblock.h"
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
@@ -46,17 +47,6 @@ std::unique_ptr<BxParagraph> paragraph(const QString &text, const BxCharFormat &
     run.charFormat = format;
     p->runs.append(run);
     return p;
-}
-
-QByteArray pngBytes(const QColor &color)
-{
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // A small document: a styled paragraph, a bold run, a tab, a table with a
