@@ -349,11 +349,8 @@ void TestBxExtendedCanvas::pdfTextKeepsEveryCharacter()
 {
     QFETCH(QString, place);
     QFETCH(QString, text);
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("pdftotext (poppler-utils) is missing");
-        QSKIP("pdftotext (poppler-utils) is not installed");
-    }
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
     // The Korean Noto face sets Latin digits in forms of its own, which no
     // character map leads to.
     BxRun run;

@@ -108,11 +108,8 @@ QRectF pdfWordBox(const QString &path, const QString &word)
 
 #define REQUIRE_PDFTOTEXT()                                                                         \
     do {                                                                                            \
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {                \
-            if (qEnvironmentVariableIsSet("CI"))                                                    \
-                QFAIL("pdftotext (poppler-utils) is missing");                                      \
-            QSKIP("pdftotext (poppler-utils) is not installed");                                    \
-        }                                                                                           \
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())                  \
+            QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");           \
     } while (false)
 
 const char *const WordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
