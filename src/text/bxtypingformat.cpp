@@ -6,8 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <optional>
 
 namespace brixo::Doc {
 
@@ -65,11 +68,94 @@ QTextCharFormat textFormatBeside(const QTextCursor &cursor)
     return block.charFormat();
 }
 
+// Whether a character format starts an equation run that a Word file gave:
+// its first character keeps the m:oMath (or m:oMathPara) it was read from.
+bool startsKeptEquation(const QTextCharFormat &format)
+{
+    static const QRegularExpression root(QStringLiteral("^<(?:[A-Za-z_][\\w.-]*:)?oMath(?:Para)?[\\s/>]"));
+    const QByteArray kept = format.property(P::HwpxExtraXml).toByteArray();
+    return kept.startsWith('<') && root.match(QString::fromUtf8(kept.left(64))).hasMatch();
+}
+
+QTextCharFormat withoutKeptMarkup(QTextCharFormat format)
+{
+    format.clearProperty(P::HwpxExtraXml);
+    format.clearProperty(P::BxRunExtraXmlAt);
+    format.clearProperty(EmptyRunsBefore);
+    format.clearProperty(EmptyRunsAfter);
+    return format;
+}
+
+// Next to such an equation the caret reports the equation's format, and text
+// typed there would join the equation's run. Unless the caret stands inside
+// the equation's text (an edit of its LaTeX), typed text takes the format of
+// the nearest text outside equations before the caret, else after it, else
+// the paragraph's.
+std::optional<QTextCharFormat> formatBesideEquation(const QTextCursor &cursor)
+{
+    const QTextBlock block = cursor.block();
+    const int caret = cursor.position();
+    // The character whose format the caret reports.
+    const int probe = caret > block.position() ? caret - 1 : caret;
+    struct Span
+    {
+        int start;
+        int end;
+    };
+    QList<Span> spans;
+    QTextCharFormat spanFormat;
+    QTextCharFormat before;
+    QTextCharFormat after;
+    bool beforeFound = false;
+    bool afterFound = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        const int start = fragment.position();
+        const int end = start + fragment.length();
+        if (startsKeptEquation(format)) {
+            spans.append({start, end});
+            spanFormat = withoutKeptMarkup(format);
+            continue;
+        }
+        if (!spans.isEmpty() && spans.last().end == start && withoutKeptMarkup(format) == spanFormat) {
+            spans.last().end = end;
+            continue;
+        }
+        spanFormat = QTextCharFormat();
+        if (format.isImageFormat())
+            continue;
+        if (end <= caret) {
+            before = format;
+            beforeFound = true;
+        } else if (!afterFound && start >= caret) {
+            after = format;
+            afterFound = true;
+        }
+    }
+    for (const Span &span : std::as_const(spans)) {
+        if (probe < span.start || probe >= span.end)
+            continue;
+        if (caret > span.start && caret < span.end)
+            return std::nullopt;
+        if (beforeFound)
+            return before;
+        if (afterFound)
+            return after;
+        return block.charFormat();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QTextCharFormat typedTextFormat(const QTextCursor &cursor)
 {
     QTextCharFormat format = cursor.charFormat();
+    if (const std::optional<QTextCharFormat> beside = formatBesideEquation(cursor))
+        format = *beside;
     // Next to a picture the format there is the picture's: the text takes
     // that of the text nearest before it in the paragraph, else after it,
     // else the paragraph's.

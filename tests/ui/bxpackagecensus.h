@@ -3,11 +3,15 @@
 // What a package saved in its own format must still hold of the package it
 // was read from: every part (a preview or thumbnail the save makes again may
 // change, but is there), every style with its id and name, and, in HWPX,
-// every border fill with the picture it fills with.
+// every border fill with the picture it fills with, and, in DOCX, every
+// equation as it was written.
+
+#include "bxofficemath.h"
 
 #include "package/bxzip.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -35,6 +39,40 @@ inline QStringList lostParts(const QHash<QString, QByteArray> &source,
     }
     lost.sort();
     return lost;
+}
+
+// DOCX: the equations (m:oMath) of the source's document, header, footer
+// and note parts that the saved parts of the same kind no longer hold as
+// they were, one line each; `compared` counts the source's equations. Parts
+// are matched by kind, as a save may number headers and footers anew.
+inline QStringList changedEquations(const QHash<QString, QByteArray> &source,
+                                    const QHash<QString, QByteArray> &saved, int *compared = nullptr)
+{
+    static const QRegularExpression kindOf(
+        QStringLiteral("^(?:.*/)?(document|header|footer|footnotes|endnotes)\\d*\\.xml$"));
+    const auto byKind = [](const QHash<QString, QByteArray> &parts) {
+        QHash<QString, QStringList> equations;
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+            const QRegularExpressionMatch m = kindOf.match(it.key());
+            if (m.hasMatch() && !it.key().contains(QLatin1String("_rels/")))
+                equations[m.captured(1)] += BxOfficeMath::equationsOf(it.value());
+        }
+        return equations;
+    };
+    const QHash<QString, QStringList> before = byKind(source);
+    QHash<QString, QStringList> after = byKind(saved);
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QStringList &left = after[it.key()];
+        for (const QString &equation : it.value()) {
+            if (compared)
+                ++*compared;
+            if (!left.removeOne(equation))
+                changed << QStringLiteral("%1 equation \"%2\" changed or lost")
+                               .arg(it.key(), BxOfficeMath::equationText(equation).left(60));
+        }
+    }
+    return changed;
 }
 
 // Every style a package defines, as "id|name" (HWPX: "id|name|English

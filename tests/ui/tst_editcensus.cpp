@@ -414,6 +414,7 @@ struct Totals
     int parts = 0;
     int styles = 0;
     int borderFills = 0;
+    int equations = 0;
     int objects = 0;
     int typedWords = 0;
     int textFiles = 0;
@@ -468,9 +469,9 @@ void TestEditCensus::initTestCase()
 void TestEditCensus::cleanupTestCase()
 {
     const Totals &t = totals();
-    qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures and "
-          "%d objects compared, %d typed words found in their paragraphs",
-          t.files, t.textFiles, t.parts, t.styles, t.borderFills, t.objects, t.typedWords);
+    qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures, "
+          "%d DOCX equations and %d objects compared, %d typed words found in their paragraphs",
+          t.files, t.textFiles, t.parts, t.styles, t.borderFills, t.equations, t.objects, t.typedWords);
     QStringList kinds;
     for (auto it = t.objectKinds.cbegin(); it != t.objectKinds.cend(); ++it)
         kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
@@ -643,6 +644,7 @@ void TestEditCensus::editSaveReopen()
     int comparedStyles = int(modelStylesBefore.size());
     int comparedParts = 0;
     int comparedFills = 0;
+    int comparedEquations = 0;
     if (format == suffix) {
         const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
         const QHash<QString, QByteArray> savedParts = BxPackageCensus::partsOf(target);
@@ -650,6 +652,8 @@ void TestEditCensus::editSaveReopen()
         const QStringList lostParts = BxPackageCensus::lostParts(source, savedParts);
         if (!lostParts.isEmpty())
             problems.append(QStringLiteral("parts lost: %1").arg(lostParts.join(QStringLiteral(", "))));
+        if (format == QLatin1String("docx"))
+            problems += BxPackageCensus::changedEquations(source, savedParts, &comparedEquations);
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);
         comparedStyles += int(stylesBefore.size());
@@ -676,6 +680,7 @@ void TestEditCensus::editSaveReopen()
     t.parts += comparedParts;
     t.styles += comparedStyles;
     t.borderFills += comparedFills;
+    t.equations += comparedEquations;
     t.objects += comparedObjects;
     for (auto it = comparedKinds.cbegin(); it != comparedKinds.cend(); ++it)
         t.objectKinds[it.key()] += it.value();

@@ -1,10 +1,12 @@
 #include "bxdocxwriter_p.h"
 
 #include "bxdocxnamespaces.h"
+#include "bxdocxreader_p.h"
 
 #include "doc/bxmathnames.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 
 namespace brixo::Docx {
@@ -379,6 +381,69 @@ void convert(QXmlStreamWriter &xml, const QString &s, int depth)
 void writeLatexAsOmml(QXmlStreamWriter &xml, const QString &latex)
 {
     convert(xml, latex, 0);
+}
+
+bool isKeptOfficeMath(const QByteArray &kept)
+{
+    return !keptOfficeMathRoot(kept).isEmpty();
+}
+
+QString keptOfficeMathRoot(const QByteArray &kept)
+{
+    static const QRegularExpression root(QStringLiteral("^<(?:[A-Za-z_][\\w.-]*:)?(oMath(?:Para)?)[\\s/>]"));
+    if (!kept.startsWith('<'))
+        return QString();
+    return root.match(QString::fromUtf8(kept.left(64))).captured(1);
+}
+
+// An equation read from a Word paragraph is a run of "$" + LaTeX + "$"
+// that keeps the m:oMath (or m:oMathPara) it was read from. While its LaTeX
+// is the one that markup gives, the markup is written back as it stood; a
+// changed LaTeX is written as new Office Math. Text that joined the run on
+// either side of the equation is written as text beside it, and a run whose
+// dollar signs were deleted is text.
+void BxDocxWriterPrivate::writeInlineMath(QXmlStreamWriter &xml, const BxRun &run, bool pageFields)
+{
+    const QByteArray &kept = run.extras->extraXml;
+    const QString keptLatex = officeMathLatex(kept);
+    const QString &text = run.text;
+    QString latex;
+    qsizetype open = keptLatex.isEmpty() ? -1 : text.indexOf(QLatin1Char('$') + keptLatex + QLatin1Char('$'));
+    qsizetype close = -1;
+    if (open >= 0) {
+        latex = keptLatex;
+        close = open + keptLatex.size() + 1;
+    } else {
+        open = text.indexOf(QLatin1Char('$'));
+        close = text.lastIndexOf(QLatin1Char('$'));
+        if (open >= 0 && close > open)
+            latex = text.mid(open + 1, close - open - 1);
+    }
+    BxRun plain = run;
+    plain.extras.ref().extraXml.clear();
+    plain.extras.ref().extraXmlAt = -1;
+    if (latex.isEmpty()) {
+        writeRun(xml, plain, pageFields);
+        return;
+    }
+    if (open > 0) {
+        plain.text = text.left(open);
+        writeRun(xml, plain, pageFields);
+    }
+    if (latex != keptLatex || !writeKeptXml(xml, kept)) {
+        const bool display = keptOfficeMathRoot(kept) == u"oMathPara";
+        if (display)
+            xml.writeStartElement(M, QStringLiteral("oMathPara"));
+        xml.writeStartElement(M, QStringLiteral("oMath"));
+        writeLatexAsOmml(xml, latex);
+        xml.writeEndElement();
+        if (display)
+            xml.writeEndElement();
+    }
+    if (close + 1 < text.size()) {
+        plain.text = text.mid(close + 1);
+        writeRun(xml, plain, pageFields);
+    }
 }
 
 } // namespace brixo::Docx

@@ -98,6 +98,34 @@ QString fieldPlaceholder(const QString &instruction, QString *target)
 
 } // namespace
 
+QString officeMathLatex(const QByteArray &markup, QString *error)
+{
+    if (markup.isEmpty())
+        return QString();
+    QXmlStreamReader reader(wrapWithNamespaces(markup));
+    bool inGroup = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() == u"bxwrap")
+            continue;
+        if (reader.name() == u"oMathPara" && !inGroup) {
+            inGroup = true; // a group of one equation: that equation
+            continue;
+        }
+        if (inGroup && reader.name() != u"oMath") {
+            reader.skipCurrentElement();
+            continue;
+        }
+        if (reader.name() != u"oMath")
+            return QString();
+        BxDocxParserPrivate parser;
+        const QString latex = parser.readOfficeMath(reader, u"oMath");
+        if (error)
+            *error = parser.lastError;
+        return latex;
+    }
+    return QString();
+}
+
 size_t formatKey(const BxCharFormat &f)
 {
     return qHashMulti(0, f.fontFamily, f.latinFontFamily, f.fontSize, f.bold, f.italic,
@@ -462,29 +490,47 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
         deletion.changeDate = QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate);
         readDeletedText(reader, paragraph, name.toString(), deletion);
     } else if (name == u"oMath") {
-        const QString latex = readOfficeMath(reader, u"oMath");
+        // The equation run keeps the element it was read from: a save writes
+        // it back as it stood unless the run's LaTeX was changed.
+        const QByteArray markup = brixo::Doc::captureXmlSubtree(reader);
+        QString mathError;
+        const QString latex = officeMathLatex(markup, &mathError);
+        if (!mathError.isEmpty())
+            lastError = mathError;
         if (!latex.isEmpty()) {
             BxRun run;
             run.text = QLatin1Char('$') + latex + QLatin1Char('$');
             run.charFormat->fontFamily = QStringLiteral("JetBrains Mono");
+            run.extras.ref().extraXml = markup;
             appendRun(paragraph, run, context);
         }
     } else if (name == u"oMathPara") {
         // A display equation inside a paragraph: each equation becomes an
-        // equation run, so that none is lost.
-        while (!reader.atEnd()) {
-            const QXmlStreamReader::TokenType token = reader.readNext();
-            if (token == QXmlStreamReader::EndElement && reader.name() == u"oMathPara")
-                break;
+        // equation run, so that none is lost. A group of one equation keeps
+        // the whole element, so that a save writes it back as display math
+        // with its properties; equations of a larger group keep their own.
+        const QByteArray group = brixo::Doc::captureXmlSubtree(reader);
+        QList<QPair<QString, QByteArray>> equations;
+        QXmlStreamReader inner(wrapWithNamespaces(group));
+        int depth = 0;
+        while (!inner.atEnd()) {
+            const QXmlStreamReader::TokenType token = inner.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                --depth;
             if (token != QXmlStreamReader::StartElement)
                 continue;
-            if (reader.name() != u"oMath") {
-                skipElement(reader);
+            if (++depth != 3 || inner.name() != u"oMath")
                 continue;
-            }
-            const QString latex = readOfficeMath(reader, u"oMath");
-            if (latex.isEmpty())
-                continue;
+            --depth; // the capture consumes the end tag
+            const QByteArray markup = brixo::Doc::captureXmlSubtree(inner);
+            QString mathError;
+            const QString latex = officeMathLatex(markup, &mathError);
+            if (!mathError.isEmpty())
+                lastError = mathError;
+            if (!latex.isEmpty())
+                equations.append({latex, markup});
+        }
+        for (const auto &[latex, markup] : std::as_const(equations)) {
             if (collectsDisplayMath && paragraph.runs.isEmpty()
                 && paragraph.styleName.startsWith(QLatin1String("BxMathBlock"))) {
                 pendingDisplayMath << latex;
@@ -493,6 +539,7 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             BxRun run;
             run.text = QLatin1Char('$') + latex + QLatin1Char('$');
             run.charFormat->fontFamily = QStringLiteral("JetBrains Mono");
+            run.extras.ref().extraXml = equations.size() == 1 ? group : markup;
             appendRun(paragraph, run, context);
         }
     } else if (name == u"sdt") {

@@ -562,12 +562,12 @@ QStringList relationshipPrefixes(const QString &text)
 
 } // namespace
 
-void BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes)
+bool BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes)
 {
     // Kept XML of another format (HWPX markup, say) means nothing here, and
     // neither does markup whose prefixes this part does not declare.
     if (bytes.isEmpty() || !sourceIsDocx || !isWritableFragment(bytes, rootPrefixes))
-        return;
+        return false;
     static const QRegularExpression docPr(QStringLiteral("(<wp:docPr\\b[^>]*?\\sid=\")(\\d+)(\")"));
     // Tags of the serialised fragment: '<' and '>' never stand unescaped in
     // its attribute values or text, so attributes are found inside tags only.
@@ -612,7 +612,7 @@ void BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &
     }
     if (refersToRelationships) {
         if (dangling)
-            return; // it would point at nothing; Word refuses such a package
+            return false; // it would point at nothing; Word refuses such a package
         out += QStringView(text).mid(last);
         text = out;
     }
@@ -630,6 +630,7 @@ void BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &
         text = out;
     }
     writeRawXml(xml, text.toUtf8());
+    return true;
 }
 
 // ---------------------------------------------------------------- paragraphs and runs
@@ -639,6 +640,10 @@ void BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &
 // fields become those fields again.
 void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields)
 {
+    if (isKeptOfficeMath(run.extras->extraXml)) {
+        writeInlineMath(xml, run, pageFields);
+        return;
+    }
     const qsizetype placeholder = pageFields ? run.text.indexOf(QLatin1String("{page")) : -1;
     if (placeholder >= 0) {
         const QString &text = run.text;

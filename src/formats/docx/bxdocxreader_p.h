@@ -479,6 +479,11 @@ bool hasWAttr(const QXmlStreamReader &reader, const char *name);
 QString rAttr(const QXmlStreamReader &reader, const char *name);
 QString attributeByLocalName(const QXmlStreamReader &reader, QStringView name);
 QString serializeCurrentElement(QXmlStreamReader &reader);
+// The LaTeX text of an m:oMath element kept as XML text (or of the first
+// equation of a kept m:oMathPara), as the reader converts it; empty when the
+// bytes are not such an element. `error`, when
+// given, receives the conversion's error text (empty when it had none).
+QString officeMathLatex(const QByteArray &markup, QString *error = nullptr);
 bool paragraphIsEmpty(const BxParagraph &paragraph);
 bool hasVisibleText(const BxParagraph &paragraph);
 // Whether every w:pStyle in the UTF-8 XML that `device` reads is plainly the

@@ -156,6 +156,10 @@ void writeBorderLine(QXmlStreamWriter &xml, const QString &side, const BxBorderL
                      double distance);
 void writeTableSpacer(QXmlStreamWriter &xml);
 void writeLatexAsOmml(QXmlStreamWriter &xml, const QString &latex);
+// Whether markup a run keeps is an equation's m:oMath or m:oMathPara
+// element; the root's local name, or empty.
+bool isKeptOfficeMath(const QByteArray &kept);
+QString keptOfficeMathRoot(const QByteArray &kept);
 // A display equation in a paragraph of its own.
 void writeDisplayMath(QXmlStreamWriter &xml, const QString &latex);
 // A drawing shape as VML; the paragraphs of its text box, when it has any,
@@ -220,6 +224,7 @@ public:
     void writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures);
     void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from);
     void writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields = true);
+    void writeInlineMath(QXmlStreamWriter &xml, const BxRun &run, bool pageFields);
     void writePageField(QXmlStreamWriter &xml, const BxCharFormat &format, const QString &instruction);
     void writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run);
     void writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to);
@@ -233,7 +238,8 @@ public:
                             const BxCharFormat *previous, const QString &author, int kerning,
                             const QDateTime &changeDate = QDateTime(), bool stated = false);
     QString paragraphStyleId(const QString &styleName) const;
-    void writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes);
+    // Writes markup kept from a Word source; false when it wrote nothing.
+    bool writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes);
     QString mappedRelationshipId(const QString &oldId);
 
     // Tables

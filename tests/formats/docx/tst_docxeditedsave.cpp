@@ -11,6 +11,7 @@
 #include "ui/bxviewmodeltestfiles.h"
 
 #include "bxcorpus.h"
+#include "bxofficemath.h"
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
 #include "doc/bxshape.h"
@@ -356,6 +357,8 @@ private Q_SLOTS:
     void cellTypedIntoKeepsItsMarginsAndRow();
     void picturesAndTheMainPartKeepTheirNames();
     void strictPackageSavesInOneClass();
+    void inlineEquationsSurviveAnEditedSave_data();
+    void inlineEquationsSurviveAnEditedSave();
     void cleanupTestCase();
 
 private:
@@ -990,6 +993,128 @@ void TestDocxEditedSave::strictPackageSavesInOneClass()
     QCOMPARE(title.runs.first().charFormat->fontSize, 16.0);
     QVERIFY(title.runs.first().charFormat->bold);
     QCOMPARE(title.paraFormat->spaceAfter, 8.0);
+}
+
+void TestDocxEditedSave::inlineEquationsSurviveAnEditedSave_data()
+{
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("deletes");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("editsFirstEquation");
+
+    QTest::newRow("start of the document") << 0 << QStringLiteral("Area") << 0 << 0 << QStringLiteral("Typed ") << false;
+    QTest::newRow("right after an equation") << 0 << QStringLiteral(" and ") << 0 << 0 << QStringLiteral("X") << false;
+    QTest::newRow("right before an equation") << 0 << QStringLiteral(" and ") << 5 << 0 << QStringLiteral("W") << false;
+    QTest::newRow("before an equation opening its paragraph") << 1 << QStringLiteral("$") << 0 << 0
+                                                              << QStringLiteral("Y") << false;
+    QTest::newRow("after an equation opening its paragraph") << 1 << QStringLiteral(" after") << 0 << 0
+                                                             << QStringLiteral("Z") << false;
+    QTest::newRow("inside an equation") << 0 << QStringLiteral("{a}") << 1 << 1 << QStringLiteral("c") << true;
+}
+
+// Equations of a Word file (a fraction with Word's own run properties, a
+// sub- and superscript, a power opening a paragraph, a display root) are
+// written back as they were read when the user types beside them or
+// elsewhere: the same m:oMath elements, and the typed text a run of its own
+// in the format of the text beside the equation, not the equation's. An
+// equation whose text the user changed is written as Office Math of the new
+// text.
+void TestDocxEditedSave::inlineEquationsSurviveAnEditedSave()
+{
+    QFETCH(int, paragraph);
+    QFETCH(QString, anchor);
+    QFETCH(int, shift);
+    QFETCH(int, deletes);
+    QFETCH(QString, typed);
+    QFETCH(bool, editsFirstEquation);
+
+    const QByteArray cambria = "<w:rPr><w:rFonts w:ascii=\"Cambria Math\" w:hAnsi=\"Cambria Math\"/></w:rPr>";
+    const QByteArray fraction =
+        "<m:oMath><m:f><m:fPr><m:ctrlPr>" + cambria + "</m:ctrlPr></m:fPr>"
+        "<m:num><m:r>" + cambria + "<m:t>a</m:t></m:r></m:num>"
+        "<m:den><m:r>" + cambria + "<m:t>b</m:t></m:r></m:den></m:f></m:oMath>";
+    const QByteArray subSup =
+        "<m:oMath><m:sSubSup><m:e><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>x</m:t></m:r></m:e>"
+        "<m:sub><m:r><m:t>i</m:t></m:r></m:sub><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSubSup></m:oMath>";
+    const QByteArray power = "<m:oMath><m:sSup><m:e><m:r><m:t>y</m:t></m:r></m:e>"
+                             "<m:sup><m:r><m:t>3</m:t></m:r></m:sup></m:sSup></m:oMath>";
+    const QByteArray text = "<w:rPr><w:rFonts w:ascii=\"Georgia\" w:hAnsi=\"Georgia\"/></w:rPr>";
+    const QString source = wordFixture(
+        "<w:p><w:r>" + text + "<w:t xml:space=\"preserve\">Area </w:t></w:r>" + fraction
+        + "<w:r>" + text + "<w:t xml:space=\"preserve\"> and </w:t></w:r>" + subSup
+        + "<w:r>" + text + "<w:t xml:space=\"preserve\"> end.</w:t></w:r></w:p>"
+        "<w:p>" + power + "<w:r>" + text + "<w:t xml:space=\"preserve\"> after</w:t></w:r></w:p>"
+        "<w:p><m:oMathPara><m:oMathParaPr><m:jc m:val=\"left\"/></m:oMathParaPr><m:oMath><m:rad><m:radPr>"
+        "<m:degHide m:val=\"1\"/></m:radPr><m:deg/><m:e><m:r><m:t>z</m:t></m:r></m:e></m:rad></m:oMath>"
+        "</m:oMathPara></w:p>");
+    const QByteArray sourceDocument = unpack(source).value(QStringLiteral("word/document.xml"));
+    const QStringList sourceEquations = BxOfficeMath::equationsOf(sourceDocument);
+    QCOMPARE(sourceEquations.size(), 4);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QStringList texts;
+    for (int i = 0; i < 3; ++i) {
+        const BxParagraph *read = paragraphAt(*editor.vm.document(), i);
+        QVERIFY(read);
+        texts << read->plainText();
+    }
+    const int offset = int(texts.at(paragraph).indexOf(anchor)) + shift;
+    QVERIFY(offset >= shift);
+    int moves = offset;
+    for (int i = 0; i < paragraph; ++i)
+        moves += int(texts.at(i).size()) + 1;
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < moves; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right);
+    for (int i = 0; i < deletes; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Delete);
+    typeText(editor.view.canvas, typed);
+    const QString saved = m_dir.filePath(QStringLiteral("inline-math.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    const QStringList savedEquations = BxOfficeMath::equationsOf(after.value(QStringLiteral("word/document.xml")));
+    QCOMPARE(savedEquations.size(), sourceEquations.size());
+    for (int i = editsFirstEquation ? 1 : 0; i < sourceEquations.size(); ++i)
+        QCOMPARE(savedEquations.at(i), sourceEquations.at(i));
+    // The display equation stays one, with its properties.
+    QCOMPARE(BxOfficeMath::mathElementsOf(after.value(QStringLiteral("word/document.xml")), u"oMathPara"),
+             BxOfficeMath::mathElementsOf(sourceDocument, u"oMathPara"));
+    if (editsFirstEquation) {
+        // \frac{c}{b}: a fraction of c over b.
+        const QString m = QString(BxOfficeMath::kMathNs);
+        QVERIFY2(savedEquations.first().contains(QLatin1Char('<') + m + QStringLiteral("|f>")),
+                 qPrintable(savedEquations.first()));
+        QVERIFY(savedEquations.first().contains(QLatin1Char('<') + m + QStringLiteral("|num>")));
+        QCOMPARE(BxOfficeMath::equationText(savedEquations.first()), QStringLiteral("cb"));
+    }
+
+    // The typed text stands where it was typed, in the paragraph's own text
+    // format rather than the equation's.
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    const BxParagraph *edited = paragraphAt(*reopened, paragraph);
+    QVERIFY(edited);
+    QString expected = texts.at(paragraph);
+    expected.remove(offset, deletes).insert(offset, typed);
+    QCOMPARE(edited->plainText(), expected);
+    if (editsFirstEquation)
+        return;
+    bool found = false;
+    for (const BxRun &run : edited->runs) {
+        if (!run.text.contains(typed))
+            continue;
+        found = true;
+        QVERIFY2(!run.text.contains(QLatin1Char('$')), qPrintable(run.text));
+        QCOMPARE(run.charFormat->fontFamily, QStringLiteral("Georgia"));
+    }
+    QVERIFY(found);
 }
 
 QTEST_MAIN(TestDocxEditedSave)
