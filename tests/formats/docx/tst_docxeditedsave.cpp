@@ -1003,15 +1003,26 @@ void TestDocxEditedSave::inlineEquationsSurviveAnEditedSave_data()
     QTest::addColumn<int>("deletes");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("editsFirstEquation");
+    // The face typed text takes: the text's beside the equation, else the
+    // paragraph's (the file's defaults, Arial).
+    QTest::addColumn<QString>("face");
 
-    QTest::newRow("start of the document") << 0 << QStringLiteral("Area") << 0 << 0 << QStringLiteral("Typed ") << false;
-    QTest::newRow("right after an equation") << 0 << QStringLiteral(" and ") << 0 << 0 << QStringLiteral("X") << false;
-    QTest::newRow("right before an equation") << 0 << QStringLiteral(" and ") << 5 << 0 << QStringLiteral("W") << false;
+    const QString georgia = QStringLiteral("Georgia");
+    QTest::newRow("start of the document") << 0 << QStringLiteral("Area") << 0 << 0 << QStringLiteral("Typed ")
+                                           << false << georgia;
+    QTest::newRow("right after an equation") << 0 << QStringLiteral(" and ") << 0 << 0 << QStringLiteral("X")
+                                             << false << georgia;
+    QTest::newRow("right before an equation") << 0 << QStringLiteral(" and ") << 5 << 0 << QStringLiteral("W")
+                                              << false << georgia;
     QTest::newRow("before an equation opening its paragraph") << 1 << QStringLiteral("$") << 0 << 0
-                                                              << QStringLiteral("Y") << false;
+                                                              << QStringLiteral("Y") << false << georgia;
     QTest::newRow("after an equation opening its paragraph") << 1 << QStringLiteral(" after") << 0 << 0
-                                                             << QStringLiteral("Z") << false;
-    QTest::newRow("inside an equation") << 0 << QStringLiteral("{a}") << 1 << 1 << QStringLiteral("c") << true;
+                                                             << QStringLiteral("Z") << false << georgia;
+    QTest::newRow("after a display equation alone in its paragraph") << 2 << QStringLiteral("}$") << 2 << 0
+                                                                     << QStringLiteral("V") << false
+                                                                     << QStringLiteral("Arial");
+    QTest::newRow("inside an equation") << 0 << QStringLiteral("{a}") << 1 << 1 << QStringLiteral("c") << true
+                                        << georgia;
 }
 
 // Equations of a Word file (a fraction with Word's own run properties, a
@@ -1029,6 +1040,7 @@ void TestDocxEditedSave::inlineEquationsSurviveAnEditedSave()
     QFETCH(int, deletes);
     QFETCH(QString, typed);
     QFETCH(bool, editsFirstEquation);
+    QFETCH(QString, face);
 
     const QByteArray cambria = "<w:rPr><w:rFonts w:ascii=\"Cambria Math\" w:hAnsi=\"Cambria Math\"/></w:rPr>";
     const QByteArray fraction =
@@ -1112,7 +1124,8 @@ void TestDocxEditedSave::inlineEquationsSurviveAnEditedSave()
             continue;
         found = true;
         QVERIFY2(!run.text.contains(QLatin1Char('$')), qPrintable(run.text));
-        QCOMPARE(run.charFormat->fontFamily, QStringLiteral("Georgia"));
+        QCOMPARE(run.charFormat->fontFamily, face);
+        QCOMPARE(run.charFormat->fontSize, 10.0);
     }
     QVERIFY(found);
 }
