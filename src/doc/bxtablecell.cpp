@@ -108,6 +108,10 @@ QJsonObject BxTableCell::toJson() const
         json.insert(QStringLiteral("diagonalRaw"), QString::fromUtf8(extras->diagonalRaw));
     if (!extras->fillRaw.isEmpty())
         json.insert(QStringLiteral("fillRaw"), QString::fromUtf8(extras->fillRaw));
+    if (!extras->cellRaw.isEmpty())
+        json.insert(QStringLiteral("cellRaw"), extras->cellRaw);
+    if (!extras->subListRaw.isEmpty())
+        json.insert(QStringLiteral("subListRaw"), extras->subListRaw);
     json.insert(QStringLiteral("paddingTop"), paddingTop);
     json.insert(QStringLiteral("paddingBottom"), paddingBottom);
     json.insert(QStringLiteral("paddingLeft"), paddingLeft);
@@ -144,6 +148,8 @@ BxTableCell BxTableCell::fromJson(const QJsonObject &json)
     extras.authoredSizeRaw = readString(json, "authoredSizeRaw");
     extras.diagonalRaw = readString(json, "diagonalRaw").toUtf8();
     extras.fillRaw = readString(json, "fillRaw").toUtf8();
+    extras.cellRaw = readString(json, "cellRaw");
+    extras.subListRaw = readString(json, "subListRaw");
     cell.extras = std::move(extras);
     cell.paddingTop = readDouble(json, "paddingTop", 2.0);
     cell.paddingBottom = readDouble(json, "paddingBottom", 2.0);

@@ -21,11 +21,16 @@ struct BxTableCellExtras
     QString authoredSizeRaw;
     QByteArray fillRaw;
     QByteArray diagonalRaw;
+    // The attributes of the source cell element and of its list element, as
+    // read: an untouched cell is written with them.
+    QString cellRaw;
+    QString subListRaw;
 
     bool operator==(const BxTableCellExtras &other) const
     {
         return lineWrap == other.lineWrap && authoredSizeRaw == other.authoredSizeRaw
-            && fillRaw == other.fillRaw && diagonalRaw == other.diagonalRaw;
+            && fillRaw == other.fillRaw && diagonalRaw == other.diagonalRaw
+            && cellRaw == other.cellRaw && subListRaw == other.subListRaw;
     }
     bool operator!=(const BxTableCellExtras &other) const { return !(*this == other); }
 };

@@ -71,6 +71,10 @@ QJsonObject BxTableProperties::toJson() const
         json.insert(QStringLiteral("floatPosRaw"), floatPosRaw);
     if (!frameRaw.isEmpty())
         json.insert(QStringLiteral("frameRaw"), frameRaw);
+    if (!objectRaw.isEmpty())
+        json.insert(QStringLiteral("objectRaw"), objectRaw);
+    if (!sizeRaw.isEmpty())
+        json.insert(QStringLiteral("sizeRaw"), sizeRaw);
     for (const BorderKey &border : kBorders) {
         const QJsonObject object = (this->*border.line).toJson();
         if (!object.isEmpty())
@@ -102,6 +106,8 @@ BxTableProperties BxTableProperties::fromJson(const QJsonObject &json)
     p.floatHorzOffset = readDouble(json, "floatHorzOffset", 0.0);
     p.floatPosRaw = readString(json, "floatPosRaw");
     p.frameRaw = readString(json, "frameRaw");
+    p.objectRaw = readString(json, "objectRaw");
+    p.sizeRaw = readString(json, "sizeRaw");
     for (const BorderKey &border : kBorders) {
         if (json.contains(QLatin1String(border.key)))
             p.*border.line = BxBorderLine::fromJson(json.value(QLatin1String(border.key)).toObject());

@@ -29,6 +29,10 @@ public:
     double floatHorzOffset = 0.0;
     QString floatPosRaw;
     QString frameRaw;
+    // The attributes of the source table element and of its size element,
+    // as read: an untouched table is written with them.
+    QString objectRaw;
+    QString sizeRaw;
     double spaceBefore = 0.0;
     double spaceAfter = 0.0;
     double defaultCellMarginTop = 1.4;

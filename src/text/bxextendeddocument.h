@@ -249,6 +249,12 @@ public:
         BxParaListLevelText = 0x1000d7,
         // The list a numbered paragraph belongs to, as the file names it.
         BxParaListId = 0x1000d8,
+        // The attributes a table and its size element were read with, and
+        // those of a cell and of its list: kept text for the HWPX writer.
+        BxTableObjectRaw = 0x1000d9,
+        BxTableSizeRaw = 0x1000da,
+        BxCellRaw = 0x1000db,
+        BxCellSubListRaw = 0x1000dc,
         // The kept field code of a run (base64), so that fields survive the
         // trip through the text document.
         BxFieldRaw = 0x100013,

@@ -194,6 +194,10 @@ void applyTableProperties(QTextTableFormat &format, const BxTable &table)
         format.setProperty(P::BxTableFloatPosRaw, p.floatPosRaw);
     if (!p.frameRaw.isEmpty())
         format.setProperty(P::BxTableFrameRaw, p.frameRaw);
+    if (!p.objectRaw.isEmpty())
+        format.setProperty(P::BxTableObjectRaw, p.objectRaw);
+    if (!p.sizeRaw.isEmpty())
+        format.setProperty(P::BxTableSizeRaw, p.sizeRaw);
     if (p.defaultCellMarginStated)
         format.setProperty(P::BxTableInMargin,
                            QStringLiteral("%1,%2,%3,%4")
@@ -273,6 +277,10 @@ void applyCellFormat(QTextTableCellFormat &cf, const BxTableCell &cell, const Bx
         cf.setProperty(P::BxCellLineWrap, cell.extras->lineWrap);
     if (!cell.extras->authoredSizeRaw.isEmpty())
         cf.setProperty(P::BxCellAuthoredSize, cell.extras->authoredSizeRaw);
+    if (!cell.extras->cellRaw.isEmpty())
+        cf.setProperty(P::BxCellRaw, cell.extras->cellRaw);
+    if (!cell.extras->subListRaw.isEmpty())
+        cf.setProperty(P::BxCellSubListRaw, cell.extras->subListRaw);
     if (!cell.extras->fillRaw.isEmpty())
         cf.setProperty(P::BxCellFillRaw, QString::fromUtf8(cell.extras->fillRaw));
     const QString noneEdges = cellNoneEdgesText(cell);
@@ -363,6 +371,10 @@ void readTableKeys(const QTextTableFormat &format, BxTable &table)
         p.floatPosRaw = format.stringProperty(P::BxTableFloatPosRaw);
     if (format.hasProperty(P::BxTableFrameRaw))
         p.frameRaw = format.stringProperty(P::BxTableFrameRaw);
+    if (format.hasProperty(P::BxTableObjectRaw))
+        p.objectRaw = format.stringProperty(P::BxTableObjectRaw);
+    if (format.hasProperty(P::BxTableSizeRaw))
+        p.sizeRaw = format.stringProperty(P::BxTableSizeRaw);
     objectAnchorFromJson(format.stringProperty(P::BxObjectAnchor), table);
     if (format.hasProperty(P::BxTableCellZones))
         table.cellZones = cellZonesFromJson(
@@ -433,6 +445,10 @@ void readCellKeys(const QTextTableCellFormat &format, BxTableCell &cell)
         cell.extras.ref().lineWrap = format.stringProperty(P::BxCellLineWrap);
     if (format.hasProperty(P::BxCellAuthoredSize))
         cell.extras.ref().authoredSizeRaw = format.stringProperty(P::BxCellAuthoredSize);
+    if (format.hasProperty(P::BxCellRaw))
+        cell.extras.ref().cellRaw = format.stringProperty(P::BxCellRaw);
+    if (format.hasProperty(P::BxCellSubListRaw))
+        cell.extras.ref().subListRaw = format.stringProperty(P::BxCellSubListRaw);
     if (!cell.bgColor.isValid() && format.hasProperty(P::BxCellFillRaw))
         cell.extras.ref().fillRaw = format.stringProperty(P::BxCellFillRaw).toUtf8();
 }

@@ -175,6 +175,8 @@ void TestBridgeKeys::tableKeys()
     p.floatHorzOffset = 3;
     p.floatPosRaw = QStringLiteral("vertRelTo=PARA|horzRelTo=COLUMN");
     p.frameRaw = QStringLiteral("textWrap=TOP_AND_BOTTOM|outMargin=283,283,850,567");
+    p.objectRaw = QStringLiteral("id=1137126797|zOrder=0|rowCnt=1|colCnt=1|cellSpacing=0|noAdjust=0");
+    p.sizeRaw = QStringLiteral("width=19029|widthRelTo=ABSOLUTE|height=8657|heightRelTo=ABSOLUTE|protect=0");
     p.defaultCellMarginStated = true;
     p.defaultCellMarginLeft = 1;
     p.defaultCellMarginRight = 2;
@@ -237,6 +239,8 @@ void TestBridgeKeys::tableKeys()
     const auto *whole = static_cast<const BxTable *>(again.section(0)->blockAt(0));
     QVERIFY(whole && whole->type() == BxBlockType::Table);
     QCOMPARE(whole->properties.borderInsideH.width, 0.340152);
+    QCOMPARE(whole->properties.objectRaw, p.objectRaw);
+    QCOMPARE(whole->properties.sizeRaw, p.sizeRaw);
 
     // The keys alone give the table back.
     const std::unique_ptr<BxTable> back = readBackFromKeys(text);
@@ -253,6 +257,8 @@ void TestBridgeKeys::tableKeys()
     QCOMPARE(q.floatHorzOffset, 3.0);
     QCOMPARE(q.floatPosRaw, p.floatPosRaw);
     QCOMPARE(q.frameRaw, p.frameRaw);
+    QCOMPARE(q.objectRaw, p.objectRaw);
+    QCOMPARE(q.sizeRaw, p.sizeRaw);
     QVERIFY(q.defaultCellMarginStated);
     QCOMPARE(q.defaultCellMarginRight, 2.0);
     QCOMPARE(q.defaultCellMarginBottom, 0.25);
@@ -311,6 +317,8 @@ void TestBridgeKeys::cellKeys()
     cell->paddingStated = stated;
     cell->borderTop = top;
     cell->extras.ref().authoredSizeRaw = QStringLiteral("width=100|height=20");
+    cell->extras.ref().cellRaw = QStringLiteral("name=kor|header=0|protect=0|editable=0|dirty=0");
+    cell->extras.ref().subListRaw = QStringLiteral("id=|textDirection=VERTICAL|linkListIDRef=0");
     auto doc = buildExtendedDocument(model);
     QTextTable *text = firstTable(doc->rootFrame());
     QVERIFY(text);
@@ -346,6 +354,8 @@ void TestBridgeKeys::cellKeys()
     QCOMPARE(b->paddingTop, shownPadding);
     QVERIFY(b->paddingStated & 1);
     QCOMPARE(b->extras->authoredSizeRaw, cell->extras->authoredSizeRaw);
+    QCOMPARE(b->extras->cellRaw, cell->extras->cellRaw);
+    QCOMPARE(b->extras->subListRaw, cell->extras->subListRaw);
     if (qtStyle >= 0) {
         QCOMPARE(b->borderTop.style, int(BorderSolid));
         QCOMPARE(b->borderTop.width, 0.5);

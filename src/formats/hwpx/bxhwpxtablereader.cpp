@@ -165,6 +165,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             frameItems << QLatin1String(name) + QLatin1Char('=') + value.toString();
     }
     props.frameRaw = frameItems.join(QLatin1Char('|'));
+    props.objectRaw = attributesToText(attributes);
 
     applyDefaultCellMargins(table, 5.1, 5.1, 1.41, 1.41);
 
@@ -200,6 +201,8 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         QXmlStreamAttributes childAttributes = reader.attributes();
         if (row < 0 && name == u"pos") {
             applyPosition(table, childAttributes, true);
+        } else if (row < 0 && name == u"sz") {
+            props.sizeRaw = attributesToText(childAttributes);
         } else if (row < 0 && name == u"cellzone") {
             table.cellZones.append(parseCellZone(childAttributes));
         } else if (row < 0 && name == u"outMargin") {
@@ -236,6 +239,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             const bool isHeader = childAttributes.value(QLatin1String("header")) == u"1";
             const int fillId = hwpxInt(childAttributes.value(QLatin1String("borderFillIDRef")));
             const bool hasMargin = childAttributes.value(QLatin1String("hasMargin")) == u"1";
+            const QString cellRaw = attributesToText(childAttributes);
             childAttributes = QXmlStreamAttributes();
             int colSpan = 1;
             int rowSpan = 1;
@@ -243,6 +247,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             double marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
             double width = 0, height = 0;
             QString lineWrap;
+            QString subListRaw;
             QString widthText;
             QString heightText;
             std::vector<std::unique_ptr<BxBlock>> blocks;
@@ -274,6 +279,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                         marginBottom = hwpxDouble(a.value(QLatin1String("bottom"))) * 0.01;
                 } else if (child == u"subList") {
                     lineWrap = a.value(QLatin1String("lineWrap")).toString();
+                    subListRaw = attributesToText(a);
                     const QStringView align = a.value(QLatin1String("vertAlign"));
                     if (align == u"CENTER")
                         verticalAlign = 1;
@@ -305,6 +311,8 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                 cell->rowSpan = rowSpan;
                 cell->verticalAlign = verticalAlign;
                 cell->extras.set(&BxTableCellExtras::lineWrap, lineWrap);
+                cell->extras.set(&BxTableCellExtras::cellRaw, cellRaw);
+                cell->extras.set(&BxTableCellExtras::subListRaw, subListRaw);
                 if (!widthText.isEmpty() && !heightText.isEmpty())
                     cell->extras.ref().authoredSizeRaw = widthText + QLatin1Char(',') + heightText;
                 cell->paddingLeft = marginLeft;

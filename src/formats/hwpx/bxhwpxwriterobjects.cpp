@@ -134,6 +134,85 @@ QString floatingTableHorzAlign(const BxTableProperties &p, const QString &kept)
     return kept;
 }
 
+// Attributes the model decides, in the order the writer writes them; a null
+// value leaves the attribute out.
+using BxDecidedAttributes = QList<QPair<QString, QString>>;
+
+bool hasKeptAttribute(const BxKeptAttributes &kept, QStringView name)
+{
+    return std::any_of(kept.cbegin(), kept.cend(), [&](const auto &pair) { return pair.first == name; });
+}
+
+// The attributes an element was read with, in their order and with the
+// model's value for every one the model decides, then what the model
+// decides and the element did not have. An element of the editor's
+// making (nothing read) gets the decided attributes alone.
+void writeAttributesAsRead(QXmlStreamWriter &w, const BxKeptAttributes &read, const BxDecidedAttributes &decided)
+{
+    const auto decidedValue = [&](QStringView name) {
+        return std::find_if(decided.cbegin(), decided.cend(), [&](const auto &pair) { return pair.first == name; });
+    };
+    for (const auto &pair : read) {
+        const auto own = decidedValue(pair.first);
+        if (own == decided.cend())
+            w.writeAttribute(pair.first, pair.second);
+        else if (!own->second.isNull())
+            w.writeAttribute(pair.first, own->second);
+    }
+    for (const auto &pair : decided) {
+        if (!pair.second.isNull() && !hasKeptAttribute(read, pair.first))
+            w.writeAttribute(pair.first, pair.second);
+    }
+}
+
+// The width and height the grid gives a cell at (r, c) with the spans
+// given, in points.
+void cellGridSize(const BxTable &table, int r, int c, int rowSpan, int colSpan, double &width, double &height)
+{
+    width = 0;
+    for (int k = c; k < c + colSpan && k < table.columnWidths.size(); ++k)
+        width += table.columnWidths.at(k);
+    height = 0;
+    for (int k = r; k < r + rowSpan && k < table.rowHeights.size(); ++k)
+        height += table.rowHeights.at(k);
+}
+
+// The size the file stated for a cell, when the grid still gives the cell
+// the size it had when it was read.
+QStringList authoredCellSize(const BxTableCell &cell, double width, double height)
+{
+    if (cell.extras->authoredSizeRaw.isEmpty())
+        return {};
+    const QStringList authored = cell.extras->authoredSizeRaw.split(u',');
+    if (authored.size() == 4 && std::abs(authored.at(2).toDouble() - width) < 0.005
+        && std::abs(authored.at(3).toDouble() - height) < 0.005)
+        return authored;
+    return {};
+}
+
+// Whether the table still has the grid it was read with: the row and column
+// counts it was read with, and every cell the size the file stated.
+bool gridAsRead(const BxTable &table, const BxKeptAttributes &read)
+{
+    const QHash<QString, QString> counts(read.cbegin(), read.cend());
+    if (counts.value(QStringLiteral("rowCnt")) != QString::number(table.rowCount())
+        || counts.value(QStringLiteral("colCnt")) != QString::number(table.columnCount()))
+        return false;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell || cell->rowSpan < 1 || cell->colSpan < 1)
+                continue;
+            double width = 0;
+            double height = 0;
+            cellGridSize(table, r, c, cell->rowSpan, cell->colSpan, width, height);
+            if (authoredCellSize(*cell, width, height).isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -151,39 +230,67 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
     };
     const int rows = table.rowCount();
     const int cols = table.columnCount();
-    w.writeStartElement(QStringLiteral("hp:tbl"));
-    w.writeAttribute(QStringLiteral("zOrder"), kept("zOrder", "0"));
-    w.writeAttribute(QStringLiteral("numberingType"), kept("numberingType", "TABLE"));
-    w.writeAttribute(QStringLiteral("textWrap"), kept("textWrap", "TOP_AND_BOTTOM"));
-    w.writeAttribute(QStringLiteral("textFlow"), kept("textFlow", "BOTH_SIDES"));
-    w.writeAttribute(QStringLiteral("lock"), kept("lock", "0"));
-    w.writeAttribute(QStringLiteral("dropcapstyle"), kept("dropcapstyle", "None"));
-    w.writeAttribute(QStringLiteral("rowCnt"), QString::number(rows));
-    w.writeAttribute(QStringLiteral("colCnt"), QString::number(cols));
-    if (p.repeatHeaderRows)
-        w.writeAttribute(QStringLiteral("repeatHeader"), QStringLiteral("1"));
-    if (p.cellSpacing > 0)
-        w.writeAttribute(QStringLiteral("cellSpacing"), QString::number(hwpUnit(p.cellSpacing)));
-    if (p.preferredWidth > 0) {
-        w.writeAttribute(QStringLiteral("bxTblWidth"), QString::number(p.preferredWidth, 'f', 2));
-        if (p.preferredWidthPercent)
-            w.writeAttribute(QStringLiteral("bxTblWidthPct"), QStringLiteral("1"));
+    // A table read from a file keeps the attributes it was read with (its
+    // id unless a table written before holds it); what the model holds is
+    // the model's.
+    BxKeptAttributes read = splitKeptAttributes(p.objectRaw);
+    for (auto it = read.begin(); it != read.end(); ++it) {
+        if (it->first != u"id")
+            continue;
+        const QString key = it->first + u'=' + it->second;
+        if (writtenObjectIds.contains(key)) {
+            read.erase(it);
+        } else {
+            writtenObjectIds.insert(key);
+        }
+        break;
     }
-    if (p.borderInsideH.style != 0)
-        w.writeAttribute(QStringLiteral("bxBorderInsideH"), borderLineToString(p.borderInsideH));
-    if (p.borderInsideV.style != 0)
-        w.writeAttribute(QStringLiteral("bxBorderInsideV"), borderLineToString(p.borderInsideV));
-    if (p.allowRowBreak) {
-        w.writeAttribute(QStringLiteral("pageBreak"), QStringLiteral("CELL"));
-        w.writeAttribute(QStringLiteral("bxRowBreak"), QStringLiteral("1"));
-    } else if (!p.pageBreakRaw.isEmpty()) {
-        w.writeAttribute(QStringLiteral("pageBreak"), p.pageBreakRaw);
-    }
+    const auto readHas = [&](const char *name) { return hasKeptAttribute(read, QString::fromLatin1(name)); };
     // The table's own outline is a box of the head part like any cell's.
     const int tableFill = internBorderFill(tableBorderSpec(table));
-    if (tableFill != 1)
-        w.writeAttribute(QStringLiteral("borderFillIDRef"), QString::number(tableFill));
-    w.writeAttribute(QStringLiteral("noAdjust"), kept("noAdjust", "0"));
+    // The inside borders of a table read from a file come from its outline
+    // when it is written: they need no attributes of their own then.
+    const bool insideFromOutline = !read.isEmpty() && tableFill != 1 && p.borderInsideH == p.borderTop
+                                   && p.borderInsideV == p.borderLeft;
+    BxDecidedAttributes decided = {
+        {QStringLiteral("zOrder"), kept("zOrder", "0")},
+        {QStringLiteral("numberingType"), kept("numberingType", "TABLE")},
+        {QStringLiteral("textWrap"), kept("textWrap", "TOP_AND_BOTTOM")},
+        {QStringLiteral("textFlow"), kept("textFlow", "BOTH_SIDES")},
+        {QStringLiteral("lock"), kept("lock", "0")},
+        {QStringLiteral("dropcapstyle"), kept("dropcapstyle", "None")},
+        {QStringLiteral("rowCnt"), QString::number(rows)},
+        {QStringLiteral("colCnt"), QString::number(cols)},
+        {QStringLiteral("repeatHeader"), p.repeatHeaderRows ? QStringLiteral("1")
+                                         : readHas("repeatHeader") ? QStringLiteral("0")
+                                                                   : QString()},
+        {QStringLiteral("cellSpacing"), p.cellSpacing > 0 || readHas("cellSpacing")
+                                            ? QString::number(hwpUnit(std::max(p.cellSpacing, 0.0)))
+                                            : QString()},
+    };
+    if (p.preferredWidth > 0) {
+        decided.append({QStringLiteral("bxTblWidth"), QString::number(p.preferredWidth, 'f', 2)});
+        if (p.preferredWidthPercent)
+            decided.append({QStringLiteral("bxTblWidthPct"), QStringLiteral("1")});
+    }
+    decided.append({QStringLiteral("bxBorderInsideH"), p.borderInsideH.style != 0 && !insideFromOutline
+                                                           ? borderLineToString(p.borderInsideH)
+                                                           : QString()});
+    decided.append({QStringLiteral("bxBorderInsideV"), p.borderInsideV.style != 0 && !insideFromOutline
+                                                           ? borderLineToString(p.borderInsideV)
+                                                           : QString()});
+    if (p.allowRowBreak) {
+        decided.append({QStringLiteral("pageBreak"), QStringLiteral("CELL")});
+        decided.append({QStringLiteral("bxRowBreak"), QStringLiteral("1")});
+    } else {
+        decided.append({QStringLiteral("pageBreak"), p.pageBreakRaw.isEmpty() ? QString() : p.pageBreakRaw});
+    }
+    decided.append({QStringLiteral("borderFillIDRef"), tableFill != 1 || readHas("borderFillIDRef")
+                                                           ? QString::number(tableFill)
+                                                           : QString()});
+    decided.append({QStringLiteral("noAdjust"), kept("noAdjust", "0")});
+    w.writeStartElement(QStringLiteral("hp:tbl"));
+    writeAttributesAsRead(w, read, decided);
 
     double widthSum = 0;
     for (double v : table.columnWidths)
@@ -191,7 +298,14 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
     double heightSum = 0;
     for (double v : table.rowHeights)
         heightSum += v;
-    if (widthSum > 0) {
+    // The size the file stated (the height it laid the rows out to, say)
+    // holds while the grid is the one read.
+    const BxKeptAttributes sizeRead = splitKeptAttributes(p.sizeRaw);
+    if (!sizeRead.isEmpty() && gridAsRead(table, read)) {
+        w.writeEmptyElement(QStringLiteral("hp:sz"));
+        for (const auto &pair : sizeRead)
+            w.writeAttribute(pair.first, pair.second);
+    } else if (widthSum > 0) {
         w.writeEmptyElement(QStringLiteral("hp:sz"));
         w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(widthSum)));
         w.writeAttribute(QStringLiteral("widthRelTo"), QStringLiteral("ABSOLUTE"));
@@ -291,18 +405,30 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
                                    || std::abs(mr - p.defaultCellMarginRight) > 1e-6
                                    || std::abs(mt - p.defaultCellMarginTop) > 1e-6
                                    || std::abs(mb - p.defaultCellMarginBottom) > 1e-6;
+            // A cell read from a file keeps the attributes of its element and
+            // of its list as read; a cell of the user's making gets the
+            // writer's own.
+            const BxKeptAttributes cellRead = splitKeptAttributes(cell->extras->cellRaw);
             w.writeStartElement(QStringLiteral("hp:tc"));
-            if (cell->isHeader)
-                w.writeAttribute(QStringLiteral("header"), QStringLiteral("1"));
-            w.writeAttribute(QStringLiteral("borderFillIDRef"), QString::number(internBorderFill(*cell)));
-            w.writeAttribute(QStringLiteral("hasMargin"), hasMargin ? QStringLiteral("1") : QStringLiteral("0"));
+            writeAttributesAsRead(
+                w, cellRead,
+                {{QStringLiteral("header"), cell->isHeader                                    ? QStringLiteral("1")
+                                            : hasKeptAttribute(cellRead, QStringLiteral("header")) ? QStringLiteral("0")
+                                                                                                  : QString()},
+                 {QStringLiteral("borderFillIDRef"), QString::number(internBorderFill(*cell))},
+                 {QStringLiteral("hasMargin"), hasMargin ? QStringLiteral("1") : QStringLiteral("0")}});
+            const BxKeptAttributes subListRead = splitKeptAttributes(cell->extras->subListRaw);
+            BxDecidedAttributes subListDecided;
+            if (subListRead.isEmpty())
+                subListDecided.append({QStringLiteral("textDirection"), QStringLiteral("HORIZONTAL")});
+            subListDecided.append({QStringLiteral("lineWrap"), cell->extras->lineWrap.isEmpty()
+                                                                   ? QString()
+                                                                   : cell->extras->lineWrap});
+            subListDecided.append({QStringLiteral("vertAlign"), cell->verticalAlign == 1   ? QStringLiteral("CENTER")
+                                                                : cell->verticalAlign == 2 ? QStringLiteral("BOTTOM")
+                                                                                           : QStringLiteral("TOP")});
             w.writeStartElement(QStringLiteral("hp:subList"));
-            w.writeAttribute(QStringLiteral("textDirection"), QStringLiteral("HORIZONTAL"));
-            if (!cell->extras->lineWrap.isEmpty())
-                w.writeAttribute(QStringLiteral("lineWrap"), cell->extras->lineWrap);
-            w.writeAttribute(QStringLiteral("vertAlign"), cell->verticalAlign == 1   ? QStringLiteral("CENTER")
-                                                          : cell->verticalAlign == 2 ? QStringLiteral("BOTTOM")
-                                                                                     : QStringLiteral("TOP"));
+            writeAttributesAsRead(w, subListRead, subListDecided);
             const int before = paragraphIdCounter;
             writeBlockList(w, cell->blocks, false);
             if (paragraphIdCounter == before)
@@ -315,15 +441,10 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
             w.writeAttribute(QStringLiteral("colSpan"), QString::number(cs));
             w.writeAttribute(QStringLiteral("rowSpan"), QString::number(rs));
             double W = 0;
-            for (int k = c; k < c + cs && k < table.columnWidths.size(); ++k)
-                W += table.columnWidths.at(k);
             double H = 0;
-            for (int k = r; k < r + rs && k < table.rowHeights.size(); ++k)
-                H += table.rowHeights.at(k);
-            const QStringList authored = cell->extras->authoredSizeRaw.split(u',');
-            if (!cell->extras->authoredSizeRaw.isEmpty() && authored.size() == 4
-                && std::abs(authored.at(2).toDouble() - W) < 0.005
-                && std::abs(authored.at(3).toDouble() - H) < 0.005) {
+            cellGridSize(table, r, c, rs, cs, W, H);
+            const QStringList authored = authoredCellSize(*cell, W, H);
+            if (!authored.isEmpty()) {
                 w.writeEmptyElement(QStringLiteral("hp:cellSz"));
                 w.writeAttribute(QStringLiteral("width"), authored.at(0));
                 w.writeAttribute(QStringLiteral("height"), authored.at(1));

@@ -1,8 +1,9 @@
 // An edited HWPX save keeps what the package held beyond the edit: the page
 // background picture, parts the model does not hold with their manifest
-// entries, embedded objects, a valid table grid, and package details (the
-// modified date and the preview text). Each case reads a small package of
-// our own making, edits the model, saves and looks at the parts.
+// entries, embedded objects, tables with what they were read with and a valid
+// grid, and package details (the modified date and the preview text). Each
+// case reads a small package of our own making, edits the model, saves and
+// looks at the parts.
 
 #include "bxpng.h"
 #include "doc/bxdocument.h"
@@ -231,6 +232,10 @@ private slots:
     void containerMembersKeepWhatTheyWereRead();
     void shapePictureFillIsKept();
     void untouchedEquationIsWrittenAsRead();
+    void untouchedTableIsWrittenAsRead();
+    void editedTableKeepsItsOtherCells();
+    void copiedTableDoesNotShareItsId();
+    void shortRowOfAFileKeepsItsCells();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -672,6 +677,333 @@ void TestHwpxSaveKeeps::untouchedEquationIsWrittenAsRead()
     QCOMPARE(shape->kind, BxShapeKind::Equation);
     QCOMPARE(shape->width, 38.25);
     QCOMPARE(shape->height, 33.11);
+}
+
+// A solid border fill, id 2, for the table fixtures.
+const QByteArray SolidBorderFill =
+    "<hh:borderFill id=\"2\" threeD=\"0\" shadow=\"0\" centerLine=\"NONE\" breakCellSeparateLine=\"0\">"
+    "<hh:leftBorder type=\"SOLID\" width=\"0.12 mm\" color=\"#000000\"/>"
+    "<hh:rightBorder type=\"SOLID\" width=\"0.12 mm\" color=\"#000000\"/>"
+    "<hh:topBorder type=\"SOLID\" width=\"0.12 mm\" color=\"#000000\"/>"
+    "<hh:bottomBorder type=\"SOLID\" width=\"0.12 mm\" color=\"#000000\"/></hh:borderFill>";
+
+// One cell as Hancom writes it: a name, the cell flags, and a list that
+// states its link ids, text direction, line wrap and alignment.
+QByteArray hancomCell(int row, int column, const QByteArray &name, const QByteArray &text,
+                      const QByteArray &textDirection = "HORIZONTAL")
+{
+    return "<hp:tc name=\"" + name
+           + "\" header=\"0\" hasMargin=\"0\" protect=\"1\" editable=\"1\" dirty=\"1\" borderFillIDRef=\"2\">"
+             "<hp:subList id=\"\" textDirection=\"" + textDirection
+           + "\" lineWrap=\"BREAK\" vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" "
+             "textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+             "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+             "<hp:run charPrIDRef=\"0\"><hp:t>" + text + "</hp:t></hp:run></hp:p></hp:subList>"
+             "<hp:cellAddr colAddr=\"" + QByteArray::number(column) + "\" rowAddr=\"" + QByteArray::number(row)
+           + "\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/><hp:cellSz width=\"7200\" height=\"282\"/>"
+             "<hp:cellMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/></hp:tc>";
+}
+
+// A 2 x 2 table as Hancom writes one: an id, a spacing of 0, no adjusting,
+// and a size taller than its rows' stated heights (Hancom states the
+// height it laid the rows out to).
+QByteArray hancomTable()
+{
+    return "<hp:tbl id=\"1137126797\" zOrder=\"1\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" "
+           "rowCnt=\"2\" colCnt=\"2\" cellSpacing=\"0\" borderFillIDRef=\"2\" noAdjust=\"1\">"
+           "<hp:sz width=\"14400\" widthRelTo=\"ABSOLUTE\" height=\"2564\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+           "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+           "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+           "vertOffset=\"0\" horzOffset=\"0\"/>"
+           "<hp:outMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/>"
+           "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/>"
+           "<hp:tr>" + hancomCell(0, 0, "kor", "A") + hancomCell(0, 1, "", "B", "VERTICAL") + "</hp:tr>"
+           "<hp:tr>" + hancomCell(1, 0, "eng", "C") + hancomCell(1, 1, "math", "D") + "</hp:tr></hp:tbl>";
+}
+
+// The border fills of a head part by id, each as its borders' elements
+// with their attributes in name order.
+QHash<QString, QString> borderFills(const QByteArray &header)
+{
+    QHash<QString, QString> fills;
+    QXmlStreamReader reader(header);
+    QString id;
+    QStringList parts;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.qualifiedName() == u"hh:borderFill") {
+            id = reader.attributes().value(QStringLiteral("id")).toString();
+            parts.clear();
+        } else if (token == QXmlStreamReader::StartElement && !id.isEmpty()) {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes.append(QStringLiteral("%1=%2").arg(a.qualifiedName(), a.value()));
+            attributes.sort();
+            parts.append(reader.qualifiedName().toString() + u'(' + attributes.join(u' ') + u')');
+        } else if (token == QXmlStreamReader::EndElement && reader.qualifiedName() == u"hh:borderFill") {
+            fills.insert(id, parts.join(u' '));
+            id.clear();
+        }
+    }
+    return fills;
+}
+
+// The table element and what it holds, each element as its name and its
+// attributes in name order, leaving out the paragraphs of the cells (their
+// text is compared apart). A border fill reference is given as the border
+// fill of the head part it names.
+QStringList tableMarkup(const QByteArray &xml, const QHash<QString, QString> &fills)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && (depth > 0 || reader.qualifiedName() == u"hp:tbl")) {
+            if (depth > 0 && reader.qualifiedName() == u"hp:p") {
+                reader.skipCurrentElement();
+                continue;
+            }
+            ++depth;
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes()) {
+                const QString value = a.qualifiedName() == u"borderFillIDRef"
+                                          ? fills.value(a.value().toString(), QStringLiteral("(none)"))
+                                          : a.value().toString();
+                attributes.append(QStringLiteral("%1=\"%2\"").arg(a.qualifiedName(), value));
+            }
+            attributes.sort();
+            out.append(QString(depth * 2, u' ') + reader.qualifiedName().toString() + u' ' + attributes.join(u' '));
+        } else if (token == QXmlStreamReader::EndElement && depth > 0) {
+            if (--depth == 0)
+                break;
+        }
+    }
+    return out;
+}
+
+// The texts of a table's cells, row by row.
+QStringList cellTexts(const BxTable &table)
+{
+    QStringList texts;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell || cell->rowSpan < 1)
+                continue;
+            QString text;
+            for (const auto &block : cell->blocks) {
+                if (block->type() == BxBlockType::Paragraph)
+                    text += static_cast<const BxParagraph *>(block.get())->plainText();
+            }
+            texts.append(text);
+        }
+    }
+    return texts;
+}
+
+BxTable *firstTable(BxDocument &document)
+{
+    BxSection *section = document.section(0);
+    for (int b = 0; section && b < section->blockCount(); ++b) {
+        if (section->blockAt(b)->type() == BxBlockType::Table)
+            return static_cast<BxTable *>(section->blockAt(b));
+    }
+    return nullptr;
+}
+
+// A table as Hancom writes one, untouched while a paragraph outside it is
+// edited: the table, its rows and its cells are written with the
+// attributes and the size they were read with.
+void TestHwpxSaveKeeps::untouchedTableIsWrittenAsRead()
+{
+    QTemporaryDir dir;
+    const QByteArray table = hancomTable();
+    const QString path = packPackage(dir.path(), {}, headerXml(SolidBorderFill),
+                                     sectionXml(paragraph(table + "<hp:t/>", 2)), contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(section.contains(" edited"));
+    const QStringList saved
+        = tableMarkup(section, borderFills(parts.value(QStringLiteral("Contents/header.xml"))));
+    const QStringList source
+        = tableMarkup("<hs:sec " + Namespaces + ">" + table + "</hs:sec>", borderFills(headerXml(SolidBorderFill)));
+    QCOMPARE(saved.size(), source.size());
+    for (int i = 0; i < saved.size(); ++i)
+        QCOMPARE(saved.at(i), source.at(i));
+
+    std::optional<BxDocument> reopened = openPackage(dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(reopened);
+    const BxTable *back = firstTable(*reopened);
+    QVERIFY(back);
+    QCOMPARE(cellTexts(*back), QStringList({"A", "B", "C", "D"}));
+}
+
+// The same table after the user inserted a row and merged the first row's
+// two cells: the grid is the model's and valid, the untouched cells keep
+// what they were read with, and the new cells get the writer's own.
+void TestHwpxSaveKeeps::editedTableKeepsItsOtherCells()
+{
+    QTemporaryDir dir;
+    const QString path = packPackage(dir.path(), {}, headerXml(SolidBorderFill),
+                                     sectionXml(paragraph(hancomTable() + "<hp:t/>", 2)), contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    BxTable *table = firstTable(*document);
+    QVERIFY(table);
+    table->insertRow(1);
+    table->rowHeights.insert(1, 10.0);
+    table->mergeCells(0, 0, 1, 2);
+    document->setModified(true);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+
+    const QList<QXmlStreamAttributes> tables = elements(section, QStringLiteral("hp:tbl"));
+    QCOMPARE(tables.size(), 1);
+    QCOMPARE(tables.first().value(QStringLiteral("id")).toString(), QStringLiteral("1137126797"));
+    QCOMPARE(tables.first().value(QStringLiteral("rowCnt")).toString(), QStringLiteral("3"));
+    QCOMPARE(tables.first().value(QStringLiteral("colCnt")).toString(), QStringLiteral("2"));
+    QCOMPARE(tables.first().value(QStringLiteral("noAdjust")).toString(), QStringLiteral("1"));
+    // The size read no longer holds: the rows grew by 10 pt.
+    const QList<QXmlStreamAttributes> sizes = elements(section, QStringLiteral("hp:sz"));
+    QCOMPARE(sizes.size(), 1);
+    QVERIFY(sizes.first().value(QStringLiteral("height")) != u"2564");
+
+    // Every grid position is covered once by spans of at least 1.
+    const QList<QXmlStreamAttributes> cells = elements(section, QStringLiteral("hp:tc"));
+    const QList<QXmlStreamAttributes> lists = elements(section, QStringLiteral("hp:subList"));
+    const QList<QXmlStreamAttributes> addresses = elements(section, QStringLiteral("hp:cellAddr"));
+    const QList<QXmlStreamAttributes> spans = elements(section, QStringLiteral("hp:cellSpan"));
+    QCOMPARE(cells.size(), 5);
+    QCOMPARE(lists.size(), 5);
+    QCOMPARE(addresses.size(), 5);
+    QCOMPARE(spans.size(), 5);
+    QList<int> covered(3 * 2, 0);
+    QHash<QString, int> byAddress;
+    for (int i = 0; i < spans.size(); ++i) {
+        const int row = addresses.at(i).value(QStringLiteral("rowAddr")).toInt();
+        const int column = addresses.at(i).value(QStringLiteral("colAddr")).toInt();
+        const int rowSpan = spans.at(i).value(QStringLiteral("rowSpan")).toInt();
+        const int colSpan = spans.at(i).value(QStringLiteral("colSpan")).toInt();
+        QVERIFY(rowSpan >= 1 && colSpan >= 1);
+        for (int r = row; r < row + rowSpan; ++r)
+            for (int c = column; c < column + colSpan; ++c) {
+                QVERIFY(r < 3 && c < 2);
+                ++covered[r * 2 + c];
+            }
+        byAddress.insert(QStringLiteral("%1,%2").arg(row).arg(column), i);
+    }
+    QCOMPARE(covered, QList<int>(3 * 2, 1));
+    QCOMPARE(spans.at(byAddress.value(QStringLiteral("0,0"))).value(QStringLiteral("colSpan")).toString(),
+             QStringLiteral("2"));
+
+    // The merged cell and the cells of the last row are the file's cells.
+    const struct {
+        const char *address;
+        const char *name;
+    } keptCells[] = {{"0,0", "kor"}, {"2,0", "eng"}, {"2,1", "math"}};
+    for (const auto &kept : keptCells) {
+        const int i = byAddress.value(QLatin1String(kept.address), -1);
+        QVERIFY2(i >= 0, kept.address);
+        QCOMPARE(cells.at(i).value(QStringLiteral("name")).toString(), QString::fromUtf8(kept.name));
+        for (const char *flag : {"protect", "editable", "dirty"})
+            QCOMPARE(cells.at(i).value(QLatin1String(flag)).toString(), QStringLiteral("1"));
+        QCOMPARE(lists.at(i).value(QStringLiteral("linkListNextIDRef")).toString(), QStringLiteral("0"));
+        QCOMPARE(lists.at(i).value(QStringLiteral("vertAlign")).toString(), QStringLiteral("CENTER"));
+    }
+    // The inserted row's cells are the user's: the writer's attributes.
+    for (const char *address : {"1,0", "1,1"}) {
+        const int i = byAddress.value(QLatin1String(address), -1);
+        QVERIFY2(i >= 0, address);
+        QVERIFY(!cells.at(i).hasAttribute(QStringLiteral("name")));
+        QVERIFY(!lists.at(i).hasAttribute(QStringLiteral("linkListIDRef")));
+        QCOMPARE(lists.at(i).value(QStringLiteral("textDirection")).toString(), QStringLiteral("HORIZONTAL"));
+    }
+
+    std::optional<BxDocument> reopened = openPackage(dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(reopened);
+    const BxTable *back = firstTable(*reopened);
+    QVERIFY(back);
+    QCOMPARE(back->rowCount(), 3);
+    QCOMPARE(back->columnCount(), 2);
+    QCOMPARE(back->cellAt(0, 0)->colSpan, 2);
+    QCOMPARE(cellTexts(*back), QStringList({"AB", "", "", "C", "D"}));
+}
+
+// A copy of a table read from a file, pasted beside it: the two are written
+// as two tables, and only the first keeps the id the file gave it.
+void TestHwpxSaveKeeps::copiedTableDoesNotShareItsId()
+{
+    QTemporaryDir dir;
+    const QString path = packPackage(dir.path(), {}, headerXml(SolidBorderFill),
+                                     sectionXml(paragraph(hancomTable() + "<hp:t/>", 2)), contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    BxTable *table = firstTable(*document);
+    QVERIFY(table);
+    document->section(0)->addBlock(table->clone());
+    document->setModified(true);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QList<QXmlStreamAttributes> tables
+        = elements(parts.value(QStringLiteral("Contents/section0.xml")), QStringLiteral("hp:tbl"));
+    QCOMPARE(tables.size(), 2);
+    QCOMPARE(tables.at(0).value(QStringLiteral("id")).toString(), QStringLiteral("1137126797"));
+    QVERIFY(tables.at(1).value(QStringLiteral("id")) != u"1137126797");
+}
+
+// A table of a file whose second row is short: one cell where the table
+// has two columns. An edited save fills the hole with a cell of the
+// writer's own, and the cells the file had keep what they were read with.
+void TestHwpxSaveKeeps::shortRowOfAFileKeepsItsCells()
+{
+    QTemporaryDir dir;
+    const QByteArray table =
+        "<hp:tbl id=\"7\" zOrder=\"0\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" "
+        "rowCnt=\"2\" colCnt=\"2\" cellSpacing=\"0\" borderFillIDRef=\"2\" noAdjust=\"0\">"
+        "<hp:sz width=\"14400\" widthRelTo=\"ABSOLUTE\" height=\"564\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+        "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+        "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+        "vertOffset=\"0\" horzOffset=\"0\"/>"
+        "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/>"
+        "<hp:tr>" + hancomCell(0, 0, "kor", "A") + hancomCell(0, 1, "eng", "B") + "</hp:tr>"
+        "<hp:tr>" + hancomCell(1, 0, "math", "C") + "</hp:tr></hp:tbl>";
+    const QString path = packPackage(dir.path(), {}, headerXml(SolidBorderFill),
+                                     sectionXml(paragraph(table + "<hp:t/>", 2)), contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    const QList<QXmlStreamAttributes> cells = elements(section, QStringLiteral("hp:tc"));
+    const QList<QXmlStreamAttributes> addresses = elements(section, QStringLiteral("hp:cellAddr"));
+    const QList<QXmlStreamAttributes> spans = elements(section, QStringLiteral("hp:cellSpan"));
+    QCOMPARE(cells.size(), 4);
+    QCOMPARE(addresses.size(), 4);
+    QStringList names;
+    for (int i = 0; i < cells.size(); ++i) {
+        QCOMPARE(spans.at(i).value(QStringLiteral("colSpan")).toString(), QStringLiteral("1"));
+        QCOMPARE(spans.at(i).value(QStringLiteral("rowSpan")).toString(), QStringLiteral("1"));
+        names.append(QStringLiteral("%1,%2 %3")
+                         .arg(addresses.at(i).value(QStringLiteral("rowAddr")),
+                              addresses.at(i).value(QStringLiteral("colAddr")),
+                              cells.at(i).hasAttribute(QStringLiteral("name"))
+                                  ? cells.at(i).value(QStringLiteral("name")).toString()
+                                  : QStringLiteral("(new)")));
+    }
+    QCOMPARE(names, QStringList({"0,0 kor", "0,1 eng", "1,0 math", "1,1 (new)"}));
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
