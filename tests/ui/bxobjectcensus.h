@@ -77,12 +77,24 @@ inline QJsonObject recordOf(const brixo::Doc::BxBlock &block)
         break;
     }
     case BxBlockType::Table: {
+        // The attributes a table and its cells were read with are the
+        // markup of the file they came from (a border fill number, say):
+        // they are compared as markup, not as properties of the table.
+        QJsonObject properties = json.value(QLatin1String("properties")).toObject();
+        properties.remove(QLatin1String("objectRaw"));
+        properties.remove(QLatin1String("sizeRaw"));
+        if (properties.isEmpty())
+            json.remove(QLatin1String("properties"));
+        else
+            json.insert(QStringLiteral("properties"), properties);
         QJsonArray rows = json.value(QLatin1String("cells")).toArray();
         for (qsizetype r = 0; r < rows.size(); ++r) {
             QJsonArray row = rows.at(r).toArray();
             for (qsizetype c = 0; c < row.size(); ++c) {
                 QJsonObject cell = row.at(c).toObject();
                 cell.remove(QLatin1String("blocks"));
+                cell.remove(QLatin1String("cellRaw"));
+                cell.remove(QLatin1String("subListRaw"));
                 row[c] = cell;
             }
             rows[r] = row;
