@@ -52,6 +52,10 @@ QJsonObject BxConnector::toJson() const
     if (strokeColor.isValid())
         json.insert(QStringLiteral("strokeColor"), colorText(strokeColor));
     json.insert(QStringLiteral("strokeWidth"), strokeWidth);
+    if (!objectRaw.isEmpty())
+        json.insert(QStringLiteral("objectRaw"), objectRaw);
+    if (!childrenRaw.isEmpty())
+        json.insert(QStringLiteral("childrenRaw"), childrenRaw);
     return json;
 }
 
@@ -68,6 +72,8 @@ std::unique_ptr<BxConnector> BxConnector::fromJson(const QJsonObject &json)
     connector->endShapeId = readInt(json, "endShapeId", -1);
     connector->strokeColor = readColor(json.value(QLatin1String("strokeColor")));
     connector->strokeWidth = readDouble(json, "strokeWidth", 1.0);
+    connector->objectRaw = readString(json, "objectRaw");
+    connector->childrenRaw = readString(json, "childrenRaw");
     return connector;
 }
 

@@ -36,6 +36,12 @@ public:
     int endShapeId = -1;
     QColor strokeColor;
     double strokeWidth = 1.0;
+    // The attributes and the child elements of the source connector element
+    // as read ("name=value" pairs joined by "|", and markup): an untouched
+    // connector is written with them, a changed one with the model's values
+    // put in.
+    QString objectRaw;
+    QString childrenRaw;
 };
 
 } // namespace brixo::Doc

@@ -78,6 +78,10 @@ QJsonObject BxImage::toJson() const
         json.insert(QStringLiteral("outMarginRaw"), outMarginRaw);
     if (!transformRaw.isEmpty())
         json.insert(QStringLiteral("transformRaw"), transformRaw);
+    if (!objectRaw.isEmpty())
+        json.insert(QStringLiteral("objectRaw"), objectRaw);
+    if (!childrenRaw.isEmpty())
+        json.insert(QStringLiteral("childrenRaw"), childrenRaw);
     if (wrapsTopAndBottom)
         json.insert(QStringLiteral("wrapsTopAndBottom"), true);
     if (inGroupOf > 0) {
@@ -116,6 +120,8 @@ std::unique_ptr<BxImage> BxImage::fromJson(const QJsonObject &json)
     image->posRaw = readString(json, "posRaw");
     image->outMarginRaw = readString(json, "outMarginRaw");
     image->transformRaw = readString(json, "transformRaw");
+    image->objectRaw = readString(json, "objectRaw");
+    image->childrenRaw = readString(json, "childrenRaw");
     image->wrapsTopAndBottom = readBool(json, "wrapsTopAndBottom", false);
     image->inGroupOf = readInt(json, "inGroupOf", 0);
     image->inGroupIndex = readInt(json, "inGroupIndex", 0);

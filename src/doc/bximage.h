@@ -56,6 +56,11 @@ public:
     // The translation matrix of the picture's transform as read, as kept
     // attributes (name=value joined by "|"); empty for none.
     QString transformRaw;
+    // The attributes of the source picture element and its child elements
+    // as read (a caption left out): an untouched picture is written with
+    // them, a changed one with the model's values put in.
+    QString objectRaw;
+    QString childrenRaw;
     bool wrapsTopAndBottom = false;
     int inGroupOf = 0;
     int inGroupIndex = 0;

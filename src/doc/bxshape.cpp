@@ -98,6 +98,7 @@ std::unique_ptr<BxBlock> BxShape::clone() const
     copy->drawTextRaw = drawTextRaw;
     copy->objectRaw = objectRaw;
     copy->sizeRaw = sizeRaw;
+    copy->childrenRaw = childrenRaw;
     copy->fillImageData = fillImageData;
     copy->fillImageMimeType = fillImageMimeType;
     copy->fillBrushRaw = fillBrushRaw;
@@ -148,6 +149,7 @@ QJsonObject BxShape::toJson() const
         {"drawTextRaw", drawTextRaw},
         {"objectRaw", objectRaw},
         {"sizeRaw", sizeRaw},
+        {"childrenRaw", childrenRaw},
         {"fillImageMimeType", fillImageMimeType},
         {"fillBrushRaw", fillBrushRaw},
     };
@@ -204,6 +206,7 @@ std::unique_ptr<BxShape> BxShape::fromJson(const QJsonObject &json)
     shape->drawTextRaw = readString(json, "drawTextRaw");
     shape->objectRaw = readString(json, "objectRaw");
     shape->sizeRaw = readString(json, "sizeRaw");
+    shape->childrenRaw = readString(json, "childrenRaw");
     shape->fillImageMimeType = readString(json, "fillImageMimeType");
     shape->fillBrushRaw = readString(json, "fillBrushRaw");
     shape->fillImageData = fromBase64(json.value(QLatin1String("fillImageData")));

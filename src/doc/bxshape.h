@@ -72,6 +72,10 @@ public:
     // size element, as read: an untouched object is written with them.
     QString objectRaw;
     QString sizeRaw;
+    // The child elements of the source object element as read (a text
+    // box's paragraphs and a caption left out): an untouched object is
+    // written with them, a changed one with the model's values put in.
+    QString childrenRaw;
     // A picture the shape is filled with: its bytes, and the fill brush
     // markup as read (which names the picture and says how it is laid).
     QByteArray fillImageData;

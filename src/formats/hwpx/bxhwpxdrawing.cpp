@@ -25,10 +25,15 @@ namespace brixo::Hwpx {
 
 namespace {
 
-// Offsets are whole HWP units; the fraction a file may carry is dropped.
+// Offsets are whole HWP units; the fraction a file may carry is dropped. A
+// negative offset is written as an unsigned 32-bit number (4294966971 for
+// -325).
 double wholeUnitsToPoints(QStringView text)
 {
-    return std::trunc(hwpxDouble(text)) * 0.01;
+    double units = std::trunc(hwpxDouble(text));
+    if (units >= 2147483648.0 && units < 4294967296.0)
+        units -= 4294967296.0;
+    return units * 0.01;
 }
 
 // The stroke of a lineShape element: colour and width, each left as it was
@@ -95,6 +100,62 @@ void readObjectSize(const QXmlStreamAttributes &attributes, double &width, doubl
         width = widthUnits * 0.01;
     if (heightUnits > 0)
         height = heightUnits * 0.01;
+}
+
+QString keptObjectChildren(const QByteArray &markup)
+{
+    QXmlStreamReader reader(markup);
+    reader.setNamespaceProcessing(false);
+    QString kept;
+    QXmlStreamWriter writer(&kept);
+    writer.setAutoFormatting(false);
+    // A text box's paragraphs and a caption are read into the model: the
+    // caption is left out, the sub-list holding the paragraphs stays empty.
+    // Elements at depth skipFrom and below are left out until the element
+    // at depth skipEndsAt ends.
+    int depth = 0;
+    int skipFrom = 0;
+    int skipEndsAt = 0;
+    QString parent;
+    while (!reader.atEnd() && !reader.hasError()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 1 || (skipFrom > 0 && depth >= skipFrom))
+                break;
+            if (reader.name() == u"caption") {
+                skipFrom = skipEndsAt = depth;
+                break;
+            }
+            writer.writeStartElement(reader.qualifiedName().toString());
+            writer.writeAttributes(reader.attributes());
+            if (reader.name() == u"subList" && parent == u"drawText") {
+                skipFrom = depth + 1;
+                skipEndsAt = depth;
+            }
+            parent = reader.name().toString();
+            break;
+        case QXmlStreamReader::EndElement: {
+            const bool skipped = skipFrom > 0 && depth >= skipFrom;
+            if (skipFrom > 0 && depth == skipEndsAt)
+                skipFrom = 0;
+            if (!skipped && depth > 1)
+                writer.writeEndElement();
+            parent.clear();
+            --depth;
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            // White space between elements is the layout of the file, not
+            // content.
+            if (depth > 1 && !(skipFrom > 0 && depth >= skipFrom) && !reader.isWhitespace())
+                writer.writeCharacters(reader.text().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    return kept;
 }
 
 int drawingKind(QStringView name)
@@ -195,12 +256,20 @@ void BxHwpxParserPrivate::readDrawText(QXmlStreamReader &reader, BxShape &shape)
                              + margins;
 }
 
-bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &reader, int kind)
+bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &source, int kind)
 {
     const auto shapeKind = BxShapeKind(kind);
     auto shape = std::make_unique<BxShape>(shapeKind);
-    const QString elementName = reader.name().toString();
-    const QXmlStreamAttributes attributes = reader.attributes();
+    // The element is taken whole, so that what the model does not hold of
+    // it is kept as read, and then read from that copy.
+    const QString elementName = source.name().toString();
+    const QXmlStreamAttributes attributes = source.attributes();
+    const QByteArray markup = captureXmlSubtree(source);
+    QXmlStreamReader reader(markup);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    shape->childrenRaw = keptObjectChildren(markup);
     const QStringView zOrder = attributes.value(QLatin1String("zOrder"));
     if (!zOrder.isEmpty())
         shape->zOrder = hwpxInt(zOrder);
@@ -325,15 +394,27 @@ bool BxHwpxParserPrivate::parseShapeComponent(QXmlStreamReader &reader)
     return true;
 }
 
-bool BxHwpxParserPrivate::parseConnectLine(QXmlStreamReader &reader)
+bool BxHwpxParserPrivate::parseConnectLine(QXmlStreamReader &source)
 {
     auto connector = std::make_unique<BxConnector>();
-    const QStringView type = reader.attributes().value(QLatin1String("CONNECTLINETYPE"));
+    const QXmlStreamAttributes attributes = source.attributes();
+    const QStringView type = attributes.value(QLatin1String("CONNECTLINETYPE"));
     if (type == u"elbow")
         connector->kind = BxConnectorKind::Elbow;
     else if (type == u"curved")
         connector->kind = BxConnectorKind::Curved;
-    const QString elementName = reader.name().toString();
+    const QString elementName = source.name().toString();
+    // Taken whole, as a drawing object is, and read from that copy.
+    const QByteArray markup = captureXmlSubtree(source);
+    QXmlStreamReader reader(markup);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    // Only a connector written as OWPML has the object skeleton worth keeping.
+    if (type.isEmpty()) {
+        connector->objectRaw = attributesToText(attributes);
+        connector->childrenRaw = keptObjectChildren(markup);
+    }
     readXmlUntilEndTag(reader, elementName, [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();

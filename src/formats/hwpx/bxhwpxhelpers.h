@@ -12,9 +12,15 @@
 #include <QStringList>
 #include <QStringView>
 
+QT_BEGIN_NAMESPACE
+class QXmlStreamAttributes;
+QT_END_NAMESPACE
+
 namespace brixo::Doc {
+class BxImage;
 class BxParagraph;
 class BxRun;
+struct BxPageMargins;
 }
 
 namespace brixo::Hwpx {
@@ -36,6 +42,12 @@ QString hwpxDateText(const QDateTime &date);
 // "#RRGGBB", "RRGGBB", "#RGB" or "#AARRGGBB" (alpha byte FF means no colour).
 // Invalid for an empty text, "none" and anything unreadable.
 QColor parseHwpxColor(const QString &text);
+
+// A picture's placement in the text from its pos element and its textWrap
+// attribute: inline, or anchored at a position in points (page-relative
+// offsets counted from the paper's corner, given the section's margins).
+void applyPicturePlacement(brixo::Doc::BxImage &image, const QXmlStreamAttributes &pos,
+                           const QString &textWrap, const brixo::Doc::BxPageMargins *margins);
 
 
 // Keeps an unsupported paragraph control as raw markup on the run (or on the

@@ -476,6 +476,10 @@ void readObjectSize(const QXmlStreamAttributes &attributes, double &width, doubl
 // The shape kind (a BxShapeKind value) of a drawing-object element name, -1
 // for any other name. Defined with the drawing-object reader.
 int drawingKind(QStringView name);
+// The child elements of an object element's markup (as captured, the
+// element itself included) that the writer keeps: all of them but a
+// caption, with a text box's sub-list emptied of its paragraphs.
+QString keptObjectChildren(const QByteArray &markup);
 
 // The list a "firstPageHeader", "firstPageFooter", "evenPageHeader" or
 // "evenPageFooter" element fills, its page setup now marked as having that

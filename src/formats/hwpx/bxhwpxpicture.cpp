@@ -6,6 +6,7 @@
 #include "doc/bxpagesetup.h"
 #include "doc/bxsection.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxxmlcapture.h"
 #include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
@@ -17,43 +18,6 @@ using namespace brixo::Doc;
 namespace brixo::Hwpx {
 
 namespace {
-
-void applyPlacement(const BxHwpxParserPrivate &d, BxImage &image,
-                    const QXmlStreamAttributes &pos, const QString &textWrap)
-{
-    if (pos.value(QLatin1String("treatAsChar")) == u"0") {
-        image.placement = int(BxImagePlacement::Anchor);
-        image.hasPosition = true;
-        image.position = QPointF(hwpxDouble(pos.value(QLatin1String("horzOffset"))) * 0.01,
-                                 hwpxDouble(pos.value(QLatin1String("vertOffset"))) * 0.01);
-        const QStringView vertRelTo = pos.value(QLatin1String("vertRelTo"));
-        if (vertRelTo == u"PAPER" || vertRelTo == u"PAGE") {
-            image.anchorRelation = 0;
-            if (d.currentSection) {
-                // Page-relative offsets count from the body; the model keeps
-                // them from the paper's corner.
-                const BxPageMargins &margins = d.currentSection->pageSetup.margins;
-                if (vertRelTo == u"PAGE")
-                    image.position.ry() += margins.top + std::max(0.0, margins.header);
-                if (pos.value(QLatin1String("horzRelTo")) == u"PAGE")
-                    image.position.rx() += margins.left;
-            }
-        } else {
-            image.anchorRelation = vertRelTo == u"COLUMN" ? 2 : 1;
-        }
-        if (image.anchorRelation != 0 && pos.value(QLatin1String("horzAlign")) == u"RIGHT"
-            && textWrap != QLatin1String("TOP_AND_BOTTOM"))
-            image.placement = int(BxImagePlacement::FloatRight);
-    } else {
-        image.placement = int(BxImagePlacement::Inline);
-    }
-    if (textWrap == QLatin1String("TOP_AND_BOTTOM")
-        && image.placement == int(BxImagePlacement::Anchor)) {
-        image.placement = int(BxImagePlacement::Inline);
-        image.hasPosition = false;
-        image.position = QPointF();
-    }
-}
 
 QString mimeTypeFromSuffix(const QString &id)
 {
@@ -75,10 +39,53 @@ QString mimeTypeFromSuffix(const QString &id)
 
 } // namespace
 
-bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
+void applyPicturePlacement(BxImage &image, const QXmlStreamAttributes &pos, const QString &textWrap,
+                           const BxPageMargins *margins)
 {
-    const QString elementName = reader.name().toString();
-    const QXmlStreamAttributes attributes = reader.attributes();
+    if (pos.value(QLatin1String("treatAsChar")) == u"0") {
+        image.placement = int(BxImagePlacement::Anchor);
+        image.hasPosition = true;
+        image.position = QPointF(hwpxDouble(pos.value(QLatin1String("horzOffset"))) * 0.01,
+                                 hwpxDouble(pos.value(QLatin1String("vertOffset"))) * 0.01);
+        const QStringView vertRelTo = pos.value(QLatin1String("vertRelTo"));
+        if (vertRelTo == u"PAPER" || vertRelTo == u"PAGE") {
+            image.anchorRelation = 0;
+            if (margins) {
+                // Page-relative offsets count from the body; the model keeps
+                // them from the paper's corner.
+                if (vertRelTo == u"PAGE")
+                    image.position.ry() += margins->top + std::max(0.0, margins->header);
+                if (pos.value(QLatin1String("horzRelTo")) == u"PAGE")
+                    image.position.rx() += margins->left;
+            }
+        } else {
+            image.anchorRelation = vertRelTo == u"COLUMN" ? 2 : 1;
+        }
+        if (image.anchorRelation != 0 && pos.value(QLatin1String("horzAlign")) == u"RIGHT"
+            && textWrap != QLatin1String("TOP_AND_BOTTOM"))
+            image.placement = int(BxImagePlacement::FloatRight);
+    } else {
+        image.placement = int(BxImagePlacement::Inline);
+    }
+    if (textWrap == QLatin1String("TOP_AND_BOTTOM")
+        && image.placement == int(BxImagePlacement::Anchor)) {
+        image.placement = int(BxImagePlacement::Inline);
+        image.hasPosition = false;
+        image.position = QPointF();
+    }
+}
+
+bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &source)
+{
+    // The element is taken whole, so that what the model does not hold of
+    // it is kept as read, and then read from that copy.
+    const QString elementName = source.name().toString();
+    const QXmlStreamAttributes attributes = source.attributes();
+    const QByteArray markup = captureXmlSubtree(source);
+    QXmlStreamReader reader(markup);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
     const QString textWrap = attributes.value(QLatin1String("textWrap")).toString();
 
     auto image = std::make_unique<BxImage>();
@@ -86,6 +93,10 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
     image->placementRaw = attributesToText(
         attributes, {QStringLiteral("numberingType"), QStringLiteral("textWrap"),
                      QStringLiteral("textFlow")});
+    if (elementName == u"pic") {
+        image->objectRaw = attributesToText(attributes);
+        image->childrenRaw = keptObjectChildren(markup);
+    }
 
     double clipLeft = 0, clipRight = 0, clipTop = 0, clipBottom = 0;
     double dimWidth = 0, dimHeight = 0;
@@ -117,7 +128,7 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &reader)
             image->transformRaw = attributesToText(a);
         } else if (name == u"pos") {
             image->posRaw = attributesToText(a);
-            applyPlacement(*this, *image, a, textWrap);
+            applyPicturePlacement(*image, a, textWrap, currentSection ? &currentSection->pageSetup.margins : nullptr);
         } else if (name == u"img") {
             const QString id = a.value(QLatin1String("binaryItemIDRef")).toString();
             if (id.isEmpty() || packageDir.isEmpty())

@@ -37,6 +37,7 @@ QT_END_NAMESPACE
 
 namespace brixo::Doc {
 class BxBlock;
+class BxConnector;
 class BxDocument;
 class BxImage;
 class BxParagraph;
@@ -184,6 +185,8 @@ public:
 
     // Section state.
     const brixo::Doc::BxSection *pendingSection = nullptr;
+    // The section being written (its margins place page-relative pictures).
+    const brixo::Doc::BxSection *currentSection = nullptr;
     int pendingColumnCount = 0;
     double pendingColumnGap = 0.0;
     bool inSubList = false;
@@ -337,6 +340,20 @@ public:
     void writePicture(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image,
                       const QString &itemId);
     void writeDrawingObject(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
+    QList<const brixo::Doc::BxImage *> takeBoxPictures(const brixo::Doc::BxShape &shape);
+    void writeTextBoxParagraphs(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape,
+                                const QList<const brixo::Doc::BxImage *> &boxPictures);
+    // Objects read from a file, written with the children they were read
+    // with and the model's changes put in (bxhwpxwriterreadobjects.cpp).
+    // False, writing nothing, when the object holds a change that only the
+    // writer's own markup can say.
+    bool writeReadPicture(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image,
+                          const QString &itemId);
+    bool writeReadShapeChildren(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape);
+    bool writeReadConnector(QXmlStreamWriter &writer, const brixo::Doc::BxConnector &connector);
+    void writePicturePosition(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
+    void pictureClip(const brixo::Doc::BxImage &image, int width, int height, int clip[4],
+                     int &sourceWidth, int &sourceHeight) const;
     void writeShapeObjectAttributes(QXmlStreamWriter &writer, int zOrder, const QString &placementRaw,
                                     const QString &objectRaw = {});
     void writeShapeTransform(QXmlStreamWriter &writer, int w, int h, const QString &translationRaw = {});

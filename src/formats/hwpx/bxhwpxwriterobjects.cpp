@@ -617,6 +617,8 @@ void BxHwpxWriterPrivate::writeShapePlacement(QXmlStreamWriter &w, int W, int H,
 void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image,
                                        const QString &itemId)
 {
+    if (writeReadPicture(w, image, itemId))
+        return;
     const int W = hwpUnit(image.width);
     const int H = hwpUnit(image.height);
     const int p = pictureCounter;
@@ -658,27 +660,10 @@ void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image
     writeShapePoint(w, 3, 0, H);
     w.writeEndElement();
 
-    const double cl = std::max(image.cropLeft, 0.0), ct = std::max(image.cropTop, 0.0);
-    const double cr = std::max(image.cropRight, 0.0), cb = std::max(image.cropBottom, 0.0);
+    int clip[4];
     int SW = W, SH = H;
-    int clipLeft = 0, clipRight = W, clipTop = 0, clipBottom = H;
-    if (cl > 0 || ct > 0 || cr > 0 || cb > 0) {
-        double sw = 0, sh = 0;
-        const QImage decoded = QImage::fromData(image.data);
-        if (!decoded.isNull()) {
-            sw = decoded.width() * 75.0;
-            sh = decoded.height() * 75.0;
-        } else {
-            sw = W / std::max(1.0 - cl - cr, 0.001);
-            sh = H / std::max(1.0 - ct - cb, 0.001);
-        }
-        SW = roundHalfAway(sw);
-        SH = roundHalfAway(sh);
-        clipLeft = roundHalfAway(sw * cl);
-        clipRight = roundHalfAway(sw * (1 - cr));
-        clipTop = roundHalfAway(sh * ct);
-        clipBottom = roundHalfAway(sh * (1 - cb));
-    }
+    pictureClip(image, W, H, clip, SW, SH);
+    const int clipLeft = clip[0], clipRight = clip[1], clipTop = clip[2], clipBottom = clip[3];
     w.writeEmptyElement(QStringLiteral("hp:imgClip"));
     w.writeAttribute(QStringLiteral("left"), QString::number(clipLeft));
     w.writeAttribute(QStringLiteral("right"), QString::number(clipRight));
@@ -698,6 +683,52 @@ void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image
     w.writeAttribute(QStringLiteral("height"), QString::number(H));
     w.writeAttribute(QStringLiteral("heightRelTo"), QStringLiteral("ABSOLUTE"));
     w.writeAttribute(QStringLiteral("protect"), QStringLiteral("0"));
+    writePicturePosition(w, image);
+    writeOutMargin(w, image.outMarginRaw, image.placementRaw);
+    writeShapeComment(w, image.altText);
+    w.writeEndElement();
+}
+
+// The clip rectangle (left, right, top, bottom) and the size of the whole
+// source picture that express the picture's crop, in HWPUNIT of the source
+// picture; the displayed size and no clip for an uncropped picture.
+void BxHwpxWriterPrivate::pictureClip(const BxImage &image, int W, int H, int clip[4], int &SW,
+                                      int &SH) const
+{
+    const double cl = std::max(image.cropLeft, 0.0), ct = std::max(image.cropTop, 0.0);
+    const double cr = std::max(image.cropRight, 0.0), cb = std::max(image.cropBottom, 0.0);
+    SW = W;
+    SH = H;
+    int clipLeft = 0, clipRight = W, clipTop = 0, clipBottom = H;
+    if (cl > 0 || ct > 0 || cr > 0 || cb > 0) {
+        double sw = 0, sh = 0;
+        const QImage decoded = QImage::fromData(image.data);
+        if (!decoded.isNull()) {
+            sw = decoded.width() * 75.0;
+            sh = decoded.height() * 75.0;
+        } else {
+            sw = W / std::max(1.0 - cl - cr, 0.001);
+            sh = H / std::max(1.0 - ct - cb, 0.001);
+        }
+        SW = roundHalfAway(sw);
+        SH = roundHalfAway(sh);
+        clipLeft = roundHalfAway(sw * cl);
+        clipRight = roundHalfAway(sw * (1 - cr));
+        clipTop = roundHalfAway(sh * ct);
+        clipBottom = roundHalfAway(sh * (1 - cb));
+    }
+    clip[0] = clipLeft;
+    clip[1] = clipRight;
+    clip[2] = clipTop;
+    clip[3] = clipBottom;
+}
+
+// The picture's pos element: as read with the model's offsets, or the
+// writer's own for a picture of the editor's making.
+void BxHwpxWriterPrivate::writePicturePosition(QXmlStreamWriter &w, const BxImage &image)
+{
+    const bool pageAnchored = image.hasPosition && image.anchorRelation == 0;
+    const bool readFromFile = !splitKeptAttributes(image.placementRaw).isEmpty();
     const BxKeptAttributes pos = splitKeptAttributes(image.posRaw);
     // A picture read without a position of its own (a member of a
     // container) and still where it was gets none.
@@ -736,9 +767,6 @@ void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image
         w.writeAttribute(QStringLiteral("horzOffset"),
                          image.hasPosition ? QString::number(hwpUnit(image.position.x())) : QStringLiteral("0"));
     }
-    writeOutMargin(w, image.outMarginRaw, image.placementRaw);
-    writeShapeComment(w, image.altText);
-    w.writeEndElement();
 }
 
 // ---------------------------------------------------------------------------
@@ -784,11 +812,15 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         }
         // An equation read from a file holds its size, place, comment and
         // script, and nothing of a drawn shape's geometry.
-        if (kind == BxShapeKind::Equation && !shape.objectRaw.isEmpty()) {
+        if (kind == BxShapeKind::Equation && !shape.objectRaw.isEmpty() && shape.childrenRaw.isEmpty()) {
             writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw, shape.placementRaw, shape.sizeRaw);
             writeShapeComment(w, shape.altText);
             if (!shape.equationSource.isEmpty())
                 w.writeTextElement(QStringLiteral("hp:script"), xmlSafeText(shape.equationSource));
+            finishObjectParagraph(w, block);
+            return;
+        }
+        if (writeReadShapeChildren(w, shape)) {
             finishObjectParagraph(w, block);
             return;
         }
@@ -852,11 +884,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         }
         writeShapeComment(w, shape.altText);
 
-        QList<const BxImage *> boxImages;
-        if (shape.boxId >= 1 && !writtenTextBoxIds.contains(shape.boxId)) {
-            boxImages = boxPictures.value(shape.boxId);
-            writtenTextBoxIds.insert(shape.boxId);
-        }
+        const QList<const BxImage *> boxImages = takeBoxPictures(shape);
         if (!shape.textBlocks.empty() && nestingDepth < MaxWriteNestingDepth) {
             ++nestingDepth;
             const bool outer = inSubList;
@@ -876,18 +904,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
                     textMargins.append(pair);
             }
             writeSubListStart(w, vertAlign);
-            const int n = int(shape.textBlocks.size());
-            for (int i = 0; i < n; ++i) {
-                const BxParagraph *paragraph = shape.textBlocks[size_t(i)].get();
-                if (!paragraph)
-                    continue;
-                QList<const BxImage *> pictures;
-                for (const BxImage *image : std::as_const(boxImages)) {
-                    if (std::clamp(image->inBoxParagraph, 0, n - 1) == i)
-                        pictures.append(image);
-                }
-                writeTextBoxParagraph(w, *paragraph, pictures);
-            }
+            writeTextBoxParagraphs(w, shape, boxImages);
             w.writeEndElement();
             if (!textMargins.isEmpty()) {
                 w.writeEmptyElement(QStringLiteral("hp:textMargin"));
@@ -948,6 +965,11 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         const auto &c = static_cast<const BxConnector &>(block);
         writeParagraphStart(w, 0, 0, false, false, {}, 0);
         w.writeStartElement(QStringLiteral("hp:run"));
+        if (writeReadConnector(w, c)) {
+            w.writeEndElement();
+            w.writeEndElement();
+            return;
+        }
         w.writeStartElement(QStringLiteral("hp:connectLine"));
         w.writeAttribute(QStringLiteral("CONNECTLINETYPE"),
                          c.kind == BxConnectorKind::Elbow    ? QStringLiteral("elbow")
@@ -972,6 +994,33 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         w.writeEndElement();
         w.writeEndElement();
         w.writeEndElement();
+    }
+}
+
+// The pictures that stand in a text box, once: a copy of the box that
+// shares its number gets none.
+QList<const BxImage *> BxHwpxWriterPrivate::takeBoxPictures(const BxShape &shape)
+{
+    if (shape.boxId < 1 || writtenTextBoxIds.contains(shape.boxId))
+        return {};
+    writtenTextBoxIds.insert(shape.boxId);
+    return boxPictures.value(shape.boxId);
+}
+
+void BxHwpxWriterPrivate::writeTextBoxParagraphs(QXmlStreamWriter &w, const BxShape &shape,
+                                                 const QList<const BxImage *> &boxImages)
+{
+    const int n = int(shape.textBlocks.size());
+    for (int i = 0; i < n; ++i) {
+        const BxParagraph *paragraph = shape.textBlocks[size_t(i)].get();
+        if (!paragraph)
+            continue;
+        QList<const BxImage *> pictures;
+        for (const BxImage *image : boxImages) {
+            if (std::clamp(image->inBoxParagraph, 0, n - 1) == i)
+                pictures.append(image);
+        }
+        writeTextBoxParagraph(w, *paragraph, pictures);
     }
 }
 

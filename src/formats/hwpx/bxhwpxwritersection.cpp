@@ -314,6 +314,7 @@ void BxHwpxWriterPrivate::writeSection(QXmlStreamWriter &w, const BxSection &sec
     w.writeAttribute(QStringLiteral("xmlns:hp"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/paragraph"));
     w.writeAttribute(QStringLiteral("xmlns:hc"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/core"));
     pendingSection = &section;
+    currentSection = &section;
     const BxPageSetup &page = section.pageSetup;
     const QString numberType = pageNumberTypeName(page);
     auto counter = std::make_shared<int>(1);
@@ -358,6 +359,7 @@ void BxHwpxWriterPrivate::writeSection(QXmlStreamWriter &w, const BxSection &sec
         writeEmptyParagraph(w);
     pendingHeaderFooterWriter = nullptr;
     pendingSection = nullptr;
+    currentSection = nullptr;
     w.writeEndElement();
 }
 

@@ -6,4 +6,5 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwriterhead.cpp
     bxhwpxwritersection.cpp
     bxhwpxwriterobjects.cpp
+    bxhwpxwriterreadobjects.cpp
 )

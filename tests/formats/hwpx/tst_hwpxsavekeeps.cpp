@@ -236,6 +236,8 @@ private slots:
     void editedTableKeepsItsOtherCells();
     void copiedTableDoesNotShareItsId();
     void shortRowOfAFileKeepsItsCells();
+    void readObjectIsWrittenAsRead_data();
+    void readObjectIsWrittenAsRead();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -1004,6 +1006,280 @@ void TestHwpxSaveKeeps::shortRowOfAFileKeepsItsCells()
                                   : QStringLiteral("(new)")));
     }
     QCOMPARE(names, QStringList({"0,0 kor", "0,1 eng", "1,0 math", "1,1 (new)"}));
+}
+
+
+namespace {
+
+// The skeleton every Hancom drawing object and picture starts with: offset,
+// original and current size, flip, rotation and the three matrices.
+QByteArray objectSkeleton(const QByteArray &offset, const QByteArray &original, const QByteArray &current,
+                          const QByteArray &rotation, const QByteArray &translation, const QByteArray &scale)
+{
+    return "<hp:offset " + offset + "/><hp:orgSz " + original + "/><hp:curSz " + current
+           + "/><hp:flip horizontal=\"0\" vertical=\"0\"/><hp:rotationInfo angle=\"0\" " + rotation
+           + " rotateimage=\"1\"/><hp:renderingInfo><hc:transMatrix " + translation + "/><hc:scaMatrix " + scale
+           + "/><hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>";
+}
+
+const QByteArray Identity = "e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"";
+
+// What follows the geometry: size, place (negative offsets from the
+// paragraph), outer margin and comment.
+QByteArray objectPlacement(const QByteArray &size, const QByteArray &comment)
+{
+    return "<hp:sz " + size
+           + " widthRelTo=\"ABSOLUTE\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+             "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+             "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+             "vertOffset=\"-850\" horzOffset=\"-1134\"/><hp:outMargin left=\"56\" right=\"56\" top=\"0\" bottom=\"0\"/>"
+             "<hp:shapeComment>"
+           + comment + "</hp:shapeComment>";
+}
+
+QByteArray objectAttributes(const QByteArray &id, const QByteArray &more = {})
+{
+    return "id=\"" + id + "\" zOrder=\"2\" numberingType=\"PICTURE\" textWrap=\"SQUARE\" textFlow=\"BOTH_SIDES\" "
+           "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"" + id.left(8) + "\"" + more;
+}
+
+const QByteArray LineShape =
+    "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+    "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+    "outlineStyle=\"NORMAL\" alpha=\"0\"/>";
+const QByteArray Shadow = "<hp:shadow type=\"PARELLEL_RIGHTTOP\" color=\"#A0BEE0\" offsetX=\"283\" offsetY=\"283\" alpha=\"10\"/>";
+const QByteArray Fill = "<hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" hatchColor=\"#D8D8D8\" alpha=\"0\"/></hc:fillBrush>";
+
+// A picture as Hancom writes one: shown larger than its original size
+// through the scale matrix, moved by a negative translation, cropped, with
+// shadow, glow, soft edge and reflection.
+QByteArray hancomPicture(const QByteArray &current, const QByteArray &rotation, const QByteArray &scale)
+{
+    return "<hp:pic " + objectAttributes("1137988260", " reverse=\"0\"") + ">"
+           + objectSkeleton("x=\"0\" y=\"0\"", "width=\"17664\" height=\"5975\"", current, rotation,
+                            "e1=\"1\" e2=\"0\" e3=\"-164\" e4=\"0\" e5=\"1\" e6=\"0\"", scale)
+           + "<hp:imgRect><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"17664\" y=\"0\"/><hc:pt2 x=\"17664\" y=\"5975\"/>"
+             "<hc:pt3 x=\"0\" y=\"5975\"/></hp:imgRect><hp:imgClip left=\"0\" right=\"40800\" top=\"0\" bottom=\"13800\"/>"
+             "<hp:inMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/><hp:imgDim dimwidth=\"40800\" dimheight=\"13800\"/>"
+             "<hc:img binaryItemIDRef=\"image1\" bright=\"0\" contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/>"
+             "<hp:effects><hp:shadow style=\"OUTSIDE\" alpha=\"0.5\" radius=\"600\" direction=\"180\" distance=\"600\" "
+             "alignStyle=\"CENTER\" rotationStyle=\"0\"><hp:skew x=\"0\" y=\"0\"/><hp:scale x=\"1\" y=\"1\"/>"
+             "<hp:effectsColor type=\"RGB\" schemeIdx=\"-1\" systemIdx=\"-1\" presetIdx=\"-1\"><hp:rgb r=\"0\" g=\"0\" b=\"0\"/>"
+             "</hp:effectsColor></hp:shadow><hp:glow alpha=\"0.5\" radius=\"500\"><hp:effectsColor type=\"RGB\" "
+             "schemeIdx=\"-1\" systemIdx=\"-1\" presetIdx=\"-1\"><hp:rgb r=\"233\" g=\"174\" b=\"43\"/>"
+             "<hp:effect type=\"SAT_MOD\" value=\"1.75\"/></hp:effectsColor></hp:glow><hp:softEdge radius=\"300\"/>"
+             "<hp:reflection alignStyle=\"BOTTOM_LEFT\" radius=\"50\" direction=\"90\" distance=\"0\" rotationStyle=\"0\" "
+             "fadeDirection=\"90\"><hp:skew x=\"0\" y=\"0\"/><hp:scale x=\"1\" y=\"-1\"/><hp:alpha start=\"0.5\" end=\"0.997\"/>"
+             "<hp:pos start=\"0\" end=\"0.5\"/></hp:reflection></hp:effects>"
+           + objectPlacement(current, "그림입니다.") + "</hp:pic>";
+}
+
+// The object element of the given name and the elements inside it, as
+// elementTree gives them, without the paragraphs of a text box (the
+// user's text is compared elsewhere).
+QStringList objectTree(const QByteArray &xml, const QString &name)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int subList = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && (depth > 0 || reader.qualifiedName() == name)) {
+            ++depth;
+            if (subList > 0 && depth > subList)
+                continue;
+            if (reader.qualifiedName() == u"hp:subList")
+                subList = depth;
+            QString line = reader.qualifiedName().toString();
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                line += QStringLiteral(" %1=\"%2\"").arg(a.qualifiedName(), a.value());
+            out.append(line);
+        } else if (token == QXmlStreamReader::Characters && depth > 0 && !reader.isWhitespace()
+                   && !(subList > 0 && depth > subList)) {
+            out.append(reader.text().toString());
+        } else if (token == QXmlStreamReader::EndElement && depth > 0) {
+            if (depth == subList)
+                subList = 0;
+            if (--depth == 0)
+                break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void TestHwpxSaveKeeps::readObjectIsWrittenAsRead_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QByteArray>("markup");
+    // Each side of the object multiplied by this (1: untouched), and the
+    // markup then expected.
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray picture = hancomPicture("width=\"25942\" height=\"8775\"", "centerX=\"12971\" centerY=\"4387\"",
+                                             "e1=\"1.468637\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1.468619\" e6=\"0\"");
+    QTest::newRow("picture") << QStringLiteral("hp:pic") << picture << 1.0 << picture;
+    // Twice as large: the current size, the scale against the original
+    // size (51884 / 17664, 17550 / 5975) and the rotation centre follow;
+    // the original size, the clip, the effects and the ids stay.
+    QTest::newRow("resized picture")
+        << QStringLiteral("hp:pic") << picture << 2.0
+        << hancomPicture("width=\"51884\" height=\"17550\"", "centerX=\"25942\" centerY=\"8775\"",
+                         "e1=\"2.937274\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"2.937238\" e6=\"0\"");
+
+    const QByteArray textBox =
+        "<hp:rect " + objectAttributes("1143196392", " ratio=\"0\"") + ">"
+        + objectSkeleton("x=\"4294966971\" y=\"0\"", "width=\"20925\" height=\"14175\"", "width=\"0\" height=\"0\"",
+                         "centerX=\"10462\" centerY=\"7087\"", Identity, Identity)
+        + LineShape + Fill + Shadow
+        + "<hp:drawText lastWidth=\"20925\" name=\"\" editable=\"0\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+          "lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" "
+          "textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" "
+          "pageBreak=\"0\" columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>ABC</hp:t></hp:run></hp:p>"
+          "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>"
+          "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"20925\" y=\"0\"/><hc:pt2 x=\"20925\" y=\"14175\"/>"
+          "<hc:pt3 x=\"0\" y=\"14175\"/>"
+        + objectPlacement("width=\"20925\" height=\"14175\"", "사각형입니다.") + "</hp:rect>";
+    QTest::newRow("text box") << QStringLiteral("hp:rect") << textBox << 1.0 << textBox;
+
+    const QByteArray ellipse =
+        "<hp:ellipse " + objectAttributes("1143370510", " intervalDirty=\"0\" hasArcPr=\"0\" arcType=\"NORMAL\"") + ">"
+        + objectSkeleton("x=\"0\" y=\"0\"", "width=\"6576\" height=\"3974\"", "width=\"0\" height=\"0\"",
+                         "centerX=\"3288\" centerY=\"1987\"", Identity, Identity)
+        + LineShape + Fill + Shadow
+        + "<hc:center x=\"3288\" y=\"1987\"/><hc:ax1 x=\"6576\" y=\"1987\"/><hc:ax2 x=\"3288\" y=\"0\"/>"
+          "<hc:start1 x=\"0\" y=\"0\"/><hc:end1 x=\"0\" y=\"0\"/><hc:start2 x=\"0\" y=\"0\"/><hc:end2 x=\"0\" y=\"0\"/>"
+        + objectPlacement("width=\"6576\" height=\"3974\"", "타원입니다.") + "</hp:ellipse>";
+    QTest::newRow("ellipse") << QStringLiteral("hp:ellipse") << ellipse << 1.0 << ellipse;
+
+    const QByteArray line =
+        "<hp:line " + objectAttributes("2141030297", " isReverseHV=\"0\"") + ">"
+        + objectSkeleton("x=\"0\" y=\"0\"", "width=\"22478\" height=\"8447\"", "width=\"16208\" height=\"20754\"",
+                         "centerX=\"8104\" centerY=\"10377\"", Identity,
+                         "e1=\"0.721061\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"2.456967\" e6=\"0\"")
+        + LineShape + Shadow + "<hc:startPt x=\"0\" y=\"0\"/><hc:endPt x=\"22478\" y=\"8447\"/>"
+        + objectPlacement("width=\"16208\" height=\"20754\"", "선입니다.") + "</hp:line>";
+    QTest::newRow("line") << QStringLiteral("hp:line") << line << 1.0 << line;
+
+    const QByteArray arc =
+        "<hp:arc " + objectAttributes("1143253037", " type=\"PIE\"") + ">"
+        + objectSkeleton("x=\"0\" y=\"0\"", "width=\"12450\" height=\"11225\"", "width=\"0\" height=\"0\"",
+                         "centerX=\"6225\" centerY=\"5612\"", Identity, Identity)
+        + LineShape + Fill + Shadow + "<hc:center x=\"0\" y=\"0\"/><hc:ax1 x=\"0\" y=\"11225\"/><hc:ax2 x=\"12450\" y=\"0\"/>"
+        + objectPlacement("width=\"12450\" height=\"11225\"", "호입니다.") + "</hp:arc>";
+    QTest::newRow("arc") << QStringLiteral("hp:arc") << arc << 1.0 << arc;
+
+    const QByteArray polygon =
+        "<hp:polygon " + objectAttributes("1143268355") + ">"
+        + objectSkeleton("x=\"2218\" y=\"4191\"", "width=\"17925\" height=\"13425\"", "width=\"0\" height=\"13424\"",
+                         "centerX=\"11180\" centerY=\"10903\"", Identity, Identity)
+        + LineShape + Fill + Shadow
+        + "<hc:pt x=\"1025\" y=\"10500\"/><hc:pt x=\"6825\" y=\"2475\"/><hc:pt x=\"11925\" y=\"10800\"/>"
+          "<hc:pt x=\"0\" y=\"4675\"/>"
+        + objectPlacement("width=\"17925\" height=\"13424\"", "다각형입니다.") + "</hp:polygon>";
+    QTest::newRow("polygon") << QStringLiteral("hp:polygon") << polygon << 1.0 << polygon;
+
+    const QByteArray curve =
+        "<hp:curve " + objectAttributes("1143293629") + ">"
+        + objectSkeleton("x=\"0\" y=\"0\"", "width=\"16636\" height=\"21360\"", "width=\"0\" height=\"0\"",
+                         "centerX=\"8318\" centerY=\"10680\"", Identity, Identity)
+        + LineShape + Fill + Shadow
+        + "<hp:seg type=\"CURVE\" x1=\"450\" y1=\"6140\" x2=\"8000\" y2=\"11215\"/>"
+          "<hp:seg type=\"LINE\" x1=\"8000\" y1=\"11215\" x2=\"450\" y2=\"6140\"/>"
+        + objectPlacement("width=\"16636\" height=\"21360\"", "곡선입니다.") + "</hp:curve>";
+    QTest::newRow("curve") << QStringLiteral("hp:curve") << curve << 1.0 << curve;
+
+    const QByteArray textArt =
+        "<hp:textart " + objectAttributes("1143409969", " text=\"글맵시\"") + ">"
+        + objectSkeleton("x=\"0\" y=\"0\"", "width=\"14173\" height=\"14173\"", "width=\"40500\" height=\"16000\"",
+                         "centerX=\"20250\" centerY=\"8000\"", Identity,
+                         "e1=\"2.857546\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1.128907\" e6=\"0\"")
+        + LineShape + Fill + Shadow
+        + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"14173\" y=\"0\"/><hc:pt2 x=\"14173\" y=\"14173\"/>"
+          "<hc:pt3 x=\"0\" y=\"14173\"/><hp:textartPr fontName=\"함초롬바탕\" fontStyle=\"진하게\" fontType=\"TTF\" "
+          "textShape=\"THIN_CURVE_DOWN1\" lineSpacing=\"120\" charSpacing=\"100\" align=\"LEFT\">"
+          "<hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/></hp:textartPr>"
+        + objectPlacement("width=\"40500\" height=\"16000\"", "글맵시입니다.") + "</hp:textart>";
+    QTest::newRow("text art") << QStringLiteral("hp:textart") << textArt << 1.0 << textArt;
+
+    const QByteArray ole =
+        "<hp:ole " + objectAttributes("1138838690", " objectType=\"EMBEDDED\" binaryItemIDRef=\"ole1\" hasMoniker=\"0\" "
+                                                    "drawAspect=\"CONTENT\" eqBaseLine=\"0\"") + ">"
+        + objectSkeleton("x=\"0\" y=\"0\"", "width=\"14176\" height=\"14176\"", "width=\"0\" height=\"0\"",
+                         "centerX=\"7088\" centerY=\"7088\"", Identity, Identity)
+        + "<hc:extent x=\"14176\" y=\"14176\"/>" + LineShape
+        + objectPlacement("width=\"14176\" height=\"14176\"", "OLE 개체입니다.") + "</hp:ole>";
+    QTest::newRow("OLE") << QStringLiteral("hp:ole") << ole << 1.0 << ole;
+
+    // A connector between two shapes, moved up and left of its anchor
+    // (offsets and translation negative).
+    const QByteArray connector =
+        "<hp:connectLine " + objectAttributes("1143370512", " type=\"STROKE_NOARROW\"") + ">"
+        + objectSkeleton("x=\"4294966971\" y=\"4294965647\"", "width=\"9000\" height=\"5900\"",
+                         "width=\"10562\" height=\"4988\"", "centerX=\"5281\" centerY=\"2494\"",
+                         "e1=\"1\" e2=\"0\" e3=\"-325\" e4=\"0\" e5=\"1\" e6=\"-1649\"",
+                         "e1=\"1.173556\" e2=\"0\" e3=\"325\" e4=\"0\" e5=\"0.845424\" e6=\"1649\"")
+        + LineShape + Shadow
+        + "<hp:startPt x=\"0\" y=\"5900\" subjectIDRef=\"69628685\" subjectIdx=\"1\"/>"
+          "<hp:endPt x=\"9000\" y=\"0\" subjectIDRef=\"69628687\" subjectIdx=\"2\"/>"
+        + objectPlacement("width=\"10562\" height=\"4988\"", "개체 연결선입니다.") + "</hp:connectLine>";
+    QTest::newRow("connector") << QStringLiteral("hp:connectLine") << connector << 1.0 << connector;
+}
+
+// Pictures and drawing objects as Hancom writes them: an edited save writes
+// an object the user did not touch with every attribute and child it was
+// read with, and a resized one with its size, scale and centre changed
+// together.
+void TestHwpxSaveKeeps::readObjectIsWrittenAsRead()
+{
+    QFETCH(QString, element);
+    QFETCH(QByteArray, markup);
+    QFETCH(double, scale);
+    QFETCH(QByteArray, expected);
+
+    QTemporaryDir dir;
+    const QByteArray ole = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(200, '\x07');
+    const QString path = packPackage(
+        dir.path(), {{QStringLiteral("BinData/image1.png"), pngBytes(Qt::red)}, {QStringLiteral("BinData/ole1.ole"), ole}},
+        headerXml(), sectionXml(paragraph(markup + "<hp:t>beside</hp:t>", 2)),
+        contentHpf({{"image1", "BinData/image1.png", "image/png"}, {"ole1", "BinData/ole1.ole", "application/ole"}}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    if (scale != 1.0) {
+        BxSection *section = document->section(0);
+        for (int b = 0; b < section->blockCount(); ++b) {
+            if (section->blockAt(b)->type() == BxBlockType::Image) {
+                auto *image = static_cast<BxImage *>(section->blockAt(b));
+                image->width *= scale;
+                image->height *= scale;
+            }
+        }
+    }
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QCOMPARE(objectTree(section, element).join(u'\n'),
+             objectTree("<hs:sec " + Namespaces + ">" + expected + "</hs:sec>", element).join(u'\n'));
+
+    // The text box's text comes back in it.
+    if (markup.contains("hp:drawText")) {
+        std::optional<BxDocument> reopened = openPackage(dir.filePath(QStringLiteral("saved.hwpx")));
+        QVERIFY(reopened);
+        QString boxText;
+        for (int b = 0; b < reopened->section(0)->blockCount(); ++b) {
+            const BxBlock *block = reopened->section(0)->blockAt(b);
+            if (block->type() == BxBlockType::Shape) {
+                for (const auto &p : static_cast<const BxShape *>(block)->textBlocks)
+                    boxText += p->plainText();
+            }
+        }
+        QCOMPARE(boxText, QStringLiteral("ABC"));
+    }
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
