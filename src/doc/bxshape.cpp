@@ -99,6 +99,8 @@ std::unique_ptr<BxBlock> BxShape::clone() const
     copy->objectRaw = objectRaw;
     copy->sizeRaw = sizeRaw;
     copy->childrenRaw = childrenRaw;
+    copy->inGroupOf = inGroupOf;
+    copy->inGroupIndex = inGroupIndex;
     copy->fillImageData = fillImageData;
     copy->fillImageMimeType = fillImageMimeType;
     copy->fillBrushRaw = fillBrushRaw;
@@ -173,6 +175,10 @@ QJsonObject BxShape::toJson() const
         json.insert(QStringLiteral("textBlocks"), blocks);
     if (boxId > 0)
         json.insert(QStringLiteral("boxId"), boxId);
+    if (inGroupOf > 0) {
+        json.insert(QStringLiteral("inGroupOf"), inGroupOf);
+        json.insert(QStringLiteral("inGroupIndex"), inGroupIndex);
+    }
     return json;
 }
 
@@ -190,6 +196,8 @@ std::unique_ptr<BxShape> BxShape::fromJson(const QJsonObject &json)
     shape->arcSweepAngle = readDouble(json, "arcSweepAngle", 90.0);
     shape->zOrder = readInt(json, "zOrder", 0);
     shape->boxId = readInt(json, "boxId", 0);
+    shape->inGroupOf = readInt(json, "inGroupOf", 0);
+    shape->inGroupIndex = readInt(json, "inGroupIndex", 0);
     shape->fillColor = readColor(json.value(QLatin1String("fillColor")));
     shape->strokeColor = readColor(json.value(QLatin1String("strokeColor")));
     shape->points = pointsFromJson(json.value(QLatin1String("points")));

@@ -76,6 +76,11 @@ public:
     // box's paragraphs and a caption left out): an untouched object is
     // written with them, a changed one with the model's values put in.
     QString childrenRaw;
+    // A member of a container of pictures and drawing objects whose markup
+    // its first picture keeps (BxImage::groupRaw): the container's number
+    // (0 for none) and the member's place in it, after the pictures.
+    int inGroupOf = 0;
+    int inGroupIndex = 0;
     // A picture the shape is filled with: its bytes, and the fill brush
     // markup as read (which names the picture and says how it is laid).
     QByteArray fillImageData;

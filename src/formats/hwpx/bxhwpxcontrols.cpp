@@ -113,8 +113,13 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
         return BxXmlStep::Consumed;
     });
 
+    // A container of pictures, with drawing objects among them or not, is
+    // kept whole with its first picture; its members stay objects of their
+    // own for everything but an HWPX save, which writes the container as it
+    // was while every member is still there.
     const size_t added = pendingPictures.size() - picturesBefore;
-    if (added == 0 || pendingTables.size() != tablesBefore || pendingShapes.size() != shapesBefore
+    const size_t shapesAdded = pendingShapes.size() - shapesBefore;
+    if (added == 0 || pendingTables.size() != tablesBefore
         || pendingShapeGroups.size() != groupsBefore
         || pendingConnectors.size() != connectorsBefore
         || size_t(markup.count("binaryItemIDRef=")) != added)
@@ -128,7 +133,12 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
         BxImage &picture = *pendingPictures[i];
         picture.inGroupOf = pictureGroupCounter;
         picture.inGroupIndex = int(i - picturesBefore);
-        picture.groupSize = int(added);
+        picture.groupSize = int(added + shapesAdded);
+    }
+    for (size_t i = shapesBefore; i < pendingShapes.size(); ++i) {
+        BxShape &shape = *pendingShapes[i];
+        shape.inGroupOf = pictureGroupCounter;
+        shape.inGroupIndex = int(added + i - shapesBefore);
     }
     // The captions of its members were read as paragraphs of their own: the
     // kept group leaves them out, or they would come back twice.

@@ -217,6 +217,7 @@ public:
     QHash<int, QList<const brixo::Doc::BxImage *>> boxPictures;
     QSet<int> writtenTextBoxIds;
     QHash<int, QList<const brixo::Doc::BxImage *>> groupPictures;
+    QHash<int, QList<int>> groupShapeIndices; // group -> the places of its drawing objects
     QSet<int> completeGroupIds;
     QHash<const brixo::Doc::BxBlock *, QList<const brixo::Doc::BxParagraph *>> tableCaptions;
 
@@ -308,6 +309,7 @@ public:
     QHash<int, QList<int>> collectAnchoredObjects(
         const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, const QSet<int> &captions);
     bool isCompleteGroupImage(const brixo::Doc::BxBlock *block) const;
+    bool isCompleteGroupShape(const brixo::Doc::BxBlock *block) const;
     void writeParagraphStart(QXmlStreamWriter &writer, int paraPrId, int styleId, bool pageBreak,
                              bool columnBreak, const QMap<QString, QString> &extraAttributes,
                              int sectionRunCharPrId);

@@ -545,7 +545,8 @@ QString BxHwpxWriterPrivate::mapKeptReferences(const QString &source, bool mapBi
 // package. Annotated character references get the ids of this package;
 // other references go through mapKeptReferences; an object keeps its ids
 // unless an object written before holds one of them (a copy of it), which
-// is then renumbered. A group whose
+// is then renumbered; a member of a container keeps its id in any case. A
+// group whose
 // pictures were already stored as this package's items passes
 // `mapBinaryItems` false, so that its new ids are not taken for source ids.
 QByteArray BxHwpxWriterPrivate::rewriteKeptXml(const QByteArray &fragment, bool mapBinaryItems)
@@ -568,6 +569,11 @@ QByteArray BxHwpxWriterPrivate::rewriteKeptXml(const QByteArray &fragment, bool 
             out += QStringView(text).mid(last, m.capturedStart() - last);
             QString tag = m.captured(0);
             const int n = ++keptObjectCounter;
+            // A member of a container numbers itself within it (Hancom gives
+            // the members of one container the same id): only its instance
+            // id is the package's.
+            static const QRegularExpression memberPattern(QStringLiteral("\\sgroupLevel=\"[1-9]"));
+            const bool member = memberPattern.match(tag).hasMatch();
             QString renumbered;
             qsizetype tagLast = 0;
             QRegularExpressionMatchIterator idIt = idPattern.globalMatch(tag);
@@ -576,7 +582,9 @@ QByteArray BxHwpxWriterPrivate::rewriteKeptXml(const QByteArray &fragment, bool 
                 renumbered += QStringView(tag).mid(tagLast, idMatch.capturedStart() - tagLast);
                 const bool inst = idMatch.captured(1) == u"instid";
                 const QString key = idMatch.captured(1) + u'=' + idMatch.captured(2);
-                if (!writtenObjectIds.contains(key)) {
+                if (member && !inst) {
+                    renumbered += idMatch.captured(0);
+                } else if (!writtenObjectIds.contains(key)) {
                     writtenObjectIds.insert(key);
                     renumbered += idMatch.captured(0);
                 } else {
@@ -762,6 +770,8 @@ void BxHwpxWriterPrivate::collectPlacement(const std::vector<std::unique_ptr<BxB
             const auto &shape = static_cast<const BxShape &>(*block);
             if (shape.boxId > 0 && !shape.textBlocks.empty())
                 textBoxIds.insert(shape.boxId);
+            if (shape.inGroupOf > 0)
+                groupShapeIndices[shape.inGroupOf].append(shape.inGroupIndex);
         } else if (block->type() == BxBlockType::Image) {
             const auto *image = static_cast<const BxImage *>(block);
             if (image->inBoxOf > 0)
@@ -835,6 +845,7 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
     boxPictures.clear();
     writtenTextBoxIds.clear();
     groupPictures.clear();
+    groupShapeIndices.clear();
     completeGroupIds.clear();
     for (const BxSection &section : document->sections())
         collectPlacement(section.blocks, 0);
@@ -844,10 +855,15 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
                          [](const BxImage *a, const BxImage *b) {
                              return a->inGroupIndex < b->inGroupIndex;
                          });
-        bool complete = !members.isEmpty() && members.constFirst()->groupSize == members.size()
+        // The pictures come first, then the drawing objects of the group.
+        QList<int> shapes = groupShapeIndices.value(it.key());
+        std::sort(shapes.begin(), shapes.end());
+        bool complete = !members.isEmpty() && members.constFirst()->groupSize == members.size() + shapes.size()
                         && !members.constFirst()->groupRaw.isEmpty();
         for (int i = 0; complete && i < members.size(); ++i)
             complete = members.at(i)->inGroupIndex == i;
+        for (int i = 0; complete && i < shapes.size(); ++i)
+            complete = shapes.at(i) == members.size() + i;
         if (complete) {
             completeGroupIds.insert(it.key());
             internKeptDefinitions(QString::fromUtf8(members.constFirst()->groupRaw));

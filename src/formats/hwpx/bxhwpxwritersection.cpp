@@ -12,6 +12,7 @@
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "package/bxrawxml.h"
@@ -438,6 +439,16 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
     return anchored;
 }
 
+// A drawing object of a complete group is written with the group's first
+// picture, as part of the group's markup.
+bool BxHwpxWriterPrivate::isCompleteGroupShape(const BxBlock *block) const
+{
+    if (!block || block->type() != BxBlockType::Shape)
+        return false;
+    const int group = static_cast<const BxShape *>(block)->inGroupOf;
+    return group >= 1 && completeGroupIds.contains(group);
+}
+
 bool BxHwpxWriterPrivate::isCompleteGroupImage(const BxBlock *block) const
 {
     if (!block || block->type() != BxBlockType::Image)
@@ -526,7 +537,8 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         case BxBlockType::Shape:
         case BxBlockType::ShapeGroup:
         case BxBlockType::Connector:
-            writeDrawingObject(w, *block);
+            if (!isCompleteGroupShape(block))
+                writeDrawingObject(w, *block);
             break;
         }
     }

@@ -443,10 +443,30 @@ void TestHwpxObjects::objectContainers()
                             "<hp:container><hp:ellipse/></hp:container></hp:container>"));
     QCOMPARE(mixed.d->pendingPictures.size(), size_t(1));
     QCOMPARE(mixed.d->pendingShapes.size(), size_t(2));
-    QCOMPARE(mixed.d->pendingPictures.front()->inGroupOf, 0);
-    QVERIFY(mixed.d->pendingPictures.front()->groupRaw.isEmpty());
+    // Drawing objects beside the pictures: the container is kept whole with
+    // its first picture, and the drawing objects take the places after the
+    // pictures.
+    const BxImage &picture = *mixed.d->pendingPictures.front();
+    QCOMPARE(picture.inGroupOf, 1);
+    QCOMPARE(picture.inGroupIndex, 0);
+    QCOMPARE(picture.groupSize, 3);
+    QVERIFY(picture.groupRaw.startsWith("<hp:container>"));
+    QCOMPARE(mixed.d->pendingShapes[0]->inGroupOf, 1);
+    QCOMPARE(mixed.d->pendingShapes[0]->inGroupIndex, 1);
+    QCOMPARE(mixed.d->pendingShapes[1]->inGroupOf, 1);
+    QCOMPARE(mixed.d->pendingShapes[1]->inGroupIndex, 2);
     // Objects of a container are anchored like any other.
     QVERIFY(mixed.d->anchorPositions.contains(mixed.d->pendingShapes.back().get()));
+
+    // A connector is not kept with a container's pictures: the container
+    // is taken apart.
+    Reader connected;
+    QVERIFY(connected.readInRun("<hp:container><hp:pic><hp:sz width=\"100\" height=\"100\"/>"
+                                "<hc:img binaryItemIDRef=\"image1\"/></hp:pic><hp:connectLine/></hp:container>"));
+    QCOMPARE(connected.d->pendingPictures.size(), size_t(1));
+    QCOMPARE(connected.d->pendingConnectors.size(), size_t(1));
+    QCOMPARE(connected.d->pendingPictures.front()->inGroupOf, 0);
+    QVERIFY(connected.d->pendingPictures.front()->groupRaw.isEmpty());
 }
 
 void TestHwpxObjects::objectCaptionsKeepTheirText_data()

@@ -218,6 +218,8 @@ QByteArray borderFillElement(const QByteArray &header, const QString &id)
 
 } // namespace
 
+QStringList elementTree(const QByteArray &xml, const QString &name);
+
 class TestHwpxSaveKeeps : public QObject
 {
     Q_OBJECT
@@ -478,8 +480,8 @@ void TestHwpxSaveKeeps::shortTableRowsAreWrittenAsAFullGrid()
 
 // A container holding a picture and a line, as Hancom groups objects: its
 // members state no position and no outer margin of their own and an order
-// of 0. Saved after an edit elsewhere, each member is written with what it
-// was read with and nothing more.
+// of 0. Saved after an edit elsewhere, the container is written as it was
+// read, each member inside it with what it was read with and nothing more.
 void TestHwpxSaveKeeps::containerMembersKeepWhatTheyWereRead()
 {
     QTemporaryDir dir;
@@ -517,13 +519,17 @@ void TestHwpxSaveKeeps::containerMembersKeepWhatTheyWereRead()
     const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QCOMPARE(elementTree(section, QStringLiteral("hp:container")).join(u'\n'),
+             elementTree("<hs:sec " + Namespaces + ">" + container + "</hs:sec>", QStringLiteral("hp:container"))
+                 .join(u'\n'));
     const QList<QXmlStreamAttributes> pictures = elements(section, QStringLiteral("hp:pic"));
     QCOMPARE(pictures.size(), 1);
     QCOMPARE(pictures.first().value(QStringLiteral("zOrder")).toString(), QStringLiteral("0"));
     QCOMPARE(elements(section, QStringLiteral("hp:line")).size(), 1);
-    // Neither member had a position or an outer margin: none is written.
-    QCOMPARE(elements(section, QStringLiteral("hp:pos")).size(), 0);
-    QCOMPARE(elements(section, QStringLiteral("hp:outMargin")).size(), 0);
+    // Neither member had a position or an outer margin: the one of each
+    // written is the container's.
+    QCOMPARE(elements(section, QStringLiteral("hp:pos")).size(), 1);
+    QCOMPARE(elements(section, QStringLiteral("hp:outMargin")).size(), 1);
 
     std::optional<BxDocument> reopened = openPackage(dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(reopened);
