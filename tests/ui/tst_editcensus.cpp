@@ -9,6 +9,7 @@
 // back as its own bytes and the typed words.
 
 #include "bxcorpuseditor.h"
+#include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
 #include "bxpackagecensus.h"
 #include "bxviewmodeltestfiles.h"
@@ -416,6 +417,7 @@ struct Totals
     int borderFills = 0;
     int equations = 0;
     int objects = 0;
+    int objectMarkups = 0;
     int typedWords = 0;
     int textFiles = 0;
     QMap<QString, int> objectKinds;
@@ -470,8 +472,10 @@ void TestEditCensus::cleanupTestCase()
 {
     const Totals &t = totals();
     qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures, "
-          "%d DOCX equations and %d objects compared, %d typed words found in their paragraphs",
-          t.files, t.textFiles, t.parts, t.styles, t.borderFills, t.equations, t.objects, t.typedWords);
+          "%d DOCX equations, %d objects and %d object markups compared, %d typed words found in their "
+          "paragraphs",
+          t.files, t.textFiles, t.parts, t.styles, t.borderFills, t.equations, t.objects, t.objectMarkups,
+          t.typedWords);
     QStringList kinds;
     for (auto it = t.objectKinds.cbegin(); it != t.objectKinds.cend(); ++it)
         kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
@@ -645,6 +649,7 @@ void TestEditCensus::editSaveReopen()
     int comparedParts = 0;
     int comparedFills = 0;
     int comparedEquations = 0;
+    int comparedMarkups = 0;
     if (format == suffix) {
         const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
         const QHash<QString, QByteArray> savedParts = BxPackageCensus::partsOf(target);
@@ -668,6 +673,9 @@ void TestEditCensus::editSaveReopen()
             if (now.isEmpty() || savedParts.value(now) != source.value(it.value()))
                 problems.append(QStringLiteral("border fill %1 lost its picture %2").arg(it.key(), it.value()));
         }
+        // The objects the user did not touch keep their markup.
+        if (format == QLatin1String("hwpx"))
+            BxMarkupCensus::compareObjectMarkups(source, savedParts, &comparedMarkups, &problems);
     }
     if (!lostStyles.isEmpty()) {
         lostStyles.sort();
@@ -682,6 +690,7 @@ void TestEditCensus::editSaveReopen()
     t.borderFills += comparedFills;
     t.equations += comparedEquations;
     t.objects += comparedObjects;
+    t.objectMarkups += comparedMarkups;
     for (auto it = comparedKinds.cbegin(); it != comparedKinds.cend(); ++it)
         t.objectKinds[it.key()] += it.value();
     t.typedWords += int(typed.size());

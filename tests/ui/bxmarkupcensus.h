@@ -1,0 +1,159 @@
+#pragma once
+
+// The markup of the objects of an HWPX package saved in its own format,
+// compared with the package it was read from: every picture, equation,
+// drawing object, OLE object, container, text art and table keeps its
+// attributes and child elements (ids, sizes, matrices, clip, effects,
+// comments, cell attributes). The
+// paragraphs inside a text box are left to the text comparisons, since the
+// user types into some of them, and so is a caption, which is read as
+// paragraphs of the document.
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace BxMarkupCensus {
+
+// The object elements compared, by qualified name.
+inline const QStringList &objectElements()
+{
+    static const QStringList names = {
+        QStringLiteral("hp:pic"),     QStringLiteral("hp:equation"), QStringLiteral("hp:rect"),
+        QStringLiteral("hp:ellipse"), QStringLiteral("hp:line"),     QStringLiteral("hp:arc"),
+        QStringLiteral("hp:curve"),   QStringLiteral("hp:polygon"),  QStringLiteral("hp:connectLine"),
+        QStringLiteral("hp:ole"),     QStringLiteral("hp:container"), QStringLiteral("hp:textart"),
+        QStringLiteral("hp:tbl"),
+    };
+    return names;
+}
+
+// One object element of a section: where it is, the key it is matched by
+// (its name, id and the number of objects of that name and id before it)
+// and its markup in canonical form, one line per element: the qualified
+// name with the attributes sorted, then the trimmed text. The contents of
+// a sub-list (a text box's or a cell's paragraphs) and of a caption are
+// left out; an object standing in them is an object of its own.
+struct Markup
+{
+    QString part;
+    QString key;
+    QStringList lines;
+};
+
+inline QList<Markup> objectMarkups(const QString &part, const QByteArray &xml)
+{
+    // The objects being read, innermost last: each with the depth of its
+    // element and the depth of the sub-list or caption it is inside of
+    // (0 when it is in none).
+    struct Open
+    {
+        int index;
+        int depth;
+        int skipFrom;
+    };
+    QList<Markup> found;
+    QList<Open> open;
+    QHash<QString, int> seen;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QString name = reader.qualifiedName().toString();
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << QStringLiteral("%1=\"%2\"").arg(a.qualifiedName(), a.value());
+            attributes.sort();
+            const bool skipping = name == QLatin1String("hp:subList") || name == QLatin1String("hp:caption");
+            for (Open &o : open) {
+                if (o.skipFrom > 0 && depth > o.skipFrom)
+                    continue;
+                // A caption is read as paragraphs of the document, compared
+                // with its text.
+                if (name != QLatin1String("hp:caption"))
+                    found[o.index].lines << QString(depth - o.depth, QLatin1Char(' ')) + name + QLatin1Char(' ')
+                                                + attributes.join(QLatin1Char(' '));
+                if (skipping)
+                    o.skipFrom = depth;
+            }
+            if (objectElements().contains(name)) {
+                const QString id = reader.attributes().value(QLatin1String("id")).toString();
+                const QString base = name + QLatin1Char('#') + id;
+                found << Markup{part, base + QLatin1Char('/') + QString::number(seen[base]++),
+                                {name + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))}};
+                open << Open{int(found.size()) - 1, depth, 0};
+            }
+        } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()) {
+            for (const Open &o : std::as_const(open)) {
+                if (!(o.skipFrom > 0 && depth > o.skipFrom))
+                    found[o.index].lines << QString(depth - o.depth + 1, QLatin1Char(' '))
+                                                + reader.text().trimmed().toString();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            while (!open.isEmpty() && open.constLast().depth == depth)
+                open.removeLast();
+            for (Open &o : open) {
+                if (o.skipFrom == depth)
+                    o.skipFrom = 0;
+            }
+            --depth;
+        }
+    }
+    return found;
+}
+
+// Every object element of the package's sections, in their order.
+inline QList<Markup> objectMarkups(const QHash<QString, QByteArray> &parts)
+{
+    static const QRegularExpression sectionPart(QStringLiteral("^Contents/section\\d+\\.xml$"));
+    QStringList sections;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        if (sectionPart.match(it.key()).hasMatch())
+            sections << it.key();
+    std::sort(sections.begin(), sections.end(), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    QList<Markup> found;
+    for (const QString &section : std::as_const(sections))
+        found << objectMarkups(section, parts.value(section));
+    return found;
+}
+
+// Compares the objects of the source package with those of the saved one,
+// matched by their keys in the same section part; `compared` counts the
+// objects compared, and each difference is told in `problems` (the first
+// differing line of each object).
+inline void compareObjectMarkups(const QHash<QString, QByteArray> &source,
+                                 const QHash<QString, QByteArray> &saved, int *compared,
+                                 QStringList *problems)
+{
+    QHash<QString, Markup> written;
+    for (const Markup &markup : objectMarkups(saved))
+        written.insert(markup.part + QLatin1Char(':') + markup.key, markup);
+    for (const Markup &read : objectMarkups(source)) {
+        ++*compared;
+        const auto it = written.constFind(read.part + QLatin1Char(':') + read.key);
+        if (it == written.constEnd()) {
+            *problems << QStringLiteral("%1 %2 is not in the saved section").arg(read.part, read.key);
+            continue;
+        }
+        const QStringList &now = it->lines;
+        for (qsizetype i = 0; i < std::max(read.lines.size(), now.size()); ++i) {
+            const QString was = read.lines.value(i, QStringLiteral("(nothing)"));
+            const QString is = now.value(i, QStringLiteral("(nothing)"));
+            if (was != is) {
+                *problems << QStringLiteral("%1 %2 markup differs: read \"%3\", saved \"%4\"")
+                                 .arg(read.part, read.key, was.trimmed().left(160), is.trimmed().left(160));
+                break;
+            }
+        }
+    }
+}
+
+} // namespace BxMarkupCensus
