@@ -1,5 +1,7 @@
 #include "package/bxxmlcapture.h"
 
+#include <QList>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -7,10 +9,45 @@ namespace brixo::Doc {
 
 namespace {
 
-void writeStart(QXmlStreamWriter &writer, const QXmlStreamReader &reader)
+// Namespaces declared on the element itself (Word declares a14, dgm and the
+// like where they are used) go along, and so does the declaration of each
+// prefix an attribute uses that the captured markup does not declare yet
+// (wp14:anchorId under a prefix the part's root declares): the fragment
+// stays readable on its own and its attributes keep their prefixes. The
+// declarations come before the attributes, as a capture of the fragment
+// itself would write them again.
+void writeStart(QXmlStreamWriter &writer, const QXmlStreamReader &reader, QList<QSet<QString>> &scopes)
 {
     writer.writeStartElement(reader.qualifiedName().toString());
-    writer.writeAttributes(reader.attributes());
+    QSet<QString> declared;
+    const auto isDeclared = [&](const QString &prefix) {
+        if (declared.contains(prefix))
+            return true;
+        for (const QSet<QString> &scope : std::as_const(scopes)) {
+            if (scope.contains(prefix))
+                return true;
+        }
+        return false;
+    };
+    for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
+        if (ns.prefix().isEmpty()) {
+            writer.writeDefaultNamespace(ns.namespaceUri().toString());
+        } else {
+            writer.writeNamespace(ns.namespaceUri().toString(), ns.prefix().toString());
+            declared.insert(ns.prefix().toString());
+        }
+    }
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QString prefix = attribute.prefix().toString();
+        if (prefix.isEmpty() || prefix == u"xml" || attribute.namespaceUri().isEmpty() || isDeclared(prefix))
+            continue;
+        writer.writeNamespace(attribute.namespaceUri().toString(), prefix);
+        declared.insert(prefix);
+    }
+    for (const QXmlStreamAttribute &attribute : attributes)
+        writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+    scopes.append(declared);
 }
 
 } // namespace
@@ -23,17 +60,19 @@ QByteArray captureXmlSubtree(QXmlStreamReader &reader)
     QByteArray bytes;
     QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(false);
-    writeStart(writer, reader);
+    QList<QSet<QString>> scopes;
+    writeStart(writer, reader, scopes);
 
     int depth = 1;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            writeStart(writer, reader);
+            writeStart(writer, reader, scopes);
             ++depth;
             break;
         case QXmlStreamReader::EndElement:
             writer.writeEndElement();
+            scopes.removeLast();
             if (depth == 1)
                 return bytes;
             --depth;

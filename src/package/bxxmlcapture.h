@@ -9,7 +9,9 @@ QT_END_NAMESPACE
 namespace brixo::Doc {
 
 // Serialises the element the reader stands on, with its whole subtree, as XML
-// text (qualified names as read, no namespace declarations repeated, no
+// text (qualified names as read, the namespace declarations of the subtree's own
+// elements kept and those its attributes need added, no other declaration of
+// its ancestors repeated, no
 // indentation, empty elements in the "<a/>" form). Afterwards the reader
 // stands on the element's matching end tag. Returns empty bytes, leaving the
 // reader untouched, when the current token is not a start element. After a

@@ -76,12 +76,23 @@ void TestBxPackageHelpers::capture_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("prefixes kept, declarations dropped")
+    QTest::newRow("prefixes kept, an attribute's prefix declared")
         << QByteArray("<hs:sec xmlns:hs=\"urn:s\" xmlns:hp=\"urn:p\"><hp:p hp:id=\"0\" paraPrIDRef=\"3\">"
                       "<hp:run charPrIDRef=\"7\"><hp:t>본문</hp:t></hp:run></hp:p></hs:sec>")
         << "p"
-        << QByteArray("<hp:p xmlns:n1=\"urn:p\" n1:id=\"0\" paraPrIDRef=\"3\"><hp:run charPrIDRef=\"7\">"
+        << QByteArray("<hp:p xmlns:hp=\"urn:p\" hp:id=\"0\" paraPrIDRef=\"3\"><hp:run charPrIDRef=\"7\">"
                       "<hp:t>본문</hp:t></hp:run></hp:p>");
+    // Word declares the namespaces of a drawing on its own elements.
+    QTest::newRow("declarations inside the subtree kept")
+        << QByteArray("<w:r xmlns:w=\"urn:w\"><w:d><a:g xmlns:a=\"urn:a\"><d:x xmlns:d=\"urn:d\" d:k=\"1\"/>"
+                      "</a:g></w:d></w:r>")
+        << "d"
+        << QByteArray("<w:d><a:g xmlns:a=\"urn:a\"><d:x xmlns:d=\"urn:d\" d:k=\"1\"/></a:g></w:d>");
+    // Captured again from a file it was written into, the markup reads the
+    // same: the declarations stand before the attributes.
+    QTest::newRow("capture of a capture is the same")
+        << QByteArray("<r xmlns:w14=\"urn:w14\"><i xmlns:w14=\"urn:w14\" a=\"1\" w14:id=\"2\"><j w14:k=\"3\"/></i></r>")
+        << "i" << QByteArray("<i xmlns:w14=\"urn:w14\" a=\"1\" w14:id=\"2\"><j w14:k=\"3\"/></i>");
     QTest::newRow("xml prefix stays")
         << QByteArray("<r><t xml:space=\"preserve\"> a </t></r>") << "t"
         << QByteArray("<t xml:space=\"preserve\"> a </t>");

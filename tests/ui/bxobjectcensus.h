@@ -132,6 +132,18 @@ inline QJsonObject keptMarkupRecord(const QByteArray &markup)
     QString text = QString::fromUtf8(markup);
     static const QRegularExpression annotated(QStringLiteral("charPrIDRef=\"\\d+\"(\\s+bxCharPr=)"));
     text.replace(annotated, QStringLiteral("charPrIDRef=\"#\"\\1"));
+    // A Word package numbers its relationships and drawings as it likes:
+    // what a relationship id names is compared with the package's parts.
+    QStringList relationshipPrefixes = {QStringLiteral("r")};
+    static const QRegularExpression declaration(QStringLiteral(
+        "\\sxmlns:([A-Za-z_][\\w.-]*)=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""));
+    for (auto it = declaration.globalMatch(text); it.hasNext();)
+        relationshipPrefixes << QRegularExpression::escape(it.next().captured(1));
+    const QRegularExpression relationshipId(
+        QStringLiteral("(\\s(?:%1):[A-Za-z_][\\w.-]*=\")[^\"]*(\")").arg(relationshipPrefixes.join(QLatin1Char('|'))));
+    text.replace(relationshipId, QStringLiteral("\\1#\\2"));
+    static const QRegularExpression drawingId(QStringLiteral("(<wp:docPr\\b[^>]*?\\sid=\")\\d+(\")"));
+    text.replace(drawingId, QStringLiteral("\\1#\\2"));
     json.insert(QStringLiteral("markup"), text.size() > 4096 ? digest(text) : text);
     return json;
 }

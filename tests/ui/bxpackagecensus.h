@@ -6,6 +6,7 @@
 // every border fill with the picture it fills with, and, in DOCX, every
 // equation as it was written.
 
+#include "bxdrawingml.h"
 #include "bxofficemath.h"
 
 #include "package/bxzip.h"
@@ -70,6 +71,44 @@ inline QStringList changedEquations(const QHash<QString, QByteArray> &source,
             if (!left.removeOne(equation))
                 changed << QStringLiteral("%1 equation \"%2\" changed or lost")
                                .arg(it.key(), BxOfficeMath::equationText(equation).left(60));
+        }
+    }
+    return changed;
+}
+
+// DOCX: the drawings (wp:inline, wp:anchor) of the source's document,
+// header, footer and note parts that the saved parts of the same kind no
+// longer hold as they were, canonically (references by the bytes of what
+// they name, docPr ids aside), one line each; `compared` counts the source's
+// drawings. Drawings whose graphic is one of `skippedKinds` (the last part of
+// the graphicData uri) are not compared.
+inline QStringList changedDrawings(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                                   int *compared = nullptr, const QStringList &skippedKinds = {})
+{
+    static const QRegularExpression kindOf(
+        QStringLiteral("^(?:.*/)?(document|header|footer|footnotes|endnotes)\\d*\\.xml$"));
+    const auto byKind = [](const QHash<QString, QByteArray> &parts) {
+        QHash<QString, QStringList> drawings;
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+            const QRegularExpressionMatch m = kindOf.match(it.key());
+            if (m.hasMatch() && !it.key().contains(QLatin1String("_rels/")))
+                drawings[m.captured(1)] += BxDrawingMl::drawingsOf(parts, it.key());
+        }
+        return drawings;
+    };
+    const QHash<QString, QStringList> before = byKind(source);
+    QHash<QString, QStringList> after = byKind(saved);
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QStringList &left = after[it.key()];
+        for (const QString &drawing : it.value()) {
+            const QString kind = BxDrawingMl::graphicKind(drawing);
+            if (skippedKinds.contains(kind))
+                continue;
+            if (compared)
+                ++*compared;
+            if (!left.removeOne(drawing))
+                changed << QStringLiteral("%1 drawing (%2) changed or lost").arg(it.key(), kind);
         }
     }
     return changed;

@@ -416,6 +416,7 @@ struct Totals
     int styles = 0;
     int borderFills = 0;
     int equations = 0;
+    int drawings = 0;
     int objects = 0;
     int objectMarkups = 0;
     int typedWords = 0;
@@ -472,10 +473,10 @@ void TestEditCensus::cleanupTestCase()
 {
     const Totals &t = totals();
     qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures, "
-          "%d DOCX equations, %d objects and %d object markups compared, %d typed words found in their "
-          "paragraphs",
-          t.files, t.textFiles, t.parts, t.styles, t.borderFills, t.equations, t.objects, t.objectMarkups,
-          t.typedWords);
+          "%d DOCX equations, %d DOCX drawings kept as read, %d objects and %d object markups compared, %d typed "
+          "words found in their paragraphs",
+          t.files, t.textFiles, t.parts, t.styles, t.borderFills, t.equations, t.drawings, t.objects,
+          t.objectMarkups, t.typedWords);
     QStringList kinds;
     for (auto it = t.objectKinds.cbegin(); it != t.objectKinds.cend(); ++it)
         kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
@@ -650,6 +651,7 @@ void TestEditCensus::editSaveReopen()
     int comparedFills = 0;
     int comparedEquations = 0;
     int comparedMarkups = 0;
+    int comparedDrawings = 0;
     if (format == suffix) {
         const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
         const QHash<QString, QByteArray> savedParts = BxPackageCensus::partsOf(target);
@@ -657,8 +659,15 @@ void TestEditCensus::editSaveReopen()
         const QStringList lostParts = BxPackageCensus::lostParts(source, savedParts);
         if (!lostParts.isEmpty())
             problems.append(QStringLiteral("parts lost: %1").arg(lostParts.join(QStringLiteral(", "))));
-        if (format == QLatin1String("docx"))
+        if (format == QLatin1String("docx")) {
             problems += BxPackageCensus::changedEquations(source, savedParts, &comparedEquations);
+            // Pictures and shapes are written from the model and compared
+            // through it; every other drawing goes back as it was read.
+            problems += BxPackageCensus::changedDrawings(
+                source, savedParts, &comparedDrawings,
+                {QStringLiteral("picture"), QStringLiteral("wordprocessingShape"),
+                 QStringLiteral("wordprocessingGroup"), QStringLiteral("wordprocessingCanvas")});
+        }
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);
         comparedStyles += int(stylesBefore.size());
@@ -689,6 +698,7 @@ void TestEditCensus::editSaveReopen()
     t.styles += comparedStyles;
     t.borderFills += comparedFills;
     t.equations += comparedEquations;
+    t.drawings += comparedDrawings;
     t.objects += comparedObjects;
     t.objectMarkups += comparedMarkups;
     for (auto it = comparedKinds.cbegin(); it != comparedKinds.cend(); ++it)

@@ -757,9 +757,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             run.text += QChar(0x2028);
             skipElement(reader);
         } else if (name == u"drawing") {
-            auto image = std::make_unique<BxImage>();
-            if (parseDrawing(reader, *image))
-                pendingImages.push_back(std::move(image));
+            readDrawing(reader, run);
         } else if (name == u"pict") {
             parsePict(reader);
         } else if (name == u"AlternateContent") {
@@ -902,6 +900,33 @@ void BxDocxParserPrivate::readFieldChar(QXmlStreamReader &reader, BxRun &run)
         return;
     }
     skipElement(reader);
+}
+
+// A DrawingML drawing in a run. A drawing that gives neither a picture nor a
+// shape nor a text box (a SmartArt diagram, a chart, any graphic the model
+// does not hold) is kept as it stands in the run, so that a save writes it
+// back with the parts it refers to.
+void BxDocxParserPrivate::readDrawing(QXmlStreamReader &reader, BxRun &run)
+{
+    const QByteArray captured = brixo::Doc::captureXmlSubtree(reader);
+    if (captured.isEmpty())
+        return;
+    const size_t images = pendingImages.size();
+    const size_t shapes = pendingShapes.size();
+    const size_t connectors = pendingConnectors.size();
+    QXmlStreamReader inner(wrapWithNamespaces(captured));
+    while (!inner.atEnd()) {
+        if (inner.readNext() != QXmlStreamReader::StartElement || inner.name() != u"drawing")
+            continue;
+        auto image = std::make_unique<BxImage>();
+        if (parseDrawing(inner, *image))
+            pendingImages.push_back(std::move(image));
+        break;
+    }
+    const bool produced = pendingImages.size() > images || pendingShapes.size() > shapes
+                          || pendingConnectors.size() > connectors;
+    if (!produced)
+        appendExtra(run.extras.ref().extraXml, captured);
 }
 
 // Markup-compatibility wrapper inside a run: the first branch that yields a

@@ -215,6 +215,7 @@ public:
     void flushPendingBookmarks(BxParagraph &paragraph);
     bool parseRun(QXmlStreamReader &reader, BxRun &run);
     void readFieldChar(QXmlStreamReader &reader, BxRun &run);
+    void readDrawing(QXmlStreamReader &reader, BxRun &run);
     void readAlternateContent(QXmlStreamReader &reader, BxRun &run);
     double styleFontSize(const QString &name);
 

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -620,7 +621,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
 
     for (const QString &name : std::as_const(keptPartNames)) {
         if (isStandardPackagePart(name) && !replacedKeptParts.contains(name)
-            && !copyKeptPart(dirPath, name, keptPartBytes(doc, name), false))
+            && !copyKeptPart(dirPath, name, withCarriedDiagramIds(name, keptPartBytes(doc, name)), false))
             return false;
     }
 
@@ -897,6 +898,54 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     return finishPart(file, &xml, QStringLiteral("[Content_Types].xml"));
 }
 
+// A diagram's data part names the diagram's drawing part by the id under
+// which the document part relates it (dsp:dataModelExt relId). The document
+// relationships are numbered anew, so a carried data part is pointed at the
+// new id of the same drawing part.
+QByteArray BxDocxWriterPrivate::withCarriedDiagramIds(const QString &part, const QByteArray &bytes) const
+{
+    if (keptDocumentRels.isEmpty() || !bytes.contains("dataModelExt"))
+        return bytes;
+    const auto carriedIndex = [&](const QString &type, const QString &target) {
+        const QString resolved = resolveTarget(QStringLiteral("word/document.xml"), target);
+        for (int i = 0; i < carriedRels.size(); ++i) {
+            if (carriedRels.at(i).first == type
+                && resolveTarget(QStringLiteral("word/document.xml"), carriedRels.at(i).second) == resolved)
+                return i;
+        }
+        return -1;
+    };
+    bool isData = false;
+    for (const auto &rel : std::as_const(keptDocumentRels)) {
+        if (rel.first.endsWith(QLatin1String("/diagramData"))
+            && resolveTarget(QStringLiteral("word/document.xml"), rel.second) == part
+            && carriedIndex(rel.first, rel.second) >= 0)
+            isData = true;
+    }
+    if (!isData)
+        return bytes;
+    static const QRegularExpression relId(
+        QStringLiteral("(<(?:[A-Za-z_][\\w.-]*:)?dataModelExt\\b[^>]*?\\srelId=\")([^\"]*)(\")"));
+    const QString text = QString::fromUtf8(bytes);
+    QString out;
+    qsizetype last = 0;
+    auto it = relId.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const auto source = keptDocumentRels.constFind(m.captured(2));
+        const int index = source == keptDocumentRels.constEnd() ? -1 : carriedIndex(source->first, source->second);
+        if (index < 0 || !carriedRelIds.contains(index))
+            continue;
+        out += QStringView(text).mid(last, m.capturedStart(2) - last);
+        out += carriedRelIds.value(index);
+        last = m.capturedEnd(2);
+    }
+    if (last == 0)
+        return bytes;
+    out += QStringView(text).mid(last);
+    return out.toUtf8();
+}
+
 bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
 {
     const QString relsName = relationshipsPartOf(mainPartName);
@@ -938,9 +987,9 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
         rel(QStringLiteral("rId%1").arg(nextRelId++), kRelTypeBase + QStringLiteral("settings"),
             QStringLiteral("settings.xml"));
     for (int i = 0; i < carriedRels.size(); ++i) {
-        const QString id = carriedRelIds.contains(i) ? carriedRelIds.value(i)
-                                                     : QStringLiteral("rId%1").arg(nextRelId++);
-        rel(id, carriedRels.at(i).first, carriedRels.at(i).second);
+        if (!carriedRelIds.contains(i))
+            carriedRelIds.insert(i, QStringLiteral("rId%1").arg(nextRelId++));
+        rel(carriedRelIds.value(i), carriedRels.at(i).first, carriedRels.at(i).second);
     }
     // Relationships that kept XML needed and no other list holds.
     for (const QStringList &extra : std::as_const(keptExtraRels)) {

@@ -241,6 +241,7 @@ public:
     // Writes markup kept from a Word source; false when it wrote nothing.
     bool writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes);
     QString mappedRelationshipId(const QString &oldId);
+    QByteArray withCarriedDiagramIds(const QString &part, const QByteArray &bytes) const;
 
     // Tables
     void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth);

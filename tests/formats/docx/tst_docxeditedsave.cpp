@@ -11,6 +11,7 @@
 #include "ui/bxviewmodeltestfiles.h"
 
 #include "bxcorpus.h"
+#include "bxdrawingml.h"
 #include "bxofficemath.h"
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
@@ -359,6 +360,7 @@ private Q_SLOTS:
     void strictPackageSavesInOneClass();
     void inlineEquationsSurviveAnEditedSave_data();
     void inlineEquationsSurviveAnEditedSave();
+    void diagramSurvivesAnEditedSave();
     void cleanupTestCase();
 
 private:
@@ -1128,6 +1130,98 @@ void TestDocxEditedSave::inlineEquationsSurviveAnEditedSave()
         QCOMPARE(run.charFormat->fontSize, 10.0);
     }
     QVERIFY(found);
+}
+
+// A SmartArt diagram is a drawing the model does not hold: its data, layout,
+// style, colours and drawing live in parts of their own. Typing elsewhere
+// and saving keeps the drawing where it stood, as it was written (its local
+// namespace declarations, effect extent and Word's ids included), with every
+// part it refers to, each related and typed; the data part still names the
+// diagram's drawing part.
+void TestDocxEditedSave::diagramSurvivesAnEditedSave()
+{
+    const QByteArray dgm = "http://schemas.openxmlformats.org/drawingml/2006/diagram";
+    const QByteArray drawingMl = "application/vnd.openxmlformats-officedocument.drawingml.";
+    const QByteArray drawing =
+        "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
+        "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" "
+        "wp14:anchorId=\"1A2B3C4D\" wp14:editId=\"5E6F7A8B\"><wp:extent cx=\"5486400\" cy=\"3200400\"/>"
+        "<wp:effectExtent l=\"12700\" t=\"12700\" r=\"25400\" b=\"0\"/><wp:docPr id=\"7\" name=\"Diagram 7\"/>"
+        "<wp:cNvGraphicFramePr/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+        "<a:graphicData uri=\"" + dgm + "\"><dgm:relIds xmlns:dgm=\"" + dgm + "\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" r:dm=\"rId3\" "
+        "r:lo=\"rId4\" r:qs=\"rId5\" r:cs=\"rId6\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+    const QByteArray data =
+        "<dgm:dataModel xmlns:dgm=\"" + dgm + "\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+        "<dgm:ptLst><dgm:pt modelId=\"{0}\" type=\"doc\"/><dgm:pt modelId=\"{1}\"><dgm:t><a:bodyPr/><a:p><a:r>"
+        "<a:t>Step</a:t></a:r></a:p></dgm:t></dgm:pt></dgm:ptLst><dgm:cxnLst/><dgm:extLst>"
+        "<a:ext uri=\"http://schemas.microsoft.com/office/drawing/2008/diagram\"><dsp:dataModelExt "
+        "xmlns:dsp=\"http://schemas.microsoft.com/office/drawing/2008/diagram\" relId=\"rId7\" minVer=\"x\"/>"
+        "</a:ext></dgm:extLst></dgm:dataModel>";
+    const QList<QPair<QString, QByteArray>> diagramParts = {
+        {QStringLiteral("word/diagrams/data1.xml"), data},
+        {QStringLiteral("word/diagrams/layout1.xml"), "<dgm:layoutDef xmlns:dgm=\"" + dgm + "\" uniqueId=\"L\"/>"},
+        {QStringLiteral("word/diagrams/quickStyle1.xml"), "<dgm:styleDef xmlns:dgm=\"" + dgm + "\" uniqueId=\"S\"/>"},
+        {QStringLiteral("word/diagrams/colors1.xml"), "<dgm:colorsDef xmlns:dgm=\"" + dgm + "\" uniqueId=\"C\"/>"},
+        {QStringLiteral("word/diagrams/drawing1.xml"),
+         "<dsp:drawing xmlns:dsp=\"http://schemas.microsoft.com/office/drawing/2008/diagram\"><dsp:spTree/>"
+         "</dsp:drawing>"}};
+    const QString source = wordFixture(
+        p("Before the diagram.") + "<w:p>" + drawing + "</w:p>" + p("After it."), diagramParts,
+        {rel("rId3", "diagramData", "diagrams/data1.xml"), rel("rId4", "diagramLayout", "diagrams/layout1.xml"),
+         rel("rId5", "diagramQuickStyle", "diagrams/quickStyle1.xml"),
+         rel("rId6", "diagramColors", "diagrams/colors1.xml"),
+         "<Relationship Id=\"rId7\" Type=\"http://schemas.microsoft.com/office/2007/relationships/diagramDrawing\" "
+         "Target=\"diagrams/drawing1.xml\"/>"},
+        {"/word/diagrams/data1.xml|" + drawingMl + "diagramData+xml",
+         "/word/diagrams/layout1.xml|" + drawingMl + "diagramLayout+xml",
+         "/word/diagrams/quickStyle1.xml|" + drawingMl + "diagramStyle+xml",
+         "/word/diagrams/colors1.xml|" + drawingMl + "diagramColors+xml",
+         "/word/diagrams/drawing1.xml|application/vnd.ms-office.drawingml.diagramDrawing+xml"});
+    const Parts before = unpack(source);
+    const QStringList sourceDrawings = BxDrawingMl::drawingsOf(before, QStringLiteral("word/document.xml"));
+    QCOMPARE(sourceDrawings.size(), 1);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("diagram-typed.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    // The drawing, its namespaces and what each of its references names.
+    const QString document = QStringLiteral("word/document.xml");
+    QCOMPARE(BxDrawingMl::drawingsOf(after, document), sourceDrawings);
+    QVERIFY(after.value(document).contains("wp14:anchorId=\"1A2B3C4D\"")
+            || after.value(document).contains("anchorId=\"1A2B3C4D\""));
+    // Every diagram part, related from the document part by its own type and
+    // given its content type; the data part names the drawing part.
+    const QHash<QString, QString> related = relationshipsOf(after, QStringLiteral("word/_rels/document.xml.rels"));
+    const QByteArray types = after.value(QStringLiteral("[Content_Types].xml"));
+    for (const auto &[name, bytes] : diagramParts) {
+        QVERIFY2(after.contains(name), qPrintable(name));
+        QVERIFY2(types.contains("PartName=\"/" + name.toUtf8() + "\""), qPrintable(name));
+        QVERIFY2(related.contains(name), qPrintable(name));
+        if (!name.endsWith(QLatin1String("data1.xml")))
+            QCOMPARE(after.value(name), bytes);
+    }
+    QCOMPARE(related.value(QStringLiteral("word/diagrams/drawing1.xml")), QStringLiteral("diagramDrawing"));
+
+    // The typed words are there, and the reopened file still holds the
+    // diagram at its place.
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    QVERIFY(allText(*reopened).contains(QStringLiteral("After it. typed")));
+    const BxParagraph *middle = paragraphAt(*reopened, 1);
+    QVERIFY(middle);
+    bool kept = false;
+    for (const BxRun &run : middle->runs)
+        kept = kept || run.extras->extraXml.contains("relIds");
+    QVERIFY(kept);
 }
 
 QTEST_MAIN(TestDocxEditedSave)

@@ -1,0 +1,154 @@
+#pragma once
+
+// The drawings (wp:inline and wp:anchor) of a WordprocessingML part, each in
+// a canonical text form: element and attribute names by namespace URI and
+// local name, attributes sorted, white space between elements dropped. An
+// attribute in the relationships namespace stands for what it refers to (the
+// bytes of the target part, or an external target), and the drawing's docPr
+// id, which a package numbers as it likes, is left out. Two parts hold the
+// same drawings when their lists are equal.
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace BxDrawingMl {
+
+inline constexpr QLatin1StringView kRelNs("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+inline constexpr QLatin1StringView kWpNs("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+
+using Parts = QHash<QString, QByteArray>;
+
+// What the relationships of `part` point at, by id: "part:" and the SHA-1
+// of the target part's bytes, "external:" and the target, or "missing:". A
+// diagram's data part names its drawing part by a relationship id of
+// `part` (dsp:dataModelExt relId): that id is read as the part it names.
+inline QHash<QString, QString> referencesOf(const Parts &parts, const QString &part)
+{
+    const QFileInfo info(part);
+    const QString folder = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
+    QHash<QString, QString> targets;
+    QHash<QString, QString> references;
+    QXmlStreamReader reader(parts.value(folder + QLatin1String("_rels/") + info.fileName() + QLatin1String(".rels")));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QString id = a.value(QLatin1String("Id")).toString();
+        const QString target = a.value(QLatin1String("Target")).toString();
+        if (a.value(QLatin1String("TargetMode")) == u"External") {
+            references.insert(id, QLatin1String("external:") + target);
+            continue;
+        }
+        const QString name = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QDir::cleanPath(folder + target);
+        targets.insert(id, name);
+    }
+    const auto hashOf = [](const QByteArray &bytes) {
+        return QLatin1String("part:")
+               + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    };
+    static const QRegularExpression dataModelExt(
+        QStringLiteral("(<(?:[A-Za-z_][\\w.-]*:)?dataModelExt\\b[^>]*?\\srelId=\")([^\"]*)(\")"));
+    for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+        if (!parts.contains(it.value())) {
+            references.insert(it.key(), QLatin1String("missing:") + it.value());
+            continue;
+        }
+        QByteArray bytes = parts.value(it.value());
+        if (bytes.contains("dataModelExt")) {
+            QString text = QString::fromUtf8(bytes);
+            const QRegularExpressionMatch m = dataModelExt.match(text);
+            if (m.hasMatch()) {
+                const QString named = targets.value(m.captured(2));
+                text.replace(m.capturedStart(2), m.capturedLength(2),
+                             parts.contains(named) ? hashOf(parts.value(named)) : QStringLiteral("missing"));
+                bytes = text.toUtf8();
+            }
+        }
+        references.insert(it.key(), hashOf(bytes));
+    }
+    return references;
+}
+
+// The canonical form of the element the reader stands on, with its
+// subtree; the reader is left on its end tag.
+inline QString canonicalDrawing(QXmlStreamReader &reader, const QHash<QString, QString> &references)
+{
+    QString out;
+    int depth = 0;
+    do {
+        switch (reader.tokenType()) {
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            const bool docPr = reader.namespaceUri() == kWpNs && reader.name() == u"docPr";
+            out += QLatin1Char('<') + reader.namespaceUri().toString() + QLatin1Char('|') + reader.name().toString();
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes()) {
+                if (docPr && a.namespaceUri().isEmpty() && a.name() == u"id")
+                    continue;
+                const QString value = a.namespaceUri() == kRelNs
+                                          ? references.value(a.value().toString(),
+                                                             QLatin1String("missing:") + a.value().toString())
+                                          : a.value().toString();
+                attributes << a.namespaceUri().toString() + QLatin1Char('|') + a.name().toString() + QLatin1Char('=')
+                                  + value;
+            }
+            std::sort(attributes.begin(), attributes.end());
+            for (const QString &a : std::as_const(attributes))
+                out += QLatin1Char(' ') + a;
+            out += QLatin1Char('>');
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            out += QLatin1String("</>");
+            break;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace())
+                out += reader.text().toString();
+            break;
+        default:
+            break;
+        }
+        if (depth == 0)
+            break;
+        reader.readNext();
+    } while (!reader.atEnd());
+    return out;
+}
+
+// Every wp:inline and wp:anchor of `part`, in document order, canonical.
+inline QStringList drawingsOf(const Parts &parts, const QString &part)
+{
+    const QHash<QString, QString> references = referencesOf(parts, part);
+    QStringList drawings;
+    QXmlStreamReader reader(parts.value(part));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kWpNs)
+            continue;
+        if (reader.name() == u"inline" || reader.name() == u"anchor")
+            drawings << canonicalDrawing(reader, references);
+    }
+    return drawings;
+}
+
+// The graphicData kind of a canonical drawing (the last part of its uri).
+inline QString graphicKind(const QString &canonical)
+{
+    const qsizetype at = canonical.indexOf(QLatin1String("graphicData |uri="));
+    if (at < 0)
+        return QString();
+    const qsizetype end = canonical.indexOf(QLatin1Char('>'), at);
+    const QString uri = canonical.mid(at + 17, end - at - 17).section(QLatin1Char(' '), 0, 0);
+    return uri.section(QLatin1Char('/'), -1);
+}
+
+} // namespace BxDrawingMl
