@@ -104,6 +104,7 @@ bool BxParaFormat::operator==(const BxParaFormat &o) const
            && authoredTabWidths == o.authoredTabWidths && authoredTabTypes == o.authoredTabTypes
            && authoredTabLeaders == o.authoredTabLeaders
            && authoredTextLength == o.authoredTextLength
+           && paragraphIdRaw == o.paragraphIdRaw && lineSegRaw == o.lineSegRaw
            && authoredLinePitch == o.authoredLinePitch && authoredLineGap == o.authoredLineGap
            && authoredBaseline == o.authoredBaseline;
 }
@@ -273,6 +274,10 @@ QJsonObject BxParaFormat::toJson() const
     }
     if (authoredTextLength != -1)
         obj.insert(QStringLiteral("authoredTextLength"), authoredTextLength);
+    if (!paragraphIdRaw.isEmpty())
+        obj.insert(QStringLiteral("paragraphIdRaw"), paragraphIdRaw);
+    if (!lineSegRaw.isEmpty())
+        obj.insert(QStringLiteral("lineSegRaw"), lineSegRaw);
     if (!authoredTabWidths.isEmpty()) {
         obj.insert(QStringLiteral("authoredTabWidths"), numberArray(authoredTabWidths));
         obj.insert(QStringLiteral("authoredTabTypes"), numberArray(authoredTabTypes));
@@ -359,6 +364,8 @@ BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
     f.authoredLineHeights = readDoubles(obj.value(QStringLiteral("authoredLineHeights")));
     f.authoredLineStarts = readInts(obj.value(QStringLiteral("authoredLineStarts")));
     f.authoredTextLength = obj.value(QStringLiteral("authoredTextLength")).toInt(-1);
+    f.paragraphIdRaw = obj.value(QStringLiteral("paragraphIdRaw")).toString();
+    f.lineSegRaw = obj.value(QStringLiteral("lineSegRaw")).toString();
     f.authoredTabWidths = readDoubles(obj.value(QStringLiteral("authoredTabWidths")));
     f.authoredTabTypes = readInts(obj.value(QStringLiteral("authoredTabTypes")));
     f.authoredTabLeaders = readInts(obj.value(QStringLiteral("authoredTabLeaders")));

@@ -14,6 +14,7 @@
 #include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <array>
@@ -487,10 +488,17 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     QList<double> heights;
     QList<int> starts;
     QList<LineSegment> segments;
+    // The segments as read, every attribute kept, for a save that leaves
+    // the paragraph's text as it is.
+    QByteArray kept;
+    QXmlStreamWriter keptWriter(&kept);
     walkXmlChildren(reader, [&] {
         if (reader.name() != u"lineseg")
             return BxXmlStep::Descend;
         const QXmlStreamAttributes attributes = reader.attributes();
+        keptWriter.writeEmptyElement(QStringLiteral("hp:lineseg"));
+        for (const QXmlStreamAttribute &attribute : attributes)
+            keptWriter.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
         LineSegment segment;
         segment.vertSize = hwpxDouble(attributes.value(QLatin1String("vertsize")));
         segment.textHeight = hwpxDouble(attributes.value(QLatin1String("textheight")));
@@ -550,6 +558,8 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     }
     const BxHwpxParserPrivate::ParagraphScan *scan = d.scanParagraph(paragraph);
     format.authoredTextLength = int(scan ? scan->textLength : paragraph.plainText().size());
+    keptWriter.writeCharacters(QString()); // closes the last empty element
+    format.lineSegRaw = QString::fromUtf8(kept);
 }
 
 static bool showsVisibleText(const QString &text)
@@ -653,6 +663,9 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         if (breakBefore)
             paragraph.paraFormat->pageBreakBefore = true;
     }
+    const QString paragraphId = reader.attributes().value(QLatin1String("id")).toString();
+    if (!paragraphId.isEmpty())
+        paragraph.paraFormat->paragraphIdRaw = paragraphId;
     const auto styleName = styleNamesById.constFind(styleId);
     if (styleName != styleNamesById.constEnd())
         paragraph.styleName = *styleName;

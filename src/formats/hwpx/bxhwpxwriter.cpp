@@ -326,6 +326,22 @@ bool BxHwpxWriterPrivate::finishXmlFile(QXmlStreamWriter &writer, QFile &file, c
     return true;
 }
 
+// The ids of the paragraphs of the source's sections, counted.
+void BxHwpxWriterPrivate::loadSourceParagraphIds()
+{
+    static const QRegularExpression idPattern(QStringLiteral("<hp:p\\s[^>]*?\\bid=\"(\\d+)\""));
+    sourceParagraphIds.clear();
+    writtenParagraphIds.clear();
+    for (const QString &name : document->originalPartNames(BxFileFormat::Hwpx)) {
+        if (!isSectionPartName(name))
+            continue;
+        const QString text = QString::fromUtf8(document->originalPart(name, BxFileFormat::Hwpx));
+        QRegularExpressionMatchIterator it = idPattern.globalMatch(text);
+        while (it.hasNext())
+            ++sourceParagraphIds[it.next().captured(1)];
+    }
+}
+
 bool BxHwpxWriterPrivate::writePart(const QString &name, const QByteArray &bytes)
 {
     // A kept part wins over the fixed text, except the preview of a modified
@@ -501,6 +517,8 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     pictureError.clear();
     loadSourceBinaryItems();
     loadSourceDefinitions();
+    loadSourceParagraphIds();
+    loadSourceFonts();
     copiedXmlParts.clear();
 
     notePrePass();
@@ -591,13 +609,16 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
                               generateWithDefinitions([&] { return writeHeader(contentsDir); })))
         return false;
 
-    // Document information: whenever the source had it or the metadata has
-    // something to say, so that title, author and dates survive.
+    // Document information: whenever the source had it, or the metadata has
+    // something to say and no package description of the source holds it,
+    // so that title, author and dates survive. A package read without one
+    // gains none: its content.hpf carries its description.
     const BxDocumentMetadata &meta = doc.metadata();
-    const bool metadataSet = !meta.title.isEmpty() || !meta.author.isEmpty()
+    const bool metadataSet = !keptNames.contains(QStringLiteral("Contents/content.hpf"))
+                             && (!meta.title.isEmpty() || !meta.author.isEmpty()
                              || !meta.subject.isEmpty() || !meta.description.isEmpty()
                              || !meta.keywords.isEmpty() || meta.created.isValid()
-                             || meta.modified.isValid() || !meta.language.isEmpty();
+                             || meta.modified.isValid() || !meta.language.isEmpty());
     if (keptNames.contains(QStringLiteral("Contents/docInfo.xml")) || metadataSet) {
         if (!writeKeptOrGenerated(QStringLiteral("Contents/docInfo.xml"),
                                   [&] { return writeDocInfo(meta, contentsDir); }))
@@ -884,32 +905,7 @@ bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
     w.writeAttribute(QStringLiteral("unique-identifier"), QStringLiteral("brixoPennix"));
     w.writeStartElement(QStringLiteral("opf:metadata"));
-    const BxDocumentMetadata &metadata = document->metadata();
-    w.writeTextElement(QStringLiteral("opf:title"), xmlSafeText(metadata.title));
-    w.writeTextElement(QStringLiteral("opf:language"), QStringLiteral("ko"));
-    // The rest of the package information as the format keeps it: named
-    // text entries, the dates in UTC.
-    const auto meta = [&](const char *name, const QString &value) {
-        w.writeStartElement(QStringLiteral("opf:meta"));
-        w.writeAttribute(QStringLiteral("name"), QLatin1String(name));
-        w.writeAttribute(QStringLiteral("content"), QStringLiteral("text"));
-        if (!value.isEmpty())
-            w.writeCharacters(xmlSafeText(value));
-        w.writeEndElement();
-    };
-    const auto utcText = [](const QDateTime &time) {
-        return time.isValid() ? time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")) : QString();
-    };
-    meta("creator", metadata.author);
-    meta("subject", metadata.subject);
-    meta("description", metadata.description);
-    if (metadata.created.isValid())
-        meta("CreatedDate", utcText(metadata.created));
-    // The package is written because it was edited: now is when.
-    const QDateTime modifiedDate = document->isModified() ? saveTime : metadata.modified;
-    if (modifiedDate.isValid())
-        meta("ModifiedDate", utcText(modifiedDate));
-    meta("keyword", metadata.keywords);
+    writeKeptMetadata(w, document->originalPart(QStringLiteral("Contents/content.hpf"), BxFileFormat::Hwpx));
     w.writeEndElement();
     w.writeStartElement(QStringLiteral("opf:manifest"));
     QStringList spine;

@@ -198,6 +198,14 @@ public:
 
     // Package-wide counters.
     int paragraphIdCounter = 0;
+    // Paragraphs opened so far, whatever their ids.
+    int paragraphsWritten = 0;
+    // How often each paragraph id stands in the source's sections, and the
+    // ids this package has given so far: a paragraph keeps the id it was
+    // read with unless a paragraph written before took it and the source
+    // never repeated it (a copy of a paragraph).
+    QHash<QString, int> sourceParagraphIds;
+    QSet<QString> writtenParagraphIds;
     int hyperlinkFieldCounter = 0;
     int noteCounter = 0;
     int pictureCounter = 0;
@@ -271,6 +279,19 @@ public:
     void loadSourceDefinitions();
     bool finishXmlFile(QXmlStreamWriter &writer, QFile &file, const QString &what);
 
+    // What an edited save carries over from the source's parts as read
+    // (bxhwpxwriterkept.cpp).
+    struct KeptFont
+    {
+        QList<QPair<QString, QString>> attributes; // all but id and face, in order
+        QByteArray children;
+    };
+    QHash<QString, KeptFont> sourceFonts; // "LANG/face" and "/face" (the first of any language)
+    QStringList sourceFontFaces;          // every face of the source, in the order first listed
+    void loadSourceFonts();
+    void writeFont(QXmlStreamWriter &writer, const QString &lang, int id, const QString &face);
+    void writeKeptMetadata(QXmlStreamWriter &writer, const QByteArray &sourceHpf);
+
     // Definitions (bxhwpxwriterdefs.cpp).
     int internCharPr(const brixo::Doc::BxCharFormat &format);
     int internTrackChange(const brixo::Doc::BxRun &run);
@@ -312,7 +333,9 @@ public:
     bool isCompleteGroupShape(const brixo::Doc::BxBlock *block) const;
     void writeParagraphStart(QXmlStreamWriter &writer, int paraPrId, int styleId, bool pageBreak,
                              bool columnBreak, const QMap<QString, QString> &extraAttributes,
-                             int sectionRunCharPrId);
+                             int sectionRunCharPrId, const QString &keptId = QString());
+    QString nextParagraphId(const QString &keptId);
+    void loadSourceParagraphIds();
     void writeColumnDefinition(QXmlStreamWriter &writer, int columnCount, double gap);
     void writeSectionProperties(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section);
     void writeParagraphBlock(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,

@@ -256,19 +256,18 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         for (const QString &face : fontSlotFaces(format))
             registerFont(face);
     }
+    // The faces the source listed and no property names any more stay
+    // listed, after those in use.
+    for (const QString &face : std::as_const(sourceFontFaces))
+        registerFont(face);
     w.writeStartElement(QStringLiteral("hh:fontfaces"));
     w.writeAttribute(QStringLiteral("itemCnt"), QStringLiteral("7"));
     for (const char *lang : {"HANGUL", "LATIN", "HANJA", "JAPANESE", "OTHER", "SYMBOL", "USER"}) {
         w.writeStartElement(QStringLiteral("hh:fontface"));
         w.writeAttribute(QStringLiteral("lang"), QLatin1String(lang));
         w.writeAttribute(QStringLiteral("fontCnt"), QString::number(fontFaceNames.size()));
-        for (int i = 0; i < fontFaceNames.size(); ++i) {
-            w.writeEmptyElement(QStringLiteral("hh:font"));
-            w.writeAttribute(QStringLiteral("id"), QString::number(i));
-            w.writeAttribute(QStringLiteral("face"), xmlSafeText(fontFaceNames.at(i)));
-            w.writeAttribute(QStringLiteral("type"), QStringLiteral("TTF"));
-            w.writeAttribute(QStringLiteral("isEmbedded"), QStringLiteral("0"));
-        }
+        for (int i = 0; i < fontFaceNames.size(); ++i)
+            writeFont(w, QLatin1String(lang), i, fontFaceNames.at(i));
         w.writeEndElement();
     }
     w.writeEndElement();

@@ -429,9 +429,9 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
                                                                                            : QStringLiteral("TOP")});
             w.writeStartElement(QStringLiteral("hp:subList"));
             writeAttributesAsRead(w, subListRead, subListDecided);
-            const int before = paragraphIdCounter;
+            const int before = paragraphsWritten;
             writeBlockList(w, cell->blocks, false);
-            if (paragraphIdCounter == before)
+            if (paragraphsWritten == before)
                 writeEmptyParagraph(w);
             w.writeEndElement();
             w.writeEmptyElement(QStringLiteral("hp:cellAddr"));
@@ -779,7 +779,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         const int runId = block.extras->anchorMarkFormat ? internCharPr(*block.extras->anchorMarkFormat) : 0;
         const int leadId = block.extras->anchorLeadFormat ? internCharPr(*block.extras->anchorLeadFormat) : runId;
         const BxParaFormat format = anchorParagraphFormat(block);
-        writeParagraphStart(w, internParaPr(format), 0, false, false, {}, leadId);
+        writeParagraphStart(w, internParaPr(format), 0, false, false, {}, leadId, format.paragraphIdRaw);
         writeParagraphControls(w, format, runId);
         writeAnchorRuns(w, block.extras->anchorRunsBefore);
         w.writeStartElement(QStringLiteral("hp:run"));
@@ -922,7 +922,8 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
     }
     if (block.type() == BxBlockType::ShapeGroup) {
         const auto &group = static_cast<const BxShapeGroup &>(block);
-        writeParagraphStart(w, 0, 0, false, false, {}, 0);
+        writeParagraphStart(w, 0, 0, false, false, {}, 0,
+                            block.extras->anchorParaFormat ? block.extras->anchorParaFormat->paragraphIdRaw : QString());
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeStartElement(QStringLiteral("hp:shapeComponent"));
         for (const auto &member : group.members) {
@@ -963,7 +964,8 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
     }
     if (block.type() == BxBlockType::Connector) {
         const auto &c = static_cast<const BxConnector &>(block);
-        writeParagraphStart(w, 0, 0, false, false, {}, 0);
+        writeParagraphStart(w, 0, 0, false, false, {}, 0,
+                            block.extras->anchorParaFormat ? block.extras->anchorParaFormat->paragraphIdRaw : QString());
         w.writeStartElement(QStringLiteral("hp:run"));
         if (writeReadConnector(w, c)) {
             w.writeEndElement();
@@ -1077,7 +1079,7 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
         w.writeAttribute(QStringLiteral("hasTextRef"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("hasNumRef"), QStringLiteral("0"));
     }
-    const int before = paragraphIdCounter;
+    const int before = paragraphsWritten;
     for (const auto &holder : blocks) {
         const BxBlock *block = holder.get();
         if (!block)
@@ -1105,7 +1107,8 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
         }
         const auto &paragraph = static_cast<const BxParagraph &>(*block);
         const int styleId = paragraphStyleId(paragraph);
-        writeParagraphStart(w, internParaPr(paragraph.paraFormat), styleId, false, false, {}, 0);
+        writeParagraphStart(w, internParaPr(paragraph.paraFormat), styleId, false, false, {}, 0,
+                            paragraph.paraFormat->paragraphIdRaw);
         bool anyText = false;
         for (const BxRun &run : paragraph.runs) {
             if (run.text.isEmpty())
@@ -1154,7 +1157,7 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
         writeLineSegArray(w, paragraph.paraFormat, int(paragraph.plainText().size()), &segmentsNeedRepair);
         w.writeEndElement();
     }
-    if (paragraphIdCounter == before)
+    if (paragraphsWritten == before)
         writeEmptyParagraph(w);
     if (asControl) {
         w.writeEndElement();
@@ -1195,7 +1198,7 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
     const bool outer = inSubList;
     inSubList = true;
     writeParagraphStart(w, internParaPr(body->paraFormat), paragraphStyleId(*body), false,
-                        false, {}, 0);
+                        false, {}, 0, body->paraFormat->paragraphIdRaw);
     BxCharFormat numberFormat = body->runs.constFirst().charFormat;
     numberFormat.verticalAlign = VerticalBaseline;
     w.writeStartElement(QStringLiteral("hp:run"));

@@ -158,6 +158,18 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
         return;
     w.writeStartElement(QStringLiteral("hp:linesegarray"));
     const bool all = f.authoredTextLength < 0 || f.authoredTextLength == textLength;
+    // A paragraph whose text is as long as it was read keeps its segments
+    // as read; one the user changed gets the segments below.
+    if (all && f.authoredTextLength >= 0 && !f.lineSegRaw.isEmpty()
+        && isWritableFragment(f.lineSegRaw.toUtf8(), {u"hp"})) {
+        writeRawXml(w, f.lineSegRaw.toUtf8());
+        for (const int pos : f.authoredLineStarts) {
+            if (risky && pos > textLength)
+                *risky = true;
+        }
+        w.writeEndElement();
+        return;
+    }
     const int count = all ? int(f.authoredLineStarts.size()) : 1;
     for (int i = 0; i < count; ++i) {
         const int pos = all ? f.authoredLineStarts.at(i) : 0;
@@ -552,7 +564,8 @@ void BxHwpxWriterPrivate::writeObjectParagraph(QXmlStreamWriter &w,
     const int runId = b.extras->anchorMarkFormat ? internCharPr(*b.extras->anchorMarkFormat) : 0;
     const int leadId = b.extras->anchorLeadFormat && !inCell ? internCharPr(*b.extras->anchorLeadFormat) : runId;
     const BxParaFormat format = anchorParagraphFormat(b);
-    writeParagraphStart(w, internParaPr(format), 0, pageBreak, false, {}, inCell ? 0 : leadId);
+    writeParagraphStart(w, internParaPr(format), 0, pageBreak, false, {}, inCell ? 0 : leadId,
+                        format.paragraphIdRaw);
     writeParagraphControls(w, format, runId);
     writeAnchorRuns(w, b.extras->anchorRunsBefore);
     w.writeStartElement(QStringLiteral("hp:run"));
@@ -614,14 +627,33 @@ void BxHwpxWriterPrivate::writeBxParagraph(QXmlStreamWriter &w, const BxBlock &b
     w.writeEndElement();
 }
 
+// The id of the next paragraph: the one it was read with where it may keep
+// it, else a number no paragraph of the source or of this package has.
+QString BxHwpxWriterPrivate::nextParagraphId(const QString &keptId)
+{
+    bool number = false;
+    keptId.toUInt(&number);
+    if (number && (!writtenParagraphIds.contains(keptId) || sourceParagraphIds.value(keptId) > 1)) {
+        writtenParagraphIds.insert(keptId);
+        return keptId;
+    }
+    QString id;
+    do {
+        ++paragraphIdCounter;
+        id = QString::number(paragraphIdCounter);
+    } while (sourceParagraphIds.contains(id) || writtenParagraphIds.contains(id));
+    writtenParagraphIds.insert(id);
+    return id;
+}
+
 void BxHwpxWriterPrivate::writeParagraphStart(QXmlStreamWriter &w, int paraPrId, int styleId,
                                               bool pageBreak, bool columnBreak,
                                               const QMap<QString, QString> &extraAttributes,
-                                              int sectionRunCharPrId)
+                                              int sectionRunCharPrId, const QString &keptId)
 {
     w.writeStartElement(QStringLiteral("hp:p"));
-    ++paragraphIdCounter;
-    w.writeAttribute(QStringLiteral("id"), QString::number(paragraphIdCounter));
+    ++paragraphsWritten;
+    w.writeAttribute(QStringLiteral("id"), nextParagraphId(keptId));
     w.writeAttribute(QStringLiteral("paraPrIDRef"), QString::number(paraPrId));
     w.writeAttribute(QStringLiteral("styleIDRef"), QString::number(styleId));
     w.writeAttribute(QStringLiteral("pageBreak"), pageBreak ? QStringLiteral("1") : QStringLiteral("0"));
@@ -772,7 +804,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                                                   : firstRunId;
     const BxParaFormat &format = paragraph.paraFormat;
     writeParagraphStart(w, internParaPr(format), paragraphStyleId(paragraph), false, false,
-                        {}, leadId);
+                        {}, leadId, format.paragraphIdRaw);
     writeParagraphControls(w, format, leadId);
     if (!objectsBefore.isEmpty()) {
         w.writeStartElement(QStringLiteral("hp:run"));

@@ -7,4 +7,5 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwritersection.cpp
     bxhwpxwriterobjects.cpp
     bxhwpxwriterreadobjects.cpp
+    bxhwpxwriterkept.cpp
 )

@@ -240,6 +240,8 @@ private slots:
     void shortRowOfAFileKeepsItsCells();
     void readObjectIsWrittenAsRead_data();
     void readObjectIsWrittenAsRead();
+    void editedSaveKeepsWhatWasRead_data();
+    void editedSaveKeepsWhatWasRead();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -1285,6 +1287,211 @@ void TestHwpxSaveKeeps::readObjectIsWrittenAsRead()
             }
         }
         QCOMPARE(boxText, QStringLiteral("ABC"));
+    }
+}
+
+namespace {
+
+// A lineseg as Hancom writes one: every attribute of its layout.
+QByteArray lineSegments(const QList<int> &starts)
+{
+    QByteArray out = "<hp:linesegarray>";
+    int vertical = 0;
+    for (const int start : starts) {
+        out += "<hp:lineseg textpos=\"" + QByteArray::number(start) + "\" vertpos=\""
+               + QByteArray::number(vertical)
+               + "\" vertsize=\"1000\" textheight=\"1000\" baseline=\"850\" spacing=\"600\" "
+                 "horzpos=\"0\" horzsize=\"42520\" flags=\"393216\"/>";
+        vertical += 1600;
+    }
+    return out + "</hp:linesegarray>";
+}
+
+QByteArray keptParagraph(const QByteArray &id, const QByteArray &text, const QList<int> &starts)
+{
+    return "<hp:p id=\"" + id + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+           "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>" + text + "</hp:t></hp:run>"
+           + lineSegments(starts) + "</hp:p>";
+}
+
+// The paragraphs of a section part: id and line segments (each segment's
+// attributes in the order written), in document order.
+QList<QPair<QString, QStringList>> paragraphsOf(const QByteArray &section)
+{
+    QList<QPair<QString, QStringList>> out;
+    QXmlStreamReader reader(section);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.qualifiedName() == u"hp:p") {
+            out.append({reader.attributes().value(QStringLiteral("id")).toString(), {}});
+        } else if (reader.qualifiedName() == u"hp:lineseg" && !out.isEmpty()) {
+            QString line;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                line += QStringLiteral("%1=%2 ").arg(a.qualifiedName(), a.value());
+            out.last().second.append(line.trimmed());
+        }
+    }
+    return out;
+}
+
+// The fonts of a head part as "language|attributes but the id|children".
+QStringList fontsOf(const QByteArray &header)
+{
+    QStringList out;
+    QXmlStreamReader reader(header);
+    QString lang;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && depth > 0)
+            --depth;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        QString attributes;
+        for (const QXmlStreamAttribute &a : reader.attributes()) {
+            if (a.qualifiedName() != u"id")
+                attributes += QStringLiteral(" %1=%2").arg(a.qualifiedName(), a.value());
+        }
+        if (reader.qualifiedName() == u"hh:fontface") {
+            lang = reader.attributes().value(QStringLiteral("lang")).toString();
+        } else if (reader.qualifiedName() == u"hh:font" && depth == 0) {
+            out.append(lang + u'|' + attributes + u'|');
+            depth = 1;
+        } else if (depth > 0) {
+            out.last() += u'<' + reader.qualifiedName().toString() + attributes + u'>';
+            ++depth;
+        }
+    }
+    return out;
+}
+
+// The entries of content.hpf's metadata as name and text, in order.
+QStringList metadataEntries(const QByteArray &hpf)
+{
+    QStringList out;
+    QXmlStreamReader reader(hpf);
+    bool inside = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"metadata")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"metadata") {
+            inside = true;
+            continue;
+        }
+        if (!inside)
+            continue;
+        const QString name = reader.name() == u"meta"
+                                 ? reader.attributes().value(QStringLiteral("name")).toString()
+                                 : reader.name().toString();
+        out.append(name + u'=' + reader.readElementText(QXmlStreamReader::IncludeChildElements));
+    }
+    return out;
+}
+
+} // namespace
+
+// A package as Hancom writes one: paragraph ids (unique ones, and the 0
+// Hancom gives many paragraphs), line segments with their whole layout,
+// fonts with type information and a substitute, and a package description
+// with entries the model does not hold. The user types into the first
+// paragraph and copies another; everything else is written as read.
+void TestHwpxSaveKeeps::editedSaveKeepsWhatWasRead_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("untouched paragraphs keep their ids") << QStringLiteral("ids");
+    QTest::newRow("untouched paragraphs keep their line segments") << QStringLiteral("segments");
+    QTest::newRow("the edited paragraph's segments fit its text") << QStringLiteral("edited");
+    QTest::newRow("a copied paragraph gets an id of its own") << QStringLiteral("copy");
+    QTest::newRow("fonts keep their type information") << QStringLiteral("fonts");
+    QTest::newRow("the package description is kept") << QStringLiteral("metadata");
+    QTest::newRow("no document information part is added") << QStringLiteral("parts");
+}
+
+void TestHwpxSaveKeeps::editedSaveKeepsWhatWasRead()
+{
+    QFETCH(QString, item);
+    QTemporaryDir dir;
+    const QByteArray font =
+        "<hh:font id=\"0\" face=\"함초롬바탕\" type=\"HFT\" isEmbedded=\"0\">"
+        "<hh:substFont face=\"바탕\" type=\"TTF\" isEmbedded=\"0\"/>"
+        "<hh:typeInfo familyType=\"FCAT_GOTHIC\" weight=\"8\" proportion=\"4\" contrast=\"0\" "
+        "strokeVariation=\"1\" armStyle=\"1\" letterform=\"1\" midline=\"1\" xHeight=\"1\"/></hh:font>";
+    QByteArray header = headerXml();
+    header.replace("<hh:font id=\"0\" face=\"함초롬바탕\" type=\"TTF\" isEmbedded=\"0\"/>", font);
+    QVERIFY(header.contains(font));
+    // The first paragraph (id 1) holds the section properties and "Title".
+    QByteArray section = sectionXml(keptParagraph("2147483648", "untouched words", {0, 9})
+                                    + keptParagraph("0", "zero one", {0}) + keptParagraph("0", "zero two", {0}));
+    section.replace("<hp:t>Title</hp:t></hp:run></hp:p>",
+                    "<hp:t>Title</hp:t></hp:run>" + lineSegments({0}) + "</hp:p>");
+    const QByteArray metadata =
+        "<opf:meta name=\"creator\" content=\"text\">Kim</opf:meta>"
+        "<opf:meta name=\"lastsaveby\" content=\"text\">Lee</opf:meta>"
+        "<opf:meta name=\"CreatedDate\" content=\"text\">2023-02-13T04:44:51Z</opf:meta>"
+        "<opf:meta name=\"ModifiedDate\" content=\"text\">2023-02-13T04:47:11Z</opf:meta>"
+        "<opf:meta name=\"date\" content=\"text\">2023년 2월 13일 월요일 오후 1:44:51</opf:meta>";
+    const QByteArray hpf = contentHpf({}, metadata);
+    const QString path = packPackage(dir.path(), {}, header, section, hpf);
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    // The untouched paragraph copied after the last one.
+    BxSection *body = document->section(0);
+    QCOMPARE(body->blockCount(), 4);
+    body->blocks.push_back(body->blockAt(1)->clone());
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const auto before = paragraphsOf(section);
+    const auto after = paragraphsOf(parts.value(QStringLiteral("Contents/section0.xml")));
+    QCOMPARE(before.size(), 4);
+    QCOMPARE(after.size(), 5);
+
+    if (item == u"ids") {
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(after.at(i).first, before.at(i).first);
+    } else if (item == u"segments") {
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(after.at(i).second, before.at(i).second);
+    } else if (item == u"edited") {
+        // "Title edited": the segment read for "Title" described five
+        // characters; what is written starts at 0 and claims no more.
+        QVERIFY(!after.at(0).second.isEmpty());
+        for (const QString &segment : after.at(0).second)
+            QVERIFY2(segment.startsWith(QLatin1String("textpos=0 ")) && !segment.contains(u"horzsize"),
+                     qPrintable(segment));
+    } else if (item == u"copy") {
+        const QString copy = after.at(4).first;
+        QCOMPARE(after.at(4).second, before.at(1).second);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(copy != after.at(i).first, qPrintable(copy));
+        bool number = false;
+        copy.toUInt(&number);
+        QVERIFY(number);
+    } else if (item == u"fonts") {
+        // Every language lists the face with what the source gave it.
+        const QStringList written = fontsOf(parts.value(QStringLiteral("Contents/header.xml")));
+        QCOMPARE(written.size(), 7);
+        const QString expected = fontsOf(header).constFirst().section(u'|', 1);
+        for (const QString &entry : written)
+            QCOMPARE(entry.section(u'|', 1), expected);
+    } else if (item == u"metadata") {
+        QStringList expected = metadataEntries(hpf);
+        QStringList written = metadataEntries(parts.value(QStringLiteral("Contents/content.hpf")));
+        const auto modified = [](const QString &entry) { return entry.startsWith(QLatin1String("ModifiedDate=")); };
+        QCOMPARE(written.count(), expected.count());
+        QVERIFY(std::find_if(written.cbegin(), written.cend(), modified) != written.cend());
+        QVERIFY(written.first(std::find_if(written.cbegin(), written.cend(), modified) - written.cbegin())
+                == expected.first(std::find_if(expected.cbegin(), expected.cend(), modified) - expected.cbegin()));
+        written.removeIf(modified);
+        expected.removeIf(modified);
+        QCOMPARE(written, expected);
+    } else if (item == u"parts") {
+        QVERIFY(!parts.contains(QStringLiteral("Contents/docInfo.xml")));
     }
 }
 

@@ -53,6 +53,18 @@ QJsonValue normalised(const QJsonValue &value, const QString &key = QString())
                 if (i < heights.size())
                     keptHeights.append(heights.at(i));
             }
+            // The same segments of the line layout kept as read.
+            static const QRegularExpression segment(QStringLiteral("<hp:lineseg textpos=\"(\\d+)\"[^>]*/>"));
+            QString segments = format.value(QLatin1String("lineSegRaw")).toString();
+            QString keptSegments;
+            QRegularExpressionMatchIterator it = segment.globalMatch(segments);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                if (m.captured(1).toInt() <= textLength)
+                    keptSegments += m.captured(0);
+            }
+            if (!segments.isEmpty())
+                format.insert(QLatin1String("lineSegRaw"), keptSegments);
             format.insert(QLatin1String("authoredLineStarts"), keptStarts);
             format.insert(QLatin1String("authoredLineHeights"), keptHeights);
             format.insert(QLatin1String("authoredLineCount"), keptStarts.size());
