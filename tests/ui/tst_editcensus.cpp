@@ -9,6 +9,7 @@
 // back as its own bytes and the typed words.
 
 #include "bxcorpuseditor.h"
+#include "bxhwpxkeptcensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
 #include "bxpackagecensus.h"
@@ -422,6 +423,7 @@ struct Totals
     int typedWords = 0;
     int textFiles = 0;
     QMap<QString, int> objectKinds;
+    BxHwpxKeptCensus::Figures hwpx;
 };
 
 Totals &totals()
@@ -481,6 +483,9 @@ void TestEditCensus::cleanupTestCase()
     for (auto it = t.objectKinds.cbegin(); it != t.objectKinds.cend(); ++it)
         kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
     qInfo("edit census objects compared by kind: %s", qPrintable(kinds.join(QStringLiteral(", "))));
+    qInfo("edit census HWPX: %d untouched paragraph ids, %d fonts and %d package description entries "
+          "compared; %d of %d head part definitions written as read (ids aside)",
+          t.hwpx.paragraphs, t.hwpx.fonts, t.hwpx.metadata, t.hwpx.definitionsKept, t.hwpx.definitions);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)
@@ -674,6 +679,8 @@ void TestEditCensus::editSaveReopen()
         for (const QString &key : stylesBefore)
             if (!stylesAfter.contains(key))
                 lostStyles << key;
+        if (format == QLatin1String("hwpx"))
+            problems += BxHwpxKeptCensus::problems(source, savedParts, totals().hwpx);
         const QHash<QString, QString> fillsBefore = BxPackageCensus::borderFillPictures(source);
         const QHash<QString, QString> fillsAfter = BxPackageCensus::borderFillPictures(savedParts);
         for (auto it = fillsBefore.cbegin(); it != fillsBefore.cend(); ++it) {
