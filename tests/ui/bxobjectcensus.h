@@ -74,6 +74,9 @@ inline QJsonObject recordOf(const brixo::Doc::BxBlock &block)
         json.insert(QStringLiteral("@posRaw"), image.posRaw);
         json.insert(QStringLiteral("@outMarginRaw"), image.outMarginRaw);
         json.insert(QStringLiteral("@wrapsTopAndBottom"), image.wrapsTopAndBottom);
+        // The drawing a Word picture keeps is compared in the package, by
+        // what it says rather than the ids it uses.
+        json.remove(QLatin1String("extraXml"));
         break;
     }
     case BxBlockType::Table: {
@@ -186,7 +189,7 @@ inline void collect(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blo
             continue;
         const QString here = where + QLatin1Char(' ') + QString::number(i);
         collectRuns(block->extras->anchorRunsBefore, here, out);
-        if (!block->extras->extraXml.isEmpty())
+        if (!block->extras->extraXml.isEmpty() && block->type() != BxBlockType::Image)
             out.append({here, keptMarkupRecord(block->extras->extraXml)});
         if (block->type() == BxBlockType::Paragraph)
             collectRuns(static_cast<const BxParagraph &>(*block).runs, here, out);

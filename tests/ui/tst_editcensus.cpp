@@ -666,11 +666,11 @@ void TestEditCensus::editSaveReopen()
             problems.append(QStringLiteral("parts lost: %1").arg(lostParts.join(QStringLiteral(", "))));
         if (format == QLatin1String("docx")) {
             problems += BxPackageCensus::changedEquations(source, savedParts, &comparedEquations);
-            // Pictures and shapes are written from the model and compared
-            // through it; every other drawing goes back as it was read.
+            // Shapes are written from the model and compared through it;
+            // pictures and every other drawing go back as they were read.
             problems += BxPackageCensus::changedDrawings(
                 source, savedParts, &comparedDrawings,
-                {QStringLiteral("picture"), QStringLiteral("wordprocessingShape"),
+                {QStringLiteral("wordprocessingShape"),
                  QStringLiteral("wordprocessingGroup"), QStringLiteral("wordprocessingCanvas")});
         }
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);

@@ -4,6 +4,7 @@
 #include "package/bxvaluetext.h"
 
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <functional>
@@ -99,6 +100,39 @@ VmlBox vmlStyleBox(const QString &style)
 }
 
 } // namespace
+
+// Whether a picture stands on the page is all the editor keeps of what its
+// place is measured from.
+QString drawingSignature(const BxImage &image)
+{
+    const bool onPage = image.hasPosition && image.anchorRelation == 0;
+    return QStringList{QString::number(image.width, 'g', 10), QString::number(image.height, 'g', 10),
+                       QString::number(image.cropLeft, 'g', 10), QString::number(image.cropTop, 'g', 10),
+                       QString::number(image.cropRight, 'g', 10), QString::number(image.cropBottom, 'g', 10),
+                       QString::number(image.zOrder), image.altText, QString::number(image.placement),
+                       QString::number(onPage), QString::number(image.position.x(), 'g', 10),
+                       QString::number(image.position.y(), 'g', 10), QString::number(image.wrapsTopAndBottom)}
+        .join(QLatin1Char('|'));
+}
+
+// The values a kept w:drawing gives a picture, read again from it.
+std::optional<BxImage> pictureOfDrawing(const QByteArray &markup)
+{
+    if (!markup.startsWith("<w:drawing"))
+        return std::nullopt;
+    QXmlStreamReader reader(wrapWithNamespaces(markup));
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"drawing")
+            continue;
+        BxDocxParserPrivate parser;
+        BxImage image;
+        parser.parseDrawing(reader, image);
+        if (reader.hasError())
+            return std::nullopt;
+        return image;
+    }
+    return std::nullopt;
+}
 
 QByteArray BxDocxParserPrivate::loadTargetBytes(const QString &target, QString *partName) const
 {

@@ -1,12 +1,14 @@
 #include "bxdocxwriter_p.h"
 
 #include "bxdocxnamespaces.h"
+#include "bxdocxreader_p.h"
 
 #include "doc/bxequationscript.h"
 #include "doc/bximage.h"
 #include "doc/bxshape.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 
 using namespace brixo::Doc;
@@ -32,6 +34,39 @@ QString BxDocxWriterPrivate::addImageMedia(const BxImage &image)
     return addMediaBytes(image.data, pictureExtension(image.mimeType), image.mimeType);
 }
 
+// Whether the drawing a picture was read from still says what the picture
+// is: the same values, and the same bytes as the source's picture part it
+// refers to.
+bool BxDocxWriterPrivate::keptDrawingHolds(const BxImage &image) const
+{
+    const QByteArray &kept = image.extras->extraXml;
+    if (!sourceIsDocx || !document || !kept.startsWith("<w:drawing"))
+        return false;
+    const std::optional<BxImage> read = pictureOfDrawing(kept);
+    if (!read || drawingSignature(*read) != drawingSignature(image))
+        return false;
+    static const QRegularExpression embed(QStringLiteral("\\sr:embed=\"([^\"]*)\""));
+    const QRegularExpressionMatch m = embed.match(QString::fromUtf8(kept));
+    if (!m.hasMatch())
+        return false;
+    const auto rel = keptDocumentRels.constFind(m.captured(1));
+    if (rel == keptDocumentRels.constEnd())
+        return false;
+    const QString part = resolveTarget(sourceMainPart(*document), rel->second);
+    return !image.data.isEmpty() && keptPartBytes(*document, part) == image.data;
+}
+
+int BxDocxWriterPrivate::takeDrawingId(int wanted)
+{
+    if (wanted <= 0 || usedDrawingIds.contains(wanted)) {
+        while (usedDrawingIds.contains(nextDrawingId))
+            ++nextDrawingId;
+        wanted = nextDrawingId++;
+    }
+    usedDrawingIds.insert(wanted);
+    return wanted;
+}
+
 void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &image, const QString &relId)
 {
     const QString wp = QString(kNsWp);
@@ -39,8 +74,12 @@ void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &ima
     const QString pic = QString(kNsPic);
     const QString cx = emu(image.width > 0 ? image.width : 300.0);
     const QString cy = emu(image.height > 0 ? image.height : 200.0);
+    // A picture the user did not touch goes back as the drawing it was read
+    // from, its references pointed at this package's relationships.
+    if (keptDrawingHolds(image) && writeKeptXml(xml, image.extras->extraXml))
+        return;
     // Drawing ids are unique in the whole package, headers and footers included.
-    const int id = nextDrawingId++;
+    const int id = takeDrawingId(0);
 
     xml.writeStartElement(W, QStringLiteral("drawing"));
     if (image.hasPosition) {

@@ -919,8 +919,13 @@ void BxDocxParserPrivate::readDrawing(QXmlStreamReader &reader, BxRun &run)
         if (inner.readNext() != QXmlStreamReader::StartElement || inner.name() != u"drawing")
             continue;
         auto image = std::make_unique<BxImage>();
-        if (parseDrawing(inner, *image))
+        if (parseDrawing(inner, *image)) {
+            // A picture alone keeps the drawing it was read from: a save
+            // writes it back while the picture has the values it gives.
+            if (pendingShapes.size() == shapes && pendingConnectors.size() == connectors)
+                image->extras.ref().extraXml = captured;
             pendingImages.push_back(std::move(image));
+        }
         break;
     }
     const bool produced = pendingImages.size() > images || pendingShapes.size() > shapes

@@ -623,7 +623,8 @@ bool BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
             out += QStringView(text).mid(last, m.capturedStart(0) - last);
-            out += m.captured(1) + QString::number(nextDrawingId++) + m.captured(3);
+            // A kept drawing keeps its id unless another drawing has it.
+            out += m.captured(1) + QString::number(takeDrawingId(m.captured(2).toInt())) + m.captured(3);
             last = m.capturedEnd(0);
         }
         out += QStringView(text).mid(last);

@@ -485,6 +485,10 @@ QString serializeCurrentElement(QXmlStreamReader &reader);
 // bytes are not such an element. `error`, when
 // given, receives the conversion's error text (empty when it had none).
 QString officeMathLatex(const QByteArray &markup, QString *error = nullptr);
+// The values of a picture that a Word drawing gives and the user can change
+// (size, crop, stacking, description, placement, place), as one text.
+QString drawingSignature(const brixo::Doc::BxImage &image);
+std::optional<brixo::Doc::BxImage> pictureOfDrawing(const QByteArray &markup);
 bool paragraphIsEmpty(const BxParagraph &paragraph);
 bool hasVisibleText(const BxParagraph &paragraph);
 // Whether every w:pStyle in the UTF-8 XML that `device` reads is plainly the

@@ -393,6 +393,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     referencedStyleIds.clear();
     nextImageNumber = 1;
     nextDrawingId = 1;
+    usedDrawingIds.clear();
     nextRelId = 100;
     nextAnnotationId = 0;
     nextHeaderFooterNumber = 1;

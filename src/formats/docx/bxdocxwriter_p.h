@@ -305,6 +305,11 @@ public:
     QList<BxDocxMedia> documentMedia;
     int nextImageNumber = 1;
     int nextDrawingId = 1;
+    QSet<int> usedDrawingIds;
+    // The drawing id `wanted` when no drawing has it yet, else the next free
+    // one; 0 for the next free one.
+    int takeDrawingId(int wanted);
+    bool keptDrawingHolds(const BxImage &image) const;
     QHash<QByteArray, QString> mediaIdByDigest;
     QHash<QByteArray, QString> keptMediaByDigest; // source picture parts by content, relative to word/
     QSet<QString> keptMediaTargets;               // their names, which new pictures do not take

@@ -13,8 +13,10 @@
 #include "bxcorpus.h"
 #include "bxdrawingml.h"
 #include "bxofficemath.h"
+#include "bxpng.h"
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
+#include "doc/bximage.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
@@ -361,6 +363,7 @@ private Q_SLOTS:
     void inlineEquationsSurviveAnEditedSave_data();
     void inlineEquationsSurviveAnEditedSave();
     void diagramSurvivesAnEditedSave();
+    void untouchedPictureKeepsItsDrawing();
     void cleanupTestCase();
 
 private:
@@ -1222,6 +1225,88 @@ void TestDocxEditedSave::diagramSurvivesAnEditedSave()
     for (const BxRun &run : middle->runs)
         kept = kept || run.extras->extraXml.contains("relIds");
     QVERIFY(kept);
+}
+
+// A picture the user did not touch is written back as the drawing it was
+// read from: centred on its column, placed from the page, with its wrap
+// distances, effect extent, Word's ids, its name, title and description,
+// locks, fill and line, and Word's local namespace declarations. One the
+// user moved is written from the model, at its new place.
+void TestDocxEditedSave::untouchedPictureKeepsItsDrawing()
+{
+    const QByteArray a = "http://schemas.openxmlformats.org/drawingml/2006/main";
+    const QByteArray drawing =
+        "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+        "relativeHeight=\"251659264\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\" "
+        "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" "
+        "wp14:anchorId=\"0A1B2C3D\" wp14:editId=\"4E5F6A7B\"><wp:simplePos x=\"0\" y=\"0\"/>"
+        "<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
+        "<wp:positionV relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset></wp:positionV>"
+        "<wp:extent cx=\"1270000\" cy=\"635000\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+        "<wp:wrapTopAndBottom/><wp:docPr id=\"5\" name=\"Grafik 1\" title=\"fig:\" descr=\"A red picture\"/>"
+        "<wp:cNvGraphicFramePr><a:graphicFrameLocks xmlns:a=\"" + a + "\" noChangeAspect=\"1\"/>"
+        "</wp:cNvGraphicFramePr><a:graphic xmlns:a=\"" + a + "\"><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic "
+        "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:nvPicPr>"
+        "<pic:cNvPr id=\"0\" name=\"Grafik 1\"/><pic:cNvPicPr><a:picLocks noChangeAspect=\"1\" "
+        "noChangeArrowheads=\"1\"/></pic:cNvPicPr></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rId9\">"
+        "<a:extLst><a:ext uri=\"{28A0092B-C50C-407E-A947-70E740481C1C}\"><a14:useLocalDpi "
+        "xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" val=\"0\"/></a:ext></a:extLst>"
+        "</a:blip><a:srcRect/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr bwMode=\"auto\">"
+        "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"635000\"/></a:xfrm><a:prstGeom prst=\"rect\">"
+        "<a:avLst/></a:prstGeom><a:noFill/><a:ln><a:noFill/></a:ln></pic:spPr></pic:pic></a:graphicData>"
+        "</a:graphic></wp:anchor></w:drawing></w:r>";
+    const QString source =
+        wordFixture(p("Before.") + "<w:p><w:r><w:t>Beside the picture.</w:t></w:r>" + drawing + "</w:p>"
+                        + p("After."),
+                    {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
+                    {rel("rId9", "image", "media/image1.png")});
+    const Parts before = unpack(source);
+    const QString document = QStringLiteral("word/document.xml");
+    const QStringList sourceDrawings = BxDrawingMl::drawingsOf(before, document);
+    QCOMPARE(sourceDrawings.size(), 1);
+
+    // Untouched: typed elsewhere, saved.
+    {
+        Editor editor(source);
+        QVERIFY(editor.opened);
+        pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+        typeText(editor.view.canvas, QStringLiteral(" typed"));
+        const QString saved = m_dir.filePath(QStringLiteral("picture-untouched.docx"));
+        QFile::remove(saved);
+        QVERIFY(editor.saveAs(saved));
+        const Parts after = unpack(saved);
+        QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+                 qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+        QCOMPARE(BxDrawingMl::drawingsOf(after, document), sourceDrawings);
+        // The drawing id is the file's own: no other drawing has it.
+        QVERIFY(after.value(document).contains("<wp:docPr id=\"5\""));
+        const std::optional<BxDocument> reopened = readDocx(saved);
+        QVERIFY(reopened);
+        QVERIFY(allText(*reopened).contains(QStringLiteral("After. typed")));
+    }
+
+    // Moved: the picture's new place is written, from the page.
+    std::optional<BxDocument> read = readDocx(source);
+    QVERIFY(read);
+    BxImage *picture = nullptr;
+    for (auto &block : read->sections().front().blocks)
+        if (block && block->type() == BxBlockType::Image)
+            picture = static_cast<BxImage *>(block.get());
+    QVERIFY(picture);
+    picture->hasPosition = true;
+    picture->anchorRelation = 0;
+    picture->placement = int(BxImagePlacement::Anchor);
+    picture->position = QPointF(36.0, 144.0);
+    read->setModified(true);
+    const Parts moved = DocxWriterCheck::writeParts(*read);
+    QVERIFY(!moved.isEmpty());
+    const QStringList movedDrawings = BxDrawingMl::drawingsOf(moved, document);
+    QCOMPARE(movedDrawings.size(), 1);
+    QVERIFY(movedDrawings.first() != sourceDrawings.first());
+    // 36 pt and 144 pt from the page: 457200 and 1828800 EMU.
+    const QByteArray xml = moved.value(document);
+    QVERIFY2(xml.contains("457200") && xml.contains("1828800"), xml.constData());
 }
 
 QTEST_MAIN(TestDocxEditedSave)
