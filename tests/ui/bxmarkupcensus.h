@@ -6,8 +6,9 @@
 // attributes and child elements (ids, sizes, matrices, clip, effects,
 // comments, cell attributes). The
 // paragraphs inside a text box are left to the text comparisons, since the
-// user types into some of them, and so is a caption, which is read as
-// paragraphs of the document.
+// user types into some of them, and so are the paragraphs of a caption,
+// which are read as paragraphs of the document; the caption element itself
+// is compared.
 
 #include <QHash>
 #include <QRegularExpression>
@@ -37,7 +38,8 @@ inline const QStringList &objectElements()
 // and its markup in canonical form, one line per element: the qualified
 // name with the attributes sorted, then the trimmed text. The contents of
 // a sub-list (a text box's or a cell's paragraphs) and of a caption are
-// left out; an object standing in them is an object of its own.
+// left out, the caption element stays; an object standing in them is an
+// object of its own.
 struct Markup
 {
     QString part;
@@ -74,11 +76,8 @@ inline QList<Markup> objectMarkups(const QString &part, const QByteArray &xml)
             for (Open &o : open) {
                 if (o.skipFrom > 0 && depth > o.skipFrom)
                     continue;
-                // A caption is read as paragraphs of the document, compared
-                // with its text.
-                if (name != QLatin1String("hp:caption"))
-                    found[o.index].lines << QString(depth - o.depth, QLatin1Char(' ')) + name + QLatin1Char(' ')
-                                                + attributes.join(QLatin1Char(' '));
+                found[o.index].lines << QString(depth - o.depth, QLatin1Char(' ')) + name + QLatin1Char(' ')
+                                            + attributes.join(QLatin1Char(' '));
                 if (skipping)
                     o.skipFrom = depth;
             }

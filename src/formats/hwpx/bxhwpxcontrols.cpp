@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -141,7 +142,17 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
         shape.inGroupIndex = int(added + i - shapesBefore);
     }
     // The captions of its members were read as paragraphs of their own: the
-    // kept group leaves them out, or they would come back twice.
+    // kept group leaves them out, or they would come back twice, and the
+    // paragraphs stay ordinary ones.
+    QSet<const BxBlock *> members;
+    for (size_t i = picturesBefore; i < pendingPictures.size(); ++i)
+        members.insert(pendingPictures[i].get());
+    for (size_t i = shapesBefore; i < pendingShapes.size(); ++i)
+        members.insert(pendingShapes[i].get());
+    for (auto &caption : pendingTableCaptions) {
+        if (members.contains(caption.first))
+            caption.first = nullptr;
+    }
     static const QRegularExpression captionPattern(
         QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)caption\\b[^>]*?(/>|>.*?</\\1caption>)"),
         QRegularExpression::DotMatchesEverythingOption);

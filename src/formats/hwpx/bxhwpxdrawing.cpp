@@ -109,8 +109,8 @@ QString keptObjectChildren(const QByteArray &markup)
     QString kept;
     QXmlStreamWriter writer(&kept);
     writer.setAutoFormatting(false);
-    // A text box's paragraphs and a caption are read into the model: the
-    // caption is left out, the sub-list holding the paragraphs stays empty.
+    // A text box's paragraphs and a caption's are read into the model: the
+    // sub-lists holding them stay empty.
     // Elements at depth skipFrom and below are left out until the element
     // at depth skipEndsAt ends.
     int depth = 0;
@@ -123,13 +123,9 @@ QString keptObjectChildren(const QByteArray &markup)
             ++depth;
             if (depth == 1 || (skipFrom > 0 && depth >= skipFrom))
                 break;
-            if (reader.name() == u"caption") {
-                skipFrom = skipEndsAt = depth;
-                break;
-            }
             writer.writeStartElement(reader.qualifiedName().toString());
             writer.writeAttributes(reader.attributes());
-            if (reader.name() == u"subList" && parent == u"drawText") {
+            if (reader.name() == u"subList" && (parent == u"drawText" || parent == u"caption")) {
                 skipFrom = depth + 1;
                 skipEndsAt = depth;
             }
@@ -181,11 +177,13 @@ void BxHwpxParserPrivate::markPicturesInTextBox(BxShape &shape, size_t firstPict
     }
 }
 
-// The caption of a picture or drawing object. The model has no caption of
-// its own for them, so its paragraphs are placed with the paragraph's other
-// leftover blocks, as ordinary paragraphs: their text stays in the document.
-void BxHwpxParserPrivate::readObjectCaption(QXmlStreamReader &reader)
+// The caption of a picture or drawing object. Its paragraphs are placed
+// right after the object, as paragraphs of the document that carry the
+// caption element's attributes, as a table's caption paragraphs do; an HWPX
+// save puts them back into the object's caption.
+void BxHwpxParserPrivate::readObjectCaption(QXmlStreamReader &reader, const BxBlock *owner)
 {
+    const QString captionText = attributesToText(reader.attributes());
     const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth,
                                "Caption");
     if (!nesting.entered())
@@ -194,8 +192,10 @@ void BxHwpxParserPrivate::readObjectCaption(QXmlStreamReader &reader)
         if (reader.name() != u"p")
             return BxXmlStep::Descend;
         auto paragraph = std::make_unique<BxParagraph>();
-        if (parseOwpmlParagraph(reader, *paragraph) && !paragraph->plainText().isEmpty())
-            pendingTableCaptions.emplace_back(nullptr, std::move(paragraph));
+        if (parseOwpmlParagraph(reader, *paragraph) && !paragraph->plainText().isEmpty()) {
+            paragraph->captionRaw = captionText;
+            pendingTableCaptions.emplace_back(owner, std::move(paragraph));
+        }
         return BxXmlStep::Consumed;
     });
 }
@@ -314,7 +314,7 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &source, int kind)
         } else if (name == u"drawText") {
             readDrawText(reader, *shape);
         } else if (name == u"caption") {
-            readObjectCaption(reader);
+            readObjectCaption(reader, shape.get());
         } else if (name == u"pt") {
             const QPointF point(hwpxDouble(a.value(QLatin1String("x"))) * 0.01,
                                 hwpxDouble(a.value(QLatin1String("y"))) * 0.01);

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 
@@ -385,7 +386,7 @@ std::vector<std::vector<size_t>> BxHwpxParserPrivate::captionsByTable() const
 {
     // One pass over each list, so that a paragraph holding many tables and
     // captions costs no more than their number.
-    QHash<const BxTable *, size_t> tableIndex;
+    QHash<const BxBlock *, size_t> tableIndex;
     tableIndex.reserve(qsizetype(pendingTables.size()));
     for (size_t i = 0; i < pendingTables.size(); ++i)
         tableIndex.insert(pendingTables[i].get(), i);
@@ -422,13 +423,34 @@ void BxHwpxParserPrivate::takeObjectsBeforeText(std::vector<std::unique_ptr<BxBl
         for (size_t c : captions[i])
             out.push_back(std::move(pendingTableCaptions[c].second));
     }
+    QHash<const BxBlock *, QList<size_t>> objectCaptions = captionsByObject();
     for (auto &owned : pendingPictures) {
         const BxImage *picture = owned.get();
         if (picture->extras->beforeText && picture->inBoxOf == 0
             && picture->placement == int(BxImagePlacement::Inline))
-            out.push_back(std::move(owned));
+            takeObjectWithCaptions(std::move(owned), objectCaptions, out);
     }
     dropTakenPendingEntries();
+}
+
+QHash<const BxBlock *, QList<size_t>> BxHwpxParserPrivate::captionsByObject() const
+{
+    QHash<const BxBlock *, QList<size_t>> captions;
+    for (size_t c = 0; c < pendingTableCaptions.size(); ++c) {
+        if (pendingTableCaptions[c].first && pendingTableCaptions[c].second)
+            captions[pendingTableCaptions[c].first].append(c);
+    }
+    return captions;
+}
+
+void BxHwpxParserPrivate::takeObjectWithCaptions(std::unique_ptr<BxBlock> object,
+                                                 QHash<const BxBlock *, QList<size_t>> &captions,
+                                                 std::vector<std::unique_ptr<BxBlock>> &out)
+{
+    const QList<size_t> own = captions.take(object.get());
+    out.push_back(std::move(object));
+    for (size_t c : own)
+        out.push_back(std::move(pendingTableCaptions[c].second));
 }
 
 void BxHwpxParserPrivate::takeAllPendingObjects(std::vector<std::unique_ptr<BxBlock>> &out)
@@ -444,16 +466,24 @@ void BxHwpxParserPrivate::takeAllPendingObjects(std::vector<std::unique_ptr<BxBl
 
 void BxHwpxParserPrivate::takeLeftoverPendingObjects(std::vector<std::unique_ptr<BxBlock>> &out)
 {
+    // A picture's or drawing object's captions follow it; those of an
+    // object that is gone (or of a table left out) are ordinary paragraphs.
+    QHash<const BxBlock *, QList<size_t>> objectCaptions = captionsByObject();
+    QSet<const BxBlock *> placed;
+    for (const auto &picture : pendingPictures)
+        placed.insert(picture.get());
+    for (const auto &shape : pendingShapes)
+        placed.insert(shape.get());
     for (auto &caption : pendingTableCaptions) {
-        if (!caption.second)
+        if (!caption.second || placed.contains(caption.first))
             continue;
         caption.second->captionRaw.clear();
         out.push_back(std::move(caption.second));
     }
     for (auto &picture : pendingPictures)
-        out.push_back(std::move(picture));
+        takeObjectWithCaptions(std::move(picture), objectCaptions, out);
     for (auto &shape : pendingShapes)
-        out.push_back(std::move(shape));
+        takeObjectWithCaptions(std::move(shape), objectCaptions, out);
     for (auto &group : pendingShapeGroups)
         out.push_back(std::move(group));
     for (auto &connector : pendingConnectors)

@@ -146,7 +146,9 @@ public:
     QMap<int, BxBorderFill> borderFillsById;
     QHash<int, QByteArray> borderFillXmlById;
     std::vector<std::unique_ptr<brixo::Doc::BxTable>> pendingTables;
-    std::vector<std::pair<brixo::Doc::BxTable *, std::unique_ptr<brixo::Doc::BxParagraph>>>
+    // Caption paragraphs with the table, picture or drawing object they
+    // belong to (null once that is gone).
+    std::vector<std::pair<const brixo::Doc::BxBlock *, std::unique_ptr<brixo::Doc::BxParagraph>>>
         pendingTableCaptions;
     std::vector<std::unique_ptr<brixo::Doc::BxImage>> pendingPictures;
     std::vector<std::unique_ptr<brixo::Doc::BxShape>> pendingShapes;
@@ -365,7 +367,12 @@ public:
     bool parseShapeComponent(QXmlStreamReader &reader);
     bool parseConnectLine(QXmlStreamReader &reader);
     void readDrawText(QXmlStreamReader &reader, brixo::Doc::BxShape &shape);
-    void readObjectCaption(QXmlStreamReader &reader);
+    void readObjectCaption(QXmlStreamReader &reader, const brixo::Doc::BxBlock *owner);
+    // Moves the object to out, followed by its caption paragraphs.
+    void takeObjectWithCaptions(std::unique_ptr<brixo::Doc::BxBlock> object,
+                                QHash<const brixo::Doc::BxBlock *, QList<size_t>> &captions,
+                                std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
+    QHash<const brixo::Doc::BxBlock *, QList<size_t>> captionsByObject() const;
     void markPicturesInTextBox(brixo::Doc::BxShape &shape, size_t firstPicture,
                                int paragraphIndex);
 

@@ -118,7 +118,7 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &source)
             image->altText =
                 reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         } else if (name == u"caption") {
-            readObjectCaption(reader);
+            readObjectCaption(reader, image.get());
         } else if (name == u"orgSz") {
             orgWidth = hwpxDouble(a.value(QLatin1String("width")));
             orgHeight = hwpxDouble(a.value(QLatin1String("height")));

@@ -372,6 +372,10 @@ public:
     // with and the model's changes put in (bxhwpxwriterreadobjects.cpp).
     // False, writing nothing, when the object holds a change that only the
     // writer's own markup can say.
+    // The caption of a table, picture or drawing object: its paragraphs
+    // from the block list, with the caption element's attributes as read.
+    void writeObjectCaption(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &object);
+    void writeCaptionParagraphs(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &object);
     bool writeReadPicture(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image,
                           const QString &itemId);
     bool writeReadShapeChildren(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape);

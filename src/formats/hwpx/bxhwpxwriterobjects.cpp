@@ -347,17 +347,7 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
         w.writeAttribute(QStringLiteral("top"), outMargin.at(2));
         w.writeAttribute(QStringLiteral("bottom"), outMargin.at(3));
     }
-    const QList<const BxParagraph *> captions = tableCaptions.value(&table);
-    if (!captions.isEmpty()) {
-        w.writeStartElement(QStringLiteral("hp:caption"));
-        for (const auto &pair : splitKeptAttributes(captions.constFirst()->captionRaw))
-            w.writeAttribute(pair.first, pair.second);
-        writeSubListStart(w, QStringLiteral("TOP"));
-        for (const BxParagraph *caption : captions)
-            writeParagraphBlock(w, *caption, {}, {});
-        w.writeEndElement();
-        w.writeEndElement();
-    }
+    writeObjectCaption(w, table);
     w.writeEmptyElement(QStringLiteral("hp:inMargin"));
     w.writeAttribute(QStringLiteral("left"), QString::number(hwpUnit(p.defaultCellMarginLeft)));
     w.writeAttribute(QStringLiteral("right"), QString::number(hwpUnit(p.defaultCellMarginRight)));
@@ -564,6 +554,34 @@ void BxHwpxWriterPrivate::writeShapeCornerPoints(QXmlStreamWriter &w, int kind, 
     }
 }
 
+void BxHwpxWriterPrivate::writeObjectCaption(QXmlStreamWriter &w, const BxBlock &object)
+{
+    const QList<const BxParagraph *> captions = tableCaptions.value(&object);
+    if (captions.isEmpty())
+        return;
+    w.writeStartElement(QStringLiteral("hp:caption"));
+    for (const auto &pair : splitKeptAttributes(captions.constFirst()->captionRaw))
+        w.writeAttribute(pair.first, pair.second);
+    writeSubListStart(w, QStringLiteral("TOP"));
+    writeCaptionParagraphs(w, object);
+    w.writeEndElement();
+    w.writeEndElement();
+}
+
+void BxHwpxWriterPrivate::writeCaptionParagraphs(QXmlStreamWriter &w, const BxBlock &object)
+{
+    const bool outer = inSubList;
+    inSubList = true;
+    const QList<const BxParagraph *> captions = tableCaptions.value(&object);
+    for (const BxParagraph *caption : captions)
+        writeParagraphBlock(w, *caption, {}, {});
+    // A caption read without text keeps its place, with one empty
+    // paragraph as a sub-list needs.
+    if (captions.isEmpty())
+        writeEmptyParagraph(w);
+    inSubList = outer;
+}
+
 void BxHwpxWriterPrivate::writeShapePlacement(QXmlStreamWriter &w, int W, int H,
                                               const QString &posRaw, const QString &outMarginRaw,
                                               const QString &placementRaw, const QString &sizeRaw)
@@ -685,6 +703,7 @@ void BxHwpxWriterPrivate::writePicture(QXmlStreamWriter &w, const BxImage &image
     w.writeAttribute(QStringLiteral("protect"), QStringLiteral("0"));
     writePicturePosition(w, image);
     writeOutMargin(w, image.outMarginRaw, image.placementRaw);
+    writeObjectCaption(w, image);
     writeShapeComment(w, image.altText);
     w.writeEndElement();
 }
@@ -814,6 +833,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         // script, and nothing of a drawn shape's geometry.
         if (kind == BxShapeKind::Equation && !shape.objectRaw.isEmpty() && shape.childrenRaw.isEmpty()) {
             writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw, shape.placementRaw, shape.sizeRaw);
+            writeObjectCaption(w, shape);
             writeShapeComment(w, shape.altText);
             if (!shape.equationSource.isEmpty())
                 w.writeTextElement(QStringLiteral("hp:script"), xmlSafeText(shape.equationSource));
@@ -917,6 +937,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         }
         writeShapeCornerPoints(w, substitute ? 0 : int(kind), W, H);
         writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw, shape.placementRaw);
+        writeObjectCaption(w, shape);
         finishObjectParagraph(w, block);
         return;
     }

@@ -335,7 +335,12 @@ bool BxHwpxWriterPrivate::writeReadPicture(QXmlStreamWriter &w, const BxImage &i
             }
             return false;
         },
-        [](int) {});
+        [&](int index) {
+            const KeptElement &e = elements.at(index);
+            if (e.name == u"subList" && e.parent >= 0 && elements.at(e.parent).name == u"caption"
+                && elements.at(e.parent).parent == -1)
+                writeCaptionParagraphs(w, image);
+        });
     if (!comment && commentChanged)
         writeShapeComment(w, image.altText);
     w.writeEndElement();
@@ -492,6 +497,9 @@ bool BxHwpxWriterPrivate::writeReadShapeChildren(QXmlStreamWriter &w, const BxSh
                 inSubList = outer;
             } else if (e.parent == -1 && e.name == u"drawText") {
                 --nestingDepth;
+            } else if (e.name == u"subList" && e.parent >= 0 && elements.at(e.parent).name == u"caption"
+                       && elements.at(e.parent).parent == -1) {
+                writeCaptionParagraphs(w, shape);
             }
         });
     if (!comment && commentChanged)
@@ -534,6 +542,9 @@ bool BxHwpxWriterPrivate::writeReadConnector(QXmlStreamWriter &w, const BxConnec
             const KeptElement &e = elements.at(index);
             if (e.parent != -1)
                 return false;
+            // The model holds no caption of a connector.
+            if (e.name == u"caption")
+                return true;
             if (e.name == u"startPt")
                 applyPoint(a, connector.startX, connector.startY);
             else if (e.name == u"endPt")

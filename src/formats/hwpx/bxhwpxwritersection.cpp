@@ -388,7 +388,9 @@ QSet<int> BxHwpxWriterPrivate::collectTableCaptions(const std::vector<std::uniqu
     const int n = int(blocks.size());
     for (int i = 0; i < n; ++i) {
         const BxBlock *block = blocks[size_t(i)].get();
-        if (!block || block->type() != BxBlockType::Table)
+        if (!block
+            || (block->type() != BxBlockType::Table && block->type() != BxBlockType::Image
+                && block->type() != BxBlockType::Shape))
             continue;
         QList<const BxParagraph *> taken;
         QString first;

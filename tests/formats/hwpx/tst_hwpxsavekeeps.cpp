@@ -242,6 +242,8 @@ private slots:
     void readObjectIsWrittenAsRead();
     void editedSaveKeepsWhatWasRead_data();
     void editedSaveKeepsWhatWasRead();
+    void objectCaptionStaysWithItsObject_data();
+    void objectCaptionStaysWithItsObject();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -1493,6 +1495,110 @@ void TestHwpxSaveKeeps::editedSaveKeepsWhatWasRead()
     } else if (item == u"parts") {
         QVERIFY(!parts.contains(QStringLiteral("Contents/docInfo.xml")));
     }
+}
+
+namespace {
+
+// A caption as Hancom writes one below its object, with one paragraph.
+QByteArray hancomCaption(const QByteArray &text)
+{
+    return "<hp:caption side=\"BOTTOM\" fullSz=\"0\" width=\"8504\" gap=\"850\" lastWidth=\"20925\">"
+           "<hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"CENTER\" "
+           "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
+           "hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+           "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>"
+           + text + "</hp:t></hp:run></hp:p></hp:subList></hp:caption>";
+}
+
+// The text of the paragraphs inside the caption of the first element of
+// the given name.
+QString captionText(const QByteArray &xml, const QString &name)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int caption = 0;
+    QString text;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && (depth > 0 || reader.qualifiedName() == name)) {
+            ++depth;
+            if (caption == 0 && depth == 2 && reader.qualifiedName() == u"hp:caption")
+                caption = depth;
+            if (caption > 0 && reader.qualifiedName() == u"hp:t") {
+                text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth; // its end is read
+            }
+        } else if (token == QXmlStreamReader::EndElement && depth > 0) {
+            if (depth == caption)
+                caption = -1;
+            if (--depth == 0)
+                break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QByteArray>("markup");
+
+    // The caption stands after the outer margin, before the comment.
+    const QByteArray caption = hancomCaption("Caption of the object");
+    QByteArray picture = hancomPicture("width=\"25942\" height=\"8775\"", "centerX=\"12971\" centerY=\"4387\"",
+                                       "e1=\"1.468637\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1.468619\" e6=\"0\"");
+    picture.replace("<hp:shapeComment>", caption + "<hp:shapeComment>");
+    QTest::newRow("picture") << QStringLiteral("hp:pic") << picture;
+
+    const QByteArray rectangle =
+        "<hp:rect " + objectAttributes("1143196392", " ratio=\"0\"") + ">"
+        + objectSkeleton("x=\"0\" y=\"0\"", "width=\"20925\" height=\"14175\"", "width=\"0\" height=\"0\"",
+                         "centerX=\"10462\" centerY=\"7087\"", Identity, Identity)
+        + LineShape + Fill + Shadow
+        + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"20925\" y=\"0\"/><hc:pt2 x=\"20925\" y=\"14175\"/>"
+          "<hc:pt3 x=\"0\" y=\"14175\"/>"
+        + QByteArray(objectPlacement("width=\"20925\" height=\"14175\"", "사각형입니다."))
+              .replace("<hp:shapeComment>", caption + "<hp:shapeComment>")
+        + "</hp:rect>";
+    QTest::newRow("rectangle") << QStringLiteral("hp:rect") << rectangle;
+}
+
+// A picture's or drawing object's caption is written back into the object,
+// where it stood and with the attributes it was read with, after an edit
+// elsewhere; reopened, its text is there once.
+void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject()
+{
+    QFETCH(QString, element);
+    QFETCH(QByteArray, markup);
+
+    QTemporaryDir dir;
+    const QString path = packPackage(dir.path(), {{QStringLiteral("BinData/image1.png"), pngBytes(Qt::red)}},
+                                     headerXml(), sectionXml(paragraph(markup + "<hp:t>beside</hp:t>", 2)),
+                                     contentHpf({{"image1", "BinData/image1.png", "image/png"}}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, saved);
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    const QByteArray source = "<hs:sec " + Namespaces + ">" + markup + "</hs:sec>";
+    QCOMPARE(objectTree(section, element).join(u'\n'), objectTree(source, element).join(u'\n'));
+    QCOMPARE(captionText(section, element), QStringLiteral("Caption of the object"));
+    QCOMPARE(elements(section, QStringLiteral("hp:caption")).size(), 1);
+
+    std::optional<BxDocument> reopened = openPackage(saved);
+    QVERIFY(reopened);
+    int found = 0;
+    for (int b = 0; b < reopened->section(0)->blockCount(); ++b) {
+        const BxBlock *block = reopened->section(0)->blockAt(b);
+        if (block->type() == BxBlockType::Paragraph)
+            found += static_cast<const BxParagraph *>(block)->plainText().count(QStringLiteral("Caption of the object"));
+    }
+    QCOMPARE(found, 1);
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
