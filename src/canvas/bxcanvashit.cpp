@@ -63,12 +63,8 @@ int BxExtendedCanvasPrivate::inlineImageAt(QPointF layoutPoint, int position) co
     const QTextBlock block = document->findBlock(position);
     if (!block.isValid())
         return -1;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment f = it.fragment();
-        if (f.charFormat().isImageFormat() && f.position() <= position
-            && position <= f.position() + f.length())
-            return f.position();
-    }
+    // Only the picture under the pointer: a click beside a picture lands
+    // beside it, where the text hit puts the caret.
     for (const QTextBlock &b : {block, block.previous()}) {
         if (!b.isValid())
             continue;

@@ -18,6 +18,7 @@
 #include "text/bxtextlayouter.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
@@ -50,6 +51,8 @@ private:
     void newBlock(QTextCursor &cursor, bool &first, const QTextBlockFormat &format);
     void emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph &paragraph,
                        bool inCell);
+    void emitRuns(QTextCursor &cursor, const BxParagraph &paragraph);
+    const BxParagraph *textBesideShape(const BxShape &shape) const;
     void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                    const BxPageSetup &setup);
     QTextTable *emitTable(QTextCursor &cursor, bool &first, const BxTable &table, bool topLevel,
@@ -74,6 +77,8 @@ private:
     QHash<QPair<int, int>, QList<const BxImage *>> m_boxPictures;
     // Text boxes moved before their pictures: block index, pictures passed.
     QHash<int, int> m_boxMovedOver;
+    // Paragraphs built into the line of the shape before them.
+    QSet<const BxBlock *> m_besideShapes;
 };
 
 // The width a picture fits into in a cell starting at `column`: its columns'
@@ -267,7 +272,7 @@ void Builder::build()
         }
         for (int index : order) {
             const BxBlock *block = section->blockAt(index);
-            if (!block)
+            if (!block || m_besideShapes.contains(block))
                 continue;
             m_section = section;
             m_blockIndex = index;
@@ -416,6 +421,11 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
             cursor.setBlockCharFormat(mark);
         }
     }
+    emitRuns(cursor, paragraph);
+}
+
+void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
+{
     // The text pieces of all runs first: runs without text ride on the
     // piece after them, or on the last character when nothing follows.
     struct Piece
@@ -506,6 +516,26 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
     }
 }
 
+// The paragraph that follows a shape set as a character (an equation) on its
+// line: the next block, tied to the shape, holding nothing the shape's line
+// would not give back (the format of the shape's paragraph, no style).
+const BxParagraph *Builder::textBesideShape(const BxShape &shape) const
+{
+    if (!m_section || m_blockIndex < 0 || shape.extras->textAnchor == 0 || !shape.extras->beforeText
+        || parseRawAttributes(shape.posRaw).value(QStringLiteral("treatAsChar")) != QLatin1String("1"))
+        return nullptr;
+    const BxBlock *next = m_section->blockAt(m_blockIndex + 1);
+    if (!next || next->type() != BxBlockType::Paragraph || next->extras->textAnchor != shape.extras->textAnchor)
+        return nullptr;
+    const auto *paragraph = static_cast<const BxParagraph *>(next);
+    const BxParaFormat expected = shape.extras->anchorParaFormat ? *shape.extras->anchorParaFormat : BxParaFormat();
+    if (paragraph->runs.isEmpty() || !(paragraph->paraFormat.constRef() == expected) || !paragraph->styleName.isEmpty()
+        || paragraph->markFormat || !paragraph->captionRaw.isEmpty() || !paragraph->extras->extraXml.isEmpty()
+        || paragraph->extras->columnsFromHere > 0)
+        return nullptr;
+    return paragraph;
+}
+
 void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                         const BxPageSetup &setup)
 {
@@ -534,6 +564,19 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
         f.height = image.height > 0 ? image.height : picture.height();
         f.anchorBlock = cursor.block().blockNumber();
         f.beforeAnchorBlock = first;
+        // A picture read alone in its paragraph anchors to an empty line,
+        // which stands for that paragraph: text typed there takes the
+        // paragraph's run format and comes back in the picture's paragraph.
+        // A paragraph built into this block later sets a format of its own.
+        if (image.extras->textAnchor == 0 && image.extras->anchorParaFormat && cursor.block().text().isEmpty()
+            && (first || cursor.blockFormat().hasProperty(P::BxStructuralSpacer))) {
+            QTextBlockFormat standIn;
+            standIn.setProperty(P::BxFloatParagraph, true);
+            const QString anchor = objectAnchorJson(image);
+            if (!anchor.isEmpty())
+                standIn.setProperty(P::BxObjectAnchor, anchor);
+            cursor.mergeBlockFormat(standIn);
+        }
         if (image.hasPosition && image.anchorRelation == 0) {
             f.pageAnchored = true;
             f.x = image.position.x();
@@ -945,6 +988,11 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
             format.setProperty(P::BxBoxAfterPictures, m_boxMovedOver.value(m_blockIndex));
         keepRecordFieldCodes(format, block);
         placeholder(format);
+        // Text typed beside an equation stands after it on its line.
+        if (const BxParagraph *beside = topLevel ? textBesideShape(static_cast<const BxShape &>(block)) : nullptr) {
+            emitRuns(cursor, *beside);
+            m_besideShapes.insert(beside);
+        }
         break;
     }
     case BxBlockType::HorizontalRule: {

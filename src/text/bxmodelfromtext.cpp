@@ -351,6 +351,9 @@ private:
     int nextAnchor = 0x100000; // the first anchor id no block uses
     QHash<int, int> anchorByBlock; // block number -> anchor id given to it here
     QHash<int, int> anchorByFloat; // float index -> anchor id
+    // Block number -> the format of the paragraph a floating picture was
+    // read alone in, for text typed on the line that stands for it.
+    QHash<int, BxParaFormat> standInFormats;
     // Text typed beside a picture that sits in a text box: it belongs to
     // the box's paragraph, which is placed once the whole section is read.
     struct BoxTyping
@@ -480,6 +483,20 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         // of its own there follows the object as a paragraph of its own.
         const bool typed = hasTypedText(block);
         std::unique_ptr<BxParagraph> paragraph = typed ? typedParagraph(block, object.get()) : nullptr;
+        // Beside a shape set as a character (an equation) the text stands
+        // after it on its line: both belong to one paragraph.
+        if (paragraph && topLevel && object->type() == BxBlockType::Shape
+            && parseRawAttributes(static_cast<const BxShape &>(*object).posRaw).value(QStringLiteral("treatAsChar"))
+                   == QLatin1String("1")) {
+            int id = object->extras->textAnchor;
+            if (id == 0)
+                id = format.intProperty(P::BxTextAnchor);
+            if (id == 0)
+                id = nextAnchor++;
+            object->extras.ref().textAnchor = id;
+            object->extras.ref().beforeText = true;
+            paragraph->extras.ref().textAnchor = id;
+        }
         out.push_back(std::move(object));
         if (paragraph)
             out.push_back(std::move(paragraph));
@@ -520,7 +537,11 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         // Text typed on the line of a picture that stood alone in a
         // paragraph: it stands in that paragraph's format, with the
         // alignment the line shows.
-        if (const std::optional<BxParaFormat> stood = pictureParagraphFormat(block)) {
+        std::optional<BxParaFormat> stood = pictureParagraphFormat(block);
+        // Or typed on the line that stands for a floating picture's paragraph.
+        if (!stood && standInFormats.contains(block.blockNumber()))
+            stood = standInFormats.value(block.blockNumber());
+        if (stood) {
             const int alignment = paragraph->paraFormat->alignment;
             paragraph->paraFormat = *stood;
             if (format.hasProperty(QTextFormat::BlockAlignment))
@@ -983,17 +1004,26 @@ BxDocument Reader::read(QList<QList<int>> *positions)
     }
     for (int index : std::as_const(floatOrder)) {
         const BxFloatingObject &f = m_doc.floats.at(index);
-        if (f.hasAnchorParaFormat || f.wrapsTopAndBottom)
-            continue;
         const QTextBlock anchor = m_doc.findBlockByNumber(f.anchorBlock);
+        // Text typed on the empty line that stands for the paragraph the
+        // picture was read alone in: the picture and the text share it.
+        const bool typedInItsParagraph = anchor.isValid() && f.block && f.block->extras->textAnchor == 0
+                                         && f.block->extras->anchorParaFormat
+                                         && anchor.blockFormat().boolProperty(P::BxFloatParagraph)
+                                         && hasTypedText(anchor);
+        if ((f.hasAnchorParaFormat || f.wrapsTopAndBottom) && !typedInItsParagraph)
+            continue;
         if (!anchor.isValid() || QTextCursor(anchor).currentTable())
             continue;
         // A picture read from a file keeps the anchor it was read with,
         // also none; one made or moved to another paragraph in the editor
         // takes the paragraph's.
         const int own = anchor.blockFormat().intProperty(P::BxTextAnchor);
-        if (f.block && (f.block->extras->textAnchor == 0 || f.block->extras->textAnchor == own))
+        if (f.block && !typedInItsParagraph
+            && (f.block->extras->textAnchor == 0 || f.block->extras->textAnchor == own))
             continue;
+        if (typedInItsParagraph)
+            standInFormats.insert(f.anchorBlock, *f.block->extras->anchorParaFormat);
         int id = anchorByBlock.value(f.anchorBlock);
         if (id == 0)
             id = own != 0 ? own : nextAnchor++;

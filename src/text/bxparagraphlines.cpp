@@ -5,6 +5,7 @@
 #include "text/bxfontmetrics_p.h"
 #include "text/bxlinebreaking.h"
 #include "text/bxlistmarkbox_p.h"
+#include "text/bxobjectkeys_p.h"
 #include "text/bxscriptruns_p.h"
 #include "text/bxtextlayouter_p.h"
 
@@ -64,6 +65,61 @@ qreal objectLineOffset(const QTextBlock &block, const QTextLine &line, qreal wid
     if (rest <= 0)
         return 0;
     return align & Qt::AlignHCenter ? rest / 2 : rest;
+}
+
+// The block offsets of the pictures of a paragraph that also holds text;
+// empty for a paragraph of pictures only or of text only.
+QList<int> picturesAmongText(const QTextBlock &block)
+{
+    const QString text = block.text();
+    if (!text.contains(QChar::ObjectReplacementCharacter) || isObjectOnlyText(text.trimmed()))
+        return {};
+    QList<int> pictures;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.charFormat().isImageFormat()) {
+            for (int k = 0; k < fragment.length(); ++k)
+                pictures.append(fragment.position() - block.position() + k);
+        }
+    }
+    return pictures;
+}
+
+// A picture set in a paragraph's text stands on a line of its own, as it
+// does once the paragraph is saved and read again: the line ends before a
+// picture that follows text, and right after a picture that starts it.
+void keepPictureOnItsOwnLine(QTextLine &line, const QList<int> &pictures, qreal width)
+{
+    const int a = line.textStart();
+    const int b = lineEndOf(line);
+    for (const int p : pictures) {
+        if (p < a || p >= b)
+            continue;
+        if (p > a)
+            line.setNumColumns(p - a, width);
+        else if (b > a + 1)
+            line.setNumColumns(1, width);
+        return;
+    }
+}
+
+// An object set as a character that has no character of its own in the
+// text, such as an equation's box: the room it takes at the start of its
+// paragraph's first line (its offset, width and right margin) and its
+// height. Text typed into its paragraph follows it on that line.
+QSizeF objectAtLineStart(const QTextBlockFormat &format)
+{
+    if (format.intProperty(P::BxBlockKind) != 7 || format.hasProperty(P::BxBoxPicturePlace))
+        return {};
+    const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();
+    const QHash<QString, QString> pos = parseRawAttributes(placement.value(QLatin1String("pos")).toString());
+    if (pos.value(QStringLiteral("treatAsChar")) != QLatin1String("1"))
+        return {};
+    const QHash<QString, QString> margin = parseRawAttributes(placement.value(QLatin1String("outMargin")).toString());
+    const qreal right = qBound(0.0, margin.value(QStringLiteral("right")).toDouble() / 100.0, 100.0);
+    const qreal width = qMax(format.doubleProperty(P::BxShapeX), 0.0) + qMax(format.doubleProperty(P::BxShapeWidth), 0.0);
+    const qreal height = qMax(format.doubleProperty(P::BxShapeY), 0.0) + qMax(format.doubleProperty(P::BxShapeHeight), 0.0);
+    return QSizeF(width + right, height);
 }
 
 qreal pictureLineHeight(const QTextBlock &block, const QTextLine &line)
@@ -468,6 +524,11 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     const int heightType = format.lineHeightType();
     const qreal lineHeightValue = format.lineHeight();
     const bool hasObjects = text.contains(QChar::ObjectReplacementCharacter);
+    // Pictures in a table cell or a text box keep the places their own
+    // layouts give them.
+    const QList<int> pictures = inCell || format.hasProperty(P::BxImageInBox) ? QList<int>()
+                                                                               : picturesAmongText(block);
+    const QSizeF leadingObject = inCell ? QSizeF() : objectAtLineStart(format);
     // An empty line after a final line separator takes no height while the
     // paragraph's anchor group goes on below it.
     const bool trailingSeparator =
@@ -488,9 +549,9 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     for (int sweep = 0; sweep < 2; ++sweep) {
         // The tallest run and the largest size of the paragraph.
         qreal largestSize = 0;
-        qreal tallest = tallestRun(block, input.docxMode, &largestSize);
-        if (tallest <= 0)
-            tallest = QFontMetricsF(pointFont(block.charFormat().font())).height();
+        qreal paragraphTallest = tallestRun(block, input.docxMode, &largestSize);
+        if (paragraphTallest <= 0)
+            paragraphTallest = QFontMetricsF(pointFont(block.charFormat().font())).height();
         const qreal allowance = qMax(0.25 * largestSize, 3.0);
         const qreal rangeSize = largestRangePointSize(layout);
 
@@ -536,6 +597,10 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                     offset += w;
                     width -= w;
                 }
+            }
+            if (index == 0 && leadingObject.width() > 0 && leadingObject.width() < width - 10) {
+                offset += leadingObject.width();
+                width -= leadingObject.width();
             }
             if ((index == 0 || input.markEveryLine) && input.markIndent > 0
                 && input.markIndent < width - 10) {
@@ -588,6 +653,14 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 }
             }
 
+            // A line of its own for a picture among text: each line is as
+            // tall as what it holds.
+            qreal tallest = paragraphTallest;
+            if (!pictures.isEmpty()) {
+                keepPictureOnItsOwnLine(line, pictures, w);
+                tallest = line.ascent() + line.descent();
+            }
+
             const qreal natural = qMax(tallest, line.height());
             const qreal content = qMax(tallest, line.ascent() + line.descent());
             const qreal glyph = glyphMetrics ? lineGlyphHeight(block, line) : 0;
@@ -599,6 +672,12 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 y = (lineHeightValue - authoredGap) * baselineRatio * fontScale + height - line.ascent();
             else if (pictureHeight > 0)
                 y = (pictureHeight - tallest) * 0.85 - qMax(line.ascent() - tallest, 0.0) + height;
+            // The line of an object at its start is as tall as the object:
+            // text beside it stands on the object's baseline, its bottom.
+            qreal lift = 0;
+            if (index == 0 && !fixedPitch && leadingObject.height() > line.ascent())
+                lift = leadingObject.height() - line.ascent();
+            y += lift;
             line.setPosition(QPointF(objectLineOffset(block, line, w) + offset, y));
 
             qreal advance = glyph > 0 ? (text.isEmpty() || glyph > content ? glyph : content) : natural;
@@ -632,6 +711,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 advance = lineHeightValue * fontScale;
             if (pictureHeight > 0)
                 advance = pictureHeight;
+            advance += lift;
             const bool emptyLastLine = trailingSeparator && line.textStart() >= text.size();
 
             // Condense bookkeeping: spaces shrink evenly so the line holds

@@ -198,6 +198,11 @@ int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
     if (cy < 0)
         return 0;
     QTextBlock chosen;
+    // A narrower block outside tables (a picture of a row) level with the
+    // point but not under it: the point stands beside it, unless another
+    // block at that height holds it.
+    QTextBlock beside;
+    qreal besideDistance = 0;
     for (QTextBlock block = d->doc->begin(); block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();
         if (!layout)
@@ -210,10 +215,19 @@ int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
         const qreal w = d->blockWidth(n);
         const bool fullWidth = w >= d->contentWidth - 1 && std::abs(x - d->leftMargin) <= 1;
         if (fullWidth || (x - 6 <= point.x() && point.x() <= x + w + 6)) {
-            chosen = block;
+            chosen = beside.isValid() && cy < top ? beside : block;
             break;
         }
+        if (cy >= top && !QTextCursor(block).currentTable()) {
+            const qreal distance = point.x() < x ? x - point.x() : point.x() - x - w;
+            if (!beside.isValid() || distance < besideDistance) {
+                beside = block;
+                besideDistance = distance;
+            }
+        }
     }
+    if (!chosen.isValid())
+        chosen = beside;
     if (!chosen.isValid()) {
         const QTextBlock last = d->doc->lastBlock();
         return last.position() + last.length() - 1;

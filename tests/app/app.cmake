@@ -105,6 +105,10 @@ bx_add_test(tst_bxeditorview
 bx_add_test(tst_bxeditorparts
     SOURCES ${BX_TEST_DIR}/tst_bxeditorparts.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
+# Typing beside pictures and equations in the main window, saved and read again.
+bx_add_test(tst_bxtypingbeside
+    SOURCES ${BX_TEST_DIR}/tst_bxtypingbeside.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_epub bx_hwpx Qt6::Quick)
 # The side panels, the extended preview window and its page renderer.
 bx_add_test(tst_bxsidepanels
     SOURCES ${BX_TEST_DIR}/tst_bxsidepanels.cpp ${BX_TEST_DIR}/bxqmlharness.h

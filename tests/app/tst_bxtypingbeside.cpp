@@ -1,0 +1,422 @@
+// Typing beside a picture or an equation in the program's own window, as a
+// user does: a click right of the object puts the caret after it, the typed
+// word is drawn beside the object and never over it, and once saved with
+// Ctrl+S and read again the word stands in the object's paragraph.
+
+#include <QtTest>
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "bxhwpxfixture.h"
+#include "bxpng.h"
+#include "bxqmlharness.h"
+#include "canvas/bxextendedcanvas.h"
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
+#include "formats/epub/bxepubparser.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "package/bxzip.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
+
+using namespace BxQmlHarness;
+using namespace BxHwpxFixture;
+using namespace brixo::Doc;
+using brixo::Pennix::BxExtendedCanvas;
+using P = brixo::Doc::BxExtendedDocument;
+
+namespace {
+
+// A small EPUB whose one chapter holds a picture of 160 x 120 px alone in a
+// centred division, between two paragraphs of text.
+bool packCentredPictureEpub(const QString &path)
+{
+    QTemporaryDir folder;
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/epub+zip");
+    parts.insert(QStringLiteral("META-INF/container.xml"),
+                 "<?xml version=\"1.0\"?><container version=\"1.0\" "
+                 "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+                 "<rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
+                 "</rootfiles></container>");
+    parts.insert(QStringLiteral("OEBPS/content.opf"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
+                 "version=\"3.0\" unique-identifier=\"id\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                 "<dc:identifier id=\"id\">fixture</dc:identifier><dc:title>Picture</dc:title>"
+                 "<dc:language>en</dc:language></metadata><manifest>"
+                 "<item id=\"cover\" href=\"cover.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                 "<item id=\"image\" href=\"image/image.png\" media-type=\"image/png\"/></manifest>"
+                 "<spine><itemref idref=\"cover\"/></spine></package>");
+    parts.insert(QStringLiteral("OEBPS/cover.xhtml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                 "<head><title>cover</title></head><body><p>Before</p>"
+                 "<div style=\"text-align:center;\"><img src=\"image/image.png\" alt=\"image\"/></div>"
+                 "<p>After</p></body></html>");
+    parts.insert(QStringLiteral("OEBPS/image/image.png"), pngBytes(Qt::darkGreen, QSize(160, 120)));
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString file = folder.filePath(it.key());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size())
+            return false;
+    }
+    return createZip(folder.path(), path);
+}
+
+// An equation of 38.25 x 33.11 pt set as a character in a paragraph of its
+// own, as Hancom writes one.
+const QByteArray InlineEquation =
+    "<hp:equation id=\"7\" zOrder=\"0\" numberingType=\"EQUATION\" textWrap=\"TOP_AND_BOTTOM\" "
+    "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" version=\"Equation Version 60\" "
+    "baseLine=\"61\" textColor=\"#000000\" baseUnit=\"1100\" lineMode=\"CHAR\" font=\"HYhwpEQ\">"
+    "<hp:sz width=\"3825\" widthRelTo=\"ABSOLUTE\" height=\"3311\" heightRelTo=\"ABSOLUTE\" "
+    "protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" "
+    "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" "
+    "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+    "<hp:outMargin left=\"56\" right=\"56\" top=\"0\" bottom=\"0\"/>"
+    "<hp:script>a over b</hp:script></hp:equation>";
+
+// A picture of 120 x 40 pt that floats against the paper, 60 pt below the
+// top of the body, with text wrapping around it, alone in its paragraph.
+const QByteArray FloatingPicture =
+    "<hp:pic id=\"9\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"SQUARE\" textFlow=\"BOTH_SIDES\" "
+    "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"109\" reverse=\"0\">"
+    "<hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"12000\" height=\"4000\"/>"
+    "<hp:curSz width=\"12000\" height=\"4000\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+    "<hp:rotationInfo angle=\"0\" centerX=\"6000\" centerY=\"2000\" rotateimage=\"1\"/>"
+    "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+    "<hc:img binaryItemIDRef=\"poster\" bright=\"0\" contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/>"
+    "<hp:imgRect><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"12000\" y=\"0\"/><hc:pt2 x=\"12000\" y=\"4000\"/>"
+    "<hc:pt3 x=\"0\" y=\"4000\"/></hp:imgRect><hp:imgClip left=\"0\" right=\"12000\" top=\"0\" bottom=\"4000\"/>"
+    "<hp:inMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/><hp:imgDim dimwidth=\"12000\" dimheight=\"4000\"/>"
+    "<hp:effects/><hp:sz width=\"12000\" widthRelTo=\"ABSOLUTE\" height=\"4000\" heightRelTo=\"ABSOLUTE\" "
+    "protect=\"0\"/><hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" "
+    "holdAnchorAndSO=\"0\" vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+    "vertOffset=\"15000\" horzOffset=\"9000\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+    "</hp:pic>";
+
+// Where a text position of the canvas's document stands, in layout space.
+QRectF rangeRect(BxExtendedCanvas *canvas, int from, int to)
+{
+    QTextDocument *doc = canvas->textDocument();
+    auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+    const QTextBlock block = doc->findBlock(from);
+    const QRectF r = layouter->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(from - block.position());
+    const qreal x0 = line.cursorToX(from - block.position());
+    const qreal x1 = line.cursorToX(to - block.position());
+    return QRectF(r.x() + x0, r.y() + layouter->topMargin() + line.y(), x1 - x0, line.height());
+}
+
+// The rectangle of the first drawn object of the canvas's document, in
+// layout space: a picture set in the text, or an equation's box.
+QRectF objectRect(BxExtendedCanvas *canvas, int *position = nullptr)
+{
+    QTextDocument *doc = canvas->textDocument();
+    auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.intProperty(P::BxBlockKind) == 7) {
+            const QRectF r = layouter->blockBoundingRect(block);
+            if (position)
+                *position = block.position();
+            return QRectF(r.x() + format.doubleProperty(P::BxShapeX),
+                          r.y() + layouter->topMargin() + format.doubleProperty(P::BxShapeY),
+                          format.doubleProperty(P::BxShapeWidth), format.doubleProperty(P::BxShapeHeight));
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat()) {
+                if (position)
+                    *position = it.fragment().position();
+                return rangeRect(canvas, it.fragment().position(), it.fragment().position() + 1);
+            }
+        }
+    }
+    // A floating picture.
+    if (position)
+        *position = -1;
+    return layouter->floatRect(0);
+}
+
+// The paragraph of a section that holds `word`; -1 when none does.
+int paragraphHolding(const BxSection *section, const QString &word)
+{
+    for (int b = 0; b < section->blockCount(); ++b) {
+        const BxBlock *block = section->blockAt(b);
+        if (block->type() == BxBlockType::Paragraph
+            && static_cast<const BxParagraph *>(block)->plainText().contains(word))
+            return b;
+    }
+    return -1;
+}
+
+// A point of layout space as a point of the window.
+QPoint windowPoint(BxExtendedCanvas *canvas, const QPointF &layout)
+{
+    const double zoom = canvas->zoom();
+    const double page = canvas->pageHeightPt();
+    const double offset = qMax(0.0, (canvas->width() / zoom - canvas->textDocument()->size().width()) / 2);
+    const QPointF item((layout.x() + offset) * zoom,
+                       zoom * (layout.y() + canvas->pageGap() * std::floor(layout.y() / page)) - canvas->scrollY());
+    return canvas->mapToScene(item).toPoint();
+}
+
+// Types the word key by key into the window.
+void typeWord(QQuickWindow *window, const QString &word)
+{
+    for (const QChar ch : word)
+        QTest::keyClick(window, ch.toLatin1());
+}
+
+// The caret of the canvas in layout space.
+QRectF caretRect(BxExtendedCanvas *canvas)
+{
+    const int position = canvas->cursorOffset();
+    return rangeRect(canvas, position, position);
+}
+
+} // namespace
+
+class TestBxTypingBeside : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void besideACentredPictureInEpub();
+    void besideAnEquationInHwpx();
+    void besideAFloatingPictureInHwpx();
+
+private:
+    // The real main window with `path` open, shown and active, and its canvas.
+    bool open(const QString &path);
+    // Clicks right of the object, `gap` points from its right edge, halfway
+    // down it, and types the word.
+    void clickRightOfObjectAndType(const QString &word, qreal gap = 40);
+    bool saveWithKeys();
+
+    QTemporaryDir m_home;
+    QScopedPointer<QObject> m_root;
+    QQuickWindow *m_window = nullptr;
+    BxExtendedCanvas *m_canvas = nullptr;
+};
+
+void TestBxTypingBeside::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    useSettingsIn(m_home.filePath(QStringLiteral("config")), QStringLiteral("brixo Pennix"));
+    qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+}
+
+void TestBxTypingBeside::cleanup()
+{
+    m_root.reset();
+    m_window = nullptr;
+    m_canvas = nullptr;
+    QCoreApplication::processEvents();
+}
+
+bool TestBxTypingBeside::open(const QString &path)
+{
+    m_root.reset(createMainWindow(path, QString(), true));
+    m_window = showMainWindow(m_root.data());
+    m_canvas = qobject_cast<BxExtendedCanvas *>(find(m_root.data(), QStringLiteral("editorCanvas")));
+    if (!m_window || !m_canvas || !m_canvas->textDocument())
+        return false;
+    settle(m_window);
+    return true;
+}
+
+void TestBxTypingBeside::clickRightOfObjectAndType(const QString &word, qreal gap)
+{
+    const QRectF object = objectRect(m_canvas);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      windowPoint(m_canvas, QPointF(object.right() + gap, object.center().y())));
+    typeWord(m_window, word);
+}
+
+bool TestBxTypingBeside::saveWithKeys()
+{
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    return QTest::qWaitFor([vm] { return !vm->property("isModified").toBool(); }, 20000);
+}
+
+// A picture alone in a centred division: a click right of it puts the caret
+// after it, the word typed there is drawn on the line after the picture
+// (the page sets such a picture on a line of its own), and read again the
+// word stands in the picture's paragraph, after it.
+void TestBxTypingBeside::besideACentredPictureInEpub()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("picture.epub"));
+    QVERIFY(packCentredPictureEpub(path));
+    QVERIFY(open(path));
+    int picture = -1;
+    const QRectF before = objectRect(m_canvas, &picture);
+    QVERIFY(before.width() > 100);
+    QVERIFY(picture >= 0);
+
+    const QRectF object = objectRect(m_canvas);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      windowPoint(m_canvas, QPointF(object.right() + 40, object.center().y())));
+    QCOMPARE(m_canvas->cursorOffset(), picture + 1);
+    QVERIFY(!m_canvas->hasSelectedImage());
+    QVERIFY(caretRect(m_canvas).left() >= object.right() - 0.5);
+    typeWord(m_window, QStringLiteral("Pennix"));
+
+    const QRectF after = objectRect(m_canvas);
+    // The picture stays where it stood, centred.
+    QVERIFY2(std::abs(after.left() - before.left()) < 0.5,
+             qPrintable(QStringLiteral("%1 -> %2").arg(before.left()).arg(after.left())));
+    const QRectF word = rangeRect(m_canvas, picture + 1, picture + 7);
+    const QTextBlock pictureBlock = m_canvas->textDocument()->findBlock(picture);
+    QCOMPARE(pictureBlock.text().mid(picture + 1 - pictureBlock.position()), QStringLiteral("Pennix"));
+    QVERIFY2(!word.intersects(after), qPrintable(QStringLiteral("word (%1,%2 %3x%4) over the picture (%5,%6 %7x%8)")
+                                                     .arg(word.x()).arg(word.y()).arg(word.width()).arg(word.height())
+                                                     .arg(after.x()).arg(after.y()).arg(after.width()).arg(after.height())));
+    QVERIFY(word.top() >= after.bottom() - 0.5);
+    QVERIFY(std::abs(caretRect(m_canvas).left() - word.right()) < 0.5);
+    QVERIFY(std::abs(caretRect(m_canvas).top() - word.top()) < 0.5);
+
+    QVERIFY(saveWithKeys());
+    const std::optional<BxDocument> back = brixo::Epub::BxEpubParser().open(path);
+    QVERIFY(back);
+    const BxSection *section = back->section(0);
+    int image = -1;
+    for (int b = 0; b < section->blockCount() && image < 0; ++b) {
+        if (section->blockAt(b)->type() == BxBlockType::Image)
+            image = b;
+    }
+    const int paragraph = paragraphHolding(section, QStringLiteral("Pennix"));
+    QVERIFY(image >= 0);
+    QCOMPARE(paragraph, image + 1);
+    const BxBlock *word0 = section->blockAt(paragraph);
+    QCOMPARE(static_cast<const BxParagraph *>(word0)->plainText(), QStringLiteral("Pennix"));
+    QVERIFY(word0->extras->textAnchor != 0);
+    QCOMPARE(section->blockAt(image)->extras->textAnchor, word0->extras->textAnchor);
+    QVERIFY(section->blockAt(image)->extras->beforeText);
+}
+
+// An equation set as a character: a click right of its box puts the caret
+// after it, and the word typed there is drawn beside the box on its line,
+// never over it. The word belongs to the equation's paragraph.
+void TestBxTypingBeside::besideAnEquationInHwpx()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("equation.hwpx"));
+    QVERIFY(packFixture(path, {fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + InlineEquation
+                                                               + "<hp:t/></hp:run>", 1)
+                                              + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t>"
+                                                                 "</hp:run>", 2))}));
+    QVERIFY(open(path));
+    int block = -1;
+    const QRectF box = objectRect(m_canvas, &block);
+    QVERIFY(box.width() > 30);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      windowPoint(m_canvas, QPointF(box.right() + 40, box.center().y())));
+    QCOMPARE(m_canvas->cursorOffset(), block);
+    QVERIFY(!m_canvas->hasSelectedShape());
+    QVERIFY(caretRect(m_canvas).left() >= box.right() - 0.5);
+    typeWord(m_window, QStringLiteral("Pennix"));
+
+    const QRectF word = rangeRect(m_canvas, block, block + 6);
+    QCOMPARE(m_canvas->textDocument()->findBlock(block).text(), QStringLiteral("Pennix"));
+    QVERIFY2(!word.intersects(box), qPrintable(QStringLiteral("word (%1,%2 %3x%4) over the equation (%5,%6 %7x%8)")
+                                                   .arg(word.x()).arg(word.y()).arg(word.width()).arg(word.height())
+                                                   .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    QVERIFY(word.left() >= box.right());
+    // On the equation's line: the word's line and the box share their height.
+    QVERIFY(word.bottom() > box.top() && word.top() < box.bottom());
+    QVERIFY(caretRect(m_canvas).left() >= word.right() - 0.5);
+
+    QVERIFY(saveWithKeys());
+    // Saved, the model holds the word in a paragraph tied to the equation,
+    // after it.
+    auto *model = m_root->property("editorViewModel").value<QObject *>()->property("document").value<BxDocument *>();
+    QVERIFY(model);
+    const BxSection *section = model->section(0);
+    int shape = -1;
+    for (int b = 0; b < section->blockCount() && shape < 0; ++b) {
+        if (section->blockAt(b)->type() == BxBlockType::Shape)
+            shape = b;
+    }
+    QVERIFY(shape >= 0 && shape + 1 < section->blockCount());
+    const BxBlock *typed = section->blockAt(shape + 1);
+    QCOMPARE(typed->type(), BxBlockType::Paragraph);
+    QCOMPARE(static_cast<const BxParagraph *>(typed)->plainText(), QStringLiteral("Pennix"));
+    QVERIFY(typed->extras->textAnchor != 0);
+    QCOMPARE(section->blockAt(shape)->extras->textAnchor, typed->extras->textAnchor);
+    QVERIFY(section->blockAt(shape)->extras->beforeText);
+    // Shown again from the model, the word still stands beside the box.
+    m_canvas->rebuildFromModel();
+    const QRectF shownBox = objectRect(m_canvas, &block);
+    QCOMPARE(m_canvas->textDocument()->findBlock(block).text(), QStringLiteral("Pennix"));
+    QVERIFY(!rangeRect(m_canvas, block, block + 6).intersects(shownBox));
+
+    brixo::Hwpx::BxHwpxParser parser;
+    const std::optional<BxDocument> back = parser.open(path);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    QVERIFY(paragraphHolding(back->section(0), QStringLiteral("Pennix")) >= 0);
+}
+
+// A picture floating against the paper, alone in its paragraph: clicked
+// right of it, the caret goes into the picture's paragraph, and the word
+// typed there is saved in that paragraph, beside the picture.
+void TestBxTypingBeside::besideAFloatingPictureInHwpx()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("floating.hwpx"));
+    QVERIFY(packFixture(path,
+                        {fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"1\">" + fixtureSectionProperties()
+                                                                 + FloatingPicture + "<hp:t/></hp:run>",
+                                                             1))},
+                        {{QStringLiteral("poster"), pngBytes(Qt::darkCyan, QSize(160, 53))}}));
+    QVERIFY(open(path));
+    clickRightOfObjectAndType(QStringLiteral("Pennix"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    const QByteArray xml = parts.value(QStringLiteral("Contents/section0.xml"));
+    // The picture's paragraph holds the picture and the word.
+    const qsizetype pic = xml.indexOf("<hp:pic ");
+    const qsizetype word = xml.indexOf("Pennix");
+    QVERIFY(pic > 0 && word > pic);
+    const qsizetype paragraphStart = xml.lastIndexOf("<hp:p ", pic);
+    QVERIFY(xml.indexOf("<hp:p ", paragraphStart + 1) < 0 || xml.indexOf("<hp:p ", paragraphStart + 1) > word);
+    // In the picture paragraph's own character format.
+    brixo::Hwpx::BxHwpxParser parser;
+    const std::optional<BxDocument> back = parser.open(path);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    const BxSection *section = back->section(0);
+    bool found = false;
+    for (int b = 0; b < section->blockCount(); ++b) {
+        const BxBlock *block = section->blockAt(b);
+        if (block->type() != BxBlockType::Paragraph)
+            continue;
+        for (const BxRun &run : static_cast<const BxParagraph *>(block)->runs) {
+            if (run.text.contains(QLatin1String("Pennix"))) {
+                found = true;
+                QCOMPARE(run.charFormat->fontSize, 14.0);
+                QCOMPARE(run.charFormat->fontFamily, QStringLiteral("함초롬돋움"));
+            }
+        }
+    }
+    QVERIFY(found);
+}
+
+QTEST_MAIN(TestBxTypingBeside)
+#include "tst_bxtypingbeside.moc"

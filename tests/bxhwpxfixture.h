@@ -1,0 +1,141 @@
+#pragma once
+
+// Small HWPX packages of our own making, written as Hancom writes them, for
+// tests that read them with the program's own reader.
+
+#include "package/bxzip.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace BxHwpxFixture {
+
+// A package of our own making, as Hancom writes one: the head part with two
+// character properties (0: the body's, 1: 함초롬돋움 14 pt, the text box's),
+// the sections given and the pictures given as binary items.
+inline const QByteArray Namespaces =
+    "xmlns:hh=\"http://www.hancom.co.kr/hwpml/2011/head\" "
+    "xmlns:hc=\"http://www.hancom.co.kr/hwpml/2011/core\" "
+    "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
+    "xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\"";
+
+inline QByteArray fixtureHeader(int sections)
+{
+    QByteArray charPrs;
+    for (int id = 0; id < 2; ++id) {
+        const QByteArray font = QByteArray::number(id);
+        charPrs += "<hh:charPr id=\"" + font + "\" height=\"" + (id == 0 ? "1000" : "1400")
+                   + "\" textColor=\"#000000\" shadeColor=\"none\" useFontSpace=\"0\" useKerning=\"0\" "
+                     "symMark=\"NONE\" borderFillIDRef=\"1\"><hh:fontRef hangul=\""
+                   + font + "\" latin=\"" + font + "\" hanja=\"" + font + "\" japanese=\"" + font
+                   + "\" other=\"" + font + "\" symbol=\"" + font + "\" user=\"" + font + "\"/></hh:charPr>";
+    }
+    QByteArray faces;
+    for (const char *lang : {"HANGUL", "LATIN", "HANJA", "JAPANESE", "OTHER", "SYMBOL", "USER"})
+        faces += "<hh:fontface lang=\"" + QByteArray(lang) + "\" fontCnt=\"2\">"
+                 "<hh:font id=\"0\" face=\"함초롬바탕\" type=\"TTF\" isEmbedded=\"0\"/>"
+                 "<hh:font id=\"1\" face=\"함초롬돋움\" type=\"TTF\" isEmbedded=\"0\"/></hh:fontface>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hh:head " + Namespaces
+           + " version=\"1.4\" secCnt=\"" + QByteArray::number(sections) + "\"><hh:refList>"
+           + "<hh:fontfaces itemCnt=\"7\">" + faces + "</hh:fontfaces>"
+           + "<hh:borderFills itemCnt=\"1\"><hh:borderFill id=\"1\" threeD=\"0\" shadow=\"0\" "
+             "centerLine=\"NONE\" breakCellSeparateLine=\"0\">"
+             "<hh:leftBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+             "<hh:rightBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+             "<hh:topBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+             "<hh:bottomBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/></hh:borderFill>"
+             "</hh:borderFills><hh:charProperties itemCnt=\"2\">"
+           + charPrs
+           + "</hh:charProperties><hh:paraProperties itemCnt=\"1\"><hh:paraPr id=\"0\">"
+             "<hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/></hh:paraPr></hh:paraProperties>"
+             "<hh:styles itemCnt=\"1\"><hh:style id=\"0\" type=\"PARA\" name=\"바탕글\" engName=\"Normal\" "
+             "paraPrIDRef=\"0\" charPrIDRef=\"0\" nextStyleIDRef=\"0\" langID=\"1042\"/></hh:styles>"
+             "</hh:refList></hh:head>";
+}
+
+inline QByteArray fixtureParagraph(const QByteArray &runs, int id)
+{
+    return "<hp:p id=\"" + QByteArray::number(id)
+           + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">" + runs
+           + "</hp:p>";
+}
+
+// The section properties of an A4 page, as the first run of a section
+// carries them.
+inline QByteArray fixtureSectionProperties()
+{
+    return "<hp:secPr id=\"\" textDirection=\"HORIZONTAL\" spaceColumns=\"1134\" tabStop=\"8000\">"
+           "<hp:pagePr landscape=\"WIDELY\" width=\"59528\" height=\"84188\" gutterType=\"LEFT_ONLY\">"
+           "<hp:margin header=\"4252\" footer=\"4252\" gutter=\"0\" left=\"8504\" right=\"8504\" "
+           "top=\"5668\" bottom=\"4252\"/></hp:pagePr></hp:secPr>";
+}
+
+// A section of the given paragraphs, the first carrying the section
+// properties itself.
+inline QByteArray fixtureBareSection(const QByteArray &paragraphs)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hs:sec " + Namespaces + ">" + paragraphs
+           + "</hs:sec>";
+}
+
+// A section whose first paragraph, "Title", carries the section
+// properties, then `body`.
+inline QByteArray fixtureSection(const QByteArray &body)
+{
+    return fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>Title</hp:t></hp:run>", 0)
+        + body);
+}
+
+// Packs the sections and pictures (item id to bytes, stored as
+// BinData/<id>.png) into an HWPX package at `path`.
+inline bool packFixture(const QString &path, const QList<QByteArray> &sections,
+                        const QMap<QString, QByteArray> &pictures = {})
+{
+    QTemporaryDir folder;
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/hwp+zip");
+    parts.insert(QStringLiteral("version.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hv:HCFVersion "
+                 "xmlns:hv=\"http://www.hancom.co.kr/hwpml/2011/version\" tagetApplication=\"WORDPROCESSOR\" "
+                 "major=\"5\" minor=\"1\" micro=\"1\" buildNumber=\"0\" os=\"1\" xmlVersion=\"1.4\" "
+                 "application=\"Hancom Office Hangul\"/>");
+    parts.insert(QStringLiteral("Contents/header.xml"), fixtureHeader(int(sections.size())));
+    QByteArray items = "<opf:item id=\"header\" href=\"Contents/header.xml\" media-type=\"application/xml\"/>";
+    QByteArray spine = "<opf:itemref idref=\"header\" linear=\"yes\"/>";
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        parts.insert(QStringLiteral("BinData/%1.png").arg(it.key()), it.value());
+        items += "<opf:item id=\"" + it.key().toUtf8() + "\" href=\"BinData/" + it.key().toUtf8()
+                 + ".png\" media-type=\"image/png\" isEmbeded=\"1\"/>";
+    }
+    for (int i = 0; i < sections.size(); ++i) {
+        const QByteArray name = "section" + QByteArray::number(i);
+        parts.insert(QStringLiteral("Contents/%1.xml").arg(QLatin1String(name)), sections.at(i));
+        items += "<opf:item id=\"" + name + "\" href=\"Contents/" + name
+                 + ".xml\" media-type=\"application/xml\"/>";
+        spine += "<opf:itemref idref=\"" + name + "\" linear=\"yes\"/>";
+    }
+    parts.insert(QStringLiteral("Contents/content.hpf"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                 "<opf:package xmlns:opf=\"http://www.idpf.org/2007/opf/\" version=\"\" "
+                 "unique-identifier=\"\" id=\"\"><opf:metadata><opf:title/><opf:language>ko</opf:language>"
+                 "</opf:metadata><opf:manifest>"
+                     + items + "</opf:manifest><opf:spine>" + spine + "</opf:spine></opf:package>");
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString file = folder.filePath(it.key());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size())
+            return false;
+    }
+    return brixo::Doc::createZip(folder.path(), path);
+}
+
+} // namespace BxHwpxFixture
