@@ -18,7 +18,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include <algorithm>
+#include "bxcanonicalxml.h"
 
 namespace BxDrawingMl {
 
@@ -82,47 +82,15 @@ inline QHash<QString, QString> referencesOf(const Parts &parts, const QString &p
 // subtree; the reader is left on its end tag.
 inline QString canonicalDrawing(QXmlStreamReader &reader, const QHash<QString, QString> &references)
 {
-    QString out;
-    int depth = 0;
-    do {
-        switch (reader.tokenType()) {
-        case QXmlStreamReader::StartElement: {
-            ++depth;
-            const bool docPr = reader.namespaceUri() == kWpNs && reader.name() == u"docPr";
-            out += QLatin1Char('<') + reader.namespaceUri().toString() + QLatin1Char('|') + reader.name().toString();
-            QStringList attributes;
-            for (const QXmlStreamAttribute &a : reader.attributes()) {
-                if (docPr && a.namespaceUri().isEmpty() && a.name() == u"id")
-                    continue;
-                const QString value = a.namespaceUri() == kRelNs
-                                          ? references.value(a.value().toString(),
-                                                             QLatin1String("missing:") + a.value().toString())
-                                          : a.value().toString();
-                attributes << a.namespaceUri().toString() + QLatin1Char('|') + a.name().toString() + QLatin1Char('=')
-                                  + value;
-            }
-            std::sort(attributes.begin(), attributes.end());
-            for (const QString &a : std::as_const(attributes))
-                out += QLatin1Char(' ') + a;
-            out += QLatin1Char('>');
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            --depth;
-            out += QLatin1String("</>");
-            break;
-        case QXmlStreamReader::Characters:
-            if (!reader.isWhitespace())
-                out += reader.text().toString();
-            break;
-        default:
-            break;
-        }
-        if (depth == 0)
-            break;
-        reader.readNext();
-    } while (!reader.atEnd());
-    return out;
+    return BxCanonicalXml::canonicalElement(
+        reader, [&references](const QXmlStreamReader &element, const QXmlStreamAttribute &a) -> std::optional<QString> {
+            if (element.namespaceUri() == kWpNs && element.name() == u"docPr" && a.namespaceUri().isEmpty()
+                && a.name() == u"id")
+                return std::nullopt;
+            if (a.namespaceUri() == kRelNs)
+                return references.value(a.value().toString(), QLatin1String("missing:") + a.value().toString());
+            return a.value().toString();
+        });
 }
 
 // Every wp:inline and wp:anchor of `part`, in document order, canonical.

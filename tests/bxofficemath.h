@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include <algorithm>
+#include "bxcanonicalxml.h"
 
 namespace BxOfficeMath {
 
@@ -21,39 +21,7 @@ inline constexpr QLatin1StringView kMathNs("http://schemas.openxmlformats.org/of
 // subtree; the reader is left on its end tag.
 inline QString canonicalElement(QXmlStreamReader &reader)
 {
-    QString out;
-    int depth = 0;
-    do {
-        switch (reader.tokenType()) {
-        case QXmlStreamReader::StartElement: {
-            ++depth;
-            out += QLatin1Char('<') + reader.namespaceUri().toString() + QLatin1Char('|') + reader.name().toString();
-            QStringList attributes;
-            for (const QXmlStreamAttribute &a : reader.attributes())
-                attributes << a.namespaceUri().toString() + QLatin1Char('|') + a.name().toString() + QLatin1Char('=')
-                                  + a.value().toString();
-            std::sort(attributes.begin(), attributes.end());
-            for (const QString &a : std::as_const(attributes))
-                out += QLatin1Char(' ') + a;
-            out += QLatin1Char('>');
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            --depth;
-            out += QLatin1String("</>");
-            break;
-        case QXmlStreamReader::Characters:
-            if (!reader.isWhitespace())
-                out += reader.text().toString();
-            break;
-        default:
-            break;
-        }
-        if (depth == 0)
-            break;
-        reader.readNext();
-    } while (!reader.atEnd());
-    return out;
+    return BxCanonicalXml::canonicalElement(reader);
 }
 
 // Every element of the math namespace with the local name `name` in the

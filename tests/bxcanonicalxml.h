@@ -1,0 +1,68 @@
+#pragma once
+
+// One element of an XML part with its subtree, in a canonical text form:
+// element and attribute names by namespace URI and local name (whatever
+// prefixes the part used), attributes sorted, white space between elements
+// dropped. Markup written by two programs compares equal in this form when
+// it says the same.
+
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <optional>
+
+namespace BxCanonicalXml {
+
+// The text an attribute stands for: its value as written.
+inline std::optional<QString> valueAsWritten(const QXmlStreamReader &, const QXmlStreamAttribute &attribute)
+{
+    return attribute.value().toString();
+}
+
+// The canonical form of the element the reader stands on, with its subtree;
+// the reader is left on its end tag. `attributeText` gives the text each
+// attribute stands for, or nothing to leave the attribute out.
+template<typename AttributeText = decltype(&valueAsWritten)>
+inline QString canonicalElement(QXmlStreamReader &reader, AttributeText attributeText = &valueAsWritten)
+{
+    QString out;
+    int depth = 0;
+    do {
+        switch (reader.tokenType()) {
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            out += QLatin1Char('<') + reader.namespaceUri().toString() + QLatin1Char('|') + reader.name().toString();
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes()) {
+                const std::optional<QString> value = attributeText(reader, a);
+                if (value)
+                    attributes << a.namespaceUri().toString() + QLatin1Char('|') + a.name().toString()
+                                      + QLatin1Char('=') + *value;
+            }
+            std::sort(attributes.begin(), attributes.end());
+            for (const QString &a : std::as_const(attributes))
+                out += QLatin1Char(' ') + a;
+            out += QLatin1Char('>');
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            out += QLatin1String("</>");
+            break;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace())
+                out += reader.text().toString();
+            break;
+        default:
+            break;
+        }
+        if (depth == 0)
+            break;
+        reader.readNext();
+    } while (!reader.atEnd());
+    return out;
+}
+
+} // namespace BxCanonicalXml
