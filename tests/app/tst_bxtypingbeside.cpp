@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "bxepubfixture.h"
 #include "bxhwpxfixture.h"
 #include "bxpng.h"
 #include "bxqmlharness.h"
@@ -29,6 +30,7 @@
 #include "text/bxtextlayouter.h"
 
 using namespace BxQmlHarness;
+using namespace BxEpubFixture;
 using namespace BxHwpxFixture;
 using namespace brixo::Doc;
 using brixo::Pennix::BxExtendedCanvas;
@@ -40,36 +42,10 @@ namespace {
 // centred division, between two paragraphs of text.
 bool packCentredPictureEpub(const QString &path)
 {
-    QTemporaryDir folder;
-    QHash<QString, QByteArray> parts;
-    parts.insert(QStringLiteral("mimetype"), "application/epub+zip");
-    parts.insert(QStringLiteral("META-INF/container.xml"),
-                 "<?xml version=\"1.0\"?><container version=\"1.0\" "
-                 "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
-                 "<rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
-                 "</rootfiles></container>");
-    parts.insert(QStringLiteral("OEBPS/content.opf"),
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
-                 "version=\"3.0\" unique-identifier=\"id\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-                 "<dc:identifier id=\"id\">fixture</dc:identifier><dc:title>Picture</dc:title>"
-                 "<dc:language>en</dc:language></metadata><manifest>"
-                 "<item id=\"cover\" href=\"cover.xhtml\" media-type=\"application/xhtml+xml\"/>"
-                 "<item id=\"image\" href=\"image/image.png\" media-type=\"image/png\"/></manifest>"
-                 "<spine><itemref idref=\"cover\"/></spine></package>");
-    parts.insert(QStringLiteral("OEBPS/cover.xhtml"),
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
-                 "<head><title>cover</title></head><body><p>Before</p>"
-                 "<div style=\"text-align:center;\"><img src=\"image/image.png\" alt=\"image\"/></div>"
-                 "<p>After</p></body></html>");
-    parts.insert(QStringLiteral("OEBPS/image/image.png"), pngBytes(Qt::darkGreen, QSize(160, 120)));
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        const QString file = folder.filePath(it.key());
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size())
-            return false;
-    }
-    return createZip(folder.path(), path);
+    return packBook(path,
+                    "<p>Before</p><div style=\"text-align:center;\"><img src=\"images/image.png\" "
+                    "alt=\"image\"/></div><p>After</p>",
+                    {{QStringLiteral("image.png"), pngBytes(Qt::darkGreen, QSize(160, 120))}});
 }
 
 // An equation of 38.25 x 33.11 pt set as a character in a paragraph of its
