@@ -49,6 +49,11 @@ QColor parseHwpxColor(const QString &text);
 void applyPicturePlacement(brixo::Doc::BxImage &image, const QXmlStreamAttributes &pos,
                            const QString &textWrap, const brixo::Doc::BxPageMargins *margins);
 
+// A picture's crop, as fractions of each side, from its imgClip and imgDim
+// elements' attributes; the crop stays as it is when they give none.
+void applyPictureClip(brixo::Doc::BxImage &image, const QXmlStreamAttributes &clip,
+                      const QXmlStreamAttributes &dim);
+
 
 // Keeps an unsupported paragraph control as raw markup on the run (or on the
 // paragraph's last run when `run` has no text). `attributes` are name=value

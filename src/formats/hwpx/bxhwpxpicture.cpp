@@ -75,6 +75,26 @@ void applyPicturePlacement(BxImage &image, const QXmlStreamAttributes &pos, cons
     }
 }
 
+void applyPictureClip(BxImage &image, const QXmlStreamAttributes &clip, const QXmlStreamAttributes &dim)
+{
+    const double dimWidth = hwpxDouble(dim.value(QLatin1String("dimwidth")));
+    const double dimHeight = hwpxDouble(dim.value(QLatin1String("dimheight")));
+    const double left = hwpxDouble(clip.value(QLatin1String("left")));
+    const double right = hwpxDouble(clip.value(QLatin1String("right")));
+    const double top = hwpxDouble(clip.value(QLatin1String("top")));
+    const double bottom = hwpxDouble(clip.value(QLatin1String("bottom")));
+    if (dimWidth <= 0 || dimHeight <= 0 || right <= left || bottom <= top)
+        return;
+    const auto clean = [](double value) {
+        value = std::clamp(value, 0.0, 1.0);
+        return value < 0.0001 ? 0.0 : value;
+    };
+    image.cropLeft = clean(left / dimWidth);
+    image.cropRight = clean(1.0 - right / dimWidth);
+    image.cropTop = clean(top / dimHeight);
+    image.cropBottom = clean(1.0 - bottom / dimHeight);
+}
+
 bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &source)
 {
     // The element is taken whole, so that what the model does not hold of
@@ -98,20 +118,15 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &source)
         image->childrenRaw = keptObjectChildren(markup);
     }
 
-    double clipLeft = 0, clipRight = 0, clipTop = 0, clipBottom = 0;
-    double dimWidth = 0, dimHeight = 0;
+    QXmlStreamAttributes clip, dim;
     double orgWidth = 0, orgHeight = 0;
     readXmlUntilEndTag(reader, elementName, [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();
         if (name == u"imgClip") {
-            clipLeft = hwpxDouble(a.value(QLatin1String("left")));
-            clipRight = hwpxDouble(a.value(QLatin1String("right")));
-            clipTop = hwpxDouble(a.value(QLatin1String("top")));
-            clipBottom = hwpxDouble(a.value(QLatin1String("bottom")));
+            clip = a;
         } else if (name == u"imgDim") {
-            dimWidth = hwpxDouble(a.value(QLatin1String("dimwidth")));
-            dimHeight = hwpxDouble(a.value(QLatin1String("dimheight")));
+            dim = a;
         } else if (name == u"sz" || name == u"curSz") {
             readObjectSize(a, image->width, image->height);
         } else if (name == u"shapeComment") {
@@ -155,16 +170,7 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &source)
     if (image->height <= 0 && orgHeight > 0)
         image->height = orgHeight * 0.01;
 
-    if (dimWidth > 0 && dimHeight > 0 && clipRight > clipLeft && clipBottom > clipTop) {
-        const auto clean = [](double value) {
-            value = std::clamp(value, 0.0, 1.0);
-            return value < 0.0001 ? 0.0 : value;
-        };
-        image->cropLeft = clean(clipLeft / dimWidth);
-        image->cropRight = clean(1.0 - clipRight / dimWidth);
-        image->cropTop = clean(clipTop / dimHeight);
-        image->cropBottom = clean(1.0 - clipBottom / dimHeight);
-    }
+    applyPictureClip(*image, clip, dim);
 
     if (!image->data.isEmpty() || image->width > 0)
         pendingPictures.push_back(std::move(image));

@@ -131,7 +131,7 @@ void BxHwpxWriterPrivate::writeKeptMetadata(QXmlStreamWriter &w, const QByteArra
 {
     const BxDocumentMetadata &metadata = document->metadata();
     const auto utcText = [](const QDateTime &time) {
-        return time.isValid() ? time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")) : QString();
+        return time.isValid() ? hwpxDateText(time) : QString();
     };
     const QDateTime modified = document->isModified() ? saveTime : metadata.modified;
     // The model's value of an entry, and whether the model holds it.

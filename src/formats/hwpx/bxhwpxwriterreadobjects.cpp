@@ -254,30 +254,14 @@ bool BxHwpxWriterPrivate::writeReadPicture(QXmlStreamWriter &w, const BxImage &i
     // The crop as the reader took it from the clip and the picture's size.
     bool cropChanged = false;
     {
+        BxImage clipped;
         const KeptElement *clip = child(elements, u"imgClip");
         const KeptElement *dim = child(elements, u"imgDim");
-        double left = 0, right = 0, top = 0, bottom = 0;
-        if (clip && dim) {
-            const double dw = hwpxDouble(dim->attributes.value(QLatin1String("dimwidth")));
-            const double dh = hwpxDouble(dim->attributes.value(QLatin1String("dimheight")));
-            const double cl = hwpxDouble(clip->attributes.value(QLatin1String("left")));
-            const double cr = hwpxDouble(clip->attributes.value(QLatin1String("right")));
-            const double ct = hwpxDouble(clip->attributes.value(QLatin1String("top")));
-            const double cb = hwpxDouble(clip->attributes.value(QLatin1String("bottom")));
-            if (dw > 0 && dh > 0 && cr > cl && cb > ct) {
-                const auto clean = [](double value) {
-                    value = std::clamp(value, 0.0, 1.0);
-                    return value < 0.0001 ? 0.0 : value;
-                };
-                left = clean(cl / dw);
-                right = clean(1.0 - cr / dw);
-                top = clean(ct / dh);
-                bottom = clean(1.0 - cb / dh);
-            }
-        }
+        if (clip && dim)
+            applyPictureClip(clipped, clip->attributes, dim->attributes);
         const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-6; };
-        cropChanged = differs(left, image.cropLeft) || differs(right, image.cropRight)
-                      || differs(top, image.cropTop) || differs(bottom, image.cropBottom);
+        cropChanged = differs(clipped.cropLeft, image.cropLeft) || differs(clipped.cropRight, image.cropRight)
+                      || differs(clipped.cropTop, image.cropTop) || differs(clipped.cropBottom, image.cropBottom);
     }
 
     // The placement as the reader took it from the position as read.
