@@ -3,15 +3,11 @@
 // Small EPUB books of our own making, packed into a real package.
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QString>
-#include <QTemporaryDir>
 
-#include "package/bxzip.h"
+#include "bxzipparts.h"
 
 namespace BxEpubFixture {
 
@@ -19,7 +15,6 @@ namespace BxEpubFixture {
 // given (file name under OEBPS/images to bytes).
 inline bool packBook(const QString &path, const QByteArray &body, const QMap<QString, QByteArray> &pictures)
 {
-    QTemporaryDir folder;
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/epub+zip");
     parts.insert(QStringLiteral("META-INF/container.xml"),
@@ -42,14 +37,7 @@ inline bool packBook(const QString &path, const QByteArray &body, const QMap<QSt
     parts.insert(QStringLiteral("OEBPS/cover.xhtml"),
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
                  "<head><title>cover</title></head><body>" + body + "</body></html>");
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        const QString file = folder.filePath(it.key());
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size())
-            return false;
-    }
-    return brixo::Doc::createZip(folder.path(), path);
+    return zipParts(parts, path);
 }
 
 } // namespace BxEpubFixture

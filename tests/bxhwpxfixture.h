@@ -3,17 +3,13 @@
 // Small HWPX packages of our own making, written as Hancom writes them, for
 // tests that read them with the program's own reader.
 
-#include "package/bxzip.h"
+#include "bxzipparts.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <QTemporaryDir>
 
 namespace BxHwpxFixture {
 
@@ -99,7 +95,6 @@ inline QByteArray fixtureSection(const QByteArray &body)
 inline bool packFixture(const QString &path, const QList<QByteArray> &sections,
                         const QMap<QString, QByteArray> &pictures = {})
 {
-    QTemporaryDir folder;
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/hwp+zip");
     parts.insert(QStringLiteral("version.xml"),
@@ -128,14 +123,20 @@ inline bool packFixture(const QString &path, const QList<QByteArray> &sections,
                  "unique-identifier=\"\" id=\"\"><opf:metadata><opf:title/><opf:language>ko</opf:language>"
                  "</opf:metadata><opf:manifest>"
                      + items + "</opf:manifest><opf:spine>" + spine + "</opf:spine></opf:package>");
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        const QString file = folder.filePath(it.key());
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size())
-            return false;
-    }
-    return brixo::Doc::createZip(folder.path(), path);
+    return zipParts(parts, path);
 }
+
+// An equation of 38.25 x 33.11 pt set as a character in a paragraph of its
+// own, as Hancom writes one.
+inline const QByteArray InlineEquation =
+    "<hp:equation id=\"7\" zOrder=\"0\" numberingType=\"EQUATION\" textWrap=\"TOP_AND_BOTTOM\" "
+    "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" version=\"Equation Version 60\" "
+    "baseLine=\"61\" textColor=\"#000000\" baseUnit=\"1100\" lineMode=\"CHAR\" font=\"HYhwpEQ\">"
+    "<hp:sz width=\"3825\" widthRelTo=\"ABSOLUTE\" height=\"3311\" heightRelTo=\"ABSOLUTE\" "
+    "protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" "
+    "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" "
+    "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+    "<hp:outMargin left=\"56\" right=\"56\" top=\"0\" bottom=\"0\"/>"
+    "<hp:script>a over b</hp:script></hp:equation>";
 
 } // namespace BxHwpxFixture

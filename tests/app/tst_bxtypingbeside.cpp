@@ -48,19 +48,6 @@ bool packCentredPictureEpub(const QString &path)
                     {{QStringLiteral("image.png"), pngBytes(Qt::darkGreen, QSize(160, 120))}});
 }
 
-// An equation of 38.25 x 33.11 pt set as a character in a paragraph of its
-// own, as Hancom writes one.
-const QByteArray InlineEquation =
-    "<hp:equation id=\"7\" zOrder=\"0\" numberingType=\"EQUATION\" textWrap=\"TOP_AND_BOTTOM\" "
-    "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" version=\"Equation Version 60\" "
-    "baseLine=\"61\" textColor=\"#000000\" baseUnit=\"1100\" lineMode=\"CHAR\" font=\"HYhwpEQ\">"
-    "<hp:sz width=\"3825\" widthRelTo=\"ABSOLUTE\" height=\"3311\" heightRelTo=\"ABSOLUTE\" "
-    "protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" "
-    "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" "
-    "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
-    "<hp:outMargin left=\"56\" right=\"56\" top=\"0\" bottom=\"0\"/>"
-    "<hp:script>a over b</hp:script></hp:equation>";
-
 // A picture of 120 x 40 pt that floats against the paper, 60 pt below the
 // top of the body, with text wrapping around it, alone in its paragraph.
 const QByteArray FloatingPicture =

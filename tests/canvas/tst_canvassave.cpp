@@ -846,16 +846,7 @@ void TestCanvasSave::typedBesideALoneObjectTakesItsFormat_data()
                       "vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
                       "vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" "
                       "bottom=\"0\"/></hp:video>");
-    QTest::newRow("equation")
-        << QByteArray("<hp:equation id=\"7\" zOrder=\"0\" numberingType=\"EQUATION\" textWrap=\"TOP_AND_BOTTOM\" "
-                      "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" version=\"Equation Version 60\" "
-                      "baseLine=\"61\" textColor=\"#000000\" baseUnit=\"1100\" lineMode=\"CHAR\" font=\"HYhwpEQ\">"
-                      "<hp:sz width=\"3825\" widthRelTo=\"ABSOLUTE\" height=\"3311\" heightRelTo=\"ABSOLUTE\" "
-                      "protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" "
-                      "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" "
-                      "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
-                      "<hp:outMargin left=\"56\" right=\"56\" top=\"0\" bottom=\"0\"/>"
-                      "<hp:script>a over b</hp:script></hp:equation>");
+    QTest::newRow("equation") << InlineEquation;
     QTest::newRow("picture") << inlinePicture(9, "poster");
 }
 

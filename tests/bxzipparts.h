@@ -1,0 +1,27 @@
+#pragma once
+
+// Packs parts of our own making (path in the package to bytes) into a ZIP
+// package at `path`, through the program's own ZIP layer.
+
+#include "package/bxzip.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QString>
+#include <QTemporaryDir>
+
+inline bool zipParts(const QHash<QString, QByteArray> &parts, const QString &path)
+{
+    QTemporaryDir folder;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString file = folder.filePath(it.key());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size())
+            return false;
+    }
+    return brixo::Doc::createZip(folder.path(), path);
+}
