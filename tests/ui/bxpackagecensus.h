@@ -3,9 +3,11 @@
 // What a package saved in its own format must still hold of the package it
 // was read from: every part (a preview or thumbnail the save makes again may
 // change, but is there), every style with its id and name, and, in HWPX,
-// every border fill with the picture it fills with, and, in DOCX, every
-// equation as it was written.
+// every border fill with the picture it fills with, in DOCX, every
+// equation as it was written, and, in ODT, the font declarations, common
+// styles, metadata and field declarations as they were written.
 
+#include "bxcanonicalxml.h"
 #include "bxdrawingml.h"
 #include "bxofficemath.h"
 
@@ -220,6 +222,74 @@ inline QHash<QString, QString> borderFillPictures(const QHash<QString, QByteArra
         }
     }
     return pictures;
+}
+
+// ODT: the elements of the source package the model holds no record of
+// that the saved package no longer holds as they were, canonically, one
+// line each; `compared` counts the source's elements. Compared are the
+// font declarations of styles.xml and content.xml, the common styles
+// (the default paragraph style aside, which holds the document's defaults
+// the user may change), the metadata (the fields the document shows and
+// changes, the generator and the statistics aside) and the declarations of
+// sequences, variables and user fields.
+inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
+                                      const QHash<QString, QByteArray> &saved, int *compared = nullptr)
+{
+    static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    static const QStringList ownMetadata{QStringLiteral("title"), QStringLiteral("creator"),
+                                         QStringLiteral("subject"), QStringLiteral("description"),
+                                         QStringLiteral("language"), QStringLiteral("keyword"),
+                                         QStringLiteral("date"), QStringLiteral("generator"),
+                                         QStringLiteral("document-statistic")};
+    // The children of the parent element in the part, canonically; of
+    // office:text only the declarations that open it.
+    const auto children = [](const QByteArray &part, const QString &parent) {
+        QStringList found;
+        QXmlStreamReader reader(part);
+        int depth = 0;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && depth == 1)
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (depth == 0) {
+                depth = reader.namespaceUri() == office && reader.name() == parent ? 1 : 0;
+                continue;
+            }
+            const QString name = reader.name().toString();
+            const bool paragraphDefaults = name == QLatin1String("default-style")
+                && reader.attributes().value(QLatin1String("urn:oasis:names:tc:opendocument:xmlns:style:1.0"),
+                                             QLatin1String("family")) == QLatin1String("paragraph");
+            const bool own = parent == QLatin1String("meta") && ownMetadata.contains(name);
+            const bool declarations = parent != QLatin1String("text")
+                || (reader.namespaceUri() == text && name.endsWith(QLatin1String("-decls")));
+            const QString element = BxCanonicalXml::canonicalElement(reader);
+            if (!paragraphDefaults && !own && declarations)
+                found << element;
+        }
+        return found;
+    };
+    const struct
+    {
+        const char *part;
+        const char *parent;
+    } places[] = {{"styles.xml", "font-face-decls"}, {"content.xml", "font-face-decls"},
+                  {"styles.xml", "styles"}, {"meta.xml", "meta"}, {"content.xml", "text"}};
+    QStringList changed;
+    for (const auto &place : places) {
+        const QString part = QLatin1String(place.part);
+        const QString parent = QLatin1String(place.parent);
+        QStringList left = children(saved.value(part), parent);
+        for (const QString &element : children(source.value(part), parent)) {
+            if (compared)
+                ++*compared;
+            if (!left.removeOne(element))
+                changed << QStringLiteral("%1 %2: %3 changed or lost").arg(part, parent, element.left(160));
+        }
+    }
+    return changed;
 }
 
 } // namespace BxPackageCensus

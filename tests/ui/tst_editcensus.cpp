@@ -422,6 +422,7 @@ struct Totals
     int objectMarkups = 0;
     int typedWords = 0;
     int textFiles = 0;
+    int odtElements = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
 };
@@ -486,6 +487,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census HWPX: %d untouched paragraph ids, %d fonts and %d package description entries "
           "compared; %d of %d head part definitions written as read (ids aside)",
           t.hwpx.paragraphs, t.hwpx.fonts, t.hwpx.metadata, t.hwpx.definitionsKept, t.hwpx.definitions);
+    qInfo("edit census ODT: %d font declarations, common styles, metadata entries and field declarations "
+          "compared as written",
+          t.odtElements);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)
@@ -681,6 +685,8 @@ void TestEditCensus::editSaveReopen()
                 lostStyles << key;
         if (format == QLatin1String("hwpx"))
             problems += BxHwpxKeptCensus::problems(source, savedParts, totals().hwpx);
+        if (format == QLatin1String("odt"))
+            problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);
         const QHash<QString, QString> fillsBefore = BxPackageCensus::borderFillPictures(source);
         const QHash<QString, QString> fillsAfter = BxPackageCensus::borderFillPictures(savedParts);
         for (auto it = fillsBefore.cbegin(); it != fillsBefore.cend(); ++it) {

@@ -11,6 +11,7 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
+#include "doc/bxfileformat.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
 #include "doc/bxlinepictures.h"
@@ -59,6 +60,7 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     if (!formControls.isEmpty())
         writer.writeNamespace(kNsForm, QStringLiteral("form"));
     writer.writeStartElement(kNsOffice, QStringLiteral("document-content"));
+    copySourceFontFaces(document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt), writer);
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
     writeAutomaticStyles(writer);
     writeGraphicStyles(writer);
@@ -103,6 +105,12 @@ void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &d
     const QString bx = bxNamespace();
     writeFormControls(writer);
     writeTrackedChanges(writer);
+    // The source's declarations of sequences (the numbers of captions),
+    // variables and user fields, which the model holds no record of.
+    copySourceChildren(document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt), kNsOffice, u"text",
+                       [](const QXmlStreamReader &reader) {
+                           return reader.namespaceUri() == kNsText && reader.name().endsWith(u"-decls");
+                       }, &writer);
     if (!document.styles().isEmpty()) {
         QJsonArray array;
         for (const BxStyle &style : document.styles())

@@ -28,50 +28,75 @@ QString commonStyleKey(QStringView element, QStringView family, QStringView name
     return element.toString() + QLatin1Char('|') + family.toString() + QLatin1Char('|') + name.toString();
 }
 
-// Copies the common styles of the source's styles.xml (the children of its
-// office:styles) that `written` does not name into the writer's
-// office:styles, element by element as they stood: styles the model holds no
-// record of are not lost with the save.
-void copySourceCommonStyles(const QByteArray &source, const QSet<QString> &written,
-                            QXmlStreamWriter &writer)
+QString commonStyleKey(const QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes a = reader.attributes();
+    return commonStyleKey(reader.name(), a.value(kNsStyle, QStringLiteral("family")),
+                          a.value(kNsStyle, QStringLiteral("name")));
+}
+
+// The keys of the common styles of the source's styles.xml.
+QSet<QString> sourceCommonStyleKeys(const QByteArray &source)
+{
+    QSet<QString> keys;
+    copySourceChildren(source, kNsOffice, u"styles", [&keys](const QXmlStreamReader &reader) {
+        keys.insert(commonStyleKey(reader));
+        return false;
+    }, nullptr);
+    return keys;
+}
+
+} // namespace
+
+int copySourceChildren(const QByteArray &source, const QString &ns, QStringView parent,
+                       const std::function<bool(const QXmlStreamReader &)> &keep, QXmlStreamWriter *writer)
 {
     QXmlStreamReader reader(source);
-    int depth = 0;      // inside office:styles: 1; inside a copied child: more
+    int depth = 0; // inside the parent: 1; inside a copied child: more
     bool copying = false;
+    int copied = 0;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (depth == 0) {
-                if (reader.name() == u"styles" && reader.namespaceUri() == kNsOffice)
+                if (reader.name() == parent && reader.namespaceUri() == ns)
                     depth = 1;
                 continue;
             }
             if (depth == 1) {
-                const QXmlStreamAttributes a = reader.attributes();
-                const QString key = commonStyleKey(reader.name(), a.value(kNsStyle, QStringLiteral("family")),
-                                                   a.value(kNsStyle, QStringLiteral("name")));
-                copying = reader.name() != u"default-style" && !written.contains(key);
+                copying = keep(reader);
+                copied += copying ? 1 : 0;
             }
             ++depth;
-            if (copying)
-                writer.writeCurrentToken(reader);
+            if (copying && writer)
+                writer->writeCurrentToken(reader);
         } else if (token == QXmlStreamReader::EndElement) {
             if (depth == 1)
-                return; // the end of office:styles
+                break; // the end of the parent
             if (depth == 0)
                 continue;
             --depth;
-            if (copying)
-                writer.writeCurrentToken(reader);
+            if (copying && writer)
+                writer->writeCurrentToken(reader);
             if (depth == 1)
                 copying = false;
-        } else if (copying && depth > 1 && token == QXmlStreamReader::Characters && !reader.isWhitespace()) {
-            writer.writeCurrentToken(reader);
+        } else if (copying && writer && depth > 1 && token == QXmlStreamReader::Characters
+                   && !reader.isWhitespace()) {
+            writer->writeCurrentToken(reader);
         }
     }
+    return copied;
 }
 
-} // namespace
+void copySourceFontFaces(const QByteArray &source, QXmlStreamWriter &writer)
+{
+    if (!source.contains("font-face-decls"))
+        return;
+    writer.writeStartElement(kNsOffice, QStringLiteral("font-face-decls"));
+    copySourceChildren(source, kNsOffice, u"font-face-decls", [](const QXmlStreamReader &) { return true; },
+                       &writer);
+    writer.writeEndElement();
+}
 
 bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &dir)
 {
@@ -96,6 +121,11 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
 
     const BxPageSetup setup =
         document.sectionCount() > 0 ? document.section(0)->pageSetup : BxPageSetup();
+
+    const QByteArray source = document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt);
+    // The fonts the source's styles name by their declarations.
+    copySourceFontFaces(source, writer);
+    const QSet<QString> sourceStyles = sourceCommonStyleKeys(source);
 
     writer.writeStartElement(kNsOffice, QStringLiteral("styles"));
     writer.writeStartElement(kNsStyle, QStringLiteral("default-style"));
@@ -126,9 +156,17 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
     writer.writeAttribute(kNsStyle, QStringLiteral("class"), QStringLiteral("text"));
 
+    // A heading style the source defines stays the source's own; the
+    // others are the writer's.
+    QSet<QString> written{commonStyleKey(u"default-style", u"paragraph", u""),
+                          commonStyleKey(u"style", u"paragraph", u"Normal")};
     for (int level = 1; level <= 6; ++level) {
+        const QString name = QStringLiteral("Heading_20_%1").arg(level);
+        if (sourceStyles.contains(commonStyleKey(u"style", u"paragraph", name)))
+            continue;
+        written.insert(commonStyleKey(u"style", u"paragraph", name));
         writer.writeStartElement(kNsStyle, QStringLiteral("style"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Heading_20_%1").arg(level));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), name);
         writer.writeAttribute(kNsStyle, QStringLiteral("display-name"), QStringLiteral("Heading %1").arg(level));
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
         writer.writeAttribute(kNsText, QStringLiteral("outline-level"), QString::number(level));
@@ -158,13 +196,14 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         }
         writer.writeEndElement();
     }
-    QSet<QString> written{commonStyleKey(u"style", u"paragraph", u"Normal")};
-    for (int level = 1; level <= 6; ++level)
-        written.insert(commonStyleKey(u"style", u"paragraph", QStringLiteral("Heading_20_%1").arg(level)));
     for (const QString &name : std::as_const(lists))
         written.insert(commonStyleKey(u"list-style", u"", name));
-    copySourceCommonStyles(document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt), written,
-                           writer);
+    // Every other common style of the source, default styles of the other
+    // families included, as it stood: styles the model holds no record of
+    // are not lost with the save.
+    copySourceChildren(source, kNsOffice, u"styles", [&written](const QXmlStreamReader &reader) {
+        return !written.contains(commonStyleKey(reader));
+    }, &writer);
     writer.writeEndElement(); // styles
 
     auto points = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };

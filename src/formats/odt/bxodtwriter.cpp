@@ -15,6 +15,7 @@
 #include "package/bxzip.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <functional>
 #include <QDir>
 #include <QFileInfo>
@@ -378,16 +379,45 @@ bool BxOdtWriterPrivate::writeMeta(const BxDocument &document, const QString &di
     text(kNsDc, "description", metadata.description);
     text(kNsDc, "language", metadata.language);
     text(kNsMeta, "keyword", metadata.keywords);
-    if (metadata.created.isValid())
-        text(kNsMeta, "creation-date", metadata.created.toString(Qt::ISODate));
-    if (metadata.modified.isValid())
-        text(kNsDc, "date", metadata.modified.toString(Qt::ISODate));
+    // A date the model still holds as read keeps the source's own spelling
+    // (its fractions of a second).
+    const QByteArray source = document.originalPart(QStringLiteral("meta.xml"), BxFileFormat::Odt);
+    QHash<QString, QString> sourceDates;
+    QXmlStreamReader dates(source);
+    while (!dates.atEnd() && !dates.hasError()) {
+        if (dates.readNext() == QXmlStreamReader::StartElement
+            && (dates.name() == u"creation-date" || dates.name() == u"date"))
+            sourceDates.insert(dates.name().toString(),
+                               dates.readElementText(QXmlStreamReader::SkipChildElements).trimmed());
+    }
+    const auto date = [&](const QString &ns, const char *name, const QDateTime &value) {
+        if (!value.isValid())
+            return;
+        const QString read = sourceDates.value(QLatin1String(name));
+        text(ns, name, QDateTime::fromString(read, Qt::ISODate) == value ? read : value.toString(Qt::ISODate));
+    };
+    date(kNsMeta, "creation-date", metadata.created);
+    date(kNsDc, "date", metadata.modified);
     if (document.sectionCount() > 0 && !document.section(0)->pageSetup.watermarkText.isEmpty()) {
         writer.writeStartElement(kNsMeta, QStringLiteral("user-defined"));
         writer.writeAttribute(kNsMeta, QStringLiteral("name"), QStringLiteral("bx-watermark"));
         writer.writeCharacters(xmlSafeText(document.section(0)->pageSetup.watermarkText));
         writer.writeEndElement();
     }
+    // What else the source's metadata held (the first author, the editing
+    // time and cycles, the template, user-defined fields) stays as it was;
+    // the generator and the statistics described the file as it was
+    // written before, and the model's own fields are written above.
+    copySourceChildren(source, kNsOffice, u"meta", [](const QXmlStreamReader &reader) {
+        static const QStringList own{QStringLiteral("title"), QStringLiteral("creator"),
+                                     QStringLiteral("subject"), QStringLiteral("description"),
+                                     QStringLiteral("language"), QStringLiteral("keyword"),
+                                     QStringLiteral("creation-date"), QStringLiteral("date"),
+                                     QStringLiteral("generator"), QStringLiteral("document-statistic")};
+        if (reader.name() == u"user-defined")
+            return reader.attributes().value(kNsMeta, QStringLiteral("name")) != u"bx-watermark";
+        return !own.contains(reader.name().toString());
+    }, &writer);
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();

@@ -16,6 +16,7 @@
 
 #include "package/bxxmlwrite.h"
 
+#include <functional>
 #include <vector>
 #include <memory>
 
@@ -177,5 +178,15 @@ QString colorText(const QColor &color);
 // A run's text as ODF paragraph content: line breaks, tabs and runs of
 // spaces as their elements.
 void writeRunText(QXmlStreamWriter &writer, const QString &runText);
+
+// Writes into `writer`, as they stood, the children of the first element
+// `parent` (namespace `ns`) of a source part for which `keep` holds, each
+// with its subtree; returns how many `keep` took. Without a writer it only
+// asks `keep` about each child.
+int copySourceChildren(const QByteArray &source, const QString &ns, QStringView parent,
+                       const std::function<bool(const QXmlStreamReader &)> &keep, QXmlStreamWriter *writer);
+// The font declarations of a source part (office:font-face-decls), as they
+// stood; nothing for a part without them.
+void copySourceFontFaces(const QByteArray &source, QXmlStreamWriter &writer);
 
 } // namespace brixo::Odt

@@ -2,7 +2,9 @@
 // here, deterministic output, the package parts and their conditions, the
 // pictures, and failures (a full disk among them).
 
+#include "bxcanonicalxml.h"
 #include "bxpng.h"
+#include "bxzipparts.h"
 #include "odttestutil.h"
 
 #include "doc/bxcodeblock.h"
@@ -176,6 +178,8 @@ private slots:
     void pageColumnsAreLayoutProperties_data();
     void pageColumnsAreLayoutProperties();
     void sourcePartsAndStylesAreKept();
+    void editedSaveKeepsWhatTheSourceHeld_data();
+    void editedSaveKeepsWhatTheSourceHeld();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1351,6 +1355,158 @@ void TestOdtWriter::sourcePartsAndStylesAreKept()
     const std::optional<BxDocument> back = parser.open(saved);
     QVERIFY2(back, qPrintable(parser.lastError()));
     QCOMPARE(back->section(0)->blockCount(), 2);
+}
+
+namespace {
+
+// A package as LibreOffice writes one, with what the model holds no record
+// of: font declarations, default styles of other families, a heading style
+// of its own, caption sequences and the metadata of its editing.
+QHash<QString, QByteArray> libreOfficePackage()
+{
+    const QString fonts = QStringLiteral(
+        "<office:font-face-decls>"
+        "<style:font-face style:name=\"Liberation Serif\" svg:font-family=\"&apos;Liberation Serif&apos;\" "
+        "style:font-family-generic=\"roman\" style:font-pitch=\"variable\"/>"
+        "<style:font-face style:name=\"Noto Sans CJK KR\" svg:font-family=\"&apos;Noto Sans CJK KR&apos;\" "
+        "style:font-family-generic=\"system\" style:font-pitch=\"variable\"/>"
+        "</office:font-face-decls>");
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                 "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
+                 "<manifest:file-entry manifest:full-path=\"/\" "
+                 "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                 "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                 "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+                 "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>"
+                 "</manifest:manifest>");
+    parts.insert(QStringLiteral("meta.xml"),
+                 (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-meta")
+                  + OdtTest::namespaces()
+                  + QStringLiteral(" office:version=\"1.3\"><office:meta>"
+                                   "<meta:initial-creator>Kim Minji</meta:initial-creator>"
+                                   "<meta:creation-date>2024-03-01T17:26:12.310000000</meta:creation-date>"
+                                   "<dc:date>2024-03-02T09:51:22.427000000</dc:date>"
+                                   "<meta:editing-duration>PT10M10S</meta:editing-duration>"
+                                   "<meta:editing-cycles>3</meta:editing-cycles>"
+                                   "<meta:generator>LibreOffice/7.6.4.1$Linux_X86_64</meta:generator>"
+                                   "<meta:user-defined meta:name=\"Reviewer\" meta:value-type=\"string\">Lee</meta:user-defined>"
+                                   "<meta:document-statistic meta:paragraph-count=\"2\" meta:word-count=\"3\"/>"
+                                   "</office:meta></office:document-meta>"))
+                     .toUtf8());
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(
+                     fonts
+                     + QStringLiteral(
+                         "<office:styles>"
+                         "<style:default-style style:family=\"graphic\"><style:graphic-properties "
+                         "svg:stroke-color=\"#3465a4\" draw:fill-color=\"#729fcf\"/></style:default-style>"
+                         "<style:default-style style:family=\"paragraph\"><style:text-properties "
+                         "style:font-name=\"Liberation Serif\" fo:font-size=\"12pt\"/></style:default-style>"
+                         "<style:default-style style:family=\"table\"><style:table-properties "
+                         "table:border-model=\"collapsing\"/></style:default-style>"
+                         "<style:style style:name=\"Standard\" style:family=\"paragraph\" style:class=\"text\"/>"
+                         "<style:style style:name=\"Heading\" style:family=\"paragraph\" "
+                         "style:parent-style-name=\"Standard\" style:class=\"text\"><style:text-properties "
+                         "style:font-name=\"Liberation Serif\" fo:font-size=\"14pt\"/></style:style>"
+                         "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" "
+                         "style:family=\"paragraph\" style:parent-style-name=\"Heading\" "
+                         "style:default-outline-level=\"1\" style:class=\"text\"><style:text-properties "
+                         "fo:font-size=\"130%\" fo:font-weight=\"bold\"/></style:style>"
+                         "</office:styles>")));
+    parts.insert(QStringLiteral("content.xml"),
+                 OdtTest::content(QStringLiteral("<text:sequence-decls>"
+                                                 "<text:sequence-decl text:display-outline-level=\"0\" "
+                                                 "text:name=\"Illustration\"/>"
+                                                 "<text:sequence-decl text:display-outline-level=\"0\" "
+                                                 "text:name=\"Table\"/></text:sequence-decls>"
+                                                 "<text:h text:style-name=\"Heading_20_1\" "
+                                                 "text:outline-level=\"1\">Title</text:h>"
+                                                 "<text:p text:style-name=\"Standard\">first words</text:p>"))
+                     .replace("<office:automatic-styles>", fonts.toUtf8() + "<office:automatic-styles>"));
+    return parts;
+}
+
+// The canonical forms of the elements `name` in `ns` of an XML part that
+// carry `attribute` = `value` (any, without an attribute).
+QStringList canonicalElements(const QByteArray &part, const QString &ns, const QString &name,
+                              const QString &attribute, const QString &value)
+{
+    QStringList found;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != ns
+            || reader.name() != name)
+            continue;
+        bool matches = attribute.isEmpty();
+        for (const QXmlStreamAttribute &a : reader.attributes())
+            matches = matches || (a.name() == attribute && a.value() == value);
+        if (matches)
+            found << BxCanonicalXml::canonicalElement(reader);
+    }
+    return found;
+}
+
+} // namespace
+
+void TestOdtWriter::editedSaveKeepsWhatTheSourceHeld_data()
+{
+    const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QString meta = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("ns");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("styles font declarations") << "styles.xml" << office << "font-face-decls" << "" << "";
+    QTest::newRow("content font declarations") << "content.xml" << office << "font-face-decls" << "" << "";
+    QTest::newRow("graphic default style") << "styles.xml" << style << "default-style" << "family" << "graphic";
+    QTest::newRow("table default style") << "styles.xml" << style << "default-style" << "family" << "table";
+    QTest::newRow("heading style") << "styles.xml" << style << "style" << "name" << "Heading_20_1";
+    QTest::newRow("sequence declarations") << "content.xml" << text << "sequence-decls" << "" << "";
+    QTest::newRow("first author") << "meta.xml" << meta << "initial-creator" << "" << "";
+    QTest::newRow("creation date") << "meta.xml" << meta << "creation-date" << "" << "";
+    QTest::newRow("editing time") << "meta.xml" << meta << "editing-duration" << "" << "";
+    QTest::newRow("editing cycles") << "meta.xml" << meta << "editing-cycles" << "" << "";
+    QTest::newRow("user-defined field") << "meta.xml" << meta << "user-defined" << "name" << "Reviewer";
+}
+
+// Typed into and saved, a document read from an ODT package keeps what the
+// package held beside the text, as the package held it.
+void TestOdtWriter::editedSaveKeepsWhatTheSourceHeld()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, ns);
+    QFETCH(QString, name);
+    QFETCH(QString, attribute);
+    QFETCH(QString, value);
+    QTemporaryDir temp;
+    const QHash<QString, QByteArray> source = libreOfficePackage();
+    const QString path = temp.filePath(QStringLiteral("source.odt"));
+    QVERIFY(zipParts(source, path));
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(1));
+    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
+    first->runs.first().text.prepend(QStringLiteral("typed "));
+    doc->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+
+    const QStringList before = canonicalElements(source.value(part), ns, name, attribute, value);
+    QCOMPARE(before.size(), 1);
+    QCOMPARE(canonicalElements(parts.value(part), ns, name, attribute, value), before);
+    // The edit is there, and the package reads back.
+    QVERIFY(parts.value(QStringLiteral("content.xml")).contains("typed first words"));
+    QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
