@@ -231,7 +231,8 @@ inline QHash<QString, QString> borderFillPictures(const QHash<QString, QByteArra
 // (the default paragraph style aside, which holds the document's defaults
 // the user may change), the metadata (the fields the document shows and
 // changes, the generator and the statistics aside) and the declarations of
-// sequences, variables and user fields.
+// sequences, variables and user fields; and every note is still a note of
+// its class.
 inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
                                       const QHash<QString, QByteArray> &saved, int *compared = nullptr)
 {
@@ -278,6 +279,24 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
     } places[] = {{"styles.xml", "font-face-decls"}, {"content.xml", "font-face-decls"},
                   {"styles.xml", "styles"}, {"meta.xml", "meta"}, {"content.xml", "text"}};
     QStringList changed;
+    // Every note of the text is still a note of its class.
+    const auto notes = [](const QByteArray &part) {
+        QStringList classes;
+        QXmlStreamReader reader(part);
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.namespaceUri() == text
+                && reader.name() == QLatin1String("note"))
+                classes << reader.attributes().value(text, QLatin1String("note-class")).toString();
+        }
+        classes.sort();
+        return classes;
+    };
+    const QStringList notesBefore = notes(source.value(QStringLiteral("content.xml")));
+    if (compared)
+        *compared += int(notesBefore.size());
+    if (notes(saved.value(QStringLiteral("content.xml"))) != notesBefore)
+        changed << QStringLiteral("content.xml: notes %1 became %2")
+                       .arg(notesBefore.join(u','), notes(saved.value(QStringLiteral("content.xml"))).join(u','));
     for (const auto &place : places) {
         const QString part = QLatin1String(place.part);
         const QString parent = QLatin1String(place.parent);

@@ -158,6 +158,8 @@ void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &d
 
 namespace {
 
+bool isNoteReference(const BxRun &run);
+
 // The named style a body or cell paragraph refers to.
 QString parentStyleFor(const BxParagraph &paragraph)
 {
@@ -289,7 +291,7 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
     const QList<int> order = section.blockFlowOrder();
     for (int index : order) {
         const BxBlock *block = section.blockAt(index);
-        if (!block || inParagraph.contains(block))
+        if (!block || inParagraph.contains(block) || noteParagraphs.contains(block))
             continue;
         switch (block->type()) {
         case BxBlockType::Paragraph: {
@@ -452,6 +454,8 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     for (const BxImage *image : picturesBefore)
         writeFrame(writer, *image, picturePaths.value(image, image->sourcePath));
     for (int index = 0; index < paragraph.runs.size(); ++index) {
+        if (index == 0 && &paragraph == noteMarkParagraph)
+            continue;
         const BxRun &run = paragraph.runs.at(index);
         const QString key = textStyleKey(run.charFormat);
         const QString textStyle = key.isEmpty() ? QString() : textStyles.value(key);
@@ -497,6 +501,23 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             if (run.extras->changeDate.isValid())
                 writer.writeAttribute(bx, QStringLiteral("date"), run.extras->changeDate.toUTC().toString(Qt::ISODate));
         }
+        if (isNoteReference(run) && noteBodies.contains(run.extras->linkUrl)
+            && !writtenNotes.contains(run.extras->linkUrl)) {
+            if (!textStyle.isEmpty()) {
+                writer.writeStartElement(kNsText, QStringLiteral("span"));
+                writer.writeAttribute(kNsText, QStringLiteral("style-name"), textStyle);
+            }
+            writeNote(writer, run);
+            if (!textStyle.isEmpty())
+                writer.writeEndElement();
+            if (change)
+                writer.writeEndElement();
+            if (regionEnds) {
+                writer.writeEmptyElement(kNsText, QStringLiteral("change-end"));
+                writer.writeAttribute(kNsText, QStringLiteral("change-id"), changeRegionId(region));
+            }
+            continue;
+        }
         if (!run.extras->linkUrl.isEmpty()) {
             writer.writeStartElement(kNsText, QStringLiteral("a"));
             writer.writeAttribute(kNsXlink, QStringLiteral("href"), run.extras->linkUrl);
@@ -533,6 +554,116 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         writeFrame(writer, *image, picturePaths.value(image, image->sourcePath));
     writer.writeEndElement();
     writer.setAutoFormatting(indenting);
+}
+
+namespace {
+
+bool isNoteReference(const BxRun &run)
+{
+    return run.extras->linkUrl.startsWith(u"#fn-") || run.extras->linkUrl.startsWith(u"#en-");
+}
+
+void collectNoteReferences(const std::vector<std::unique_ptr<BxBlock>> &blocks, QHash<QString, QString> &labels,
+                           int depth = 0)
+{
+    if (depth > 16)
+        return;
+    for (const auto &block : blocks) {
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Paragraph) {
+            for (const BxRun &run : static_cast<const BxParagraph &>(*block).runs)
+                if (isNoteReference(run) && !labels.contains(run.extras->linkUrl))
+                    labels.insert(run.extras->linkUrl, run.text);
+        } else if (block->type() == BxBlockType::Table) {
+            const auto &table = static_cast<const BxTable &>(*block);
+            for (int r = 0; r < table.rowCount(); ++r)
+                for (int c = 0; c < table.columnCount(); ++c)
+                    if (const BxTableCell *cell = table.cellAt(r, c))
+                        collectNoteReferences(cell->blocks, labels, depth + 1);
+        }
+    }
+}
+
+bool isNoteParagraph(const BxBlock *block)
+{
+    if (!block || block->type() != BxBlockType::Paragraph)
+        return false;
+    const QString &style = static_cast<const BxParagraph *>(block)->styleName;
+    return style == u"Footnote" || style == u"Endnote";
+}
+
+} // namespace
+
+// The paragraphs of the notes stand, in the order of their numbers (the
+// footnotes and the endnotes each counted on their own), at the end of the
+// last section; a note's first paragraph starts with its mark, the label of
+// its reference, raised. Notes are paired with their references only when
+// every mark matches its reference's label.
+void BxOdtWriterPrivate::collectNotes(const BxDocument &document)
+{
+    noteBodies.clear();
+    noteParagraphs.clear();
+    writtenNotes.clear();
+    if (document.sectionCount() == 0)
+        return;
+    QHash<QString, QString> labels;
+    for (const BxSection &section : document.sections())
+        collectNoteReferences(section.blocks, labels);
+    if (labels.isEmpty())
+        return;
+    const BxSection &last = *document.section(document.sectionCount() - 1);
+    int first = last.blockCount();
+    while (first > 0 && isNoteParagraph(last.blockAt(first - 1)))
+        --first;
+    QHash<QString, QList<const BxParagraph *>> bodies;
+    QString current;
+    int footnotes = 0;
+    int endnotes = 0;
+    for (int index = first; index < last.blockCount(); ++index) {
+        const auto *paragraph = static_cast<const BxParagraph *>(last.blockAt(index));
+        const bool endnote = paragraph->styleName == u"Endnote";
+        const bool marked = !paragraph->runs.isEmpty()
+                            && paragraph->runs.first().charFormat->verticalAlign == VerticalSuperscript;
+        if (marked) {
+            current = endnote ? QStringLiteral("#en-%1").arg(++endnotes) : QStringLiteral("#fn-%1").arg(++footnotes);
+            if (!labels.contains(current) || labels.value(current) != paragraph->runs.first().text)
+                return;
+        } else if (current.isEmpty() || current.startsWith(u"#en-") != endnote) {
+            return;
+        }
+        bodies[current].append(paragraph);
+    }
+    if (bodies.size() != labels.size())
+        return;
+    noteBodies = bodies;
+    for (int index = first; index < last.blockCount(); ++index)
+        noteParagraphs.insert(last.blockAt(index));
+}
+
+bool BxOdtWriterPrivate::writeNote(QXmlStreamWriter &writer, const BxRun &run)
+{
+    const QList<const BxParagraph *> paragraphs = noteBodies.value(run.extras->linkUrl);
+    if (paragraphs.isEmpty())
+        return false;
+    writtenNotes.insert(run.extras->linkUrl);
+    const bool endnote = run.extras->linkUrl.startsWith(u"#en-");
+    writer.writeStartElement(kNsText, QStringLiteral("note"));
+    writer.writeAttribute(kNsText, QStringLiteral("id"),
+                          (endnote ? QStringLiteral("edn") : QStringLiteral("ftn")) + run.extras->linkUrl.mid(4));
+    writer.writeAttribute(kNsText, QStringLiteral("note-class"),
+                          endnote ? QStringLiteral("endnote") : QStringLiteral("footnote"));
+    writer.writeTextElement(kNsText, QStringLiteral("note-citation"), xmlSafeText(run.text));
+    writer.writeStartElement(kNsText, QStringLiteral("note-body"));
+    for (const BxParagraph *paragraph : paragraphs) {
+        // The mark is the citation's; the reader puts it back.
+        noteMarkParagraph = paragraph == paragraphs.first() ? paragraph : nullptr;
+        writeParagraph(writer, *paragraph, paragraph->styleName);
+    }
+    noteMarkParagraph = nullptr;
+    writer.writeEndElement();
+    writer.writeEndElement();
+    return true;
 }
 
 void BxOdtWriterPrivate::writeImageFrame(QXmlStreamWriter &writer, const BxImage &image)

@@ -104,6 +104,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     usesTabs = false;
 
     prePass(document);
+    collectNotes(document);
     return collectPictures(document, dir) && writeFormulaObjects(dir)
            && carrySourceParts(document, dir) && writeMimetype(dir) && writeManifest(dir)
            && writeMeta(document, dir) && (!(usesTabs || wordCompGridMetrics) || writeSettings(dir))

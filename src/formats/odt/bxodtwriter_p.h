@@ -102,6 +102,19 @@ public:
     QList<const brixo::Doc::BxShape *> formulaShapes;
     // The package path of the first section's watermark picture.
     QString watermarkPicturePath;
+    // Notes. The model holds a note as its reference (a run linking to
+    // "#fn-N" or "#en-N") and its paragraphs at the end of the last
+    // section, the first led by the note's mark; each reference whose
+    // paragraphs are found is written as a note holding them.
+    QHash<QString, QList<const brixo::Doc::BxParagraph *>> noteBodies;
+    QSet<const brixo::Doc::BxBlock *> noteParagraphs;
+    QSet<QString> writtenNotes;
+    // The note paragraph being written whose first run is the note's mark.
+    const brixo::Doc::BxParagraph *noteMarkParagraph = nullptr;
+    void collectNotes(const brixo::Doc::BxDocument &document);
+    // Writes the note `run` refers to; false when it has none to write.
+    bool writeNote(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
+
     // Parts of the source package this writer does not make, copied as
     // they were, with their media types from the source's manifest.
     QList<QPair<QString, QString>> carriedParts;

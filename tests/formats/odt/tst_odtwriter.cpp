@@ -180,6 +180,8 @@ private slots:
     void sourcePartsAndStylesAreKept();
     void editedSaveKeepsWhatTheSourceHeld_data();
     void editedSaveKeepsWhatTheSourceHeld();
+    void notesStayNotes_data();
+    void notesStayNotes();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1507,6 +1509,96 @@ void TestOdtWriter::editedSaveKeepsWhatTheSourceHeld()
     // The edit is there, and the package reads back.
     QVERIFY(parts.value(QStringLiteral("content.xml")).contains("typed first words"));
     QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
+}
+
+void TestOdtWriter::notesStayNotes_data()
+{
+    QTest::addColumn<QString>("noteClass");
+    QTest::addColumn<QString>("citation");
+    QTest::newRow("footnote") << "footnote" << "1";
+    QTest::newRow("endnote") << "endnote" << "i";
+}
+
+// A note read from a file is written back as a note holding its
+// paragraphs, not as a link and paragraphs at the end of the text.
+void TestOdtWriter::notesStayNotes()
+{
+    QFETCH(QString, noteClass);
+    QFETCH(QString, citation);
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source.insert(QStringLiteral("content.xml"),
+                  OdtTest::content(QStringLiteral(
+                      "<text:p text:style-name=\"Standard\">Some text<text:note text:id=\"ftn0\" "
+                      "text:note-class=\"%1\"><text:note-citation>%2</text:note-citation><text:note-body>"
+                      "<text:p text:style-name=\"Footnote\">Note text</text:p>"
+                      "<text:p text:style-name=\"Footnote\">its second paragraph</text:p>"
+                      "</text:note-body></text:note> with a note.</text:p>"
+                      "<text:p text:style-name=\"Standard\">after</text:p>").arg(noteClass, citation)));
+    const QString path = temp.filePath(QStringLiteral("source.odt"));
+    QVERIFY(zipParts(source, path));
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(0));
+    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
+    first->runs.first().text.prepend(QStringLiteral("typed "));
+    doc->setModified(true);
+    const QStringList typedText = OdtTest::documentText(*doc);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+
+    // office:text holds the two paragraphs of the source, the first one the
+    // note with its citation and both of its paragraphs.
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    QXmlStreamReader xml(parts.value(QStringLiteral("content.xml")));
+    int depth = 0;
+    int bodyDepth = -1;
+    int topParagraphs = 0;
+    QStringList notes;
+    QString citationWritten;
+    QStringList noteParagraphs;
+    bool inBody = false;
+    while (!xml.atEnd() && !xml.hasError()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            if (xml.name() == u"note-body")
+                inBody = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (xml.name() == u"text" && xml.namespaceUri() != text)
+            bodyDepth = depth;
+        else if (xml.namespaceUri() == text && xml.name() == u"p" && depth == bodyDepth + 1)
+            ++topParagraphs;
+        else if (xml.namespaceUri() == text && xml.name() == u"note")
+            notes << xml.attributes().value(text, QStringLiteral("note-class")).toString();
+        else if (xml.namespaceUri() == text && xml.name() == u"note-citation") {
+            citationWritten = xml.readElementText();
+            --depth;
+        } else if (xml.namespaceUri() == text && xml.name() == u"note-body")
+            inBody = true;
+        else if (inBody && xml.namespaceUri() == text && xml.name() == u"p") {
+            noteParagraphs << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            --depth;
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(topParagraphs, 2);
+    QCOMPARE(notes, QStringList{noteClass});
+    QCOMPARE(citationWritten, citation);
+    QCOMPARE(noteParagraphs, (QStringList{QStringLiteral("Note text"), QStringLiteral("its second paragraph")}));
+
+    // Read again, the document is the one that was saved.
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    QCOMPARE(OdtTest::documentText(*back), typedText);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
