@@ -229,7 +229,8 @@ inline QHash<QString, QString> borderFillPictures(const QHash<QString, QByteArra
 // line each; `compared` counts the source's elements. Compared are the
 // font declarations of styles.xml and content.xml, the common styles
 // (the default paragraph style aside, which holds the document's defaults
-// the user may change), the metadata (the fields the document shows and
+// the user may change), the master pages (the page the document's own page
+// setup stands for aside), the metadata (the fields the document shows and
 // changes, the generator and the statistics aside) and the declarations of
 // sequences, variables and user fields; and every note is still a note of
 // its class.
@@ -263,7 +264,10 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
             const bool paragraphDefaults = name == QLatin1String("default-style")
                 && reader.attributes().value(QLatin1String("urn:oasis:names:tc:opendocument:xmlns:style:1.0"),
                                              QLatin1String("family")) == QLatin1String("paragraph");
-            const bool own = parent == QLatin1String("meta") && ownMetadata.contains(name);
+            const bool own = (parent == QLatin1String("meta") && ownMetadata.contains(name))
+                || (parent == QLatin1String("master-styles")
+                    && reader.attributes().value(QLatin1String("urn:oasis:names:tc:opendocument:xmlns:style:1.0"),
+                                                 QLatin1String("name")) == QLatin1String("Standard"));
             const bool declarations = parent != QLatin1String("text")
                 || (reader.namespaceUri() == text && name.endsWith(QLatin1String("-decls")));
             const QString element = BxCanonicalXml::canonicalElement(reader);
@@ -277,7 +281,8 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
         const char *part;
         const char *parent;
     } places[] = {{"styles.xml", "font-face-decls"}, {"content.xml", "font-face-decls"},
-                  {"styles.xml", "styles"}, {"meta.xml", "meta"}, {"content.xml", "text"}};
+                  {"styles.xml", "styles"}, {"styles.xml", "master-styles"}, {"meta.xml", "meta"},
+                  {"content.xml", "text"}};
     QStringList changed;
     // Every note of the text is still a note of its class.
     const auto notes = [](const QByteArray &part) {

@@ -49,7 +49,8 @@ QSet<QString> sourceCommonStyleKeys(const QByteArray &source)
 } // namespace
 
 int copySourceChildren(const QByteArray &source, const QString &ns, QStringView parent,
-                       const std::function<bool(const QXmlStreamReader &)> &keep, QXmlStreamWriter *writer)
+                       const std::function<bool(const QXmlStreamReader &)> &keep, QXmlStreamWriter *writer,
+                       QStringView parentName)
 {
     QXmlStreamReader reader(source);
     int depth = 0; // inside the parent: 1; inside a copied child: more
@@ -59,7 +60,9 @@ int copySourceChildren(const QByteArray &source, const QString &ns, QStringView 
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (depth == 0) {
-                if (reader.name() == parent && reader.namespaceUri() == ns)
+                if (reader.name() == parent && reader.namespaceUri() == ns
+                    && (parentName.isNull()
+                        || reader.attributes().value(kNsStyle, QStringLiteral("name")) == parentName))
                     depth = 1;
                 continue;
             }
@@ -280,12 +283,26 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     }
     writer.writeEndElement(); // page-layout-properties
     writer.writeEndElement(); // page-layout
+    // The source's other master pages (the one its endnotes are set on,
+    // say) with the page layouts and styles they name.
+    copySourceChildren(source, kNsOffice, u"automatic-styles", [](const QXmlStreamReader &reader) {
+        return reader.attributes().value(kNsStyle, QStringLiteral("name")) != u"pm1";
+    }, &writer);
     writer.writeEndElement(); // automatic-styles
 
     writer.writeStartElement(kNsOffice, QStringLiteral("master-styles"));
-    writer.writeEmptyElement(kNsStyle, QStringLiteral("master-page"));
+    writer.writeStartElement(kNsStyle, QStringLiteral("master-page"));
     writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Standard"));
     writer.writeAttribute(kNsStyle, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
+    // The headers and footers of the source's page (a page number, say),
+    // which the document's own headers and footers do not stand for.
+    copySourceChildren(source, kNsStyle, u"master-page", [](const QXmlStreamReader &) { return true; }, &writer,
+                       u"Standard");
+    writer.writeEndElement();
+    copySourceChildren(source, kNsOffice, u"master-styles", [](const QXmlStreamReader &reader) {
+        return reader.name() != u"master-page"
+               || reader.attributes().value(kNsStyle, QStringLiteral("name")) != u"Standard";
+    }, &writer);
     writer.writeEndElement();
 
     writer.writeEndElement(); // document-styles

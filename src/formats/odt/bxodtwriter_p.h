@@ -193,11 +193,13 @@ QString colorText(const QColor &color);
 void writeRunText(QXmlStreamWriter &writer, const QString &runText);
 
 // Writes into `writer`, as they stood, the children of the first element
-// `parent` (namespace `ns`) of a source part for which `keep` holds, each
-// with its subtree; returns how many `keep` took. Without a writer it only
-// asks `keep` about each child.
+// `parent` (namespace `ns`; with `parentName`, the first whose style:name
+// it is) of a source part for which `keep` holds, each with its subtree;
+// returns how many `keep` took. Without a writer it only asks `keep` about
+// each child.
 int copySourceChildren(const QByteArray &source, const QString &ns, QStringView parent,
-                       const std::function<bool(const QXmlStreamReader &)> &keep, QXmlStreamWriter *writer);
+                       const std::function<bool(const QXmlStreamReader &)> &keep, QXmlStreamWriter *writer,
+                       QStringView parentName = {});
 // The font declarations of a source part (office:font-face-decls), as they
 // stood; nothing for a part without them.
 void copySourceFontFaces(const QByteArray &source, QXmlStreamWriter &writer);

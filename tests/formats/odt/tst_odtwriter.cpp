@@ -1363,7 +1363,8 @@ namespace {
 
 // A package as LibreOffice writes one, with what the model holds no record
 // of: font declarations, default styles of other families, a heading style
-// of its own, caption sequences and the metadata of its editing.
+// of its own, caption sequences, a footer with the page number, a master
+// page for endnotes and the metadata of its editing.
 QHash<QString, QByteArray> libreOfficePackage()
 {
     const QString fonts = QStringLiteral(
@@ -1417,7 +1418,25 @@ QHash<QString, QByteArray> libreOfficePackage()
                          "style:family=\"paragraph\" style:parent-style-name=\"Heading\" "
                          "style:default-outline-level=\"1\" style:class=\"text\"><style:text-properties "
                          "fo:font-size=\"130%\" fo:font-weight=\"bold\"/></style:style>"
-                         "</office:styles>")));
+                         "</office:styles>"
+                         "<office:automatic-styles>"
+                         "<style:style style:name=\"MP1\" style:family=\"paragraph\" "
+                         "style:parent-style-name=\"Footer\"><style:paragraph-properties fo:text-align=\"center\"/>"
+                         "</style:style>"
+                         "<style:page-layout style:name=\"Mpm1\"><style:page-layout-properties "
+                         "fo:page-width=\"21.001cm\" fo:page-height=\"29.7cm\"/><style:footer-style/>"
+                         "</style:page-layout>"
+                         "<style:page-layout style:name=\"Mpm2\"><style:page-layout-properties "
+                         "fo:page-width=\"21.001cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\"/>"
+                         "</style:page-layout>"
+                         "</office:automatic-styles>"
+                         "<office:master-styles>"
+                         "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\">"
+                         "<style:footer><text:p text:style-name=\"MP1\"><text:page-number "
+                         "text:select-page=\"current\">1</text:page-number></text:p></style:footer>"
+                         "</style:master-page>"
+                         "<style:master-page style:name=\"Endnote\" style:page-layout-name=\"Mpm2\"/>"
+                         "</office:master-styles>")));
     parts.insert(QStringLiteral("content.xml"),
                  OdtTest::content(QStringLiteral("<text:sequence-decls>"
                                                  "<text:sequence-decl text:display-outline-level=\"0\" "
@@ -1470,6 +1489,10 @@ void TestOdtWriter::editedSaveKeepsWhatTheSourceHeld_data()
     QTest::newRow("table default style") << "styles.xml" << style << "default-style" << "family" << "table";
     QTest::newRow("heading style") << "styles.xml" << style << "style" << "name" << "Heading_20_1";
     QTest::newRow("sequence declarations") << "content.xml" << text << "sequence-decls" << "" << "";
+    QTest::newRow("page footer") << "styles.xml" << style << "footer" << "" << "";
+    QTest::newRow("footer paragraph style") << "styles.xml" << style << "style" << "name" << "MP1";
+    QTest::newRow("endnote master page") << "styles.xml" << style << "master-page" << "name" << "Endnote";
+    QTest::newRow("endnote page layout") << "styles.xml" << style << "page-layout" << "name" << "Mpm2";
     QTest::newRow("first author") << "meta.xml" << meta << "initial-creator" << "" << "";
     QTest::newRow("creation date") << "meta.xml" << meta << "creation-date" << "" << "";
     QTest::newRow("editing time") << "meta.xml" << meta << "editing-duration" << "" << "";
