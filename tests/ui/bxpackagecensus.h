@@ -232,8 +232,8 @@ inline QHash<QString, QString> borderFillPictures(const QHash<QString, QByteArra
 // the user may change), the master pages (the page the document's own page
 // setup stands for aside), the metadata (the fields the document shows and
 // changes, the generator and the statistics aside) and the declarations of
-// sequences, variables and user fields; and every note is still a note of
-// its class.
+// sequences, variables and user fields; every setting but those the
+// writer sets; and every note is still a note of its class.
 inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
                                       const QHash<QString, QByteArray> &saved, int *compared = nullptr)
 {
@@ -302,6 +302,34 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
     if (notes(saved.value(QStringLiteral("content.xml"))) != notesBefore)
         changed << QStringLiteral("content.xml: notes %1 became %2")
                        .arg(notesBefore.join(u','), notes(saved.value(QStringLiteral("content.xml"))).join(u','));
+    // Every setting but the ones the writer sets for its tab stops and line
+    // spacing is still there with its value.
+    const auto settings = [](const QByteArray &part) {
+        static const QStringList writers{QStringLiteral("TabsRelativeToIndent"),
+                                         QStringLiteral("MsWordCompGridMetrics"),
+                                         QStringLiteral("AddExternalLeading")};
+        QStringList items;
+        QXmlStreamReader reader(part);
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("config-item"))
+                continue;
+            const QString name = reader.attributes()
+                                     .value(QLatin1String("urn:oasis:names:tc:opendocument:xmlns:config:1.0"),
+                                            QLatin1String("name"))
+                                     .toString();
+            const QString item = BxCanonicalXml::canonicalElement(reader);
+            if (!writers.contains(name))
+                items << item;
+        }
+        return items;
+    };
+    QStringList settingsLeft = settings(saved.value(QStringLiteral("settings.xml")));
+    for (const QString &item : settings(source.value(QStringLiteral("settings.xml")))) {
+        if (compared)
+            ++*compared;
+        if (!settingsLeft.removeOne(item))
+            changed << QStringLiteral("settings.xml: %1 changed or lost").arg(item.left(160));
+    }
     for (const auto &place : places) {
         const QString part = QLatin1String(place.part);
         const QString parent = QLatin1String(place.parent);

@@ -487,8 +487,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census HWPX: %d untouched paragraph ids, %d fonts and %d package description entries "
           "compared; %d of %d head part definitions written as read (ids aside)",
           t.hwpx.paragraphs, t.hwpx.fonts, t.hwpx.metadata, t.hwpx.definitionsKept, t.hwpx.definitions);
-    qInfo("edit census ODT: %d font declarations, common styles, metadata entries, field declarations and "
-          "notes compared as written",
+    qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
+          "declarations, settings and notes compared as written",
           t.odtElements);
 }
 

@@ -102,6 +102,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     formulaObjects.clear();
     formulaShapes.clear();
     usesTabs = false;
+    sourceSettings = document.originalPart(QStringLiteral("settings.xml"), BxFileFormat::Odt);
 
     prePass(document);
     collectNotes(document);
@@ -432,6 +433,14 @@ bool BxOdtWriterPrivate::writeSettings(const QString &dir)
         lastError = QStringLiteral("Cannot write settings.xml: %1").arg(file.errorString());
         return false;
     }
+    if (!sourceSettings.isEmpty()) {
+        QByteArray bytes;
+        QXmlStreamWriter kept(&bytes);
+        if (writeSettingsIntoSource(kept)) {
+            file.write(bytes);
+            return finishPart(file, nullptr, QStringLiteral("settings.xml"));
+        }
+    }
     QXmlStreamWriter writer;
     startDocument(writer, file);
     writer.writeNamespace(kNsOffice, QStringLiteral("office"));
@@ -442,23 +451,80 @@ bool BxOdtWriterPrivate::writeSettings(const QString &dir)
     writer.writeStartElement(kNsConfig, QStringLiteral("config-item-set"));
     writer.writeAttribute(kNsConfig, QStringLiteral("name"),
                           QStringLiteral("ooo:configuration-settings"));
-    auto item = [&](const QString &name, bool value) {
-        writer.writeStartElement(kNsConfig, QStringLiteral("config-item"));
-        writer.writeAttribute(kNsConfig, QStringLiteral("name"), name);
-        writer.writeAttribute(kNsConfig, QStringLiteral("type"), QStringLiteral("boolean"));
-        writer.writeCharacters(value ? QStringLiteral("true") : QStringLiteral("false"));
-        writer.writeEndElement();
-    };
-    if (usesTabs)
-        item(QStringLiteral("TabsRelativeToIndent"), false);
-    if (wordCompGridMetrics)
-        item(QStringLiteral("MsWordCompGridMetrics"), true);
-    item(QStringLiteral("AddExternalLeading"), true);
+    writeConfigurationItems(writer);
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
     return finishPart(file, &writer, QStringLiteral("settings.xml"));
+}
+
+QStringList BxOdtWriterPrivate::configurationItemNames() const
+{
+    QStringList names;
+    if (usesTabs)
+        names << QStringLiteral("TabsRelativeToIndent");
+    if (wordCompGridMetrics)
+        names << QStringLiteral("MsWordCompGridMetrics");
+    names << QStringLiteral("AddExternalLeading");
+    return names;
+}
+
+void BxOdtWriterPrivate::writeConfigurationItems(QXmlStreamWriter &writer) const
+{
+    for (const QString &name : configurationItemNames()) {
+        writer.writeStartElement(kNsConfig, QStringLiteral("config-item"));
+        writer.writeAttribute(kNsConfig, QStringLiteral("name"), name);
+        writer.writeAttribute(kNsConfig, QStringLiteral("type"), QStringLiteral("boolean"));
+        writer.writeCharacters(name == u"TabsRelativeToIndent" ? QStringLiteral("false") : QStringLiteral("true"));
+        writer.writeEndElement();
+    }
+}
+
+// The source's settings (its view, its printer, its other compatibility
+// settings) as they stood, with the items this writer sets put in: its
+// own values replace the source's items of the same names in the
+// document's configuration settings. False for a part it cannot read.
+bool BxOdtWriterPrivate::writeSettingsIntoSource(QXmlStreamWriter &writer) const
+{
+    const QStringList ours = configurationItemNames();
+    QXmlStreamReader reader(sourceSettings);
+    int depth = 0;
+    int setDepth = -1;
+    bool setSeen = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.hasError())
+            return false;
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QStringView name = reader.name();
+            const QStringView configName = reader.attributes().value(kNsConfig, QStringLiteral("name"));
+            if (setDepth < 0 && name == u"config-item-set" && configName == u"ooo:configuration-settings") {
+                setDepth = depth;
+                setSeen = true;
+            } else if (setDepth >= 0 && depth == setDepth + 1 && name == u"config-item"
+                       && ours.contains(configName.toString())) {
+                reader.skipCurrentElement();
+                --depth;
+                continue;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == setDepth) {
+                writeConfigurationItems(writer);
+                setDepth = -1;
+            } else if (!setSeen && reader.name() == u"settings" && reader.namespaceUri() == kNsOffice) {
+                writer.writeStartElement(kNsConfig, QStringLiteral("config-item-set"));
+                writer.writeAttribute(kNsConfig, QStringLiteral("name"), QStringLiteral("ooo:configuration-settings"));
+                writeConfigurationItems(writer);
+                writer.writeEndElement();
+                setSeen = true;
+            }
+            --depth;
+        }
+        writer.writeCurrentToken(reader);
+    }
+    return setSeen;
 }
 
 } // namespace brixo::Odt

@@ -130,6 +130,12 @@ public:
     bool writeManifest(const QString &dir);
     bool writeMeta(const brixo::Doc::BxDocument &document, const QString &dir);
     bool writeSettings(const QString &dir);
+    // The settings the source package held, written back with this
+    // writer's items in them.
+    QByteArray sourceSettings;
+    QStringList configurationItemNames() const;
+    void writeConfigurationItems(QXmlStreamWriter &writer) const;
+    bool writeSettingsIntoSource(QXmlStreamWriter &writer) const;
     bool writeStyles(const brixo::Doc::BxDocument &document, const QString &dir);
     bool writeContent(const brixo::Doc::BxDocument &document, const QString &dir);
     // Reports a part whose file opened but whose bytes did not all reach the

@@ -182,6 +182,7 @@ private slots:
     void editedSaveKeepsWhatTheSourceHeld();
     void notesStayNotes_data();
     void notesStayNotes();
+    void settingsKeepTheSourceWithTabs();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1622,6 +1623,64 @@ void TestOdtWriter::notesStayNotes()
     const std::optional<BxDocument> back = parser.open(saved);
     QVERIFY2(back, qPrintable(parser.lastError()));
     QCOMPARE(OdtTest::documentText(*back), typedText);
+}
+
+// A document with tabs gets the settings that keep its tab stops where
+// they are; the source's other settings (its view, its printer, its other
+// compatibility settings) stay as they were.
+void TestOdtWriter::settingsKeepTheSourceWithTabs()
+{
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    const QByteArray settings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-settings "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
+        "xmlns:ooo=\"http://openoffice.org/2004/office\" office:version=\"1.3\"><office:settings>"
+        "<config:config-item-set config:name=\"ooo:view-settings\">"
+        "<config:config-item config:name=\"ViewAreaTop\" config:type=\"long\">0</config:config-item>"
+        "<config:config-item config:name=\"ViewAreaWidth\" config:type=\"long\">41932</config:config-item>"
+        "</config:config-item-set>"
+        "<config:config-item-set config:name=\"ooo:configuration-settings\">"
+        "<config:config-item config:name=\"PrinterName\" config:type=\"string\">Office</config:config-item>"
+        "<config:config-item config:name=\"TabsRelativeToIndent\" config:type=\"boolean\">true</config:config-item>"
+        "<config:config-item config:name=\"AddParaTableSpacing\" config:type=\"boolean\">false</config:config-item>"
+        "</config:config-item-set></office:settings></office:document-settings>";
+    source.insert(QStringLiteral("settings.xml"), settings);
+    source.insert(QStringLiteral("content.xml"),
+                  OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Name<text:tab/>Kim</text:p>")));
+    const QString path = temp.filePath(QStringLiteral("source.odt"));
+    QVERIFY(zipParts(source, path));
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(0));
+    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
+    first->runs.first().text.prepend(QStringLiteral("typed "));
+    doc->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const QByteArray written = parts.value(QStringLiteral("settings.xml"));
+
+    const QString config = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:config:1.0");
+    const auto item = [&](const QByteArray &part, const QString &name) {
+        return canonicalElements(part, config, QStringLiteral("config-item"), QStringLiteral("name"), name);
+    };
+    QCOMPARE(canonicalElements(written, config, QStringLiteral("config-item-set"), QStringLiteral("name"),
+                               QStringLiteral("ooo:view-settings")),
+             canonicalElements(settings, config, QStringLiteral("config-item-set"), QStringLiteral("name"),
+                               QStringLiteral("ooo:view-settings")));
+    for (const char *name : {"PrinterName", "AddParaTableSpacing"})
+        QCOMPARE(item(written, QLatin1String(name)), item(settings, QLatin1String(name)));
+    // Tab stops are written from the margin, once.
+    const QStringList tabs = item(written, QStringLiteral("TabsRelativeToIndent"));
+    QCOMPARE(tabs.size(), 1);
+    QVERIFY2(tabs.first().endsWith(QLatin1String(">false</>")), qPrintable(tabs.first()));
+    QCOMPARE(item(written, QStringLiteral("AddExternalLeading")).size(), 1);
+    QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
