@@ -21,17 +21,32 @@ inline std::optional<QString> valueAsWritten(const QXmlStreamReader &, const QXm
     return attribute.value().toString();
 }
 
+// Every element's content counts.
+inline bool wholeContent(const QXmlStreamReader &)
+{
+    return true;
+}
+
 // The canonical form of the element the reader stands on, with its subtree;
 // the reader is left on its end tag. `attributeText` gives the text each
-// attribute stands for, or nothing to leave the attribute out.
-template<typename AttributeText = decltype(&valueAsWritten)>
-inline QString canonicalElement(QXmlStreamReader &reader, AttributeText attributeText = &valueAsWritten)
+// attribute stands for, or nothing to leave the attribute out;
+// `contentCounts` says whether an element's content is written (else the
+// element stands empty).
+template<typename AttributeText = decltype(&valueAsWritten), typename ContentCounts = decltype(&wholeContent)>
+inline QString canonicalElement(QXmlStreamReader &reader, AttributeText attributeText = &valueAsWritten,
+                                ContentCounts contentCounts = &wholeContent)
 {
     QString out;
     int depth = 0;
     do {
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement: {
+            if (!contentCounts(reader)) {
+                out += QLatin1Char('<') + reader.namespaceUri().toString() + QLatin1Char('|')
+                       + reader.name().toString() + QLatin1String("></>");
+                reader.skipCurrentElement();
+                break;
+            }
             ++depth;
             out += QLatin1Char('<') + reader.namespaceUri().toString() + QLatin1Char('|') + reader.name().toString();
             QStringList attributes;

@@ -1,12 +1,14 @@
 #pragma once
 
-// The drawings (wp:inline and wp:anchor) of a WordprocessingML part, each in
-// a canonical text form: element and attribute names by namespace URI and
+// The drawings (wp:inline and wp:anchor, or the mc:AlternateContent that
+// holds one with its fallback) of a WordprocessingML part, each in a
+// canonical text form: element and attribute names by namespace URI and
 // local name, attributes sorted, white space between elements dropped. An
 // attribute in the relationships namespace stands for what it refers to (the
 // bytes of the target part, or an external target), and the drawing's docPr
-// id, which a package numbers as it likes, is left out. Two parts hold the
-// same drawings when their lists are equal.
+// id, which a package numbers as it likes, is left out, and so is the text of
+// its text boxes (w:txbxContent), which is the document's text. Two parts
+// hold the same drawings when their lists are equal.
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -24,6 +26,7 @@ namespace BxDrawingMl {
 
 inline constexpr QLatin1StringView kRelNs("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 inline constexpr QLatin1StringView kWpNs("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+inline constexpr QLatin1StringView kMcNs("http://schemas.openxmlformats.org/markup-compatibility/2006");
 
 using Parts = QHash<QString, QByteArray>;
 
@@ -90,20 +93,28 @@ inline QString canonicalDrawing(QXmlStreamReader &reader, const QHash<QString, Q
             if (a.namespaceUri() == kRelNs)
                 return references.value(a.value().toString(), QLatin1String("missing:") + a.value().toString());
             return a.value().toString();
-        });
+        },
+        [](const QXmlStreamReader &element) { return element.name() != u"txbxContent"; });
 }
 
-// Every wp:inline and wp:anchor of `part`, in document order, canonical.
+// Every drawing of `part`, in document order, canonical: each wp:inline and
+// wp:anchor, or the mc:AlternateContent around one.
 inline QStringList drawingsOf(const Parts &parts, const QString &part)
 {
     const QHash<QString, QString> references = referencesOf(parts, part);
+    const QString drawing = kWpNs + QLatin1Char('|');
     QStringList drawings;
     QXmlStreamReader reader(parts.value(part));
     while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kWpNs)
+        if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (reader.name() == u"inline" || reader.name() == u"anchor")
+        if (reader.namespaceUri() == kMcNs && reader.name() == u"AlternateContent") {
+            const QString whole = canonicalDrawing(reader, references);
+            if (whole.contains(drawing + QLatin1String("inline")) || whole.contains(drawing + QLatin1String("anchor")))
+                drawings << whole;
+        } else if (reader.namespaceUri() == kWpNs && (reader.name() == u"inline" || reader.name() == u"anchor")) {
             drawings << canonicalDrawing(reader, references);
+        }
     }
     return drawings;
 }

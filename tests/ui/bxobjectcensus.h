@@ -79,6 +79,10 @@ inline QJsonObject recordOf(const brixo::Doc::BxBlock &block)
         json.remove(QLatin1String("extraXml"));
         break;
     }
+    case BxBlockType::Shape:
+        // So is the drawing a Word shape or text box keeps.
+        json.remove(QLatin1String("extraXml"));
+        break;
     case BxBlockType::Table: {
         // The attributes a table and its cells were read with are the
         // markup of the file they came from (a border fill number, say):
@@ -189,7 +193,8 @@ inline void collect(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blo
             continue;
         const QString here = where + QLatin1Char(' ') + QString::number(i);
         collectRuns(block->extras->anchorRunsBefore, here, out);
-        if (!block->extras->extraXml.isEmpty() && block->type() != BxBlockType::Image)
+        if (!block->extras->extraXml.isEmpty() && block->type() != BxBlockType::Image
+            && block->type() != BxBlockType::Shape)
             out.append({here, keptMarkupRecord(block->extras->extraXml)});
         if (block->type() == BxBlockType::Paragraph)
             collectRuns(static_cast<const BxParagraph &>(*block).runs, here, out);

@@ -670,12 +670,12 @@ void TestEditCensus::editSaveReopen()
             problems.append(QStringLiteral("parts lost: %1").arg(lostParts.join(QStringLiteral(", "))));
         if (format == QLatin1String("docx")) {
             problems += BxPackageCensus::changedEquations(source, savedParts, &comparedEquations);
-            // Shapes are written from the model and compared through it;
-            // pictures and every other drawing go back as they were read.
+            // Groups and canvases are written from the model and compared
+            // through it; pictures, shapes, text boxes and every other
+            // drawing go back as they were read, text boxes with their text.
             problems += BxPackageCensus::changedDrawings(
                 source, savedParts, &comparedDrawings,
-                {QStringLiteral("wordprocessingShape"),
-                 QStringLiteral("wordprocessingGroup"), QStringLiteral("wordprocessingCanvas")});
+                {QStringLiteral("wordprocessingGroup"), QStringLiteral("wordprocessingCanvas")});
         }
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);

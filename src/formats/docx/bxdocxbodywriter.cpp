@@ -440,12 +440,12 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                     writeMarkerParagraph(xml, QStringLiteral("BxPageBreak"), QStringLiteral("page"));
                 break;
             case BxBlockType::Shape:
-                writeVmlShape(xml, *static_cast<const BxShape *>(block), textBoxParagraph);
+                writeShape(xml, *static_cast<const BxShape *>(block), textBoxParagraph);
                 break;
             case BxBlockType::ShapeGroup:
                 for (const auto &member : static_cast<const BxShapeGroup *>(block)->members) {
                     if (member)
-                        writeVmlShape(xml, *member, textBoxParagraph);
+                        writeShape(xml, *member, textBoxParagraph);
                 }
                 break;
             case BxBlockType::Connector:

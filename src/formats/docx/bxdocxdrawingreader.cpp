@@ -13,6 +13,7 @@ namespace brixo::Docx {
 
 using brixo::Doc::BxBlockType;
 using brixo::Doc::BxImagePlacement;
+using brixo::Doc::BxShape;
 using brixo::Doc::BxShapeKind;
 
 namespace {
@@ -132,6 +133,93 @@ std::optional<BxImage> pictureOfDrawing(const QByteArray &markup)
         return image;
     }
     return std::nullopt;
+}
+
+// Lengths to a hundredth of a point: what the editor's own arithmetic may
+// add to a length read is no move of the user's.
+QString shapeSignature(const BxShape &shape)
+{
+    const auto length = [](double value) { return QString::number(value, 'f', 2); };
+    QStringList values = {QString::number(int(shape.kind)),
+                          length(shape.x),
+                          length(shape.y),
+                          length(shape.width),
+                          length(shape.height),
+                          QString::number(shape.zOrder),
+                          shape.fillColor.isValid() ? shape.fillColor.name(QColor::HexArgb) : QString(),
+                          shape.strokeColor.isValid() ? shape.strokeColor.name(QColor::HexArgb) : QString(),
+                          length(shape.strokeWidth),
+                          shape.strokeStyle,
+                          shape.altText};
+    for (const QPointF &point : shape.points)
+        values << length(point.x()) + QLatin1Char(',') + length(point.y());
+    return values.join(QLatin1Char('|'));
+}
+
+std::optional<QList<BxTextBoxSpan>> textBoxesOfDrawing(const QString &markup)
+{
+    static const QRegularExpression tag(
+        QStringLiteral("<(/?)((?:[A-Za-z_][\\w.-]*:)?txbxContent)\\b[^>]*?(/?)>"));
+    QList<BxTextBoxSpan> spans;
+    bool open = false;
+    auto it = tag.globalMatch(markup);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(1) == 0) {
+            if (open)
+                return std::nullopt; // a text box in a text box
+            BxTextBoxSpan span;
+            span.start = span.end = m.capturedEnd(0);
+            span.qualifiedName = m.captured(2);
+            span.empty = m.capturedLength(3) > 0;
+            open = !span.empty;
+            spans.append(span);
+        } else {
+            if (!open || m.captured(2) != spans.last().qualifiedName)
+                return std::nullopt;
+            spans.last().end = m.capturedStart(0);
+            open = false;
+        }
+    }
+    if (open)
+        return std::nullopt;
+    if (spans.size() <= 1)
+        return spans;
+    // Two: the shape's own box in the drawing and the same box in the
+    // fallback.
+    const qsizetype fallback = markup.indexOf(QLatin1String("<mc:Fallback"));
+    if (spans.size() > 2 || !markup.startsWith(QLatin1String("<mc:AlternateContent")) || fallback < 0
+        || spans.at(0).end > fallback || spans.at(1).start < fallback)
+        return std::nullopt;
+    return spans;
+}
+
+std::unique_ptr<BxShape> shapeOfDrawing(const QByteArray &markup)
+{
+    QString text = QString::fromUtf8(markup);
+    const std::optional<QList<BxTextBoxSpan>> boxes = textBoxesOfDrawing(text);
+    if (!boxes)
+        return nullptr;
+    for (auto box = boxes->crbegin(); box != boxes->crend(); ++box)
+        text.remove(box->start, box->end - box->start);
+    QXmlStreamReader reader(wrapWithNamespaces(text.toUtf8()));
+    BxDocxParserPrivate parser;
+    BxRun run;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"drawing")
+            parser.readDrawing(reader, run);
+        else if (reader.name() == u"AlternateContent")
+            parser.readAlternateContent(reader, run);
+        else
+            continue;
+        break;
+    }
+    if (reader.hasError() || parser.pendingShapes.size() != 1 || !parser.pendingImages.empty()
+        || !parser.pendingConnectors.empty())
+        return nullptr;
+    return std::move(parser.pendingShapes.front());
 }
 
 QByteArray BxDocxParserPrivate::loadTargetBytes(const QString &target, QString *partName) const

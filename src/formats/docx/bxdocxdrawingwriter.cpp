@@ -49,11 +49,67 @@ bool BxDocxWriterPrivate::keptDrawingHolds(const BxImage &image) const
     const QRegularExpressionMatch m = embed.match(QString::fromUtf8(kept));
     if (!m.hasMatch())
         return false;
-    const auto rel = keptDocumentRels.constFind(m.captured(1));
-    if (rel == keptDocumentRels.constEnd())
+    const QString part = keptReferencedPart(m.captured(1));
+    return !part.isEmpty() && !image.data.isEmpty() && keptPartBytes(*document, part) == image.data;
+}
+
+// Whether the drawing a shape or text box was read from still says what the
+// shape is: the values it gives are still the shape's. The text of its
+// boxes is the model's and is written into it.
+bool BxDocxWriterPrivate::keptShapeHolds(const BxShape &shape) const
+{
+    const QByteArray &kept = shape.extras->extraXml;
+    if (!sourceIsDocx || !document || !kept.startsWith('<'))
         return false;
-    const QString part = resolveTarget(sourceMainPart(*document), rel->second);
-    return !image.data.isEmpty() && keptPartBytes(*document, part) == image.data;
+    const std::unique_ptr<BxShape> read = shapeOfDrawing(kept);
+    return read && shapeSignature(*read) == shapeSignature(shape);
+}
+
+void BxDocxWriterPrivate::writeShape(QXmlStreamWriter &xml, const BxShape &shape,
+                                     const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
+{
+    std::optional<QString> kept;
+    std::optional<QList<BxTextBoxSpan>> boxes;
+    if (keptShapeHolds(shape)) {
+        kept = keptXmlText(shape.extras->extraXml);
+        if (kept)
+            boxes = textBoxesOfDrawing(*kept);
+    }
+    if (!boxes) {
+        writeVmlShape(xml, shape, writeTextBoxParagraph);
+        return;
+    }
+    bool hasParagraphs = false;
+    for (const auto &paragraph : shape.textBlocks)
+        hasParagraphs = hasParagraphs || paragraph;
+    xml.writeStartElement(W, QStringLiteral("p"));
+    xml.writeStartElement(W, QStringLiteral("r"));
+    qsizetype last = 0;
+    for (const BxTextBoxSpan &box : std::as_const(*boxes)) {
+        QString head = kept->mid(last, box.start - last);
+        last = box.end;
+        if (box.empty && !hasParagraphs) {
+            writeRawXml(xml, head.toUtf8());
+            continue;
+        }
+        if (box.empty) {
+            head.chop(2); // "/>"
+            head += QLatin1Char('>');
+        }
+        writeRawXml(xml, head.toUtf8());
+        // A text box holds at least one paragraph.
+        if (!hasParagraphs)
+            xml.writeEmptyElement(W, QStringLiteral("p"));
+        for (const auto &paragraph : shape.textBlocks) {
+            if (paragraph)
+                writeTextBoxParagraph(*paragraph);
+        }
+        if (box.empty)
+            writeRawXml(xml, QStringLiteral("</%1>").arg(box.qualifiedName).toUtf8());
+    }
+    writeRawXml(xml, kept->mid(last).toUtf8());
+    xml.writeEndElement();
+    xml.writeEndElement();
 }
 
 int BxDocxWriterPrivate::takeDrawingId(int wanted)

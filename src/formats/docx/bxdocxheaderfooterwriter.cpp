@@ -98,7 +98,9 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
         headerFooterRefs.append({id, name, part.header});
         // A part that could not be written would silently lose its content:
         // the whole save fails instead.
-        if (!writeHeaderFooterPart(outputDir, name, *part.blocks, part.watermark, part.watermarkImage)) {
+        // The blocks of a part the source had were read from that part.
+        const QString source = i < sourceNames.size() ? sourceNames.at(i) : QString();
+        if (!writeHeaderFooterPart(outputDir, name, *part.blocks, part.watermark, part.watermarkImage, source)) {
             if (lastError.isEmpty() || !lastError.startsWith(QLatin1String("Failed to create")))
                 lastError = QStringLiteral("Failed to create word/%1").arg(name);
             return false;
@@ -178,7 +180,8 @@ QSizeF watermarkPictureSize(const QByteArray &data)
 } // namespace
 
 bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
-                                                const QString &watermarkText, const QString &watermarkImage)
+                                                const QString &watermarkText, const QString &watermarkImage,
+                                                const QString &sourceName)
 {
     QFile file(dir + QStringLiteral("/word/") + partName);
     if (!openPart(file, QString()))
@@ -190,6 +193,20 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     xml.writeStartDocument();
     const bool savedInDocument = inDocumentPart;
     inDocumentPart = false;
+    // Kept drawings of the part refer to the source part's relationships:
+    // they are pointed at this part's.
+    partSource.clear();
+    partSourceRels.clear();
+    partRelIdMap.clear();
+    currentPartMedia = &media;
+    if (sourceIsDocx && document && !sourceName.isEmpty()) {
+        partSource = QStringLiteral("word/") + sourceName;
+        for (const KeptRelationship &rel :
+             keptRelationships(*document, QStringLiteral("word/_rels/") + sourceName + QStringLiteral(".rels"))) {
+            if (!rel.external)
+                partSourceRels.insert(rel.id, {rel.type, rel.target});
+        }
+    }
     QList<QPair<QString, QString>> links;
     QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
     startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("v"), QStringLiteral("o")},
@@ -267,17 +284,21 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             continue;
         if (block->type() == BxBlockType::Image) {
             const auto &image = static_cast<const BxImage &>(*block);
-            const int n = int(media.size()) + 1;
-            const QString id = QStringLiteral("rId%1").arg(n);
-            const QString stem = partName.left(partName.indexOf(QLatin1Char('.')));
-            QString target = keptMediaTarget(image.data.isEmpty() ? QByteArray()
-                                                                  : QCryptographicHash::hash(image.data, QCryptographicHash::Sha1));
-            if (target.isEmpty())
-                target = QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n).arg(pictureExtension(image.mimeType));
-            media.append({id, target, image.data, image.mimeType});
             xml.writeStartElement(W, QStringLiteral("p"));
             xml.writeStartElement(W, QStringLiteral("r"));
-            writeDrawing(xml, image, id);
+            // A picture the user did not touch goes back as the drawing it
+            // was read from; its picture part is related as it refers to it.
+            if (!keptDrawingHolds(image) || !writeKeptXml(xml, image.extras->extraXml)) {
+                const int n = int(media.size()) + 1;
+                const QString id = QStringLiteral("rId%1").arg(n);
+                const QString stem = partName.left(partName.indexOf(QLatin1Char('.')));
+                QString target = keptMediaTarget(
+                    image.data.isEmpty() ? QByteArray() : QCryptographicHash::hash(image.data, QCryptographicHash::Sha1));
+                if (target.isEmpty())
+                    target = QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n).arg(pictureExtension(image.mimeType));
+                media.append({id, target, image.data, image.mimeType});
+                writeDrawing(xml, image, id);
+            }
             xml.writeEndElement();
             xml.writeEndElement();
             wroteParagraph = true;
@@ -291,13 +312,13 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
                 writeHeaderFooterParagraph(xml, paragraph);
             };
             if (block->type() == BxBlockType::Shape) {
-                writeVmlShape(xml, static_cast<const BxShape &>(*block), textBoxParagraph);
+                writeShape(xml, static_cast<const BxShape &>(*block), textBoxParagraph);
             } else if (block->type() == BxBlockType::Connector) {
                 writeConnector(xml, static_cast<const BxConnector &>(*block));
             } else {
                 for (const auto &member : static_cast<const BxShapeGroup &>(*block).members) {
                     if (member)
-                        writeVmlShape(xml, *member, textBoxParagraph);
+                        writeShape(xml, *member, textBoxParagraph);
                 }
             }
             wroteParagraph = true;
@@ -311,6 +332,10 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     xml.writeEndDocument();
     inDocumentPart = savedInDocument;
     partHyperlinks = savedLinks;
+    currentPartMedia = nullptr;
+    partSource.clear();
+    partSourceRels.clear();
+    partRelIdMap.clear();
     const bool ok = finishPart(file, &xml, QStringLiteral("word/") + partName);
     headerFooterMedia.append(media);
     if (!writePartRelationships(dir, partName, media, links))

@@ -932,6 +932,22 @@ void BxDocxParserPrivate::readDrawing(QXmlStreamReader &reader, BxRun &run)
                           || pendingConnectors.size() > connectors;
     if (!produced)
         appendExtra(run.extras.ref().extraXml, captured);
+    keepShapeDrawing(captured, images, shapes, connectors);
+}
+
+// A shape or text box read alone from a drawing keeps that drawing (with
+// its markup-compatibility wrapper and fallback): a save writes it back
+// while the shape has the values it gives. A group or a canvas, which the
+// model holds as one box or not at all, is written from the model.
+void BxDocxParserPrivate::keepShapeDrawing(const QByteArray &captured, size_t images, size_t shapes,
+                                          size_t connectors)
+{
+    if (pendingShapes.size() != shapes + 1 || pendingImages.size() != images || pendingConnectors.size() != connectors)
+        return;
+    if (captured.contains("wordprocessingGroup") || captured.contains("wordprocessingCanvas")
+        || !textBoxesOfDrawing(QString::fromUtf8(captured)))
+        return;
+    pendingShapes.back()->extras.ref().extraXml = captured;
 }
 
 // Markup-compatibility wrapper inside a run: the first branch that yields a
@@ -972,6 +988,7 @@ void BxDocxParserPrivate::readAlternateContent(QXmlStreamReader &reader, BxRun &
     }
     if (!produced)
         appendExtra(run.extras.ref().extraXml, captured);
+    keepShapeDrawing(captured, images, shapes, connectors);
 }
 
 } // namespace brixo::Docx

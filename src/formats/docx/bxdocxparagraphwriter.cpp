@@ -535,6 +535,55 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
     return id;
 }
 
+QString BxDocxWriterPrivate::mappedPartRelationshipId(const QString &oldId)
+{
+    if (partRelIdMap.contains(oldId))
+        return partRelIdMap.value(oldId);
+    const auto rel = partSourceRels.constFind(oldId);
+    if (!currentPartMedia || !document || rel == partSourceRels.constEnd()
+        || !rel->first.endsWith(QLatin1String("/image")))
+        return QString();
+    const QString part = keptReferencedPart(oldId);
+    const QByteArray bytes = part.isEmpty() ? QByteArray() : keptPartBytes(*document, part);
+    if (bytes.isEmpty())
+        return QString();
+    const QString ext = part.mid(part.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    QString id;
+    for (const BxDocxMedia &m : std::as_const(*currentPartMedia)) {
+        if (m.bytes == bytes)
+            id = m.relId;
+    }
+    if (id.isEmpty()) {
+        const int n = int(currentPartMedia->size()) + 1;
+        id = QStringLiteral("rId%1").arg(n);
+        QString target = keptMediaTarget(digest);
+        if (target.isEmpty()) {
+            const QString stem = partSource.mid(partSource.lastIndexOf(QLatin1Char('/')) + 1).section(QLatin1Char('.'), 0, 0);
+            target = QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n).arg(ext);
+        }
+        currentPartMedia->append({id, target, bytes, pictureContentType(ext)});
+    }
+    partRelIdMap.insert(oldId, id);
+    return id;
+}
+
+QString BxDocxWriterPrivate::keptReferencedPart(const QString &oldId) const
+{
+    if (!document)
+        return QString();
+    if (inDocumentPart) {
+        const auto rel = keptDocumentRels.constFind(oldId);
+        if (rel == keptDocumentRels.constEnd() || keptExternalRelIds.contains(oldId))
+            return QString();
+        return resolveTarget(sourceMainPart(*document), rel->second);
+    }
+    const auto rel = partSourceRels.constFind(oldId);
+    if (partSource.isEmpty() || rel == partSourceRels.constEnd())
+        return QString();
+    return resolveTarget(partSource, rel->second);
+}
+
 namespace {
 
 // The prefixes a kept fragment uses for the relationships namespace: "r"
@@ -564,10 +613,19 @@ QStringList relationshipPrefixes(const QString &text)
 
 bool BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes)
 {
+    const std::optional<QString> text = keptXmlText(bytes);
+    if (!text)
+        return false;
+    writeRawXml(xml, text->toUtf8());
+    return true;
+}
+
+std::optional<QString> BxDocxWriterPrivate::keptXmlText(const QByteArray &bytes)
+{
     // Kept XML of another format (HWPX markup, say) means nothing here, and
     // neither does markup whose prefixes this part does not declare.
     if (bytes.isEmpty() || !sourceIsDocx || !isWritableFragment(bytes, rootPrefixes))
-        return false;
+        return std::nullopt;
     static const QRegularExpression docPr(QStringLiteral("(<wp:docPr\\b[^>]*?\\sid=\")(\\d+)(\")"));
     // Tags of the serialised fragment: '<' and '>' never stand unescaped in
     // its attribute values or text, so attributes are found inside tags only.
@@ -596,9 +654,10 @@ bool BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &
         while (attrs.hasNext()) {
             const QRegularExpressionMatch m = attrs.next();
             refersToRelationships = true;
-            // A part other than the document part has no relationships of
-            // its own here to point them at.
-            const QString id = inDocumentPart ? mappedRelationshipId(m.captured(3)) : QString();
+            // A header or footer points its pictures at relationships of
+            // its own; other parts have none here to point them at.
+            const QString id =
+                inDocumentPart ? mappedRelationshipId(m.captured(3)) : mappedPartRelationshipId(m.captured(3));
             if (id.isEmpty())
                 dangling = true;
             rewritten += QStringView(tagText).mid(tagLast, m.capturedStart(0) - tagLast);
@@ -612,7 +671,7 @@ bool BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &
     }
     if (refersToRelationships) {
         if (dangling)
-            return false; // it would point at nothing; Word refuses such a package
+            return std::nullopt; // it would point at nothing; Word refuses such a package
         out += QStringView(text).mid(last);
         text = out;
     }
@@ -630,8 +689,7 @@ bool BxDocxWriterPrivate::writeKeptXml(QXmlStreamWriter &xml, const QByteArray &
         out += QStringView(text).mid(last);
         text = out;
     }
-    writeRawXml(xml, text.toUtf8());
-    return true;
+    return text;
 }
 
 // ---------------------------------------------------------------- paragraphs and runs

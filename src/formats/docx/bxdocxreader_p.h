@@ -217,6 +217,7 @@ public:
     void readFieldChar(QXmlStreamReader &reader, BxRun &run);
     void readDrawing(QXmlStreamReader &reader, BxRun &run);
     void readAlternateContent(QXmlStreamReader &reader, BxRun &run);
+    void keepShapeDrawing(const QByteArray &captured, size_t images, size_t shapes, size_t connectors);
     double styleFontSize(const QString &name);
 
     // Properties
@@ -489,6 +490,26 @@ QString officeMathLatex(const QByteArray &markup, QString *error = nullptr);
 // (size, crop, stacking, description, placement, place), as one text.
 QString drawingSignature(const brixo::Doc::BxImage &image);
 std::optional<brixo::Doc::BxImage> pictureOfDrawing(const QByteArray &markup);
+// The values of a shape that a Word drawing gives and the user can change
+// (kind, place, size, stacking, fill and line, description), as one text.
+QString shapeSignature(const brixo::Doc::BxShape &shape);
+// The shape a kept drawing (a w:drawing, or an mc:AlternateContent with its
+// fallback) gives, its text boxes read empty; null when it gives no single
+// shape.
+std::unique_ptr<brixo::Doc::BxShape> shapeOfDrawing(const QByteArray &markup);
+// Where the text boxes of a kept shape drawing hold their paragraphs: for
+// each w:txbxContent in order, the offsets in `markup` between its start
+// tag and its end tag (equal for an empty element, whose start tag then
+// ends with "/>"). None when the boxes nest, do not close, or are more than
+// one to each branch of the drawing.
+struct BxTextBoxSpan
+{
+    qsizetype start = 0; // just after the start tag
+    qsizetype end = 0;   // at the end tag
+    bool empty = false;  // written as <w:txbxContent .../>
+    QString qualifiedName;
+};
+std::optional<QList<BxTextBoxSpan>> textBoxesOfDrawing(const QString &markup);
 bool paragraphIsEmpty(const BxParagraph &paragraph);
 bool hasVisibleText(const BxParagraph &paragraph);
 // Whether every w:pStyle in the UTF-8 XML that `device` reads is plainly the

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -240,7 +241,16 @@ public:
     QString paragraphStyleId(const QString &styleName) const;
     // Writes markup kept from a Word source; false when it wrote nothing.
     bool writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes);
+    // The kept markup as it is to be written, its relationship references
+    // and drawing ids pointed at this package's; none when it cannot be.
+    std::optional<QString> keptXmlText(const QByteArray &bytes);
     QString mappedRelationshipId(const QString &oldId);
+    // The same for the header or footer part being written, whose
+    // relationships are its own: pictures only.
+    QString mappedPartRelationshipId(const QString &oldId);
+    // The source part that a relationship of the part being written names;
+    // empty when it names none there.
+    QString keptReferencedPart(const QString &oldId) const;
     QByteArray withCarriedDiagramIds(const QString &part, const QByteArray &bytes) const;
 
     // Tables
@@ -280,7 +290,8 @@ public:
     // Headers and footers
     bool writeSectionHeadersFooters(const BxSection &section, const BxDocument &doc, QString ids[6]);
     bool writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
-                               const QString &watermarkText, const QString &watermarkImage = QString());
+                               const QString &watermarkText, const QString &watermarkImage = QString(),
+                               const QString &sourceName = QString());
     void writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
     bool writePartRelationships(const QString &dir, const QString &partName, const QList<BxDocxMedia> &media,
                                 const QList<QPair<QString, QString>> &links);
@@ -310,6 +321,12 @@ public:
     // one; 0 for the next free one.
     int takeDrawingId(int wanted);
     bool keptDrawingHolds(const BxImage &image) const;
+    bool keptShapeHolds(const BxShape &shape) const;
+    // A shape in a paragraph of its own: the drawing it was read from while
+    // that still says what the shape is, with the shape's text-box
+    // paragraphs in each of its text boxes; else as VML.
+    void writeShape(QXmlStreamWriter &xml, const BxShape &shape,
+                    const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
     QHash<QByteArray, QString> mediaIdByDigest;
     QHash<QByteArray, QString> keptMediaByDigest; // source picture parts by content, relative to word/
     QSet<QString> keptMediaTargets;               // their names, which new pictures do not take
@@ -317,6 +334,12 @@ public:
     QList<BxDocxMedia> numberingMedia;
     QList<BxDocxMedia> headerFooterMedia;
     QList<BxDocxMedia> *currentPartMedia = nullptr; // pictures of the header or footer being written
+    // The source part the header or footer being written was read from
+    // (empty for a new one), its relationships by id as (type, target), and
+    // the ids its kept pictures have been given here.
+    QString partSource;
+    QHash<QString, QPair<QString, QString>> partSourceRels;
+    QHash<QString, QString> partRelIdMap;
     QHash<QByteArray, int> pictureBulletIds;
     QList<BxDocxCustomBullet> customBullets;
     QHash<QString, int> customBulletNumIds;

@@ -364,12 +364,20 @@ private Q_SLOTS:
     void inlineEquationsSurviveAnEditedSave();
     void diagramSurvivesAnEditedSave();
     void untouchedPictureKeepsItsDrawing();
+    void untouchedShapeKeepsItsDrawing_data();
+    void untouchedShapeKeepsItsDrawing();
+    void editedTextBoxKeepsItsDrawing();
+    void changedShapeIsWrittenFromTheModel_data();
+    void changedShapeIsWrittenFromTheModel();
     void cleanupTestCase();
 
 private:
     QString wordFixture(const QByteArray &body, const QList<QPair<QString, QByteArray>> &extraParts = {},
                         const QList<QByteArray> &extraRels = {}, const QList<QByteArray> &extraTypes = {},
                         const QList<QByteArray> &extraPackageRels = {});
+    // A file with `run` (a run holding a drawing) in the body's second
+    // paragraph, or in its footer's paragraph before the footer's text.
+    QString drawingFixture(const QByteArray &run, bool inFooter);
 
     QTemporaryDir m_dir;
     int m_fixtures = 0;
@@ -1307,6 +1315,252 @@ void TestDocxEditedSave::untouchedPictureKeepsItsDrawing()
     // 36 pt and 144 pt from the page: 457200 and 1828800 EMU.
     const QByteArray xml = moved.value(document);
     QVERIFY2(xml.contains("457200") && xml.contains("1828800"), xml.constData());
+}
+
+namespace {
+
+// Word's namespaces that its drawings use and the test's part roots do not
+// declare, declared where the drawing starts.
+const QByteArray kWordDrawingNamespaces =
+    "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+    "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+    "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" "
+    "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
+    "xmlns:w10=\"urn:schemas-microsoft-com:office:word\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"";
+
+// A caption text box as Word writes one: a wps text box centred on the
+// column below its paragraph, sized to its text, with the VML fallback of
+// the same box.
+QByteArray captionTextBox(const QByteArray &text)
+{
+    const QByteArray paragraph = "<w:p w14:paraId=\"6D60BF4E\" w14:textId=\"77777777\" w:rsidR=\"00A80F5E\" "
+                                 "w:rsidRDefault=\"00A80F5E\"><w:pPr><w:pStyle w:val=\"Caption\"/></w:pPr>"
+                                 "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
+    return "<w:r><mc:AlternateContent " + kWordDrawingNamespaces + "><mc:Choice Requires=\"wps\"><w:drawing>"
+           "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+           "relativeHeight=\"251660288\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\" "
+           "wp14:anchorId=\"4AFB6FA3\" wp14:editId=\"09ECCCE2\"><wp:simplePos x=\"0\" y=\"0\"/>"
+           "<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
+           "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>1119505</wp:posOffset></wp:positionV>"
+           "<wp:extent cx=\"2518410\" cy=\"254000\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"6985\"/>"
+           "<wp:wrapTopAndBottom/><wp:docPr id=\"2\" name=\"Textfeld 2\"/><wp:cNvGraphicFramePr/>"
+           "<a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+           "<wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+           "<a:ext cx=\"2518410\" cy=\"254000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
+           "<a:solidFill><a:prstClr val=\"white\"/></a:solidFill><a:ln><a:noFill/></a:ln></wps:spPr>"
+           "<wps:txbx><w:txbxContent>" + paragraph + "</w:txbxContent></wps:txbx>"
+           "<wps:bodyPr rot=\"0\" vert=\"horz\" wrap=\"square\" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\" "
+           "anchor=\"t\" anchorCtr=\"0\"><a:prstTxWarp prst=\"textNoShape\"><a:avLst/></a:prstTxWarp>"
+           "<a:spAutoFit/></wps:bodyPr></wps:wsp></a:graphicData></a:graphic>"
+           "<wp14:sizeRelH relativeFrom=\"margin\"><wp14:pctWidth>0</wp14:pctWidth></wp14:sizeRelH>"
+           "</wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict><v:shapetype w14:anchorId=\"4AFB6FA3\" "
+           "id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\">"
+           "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>"
+           "<v:shape id=\"Textfeld 2\" o:spid=\"_x0000_s1026\" type=\"#_x0000_t202\" style=\"position:absolute;"
+           "margin-left:0;margin-top:88.15pt;width:198.3pt;height:20pt;z-index:251660288;visibility:visible;"
+           "mso-wrap-style:square;mso-position-horizontal:center;mso-position-horizontal-relative:text;"
+           "mso-position-vertical:absolute;mso-position-vertical-relative:text;v-text-anchor:top\" stroked=\"f\">"
+           "<v:textbox style=\"mso-fit-shape-to-text:t\" inset=\"0,0,0,0\"><w:txbxContent>" + paragraph
+           + "</w:txbxContent></v:textbox><w10:wrap type=\"topAndBottom\"/></v:shape></w:pict></mc:Fallback>"
+             "</mc:AlternateContent></w:r>";
+}
+
+// A filled rectangle with no text as Word writes one: the wps shape with its
+// theme style, and its VML fallback.
+const QByteArray kRectangle =
+    "<w:r><mc:AlternateContent " + kWordDrawingNamespaces + "><mc:Choice Requires=\"wps\"><w:drawing>"
+    "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"251659264\" "
+    "behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\" wp14:anchorId=\"3F2A1B0C\" "
+    "wp14:editId=\"0D1E2F3A\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\">"
+    "<wp:posOffset>457200</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+    "<wp:posOffset>228600</wp:posOffset></wp:positionV><wp:extent cx=\"1828800\" cy=\"914400\"/>"
+    "<wp:effectExtent l=\"0\" t=\"0\" r=\"19050\" b=\"19050\"/><wp:wrapNone/><wp:docPr id=\"3\" name=\"Rechteck 3\"/>"
+    "<wp:cNvGraphicFramePr/><a:graphic><a:graphicData "
+    "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:cNvSpPr/><wps:spPr>"
+    "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"914400\"/></a:xfrm><a:prstGeom prst=\"rect\">"
+    "<a:avLst/></a:prstGeom></wps:spPr><wps:style><a:lnRef idx=\"2\"><a:schemeClr val=\"accent1\">"
+    "<a:shade val=\"50000\"/></a:schemeClr></a:lnRef><a:fillRef idx=\"1\"><a:schemeClr val=\"accent1\"/>"
+    "</a:fillRef><a:effectRef idx=\"0\"><a:schemeClr val=\"accent1\"/></a:effectRef><a:fontRef idx=\"minor\">"
+    "<a:schemeClr val=\"lt1\"/></a:fontRef></wps:style><wps:bodyPr rot=\"0\" spcFirstLastPara=\"0\" "
+    "vertOverflow=\"overflow\" horzOverflow=\"overflow\" vert=\"horz\" wrap=\"square\" anchor=\"ctr\" anchorCtr=\"0\">"
+    "<a:prstTxWarp prst=\"textNoShape\"><a:avLst/></a:prstTxWarp><a:noAutofit/></wps:bodyPr></wps:wsp>"
+    "</a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict>"
+    "<v:rect id=\"Rechteck 3\" o:spid=\"_x0000_s1027\" style=\"position:absolute;margin-left:36pt;margin-top:18pt;"
+    "width:144pt;height:72pt;z-index:251659264;visibility:visible;mso-wrap-style:square;"
+    "v-text-anchor:middle\" fillcolor=\"#4472c4\" strokecolor=\"#1f3763\" strokeweight=\"1pt\"/>"
+    "</w:pict></mc:Fallback></mc:AlternateContent></w:r>";
+
+// A picture in a footer, its part related by the footer's own relationship.
+const QByteArray kFooterPicture =
+    "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+    "relativeHeight=\"251658240\" behindDoc=\"1\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\" "
+    "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" wp14:anchorId=\"5C6D7E8F\" "
+    "wp14:editId=\"1A2B3C4D\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"margin\">"
+    "<wp:align>right</wp:align></wp:positionH><wp:positionV relativeFrom=\"page\"><wp:posOffset>9906000"
+    "</wp:posOffset></wp:positionV><wp:extent cx=\"762000\" cy=\"381000\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" "
+    "b=\"0\"/><wp:wrapNone/><wp:docPr id=\"4\" name=\"Grafik 4\" descr=\"Logo\"/><wp:cNvGraphicFramePr>"
+    "<a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr><a:graphic><a:graphicData "
+    "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr><pic:cNvPr id=\"4\" "
+    "name=\"Grafik 4\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rId1\"/><a:stretch>"
+    "<a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"762000\" "
+    "cy=\"381000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+    "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>";
+
+// The text of each w:txbxContent of a part, in order.
+QStringList textBoxTexts(const QByteArray &xml)
+{
+    QStringList texts;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.name() == u"txbxContent" && depth++ == 0)
+            texts << QString();
+        else if (token == QXmlStreamReader::EndElement && reader.name() == u"txbxContent")
+            --depth;
+        else if (token == QXmlStreamReader::Characters && depth > 0 && !reader.isWhitespace())
+            texts.last() += reader.text();
+    }
+    return texts;
+}
+
+// The first shape of a document's body or footer.
+BxShape *firstShape(std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    for (auto &block : blocks)
+        if (block && block->type() == BxBlockType::Shape)
+            return static_cast<BxShape *>(block.get());
+    return nullptr;
+}
+
+} // namespace
+
+QString TestDocxEditedSave::drawingFixture(const QByteArray &run, bool inFooter)
+{
+    if (!inFooter)
+        return wordFixture(p("Before.") + "<w:p><w:r><w:t>Beside the drawing.</w:t></w:r>" + run + "</w:p>"
+                               + p("After."),
+                           {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
+                           {rel("rId9", "image", "media/image1.png")});
+    const QByteArray footer = part("ftr", "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" + run
+                                              + "<w:r><w:t>Footer text</w:t></w:r></w:p>");
+    return wordFixture(p("Before.") + p("After.")
+                           + "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId8\"/>"
+                             "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
+                       {{QStringLiteral("word/footer1.xml"), footer},
+                        {QStringLiteral("word/_rels/footer1.xml.rels"), rels({rel("rId1", "image", "media/logo.png")})},
+                        {QStringLiteral("word/media/logo.png"), pngBytes(Qt::blue)}},
+                       {rel("rId8", "footer", "footer1.xml")}, {"/word/footer1.xml|" + wml("footer")});
+}
+
+// A text box, a shape or a picture the user did not touch, in the body or
+// in a footer, is written back as the drawing it was read from, with its
+// fallback and its text, after a word is typed in the body: ids, names,
+// effect extent, locks, body properties, theme style and the VML fallback
+// as they were, its picture related from the footer's own relationships.
+void TestDocxEditedSave::untouchedShapeKeepsItsDrawing_data()
+{
+    QTest::addColumn<QByteArray>("run");
+    QTest::addColumn<bool>("inFooter");
+    QTest::addColumn<QString>("boxText");
+    QTest::newRow("text box") << captionTextBox("Figure 1: A caption") << false << QStringLiteral("Figure 1: A caption");
+    QTest::newRow("shape") << kRectangle << false << QString();
+    QTest::newRow("footer text box") << captionTextBox("-2") << true << QStringLiteral("-2");
+    QTest::newRow("footer shape") << kRectangle << true << QString();
+    QTest::newRow("footer picture") << kFooterPicture << true << QString();
+}
+
+void TestDocxEditedSave::untouchedShapeKeepsItsDrawing()
+{
+    QFETCH(QByteArray, run);
+    QFETCH(bool, inFooter);
+    QFETCH(QString, boxText);
+    const QString source = drawingFixture(run, inFooter);
+    const QString part = inFooter ? QStringLiteral("word/footer1.xml") : QStringLiteral("word/document.xml");
+    const Parts before = unpack(source);
+    const QStringList sourceDrawings = BxDrawingMl::drawingsOf(before, part);
+    QCOMPARE(sourceDrawings.size(), 1);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("untouched-%1.docx").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    QCOMPARE(BxDrawingMl::drawingsOf(after, part), sourceDrawings);
+    // The box keeps its text, in the drawing and in its fallback.
+    if (!boxText.isEmpty())
+        QCOMPARE(textBoxTexts(after.value(part)), QStringList({boxText, boxText}));
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    QVERIFY(allText(*reopened).contains(QStringLiteral("After. typed")));
+}
+
+// Text the user changed in a text box is written into the drawing the box
+// was read from, in the drawing's box and in its fallback's, and the
+// drawing is otherwise as it was.
+void TestDocxEditedSave::editedTextBoxKeepsItsDrawing()
+{
+    const QString source = drawingFixture(captionTextBox("Figure 1: A caption"), false);
+    const QString document = QStringLiteral("word/document.xml");
+    const QStringList sourceDrawings = BxDrawingMl::drawingsOf(unpack(source), document);
+    std::optional<BxDocument> read = readDocx(source);
+    QVERIFY(read);
+    BxShape *box = firstShape(read->sections().front().blocks);
+    QVERIFY(box);
+    QCOMPARE(box->textBlocks.size(), size_t(1));
+    QCOMPARE(box->textBlocks.front()->plainText(), QStringLiteral("Figure 1: A caption"));
+    box->textBlocks.front()->runs.first().text = QStringLiteral("Figure 1: A better caption");
+    read->setModified(true);
+    const Parts written = DocxWriterCheck::writeParts(*read);
+    QVERIFY(!written.isEmpty());
+    QVERIFY2(DocxWriterCheck::checkPackage(written).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(written).join(QStringLiteral("; "))));
+    QCOMPARE(BxDrawingMl::drawingsOf(written, document), sourceDrawings);
+    const QString edited = QStringLiteral("Figure 1: A better caption");
+    QCOMPARE(textBoxTexts(written.value(document)), QStringList({edited, edited}));
+}
+
+// A shape the user moved or resized is written from the model: not as the
+// drawing it was read from, at its new place and size.
+void TestDocxEditedSave::changedShapeIsWrittenFromTheModel_data()
+{
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<double>("dwidth");
+    QTest::addColumn<QByteArray>("style");
+    // The rectangle stands 36 pt from the column and 18 pt below the
+    // paragraph, 144 pt wide and 72 pt high.
+    QTest::newRow("moved") << 72.0 << 0.0 << QByteArray("left:108pt;top:18pt;width:144pt;height:72pt");
+    QTest::newRow("resized") << 0.0 << 36.0 << QByteArray("left:36pt;top:18pt;width:180pt;height:72pt");
+}
+
+void TestDocxEditedSave::changedShapeIsWrittenFromTheModel()
+{
+    QFETCH(double, dx);
+    QFETCH(double, dwidth);
+    QFETCH(QByteArray, style);
+    const QString source = drawingFixture(kRectangle, false);
+    const QString document = QStringLiteral("word/document.xml");
+    const QStringList sourceDrawings = BxDrawingMl::drawingsOf(unpack(source), document);
+    std::optional<BxDocument> read = readDocx(source);
+    QVERIFY(read);
+    BxShape *shape = firstShape(read->sections().front().blocks);
+    QVERIFY(shape);
+    QCOMPARE(shape->x, 36.0);
+    QCOMPARE(shape->width, 144.0);
+    shape->x += dx;
+    shape->width += dwidth;
+    read->setModified(true);
+    const Parts written = DocxWriterCheck::writeParts(*read);
+    QVERIFY(!written.isEmpty());
+    QVERIFY(!BxDrawingMl::drawingsOf(written, document).contains(sourceDrawings.first()));
+    const QByteArray xml = written.value(document);
+    QVERIFY2(xml.contains(style), xml.constData());
 }
 
 QTEST_MAIN(TestDocxEditedSave)

@@ -355,8 +355,9 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
         << QStringList{QStringLiteral("word/_rels/document.xml.rels|relationships/image\"|1"),
                        QStringLiteral("word/document.xml|<v:imagedata|0")};
 
-    // Text boxes written as VML keep their stacking order (a drawing's
-    // relativeHeight, VML's z-index) and a stated stroke of no width.
+    // Text boxes keep their stacking order (a drawing's relativeHeight, VML's
+    // z-index) and a stated stroke of no width: the one read from a drawing
+    // goes back as that drawing, the VML one is written as VML.
     QTest::newRow("textBoxesKeepOrderAndStroke")
         << QStringList{body,
                        QString::fromUtf8(DocxTest::document(
@@ -373,10 +374,12 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
                            "<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>"
                            "<w:p><w:r><w:pict><v:rect xmlns:v=\"urn:schemas-microsoft-com:vml\" fillcolor=\"#FFFFFF\" "
                            "strokecolor=\"#000000\" strokeweight=\"0pt\" "
-                           "style=\"position:absolute;width:11.2pt;height:23pt;margin-left:464pt\"><v:textbox>"
+                           "style=\"position:absolute;width:11.2pt;height:23pt;margin-left:464pt;z-index:251661312\">"
+                           "<v:textbox>"
                            "<w:txbxContent><w:p><w:r><w:t>1</w:t></w:r></w:p></w:txbxContent></v:textbox></v:rect>"
                            "</w:pict></w:r></w:p>"))}
-        << QStringList{QStringLiteral("word/document.xml|z-index:251660288|1")};
+        << QStringList{QStringLiteral("word/document.xml|relativeHeight=\"251660288\"|1"),
+                       QStringLiteral("word/document.xml|z-index:251661312|1")};
 
     QTest::newRow("styleOutlineLevelNamesNoStyle")
         << QStringList{body, QString::fromUtf8(DocxTest::document("<w:p><w:pPr><w:pStyle w:val=\"Big\"/></w:pPr>"
