@@ -160,6 +160,10 @@ std::optional<QList<BxTextBoxSpan>> textBoxesOfDrawing(const QString &markup)
 {
     static const QRegularExpression tag(
         QStringLiteral("<(/?)((?:[A-Za-z_][\\w.-]*:)?txbxContent)\\b[^>]*?(/?)>"));
+    // Tags are found in the text: a comment, a character-data section or a
+    // processing instruction could hold what reads as one.
+    if (markup.contains(QLatin1String("<!")) || markup.contains(QLatin1String("<?")))
+        return std::nullopt;
     QList<BxTextBoxSpan> spans;
     bool open = false;
     auto it = tag.globalMatch(markup);

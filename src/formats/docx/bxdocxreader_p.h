@@ -501,7 +501,8 @@ std::unique_ptr<brixo::Doc::BxShape> shapeOfDrawing(const QByteArray &markup);
 // each w:txbxContent in order, the offsets in `markup` between its start
 // tag and its end tag (equal for an empty element, whose start tag then
 // ends with "/>"). None when the boxes nest, do not close, or are more than
-// one to each branch of the drawing.
+// one to each branch of the drawing, and when the markup holds a comment,
+// a character-data section or a processing instruction.
 struct BxTextBoxSpan
 {
     qsizetype start = 0; // just after the start tag

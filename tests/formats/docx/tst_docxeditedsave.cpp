@@ -367,6 +367,7 @@ private Q_SLOTS:
     void untouchedShapeKeepsItsDrawing_data();
     void untouchedShapeKeepsItsDrawing();
     void editedTextBoxKeepsItsDrawing();
+    void commentInADrawingHoldsNoText();
     void changedShapeIsWrittenFromTheModel_data();
     void changedShapeIsWrittenFromTheModel();
     void cleanupTestCase();
@@ -1524,6 +1525,43 @@ void TestDocxEditedSave::editedTextBoxKeepsItsDrawing()
     QCOMPARE(BxDrawingMl::drawingsOf(written, document), sourceDrawings);
     const QString edited = QStringLiteral("Figure 1: A better caption");
     QCOMPARE(textBoxTexts(written.value(document)), QStringList({edited, edited}));
+}
+
+// A comment in a drawing that reads like a text box is no text box: the
+// text of the box goes into the box, never into the comment (where two
+// hyphens would end it and leave the part unreadable).
+void TestDocxEditedSave::commentInADrawingHoldsNoText()
+{
+    QByteArray run = captionTextBox("Caption");
+    const qsizetype choiceBox = run.indexOf("<wps:txbx>");
+    const qsizetype choiceEnd = run.indexOf("</wps:txbx>") + qsizetype(qstrlen("</wps:txbx>"));
+    QVERIFY(choiceBox > 0 && choiceEnd > choiceBox);
+    // The drawing's own box gives way to the comment; the fallback's stays.
+    run.replace(choiceBox, choiceEnd - choiceBox, "<!-- <w:txbxContent></w:txbxContent> -->");
+    const QString source = drawingFixture(run, false);
+    std::optional<BxDocument> read = readDocx(source);
+    QVERIFY(read);
+    BxShape *box = firstShape(read->sections().front().blocks);
+    QVERIFY(box);
+    QCOMPARE(box->textBlocks.size(), size_t(1));
+    box->textBlocks.front()->runs.first().text = QStringLiteral("Before -- after");
+    read->setModified(true);
+    const Parts written = DocxWriterCheck::writeParts(*read);
+    QVERIFY(!written.isEmpty());
+    QVERIFY2(DocxWriterCheck::checkPackage(written).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(written).join(QStringLiteral("; "))));
+    std::optional<BxDocument> reread = [&] {
+        Package package;
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            package.write(it.key(), it.value());
+        brixo::Docx::BxDocxParser parser;
+        return package.read(parser);
+    }();
+    QVERIFY(reread);
+    const BxShape *again = firstShape(reread->sections().front().blocks);
+    QVERIFY(again);
+    QCOMPARE(again->textBlocks.size(), size_t(1));
+    QCOMPARE(again->textBlocks.front()->plainText(), QStringLiteral("Before -- after"));
 }
 
 // A shape the user moved or resized is written from the model: not as the
