@@ -91,9 +91,10 @@ inline QByteArray fixtureSection(const QByteArray &body)
 }
 
 // Packs the sections and pictures (item id to bytes, stored as
-// BinData/<id>.png) into an HWPX package at `path`.
+// BinData/<id>.png) into an HWPX package at `path`, with the head part given
+// or else fixtureHeader's.
 inline bool packFixture(const QString &path, const QList<QByteArray> &sections,
-                        const QMap<QString, QByteArray> &pictures = {})
+                        const QMap<QString, QByteArray> &pictures = {}, const QByteArray &header = {})
 {
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/hwp+zip");
@@ -102,7 +103,8 @@ inline bool packFixture(const QString &path, const QList<QByteArray> &sections,
                  "xmlns:hv=\"http://www.hancom.co.kr/hwpml/2011/version\" tagetApplication=\"WORDPROCESSOR\" "
                  "major=\"5\" minor=\"1\" micro=\"1\" buildNumber=\"0\" os=\"1\" xmlVersion=\"1.4\" "
                  "application=\"Hancom Office Hangul\"/>");
-    parts.insert(QStringLiteral("Contents/header.xml"), fixtureHeader(int(sections.size())));
+    parts.insert(QStringLiteral("Contents/header.xml"),
+                 header.isEmpty() ? fixtureHeader(int(sections.size())) : header);
     QByteArray items = "<opf:item id=\"header\" href=\"Contents/header.xml\" media-type=\"application/xml\"/>";
     QByteArray spine = "<opf:itemref idref=\"header\" linear=\"yes\"/>";
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {

@@ -49,6 +49,7 @@ struct BxSection;
 class BxShape;
 class BxShapeGroup;
 class BxTable;
+class BxTableCell;
 }
 
 namespace brixo::Hwpx {
@@ -65,6 +66,9 @@ struct BxBorderFill
     QByteArray gradationXml;  // the whole fillBrush markup of a gradation fill
     QByteArray diagonalXml;   // slash, backSlash and diagonal markup
 };
+
+// A cell's borders and fill as the border fill gives them.
+void applyBorderFill(const BxBorderFill &fill, brixo::Doc::BxTableCell &cell);
 
 // One level of a numbering definition.
 struct BxHwpxNumberingLevel

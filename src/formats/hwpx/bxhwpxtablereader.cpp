@@ -25,6 +25,19 @@ using namespace brixo::Doc;
 
 namespace brixo::Hwpx {
 
+void applyBorderFill(const BxBorderFill &fill, BxTableCell &cell)
+{
+    cell.borderTop = fill.top;
+    cell.borderBottom = fill.bottom;
+    cell.borderLeft = fill.left;
+    cell.borderRight = fill.right;
+    if (fill.fillColor.isValid())
+        cell.bgColor = fill.fillColor;
+    else
+        cell.extras.set(&BxTableCellExtras::fillRaw, fill.gradationXml);
+    cell.extras.set(&BxTableCellExtras::diagonalRaw, fill.diagonalXml);
+}
+
 namespace {
 
 int spanValue(QStringView text)
@@ -321,17 +334,8 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                 cell->paddingBottom = marginBottom;
                 cell->paddingStated = 31;
                 const auto fill = borderFillsById.constFind(fillId);
-                if (fill != borderFillsById.constEnd()) {
-                    cell->borderTop = fill->top;
-                    cell->borderBottom = fill->bottom;
-                    cell->borderLeft = fill->left;
-                    cell->borderRight = fill->right;
-                    if (fill->fillColor.isValid())
-                        cell->bgColor = fill->fillColor;
-                    else
-                        cell->extras.set(&BxTableCellExtras::fillRaw, fill->gradationXml);
-                    cell->extras.set(&BxTableCellExtras::diagonalRaw, fill->diagonalXml);
-                }
+                if (fill != borderFillsById.constEnd())
+                    applyBorderFill(*fill, *cell);
                 if (cell->blocks.empty())
                     cell->blocks.reserve(blocks.size());
                 for (auto &block : blocks)

@@ -448,33 +448,6 @@ void BxHwpxWriterPrivate::loadSourceBinaryItems()
     }
 }
 
-// The paragraph formats, style names and border fills of the source's head
-// part, read once with the reader's own code, so that kept markup naming
-// them can be pointed at the same definitions in this package.
-void BxHwpxWriterPrivate::loadSourceDefinitions()
-{
-    sourceParaPrs.clear();
-    sourceStyleNames.clear();
-    sourceBorderFillXml.clear();
-    sourceParaPrIds.clear();
-    sourceStyleIds.clear();
-    sourceBorderFillIds.clear();
-    const QString headerName = QStringLiteral("Contents/header.xml");
-    const QByteArray header = document->originalPart(headerName, BxFileFormat::Hwpx);
-    if (header.isEmpty())
-        return;
-    BxHwpxParserPrivate source;
-    source.packageDir = QStringLiteral("/source");
-    source.packageParts.insert(headerName, header);
-    BxDocument scratch;
-    source.parseHeader(source.packageDir + u'/' + headerName, scratch);
-    for (auto it = source.paraFormatsById.cbegin(); it != source.paraFormatsById.cend(); ++it)
-        sourceParaPrs.insert(it.key(), it.value());
-    for (auto it = source.styleNamesById.cbegin(); it != source.styleNamesById.cend(); ++it)
-        sourceStyleNames.insert(it.key(), it.value());
-    sourceBorderFillXml = source.borderFillXmlById;
-}
-
 bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
 {
     document = &doc;

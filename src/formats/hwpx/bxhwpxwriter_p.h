@@ -100,6 +100,12 @@ QHash<QString, QString> keptAttributeMap(const QString &raw);
 int hwpUnit(double points);                     // points to HWPUNIT, halves away from zero
 int roundHalfAway(double value);
 QString colorText(const QColor &color);         // #rrggbb, empty when invalid
+// What makes two formats one definition of the head part: formats with equal
+// keys are written alike. A border fill's key is empty when it draws nothing.
+QString definitionKey(const brixo::Doc::BxCharFormat &format);
+QString definitionKey(const brixo::Doc::BxParaFormat &format);
+QString borderFillKey(const brixo::Doc::BxTableCell &spec);
+QString tabStopsKey(const QList<brixo::Doc::BxTabStop> &stops);
 QString gText(double value);                    // printf %g, six significant digits
 // An insert or delete mark around the text of one run: its begin mark opens
 // the first text element, its end mark closes the last.
@@ -256,6 +262,65 @@ public:
     QHash<int, int> sourceStyleIds;
     QHash<int, int> sourceBorderFillIds;
     QStringList copiedXmlParts; // source parts copied whole whose references are mapped
+
+    // The source head part's definitions as read, each kind in the source's
+    // order (bxhwpxwriterreuse.cpp). An edited save writes them back with
+    // their ids, and a format of the model that the reader made of one of
+    // them refers to it; what the user made is numbered after the source's
+    // highest id. Empty for a document of our own making, or when one of
+    // them could not be written back as it stands.
+    enum DefinitionKind {
+        CharPrKind,
+        ParaPrKind,
+        BorderFillKind,
+        TabPrKind,
+        NumberingKind,
+        BulletKind,
+        StyleKind,
+        DefinitionKindCount
+    };
+    struct KeptDefinition
+    {
+        int id = 0;
+        QByteArray xml;
+    };
+    bool keepsSourceHead = false;
+    std::array<QList<KeptDefinition>, DefinitionKindCount> keptDefinitions;
+    // The first id of the writer's own definitions of each kind: after the
+    // source's highest, else after the fixed ones a new package starts with.
+    std::array<int, DefinitionKindCount> firstNewId{};
+    QList<QPair<QString, QString>> sourceHeadNamespaces; // prefix, URI of the source's root
+    QList<QList<QPair<int, QString>>> sourceLangFonts;   // id and face by language, as listed
+    QHash<int, brixo::Doc::BxCharFormat> sourceCharFormats;
+    QHash<int, QString> sourceBorderFillSpecs;   // border fill id -> the key of what the reader made of it
+    QHash<int, QString> sourceBorderFillLines;   // the same, of its lines alone
+    QHash<int, QPair<int, int>> sourceStyleRefs; // style id -> its paraPr and charPr ids
+    QHash<int, QString> sourceStyleDisplayNames;
+    QSet<int> rewrittenStyles;                   // source styles the user changed
+    QHash<QString, int> sourceTabIds, sourceBulletIds, sourceNumberingIds;
+    QList<QPair<QString, int>> sourceParaPrAliases; // paragraph formats as the section reader completes them
+    int emptyBorderFillId = 1; // what draws nothing
+    int emptyTabPrId = 0;      // no tab stops
+    bool ownEmptyTabPr = true; // the writer defines it
+    void repairKeptReferences();
+    bool captureSourceHead(const QByteArray &header);
+    void seedSourceDefinitions();
+    void writeRewrittenStyle(QXmlStreamWriter &writer, const KeptDefinition &style);
+    static QString fontLanguage(int lang);
+    void writeKeptDefinitions(QXmlStreamWriter &writer, DefinitionKind kind);
+    int keptDefinitionCount(DefinitionKind kind) const;
+    void writeSourceNamespaces(QXmlStreamWriter &writer);
+    // The border fill a cell (or, by its lines alone, a table) was read
+    // with while it still draws what the reader made of it, else the one its
+    // lines and fill intern.
+    int borderFillAsRead(const BxKeptAttributes &read, const brixo::Doc::BxTableCell &spec,
+                         bool linesOnly = false);
+    // Font ids by language ("HANGUL" … "USER" as 0 … 6): the source's faces
+    // with their ids, then the faces the writer added.
+    QList<QHash<QString, int>> langFontIds;
+    QList<QList<QPair<int, QString>>> langFonts;
+    void layOutFonts();
+    int fontIdIn(int lang, const QString &face) const;
 
     // Package assembly (bxhwpxwriter.cpp).
     bool writeToDir(const brixo::Doc::BxDocument &doc, const QString &dir);

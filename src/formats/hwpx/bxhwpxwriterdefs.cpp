@@ -190,6 +190,35 @@ QString tabStopsKey(const QList<BxTabStop> &stops)
     return tabListKey(stops);
 }
 
+QString definitionKey(const BxCharFormat &format)
+{
+    return charPrKey(format);
+}
+
+QString definitionKey(const BxParaFormat &format)
+{
+    return paraPrKey(format);
+}
+
+QString borderFillKey(const BxTableCell &spec)
+{
+    if (!spec.borderTop.isPresent() && !spec.borderBottom.isPresent()
+        && !spec.borderLeft.isPresent() && !spec.borderRight.isPresent()
+        && !spec.bgColor.isValid() && spec.extras->fillRaw.isEmpty() && spec.extras->diagonalRaw.isEmpty())
+        return QString();
+    QString fill;
+    if (spec.bgColor.isValid())
+        fill = colorText(spec.bgColor);
+    else if (spec.extras->fillRaw.isEmpty())
+        fill = QStringLiteral("none");
+    else
+        fill = QString::fromUtf8(spec.extras->fillRaw);
+    return borderLineKey(spec.borderTop) + u'|' + borderLineKey(spec.borderBottom)
+           + u'|' + borderLineKey(spec.borderLeft) + u'|'
+           + borderLineKey(spec.borderRight) + u'|' + fill + u'|'
+           + QString::fromUtf8(spec.extras->diagonalRaw);
+}
+
 BxTableCell tableBorderSpec(const BxTable &table)
 {
     BxTableCell cell;
@@ -222,7 +251,7 @@ int BxHwpxWriterPrivate::internCharPr(const BxCharFormat &format)
     const auto found = charPrIds.constFind(key);
     if (found != charPrIds.constEnd())
         return *found;
-    const int id = int(charPrs.size());
+    const int id = firstNewId[CharPrKind] + int(charPrs.size());
     charPrIds.insert(key, id);
     charPrs.append(format);
     return id;
@@ -271,7 +300,7 @@ int BxHwpxWriterPrivate::internParaPr(const BxParaFormat &format)
     const auto found = paraPrIds.constFind(key);
     if (found != paraPrIds.constEnd())
         return *found;
-    const int id = int(paraPrs.size());
+    const int id = firstNewId[ParaPrKind] + int(paraPrs.size());
     paraPrIds.insert(key, id);
     paraPrs.append(format);
     return id;
@@ -279,21 +308,9 @@ int BxHwpxWriterPrivate::internParaPr(const BxParaFormat &format)
 
 int BxHwpxWriterPrivate::internBorderFill(const BxTableCell &spec)
 {
-    if (!spec.borderTop.isPresent() && !spec.borderBottom.isPresent()
-        && !spec.borderLeft.isPresent() && !spec.borderRight.isPresent()
-        && !spec.bgColor.isValid() && spec.extras->fillRaw.isEmpty() && spec.extras->diagonalRaw.isEmpty())
-        return 1;
-    QString fill;
-    if (spec.bgColor.isValid())
-        fill = colorText(spec.bgColor);
-    else if (spec.extras->fillRaw.isEmpty())
-        fill = QStringLiteral("none");
-    else
-        fill = QString::fromUtf8(spec.extras->fillRaw);
-    const QString key = borderLineKey(spec.borderTop) + u'|' + borderLineKey(spec.borderBottom)
-                        + u'|' + borderLineKey(spec.borderLeft) + u'|'
-                        + borderLineKey(spec.borderRight) + u'|' + fill + u'|'
-                        + QString::fromUtf8(spec.extras->diagonalRaw);
+    const QString key = borderFillKey(spec);
+    if (key.isEmpty())
+        return emptyBorderFillId;
     const auto found = borderFillIds.constFind(key);
     if (found != borderFillIds.constEnd())
         return *found;
@@ -307,8 +324,8 @@ int BxHwpxWriterPrivate::internBorderFill(const BxTableCell &spec)
         def.fillXml = spec.extras->fillRaw;
     if (isWritableFragment(spec.extras->diagonalRaw, {u"hh", u"hc", u"hp"}))
         def.diagonalXml = spec.extras->diagonalRaw;
+    const int id = firstNewId[BorderFillKind] + int(borderFills.size());
     borderFills.append(def);
-    const int id = int(borderFills.size()) + 2;
     borderFillIds.insert(key, id);
     return id;
 }
@@ -333,8 +350,8 @@ int BxHwpxWriterPrivate::internCellZoneFill(const QByteArray &fill, const QByteA
     }
     BxBorderFillDefinition def;
     def.elementXml = text.toUtf8();
+    const int id = firstNewId[BorderFillKind] + int(borderFills.size());
     borderFills.append(def);
-    const int id = int(borderFills.size()) + 2;
     borderFillIds.insert(key, id);
     return id;
 }
@@ -346,7 +363,7 @@ int BxHwpxWriterPrivate::internStyleName(const QString &name)
     const auto found = styleIds.constFind(name);
     if (found != styleIds.constEnd())
         return *found;
-    const int id = int(styleNames.size());
+    const int id = firstNewId[StyleKind] + int(styleNames.size());
     styleNames.append(name);
     styleIds.insert(name, id);
     return id;
@@ -516,7 +533,7 @@ QString BxHwpxWriterPrivate::mapKeptReferences(const QString &source, bool mapBi
             const int value = m.captured(2).toInt();
             QString replacement;
             if (name == u"charPrIDRef") {
-                if (value >= int(charPrs.size()))
+                if (value >= firstNewId[CharPrKind] + int(charPrs.size()))
                     replacement = QStringLiteral("0");
             } else {
                 const QHash<int, int> &ids = name == u"paraPrIDRef" ? sourceParaPrIds
@@ -794,17 +811,22 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
 {
     styleIds.clear();
     styleNames.clear();
-    internStyleName(QStringLiteral("Normal"));
     fontFaceIds.clear();
     fontFaceNames.clear();
-    registerFont(QStringLiteral("함초롬바탕"));
     styleRefs.clear();
     styleDisplayNames.clear();
     documentStyleNames.clear();
     for (const BxStyle &style : document->styles())
         documentStyleNames.insert(style.name);
-    internCharPr(BxCharFormat());
-    internParaPr(BxParaFormat());
+    // A package of our own starts with a default of each; an edited one
+    // starts with the definitions of its source.
+    seedSourceDefinitions();
+    if (!keepsSourceHead) {
+        internStyleName(QStringLiteral("Normal"));
+        registerFont(QStringLiteral("함초롬바탕"));
+        internCharPr(BxCharFormat());
+        internParaPr(BxParaFormat());
+    }
     trackChangeIds.clear();
     trackChanges.clear();
     trackChangeAuthors.clear();

@@ -21,7 +21,6 @@ namespace brixo::Hwpx {
 
 BxTableCell paragraphBorderSpec(const BxParaFormat &format);
 bool paragraphHasBox(const BxParaFormat &format);
-QString tabStopsKey(const QList<BxTabStop> &stops);
 
 namespace {
 
@@ -235,13 +234,16 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         return false;
     }
     QXmlStreamWriter w(&file);
-    w.setAutoFormatting(true);
+    // Definitions kept from the source stand as they were read, side by side
+    // as Hancom writes them; the writer's own join them the same way.
+    w.setAutoFormatting(!keepsSourceHead);
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("hh:head"));
     w.writeAttribute(QStringLiteral("xmlns:hh"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/head"));
     w.writeAttribute(QStringLiteral("xmlns:hc"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/core"));
     w.writeAttribute(QStringLiteral("xmlns:hp"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/paragraph"));
+    writeSourceNamespaces(w);
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.5"));
     w.writeAttribute(QStringLiteral("secCnt"), QString::number(document->sectionCount()));
     w.writeEmptyElement(QStringLiteral("hh:beginNum"));
@@ -257,17 +259,22 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
             registerFont(face);
     }
     // The faces the source listed and no property names any more stay
-    // listed, after those in use.
-    for (const QString &face : std::as_const(sourceFontFaces))
-        registerFont(face);
+    // listed, after those in use (where the source's tables are not kept
+    // as they stand).
+    if (!keepsSourceHead) {
+        for (const QString &face : std::as_const(sourceFontFaces))
+            registerFont(face);
+    }
+    layOutFonts();
     w.writeStartElement(QStringLiteral("hh:fontfaces"));
     w.writeAttribute(QStringLiteral("itemCnt"), QStringLiteral("7"));
-    for (const char *lang : {"HANGUL", "LATIN", "HANJA", "JAPANESE", "OTHER", "SYMBOL", "USER"}) {
+    for (int lang = 0; lang < langFonts.size(); ++lang) {
+        const QString language = fontLanguage(lang);
         w.writeStartElement(QStringLiteral("hh:fontface"));
-        w.writeAttribute(QStringLiteral("lang"), QLatin1String(lang));
-        w.writeAttribute(QStringLiteral("fontCnt"), QString::number(fontFaceNames.size()));
-        for (int i = 0; i < fontFaceNames.size(); ++i)
-            writeFont(w, QLatin1String(lang), i, fontFaceNames.at(i));
+        w.writeAttribute(QStringLiteral("lang"), language);
+        w.writeAttribute(QStringLiteral("fontCnt"), QString::number(langFonts.at(lang).size()));
+        for (const auto &font : langFonts.at(lang))
+            writeFont(w, language, font.first, font.second);
         w.writeEndElement();
     }
     w.writeEndElement();
@@ -275,8 +282,11 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     // The paragraph properties below intern the boxes of their paragraphs;
     // collection already did, so the table is complete here.
     w.writeStartElement(QStringLiteral("hh:borderFills"));
-    w.writeAttribute(QStringLiteral("itemCnt"), QString::number(borderFills.size() + 2));
-    for (int fixed = 1; fixed <= 2; ++fixed) {
+    w.writeAttribute(QStringLiteral("itemCnt"),
+                     QString::number(keepsSourceHead ? keptDefinitionCount(BorderFillKind) + borderFills.size()
+                                                     : borderFills.size() + 2));
+    writeKeptDefinitions(w, BorderFillKind);
+    for (int fixed = 1; fixed <= 2 && !keepsSourceHead; ++fixed) {
         w.writeStartElement(QStringLiteral("hh:borderFill"));
         w.writeAttribute(QStringLiteral("id"), QString::number(fixed));
         for (const char *side : {"hh:leftBorder", "hh:rightBorder", "hh:topBorder", "hh:bottomBorder"}) {
@@ -296,11 +306,12 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     for (int j = 0; j < borderFills.size(); ++j) {
         const BxBorderFillDefinition &def = borderFills.at(j);
         if (!def.elementXml.isEmpty()) {
-            writeRawXml(w, setRootElementId(QString::fromUtf8(def.elementXml), j + 3).toUtf8());
+            writeRawXml(w, setRootElementId(QString::fromUtf8(def.elementXml),
+                                            firstNewId[BorderFillKind] + j).toUtf8());
             continue;
         }
         w.writeStartElement(QStringLiteral("hh:borderFill"));
-        w.writeAttribute(QStringLiteral("id"), QString::number(j + 3));
+        w.writeAttribute(QStringLiteral("id"), QString::number(firstNewId[BorderFillKind] + j));
         const qsizetype diagonalAt = def.diagonalXml.indexOf("<hh:diagonal");
         if (!def.diagonalXml.isEmpty())
             writeRawXml(w, diagonalAt < 0 ? def.diagonalXml : def.diagonalXml.left(diagonalAt));
@@ -327,11 +338,12 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     // Character properties.
     const double fallbackSize = document->defaultStyle().charFormat.fontSize;
     w.writeStartElement(QStringLiteral("hh:charProperties"));
-    w.writeAttribute(QStringLiteral("itemCnt"), QString::number(charPrs.size()));
-    for (int id = 0; id < charPrs.size(); ++id) {
-        const BxCharFormat &f = charPrs.at(id);
+    w.writeAttribute(QStringLiteral("itemCnt"), QString::number(keptDefinitionCount(CharPrKind) + charPrs.size()));
+    writeKeptDefinitions(w, CharPrKind);
+    for (int i = 0; i < charPrs.size(); ++i) {
+        const BxCharFormat &f = charPrs.at(i);
         w.writeStartElement(QStringLiteral("hh:charPr"));
-        w.writeAttribute(QStringLiteral("id"), QString::number(id));
+        w.writeAttribute(QStringLiteral("id"), QString::number(firstNewId[CharPrKind] + i));
         const double size = f.fontSize > 0 ? f.fontSize : (fallbackSize > 0 ? fallbackSize : 10.0);
         w.writeAttribute(QStringLiteral("height"), QString::number(hwpUnit(size)));
         w.writeAttribute(QStringLiteral("textColor"),
@@ -341,7 +353,7 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         w.writeAttribute(QStringLiteral("useFontSpace"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("useKerning"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("symMark"), QStringLiteral("NONE"));
-        w.writeAttribute(QStringLiteral("borderFillIDRef"), QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("borderFillIDRef"), QString::number(emptyBorderFillId));
         if (f.charBorder) {
             w.writeAttribute(QStringLiteral("bxCharBorder"), QStringLiteral("1"));
             if (f.charBorderColor.isValid())
@@ -353,22 +365,21 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
             w.writeAttribute(QStringLiteral("bxCaps"), f.allCaps ? QStringLiteral("all") : QStringLiteral("small"));
         const QString mainFace = f.fontFamily.isEmpty() ? f.latinFontFamily : f.fontFamily;
         const QString latinFace = f.latinFontFamily.isEmpty() ? f.fontFamily : f.latinFontFamily;
-        const QString hangulId = QString::number(mainFace.isEmpty() ? 0 : registerFont(mainFace));
-        const QString latinId = QString::number(latinFace.isEmpty() ? 0 : registerFont(latinFace));
         const QStringList scriptFaces = fontSlotFaces(f);
-        const auto slot = [&](int index, const QString &fallback) {
-            if (index < scriptFaces.size() && !scriptFaces.at(index).isEmpty())
-                return QString::number(registerFont(scriptFaces.at(index)));
-            return fallback;
+        // Each language's table numbers its faces itself.
+        const auto slot = [&](int lang, int index, const QString &fallback) {
+            if (index >= 0 && index < scriptFaces.size() && !scriptFaces.at(index).isEmpty())
+                return QString::number(fontIdIn(lang, scriptFaces.at(index)));
+            return QString::number(fontIdIn(lang, fallback));
         };
         w.writeEmptyElement(QStringLiteral("hh:fontRef"));
-        w.writeAttribute(QStringLiteral("hangul"), hangulId);
-        w.writeAttribute(QStringLiteral("latin"), latinId);
-        w.writeAttribute(QStringLiteral("hanja"), slot(0, hangulId));
-        w.writeAttribute(QStringLiteral("japanese"), slot(1, hangulId));
-        w.writeAttribute(QStringLiteral("other"), slot(2, latinId));
-        w.writeAttribute(QStringLiteral("symbol"), slot(3, latinId));
-        w.writeAttribute(QStringLiteral("user"), slot(4, hangulId));
+        w.writeAttribute(QStringLiteral("hangul"), slot(0, -1, mainFace));
+        w.writeAttribute(QStringLiteral("latin"), slot(1, -1, latinFace));
+        w.writeAttribute(QStringLiteral("hanja"), slot(2, 0, mainFace));
+        w.writeAttribute(QStringLiteral("japanese"), slot(3, 1, mainFace));
+        w.writeAttribute(QStringLiteral("other"), slot(4, 2, latinFace));
+        w.writeAttribute(QStringLiteral("symbol"), slot(5, 3, latinFace));
+        w.writeAttribute(QStringLiteral("user"), slot(6, 4, mainFace));
         writeLangAttributes(w, QStringLiteral("hh:ratio"),
                             f.charWidth > 0 ? QString::number(qRound(f.charWidth)) : QStringLiteral("100"));
         writeLangAttributes(w, QStringLiteral("hh:spacing"),
@@ -413,7 +424,7 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     w.writeEndElement();
 
     // Tab properties.
-    tabIds.clear();
+    tabIds = keepsSourceHead ? sourceTabIds : QHash<QString, int>();
     QList<QList<BxTabStop>> tabLists;
     for (const BxParaFormat &f : std::as_const(paraPrs)) {
         if (f.tabStops.isEmpty())
@@ -421,18 +432,22 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         const QString key = tabStopsKey(f.tabStops);
         if (tabIds.contains(key))
             continue;
+        tabIds.insert(key, firstNewId[TabPrKind] + int(tabLists.size()));
         tabLists.append(f.tabStops);
-        tabIds.insert(key, int(tabLists.size()));
     }
     w.writeStartElement(QStringLiteral("hh:tabProperties"));
-    w.writeAttribute(QStringLiteral("itemCnt"), QString::number(tabLists.size() + 1));
-    w.writeEmptyElement(QStringLiteral("hh:tabPr"));
-    w.writeAttribute(QStringLiteral("id"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("autoTabLeft"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("autoTabRight"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("itemCnt"),
+                     QString::number(keptDefinitionCount(TabPrKind) + (ownEmptyTabPr ? 1 : 0) + tabLists.size()));
+    writeKeptDefinitions(w, TabPrKind);
+    if (ownEmptyTabPr) {
+        w.writeEmptyElement(QStringLiteral("hh:tabPr"));
+        w.writeAttribute(QStringLiteral("id"), QString::number(emptyTabPrId));
+        w.writeAttribute(QStringLiteral("autoTabLeft"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("autoTabRight"), QStringLiteral("0"));
+    }
     for (int k = 0; k < tabLists.size(); ++k) {
         w.writeStartElement(QStringLiteral("hh:tabPr"));
-        w.writeAttribute(QStringLiteral("id"), QString::number(k + 1));
+        w.writeAttribute(QStringLiteral("id"), QString::number(firstNewId[TabPrKind] + k));
         w.writeAttribute(QStringLiteral("autoTabLeft"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("autoTabRight"), QStringLiteral("0"));
         w.writeStartElement(QStringLiteral("hp:switch"));
@@ -472,9 +487,9 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     w.writeEndElement();
 
     // Numberings and bullets.
-    bulletIds.clear();
+    bulletIds = keepsSourceHead ? sourceBulletIds : QHash<QString, int>();
     bullets.clear();
-    numberingIds.clear();
+    numberingIds = keepsSourceHead ? sourceNumberingIds : QHash<QString, int>();
     numberings.clear();
     const auto addDefinition = [&](bool bullet, const QString &fragment) {
         QHash<QString, int> &ids = bullet ? bulletIds : numberingIds;
@@ -482,8 +497,8 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         if (fragment.isEmpty() || ids.contains(fragment) || !fragment.startsWith(u"<hh:")
             || !isWritableFragment(fragment.toUtf8(), {u"hh", u"hc", u"hp"}))
             return;
+        ids.insert(fragment, firstNewId[bullet ? BulletKind : NumberingKind] + int(list.size()));
         list.append(fragment);
-        ids.insert(fragment, int(list.size()));
     };
     listLevels = madeListLevels(paraPrs);
     for (const BxParaFormat &f : std::as_const(paraPrs)) {
@@ -495,17 +510,21 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     for (const bool bullet : {false, true}) {
         const QStringList &list = bullet ? bullets : numberings;
         w.writeStartElement(bullet ? QStringLiteral("hh:bullets") : QStringLiteral("hh:numberings"));
-        w.writeAttribute(QStringLiteral("itemCnt"), QString::number(list.size()));
+        const DefinitionKind kind = bullet ? BulletKind : NumberingKind;
+        w.writeAttribute(QStringLiteral("itemCnt"), QString::number(keptDefinitionCount(kind) + list.size()));
+        writeKeptDefinitions(w, kind);
         for (int i = 0; i < list.size(); ++i)
-            writeRawXml(w, rewriteCharPrRefs(setRootElementId(list.at(i), i + 1)).toUtf8());
+            writeRawXml(w, rewriteCharPrRefs(setRootElementId(list.at(i), firstNewId[kind] + i)).toUtf8());
         w.writeEndElement();
     }
 
     // Paragraph properties.
     w.writeStartElement(QStringLiteral("hh:paraProperties"));
-    w.writeAttribute(QStringLiteral("itemCnt"), QString::number(paraPrs.size()));
-    for (int id = 0; id < paraPrs.size(); ++id) {
-        const BxParaFormat &f = paraPrs.at(id);
+    w.writeAttribute(QStringLiteral("itemCnt"), QString::number(keptDefinitionCount(ParaPrKind) + paraPrs.size()));
+    writeKeptDefinitions(w, ParaPrKind);
+    for (int i = 0; i < paraPrs.size(); ++i) {
+        const BxParaFormat &f = paraPrs.at(i);
+        const int id = firstNewId[ParaPrKind] + i;
         QHash<QString, QString> kept = keptAttributeMap(f.paraShapeRaw);
         if (!kept.contains(QStringLiteral("breakNonLatinWord")) && f.wordWrap >= 0)
             kept.insert(QStringLiteral("breakNonLatinWord"),
@@ -513,7 +532,7 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         w.writeStartElement(QStringLiteral("hh:paraPr"));
         w.writeAttribute(QStringLiteral("id"), QString::number(id));
         w.writeAttribute(QStringLiteral("tabPrIDRef"),
-                         QString::number(f.tabStops.isEmpty() ? 0 : tabIds.value(tabStopsKey(f.tabStops))));
+                         QString::number(f.tabStops.isEmpty() ? emptyTabPrId : tabIds.value(tabStopsKey(f.tabStops))));
         if (f.bulletChecked)
             w.writeAttribute(QStringLiteral("checked"), QStringLiteral("1"));
         copyKeptAttributes(w, kept, {"condense", "fontLineHeight", "snapToGrid", "suppressLineNumbers"});
@@ -643,14 +662,23 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
 
     // Styles.
     w.writeStartElement(QStringLiteral("hh:styles"));
-    w.writeAttribute(QStringLiteral("itemCnt"), QString::number(styleNames.size()));
-    for (int j = 0; j < styleNames.size(); ++j) {
+    w.writeAttribute(QStringLiteral("itemCnt"), QString::number(keptDefinitionCount(StyleKind) + styleNames.size()));
+    for (const KeptDefinition &style : std::as_const(keptDefinitions[StyleKind])) {
+        if (!keepsSourceHead)
+            break;
+        if (rewrittenStyles.contains(style.id))
+            writeRewrittenStyle(w, style);
+        else
+            writeRawXml(w, style.xml);
+    }
+    for (int i = 0; i < styleNames.size(); ++i) {
+        const int j = firstNewId[StyleKind] + i;
         const QPair<int, int> refs = styleRefs.value(j, {0, 0});
         w.writeEmptyElement(QStringLiteral("hh:style"));
         w.writeAttribute(QStringLiteral("id"), QString::number(j));
         w.writeAttribute(QStringLiteral("type"), QStringLiteral("PARA"));
-        w.writeAttribute(QStringLiteral("name"), xmlSafeText(styleDisplayNames.value(j, styleNames.at(j))));
-        w.writeAttribute(QStringLiteral("engName"), xmlSafeText(styleNames.at(j)));
+        w.writeAttribute(QStringLiteral("name"), xmlSafeText(styleDisplayNames.value(j, styleNames.at(i))));
+        w.writeAttribute(QStringLiteral("engName"), xmlSafeText(styleNames.at(i)));
         w.writeAttribute(QStringLiteral("paraPrIDRef"), QString::number(refs.first));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(refs.second));
         w.writeAttribute(QStringLiteral("nextStyleIDRef"), QString::number(j));

@@ -247,10 +247,11 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
     }
     const auto readHas = [&](const char *name) { return hasKeptAttribute(read, QString::fromLatin1(name)); };
     // The table's own outline is a box of the head part like any cell's.
-    const int tableFill = internBorderFill(tableBorderSpec(table));
+    const bool tableHasOutline = !borderFillKey(tableBorderSpec(table)).isEmpty();
+    const int tableFill = borderFillAsRead(read, tableBorderSpec(table), true);
     // The inside borders of a table read from a file come from its outline
     // when it is written: they need no attributes of their own then.
-    const bool insideFromOutline = !read.isEmpty() && tableFill != 1 && p.borderInsideH == p.borderTop
+    const bool insideFromOutline = !read.isEmpty() && tableHasOutline && p.borderInsideH == p.borderTop
                                    && p.borderInsideV == p.borderLeft;
     BxDecidedAttributes decided = {
         {QStringLiteral("zOrder"), kept("zOrder", "0")},
@@ -285,7 +286,7 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
     } else {
         decided.append({QStringLiteral("pageBreak"), p.pageBreakRaw.isEmpty() ? QString() : p.pageBreakRaw});
     }
-    decided.append({QStringLiteral("borderFillIDRef"), tableFill != 1 || readHas("borderFillIDRef")
+    decided.append({QStringLiteral("borderFillIDRef"), tableHasOutline || readHas("borderFillIDRef")
                                                            ? QString::number(tableFill)
                                                            : QString()});
     decided.append({QStringLiteral("noAdjust"), kept("noAdjust", "0")});
@@ -405,7 +406,7 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
                 {{QStringLiteral("header"), cell->isHeader                                    ? QStringLiteral("1")
                                             : hasKeptAttribute(cellRead, QStringLiteral("header")) ? QStringLiteral("0")
                                                                                                   : QString()},
-                 {QStringLiteral("borderFillIDRef"), QString::number(internBorderFill(*cell))},
+                 {QStringLiteral("borderFillIDRef"), QString::number(borderFillAsRead(cellRead, *cell))},
                  {QStringLiteral("hasMargin"), hasMargin ? QStringLiteral("1") : QStringLiteral("0")}});
             const BxKeptAttributes subListRead = splitKeptAttributes(cell->extras->subListRaw);
             BxDecidedAttributes subListDecided;

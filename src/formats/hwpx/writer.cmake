@@ -8,4 +8,5 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwriterobjects.cpp
     bxhwpxwriterreadobjects.cpp
     bxhwpxwriterkept.cpp
+    bxhwpxwriterreuse.cpp
 )
