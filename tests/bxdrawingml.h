@@ -119,6 +119,24 @@ inline QStringList drawingsOf(const Parts &parts, const QString &part)
     return drawings;
 }
 
+// Every VML drawing (w:pict) of `part` that stands on its own, not as the
+// fallback of a DrawingML one, in document order, canonical.
+inline QStringList vmlDrawingsOf(const Parts &parts, const QString &part)
+{
+    const QHash<QString, QString> references = referencesOf(parts, part);
+    QStringList drawings;
+    QXmlStreamReader reader(parts.value(part));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.namespaceUri() == kMcNs && reader.name() == u"AlternateContent")
+            reader.skipCurrentElement();
+        else if (reader.name() == u"pict")
+            drawings << canonicalDrawing(reader, references);
+    }
+    return drawings;
+}
+
 // The graphicData kind of a canonical drawing (the last part of its uri).
 inline QString graphicKind(const QString &canonical)
 {

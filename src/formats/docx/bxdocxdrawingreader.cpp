@@ -216,6 +216,8 @@ std::unique_ptr<BxShape> shapeOfDrawing(const QByteArray &markup)
             parser.readDrawing(reader, run);
         else if (reader.name() == u"AlternateContent")
             parser.readAlternateContent(reader, run);
+        else if (reader.name() == u"pict")
+            parser.readPict(reader);
         else
             continue;
         break;

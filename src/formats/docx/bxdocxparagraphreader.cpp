@@ -759,7 +759,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         } else if (name == u"drawing") {
             readDrawing(reader, run);
         } else if (name == u"pict") {
-            parsePict(reader);
+            readPict(reader);
         } else if (name == u"AlternateContent") {
             readAlternateContent(reader, run);
         } else if (name == u"footnoteReference" || name == u"endnoteReference") {
@@ -932,6 +932,26 @@ void BxDocxParserPrivate::readDrawing(QXmlStreamReader &reader, BxRun &run)
                           || pendingConnectors.size() > connectors;
     if (!produced)
         appendExtra(run.extras.ref().extraXml, captured);
+    keepShapeDrawing(captured, images, shapes, connectors);
+}
+
+// A VML drawing in a run. A shape or text box read alone from it keeps it,
+// as one from a DrawingML drawing does.
+void BxDocxParserPrivate::readPict(QXmlStreamReader &reader)
+{
+    const QByteArray captured = brixo::Doc::captureXmlSubtree(reader);
+    if (captured.isEmpty())
+        return;
+    const size_t images = pendingImages.size();
+    const size_t shapes = pendingShapes.size();
+    const size_t connectors = pendingConnectors.size();
+    QXmlStreamReader inner(wrapWithNamespaces(captured));
+    while (!inner.atEnd()) {
+        if (inner.readNext() != QXmlStreamReader::StartElement || inner.name() != u"pict")
+            continue;
+        parsePict(inner);
+        break;
+    }
     keepShapeDrawing(captured, images, shapes, connectors);
 }
 

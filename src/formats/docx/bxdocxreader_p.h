@@ -217,6 +217,7 @@ public:
     void readFieldChar(QXmlStreamReader &reader, BxRun &run);
     void readDrawing(QXmlStreamReader &reader, BxRun &run);
     void readAlternateContent(QXmlStreamReader &reader, BxRun &run);
+    void readPict(QXmlStreamReader &reader);
     void keepShapeDrawing(const QByteArray &captured, size_t images, size_t shapes, size_t connectors);
     double styleFontSize(const QString &name);
 
@@ -493,9 +494,9 @@ std::optional<brixo::Doc::BxImage> pictureOfDrawing(const QByteArray &markup);
 // The values of a shape that a Word drawing gives and the user can change
 // (kind, place, size, stacking, fill and line, description), as one text.
 QString shapeSignature(const brixo::Doc::BxShape &shape);
-// The shape a kept drawing (a w:drawing, or an mc:AlternateContent with its
-// fallback) gives, its text boxes read empty; null when it gives no single
-// shape.
+// The shape a kept drawing (a w:drawing, an mc:AlternateContent with its
+// fallback, or a VML w:pict) gives, its text boxes read empty; null when it
+// gives no single shape.
 std::unique_ptr<brixo::Doc::BxShape> shapeOfDrawing(const QByteArray &markup);
 // Where the text boxes of a kept shape drawing hold their paragraphs: for
 // each w:txbxContent in order, the offsets in `markup` between its start

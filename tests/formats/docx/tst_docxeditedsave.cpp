@@ -1408,6 +1408,16 @@ const QByteArray kFooterPicture =
     "cy=\"381000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
     "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>";
 
+// A page-number frame in a footer as LibreOffice writes one: a VML text box
+// and nothing else.
+const QByteArray kVmlFrame =
+    "<w:r><w:pict><v:rect xmlns:w10=\"urn:schemas-microsoft-com:office:word\" fillcolor=\"#FFFFFF\" "
+    "strokecolor=\"#000000\" strokeweight=\"0pt\" style=\"position:absolute;width:11.2pt;height:23pt;"
+    "mso-wrap-distance-left:-0.05pt;mso-wrap-distance-right:-0.05pt;mso-wrap-distance-top:0pt;"
+    "mso-wrap-distance-bottom:0pt;margin-top:0.05pt;margin-left:464.05pt\"><v:fill opacity=\"0f\"/>"
+    "<v:textbox inset=\"0in,0in,0in,0in\"><w:txbxContent><w:p><w:pPr><w:pStyle w:val=\"Footer\"/></w:pPr>"
+    "<w:r><w:t>Box</w:t></w:r></w:p></w:txbxContent></v:textbox><w10:wrap type=\"square\"/></v:rect></w:pict></w:r>";
+
 // The text of each w:txbxContent of a part, in order.
 QStringList textBoxTexts(const QByteArray &xml)
 {
@@ -1464,23 +1474,28 @@ void TestDocxEditedSave::untouchedShapeKeepsItsDrawing_data()
 {
     QTest::addColumn<QByteArray>("run");
     QTest::addColumn<bool>("inFooter");
-    QTest::addColumn<QString>("boxText");
-    QTest::newRow("text box") << captionTextBox("Figure 1: A caption") << false << QStringLiteral("Figure 1: A caption");
-    QTest::newRow("shape") << kRectangle << false << QString();
-    QTest::newRow("footer text box") << captionTextBox("-2") << true << QStringLiteral("-2");
-    QTest::newRow("footer shape") << kRectangle << true << QString();
-    QTest::newRow("footer picture") << kFooterPicture << true << QString();
+    QTest::addColumn<QStringList>("boxTexts");
+    const QString caption = QStringLiteral("Figure 1: A caption");
+    QTest::newRow("text box") << captionTextBox(caption.toUtf8()) << false << QStringList{caption, caption};
+    QTest::newRow("shape") << kRectangle << false << QStringList();
+    QTest::newRow("footer text box") << captionTextBox("-2") << true << QStringList{QStringLiteral("-2"), QStringLiteral("-2")};
+    QTest::newRow("footer shape") << kRectangle << true << QStringList();
+    QTest::newRow("footer picture") << kFooterPicture << true << QStringList();
+    QTest::newRow("footer VML text box") << kVmlFrame << true << QStringList{QStringLiteral("Box")};
 }
 
 void TestDocxEditedSave::untouchedShapeKeepsItsDrawing()
 {
     QFETCH(QByteArray, run);
     QFETCH(bool, inFooter);
-    QFETCH(QString, boxText);
+    QFETCH(QStringList, boxTexts);
     const QString source = drawingFixture(run, inFooter);
     const QString part = inFooter ? QStringLiteral("word/footer1.xml") : QStringLiteral("word/document.xml");
     const Parts before = unpack(source);
-    const QStringList sourceDrawings = BxDrawingMl::drawingsOf(before, part);
+    const auto drawingsOf = [&part](const Parts &parts) {
+        return BxDrawingMl::drawingsOf(parts, part) + BxDrawingMl::vmlDrawingsOf(parts, part);
+    };
+    const QStringList sourceDrawings = drawingsOf(before);
     QCOMPARE(sourceDrawings.size(), 1);
 
     Editor editor(source);
@@ -1493,10 +1508,9 @@ void TestDocxEditedSave::untouchedShapeKeepsItsDrawing()
     const Parts after = unpack(saved);
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
-    QCOMPARE(BxDrawingMl::drawingsOf(after, part), sourceDrawings);
+    QCOMPARE(drawingsOf(after), sourceDrawings);
     // The box keeps its text, in the drawing and in its fallback.
-    if (!boxText.isEmpty())
-        QCOMPARE(textBoxTexts(after.value(part)), QStringList({boxText, boxText}));
+    QCOMPARE(textBoxTexts(after.value(part)), boxTexts);
     const std::optional<BxDocument> reopened = readDocx(saved);
     QVERIFY(reopened);
     QVERIFY(allText(*reopened).contains(QStringLiteral("After. typed")));
