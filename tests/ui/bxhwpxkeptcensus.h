@@ -5,9 +5,10 @@
 // keeps its id, every font of the head part keeps its attributes, type
 // information and substitute (ids aside, which the save may number
 // afresh), and the package description of content.hpf keeps its entries
-// (the modified date aside, which the save sets). The head part's other
-// definitions are counted as kept when one of the saved head part's
-// definitions equals them with ids aside: a figure, not a check.
+// (the modified date aside, which the save sets), every character and
+// paragraph property, border fill, tab property, numbering, bullet and
+// style of the head part keeps its id and what it said, and each of the head
+// part's other definitions and settings is still there (ids aside).
 
 #include <QHash>
 #include <QList>
@@ -28,6 +29,7 @@ struct Figures
     int metadata = 0;         // package description entries compared
     int definitions = 0;      // head part definitions compared
     int definitionsKept = 0;  // of those, written as read (ids aside)
+    int propertyDefinitions = 0; // property definitions checked with their ids
 };
 
 // The paragraphs of a section part in document order: id and own text (the
@@ -260,14 +262,74 @@ inline QStringList definitionsOf(const QByteArray &header)
     return out;
 }
 
-inline void countDefinitions(const QByteArray &source, const QByteArray &saved, Figures &figures)
+// The character and paragraph properties, border fills, tab properties,
+// numberings, bullets and styles of a head part by kind and id, each
+// canonical with everything it says.
+inline QMap<QString, QString> propertyDefinitionsOf(const QByteArray &header)
 {
+    static const QStringList lists = {QStringLiteral("borderFills"), QStringLiteral("charProperties"),
+                                      QStringLiteral("tabProperties"), QStringLiteral("numberings"),
+                                      QStringLiteral("bullets"), QStringLiteral("paraProperties"),
+                                      QStringLiteral("styles")};
+    QMap<QString, QString> out;
+    QXmlStreamReader reader(header);
+    QString list;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == list) {
+            list.clear();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = reader.name().toString();
+        if (lists.contains(name)) {
+            list = name;
+        } else if (!list.isEmpty()) {
+            const QString key = name + QLatin1Char(' ') + reader.attributes().value(QLatin1String("id")).toString();
+            const QString element = canonicalElement(reader, {});
+            if (!out.contains(key))
+                out.insert(key, element);
+        }
+    }
+    return out;
+}
+
+// Every property definition of the source (the census types plain words,
+// which need none of their own) is in the saved head part with its id and
+// everything it said.
+inline QStringList propertyDefinitionProblems(const QByteArray &source, const QByteArray &saved, Figures &figures)
+{
+    QStringList problems;
+    const QMap<QString, QString> before = propertyDefinitionsOf(source);
+    const QMap<QString, QString> after = propertyDefinitionsOf(saved);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        ++figures.propertyDefinitions;
+        if (!after.contains(it.key()))
+            problems << QStringLiteral("head part %1 lost").arg(it.key());
+        else if (after.value(it.key()) != it.value())
+            problems << QStringLiteral("head part %1 was %2, saved it is %3")
+                            .arg(it.key(), it.value().left(300), after.value(it.key()).left(300));
+    }
+    return problems;
+}
+
+// Every definition and setting of the source's head part is in the saved
+// one, ids and references aside.
+inline QStringList definitionProblems(const QByteArray &source, const QByteArray &saved, Figures &figures)
+{
+    QStringList problems;
     const QStringList before = definitionsOf(source);
     QStringList after = definitionsOf(saved);
     after.sort();
     figures.definitions += int(before.size());
-    for (const QString &definition : before)
-        figures.definitionsKept += std::binary_search(after.cbegin(), after.cend(), definition) ? 1 : 0;
+    for (const QString &definition : before) {
+        if (std::binary_search(after.cbegin(), after.cend(), definition))
+            ++figures.definitionsKept;
+        else
+            problems << QStringLiteral("head part definition %1 not written as read").arg(definition.left(300));
+    }
+    return problems;
 }
 
 // Everything above for one source package and the package saved from it.
@@ -279,7 +341,8 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
     QStringList out = paragraphIdProblems(source, saved, figures);
     out += fontProblems(source.value(header), saved.value(header), figures);
     out += metadataProblems(source.value(hpf), saved.value(hpf), figures);
-    countDefinitions(source.value(header), saved.value(header), figures);
+    out += propertyDefinitionProblems(source.value(header), saved.value(header), figures);
+    out += definitionProblems(source.value(header), saved.value(header), figures);
     return out;
 }
 

@@ -484,9 +484,11 @@ void TestEditCensus::cleanupTestCase()
     for (auto it = t.objectKinds.cbegin(); it != t.objectKinds.cend(); ++it)
         kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
     qInfo("edit census objects compared by kind: %s", qPrintable(kinds.join(QStringLiteral(", "))));
-    qInfo("edit census HWPX: %d untouched paragraph ids, %d fonts and %d package description entries "
-          "compared; %d of %d head part definitions written as read (ids aside)",
-          t.hwpx.paragraphs, t.hwpx.fonts, t.hwpx.metadata, t.hwpx.definitionsKept, t.hwpx.definitions);
+    qInfo("edit census HWPX: %d untouched paragraph ids, %d fonts, %d package description entries and "
+          "%d property definitions (with their ids) compared; %d of %d head part definitions and settings "
+          "written as read (ids aside)",
+          t.hwpx.paragraphs, t.hwpx.fonts, t.hwpx.metadata, t.hwpx.propertyDefinitions, t.hwpx.definitionsKept,
+          t.hwpx.definitions);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings and notes compared as written",
           t.odtElements);

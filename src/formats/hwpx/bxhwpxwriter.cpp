@@ -130,12 +130,6 @@ bool isUnsafePartName(const QString &name)
     return false;
 }
 
-bool isSectionPartName(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^Contents/section\\d+\\.xml$"));
-    return pattern.match(name).hasMatch();
-}
-
 QString isoText(const QDateTime &time)
 {
     return time.time().msec() != 0 ? time.toString(Qt::ISODateWithMs)
@@ -143,6 +137,12 @@ QString isoText(const QDateTime &time)
 }
 
 } // namespace
+
+bool isSectionPartName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Contents/section\\d+\\.xml$"));
+    return pattern.match(name).hasMatch();
+}
 
 // ---------------------------------------------------------------------------
 // Shared conversions

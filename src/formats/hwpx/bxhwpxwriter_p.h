@@ -106,6 +106,8 @@ QString definitionKey(const brixo::Doc::BxCharFormat &format);
 QString definitionKey(const brixo::Doc::BxParaFormat &format);
 QString borderFillKey(const brixo::Doc::BxTableCell &spec);
 QString tabStopsKey(const QList<brixo::Doc::BxTabStop> &stops);
+// A section part of the package: Contents/section<n>.xml.
+bool isSectionPartName(const QString &name);
 QString gText(double value);                    // printf %g, six significant digits
 // An insert or delete mark around the text of one run: its begin mark opens
 // the first text element, its end mark closes the last.
@@ -290,6 +292,8 @@ public:
     // source's highest, else after the fixed ones a new package starts with.
     std::array<int, DefinitionKindCount> firstNewId{};
     QList<QPair<QString, QString>> sourceHeadNamespaces; // prefix, URI of the source's root
+    QByteArray sourceBeginNum;   // hh:beginNum as read
+    QByteArray sourceDocOption;  // hh:docOption as read
     QList<QList<QPair<int, QString>>> sourceLangFonts;   // id and face by language, as listed
     QHash<int, brixo::Doc::BxCharFormat> sourceCharFormats;
     QHash<int, QString> sourceBorderFillSpecs;   // border fill id -> the key of what the reader made of it
@@ -297,8 +301,23 @@ public:
     QHash<int, QPair<int, int>> sourceStyleRefs; // style id -> its paraPr and charPr ids
     QHash<int, QString> sourceStyleDisplayNames;
     QSet<int> rewrittenStyles;                   // source styles the user changed
+    QSet<int> characterStyles;                   // source styles of type CHAR
     QHash<QString, int> sourceTabIds, sourceBulletIds, sourceNumberingIds;
     QList<QPair<QString, int>> sourceParaPrAliases; // paragraph formats as the section reader completes them
+    QMultiHash<int, QString> sourceParaPrAliasKeys;  // the same by id
+    QHash<int, QString> sourceCharPrKeys;
+    // The definitions the paragraphs of the source named, by their id: of
+    // definitions that say the same, a paragraph and its runs name the ones
+    // they named.
+    struct SourceParagraphRefs
+    {
+        int paraPr = -1;
+        QList<int> charPrs;
+    };
+    QHash<QString, SourceParagraphRefs> sourceParagraphRefs;
+    QList<int> currentSourceCharPrs; // of the paragraph being written
+    void loadSourceParagraphRefs();
+    int paraPrAsRead(int paraPrId, const QString &keptId);
     int emptyBorderFillId = 1; // what draws nothing
     int emptyTabPrId = 0;      // no tab stops
     bool ownEmptyTabPr = true; // the writer defines it

@@ -249,8 +249,17 @@ int BxHwpxWriterPrivate::internCharPr(const BxCharFormat &format)
 {
     const QString key = charPrKey(format);
     const auto found = charPrIds.constFind(key);
-    if (found != charPrIds.constEnd())
+    if (found != charPrIds.constEnd()) {
+        // Of the source's definitions that say the same, a run of a
+        // paragraph read from the source names the one the paragraph named.
+        if (!currentSourceCharPrs.isEmpty() && !currentSourceCharPrs.contains(*found)) {
+            for (const int id : std::as_const(currentSourceCharPrs)) {
+                if (sourceCharPrKeys.value(id) == key)
+                    return id;
+            }
+        }
         return *found;
+    }
     const int id = firstNewId[CharPrKind] + int(charPrs.size());
     charPrIds.insert(key, id);
     charPrs.append(format);

@@ -246,9 +246,13 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     writeSourceNamespaces(w);
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.5"));
     w.writeAttribute(QStringLiteral("secCnt"), QString::number(document->sectionCount()));
-    w.writeEmptyElement(QStringLiteral("hh:beginNum"));
-    for (const char *name : {"page", "footnote", "endnote", "pic", "tbl", "equation"})
-        w.writeAttribute(QLatin1String(name), QStringLiteral("1"));
+    if (keepsSourceHead && !sourceBeginNum.isEmpty()) {
+        writeRawXml(w, sourceBeginNum);
+    } else {
+        w.writeEmptyElement(QStringLiteral("hh:beginNum"));
+        for (const char *name : {"page", "footnote", "endnote", "pic", "tbl", "equation"})
+            w.writeAttribute(QLatin1String(name), QStringLiteral("1"));
+    }
     w.writeStartElement(QStringLiteral("hh:refList"));
 
     // Font faces: every face any character property names.
@@ -718,6 +722,8 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     const QByteArray &compatibility = document->metadata().compatibleDocumentXml;
     if (compatibility.startsWith("<hh:") && isWritableFragment(compatibility, {u"hh", u"hc", u"hp"}))
         writeRawXml(w, compatibility);
+    if (keepsSourceHead)
+        writeRawXml(w, sourceDocOption);
     if (document->metadata().trackChangeFlags >= 0) {
         w.writeEmptyElement(QStringLiteral("hh:trackchageConfig"));
         w.writeAttribute(QStringLiteral("flags"), QString::number(document->metadata().trackChangeFlags));

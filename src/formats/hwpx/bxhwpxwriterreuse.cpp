@@ -68,6 +68,8 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
         list.clear();
     std::copy(kOwnFirstIds.cbegin(), kOwnFirstIds.cend(), firstNewId.begin());
     sourceHeadNamespaces.clear();
+    sourceBeginNum.clear();
+    sourceDocOption.clear();
     sourceLangFonts.clear();
     sourceCharFormats.clear();
     sourceBorderFillSpecs.clear();
@@ -75,10 +77,15 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
     sourceStyleRefs.clear();
     sourceStyleDisplayNames.clear();
     rewrittenStyles.clear();
+    characterStyles.clear();
     sourceTabIds.clear();
     sourceBulletIds.clear();
     sourceNumberingIds.clear();
     sourceParaPrAliases.clear();
+    sourceParaPrAliasKeys.clear();
+    sourceCharPrKeys.clear();
+    sourceParagraphRefs.clear();
+    currentSourceCharPrs.clear();
     emptyBorderFillId = 1;
     emptyTabPrId = 0;
     ownEmptyTabPr = true;
@@ -161,11 +168,79 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
             BxParagraph heading;
             heading.paraFormat = *format;
             source.numberOutlineHeading(heading);
-            if (heading.paraFormat.constRef() != *format)
+            if (heading.paraFormat.constRef() != *format) {
                 sourceParaPrAliases.append({definitionKey(heading.paraFormat.constRef()), d.id});
+                sourceParaPrAliasKeys.insert(d.id, sourceParaPrAliases.constLast().first);
+            }
         }
     }
     keepsSourceHead = true;
+    loadSourceParagraphRefs();
+}
+
+// Hancom gives many paragraphs one id (2147483648, 0): their references
+// count together, a paragraph property only where they all name the same.
+void BxHwpxWriterPrivate::loadSourceParagraphRefs()
+{
+    for (const QString &name : document->originalPartNames(BxFileFormat::Hwpx)) {
+        if (!isSectionPartName(name))
+            continue;
+        QXmlStreamReader reader(document->originalPart(name, BxFileFormat::Hwpx));
+        QList<QPair<QString, SourceParagraphRefs>> open;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && reader.name() == u"p" && !open.isEmpty()) {
+                const auto paragraph = open.takeLast();
+                const auto known = sourceParagraphRefs.find(paragraph.first);
+                if (known == sourceParagraphRefs.end()) {
+                    sourceParagraphRefs.insert(paragraph.first, paragraph.second);
+                    continue;
+                }
+                if (known->paraPr != paragraph.second.paraPr)
+                    known->paraPr = -1;
+                for (const int id : paragraph.second.charPrs) {
+                    if (!known->charPrs.contains(id) && known->charPrs.size() < 64)
+                        known->charPrs.append(id);
+                }
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes a = reader.attributes();
+            if (reader.name() == u"p") {
+                SourceParagraphRefs refs;
+                refs.paraPr = hwpxInt(a.value(QLatin1String("paraPrIDRef")));
+                open.append({a.value(QLatin1String("id")).toString(), refs});
+            } else if (reader.name() == u"run" && !open.isEmpty()) {
+                const int id = hwpxInt(a.value(QLatin1String("charPrIDRef")));
+                if (!open.last().second.charPrs.contains(id) && open.last().second.charPrs.size() < 64)
+                    open.last().second.charPrs.append(id);
+            }
+        }
+    }
+}
+
+// The paragraph property a paragraph read from the source is written with:
+// the one it named there while it says what `paraPrId` says.
+int BxHwpxWriterPrivate::paraPrAsRead(int paraPrId, const QString &keptId)
+{
+    currentSourceCharPrs.clear();
+    const auto refs = keptId.isEmpty() ? sourceParagraphRefs.constEnd() : sourceParagraphRefs.constFind(keptId);
+    if (!keepsSourceHead || refs == sourceParagraphRefs.constEnd())
+        return paraPrId;
+    currentSourceCharPrs = refs->charPrs;
+    const int read = refs->paraPr;
+    const auto format = sourceParaPrs.constFind(read);
+    if (read == paraPrId || format == sourceParaPrs.constEnd() || !sourceParaPrIds.contains(read))
+        return paraPrId;
+    if (paraPrIds.value(definitionKey(*format), -1) == paraPrId)
+        return read;
+    for (auto alias = sourceParaPrAliasKeys.constFind(read);
+         alias != sourceParaPrAliasKeys.constEnd() && alias.key() == read; ++alias) {
+        if (paraPrIds.value(*alias, -1) == paraPrId)
+            return read;
+    }
+    return paraPrId;
 }
 
 // The source's definitions, namespaces and font tables as they stand; false,
@@ -218,6 +293,18 @@ bool BxHwpxWriterPrivate::captureSourceHead(const QByteArray &header)
             continue;
         }
         const QStringView name = reader.name();
+        // Settings the model does not hold: the numbers pages, notes and
+        // objects start from, and the document options.
+        if (depth == 2 && (name == u"beginNum" || name == u"docOption") && reader.namespaceUri() == HeadNs) {
+            QByteArray xml = captureXmlSubtree(reader);
+            --depth;
+            for (const QByteArray &declaration : std::as_const(rootDeclarations))
+                xml.replace(declaration, QByteArray());
+            if (!isWritableFragment(xml, prefixes))
+                return false;
+            (name == u"beginNum" ? sourceBeginNum : sourceDocOption) = xml;
+            continue;
+        }
         if (depth == 3 && reader.namespaceUri() == HeadNs) {
             listKind = -1;
             for (int k = 0; k < DefinitionKindCount; ++k) {
@@ -290,8 +377,12 @@ void BxHwpxWriterPrivate::seedSourceDefinitions()
         return;
     for (const KeptDefinition &d : std::as_const(keptDefinitions[CharPrKind])) {
         const auto format = sourceCharFormats.constFind(d.id);
-        if (format != sourceCharFormats.constEnd() && !charPrIds.contains(definitionKey(*format)))
-            charPrIds.insert(definitionKey(*format), d.id);
+        if (format == sourceCharFormats.constEnd())
+            continue;
+        const QString key = definitionKey(*format);
+        sourceCharPrKeys.insert(d.id, key);
+        if (!charPrIds.contains(key))
+            charPrIds.insert(key, d.id);
     }
     for (const KeptDefinition &d : std::as_const(keptDefinitions[ParaPrKind])) {
         sourceParaPrIds.insert(d.id, d.id);
@@ -345,6 +436,8 @@ void BxHwpxWriterPrivate::seedSourceDefinitions()
         sourceStyleRefs.insert(d.id, {hwpxInt(a.value(QLatin1String("paraPrIDRef"))),
                                       hwpxInt(a.value(QLatin1String("charPrIDRef")))});
         sourceStyleDisplayNames.insert(d.id, a.value(QLatin1String("name")).toString());
+        if (a.value(QLatin1String("type")) == u"CHAR")
+            characterStyles.insert(d.id);
     }
     repairKeptReferences();
     // A style the user changed is written from the model under its own id.
@@ -356,8 +449,12 @@ void BxHwpxWriterPrivate::seedSourceDefinitions()
         const QPair<int, int> refs = sourceStyleRefs.value(*id);
         const auto para = sourceParaPrs.constFind(refs.first);
         const auto character = sourceCharFormats.constFind(refs.second);
-        const bool same = para != sourceParaPrs.constEnd() && character != sourceCharFormats.constEnd()
-                          && definitionKey(style.paraFormat) == definitionKey(*para)
+        // A character style's paragraph reference means nothing: Hancom
+        // writes any number there.
+        const bool paraSame = para != sourceParaPrs.constEnd()
+                                  ? definitionKey(style.paraFormat) == definitionKey(*para)
+                                  : characterStyles.contains(*id);
+        const bool same = paraSame && character != sourceCharFormats.constEnd()
                           && definitionKey(style.charFormat) == definitionKey(*character)
                           && (style.displayName.isEmpty() || style.displayName == style.name
                               || style.displayName == sourceStyleDisplayNames.value(*id));
@@ -389,8 +486,8 @@ void BxHwpxWriterPrivate::repairKeptReferences()
         default: return 0;
         }
     };
-    for (auto &list : keptDefinitions) {
-        for (KeptDefinition &d : list) {
+    for (int k = 0; k < DefinitionKindCount; ++k) {
+        for (KeptDefinition &d : keptDefinitions[k]) {
             QString text = QString::fromUtf8(d.xml);
             if (!text.contains(u"IDRef=\""))
                 continue;
@@ -408,6 +505,8 @@ void BxHwpxWriterPrivate::repairKeptReferences()
                                             : name == u"borderFillIDRef" ? BorderFillKind
                                                                          : TabPrKind;
                 if (kind == CharPrKind && value == 4294967295LL) // a list head without one
+                    continue;
+                if (kind == ParaPrKind && k == StyleKind && characterStyles.contains(d.id))
                     continue;
                 if (ok && (kept[kind].contains(int(value))
                            || (value >= firstNewId[kind] && value < firstNewId[kind] + ownCount(kind))))

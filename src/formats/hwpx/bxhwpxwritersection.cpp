@@ -656,7 +656,7 @@ void BxHwpxWriterPrivate::writeParagraphStart(QXmlStreamWriter &w, int paraPrId,
     w.writeStartElement(QStringLiteral("hp:p"));
     ++paragraphsWritten;
     w.writeAttribute(QStringLiteral("id"), nextParagraphId(keptId));
-    w.writeAttribute(QStringLiteral("paraPrIDRef"), QString::number(paraPrId));
+    w.writeAttribute(QStringLiteral("paraPrIDRef"), QString::number(paraPrAsRead(paraPrId, keptId)));
     w.writeAttribute(QStringLiteral("styleIDRef"), QString::number(styleId));
     w.writeAttribute(QStringLiteral("pageBreak"), pageBreak ? QStringLiteral("1") : QStringLiteral("0"));
     w.writeAttribute(QStringLiteral("columnBreak"), columnBreak ? QStringLiteral("1") : QStringLiteral("0"));

@@ -173,6 +173,11 @@ inline QStringList checkHwpxPackage(const QString &path)
                 // Generated list heads point at no character property.
                 if (attr == u"charPrIDRef" && value == u"4294967295")
                     continue;
+                // A character style's paragraph reference is not one: Hancom
+                // writes any number there.
+                if (attr == u"paraPrIDRef" && reader.name() == u"style"
+                    && reader.attributes().value(QLatin1String("type")) == u"CHAR")
+                    continue;
                 if (!defined.value(*list).contains(value))
                     problems << QStringLiteral("%1: %2=\"%3\" names no definition")
                                     .arg(name, attr, value);

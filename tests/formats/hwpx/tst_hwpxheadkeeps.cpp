@@ -72,10 +72,12 @@ QByteArray charPr(int id, int height, const char *hangulFont, const char *latinF
 }
 
 // The head part: fonts listed in another order for Latin than for Hangul;
-// border fills 1, 2 and an unused 5; character properties 0, 3 (outline,
-// shadow, a dotted underline) and an unused 6; paragraph properties 0, 4
-// (centred, with tab property 1) and an unused 7; a numbering and a bullet;
-// the body style and an unused one.
+// border fills 1, 2 and an unused 5; character properties 0, 2 (the same as
+// 0, as Hancom writes twins), 3 (outline, shadow, a dotted underline) and an
+// unused 6; paragraph properties 0, 4 (centred, with tab property 1), 5 (the
+// same as 0) and an unused 7; a numbering and a bullet; the body style and
+// an unused one; pages numbered from 3, footnotes from 2, and the document
+// options Hancom writes.
 QByteArray richHeader()
 {
     QByteArray faces;
@@ -97,12 +99,14 @@ QByteArray richHeader()
                                       "<hh:outline type=\"SOLID\"/>"
                                       "<hh:shadow type=\"DROP\" color=\"#B2B2B2\" offsetX=\"10\" offsetY=\"10\"/>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hh:head "
-           + BxHwpxFixture::Namespaces + " version=\"1.4\" secCnt=\"1\"><hh:refList>"
+           + BxHwpxFixture::Namespaces + " version=\"1.4\" secCnt=\"1\">"
+           + "<hh:beginNum page=\"3\" footnote=\"2\" endnote=\"1\" pic=\"1\" tbl=\"1\" equation=\"1\"/><hh:refList>"
            + "<hh:fontfaces itemCnt=\"7\">" + faces + "</hh:fontfaces>"
            + "<hh:borderFills itemCnt=\"3\">" + borderFill(1, "NONE") + borderFill(2, "NONE")
            + borderFill(5, "SOLID") + "</hh:borderFills>"
-           + "<hh:charProperties itemCnt=\"3\">" + charPr(0, 1000, "0", "1", plainChildren)
-           + charPr(3, 1200, "1", "0", markedChildren) + charPr(6, 2000, "0", "0", plainChildren)
+           + "<hh:charProperties itemCnt=\"4\">" + charPr(0, 1000, "0", "1", plainChildren)
+           + charPr(2, 1000, "0", "1", plainChildren) + charPr(3, 1200, "1", "0", markedChildren)
+           + charPr(6, 2000, "0", "0", plainChildren)
            + "</hh:charProperties>"
              "<hh:tabProperties itemCnt=\"2\"><hh:tabPr id=\"0\" autoTabLeft=\"0\" autoTabRight=\"0\"/>"
              "<hh:tabPr id=\"1\" autoTabLeft=\"0\" autoTabRight=\"0\"><hp:switch>"
@@ -118,16 +122,18 @@ QByteArray richHeader()
              "<hh:paraHead level=\"0\" align=\"LEFT\" useInstWidth=\"0\" autoIndent=\"1\" widthAdjust=\"0\" "
              "textOffsetType=\"PERCENT\" textOffset=\"50\" numFormat=\"DIGIT\" charPrIDRef=\"4294967295\" "
              "checkable=\"0\"/></hh:bullet></hh:bullets>"
-             "<hh:paraProperties itemCnt=\"3\">"
+             "<hh:paraProperties itemCnt=\"4\">"
            + paraPr(0, "JUSTIFY", 0, "<hh:heading type=\"NONE\" idRef=\"0\" level=\"0\"/>")
            + paraPr(4, "CENTER", 1, "<hh:heading type=\"NONE\" idRef=\"0\" level=\"0\"/>")
+           + paraPr(5, "JUSTIFY", 0, "<hh:heading type=\"NONE\" idRef=\"0\" level=\"0\"/>")
            + paraPr(7, "RIGHT", 0, "<hh:heading type=\"NUMBER\" idRef=\"1\" level=\"0\"/>")
            + "</hh:paraProperties>"
              "<hh:styles itemCnt=\"2\"><hh:style id=\"0\" type=\"PARA\" name=\"바탕글\" engName=\"Normal\" "
              "paraPrIDRef=\"0\" charPrIDRef=\"0\" nextStyleIDRef=\"0\" langID=\"1042\" lockForm=\"0\"/>"
              "<hh:style id=\"2\" type=\"PARA\" name=\"본문\" engName=\"Body\" paraPrIDRef=\"4\" "
              "charPrIDRef=\"3\" nextStyleIDRef=\"2\" langID=\"1042\" lockForm=\"0\"/></hh:styles>"
-             "</hh:refList></hh:head>";
+             "</hh:refList><hh:docOption><hh:linkinfo path=\"\" pageInherit=\"0\" footnoteInherit=\"0\"/>"
+             "</hh:docOption></hh:head>";
 }
 
 QByteArray paragraph(int id, int paraPrId, const QByteArray &runs)
@@ -170,7 +176,8 @@ QByteArray table()
 }
 
 // The section: the title (centred, in character property 3), a body
-// paragraph in 0, one mixing both, and a table.
+// paragraph in 0, one mixing both, a table, and a paragraph in the twins of
+// the body's properties.
 QByteArray richSection()
 {
     return BxHwpxFixture::fixtureBareSection(
@@ -178,7 +185,8 @@ QByteArray richSection()
                             + "<hp:t>Title</hp:t></hp:run>")
         + paragraph(2, 0, run(0, "Body text"))
         + paragraph(3, 0, run(0, "Plain ") + run(3, "marked"))
-        + paragraph(4, 0, table()));
+        + paragraph(4, 0, table())
+        + paragraph(5, 5, run(2, "Twin")));
 }
 
 // The definitions of one list of a head part by id, in order, canonical.
@@ -308,6 +316,8 @@ void TestHwpxHeadKeeps::definitionsAreWrittenAsRead_data()
     QTest::newRow("bullets") << QStringLiteral("bullet") << QStringLiteral("bullets");
     QTest::newRow("styles") << QStringLiteral("style") << QStringLiteral("styles");
     QTest::newRow("fonts, in each language's order") << QStringLiteral("font") << QStringLiteral("fontface");
+    QTest::newRow("the numbers pages and notes start from") << QStringLiteral("beginNum") << QString();
+    QTest::newRow("document options") << QStringLiteral("docOption") << QString();
 }
 
 // Typed into one paragraph: every definition of the file is in the saved
@@ -331,7 +341,7 @@ void TestHwpxHeadKeeps::definitionsAreWrittenAsRead()
     // The counts agree with what is written.
     QXmlStreamReader reader(saved.header);
     while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != list)
+        if (reader.readNext() != QXmlStreamReader::StartElement || list.isEmpty() || reader.name() != list)
             continue;
         const QXmlStreamAttributes a = reader.attributes();
         const QString count = a.value(a.hasAttribute(QStringLiteral("itemCnt")) ? QStringLiteral("itemCnt")
@@ -375,7 +385,7 @@ void TestHwpxHeadKeeps::newFormatGetsANewDefinition()
     expected.insert(expected.indexOf(QStringLiteral("p3 paraPr 0 style 0")), QStringLiteral("run charPr 7"));
     QCOMPARE(references(saved.section), expected);
     const auto after = definitions(saved.header, QStringLiteral("charPr"));
-    QCOMPARE(after.size(), 4);
+    QCOMPARE(after.size(), 5);
     QCOMPARE(after.last().first, QStringLiteral("7"));
     QVERIFY2(after.last().second.contains(QLatin1String("|bold>")), qPrintable(after.last().second));
 }
