@@ -311,8 +311,9 @@ public:
     // they named.
     struct SourceParagraphRefs
     {
-        int paraPr = -1;
-        QList<int> charPrs;
+        QList<int> paraPrs;         // in the source's order
+        QList<QList<int>> charPrs;  // of each of those paragraphs' runs
+        qsizetype next = 0;         // the next a paragraph of the id takes
     };
     QHash<QString, SourceParagraphRefs> sourceParagraphRefs;
     QList<int> currentSourceCharPrs; // of the paragraph being written

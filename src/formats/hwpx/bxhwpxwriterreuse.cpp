@@ -179,7 +179,7 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
 }
 
 // Hancom gives many paragraphs one id (2147483648, 0): their references
-// count together, a paragraph property only where they all name the same.
+// are kept in their order.
 void BxHwpxWriterPrivate::loadSourceParagraphRefs()
 {
     for (const QString &name : document->originalPartNames(BxFileFormat::Hwpx)) {
@@ -196,12 +196,8 @@ void BxHwpxWriterPrivate::loadSourceParagraphRefs()
                     sourceParagraphRefs.insert(paragraph.first, paragraph.second);
                     continue;
                 }
-                if (known->paraPr != paragraph.second.paraPr)
-                    known->paraPr = -1;
-                for (const int id : paragraph.second.charPrs) {
-                    if (!known->charPrs.contains(id) && known->charPrs.size() < 64)
-                        known->charPrs.append(id);
-                }
+                known->paraPrs += paragraph.second.paraPrs;
+                known->charPrs += paragraph.second.charPrs;
                 continue;
             }
             if (token != QXmlStreamReader::StartElement)
@@ -209,27 +205,32 @@ void BxHwpxWriterPrivate::loadSourceParagraphRefs()
             const QXmlStreamAttributes a = reader.attributes();
             if (reader.name() == u"p") {
                 SourceParagraphRefs refs;
-                refs.paraPr = hwpxInt(a.value(QLatin1String("paraPrIDRef")));
+                refs.paraPrs.append(hwpxInt(a.value(QLatin1String("paraPrIDRef"))));
+                refs.charPrs.append(QList<int>());
                 open.append({a.value(QLatin1String("id")).toString(), refs});
             } else if (reader.name() == u"run" && !open.isEmpty()) {
                 const int id = hwpxInt(a.value(QLatin1String("charPrIDRef")));
-                if (!open.last().second.charPrs.contains(id) && open.last().second.charPrs.size() < 64)
-                    open.last().second.charPrs.append(id);
+                QList<int> &runs = open.last().second.charPrs.last();
+                if (!runs.contains(id) && runs.size() < 64)
+                    runs.append(id);
             }
         }
     }
 }
 
 // The paragraph property a paragraph read from the source is written with:
-// the one it named there while it says what `paraPrId` says.
+// the one it named there while it says what `paraPrId` says. Paragraphs of
+// one id are written in the order they were read.
 int BxHwpxWriterPrivate::paraPrAsRead(int paraPrId, const QString &keptId)
 {
     currentSourceCharPrs.clear();
-    const auto refs = keptId.isEmpty() ? sourceParagraphRefs.constEnd() : sourceParagraphRefs.constFind(keptId);
-    if (!keepsSourceHead || refs == sourceParagraphRefs.constEnd())
+    const auto refs = keptId.isEmpty() ? sourceParagraphRefs.end() : sourceParagraphRefs.find(keptId);
+    if (!keepsSourceHead || refs == sourceParagraphRefs.end())
         return paraPrId;
-    currentSourceCharPrs = refs->charPrs;
-    const int read = refs->paraPr;
+    if (refs->next >= refs->paraPrs.size())
+        return paraPrId;
+    currentSourceCharPrs = refs->charPrs.value(refs->next);
+    const int read = refs->paraPrs.at(refs->next++);
     const auto format = sourceParaPrs.constFind(read);
     if (read == paraPrId || format == sourceParaPrs.constEnd() || !sourceParaPrIds.contains(read))
         return paraPrId;

@@ -177,7 +177,8 @@ QByteArray table()
 
 // The section: the title (centred, in character property 3), a body
 // paragraph in 0, one mixing both, a table, and a paragraph in the twins of
-// the body's properties.
+// the body's properties that has the body paragraph's id (Hancom gives many
+// paragraphs one id).
 QByteArray richSection()
 {
     return BxHwpxFixture::fixtureBareSection(
@@ -186,7 +187,7 @@ QByteArray richSection()
         + paragraph(2, 0, run(0, "Body text"))
         + paragraph(3, 0, run(0, "Plain ") + run(3, "marked"))
         + paragraph(4, 0, table())
-        + paragraph(5, 5, run(2, "Twin")));
+        + paragraph(2, 5, run(2, "Twin")));
 }
 
 // The definitions of one list of a head part by id, in order, canonical.
