@@ -294,6 +294,8 @@ public:
     QList<QPair<QString, QString>> sourceHeadNamespaces; // prefix, URI of the source's root
     QByteArray sourceBeginNum;   // hh:beginNum as read
     QByteArray sourceDocOption;  // hh:docOption as read
+    QSet<int> sourceListKinds;   // the lists of definitions the source had
+    bool omitsList(DefinitionKind kind, qsizetype ownCount) const;
     QList<QList<QPair<int, QString>>> sourceLangFonts;   // id and face by language, as listed
     QHash<int, brixo::Doc::BxCharFormat> sourceCharFormats;
     QHash<int, QString> sourceBorderFillSpecs;   // border fill id -> the key of what the reader made of it

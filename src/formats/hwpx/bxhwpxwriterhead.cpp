@@ -513,8 +513,10 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         addDefinition(false, section.pageSetup.outlineShapeRaw);
     for (const bool bullet : {false, true}) {
         const QStringList &list = bullet ? bullets : numberings;
-        w.writeStartElement(bullet ? QStringLiteral("hh:bullets") : QStringLiteral("hh:numberings"));
         const DefinitionKind kind = bullet ? BulletKind : NumberingKind;
+        if (omitsList(kind, list.size()))
+            continue;
+        w.writeStartElement(bullet ? QStringLiteral("hh:bullets") : QStringLiteral("hh:numberings"));
         w.writeAttribute(QStringLiteral("itemCnt"), QString::number(keptDefinitionCount(kind) + list.size()));
         writeKeptDefinitions(w, kind);
         for (int i = 0; i < list.size(); ++i)

@@ -70,6 +70,7 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
     sourceHeadNamespaces.clear();
     sourceBeginNum.clear();
     sourceDocOption.clear();
+    sourceListKinds.clear();
     sourceLangFonts.clear();
     sourceCharFormats.clear();
     sourceBorderFillSpecs.clear();
@@ -312,6 +313,8 @@ bool BxHwpxWriterPrivate::captureSourceHead(const QByteArray &header)
                 if (name == QLatin1String(kDefinitionLists[k].list))
                     listKind = k;
             }
+            if (listKind >= 0)
+                sourceListKinds.insert(listKind);
             continue;
         }
         if (depth == 4 && name == u"fontface") {
@@ -538,6 +541,12 @@ void BxHwpxWriterPrivate::repairKeptReferences()
             }
         }
     }
+}
+
+// A list the source did not have and the writer adds nothing to stays out.
+bool BxHwpxWriterPrivate::omitsList(DefinitionKind kind, qsizetype ownCount) const
+{
+    return keepsSourceHead && ownCount == 0 && !sourceListKinds.contains(kind);
 }
 
 int BxHwpxWriterPrivate::keptDefinitionCount(DefinitionKind kind) const

@@ -303,6 +303,7 @@ private slots:
     void sectionsKeepTheirReferences();
     void newFormatGetsANewDefinition();
     void changedStyleKeepsItsId();
+    void listsTheFileLackedStayOut();
 };
 
 void TestHwpxHeadKeeps::definitionsAreWrittenAsRead_data()
@@ -409,6 +410,31 @@ void TestHwpxHeadKeeps::changedStyleKeepsItsId()
     QVERIFY2(styles.at(1).second.contains(QLatin1String("|paraPrIDRef=8")), qPrintable(styles.at(1).second));
     QVERIFY2(styles.at(1).second.contains(QLatin1String("|nextStyleIDRef=2")), qPrintable(styles.at(1).second));
     QVERIFY2(styles.at(1).second.contains(QLatin1String("|lockForm=0")), qPrintable(styles.at(1).second));
+}
+
+// A head part without numberings and bullets (as the shared fixture's)
+// gains no empty lists of them when a word is typed.
+void TestHwpxHeadKeeps::listsTheFileLackedStayOut()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.hwpx"));
+    const QByteArray section = BxHwpxFixture::fixtureSection(
+        BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Body</hp:t></hp:run>", 1));
+    QVERIFY(BxHwpxFixture::packFixture(source, {section}));
+    BxHwpxParser parser;
+    std::optional<BxDocument> document = parser.open(source);
+    QVERIFY(document);
+    typeIntoBody(*document);
+    document->setModified(true);
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    BxHwpxWriter writer;
+    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const QByteArray header = parts.value(QStringLiteral("Contents/header.xml"));
+    QVERIFY(!header.isEmpty());
+    QVERIFY2(!header.contains("<hh:numberings"), header.constData());
+    QVERIFY2(!header.contains("<hh:bullets"), header.constData());
 }
 
 QTEST_GUILESS_MAIN(TestHwpxHeadKeeps)
