@@ -233,7 +233,8 @@ inline QHash<QString, QString> borderFillPictures(const QHash<QString, QByteArra
 // setup stands for aside), the metadata (the fields the document shows and
 // changes, the generator and the statistics aside) and the declarations of
 // sequences, variables and user fields; every setting but those the
-// writer sets; and every note is still a note of its class.
+// writer sets; every note is still a note of its class and every table's
+// header rows are still header rows.
 inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
                                       const QHash<QString, QByteArray> &saved, int *compared = nullptr)
 {
@@ -284,14 +285,18 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
                   {"styles.xml", "styles"}, {"styles.xml", "master-styles"}, {"meta.xml", "meta"},
                   {"content.xml", "text"}};
     QStringList changed;
-    // Every note of the text is still a note of its class.
+    // Every note of the text is still a note of its class, every table's
+    // header rows still header rows.
     const auto notes = [](const QByteArray &part) {
         QStringList classes;
         QXmlStreamReader reader(part);
         while (!reader.atEnd() && !reader.hasError()) {
-            if (reader.readNext() == QXmlStreamReader::StartElement && reader.namespaceUri() == text
-                && reader.name() == QLatin1String("note"))
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.namespaceUri() == text && reader.name() == QLatin1String("note"))
                 classes << reader.attributes().value(text, QLatin1String("note-class")).toString();
+            else if (reader.name() == QLatin1String("table-header-rows"))
+                classes << QStringLiteral("table header rows");
         }
         classes.sort();
         return classes;
@@ -300,7 +305,7 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
     if (compared)
         *compared += int(notesBefore.size());
     if (notes(saved.value(QStringLiteral("content.xml"))) != notesBefore)
-        changed << QStringLiteral("content.xml: notes %1 became %2")
+        changed << QStringLiteral("content.xml: notes and header rows %1 became %2")
                        .arg(notesBefore.join(u','), notes(saved.value(QStringLiteral("content.xml"))).join(u','));
     // Every setting but the ones the writer sets for its tab stops and line
     // spacing is still there with its value.

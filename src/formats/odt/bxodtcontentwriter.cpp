@@ -816,7 +816,32 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
                 writer.writeAttribute(kNsTable, QStringLiteral("style-name"), name);
         }
     }
+    // Header rows that repeat on every page: the first row and the rows of
+    // header cells after it, when no cell among them reaches below them.
+    int headerRows = 0;
+    if (properties.repeatHeaderRows && rows > 1) {
+        const auto allHeader = [&](int r) {
+            for (int c = 0; c < columns; ++c) {
+                const BxTableCell *cell = table.cellAt(r, c);
+                if (!covered[size_t(r) * columns + c] && (!cell || !cell->isHeader))
+                    return false;
+            }
+            return true;
+        };
+        headerRows = 1;
+        while (headerRows < rows && allHeader(headerRows))
+            ++headerRows;
+        for (int r = 0; r < headerRows && headerRows < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                if (const BxTableCell *cell = table.cellAt(r, c);
+                    cell && !covered[size_t(r) * columns + c] && r + std::max(1, cell->rowSpan) > headerRows)
+                    headerRows = rows;
+        if (headerRows >= rows)
+            headerRows = 0;
+    }
     for (int r = 0; r < rows; ++r) {
+        if (headerRows > 0 && r == 0)
+            writer.writeStartElement(kNsTable, QStringLiteral("table-header-rows"));
         writer.writeStartElement(kNsTable, QStringLiteral("table-row"));
         if (r < table.rowHeights.size()) {
             const double height = table.rowHeights.at(r);
@@ -901,6 +926,8 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
             writer.writeEndElement();
         }
         writer.writeEndElement();
+        if (headerRows > 0 && r == headerRows - 1)
+            writer.writeEndElement(); // table-header-rows
     }
     writer.writeEndElement();
 }

@@ -216,6 +216,9 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         }
     };
 
+    // Rows read inside table:table-header-rows are header rows, repeated
+    // on every page.
+    int headerRowsDepth = -1;
     auto readRow = [&] {
         const QXmlStreamAttributes a = reader.attributes();
         double height = parseOdfLength(attributeValue(a, bxNamespace(), u"row-height"));
@@ -272,6 +275,11 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         // would shift the height of every row after it.
         if (row.empty())
             return;
+        if (headerRowsDepth > 0) {
+            properties.repeatHeaderRows = true;
+            for (CellEntry &entry : row)
+                entry.isHeader = true;
+        }
         tableCut = tableCut || repeatCut;
         qint64 rowWeight = 0;
         for (const CellEntry &entry : row)
@@ -299,12 +307,17 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
     while (depth > 0 && !reader.atEnd()) {
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
+            if (depth == headerRowsDepth)
+                headerRowsDepth = -1;
             --depth;
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
-        if (reader.namespaceUri() == kNsTable && reader.name() == u"table-column") {
+        if (reader.namespaceUri() == kNsTable && reader.name() == u"table-header-rows" && headerRowsDepth < 0) {
+            ++depth;
+            headerRowsDepth = depth;
+        } else if (reader.namespaceUri() == kNsTable && reader.name() == u"table-column") {
             const QXmlStreamAttributes a = reader.attributes();
             double width = parseOdfLength(attributeValue(a, kNsFo, u"column-width"));
             if (width <= 0)

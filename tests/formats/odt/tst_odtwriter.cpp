@@ -183,6 +183,7 @@ private slots:
     void notesStayNotes_data();
     void notesStayNotes();
     void settingsKeepTheSourceWithTabs();
+    void headerRowsStayHeaderRows();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1681,6 +1682,77 @@ void TestOdtWriter::settingsKeepTheSourceWithTabs()
     QVERIFY2(tabs.first().endsWith(QLatin1String(">false</>")), qPrintable(tabs.first()));
     QCOMPARE(item(written, QStringLiteral("AddExternalLeading")).size(), 1);
     QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
+}
+
+// A table's header rows (table:table-header-rows, repeated on every page
+// the table runs over) are read as header rows and written back as such.
+void TestOdtWriter::headerRowsStayHeaderRows()
+{
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source.insert(QStringLiteral("content.xml"),
+                  OdtTest::content(QStringLiteral(
+                      "<text:p text:style-name=\"Standard\">before</text:p>"
+                      "<table:table table:name=\"Table1\"><table:table-column table:number-columns-repeated=\"2\"/>"
+                      "<table:table-header-rows><table:table-row>"
+                      "<table:table-cell office:value-type=\"string\"><text:p>Name</text:p></table:table-cell>"
+                      "<table:table-cell office:value-type=\"string\"><text:p>Age</text:p></table:table-cell>"
+                      "</table:table-row></table:table-header-rows>"
+                      "<table:table-row>"
+                      "<table:table-cell office:value-type=\"string\"><text:p>Kim</text:p></table:table-cell>"
+                      "<table:table-cell office:value-type=\"string\"><text:p>30</text:p></table:table-cell>"
+                      "</table:table-row><table:table-row>"
+                      "<table:table-cell office:value-type=\"string\"><text:p>Lee</text:p></table:table-cell>"
+                      "<table:table-cell office:value-type=\"string\"><text:p>41</text:p></table:table-cell>"
+                      "</table:table-row></table:table>")));
+    const QString path = temp.filePath(QStringLiteral("source.odt"));
+    QVERIFY(zipParts(source, path));
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    const auto headerOf = [](const BxDocument &document) {
+        for (int b = 0; b < document.section(0)->blockCount(); ++b) {
+            const BxBlock *block = document.section(0)->blockAt(b);
+            if (block->type() != BxBlockType::Table)
+                continue;
+            const auto *table = static_cast<const BxTable *>(block);
+            QStringList header;
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (table->cellAt(r, c) && table->cellAt(r, c)->isHeader)
+                        header << QStringLiteral("%1,%2").arg(r).arg(c);
+            return QStringLiteral("%1 %2").arg(table->properties.repeatHeaderRows).arg(header.join(u' '));
+        }
+        return QString();
+    };
+    QCOMPARE(headerOf(*doc), QStringLiteral("1 0,0 0,1"));
+    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(0));
+    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
+    first->runs.first().text.prepend(QStringLiteral("typed "));
+    doc->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+
+    // The header rows hold the first row, and only it.
+    const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    QXmlStreamReader xml(parts.value(QStringLiteral("content.xml")));
+    QStringList headerText;
+    int headerRows = 0;
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.namespaceUri() == table
+            && xml.name() == u"table-header-rows") {
+            ++headerRows;
+            headerText << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified().remove(u' ');
+        }
+    }
+    QCOMPARE(headerRows, 1);
+    QCOMPARE(headerText, QStringList{QStringLiteral("NameAge")});
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    QCOMPARE(headerOf(*back), QStringLiteral("1 0,0 0,1"));
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
