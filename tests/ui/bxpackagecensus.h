@@ -233,8 +233,8 @@ inline QHash<QString, QString> borderFillPictures(const QHash<QString, QByteArra
 // setup stands for aside), the metadata (the fields the document shows and
 // changes, the generator and the statistics aside) and the declarations of
 // sequences, variables and user fields; every setting but those the
-// writer sets; every note is still a note of its class and every table's
-// header rows are still header rows.
+// writer sets; every note is still a note of its class, every table's
+// header rows are still header rows and every linked picture is linked.
 inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
                                       const QHash<QString, QByteArray> &saved, int *compared = nullptr)
 {
@@ -286,7 +286,8 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
                   {"content.xml", "text"}};
     QStringList changed;
     // Every note of the text is still a note of its class, every table's
-    // header rows still header rows.
+    // header rows still header rows, every picture linked to a file
+    // outside the package still linked to it.
     const auto notes = [](const QByteArray &part) {
         QStringList classes;
         QXmlStreamReader reader(part);
@@ -297,6 +298,13 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
                 classes << reader.attributes().value(text, QLatin1String("note-class")).toString();
             else if (reader.name() == QLatin1String("table-header-rows"))
                 classes << QStringLiteral("table header rows");
+            else if (reader.name() == QLatin1String("image")
+                     && reader.namespaceUri() == QLatin1String("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0")) {
+                const QString link =
+                    reader.attributes().value(QLatin1String("http://www.w3.org/1999/xlink"), QLatin1String("href")).toString();
+                if (!link.isEmpty() && !link.startsWith(QLatin1String("Pictures/")) && !link.startsWith(QLatin1String("./")))
+                    classes << QStringLiteral("picture linked to ") + link;
+            }
         }
         classes.sort();
         return classes;
@@ -305,7 +313,7 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
     if (compared)
         *compared += int(notesBefore.size());
     if (notes(saved.value(QStringLiteral("content.xml"))) != notesBefore)
-        changed << QStringLiteral("content.xml: notes and header rows %1 became %2")
+        changed << QStringLiteral("content.xml: notes, header rows and linked pictures %1 became %2")
                        .arg(notesBefore.join(u','), notes(saved.value(QStringLiteral("content.xml"))).join(u','));
     // Every setting but the ones the writer sets for its tab stops and line
     // spacing is still there with its value.

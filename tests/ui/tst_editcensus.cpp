@@ -490,7 +490,7 @@ void TestEditCensus::cleanupTestCase()
           t.hwpx.paragraphs, t.hwpx.fonts, t.hwpx.metadata, t.hwpx.propertyDefinitions, t.hwpx.definitionsKept,
           t.hwpx.definitions);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
-          "declarations, settings, notes and table header rows compared as written",
+          "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
 }
 

@@ -43,6 +43,14 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
         lastError = QStringLiteral("Cannot write content.xml: %1").arg(file.errorString());
         return false;
     }
+    const QByteArray source = document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt);
+    sourceLinkedPictures.clear();
+    QXmlStreamReader links(source);
+    while (!links.atEnd() && !links.hasError()) {
+        if (links.readNext() == QXmlStreamReader::StartElement && links.namespaceUri() == kNsDraw
+            && links.name() == u"image")
+            sourceLinkedPictures.insert(links.attributes().value(kNsXlink, QStringLiteral("href")).toString());
+    }
     QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"));
@@ -60,7 +68,7 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     if (!formControls.isEmpty())
         writer.writeNamespace(kNsForm, QStringLiteral("form"));
     writer.writeStartElement(kNsOffice, QStringLiteral("document-content"));
-    copySourceFontFaces(document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt), writer);
+    copySourceFontFaces(source, writer);
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
     writeAutomaticStyles(writer);
     writeGraphicStyles(writer);
@@ -668,7 +676,11 @@ bool BxOdtWriterPrivate::writeNote(QXmlStreamWriter &writer, const BxRun &run)
 
 void BxOdtWriterPrivate::writeImageFrame(QXmlStreamWriter &writer, const BxImage &image)
 {
-    const QString path = picturePaths.value(&image);
+    QString path = picturePaths.value(&image);
+    // A picture the source package linked to (stored beside it, not in it)
+    // is linked where it was, as it was read.
+    if (path.isEmpty() && image.data.isEmpty() && sourceLinkedPictures.contains(image.sourcePath))
+        path = image.sourcePath;
     if (path.isEmpty()) {
         writeImageElement(writer, image);
         return;

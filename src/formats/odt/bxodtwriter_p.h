@@ -97,6 +97,8 @@ public:
     QList<const brixo::Doc::BxImage *> paragraphPicturesBefore;
     QList<const brixo::Doc::BxImage *> paragraphPicturesAfter;
     QList<QPair<QString, QString>> manifestPictures;
+    // The pictures the source's content.xml links to, by their links.
+    QSet<QString> sourceLinkedPictures;
     // Equations as formula objects ("Object 1", ...), named in the pre-pass.
     QHash<const brixo::Doc::BxShape *, QString> formulaObjects;
     QList<const brixo::Doc::BxShape *> formulaShapes;

@@ -184,6 +184,7 @@ private slots:
     void notesStayNotes();
     void settingsKeepTheSourceWithTabs();
     void headerRowsStayHeaderRows();
+    void linkedPictureStaysLinked();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1753,6 +1754,62 @@ void TestOdtWriter::headerRowsStayHeaderRows()
     const std::optional<BxDocument> back = parser.open(saved);
     QVERIFY2(back, qPrintable(parser.lastError()));
     QCOMPARE(headerOf(*back), QStringLiteral("1 0,0 0,1"));
+}
+
+// A picture the package links to (stored beside the document, not in it)
+// stays a frame linking to it.
+void TestOdtWriter::linkedPictureStaysLinked()
+{
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source.insert(QStringLiteral("content.xml"),
+                  OdtTest::content(QStringLiteral(
+                      "<text:p text:style-name=\"Standard\">before</text:p>"
+                      "<text:p text:style-name=\"Standard\"><draw:frame draw:name=\"Image1\" "
+                      "text:anchor-type=\"as-char\" svg:width=\"5.292cm\" svg:height=\"5.292cm\" draw:z-index=\"0\">"
+                      "<draw:image xlink:href=\"../pictures/moon.jpg\" xlink:type=\"simple\" xlink:show=\"embed\" "
+                      "xlink:actuate=\"onLoad\" draw:mime-type=\"image/jpeg\"/></draw:frame></text:p>")));
+    const QString path = temp.filePath(QStringLiteral("source.odt"));
+    QVERIFY(zipParts(source, path));
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(0));
+    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
+    first->runs.first().text.prepend(QStringLiteral("typed "));
+    doc->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+
+    const QString draw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+    QXmlStreamReader xml(parts.value(QStringLiteral("content.xml")));
+    QStringList links;
+    QString parent;
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.namespaceUri() == draw && xml.name() == u"image")
+            links << parent + QLatin1Char(' ')
+                         + xml.attributes().value(QStringLiteral("http://www.w3.org/1999/xlink"),
+                                                  QStringLiteral("href")).toString();
+        parent = xml.name().toString();
+    }
+    QCOMPARE(links, QStringList{QStringLiteral("frame ../pictures/moon.jpg")});
+    QVERIFY2(!parts.value(QStringLiteral("content.xml")).contains("bx:image"), "the picture is our own element");
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    int pictures = 0;
+    for (int b = 0; b < back->section(0)->blockCount(); ++b) {
+        const BxBlock *block = back->section(0)->blockAt(b);
+        if (block->type() == BxBlockType::Image) {
+            ++pictures;
+            QCOMPARE(static_cast<const BxImage *>(block)->sourcePath, QStringLiteral("../pictures/moon.jpg"));
+        }
+    }
+    QCOMPARE(pictures, 1);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
