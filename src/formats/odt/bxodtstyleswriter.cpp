@@ -46,6 +46,64 @@ QSet<QString> sourceCommonStyleKeys(const QByteArray &source)
     return keys;
 }
 
+// What the source's default paragraph style says beside the document's
+// defaults the model holds (the default tab stop, the default fonts and
+// size): its language, hyphenation, line breaking, colour and the like.
+struct SourceDefaults
+{
+    QXmlStreamAttributes paragraph;
+    QXmlStreamAttributes text;
+};
+
+SourceDefaults sourceParagraphDefaults(const QByteArray &source)
+{
+    static const QStringList modelOwn{QStringLiteral("tab-stop-distance"), QStringLiteral("font-size"),
+                                      QStringLiteral("font-family"), QStringLiteral("font-family-asian"),
+                                      QStringLiteral("font-name"), QStringLiteral("font-name-asian"),
+                                      QStringLiteral("font-name-latin")};
+    SourceDefaults defaults;
+    QXmlStreamReader reader(source);
+    int depth = 0; // inside the default paragraph style of office:styles: 1 and more
+    bool inStyles = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (depth > 0 && --depth == 0)
+                break;
+            if (reader.name() == u"styles" && reader.namespaceUri() == kNsOffice)
+                break;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (!inStyles) {
+            inStyles = reader.name() == u"styles" && reader.namespaceUri() == kNsOffice;
+            continue;
+        }
+        if (depth == 0) {
+            if (reader.name() == u"default-style" && reader.namespaceUri() == kNsStyle
+                && reader.attributes().value(kNsStyle, QStringLiteral("family")) == u"paragraph")
+                depth = 1;
+            else
+                reader.skipCurrentElement();
+            continue;
+        }
+        ++depth;
+        QXmlStreamAttributes *target = reader.name() == u"paragraph-properties" ? &defaults.paragraph
+                                       : reader.name() == u"text-properties"    ? &defaults.text
+                                                                                : nullptr;
+        if (!target || depth != 2 || reader.namespaceUri() != kNsStyle)
+            continue;
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            const bool own = (attribute.namespaceUri() == kNsFo || attribute.namespaceUri() == kNsStyle)
+                             && modelOwn.contains(attribute.name().toString());
+            if (!own && !attribute.namespaceUri().isEmpty())
+                target->append(attribute);
+        }
+    }
+    return defaults;
+}
+
 } // namespace
 
 int copySourceChildren(const QByteArray &source, const QString &ns, QStringView parent,
@@ -133,15 +191,20 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     writer.writeStartElement(kNsOffice, QStringLiteral("styles"));
     writer.writeStartElement(kNsStyle, QStringLiteral("default-style"));
     writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
+    const SourceDefaults sourceDefaults = sourceParagraphDefaults(source);
     // The default tab stop is kept whenever the document states one, so that
     // it survives a round trip also without tabs in the body.
-    if (usesTabs || setup.defaultTabStop > 0) {
-        const double distance = setup.defaultTabStop > 0 ? setup.defaultTabStop : 36.0;
+    if (usesTabs || setup.defaultTabStop > 0 || !sourceDefaults.paragraph.isEmpty()) {
         writer.writeEmptyElement(kNsStyle, QStringLiteral("paragraph-properties"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("tab-stop-distance"),
-                              generalNumber(distance) + QStringLiteral("pt"));
+        if (usesTabs || setup.defaultTabStop > 0) {
+            const double distance = setup.defaultTabStop > 0 ? setup.defaultTabStop : 36.0;
+            writer.writeAttribute(kNsStyle, QStringLiteral("tab-stop-distance"),
+                                  generalNumber(distance) + QStringLiteral("pt"));
+        }
+        writer.writeAttributes(sourceDefaults.paragraph);
     }
     writer.writeEmptyElement(kNsStyle, QStringLiteral("text-properties"));
+    writer.writeAttributes(sourceDefaults.text);
     writer.writeAttribute(kNsFo, QStringLiteral("font-size"),
                           generalNumber(defaultFontSize) + QStringLiteral("pt"));
     const QString mainFamily =

@@ -185,6 +185,7 @@ private slots:
     void settingsKeepTheSourceWithTabs();
     void headerRowsStayHeaderRows();
     void linkedPictureStaysLinked();
+    void defaultStyleKeepsTheSourcesSettings();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1409,8 +1410,11 @@ QHash<QString, QByteArray> libreOfficePackage()
                          "<office:styles>"
                          "<style:default-style style:family=\"graphic\"><style:graphic-properties "
                          "svg:stroke-color=\"#3465a4\" draw:fill-color=\"#729fcf\"/></style:default-style>"
-                         "<style:default-style style:family=\"paragraph\"><style:text-properties "
-                         "style:font-name=\"Liberation Serif\" fo:font-size=\"12pt\"/></style:default-style>"
+                         "<style:default-style style:family=\"paragraph\"><style:paragraph-properties "
+                         "style:line-break=\"strict\" fo:hyphenation-ladder-count=\"no-limit\" "
+                         "style:tab-stop-distance=\"1.251cm\"/><style:text-properties "
+                         "style:font-name=\"Liberation Serif\" fo:font-size=\"12pt\" fo:language=\"ko\" "
+                         "fo:country=\"KR\" style:font-size-asian=\"10.5pt\"/></style:default-style>"
                          "<style:default-style style:family=\"table\"><style:table-properties "
                          "table:border-model=\"collapsing\"/></style:default-style>"
                          "<style:style style:name=\"Standard\" style:family=\"paragraph\" style:class=\"text\"/>"
@@ -1810,6 +1814,62 @@ void TestOdtWriter::linkedPictureStaysLinked()
         }
     }
     QCOMPARE(pictures, 1);
+}
+
+// The default paragraph style holds the document's defaults as the model
+// has them (tab stop, fonts, size) and what else the source's said: its
+// language, line breaking and hyphenation.
+void TestOdtWriter::defaultStyleKeepsTheSourcesSettings()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("source.odt"));
+    QVERIFY(zipParts(libreOfficePackage(), path));
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(1));
+    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
+    first->runs.first().text.prepend(QStringLiteral("typed "));
+    doc->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    QHash<QString, QString> found;
+    int defaults = 0;
+    QXmlStreamReader xml(parts.value(QStringLiteral("styles.xml")));
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"default-style"
+            || xml.attributes().value(style, QStringLiteral("family")) != u"paragraph")
+            continue;
+        ++defaults;
+        while (xml.readNextStartElement()) {
+            for (const QXmlStreamAttribute &a : xml.attributes())
+                found.insert(xml.name().toString() + QLatin1Char('|') + a.namespaceUri().toString()
+                                 + QLatin1Char('|') + a.name().toString(),
+                             a.value().toString());
+            xml.skipCurrentElement();
+        }
+    }
+    // A part with an attribute twice in one element is not well-formed.
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(defaults, 1);
+    const auto value = [&](const char *element, const QString &ns, const char *name) {
+        return found.value(QLatin1String(element) + QLatin1Char('|') + ns + QLatin1Char('|') + QLatin1String(name));
+    };
+    QCOMPARE(value("paragraph-properties", style, "line-break"), QStringLiteral("strict"));
+    QCOMPARE(value("paragraph-properties", fo, "hyphenation-ladder-count"), QStringLiteral("no-limit"));
+    QCOMPARE(value("text-properties", fo, "language"), QStringLiteral("ko"));
+    QCOMPARE(value("text-properties", fo, "country"), QStringLiteral("KR"));
+    QCOMPARE(value("text-properties", style, "font-size-asian"), QStringLiteral("10.5pt"));
+    // The document's own defaults, once each.
+    QCOMPARE(value("text-properties", fo, "font-size"), QStringLiteral("12pt"));
+    QVERIFY(!value("paragraph-properties", style, "tab-stop-distance").isEmpty());
+    QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
