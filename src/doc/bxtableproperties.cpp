@@ -75,6 +75,8 @@ QJsonObject BxTableProperties::toJson() const
         json.insert(QStringLiteral("objectRaw"), objectRaw);
     if (!sizeRaw.isEmpty())
         json.insert(QStringLiteral("sizeRaw"), sizeRaw);
+    if (!captionSubListRaw.isEmpty())
+        json.insert(QStringLiteral("captionSubListRaw"), captionSubListRaw);
     for (const BorderKey &border : kBorders) {
         const QJsonObject object = (this->*border.line).toJson();
         if (!object.isEmpty())
@@ -108,6 +110,7 @@ BxTableProperties BxTableProperties::fromJson(const QJsonObject &json)
     p.frameRaw = readString(json, "frameRaw");
     p.objectRaw = readString(json, "objectRaw");
     p.sizeRaw = readString(json, "sizeRaw");
+    p.captionSubListRaw = readString(json, "captionSubListRaw");
     for (const BorderKey &border : kBorders) {
         if (json.contains(QLatin1String(border.key)))
             p.*border.line = BxBorderLine::fromJson(json.value(QLatin1String(border.key)).toObject());

@@ -33,6 +33,8 @@ public:
     // as read: an untouched table is written with them.
     QString objectRaw;
     QString sizeRaw;
+    // The attributes of the list of the table's caption, as read.
+    QString captionSubListRaw;
     double spaceBefore = 0.0;
     double spaceAfter = 0.0;
     double defaultCellMarginTop = 1.4;

@@ -235,7 +235,9 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         } else if (name == u"caption") {
             const QString captionText = attributesToText(childAttributes);
             childAttributes = QXmlStreamAttributes();
-            walkXmlChildren(reader, [&] {
+            walkXmlChildren(reader, [&](int depth) {
+                if (depth == 1 && reader.name() == u"subList")
+                    props.captionSubListRaw = attributesToText(reader.attributes());
                 if (reader.name() != u"p")
                     return BxXmlStep::Descend;
                 auto paragraph = std::make_unique<BxParagraph>();

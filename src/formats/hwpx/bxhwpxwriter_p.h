@@ -461,7 +461,8 @@ public:
     // writer's own markup can say.
     // The caption of a table, picture or drawing object: its paragraphs
     // from the block list, with the caption element's attributes as read.
-    void writeObjectCaption(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &object);
+    void writeObjectCaption(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &object,
+                            const QString &subListRaw = QString());
     void writeCaptionParagraphs(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &object);
     bool writeReadPicture(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image,
                           const QString &itemId);

@@ -348,7 +348,7 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
         w.writeAttribute(QStringLiteral("top"), outMargin.at(2));
         w.writeAttribute(QStringLiteral("bottom"), outMargin.at(3));
     }
-    writeObjectCaption(w, table);
+    writeObjectCaption(w, table, p.captionSubListRaw);
     w.writeEmptyElement(QStringLiteral("hp:inMargin"));
     w.writeAttribute(QStringLiteral("left"), QString::number(hwpUnit(p.defaultCellMarginLeft)));
     w.writeAttribute(QStringLiteral("right"), QString::number(hwpUnit(p.defaultCellMarginRight)));
@@ -555,7 +555,10 @@ void BxHwpxWriterPrivate::writeShapeCornerPoints(QXmlStreamWriter &w, int kind, 
     }
 }
 
-void BxHwpxWriterPrivate::writeObjectCaption(QXmlStreamWriter &w, const BxBlock &object)
+// The caption of an object; its list has the attributes it was read with
+// (subListRaw), or the writer's own.
+void BxHwpxWriterPrivate::writeObjectCaption(QXmlStreamWriter &w, const BxBlock &object,
+                                             const QString &subListRaw)
 {
     const QList<const BxParagraph *> captions = tableCaptions.value(&object);
     if (captions.isEmpty())
@@ -563,7 +566,13 @@ void BxHwpxWriterPrivate::writeObjectCaption(QXmlStreamWriter &w, const BxBlock 
     w.writeStartElement(QStringLiteral("hp:caption"));
     for (const auto &pair : splitKeptAttributes(captions.constFirst()->captionRaw))
         w.writeAttribute(pair.first, pair.second);
-    writeSubListStart(w, QStringLiteral("TOP"));
+    const BxKeptAttributes subList = splitKeptAttributes(subListRaw);
+    if (subList.isEmpty()) {
+        writeSubListStart(w, QStringLiteral("TOP"));
+    } else {
+        w.writeStartElement(QStringLiteral("hp:subList"));
+        writeAttributesAsRead(w, subList, {});
+    }
     writeCaptionParagraphs(w, object);
     w.writeEndElement();
     w.writeEndElement();

@@ -234,6 +234,7 @@ private slots:
     void containerMembersKeepWhatTheyWereRead();
     void shapePictureFillIsKept();
     void untouchedEquationIsWrittenAsRead();
+    void untouchedTableIsWrittenAsRead_data();
     void untouchedTableIsWrittenAsRead();
     void editedTableKeepsItsOtherCells();
     void copiedTableDoesNotShareItsId();
@@ -719,7 +720,46 @@ QByteArray hancomCell(int row, int column, const QByteArray &name, const QByteAr
 // A 2 x 2 table as Hancom writes one: an id, a spacing of 0, no adjusting,
 // and a size taller than its rows' stated heights (Hancom states the
 // height it laid the rows out to).
-QByteArray hancomTable()
+// A caption as Hancom writes one below its object, with one paragraph.
+QByteArray hancomCaption(const QByteArray &text)
+{
+    return "<hp:caption side=\"BOTTOM\" fullSz=\"0\" width=\"8504\" gap=\"850\" lastWidth=\"20925\">"
+           "<hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"CENTER\" "
+           "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
+           "hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+           "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>"
+           + text + "</hp:t></hp:run></hp:p></hp:subList></hp:caption>";
+}
+
+// The text of the paragraphs inside the caption of the first element of
+// the given name.
+QString captionText(const QByteArray &xml, const QString &name)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int caption = 0;
+    QString text;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && (depth > 0 || reader.qualifiedName() == name)) {
+            ++depth;
+            if (caption == 0 && depth == 2 && reader.qualifiedName() == u"hp:caption")
+                caption = depth;
+            if (caption > 0 && reader.qualifiedName() == u"hp:t") {
+                text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth; // its end is read
+            }
+        } else if (token == QXmlStreamReader::EndElement && depth > 0) {
+            if (depth == caption)
+                caption = -1;
+            if (--depth == 0)
+                break;
+        }
+    }
+    return text;
+}
+
+QByteArray hancomTable(const QByteArray &caption = {})
 {
     return "<hp:tbl id=\"1137126797\" zOrder=\"1\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
            "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" "
@@ -729,7 +769,8 @@ QByteArray hancomTable()
            "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
            "vertOffset=\"0\" horzOffset=\"0\"/>"
            "<hp:outMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/>"
-           "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/>"
+           + caption
+           + "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/>"
            "<hp:tr>" + hancomCell(0, 0, "kor", "A") + hancomCell(0, 1, "", "B", "VERTICAL") + "</hp:tr>"
            "<hp:tr>" + hancomCell(1, 0, "eng", "C") + hancomCell(1, 1, "math", "D") + "</hp:tr></hp:tbl>";
 }
@@ -825,13 +866,22 @@ BxTable *firstTable(BxDocument &document)
     return nullptr;
 }
 
+void TestHwpxSaveKeeps::untouchedTableIsWrittenAsRead_data()
+{
+    QTest::addColumn<QByteArray>("caption");
+    QTest::newRow("table") << QByteArray();
+    // The caption's list is Hancom's (centred), not the writer's own.
+    QTest::newRow("table with a caption") << hancomCaption("Caption of the table");
+}
+
 // A table as Hancom writes one, untouched while a paragraph outside it is
-// edited: the table, its rows and its cells are written with the
-// attributes and the size they were read with.
+// edited: the table, its rows and its cells, and its caption with its
+// list, are written with the attributes and the size they were read with.
 void TestHwpxSaveKeeps::untouchedTableIsWrittenAsRead()
 {
+    QFETCH(QByteArray, caption);
     QTemporaryDir dir;
-    const QByteArray table = hancomTable();
+    const QByteArray table = hancomTable(caption);
     const QString path = packPackage(dir.path(), {}, headerXml(SolidBorderFill),
                                      sectionXml(paragraph(table + "<hp:t/>", 2)), contentHpf({}));
     QVERIFY(!path.isEmpty());
@@ -855,6 +905,8 @@ void TestHwpxSaveKeeps::untouchedTableIsWrittenAsRead()
     const BxTable *back = firstTable(*reopened);
     QVERIFY(back);
     QCOMPARE(cellTexts(*back), QStringList({"A", "B", "C", "D"}));
+    if (!caption.isEmpty())
+        QCOMPARE(captionText(section, QStringLiteral("hp:tbl")), QStringLiteral("Caption of the table"));
 }
 
 // The same table after the user inserted a row and merged the first row's
@@ -1496,49 +1548,6 @@ void TestHwpxSaveKeeps::editedSaveKeepsWhatWasRead()
         QVERIFY(!parts.contains(QStringLiteral("Contents/docInfo.xml")));
     }
 }
-
-namespace {
-
-// A caption as Hancom writes one below its object, with one paragraph.
-QByteArray hancomCaption(const QByteArray &text)
-{
-    return "<hp:caption side=\"BOTTOM\" fullSz=\"0\" width=\"8504\" gap=\"850\" lastWidth=\"20925\">"
-           "<hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"CENTER\" "
-           "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
-           "hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
-           "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>"
-           + text + "</hp:t></hp:run></hp:p></hp:subList></hp:caption>";
-}
-
-// The text of the paragraphs inside the caption of the first element of
-// the given name.
-QString captionText(const QByteArray &xml, const QString &name)
-{
-    QXmlStreamReader reader(xml);
-    int depth = 0;
-    int caption = 0;
-    QString text;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && (depth > 0 || reader.qualifiedName() == name)) {
-            ++depth;
-            if (caption == 0 && depth == 2 && reader.qualifiedName() == u"hp:caption")
-                caption = depth;
-            if (caption > 0 && reader.qualifiedName() == u"hp:t") {
-                text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
-                --depth; // its end is read
-            }
-        } else if (token == QXmlStreamReader::EndElement && depth > 0) {
-            if (depth == caption)
-                caption = -1;
-            if (--depth == 0)
-                break;
-        }
-    }
-    return text;
-}
-
-} // namespace
 
 void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject_data()
 {
