@@ -105,6 +105,9 @@ std::unique_ptr<BxBlock> BxShape::clone() const
     copy->fillImageMimeType = fillImageMimeType;
     copy->fillBrushRaw = fillBrushRaw;
     copy->boxId = boxId;
+    copy->inBoxOf = inBoxOf;
+    copy->inBoxParagraph = inBoxParagraph;
+    copy->inBoxOffset = inBoxOffset;
     return copy;
 }
 
@@ -179,6 +182,12 @@ QJsonObject BxShape::toJson() const
         json.insert(QStringLiteral("inGroupOf"), inGroupOf);
         json.insert(QStringLiteral("inGroupIndex"), inGroupIndex);
     }
+    if (inBoxOf > 0) {
+        json.insert(QStringLiteral("inBoxOf"), inBoxOf);
+        json.insert(QStringLiteral("inBoxParagraph"), inBoxParagraph);
+        if (inBoxOffset >= 0)
+            json.insert(QStringLiteral("inBoxOffset"), inBoxOffset);
+    }
     return json;
 }
 
@@ -198,6 +207,9 @@ std::unique_ptr<BxShape> BxShape::fromJson(const QJsonObject &json)
     shape->boxId = readInt(json, "boxId", 0);
     shape->inGroupOf = readInt(json, "inGroupOf", 0);
     shape->inGroupIndex = readInt(json, "inGroupIndex", 0);
+    shape->inBoxOf = readInt(json, "inBoxOf", 0);
+    shape->inBoxParagraph = readInt(json, "inBoxParagraph", 0);
+    shape->inBoxOffset = shape->inBoxOf > 0 ? readInt(json, "inBoxOffset", -1) : -1;
     shape->fillColor = readColor(json.value(QLatin1String("fillColor")));
     shape->strokeColor = readColor(json.value(QLatin1String("strokeColor")));
     shape->points = pointsFromJson(json.value(QLatin1String("points")));

@@ -87,6 +87,13 @@ public:
     QString fillImageMimeType;
     QString fillBrushRaw;
     int boxId = 0;
+    // A drawing object that stands in another shape's text box, as a
+    // picture there does (BxImage): that box's number (0 for none), the
+    // index of its paragraph there and the place among that paragraph's
+    // characters (-1 when not known).
+    int inBoxOf = 0;
+    int inBoxParagraph = 0;
+    int inBoxOffset = -1;
 };
 
 } // namespace brixo::Doc

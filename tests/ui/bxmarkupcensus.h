@@ -39,12 +39,14 @@ inline const QStringList &objectElements()
 // name with the attributes sorted, then the trimmed text. The contents of
 // a sub-list (a text box's or a cell's paragraphs) and of a caption are
 // left out, the caption element stays; an object standing in them is an
-// object of its own.
+// object of its own, which knows the key of the object it stands in
+// (`within`, empty for one in the section's own paragraphs).
 struct Markup
 {
     QString part;
     QString key;
     QStringList lines;
+    QString within;
 };
 
 inline QList<Markup> objectMarkups(const QString &part, const QByteArray &xml)
@@ -84,8 +86,13 @@ inline QList<Markup> objectMarkups(const QString &part, const QByteArray &xml)
             if (objectElements().contains(name)) {
                 const QString id = reader.attributes().value(QLatin1String("id")).toString();
                 const QString base = name + QLatin1Char('#') + id;
+                QString within;
+                for (const Open &o : std::as_const(open)) {
+                    if (o.skipFrom > 0)
+                        within = found.at(o.index).key;
+                }
                 found << Markup{part, base + QLatin1Char('/') + QString::number(seen[base]++),
-                                {name + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))}};
+                                {name + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))}, within};
                 open << Open{int(found.size()) - 1, depth, 0};
             }
         } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()) {
@@ -140,6 +147,11 @@ inline void compareObjectMarkups(const QHash<QString, QByteArray> &source,
         const auto it = written.constFind(read.part + QLatin1Char(':') + read.key);
         if (it == written.constEnd()) {
             *problems << QStringLiteral("%1 %2 is not in the saved section").arg(read.part, read.key);
+            continue;
+        }
+        if (it->within != read.within) {
+            *problems << QStringLiteral("%1 %2 stood in \"%3\", saved in \"%4\"")
+                             .arg(read.part, read.key, read.within, it->within);
             continue;
         }
         const QStringList &now = it->lines;

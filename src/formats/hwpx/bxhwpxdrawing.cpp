@@ -166,15 +166,25 @@ int drawingKind(QStringView name)
     return -1;
 }
 
-void BxHwpxParserPrivate::markPicturesInTextBox(BxShape &shape, size_t firstPicture,
-                                                int paragraphIndex)
+// Pictures and drawing objects read inside a text box stand in it: they
+// carry the box's number (given when the first of them is read) and the
+// index of their paragraph there. One that stands in a box inside this
+// one keeps that box.
+void BxHwpxParserPrivate::markObjectsInTextBox(BxShape &shape, size_t firstPicture, size_t firstShape,
+                                               int paragraphIndex)
 {
-    for (size_t i = firstPicture; i < pendingPictures.size(); ++i) {
+    const auto mark = [&](int &inBoxOf, int &inBoxParagraph) {
+        if (inBoxOf != 0)
+            return;
         if (shape.boxId == 0)
             shape.boxId = ++textBoxCounter;
-        pendingPictures[i]->inBoxOf = shape.boxId;
-        pendingPictures[i]->inBoxParagraph = paragraphIndex;
-    }
+        inBoxOf = shape.boxId;
+        inBoxParagraph = paragraphIndex;
+    };
+    for (size_t i = firstPicture; i < pendingPictures.size(); ++i)
+        mark(pendingPictures[i]->inBoxOf, pendingPictures[i]->inBoxParagraph);
+    for (size_t i = firstShape; i < pendingShapes.size(); ++i)
+        mark(pendingShapes[i]->inBoxOf, pendingShapes[i]->inBoxParagraph);
 }
 
 // The caption of a picture or drawing object. Its paragraphs are placed
@@ -223,23 +233,33 @@ void BxHwpxParserPrivate::readDrawText(QXmlStreamReader &reader, BxShape &shape)
         if (name == u"pic" || name == u"drawingObj") {
             const size_t first = pendingPictures.size();
             parsePicture(reader);
-            markPicturesInTextBox(shape, first, int(shape.textBlocks.size()));
+            markObjectsInTextBox(shape, first, pendingShapes.size(), int(shape.textBlocks.size()));
         } else if (name == u"p") {
             auto paragraph = std::make_unique<BxParagraph>();
-            const size_t first = pendingPictures.size();
+            const size_t firstPicture = pendingPictures.size();
+            const size_t firstShape = pendingShapes.size();
             const bool ok = parseOwpmlParagraph(reader, *paragraph);
-            markPicturesInTextBox(shape, first, int(shape.textBlocks.size()));
-            // Each picture keeps its place among the paragraph's characters,
-            // so that text typed beside it and the text around it stay put.
-            for (size_t i = first; i < pendingPictures.size(); ++i) {
-                const auto found = anchorPositions.constFind(pendingPictures[i].get());
-                if (found == anchorPositions.constEnd() || found->first < 0
+            markObjectsInTextBox(shape, firstPicture, firstShape, int(shape.textBlocks.size()));
+            // Each object of this box keeps its place among the paragraph's
+            // characters, so that text typed beside it and the text around
+            // it stay put.
+            const auto placeAmongCharacters = [&](const BxBlock *object, int inBoxOf, int &inBoxOffset) {
+                const auto found = anchorPositions.constFind(object);
+                if (inBoxOf != shape.boxId || found == anchorPositions.constEnd() || found->first < 0
                     || found->first > paragraph->runs.size())
-                    continue;
+                    return;
                 int offset = found->second;
                 for (int r = 0; r < found->first; ++r)
                     offset += int(paragraph->runs.at(r).text.size());
-                pendingPictures[i]->inBoxOffset = std::clamp(offset, 0, int(paragraph->plainText().size()));
+                inBoxOffset = std::clamp(offset, 0, int(paragraph->plainText().size()));
+            };
+            for (size_t i = firstPicture; i < pendingPictures.size(); ++i) {
+                BxImage &picture = *pendingPictures[i];
+                placeAmongCharacters(&picture, picture.inBoxOf, picture.inBoxOffset);
+            }
+            for (size_t i = firstShape; i < pendingShapes.size(); ++i) {
+                BxShape &inner = *pendingShapes[i];
+                placeAmongCharacters(&inner, inner.inBoxOf, inner.inBoxOffset);
             }
             if (ok)
                 shape.textBlocks.push_back(std::move(paragraph));

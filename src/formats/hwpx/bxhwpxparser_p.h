@@ -377,8 +377,8 @@ public:
                                 QHash<const brixo::Doc::BxBlock *, QList<size_t>> &captions,
                                 std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
     QHash<const brixo::Doc::BxBlock *, QList<size_t>> captionsByObject() const;
-    void markPicturesInTextBox(brixo::Doc::BxShape &shape, size_t firstPicture,
-                               int paragraphIndex);
+    void markObjectsInTextBox(brixo::Doc::BxShape &shape, size_t firstPicture, size_t firstShape,
+                              int paragraphIndex);
 
     // First and last anchor of a paragraph's objects, with the format at the first.
     struct AnchorSpan

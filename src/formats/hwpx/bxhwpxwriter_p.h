@@ -94,6 +94,16 @@ using BxListLevelSpecs = QMap<int, BxListLevelSpec>;
 // A name=value list kept from a source element.
 using BxKeptAttributes = QList<QPair<QString, QString>>;
 BxKeptAttributes splitKeptAttributes(const QString &raw);
+// Where a picture or drawing object stands in a text box: the box's number
+// (0 for none), the index of the box's paragraph and the place among that
+// paragraph's characters (-1 when not known).
+struct BxTextBoxPlace
+{
+    int box = 0;
+    int paragraph = 0;
+    int offset = -1;
+};
+BxTextBoxPlace placeInTextBox(const brixo::Doc::BxBlock *object);
 QHash<QString, QString> keptAttributeMap(const QString &raw);
 
 // Small conversions shared by the writer's parts.
@@ -230,7 +240,8 @@ public:
 
     // Placement of pictures in text boxes and kept groups.
     QSet<int> textBoxIds;
-    QHash<int, QList<const brixo::Doc::BxImage *>> boxPictures;
+    // Pictures and drawing objects by the number of the text box they stand in.
+    QHash<int, QList<const brixo::Doc::BxBlock *>> boxPictures;
     QSet<int> writtenTextBoxIds;
     QHash<int, QList<const brixo::Doc::BxImage *>> groupPictures;
     QHash<int, QList<int>> groupShapeIndices; // group -> the places of its drawing objects
@@ -431,7 +442,7 @@ public:
                              const QList<QPair<int, const brixo::Doc::BxBlock *>> &objectsBeforeRun = {});
     QString shapePictureFill(const brixo::Doc::BxShape &shape);
     void writeTextBoxParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
-                               const QList<const brixo::Doc::BxImage *> &pictures);
+                               const QList<const brixo::Doc::BxBlock *> &objects);
     void writeOrdinaryRun(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run,
                           const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex);
     BxHwpxChangeMark writeRunChange(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
@@ -452,9 +463,10 @@ public:
     void writePicture(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image,
                       const QString &itemId);
     void writeDrawingObject(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
-    QList<const brixo::Doc::BxImage *> takeBoxPictures(const brixo::Doc::BxShape &shape);
+    void writeShapeElement(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape);
+    QList<const brixo::Doc::BxBlock *> takeBoxPictures(const brixo::Doc::BxShape &shape);
     void writeTextBoxParagraphs(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape,
-                                const QList<const brixo::Doc::BxImage *> &boxPictures);
+                                const QList<const brixo::Doc::BxBlock *> &boxObjects);
     // Objects read from a file, written with the children they were read
     // with and the model's changes put in (bxhwpxwriterreadobjects.cpp).
     // False, writing nothing, when the object holds a change that only the

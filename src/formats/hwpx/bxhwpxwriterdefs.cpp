@@ -798,6 +798,8 @@ void BxHwpxWriterPrivate::collectPlacement(const std::vector<std::unique_ptr<BxB
                 textBoxIds.insert(shape.boxId);
             if (shape.inGroupOf > 0)
                 groupShapeIndices[shape.inGroupOf].append(shape.inGroupIndex);
+            if (shape.inBoxOf > 0)
+                boxPictures[shape.inBoxOf].append(&shape);
         } else if (block->type() == BxBlockType::Image) {
             const auto *image = static_cast<const BxImage *>(block);
             if (image->inBoxOf > 0)

@@ -801,6 +801,144 @@ void BxHwpxWriterPrivate::writePicturePosition(QXmlStreamWriter &w, const BxImag
 // ---------------------------------------------------------------------------
 // Drawing objects
 
+// A drawing object's element with what it holds, left open for the caller
+// to end: in a paragraph of its own, or among the text of a text box.
+void BxHwpxWriterPrivate::writeShapeElement(QXmlStreamWriter &w, const BxShape &shape)
+{
+    BxShapeKind kind = shape.kind;
+    // A polygon or curve without points keeps its own element, so that
+    // its kind survives the round trip.
+    const bool substitute = false;
+    const int W = hwpUnit(shape.width);
+    const int H = hwpUnit(shape.height);
+    w.writeStartElement(substitute ? QStringLiteral("hp:rect") : shapeElementName(kind));
+    // An embedded object's data is a binary item of the package, as
+    // Hancom's own OLE objects (charts among them) keep it.
+    QString oleItem;
+    if (kind == BxShapeKind::Ole && !shape.oleData.isEmpty()) {
+        oleItem = addBinaryItem(shape.oleData, shape.oleMimeType, QStringLiteral("ole"));
+        if (!oleItem.isEmpty() && !binaryItemTypes.contains(oleItem))
+            binaryItemTypes.insert(oleItem, QStringLiteral("application/ole"));
+    }
+    // An object read with the item named among its attributes names the
+    // item of this package in the same place.
+    const bool itemAmongAttributes = !oleItem.isEmpty() && keptAttributeMap(shape.objectRaw).contains(QStringLiteral("binaryItemIDRef"));
+    writeShapeObjectAttributes(w, shape.zOrder, shape.placementRaw,
+                               itemAmongAttributes ? withAttribute(shape.objectRaw, u"binaryItemIDRef", oleItem)
+                                                   : shape.objectRaw);
+    if (!oleItem.isEmpty() && !itemAmongAttributes) {
+        w.writeAttribute(QStringLiteral("objectType"), QStringLiteral("EMBEDDED"));
+        w.writeAttribute(QStringLiteral("binaryItemIDRef"), oleItem);
+    }
+    // An equation read from a file holds its size, place, comment and
+    // script, and nothing of a drawn shape's geometry.
+    if (kind == BxShapeKind::Equation && !shape.objectRaw.isEmpty() && shape.childrenRaw.isEmpty()) {
+        writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw, shape.placementRaw, shape.sizeRaw);
+        writeObjectCaption(w, shape);
+        writeShapeComment(w, shape.altText);
+        if (!shape.equationSource.isEmpty())
+            w.writeTextElement(QStringLiteral("hp:script"), xmlSafeText(shape.equationSource));
+        return;
+    }
+    if (writeReadShapeChildren(w, shape)) {
+        return;
+    }
+    w.writeEmptyElement(QStringLiteral("hp:offset"));
+    w.writeAttribute(QStringLiteral("x"), unsignedUnit(shape.x));
+    w.writeAttribute(QStringLiteral("y"), unsignedUnit(shape.y));
+    w.writeEmptyElement(QStringLiteral("hp:orgSz"));
+    w.writeAttribute(QStringLiteral("width"), QString::number(W));
+    w.writeAttribute(QStringLiteral("height"), QString::number(H));
+    writeShapeTransform(w, W, H);
+    if (shape.strokeColor.isValid()) {
+        w.writeEmptyElement(QStringLiteral("hp:lineShape"));
+        w.writeAttribute(QStringLiteral("color"), colorText(shape.strokeColor));
+        w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(shape.strokeWidth)));
+        w.writeAttribute(QStringLiteral("style"), shape.strokeStyle.isEmpty() ? QStringLiteral("SOLID") : shape.strokeStyle);
+    }
+    const QString pictureFill = shapePictureFill(shape);
+    if (!pictureFill.isEmpty()) {
+        writeRawXml(w, pictureFill.toUtf8());
+    } else if (shape.fillColor.isValid()) {
+        w.writeStartElement(QStringLiteral("hc:fillBrush"));
+        w.writeEmptyElement(QStringLiteral("hc:winBrush"));
+        w.writeAttribute(QStringLiteral("faceColor"), colorText(shape.fillColor));
+        w.writeAttribute(QStringLiteral("hatchColor"), QStringLiteral("#999999"));
+        w.writeAttribute(QStringLiteral("alpha"), QStringLiteral("0"));
+        w.writeEndElement();
+    }
+    const auto points = [&](const QList<QPointF> &list) {
+        for (const QPointF &pt : list) {
+            w.writeEmptyElement(QStringLiteral("hc:pt"));
+            w.writeAttribute(QStringLiteral("x"), QString::number(hwpUnit(pt.x())));
+            w.writeAttribute(QStringLiteral("y"), QString::number(hwpUnit(pt.y())));
+        }
+    };
+    const auto text = [&](const char *name, const QString &value) {
+        if (!value.isEmpty())
+            w.writeTextElement(QLatin1String(name), xmlSafeText(value));
+    };
+    switch (kind) {
+    case BxShapeKind::Polygon: points(shape.points); break;
+    case BxShapeKind::Curve: points(shape.curveControlPoints); break;
+    case BxShapeKind::Arc:
+        w.writeEmptyElement(QStringLiteral("hc:angle"));
+        w.writeAttribute(QStringLiteral("startAng"), QString::number(roundHalfAway(shape.arcStartAngle)));
+        w.writeAttribute(QStringLiteral("sweepAng"), QString::number(roundHalfAway(shape.arcSweepAngle)));
+        break;
+    case BxShapeKind::TextArt: text("hc:text", shape.textArtText); break;
+    case BxShapeKind::Equation: text("hp:script", shape.equationSource); break;
+    case BxShapeKind::Ole:
+        text("hc:mimeType", shape.oleMimeType);
+        if (!shape.oleData.isEmpty() && oleItem.isEmpty())
+            w.writeTextElement(QStringLiteral("hc:data"), QString::fromLatin1(shape.oleData.toBase64()));
+        break;
+    case BxShapeKind::ShapeObject:
+        text("hc:objectType", shape.shapeObjectType);
+        if (!shape.shapeObjectData.isEmpty())
+            w.writeTextElement(QStringLiteral("hc:objectData"),
+                               QString::fromLatin1(shape.shapeObjectData.toBase64()));
+        break;
+    default: break;
+    }
+    writeShapeComment(w, shape.altText);
+
+    const QList<const BxBlock *> boxImages = takeBoxPictures(shape);
+    if (!shape.textBlocks.empty() && nestingDepth < MaxWriteNestingDepth) {
+        ++nestingDepth;
+        const bool outer = inSubList;
+        inSubList = true;
+        w.writeStartElement(QStringLiteral("hp:drawText"));
+        w.writeAttribute(QStringLiteral("lastWidth"), QString::number(W));
+        w.writeAttribute(QStringLiteral("name"), QString());
+        w.writeAttribute(QStringLiteral("editable"), QStringLiteral("0"));
+        // The kept text-box settings: the alignment on the sub-list, the
+        // margins on their own element after it.
+        QString vertAlign = QStringLiteral("CENTER");
+        BxKeptAttributes textMargins;
+        for (const auto &pair : splitKeptAttributes(shape.drawTextRaw)) {
+            if (pair.first == u"vertAlign")
+                vertAlign = pair.second;
+            else
+                textMargins.append(pair);
+        }
+        writeSubListStart(w, vertAlign);
+        writeTextBoxParagraphs(w, shape, boxImages);
+        w.writeEndElement();
+        if (!textMargins.isEmpty()) {
+            w.writeEmptyElement(QStringLiteral("hp:textMargin"));
+            for (const auto &pair : std::as_const(textMargins))
+                w.writeAttribute(pair.first, pair.second);
+        }
+        w.writeEndElement();
+        inSubList = outer;
+        --nestingDepth;
+    }
+    writeShapeCornerPoints(w, substitute ? 0 : int(kind), W, H);
+    writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw, shape.placementRaw);
+    writeObjectCaption(w, shape);
+}
+
 void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock &block)
 {
     if (block.type() == BxBlockType::Shape) {
@@ -814,140 +952,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(runId));
 
-        BxShapeKind kind = shape.kind;
-        // A polygon or curve without points keeps its own element, so that
-        // its kind survives the round trip.
-        const bool substitute = false;
-        const int W = hwpUnit(shape.width);
-        const int H = hwpUnit(shape.height);
-        w.writeStartElement(substitute ? QStringLiteral("hp:rect") : shapeElementName(kind));
-        // An embedded object's data is a binary item of the package, as
-        // Hancom's own OLE objects (charts among them) keep it.
-        QString oleItem;
-        if (kind == BxShapeKind::Ole && !shape.oleData.isEmpty()) {
-            oleItem = addBinaryItem(shape.oleData, shape.oleMimeType, QStringLiteral("ole"));
-            if (!oleItem.isEmpty() && !binaryItemTypes.contains(oleItem))
-                binaryItemTypes.insert(oleItem, QStringLiteral("application/ole"));
-        }
-        // An object read with the item named among its attributes names the
-        // item of this package in the same place.
-        const bool itemAmongAttributes = !oleItem.isEmpty() && keptAttributeMap(shape.objectRaw).contains(QStringLiteral("binaryItemIDRef"));
-        writeShapeObjectAttributes(w, shape.zOrder, shape.placementRaw,
-                                   itemAmongAttributes ? withAttribute(shape.objectRaw, u"binaryItemIDRef", oleItem)
-                                                       : shape.objectRaw);
-        if (!oleItem.isEmpty() && !itemAmongAttributes) {
-            w.writeAttribute(QStringLiteral("objectType"), QStringLiteral("EMBEDDED"));
-            w.writeAttribute(QStringLiteral("binaryItemIDRef"), oleItem);
-        }
-        // An equation read from a file holds its size, place, comment and
-        // script, and nothing of a drawn shape's geometry.
-        if (kind == BxShapeKind::Equation && !shape.objectRaw.isEmpty() && shape.childrenRaw.isEmpty()) {
-            writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw, shape.placementRaw, shape.sizeRaw);
-            writeObjectCaption(w, shape);
-            writeShapeComment(w, shape.altText);
-            if (!shape.equationSource.isEmpty())
-                w.writeTextElement(QStringLiteral("hp:script"), xmlSafeText(shape.equationSource));
-            finishObjectParagraph(w, block);
-            return;
-        }
-        if (writeReadShapeChildren(w, shape)) {
-            finishObjectParagraph(w, block);
-            return;
-        }
-        w.writeEmptyElement(QStringLiteral("hp:offset"));
-        w.writeAttribute(QStringLiteral("x"), unsignedUnit(shape.x));
-        w.writeAttribute(QStringLiteral("y"), unsignedUnit(shape.y));
-        w.writeEmptyElement(QStringLiteral("hp:orgSz"));
-        w.writeAttribute(QStringLiteral("width"), QString::number(W));
-        w.writeAttribute(QStringLiteral("height"), QString::number(H));
-        writeShapeTransform(w, W, H);
-        if (shape.strokeColor.isValid()) {
-            w.writeEmptyElement(QStringLiteral("hp:lineShape"));
-            w.writeAttribute(QStringLiteral("color"), colorText(shape.strokeColor));
-            w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(shape.strokeWidth)));
-            w.writeAttribute(QStringLiteral("style"), shape.strokeStyle.isEmpty() ? QStringLiteral("SOLID") : shape.strokeStyle);
-        }
-        const QString pictureFill = shapePictureFill(shape);
-        if (!pictureFill.isEmpty()) {
-            writeRawXml(w, pictureFill.toUtf8());
-        } else if (shape.fillColor.isValid()) {
-            w.writeStartElement(QStringLiteral("hc:fillBrush"));
-            w.writeEmptyElement(QStringLiteral("hc:winBrush"));
-            w.writeAttribute(QStringLiteral("faceColor"), colorText(shape.fillColor));
-            w.writeAttribute(QStringLiteral("hatchColor"), QStringLiteral("#999999"));
-            w.writeAttribute(QStringLiteral("alpha"), QStringLiteral("0"));
-            w.writeEndElement();
-        }
-        const auto points = [&](const QList<QPointF> &list) {
-            for (const QPointF &pt : list) {
-                w.writeEmptyElement(QStringLiteral("hc:pt"));
-                w.writeAttribute(QStringLiteral("x"), QString::number(hwpUnit(pt.x())));
-                w.writeAttribute(QStringLiteral("y"), QString::number(hwpUnit(pt.y())));
-            }
-        };
-        const auto text = [&](const char *name, const QString &value) {
-            if (!value.isEmpty())
-                w.writeTextElement(QLatin1String(name), xmlSafeText(value));
-        };
-        switch (kind) {
-        case BxShapeKind::Polygon: points(shape.points); break;
-        case BxShapeKind::Curve: points(shape.curveControlPoints); break;
-        case BxShapeKind::Arc:
-            w.writeEmptyElement(QStringLiteral("hc:angle"));
-            w.writeAttribute(QStringLiteral("startAng"), QString::number(roundHalfAway(shape.arcStartAngle)));
-            w.writeAttribute(QStringLiteral("sweepAng"), QString::number(roundHalfAway(shape.arcSweepAngle)));
-            break;
-        case BxShapeKind::TextArt: text("hc:text", shape.textArtText); break;
-        case BxShapeKind::Equation: text("hp:script", shape.equationSource); break;
-        case BxShapeKind::Ole:
-            text("hc:mimeType", shape.oleMimeType);
-            if (!shape.oleData.isEmpty() && oleItem.isEmpty())
-                w.writeTextElement(QStringLiteral("hc:data"), QString::fromLatin1(shape.oleData.toBase64()));
-            break;
-        case BxShapeKind::ShapeObject:
-            text("hc:objectType", shape.shapeObjectType);
-            if (!shape.shapeObjectData.isEmpty())
-                w.writeTextElement(QStringLiteral("hc:objectData"),
-                                   QString::fromLatin1(shape.shapeObjectData.toBase64()));
-            break;
-        default: break;
-        }
-        writeShapeComment(w, shape.altText);
-
-        const QList<const BxImage *> boxImages = takeBoxPictures(shape);
-        if (!shape.textBlocks.empty() && nestingDepth < MaxWriteNestingDepth) {
-            ++nestingDepth;
-            const bool outer = inSubList;
-            inSubList = true;
-            w.writeStartElement(QStringLiteral("hp:drawText"));
-            w.writeAttribute(QStringLiteral("lastWidth"), QString::number(W));
-            w.writeAttribute(QStringLiteral("name"), QString());
-            w.writeAttribute(QStringLiteral("editable"), QStringLiteral("0"));
-            // The kept text-box settings: the alignment on the sub-list, the
-            // margins on their own element after it.
-            QString vertAlign = QStringLiteral("CENTER");
-            BxKeptAttributes textMargins;
-            for (const auto &pair : splitKeptAttributes(shape.drawTextRaw)) {
-                if (pair.first == u"vertAlign")
-                    vertAlign = pair.second;
-                else
-                    textMargins.append(pair);
-            }
-            writeSubListStart(w, vertAlign);
-            writeTextBoxParagraphs(w, shape, boxImages);
-            w.writeEndElement();
-            if (!textMargins.isEmpty()) {
-                w.writeEmptyElement(QStringLiteral("hp:textMargin"));
-                for (const auto &pair : std::as_const(textMargins))
-                    w.writeAttribute(pair.first, pair.second);
-            }
-            w.writeEndElement();
-            inSubList = outer;
-            --nestingDepth;
-        }
-        writeShapeCornerPoints(w, substitute ? 0 : int(kind), W, H);
-        writeShapePlacement(w, W, H, shape.posRaw, shape.outMarginRaw, shape.placementRaw);
-        writeObjectCaption(w, shape);
+        writeShapeElement(w, shape);
         finishObjectParagraph(w, block);
         return;
     }
@@ -1030,9 +1035,22 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
     }
 }
 
-// The pictures that stand in a text box, once: a copy of the box that
-// shares its number gets none.
-QList<const BxImage *> BxHwpxWriterPrivate::takeBoxPictures(const BxShape &shape)
+BxTextBoxPlace placeInTextBox(const BxBlock *object)
+{
+    if (object && object->type() == BxBlockType::Image) {
+        const auto *image = static_cast<const BxImage *>(object);
+        return {image->inBoxOf, image->inBoxParagraph, image->inBoxOffset};
+    }
+    if (object && object->type() == BxBlockType::Shape) {
+        const auto *shape = static_cast<const BxShape *>(object);
+        return {shape->inBoxOf, shape->inBoxParagraph, shape->inBoxOffset};
+    }
+    return {};
+}
+
+// The pictures and drawing objects that stand in a text box, once: a copy
+// of the box that shares its number gets none.
+QList<const BxBlock *> BxHwpxWriterPrivate::takeBoxPictures(const BxShape &shape)
 {
     if (shape.boxId < 1 || writtenTextBoxIds.contains(shape.boxId))
         return {};
@@ -1041,19 +1059,19 @@ QList<const BxImage *> BxHwpxWriterPrivate::takeBoxPictures(const BxShape &shape
 }
 
 void BxHwpxWriterPrivate::writeTextBoxParagraphs(QXmlStreamWriter &w, const BxShape &shape,
-                                                 const QList<const BxImage *> &boxImages)
+                                                 const QList<const BxBlock *> &boxObjects)
 {
     const int n = int(shape.textBlocks.size());
     for (int i = 0; i < n; ++i) {
         const BxParagraph *paragraph = shape.textBlocks[size_t(i)].get();
         if (!paragraph)
             continue;
-        QList<const BxImage *> pictures;
-        for (const BxImage *image : boxImages) {
-            if (std::clamp(image->inBoxParagraph, 0, n - 1) == i)
-                pictures.append(image);
+        QList<const BxBlock *> objects;
+        for (const BxBlock *object : boxObjects) {
+            if (std::clamp(placeInTextBox(object).paragraph, 0, n - 1) == i)
+                objects.append(object);
         }
-        writeTextBoxParagraph(w, *paragraph, pictures);
+        writeTextBoxParagraph(w, *paragraph, objects);
     }
 }
 
@@ -1275,20 +1293,21 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
     return true;
 }
 
-// A paragraph of a text box with the pictures that sit in it: a picture
-// whose place among the characters is known goes back to that place (a run
-// is cut there when the place falls inside it); the others stand before the
-// text.
+// A paragraph of a text box with the pictures and drawing objects that sit
+// in it: one whose place among the characters is known goes back to that
+// place (a run is cut there when the place falls inside it); the others
+// stand before the text.
 void BxHwpxWriterPrivate::writeTextBoxParagraph(QXmlStreamWriter &w, const BxParagraph &paragraph,
-                                                const QList<const BxImage *> &pictures)
+                                                const QList<const BxBlock *> &objects)
 {
     QList<const BxBlock *> before;
-    QList<QPair<int, const BxImage *>> placed;
-    for (const BxImage *picture : pictures) {
-        if (picture && picture->inBoxOffset >= 0)
-            placed.append({picture->inBoxOffset, picture});
+    QList<QPair<int, const BxBlock *>> placed;
+    for (const BxBlock *object : objects) {
+        const int offset = placeInTextBox(object).offset;
+        if (offset >= 0)
+            placed.append({offset, object});
         else
-            before.append(picture);
+            before.append(object);
     }
     if (placed.isEmpty()) {
         writeParagraphBlock(w, paragraph, before, {});

@@ -430,7 +430,7 @@ bool BxHwpxWriterPrivate::writeReadShapeChildren(QXmlStreamWriter &w, const BxSh
 
 
     const QString pictureFill = shapePictureFill(shape);
-    const QList<const BxImage *> boxImages = takeBoxPictures(shape);
+    const QList<const BxBlock *> boxImages = takeBoxPictures(shape);
     writeKeptElements(
         w, elements,
         [&](int index, QXmlStreamAttributes &a) {

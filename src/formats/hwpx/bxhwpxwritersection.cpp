@@ -66,11 +66,9 @@ QString pageNumberTypeName(const BxPageSetup &page)
     return QStringLiteral("DIGIT");
 }
 
-bool isImageInTextBox(const BxBlock *block, const QSet<int> &textBoxIds)
+bool isInTextBox(const BxBlock *block, const QSet<int> &textBoxIds)
 {
-    if (!block || block->type() != BxBlockType::Image)
-        return false;
-    const int box = static_cast<const BxImage *>(block)->inBoxOf;
+    const int box = placeInTextBox(block).box;
     return box >= 1 && textBoxIds.contains(box);
 }
 
@@ -427,7 +425,7 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
             const BxBlock *b = blocks[size_t(i)].get();
             if (!b || b->extras->textAnchor != block->extras->textAnchor || taken.contains(i))
                 return false;
-            if (isImageInTextBox(b, textBoxIds))
+            if (isInTextBox(b, textBoxIds))
                 return false;
             return isTableOrImage(b);
         };
@@ -492,14 +490,14 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
             pendingColumnCount = block->extras->columnsFromHere;
             pendingColumnGap = block->extras->columnGapFromHere;
         }
-        if (isImageInTextBox(block, textBoxIds) || (body && skippedBlocks.contains(block))
+        if (isInTextBox(block, textBoxIds) || (body && skippedBlocks.contains(block))
             || skip.contains(s))
             continue;
         if (isTableOrImage(block) && block->extras->anchorGroup > 0) {
             int last = s;
             for (int j = s + 1; j < n; ++j) {
                 const BxBlock *next = blocks[size_t(j)].get();
-                if (isImageInTextBox(next, textBoxIds) || captions.contains(j)
+                if (isInTextBox(next, textBoxIds) || captions.contains(j)
                     || (isTableOrImage(next) && next->extras->anchorGroup == block->extras->anchorGroup)) {
                     last = j;
                     continue;
@@ -510,7 +508,7 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
                 QList<const BxBlock *> group;
                 for (int j = s; j <= last; ++j) {
                     const BxBlock *member = blocks[size_t(j)].get();
-                    if (member && !isImageInTextBox(member, textBoxIds) && !captions.contains(j))
+                    if (member && !isInTextBox(member, textBoxIds) && !captions.contains(j))
                         group.append(member);
                 }
                 writeObjectParagraph(w, group, false, !body);
@@ -739,6 +737,12 @@ void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &b
 {
     if (block.type() == BxBlockType::Table) {
         writeTable(w, static_cast<const BxTable &>(block));
+        return;
+    }
+    if (block.type() == BxBlockType::Shape) {
+        // A drawing object standing among the text of a text box.
+        writeShapeElement(w, static_cast<const BxShape &>(block));
+        w.writeEndElement();
         return;
     }
     if (block.type() != BxBlockType::Image)

@@ -18,6 +18,7 @@
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "hwpxpackagecheck.h"
 #include "package/bxzip.h"
+#include "bxcanonicalxml.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -245,6 +246,8 @@ private slots:
     void editedSaveKeepsWhatWasRead();
     void objectCaptionStaysWithItsObject_data();
     void objectCaptionStaysWithItsObject();
+    void shapeInATextBoxStaysInIt_data();
+    void shapeInATextBoxStaysInIt();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -1608,6 +1611,131 @@ void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject()
             found += static_cast<const BxParagraph *>(block)->plainText().count(QStringLiteral("Caption of the object"));
     }
     QCOMPARE(found, 1);
+}
+
+namespace {
+
+// The paragraphs of the text box of the element with the given id: for
+// each paragraph its text (runs joined) and, in their places, the objects
+// standing in it, each in its canonical form.
+QStringList textBoxOutline(const QByteArray &xml, const QString &id)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (depth == 0 && reader.attributes().value(QStringLiteral("id")) != id)
+                continue;
+            ++depth;
+            // The box's own paragraphs: drawText (2), subList (3), p (4).
+            if (depth == 4 && reader.qualifiedName() == u"hp:p") {
+                out.append(QStringLiteral("p"));
+            } else if (depth == 6 && reader.qualifiedName() == u"hp:t") {
+                const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (!text.isEmpty() && out.last().startsWith(u'"'))
+                    out.last().insert(out.last().size() - 1, text);
+                else if (!text.isEmpty())
+                    out.append(u'"' + text + u'"');
+                --depth;
+            } else if (depth == 6 && reader.qualifiedName() != u"hp:t") {
+                out.append(BxCanonicalXml::canonicalElement(reader));
+                --depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement && depth > 0) {
+            if (--depth == 0)
+                break;
+        }
+    }
+    return out;
+}
+
+// A text box (the rectangle 1143196392) whose paragraphs are given.
+QByteArray textBoxHolding(const QByteArray &paragraphs)
+{
+    return "<hp:rect " + objectAttributes("1143196392", " ratio=\"0\"") + ">"
+           + objectSkeleton("x=\"0\" y=\"0\"", "width=\"20925\" height=\"14175\"", "width=\"0\" height=\"0\"",
+                            "centerX=\"10462\" centerY=\"7087\"", Identity, Identity)
+           + LineShape + Fill + Shadow
+           + "<hp:drawText lastWidth=\"20925\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+             "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"CENTER\" linkListIDRef=\"0\" "
+             "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+           + paragraphs
+           + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>"
+             "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"20925\" y=\"0\"/><hc:pt2 x=\"20925\" y=\"14175\"/>"
+             "<hc:pt3 x=\"0\" y=\"14175\"/>"
+           + objectPlacement("width=\"20925\" height=\"14175\"", "사각형입니다.") + "</hp:rect>";
+}
+
+QByteArray boxParagraph(const QByteArray &runContent)
+{
+    return "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+           "<hp:run charPrIDRef=\"0\">" + runContent + "</hp:run></hp:p>";
+}
+
+// An ellipse placed on its box's paragraph, in front of the text.
+QByteArray innerEllipse(const QByteArray &id)
+{
+    QByteArray ellipse =
+        "<hp:ellipse " + objectAttributes(id, " intervalDirty=\"0\" hasArcPr=\"0\" arcType=\"NORMAL\"") + ">"
+        + objectSkeleton("x=\"0\" y=\"0\"", "width=\"6576\" height=\"3974\"", "width=\"0\" height=\"0\"",
+                         "centerX=\"3288\" centerY=\"1987\"", Identity, Identity)
+        + LineShape + Fill + Shadow
+        + "<hc:center x=\"3288\" y=\"1987\"/><hc:ax1 x=\"6576\" y=\"1987\"/><hc:ax2 x=\"3288\" y=\"0\"/>"
+          "<hc:start1 x=\"0\" y=\"0\"/><hc:end1 x=\"0\" y=\"0\"/><hc:start2 x=\"0\" y=\"0\"/><hc:end2 x=\"0\" y=\"0\"/>"
+        + objectPlacement("width=\"6576\" height=\"3974\"", "타원입니다.") + "</hp:ellipse>";
+    return ellipse.replace("textWrap=\"SQUARE\"", "textWrap=\"IN_FRONT_OF_TEXT\"");
+}
+
+} // namespace
+
+void TestHwpxSaveKeeps::shapeInATextBoxStaysInIt_data()
+{
+    QTest::addColumn<QByteArray>("paragraphs");
+    // As Hancom writes a rectangle drawn inside another's text.
+    QTest::newRow("among the text")
+        << boxParagraph("<hp:t>사각형 안에</hp:t>" + innerEllipse("1204593255") + "<hp:t> 텍스트입니다.</hp:t>");
+    QTest::newRow("first in the second paragraph")
+        << boxParagraph("<hp:t>One</hp:t>") + boxParagraph(innerEllipse("1204593255") + "<hp:t>Two</hp:t>");
+    QTest::newRow("two, at the end")
+        << boxParagraph("<hp:t>One</hp:t>" + innerEllipse("1204593255") + innerEllipse("1304593256"));
+}
+
+// A drawing object that stands in a text box's paragraph is written back
+// there, at its place among the characters and as it was read, after an
+// edit elsewhere; reopened, it is still in the box.
+void TestHwpxSaveKeeps::shapeInATextBoxStaysInIt()
+{
+    QFETCH(QByteArray, paragraphs);
+    QTemporaryDir dir;
+    const QByteArray box = textBoxHolding(paragraphs);
+    const QString path = packPackage(dir.path(), {}, headerXml(), sectionXml(paragraph(box + "<hp:t/>", 2)),
+                                     contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, saved);
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(section.contains(" edited"));
+    const QStringList source = textBoxOutline("<hs:sec " + Namespaces + ">" + box + "</hs:sec>",
+                                              QStringLiteral("1143196392"));
+    QVERIFY(source.size() >= 2);
+    QCOMPARE(textBoxOutline(section, QStringLiteral("1143196392")), source);
+    QCOMPARE(elements(section, QStringLiteral("hp:ellipse")).size(), paragraphs.count("<hp:ellipse "));
+
+    std::optional<BxDocument> reopened = openPackage(saved);
+    QVERIFY(reopened);
+    int inBox = 0;
+    for (int b = 0; b < reopened->section(0)->blockCount(); ++b) {
+        const BxBlock *block = reopened->section(0)->blockAt(b);
+        if (block->type() == BxBlockType::Shape && static_cast<const BxShape *>(block)->inBoxOf > 0)
+            ++inBox;
+    }
+    QCOMPARE(inBox, int(paragraphs.count("<hp:ellipse ")));
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
