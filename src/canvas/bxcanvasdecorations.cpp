@@ -3,6 +3,7 @@
 
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxkeptattributes.h"
 #include "text/bxparaborder_p.h"
 #include "text/bxpdftext.h"
 
@@ -329,12 +330,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
                                                      pageCount));
     }
     if (!control.isEmpty() && !hides(QStringLiteral("hidePageNum"))) {
-        QHash<QString, QString> values;
-        for (const QString &piece : control.split(QLatin1Char('|'))) {
-            const int eq = piece.indexOf(QLatin1Char('='));
-            if (eq > 0)
-                values.insert(piece.left(eq), piece.mid(eq + 1));
-        }
+        const QHash<QString, QString> values = brixo::Doc::keptAttributeMap(control);
         const QString pos = values.value(QStringLiteral("pos"), QStringLiteral("BOTTOM_CENTER"));
         if (pos != QLatin1String("NONE")) {
             QString number = QString::number(pageIndex + 1);

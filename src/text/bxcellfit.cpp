@@ -2,6 +2,7 @@
 
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter_p.h"
+#include "doc/bxkeptattributes.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -77,10 +78,8 @@ bool isSqueezeParagraph(const QTextBlock &block, const QTextTableCellFormat &cel
 {
     if (cellFormat.stringProperty(P::BxCellLineWrap) == QLatin1String("SQUEEZE"))
         return true;
-    return block.blockFormat()
-        .stringProperty(P::BxParaShapeRaw)
-        .split(QLatin1Char('|'))
-        .contains(QLatin1String("lineWrap=SQUEEZE"));
+    return keptAttributeMap(block.blockFormat().stringProperty(P::BxParaShapeRaw)).value(QStringLiteral("lineWrap"))
+           == QLatin1String("SQUEEZE");
 }
 
 bool hasWiderBoldFace(const QFont &font)

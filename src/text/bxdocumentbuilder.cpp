@@ -9,6 +9,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxtable.h"
+#include "doc/bxkeptattributes.h"
 #include "text/bxbridgekeys_p.h"
 #include "text/bxtableframe_p.h"
 #include "text/bxconversioncontext.h"
@@ -131,7 +132,7 @@ void applyPictureLineKeys(QTextBlockFormat &format, const BxImage &image)
     if (image.extras->anchorParaFormat && !image.extras->anchorParaFormat->pageHidingRaw.isEmpty())
         format.setProperty(P::BxPageHidingRaw, image.extras->anchorParaFormat->pageHidingRaw);
     const bool inLine = image.placement == 0 && image.inBoxOf < 1 && image.extras->anchorParaFormat
-                        && !image.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=0"));
+                        && keptAttributeMap(image.posRaw).value(QStringLiteral("treatAsChar")) != QLatin1String("0");
     if (inLine && image.extras->anchorParaFormat->authoredLineGap > 0)
         format.setProperty(P::BxImageLineGap, image.extras->anchorParaFormat->authoredLineGap);
     if (inLine && image.extras->anchorGroup == 0 && image.extras->anchorParaFormat->authoredLinePitch > 0) {
@@ -614,7 +615,7 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
             applyCellParaSpacing(format, *image.extras->anchorParaFormat);
         format.setProperty(P::BxWordPictureGroup, image.extras->anchorGroup);
     } else if (image.extras->anchorParaFormat && image.placement == 0) {
-        if (!image.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=0"))) {
+        if (keptAttributeMap(image.posRaw).value(QStringLiteral("treatAsChar")) != QLatin1String("0")) {
             format.setTopMargin(image.extras->anchorParaFormat->spaceBefore);
             format.setBottomMargin(image.extras->anchorParaFormat->spaceAfter);
         }

@@ -2,6 +2,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
@@ -55,14 +56,7 @@ QString pointsText(const QList<QPointF> &points)
 
 QHash<QString, QString> parseRawAttributes(const QString &text)
 {
-    QHash<QString, QString> result;
-    for (const QString &item : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-        const int eq = item.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        result.insert(item.left(eq), item.mid(eq + 1));
-    }
-    return result;
+    return keptAttributeMap(text);
 }
 
 QString objectAnchorJson(const BxBlock &block)

@@ -4,6 +4,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxfontmetrics_p.h"
 #include "text/bxtextlayouter_p.h"
+#include "doc/bxkeptattributes.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -463,14 +464,12 @@ QList<QPair<int, int>> formFieldRanges(const QTextBlock &block)
 
 int condensePercent(const QTextBlockFormat &format)
 {
-    const QStringList items = format.stringProperty(P::BxParaShapeRaw).split(QLatin1Char('|'));
-    for (const QString &item : items) {
-        if (!item.startsWith(QLatin1String("condense=")))
-            continue;
-        const int n = item.mid(9).toInt();
-        return n <= 0 ? 0 : qMin(n, MaxCondensePercent);
-    }
-    return 0;
+    const QHash<QString, QString> items = keptAttributeMap(format.stringProperty(P::BxParaShapeRaw));
+    const auto condense = items.constFind(QStringLiteral("condense"));
+    if (condense == items.constEnd())
+        return 0;
+    const int n = condense->toInt();
+    return n <= 0 ? 0 : qMin(n, MaxCondensePercent);
 }
 
 bool keepsNonLatinWords(const QTextBlockFormat &format, bool docxMode, const QString &text)
@@ -484,9 +483,8 @@ bool keepsNonLatinWords(const QTextBlockFormat &format, bool docxMode, const QSt
         }
         return false;
     }
-    return format.stringProperty(P::BxParaShapeRaw)
-        .split(QLatin1Char('|'))
-        .contains(QLatin1String("breakNonLatinWord=KEEP_WORD"));
+    return keptAttributeMap(format.stringProperty(P::BxParaShapeRaw)).value(QStringLiteral("breakNonLatinWord"))
+           == QLatin1String("KEEP_WORD");
 }
 
 QList<int> validAuthoredLineStarts(const QTextBlockFormat &format, int textLength)

@@ -3,6 +3,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxformatconversion.h"
 #include "text/bxobjectkeys_p.h"
+#include "doc/bxkeptattributes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,10 +28,10 @@ QString shortest(double value)
 QList<double> outerMarginItems(const QString &frameRaw)
 {
     QList<double> result;
-    for (const QString &item : frameRaw.split(QLatin1Char('|'))) {
-        if (!item.startsWith(QLatin1String("outMargin=")))
+    for (const auto &item : splitKeptAttributes(frameRaw)) {
+        if (item.first != u"outMargin")
             continue;
-        const QStringList parts = item.mid(10).split(QLatin1Char(','));
+        const QStringList parts = item.second.split(QLatin1Char(','));
         if (parts.size() != 4)
             continue;
         result.clear();
@@ -46,7 +47,7 @@ void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &tabl
 {
     const BxTableProperties &p = table.properties;
     if (parseRawAttributes(p.floatPosRaw).value(QStringLiteral("vertRelTo")) != QLatin1String("PARA")
-        || !p.frameRaw.split(QLatin1Char('|')).contains(QLatin1String("textWrap=TOP_AND_BOTTOM")))
+        || keptAttributeMap(p.frameRaw).value(QStringLiteral("textWrap")) != QLatin1String("TOP_AND_BOTTOM"))
         return;
     const QList<double> margins = outerMarginItems(p.frameRaw);
     const double v = p.floatVertOffset;

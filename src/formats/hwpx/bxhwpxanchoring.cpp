@@ -15,15 +15,6 @@ using namespace brixo::Doc;
 
 namespace brixo::Hwpx {
 
-QString qualifiedAttributesToRawText(const QXmlStreamAttributes &attributes)
-{
-    QStringList items;
-    for (const QXmlStreamAttribute &attribute : attributes)
-        items << attribute.qualifiedName().toString() + QLatin1Char('=')
-                     + attribute.value().toString();
-    return items.join(QLatin1Char('|'));
-}
-
 QString rawAttributeValue(const QString &markup, const QByteArray &name)
 {
     // name="value" where the name starts a word: "length" must not be found
@@ -87,10 +78,9 @@ bool isBlockLikeFloatingTable(const BxTable &table)
     }
     const BxTableProperties &properties = table.properties;
     return !properties.treatAsChar && properties.floatVertOffset <= 15.0
-           && properties.floatPosRaw.split(QLatin1Char('|'))
-                  .contains(QLatin1String("vertRelTo=PARA"))
-           && properties.frameRaw.split(QLatin1Char('|'))
-                  .contains(QLatin1String("textWrap=TOP_AND_BOTTOM"));
+           && keptAttributeMap(properties.floatPosRaw).value(QStringLiteral("vertRelTo")) == QLatin1String("PARA")
+           && keptAttributeMap(properties.frameRaw).value(QStringLiteral("textWrap"))
+                  == QLatin1String("TOP_AND_BOTTOM");
 }
 
 void BxHwpxParserPrivate::assignTextAnchor(BxBlock &paragraph)

@@ -449,6 +449,8 @@ bool BxHwpxParserPrivate::parseConnectLine(QXmlStreamReader &source)
                 (start ? connector->startShapeId : connector->endShapeId) = hwpxInt(shapeId);
         } else if (name == u"lineShape") {
             readStroke(a, connector->strokeColor, connector->strokeWidth);
+        } else if (name == u"caption") {
+            readObjectCaption(reader, connector.get());
         }
     });
     pendingConnectors.push_back(std::move(connector));

@@ -222,16 +222,17 @@ QString attributeText(const QXmlStreamAttributes &attributes, const char *name)
     return attributes.value(QLatin1String(name)).toString();
 }
 
+// The attributes by their qualified names (a prefix stays), picked by
+// their local names.
 QString attributesToText(const QXmlStreamAttributes &attributes, const QStringList &names)
 {
-    QStringList items;
+    BxKeptAttributes items;
     for (const QXmlStreamAttribute &attribute : attributes) {
-        const QString name = attribute.name().toString();
-        if (!names.isEmpty() && !names.contains(name))
+        if (!names.isEmpty() && !names.contains(attribute.name()))
             continue;
-        items << name + QLatin1Char('=') + attribute.value().toString();
+        items.append({attribute.qualifiedName().toString(), attribute.value().toString()});
     }
-    return items.join(QLatin1Char('|'));
+    return keptAttributesText(items);
 }
 
 QStringList presentAttributes(const QXmlStreamAttributes &attributes,
@@ -241,7 +242,7 @@ QStringList presentAttributes(const QXmlStreamAttributes &attributes,
     for (const char *name : names) {
         const QLatin1String key(name);
         if (attributes.hasAttribute(key))
-            items << key + QLatin1Char('=') + attributes.value(key).toString();
+            items << keptAttributeItem(key, attributes.value(key).toString());
     }
     return items;
 }
@@ -474,6 +475,8 @@ void BxHwpxParserPrivate::takeLeftoverPendingObjects(std::vector<std::unique_ptr
         placed.insert(picture.get());
     for (const auto &shape : pendingShapes)
         placed.insert(shape.get());
+    for (const auto &connector : pendingConnectors)
+        placed.insert(connector.get());
     for (auto &caption : pendingTableCaptions) {
         if (!caption.second || placed.contains(caption.first))
             continue;
@@ -487,7 +490,7 @@ void BxHwpxParserPrivate::takeLeftoverPendingObjects(std::vector<std::unique_ptr
     for (auto &group : pendingShapeGroups)
         out.push_back(std::move(group));
     for (auto &connector : pendingConnectors)
-        out.push_back(std::move(connector));
+        takeObjectWithCaptions(std::move(connector), objectCaptions, out);
     clearPendingObjects();
 }
 

@@ -25,7 +25,7 @@ void appendRaw(QStringList &raw, const QXmlStreamAttributes &attributes, const c
 {
     const QString value = attributeText(attributes, name);
     if (!value.isEmpty())
-        raw.append(QLatin1String(name) + QLatin1Char('=') + value);
+        raw.append(brixo::Doc::keptAttributeItem(QLatin1String(name), value));
 }
 
 bool anyValueContains(const QXmlStreamAttributes &attributes, const QLatin1String &text)

@@ -8,6 +8,7 @@
 #include "doc/bxborderline.h"
 #include "doc/bxcharformat.h"
 #include "doc/bxdocumentmetadata.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxshared.h"
 #include "doc/bxtabstop.h"
@@ -451,8 +452,6 @@ private:
     bool counted = false;
 };
 
-// Every attribute as qualified-name=value, joined by "|".
-QString qualifiedAttributesToRawText(const QXmlStreamAttributes &attributes);
 // The double-quoted value of `name` in kept markup, or an empty text.
 QString rawAttributeValue(const QString &markup, const QByteArray &name);
 // HWP units limited to +-1000 inches; not-finite values give 0.
@@ -462,11 +461,11 @@ void applyDefaultCellMargins(brixo::Doc::BxTable &table, double left, double rig
 
 // The value of the attribute `name` as text; empty when it is absent.
 QString attributeText(const QXmlStreamAttributes &attributes, const char *name);
-// Kept attribute text: name=value items of the attributes (all of them, or
-// those whose local name is in `names`) joined by "|".
+// Kept attribute text (brixo::Doc::keptAttributesText): the attributes, all
+// of them or those whose local name is in `names`, by qualified name.
 QString attributesToText(const QXmlStreamAttributes &attributes,
                          const QStringList &names = QStringList());
-// name=value items of those `names` that are present, in the order given.
+// Kept attribute items of those `names` that are present, in the order given.
 QStringList presentAttributes(const QXmlStreamAttributes &attributes,
                               std::initializer_list<const char *> names);
 // The eight positioning attributes of a floating object in a fixed order.

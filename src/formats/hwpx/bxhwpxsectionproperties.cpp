@@ -109,7 +109,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(
 
     QJsonObject kept;
     const QXmlStreamAttributes secAttributes = reader.attributes();
-    kept.insert(QStringLiteral("secPr"), qualifiedAttributesToRawText(secAttributes));
+    kept.insert(QStringLiteral("secPr"), attributesToText(secAttributes));
 
     const double spaceColumns = number(secAttributes, QLatin1String("spaceColumns"));
     if (spaceColumns > 0)
@@ -141,7 +141,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(
             || name == u"lineNumberShape") {
             kept.insert(name, QString::fromUtf8(captureXmlSubtree(reader)));
         } else if (name == u"pagePr") {
-            kept.insert(name, qualifiedAttributesToRawText(attributes));
+            kept.insert(name, attributesToText(attributes));
             const double width = number(attributes, QLatin1String("width"));
             const double height = number(attributes, QLatin1String("height"));
             if (width > 0 && height > 0) {

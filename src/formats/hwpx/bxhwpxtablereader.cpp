@@ -175,7 +175,7 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         { "zOrder", "numberingType", "textWrap", "textFlow", "lock", "dropcapstyle", "noAdjust" }) {
         const QStringView value = attributes.value(QLatin1String(name));
         if (!value.isEmpty())
-            frameItems << QLatin1String(name) + QLatin1Char('=') + value.toString();
+            frameItems << keptAttributeItem(QLatin1String(name), value.toString());
     }
     props.frameRaw = frameItems.join(QLatin1Char('|'));
     props.objectRaw = attributesToText(attributes);

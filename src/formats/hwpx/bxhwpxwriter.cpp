@@ -179,28 +179,6 @@ QString gText(double value)
     return QString::asprintf("%g", value);
 }
 
-BxKeptAttributes splitKeptAttributes(const QString &raw)
-{
-    BxKeptAttributes pairs;
-    if (raw.isEmpty())
-        return pairs;
-    for (const QStringView piece : QStringView(raw).split(u'|', Qt::SkipEmptyParts)) {
-        const qsizetype eq = piece.indexOf(u'=');
-        if (eq < 1)
-            continue;
-        pairs.append({piece.left(eq).toString(), piece.mid(eq + 1).toString()});
-    }
-    return pairs;
-}
-
-QHash<QString, QString> keptAttributeMap(const QString &raw)
-{
-    QHash<QString, QString> map;
-    for (const auto &pair : splitKeptAttributes(raw))
-        map.insert(pair.first, pair.second);
-    return map;
-}
-
 QString mediaTypeForPath(const QString &path)
 {
     const QString lower = path.toLower();

@@ -6,6 +6,7 @@
 
 #include "doc/bxborderline.h"
 #include "doc/bxcharformat.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxrun.h"
 #include "package/bxrawxml.h"
@@ -92,8 +93,9 @@ struct BxListLevelSpec
 using BxListLevelSpecs = QMap<int, BxListLevelSpec>;
 
 // A name=value list kept from a source element.
-using BxKeptAttributes = QList<QPair<QString, QString>>;
-BxKeptAttributes splitKeptAttributes(const QString &raw);
+using brixo::Doc::BxKeptAttributes;
+using brixo::Doc::keptAttributeMap;
+using brixo::Doc::splitKeptAttributes;
 // Where a picture or drawing object stands in a text box: the box's number
 // (0 for none), the index of the box's paragraph and the place among that
 // paragraph's characters (-1 when not known).
@@ -104,7 +106,6 @@ struct BxTextBoxPlace
     int offset = -1;
 };
 BxTextBoxPlace placeInTextBox(const brixo::Doc::BxBlock *object);
-QHash<QString, QString> keptAttributeMap(const QString &raw);
 
 // Small conversions shared by the writer's parts.
 int hwpUnit(double points);                     // points to HWPUNIT, halves away from zero

@@ -112,10 +112,12 @@ void writeOutMargin(QXmlStreamWriter &w, const QString &raw, const QString &plac
 // Kept attributes with the value of one of them replaced.
 QString withAttribute(const QString &raw, QStringView name, const QString &value)
 {
-    QStringList items;
-    for (const auto &pair : splitKeptAttributes(raw))
-        items << pair.first + QLatin1Char('=') + (pair.first == name ? value : pair.second);
-    return items.join(QLatin1Char('|'));
+    BxKeptAttributes items = splitKeptAttributes(raw);
+    for (auto &pair : items) {
+        if (pair.first == name)
+            pair.second = value;
+    }
+    return keptAttributesText(items);
 }
 
 // A table that is not inline is placed by its own horzAlign, which follows
@@ -1029,6 +1031,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
             w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(c.strokeWidth)));
             w.writeAttribute(QStringLiteral("style"), QStringLiteral("SOLID"));
         }
+        writeObjectCaption(w, c);
         w.writeEndElement();
         w.writeEndElement();
         w.writeEndElement();

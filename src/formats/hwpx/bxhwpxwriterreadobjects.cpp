@@ -526,9 +526,6 @@ bool BxHwpxWriterPrivate::writeReadConnector(QXmlStreamWriter &w, const BxConnec
             const KeptElement &e = elements.at(index);
             if (e.parent != -1)
                 return false;
-            // The model holds no caption of a connector.
-            if (e.name == u"caption")
-                return true;
             if (e.name == u"startPt")
                 applyPoint(a, connector.startX, connector.startY);
             else if (e.name == u"endPt")
@@ -539,7 +536,14 @@ bool BxHwpxWriterPrivate::writeReadConnector(QXmlStreamWriter &w, const BxConnec
             }
             return false;
         },
-        [](int) {});
+        [&](int index) {
+            // The caption's paragraphs are the document's, after the
+            // connector.
+            const KeptElement &e = elements.at(index);
+            if (e.name == u"subList" && e.parent >= 0 && elements.at(e.parent).name == u"caption"
+                && elements.at(e.parent).parent == -1)
+                writeCaptionParagraphs(w, connector);
+        });
     w.writeEndElement();
     return true;
 }

@@ -388,7 +388,7 @@ QSet<int> BxHwpxWriterPrivate::collectTableCaptions(const std::vector<std::uniqu
         const BxBlock *block = blocks[size_t(i)].get();
         if (!block
             || (block->type() != BxBlockType::Table && block->type() != BxBlockType::Image
-                && block->type() != BxBlockType::Shape))
+                && block->type() != BxBlockType::Shape && block->type() != BxBlockType::Connector))
             continue;
         QList<const BxParagraph *> taken;
         QString first;

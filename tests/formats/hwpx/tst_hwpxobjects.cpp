@@ -599,7 +599,7 @@ void TestHwpxObjects::attributeConversions()
     QXmlStreamReader reader(
         QByteArray("<e xmlns:hp=\"urn:x\" a=\"1\" hp:b=\"x\"/>"));
     reader.readNextStartElement();
-    QCOMPARE(qualifiedAttributesToRawText(reader.attributes()), QStringLiteral("a=1|hp:b=x"));
+    QCOMPARE(attributesToText(reader.attributes()), QStringLiteral("a=1|hp:b=x"));
 
     const QString line = QStringLiteral("<hh:line type=\"SOLID\" width=\"0.12 mm\"/>");
     QCOMPARE(rawAttributeValue(line, "width"), QStringLiteral("0.12 mm"));

@@ -1139,6 +1139,24 @@ QByteArray hancomPicture(const QByteArray &current, const QByteArray &rotation, 
            + objectPlacement(current, "그림입니다.") + "</hp:pic>";
 }
 
+// A connector between two shapes as Hancom writes one, moved up and left
+// of its anchor (offsets and translation negative); `caption` stands after
+// its outer margin.
+QByteArray hancomConnector(const QByteArray &caption = {})
+{
+    return "<hp:connectLine " + objectAttributes("1143370512", " type=\"STROKE_NOARROW\"") + ">"
+           + objectSkeleton("x=\"4294966971\" y=\"4294965647\"", "width=\"9000\" height=\"5900\"",
+                            "width=\"10562\" height=\"4988\"", "centerX=\"5281\" centerY=\"2494\"",
+                            "e1=\"1\" e2=\"0\" e3=\"-325\" e4=\"0\" e5=\"1\" e6=\"-1649\"",
+                            "e1=\"1.173556\" e2=\"0\" e3=\"325\" e4=\"0\" e5=\"0.845424\" e6=\"1649\"")
+           + LineShape + Shadow
+           + "<hp:startPt x=\"0\" y=\"5900\" subjectIDRef=\"69628685\" subjectIdx=\"1\"/>"
+             "<hp:endPt x=\"9000\" y=\"0\" subjectIDRef=\"69628687\" subjectIdx=\"2\"/>"
+           + QByteArray(objectPlacement("width=\"10562\" height=\"4988\"", "개체 연결선입니다."))
+                 .replace("<hp:shapeComment>", caption + "<hp:shapeComment>")
+           + "</hp:connectLine>";
+}
+
 // The object element of the given name and the elements inside it, as
 // elementTree gives them, without the paragraphs of a text box (the
 // user's text is compared elsewhere).
@@ -1279,19 +1297,14 @@ void TestHwpxSaveKeeps::readObjectIsWrittenAsRead_data()
         + objectPlacement("width=\"14176\" height=\"14176\"", "OLE 개체입니다.") + "</hp:ole>";
     QTest::newRow("OLE") << QStringLiteral("hp:ole") << ole << 1.0 << ole;
 
-    // A connector between two shapes, moved up and left of its anchor
-    // (offsets and translation negative).
-    const QByteArray connector =
-        "<hp:connectLine " + objectAttributes("1143370512", " type=\"STROKE_NOARROW\"") + ">"
-        + objectSkeleton("x=\"4294966971\" y=\"4294965647\"", "width=\"9000\" height=\"5900\"",
-                         "width=\"10562\" height=\"4988\"", "centerX=\"5281\" centerY=\"2494\"",
-                         "e1=\"1\" e2=\"0\" e3=\"-325\" e4=\"0\" e5=\"1\" e6=\"-1649\"",
-                         "e1=\"1.173556\" e2=\"0\" e3=\"325\" e4=\"0\" e5=\"0.845424\" e6=\"1649\"")
-        + LineShape + Shadow
-        + "<hp:startPt x=\"0\" y=\"5900\" subjectIDRef=\"69628685\" subjectIdx=\"1\"/>"
-          "<hp:endPt x=\"9000\" y=\"0\" subjectIDRef=\"69628687\" subjectIdx=\"2\"/>"
-        + objectPlacement("width=\"10562\" height=\"4988\"", "개체 연결선입니다.") + "</hp:connectLine>";
+    const QByteArray connector = hancomConnector();
     QTest::newRow("connector") << QStringLiteral("hp:connectLine") << connector << 1.0 << connector;
+
+    // A link whose address holds "|" and an attribute with a prefix.
+    const QByteArray linked = QByteArray(textBox)
+                                  .replace("href=\"\"", "href=\"https://example.com/?q=a|b\" xml:lang=\"ko-KR\"");
+    QTest::newRow("attribute value with a bar, prefixed attribute")
+        << QStringLiteral("hp:rect") << linked << 1.0 << linked;
 }
 
 // Pictures and drawing objects as Hancom writes them: an edited save writes
@@ -1556,13 +1569,15 @@ void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QByteArray>("markup");
+    // The user adds a word to the caption.
+    QTest::addColumn<bool>("editCaption");
 
     // The caption stands after the outer margin, before the comment.
     const QByteArray caption = hancomCaption("Caption of the object");
     QByteArray picture = hancomPicture("width=\"25942\" height=\"8775\"", "centerX=\"12971\" centerY=\"4387\"",
                                        "e1=\"1.468637\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1.468619\" e6=\"0\"");
     picture.replace("<hp:shapeComment>", caption + "<hp:shapeComment>");
-    QTest::newRow("picture") << QStringLiteral("hp:pic") << picture;
+    QTest::newRow("picture") << QStringLiteral("hp:pic") << picture << false;
 
     const QByteArray rectangle =
         "<hp:rect " + objectAttributes("1143196392", " ratio=\"0\"") + ">"
@@ -1574,7 +1589,10 @@ void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject_data()
         + QByteArray(objectPlacement("width=\"20925\" height=\"14175\"", "사각형입니다."))
               .replace("<hp:shapeComment>", caption + "<hp:shapeComment>")
         + "</hp:rect>";
-    QTest::newRow("rectangle") << QStringLiteral("hp:rect") << rectangle;
+    QTest::newRow("rectangle") << QStringLiteral("hp:rect") << rectangle << false;
+    QTest::newRow("connector") << QStringLiteral("hp:connectLine") << hancomConnector(caption) << false;
+    QTest::newRow("connector, caption edited")
+        << QStringLiteral("hp:connectLine") << hancomConnector(caption) << true;
 }
 
 // A picture's or drawing object's caption is written back into the object,
@@ -1584,6 +1602,7 @@ void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject()
 {
     QFETCH(QString, element);
     QFETCH(QByteArray, markup);
+    QFETCH(bool, editCaption);
 
     QTemporaryDir dir;
     const QString path = packPackage(dir.path(), {{QStringLiteral("BinData/image1.png"), pngBytes(Qt::red)}},
@@ -1593,13 +1612,28 @@ void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject()
     std::optional<BxDocument> document = openPackage(path);
     QVERIFY(document);
     typeAWord(*document);
+    const QString expectedCaption =
+        editCaption ? QStringLiteral("Caption of the object edited") : QStringLiteral("Caption of the object");
+    if (editCaption) {
+        BxSection *body = document->section(0);
+        bool edited = false;
+        for (int b = 0; b < body->blockCount() && !edited; ++b) {
+            auto *p = body->blockAt(b)->type() == BxBlockType::Paragraph ? static_cast<BxParagraph *>(body->blockAt(b))
+                                                                          : nullptr;
+            if (p && !p->captionRaw.isEmpty() && !p->runs.isEmpty()) {
+                p->runs.last().text += QStringLiteral(" edited");
+                edited = true;
+            }
+        }
+        QVERIFY(edited);
+    }
     const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
     const QHash<QString, QByteArray> parts = saveAndUnpack(*document, saved);
     QVERIFY(!parts.isEmpty());
     const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
     const QByteArray source = "<hs:sec " + Namespaces + ">" + markup + "</hs:sec>";
     QCOMPARE(objectTree(section, element).join(u'\n'), objectTree(source, element).join(u'\n'));
-    QCOMPARE(captionText(section, element), QStringLiteral("Caption of the object"));
+    QCOMPARE(captionText(section, element), expectedCaption);
     QCOMPARE(elements(section, QStringLiteral("hp:caption")).size(), 1);
 
     std::optional<BxDocument> reopened = openPackage(saved);
@@ -1608,7 +1642,7 @@ void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject()
     for (int b = 0; b < reopened->section(0)->blockCount(); ++b) {
         const BxBlock *block = reopened->section(0)->blockAt(b);
         if (block->type() == BxBlockType::Paragraph)
-            found += static_cast<const BxParagraph *>(block)->plainText().count(QStringLiteral("Caption of the object"));
+            found += static_cast<const BxParagraph *>(block)->plainText().count(expectedCaption);
     }
     QCOMPARE(found, 1);
 }

@@ -669,12 +669,23 @@ void TestHwpxSections::runTextSpecialCharacters()
 void TestHwpxSections::keptAttributeTexts()
 {
     QXmlStreamReader reader(
-        QByteArray("<pos horzAlign=\"LEFT\" treatAsChar=\"0\" vertRelTo=\"PARA\" a=\"x|y\"/>"));
+        QByteArray("<pos horzAlign=\"LEFT\" treatAsChar=\"0\" vertRelTo=\"PARA\" a=\"x|y\" xml:lang=\"ko\"/>"));
     QVERIFY(moveTo(reader, "pos"));
     const QXmlStreamAttributes attributes = reader.attributes();
     QCOMPARE(objectPositionText(attributes), QStringLiteral("vertRelTo=PARA|horzAlign=LEFT"));
-    QCOMPARE(attributesToText(attributes),
-        QStringLiteral("horzAlign=LEFT|treatAsChar=0|vertRelTo=PARA|a=x|y"));
+    // A value holding "|" comes back whole; a prefixed name keeps its prefix.
+    const BxKeptAttributes expected = {{QStringLiteral("horzAlign"), QStringLiteral("LEFT")},
+                                       {QStringLiteral("treatAsChar"), QStringLiteral("0")},
+                                       {QStringLiteral("vertRelTo"), QStringLiteral("PARA")},
+                                       {QStringLiteral("a"), QStringLiteral("x|y")},
+                                       {QStringLiteral("xml:lang"), QStringLiteral("ko")}};
+    QCOMPARE(splitKeptAttributes(attributesToText(attributes)), expected);
+    QCOMPARE(keptAttributeMap(attributesToText(attributes)).value(QStringLiteral("a")), QStringLiteral("x|y"));
+    // Text kept before values were escaped reads as it did.
+    QCOMPARE(splitKeptAttributes(QStringLiteral("horzAlign=LEFT||b=2=3|=x|c|xml:lang=ko")),
+             BxKeptAttributes({{QStringLiteral("horzAlign"), QStringLiteral("LEFT")},
+                               {QStringLiteral("b"), QStringLiteral("2=3")},
+                               {QStringLiteral("xml:lang"), QStringLiteral("ko")}}));
     QCOMPARE(
         attributesToText(attributes, { QStringLiteral("vertRelTo"), QStringLiteral("horzAlign") }),
         QStringLiteral("horzAlign=LEFT|vertRelTo=PARA"));
