@@ -311,6 +311,9 @@ void placeInShape(const BxShape &shape, const QString &word, Placed &placed, int
             placeInParagraph(*paragraph, word, placed, ordinal);
 }
 
+void placeInBox(const std::vector<std::unique_ptr<BxBlock>> &blocks, const BxShape &box, const QString &word,
+                Placed &placed, int &ordinal, int depth);
+
 void placeWord(const std::vector<std::unique_ptr<BxBlock>> &blocks, const QString &word, Placed &placed,
                int &ordinal, int depth)
 {
@@ -331,9 +334,14 @@ void placeWord(const std::vector<std::unique_ptr<BxBlock>> &blocks, const QStrin
                         placeWord(cell->blocks, word, placed, ordinal, depth + 1);
             break;
         }
-        case BxBlockType::Shape:
-            placeInShape(static_cast<const BxShape &>(*block), word, placed, ordinal);
+        case BxBlockType::Shape: {
+            // A shape standing in another's text box is counted with that
+            // box, wherever the list holds it.
+            const auto &shape = static_cast<const BxShape &>(*block);
+            if (shape.inBoxOf == 0)
+                placeInBox(blocks, shape, word, placed, ordinal, depth);
             break;
+        }
         case BxBlockType::ShapeGroup:
             for (const auto &member : static_cast<const BxShapeGroup &>(*block).members)
                 if (member)
@@ -342,6 +350,20 @@ void placeWord(const std::vector<std::unique_ptr<BxBlock>> &blocks, const QStrin
         default:
             break;
         }
+    }
+}
+
+// A shape's text box, then the shapes that stand in it, in list order.
+void placeInBox(const std::vector<std::unique_ptr<BxBlock>> &blocks, const BxShape &box, const QString &word,
+                Placed &placed, int &ordinal, int depth)
+{
+    placeInShape(box, word, placed, ordinal);
+    if (box.boxId < 1 || depth > 16)
+        return;
+    for (const auto &block : blocks) {
+        if (block && block->type() == BxBlockType::Shape && block.get() != &box
+            && static_cast<const BxShape &>(*block).inBoxOf == box.boxId)
+            placeInBox(blocks, static_cast<const BxShape &>(*block), word, placed, ordinal, depth + 1);
     }
 }
 

@@ -154,6 +154,29 @@ QString keptObjectChildren(const QByteArray &markup)
     return kept;
 }
 
+// Cuts the plain run of `paragraph` that `offset` falls inside of in two
+// there, so that an object standing at that place among the characters
+// stands between runs, as the writer puts it back.
+static void cutRunAt(BxParagraph &paragraph, int offset)
+{
+    int start = 0;
+    for (int r = 0; r < paragraph.runs.size(); ++r) {
+        BxRun &run = paragraph.runs[r];
+        const int length = int(run.text.size());
+        if (offset > start && offset < start + length) {
+            if (!run.extras->extraXml.isEmpty() || !run.extras->fieldRaw.isEmpty() || !run.extras->linkUrl.isEmpty()
+                || run.extras->formFieldKind != 0 || run.extras->changeType != 0)
+                return;
+            BxRun tail = run;
+            tail.text = run.text.mid(offset - start);
+            run.text.truncate(offset - start);
+            paragraph.runs.insert(r + 1, tail);
+            return;
+        }
+        start += length;
+    }
+}
+
 int drawingKind(QStringView name)
 {
     static const char16_t *const names[] = {u"rect", u"ellipse", u"line", u"polygon",
@@ -260,6 +283,15 @@ void BxHwpxParserPrivate::readDrawText(QXmlStreamReader &reader, BxShape &shape)
             for (size_t i = firstShape; i < pendingShapes.size(); ++i) {
                 BxShape &inner = *pendingShapes[i];
                 placeAmongCharacters(&inner, inner.inBoxOf, inner.inBoxOffset);
+            }
+            // Places are taken before any run is cut: they count runs as read.
+            for (size_t i = firstPicture; i < pendingPictures.size(); ++i) {
+                if (pendingPictures[i]->inBoxOf == shape.boxId && pendingPictures[i]->inBoxOffset >= 0)
+                    cutRunAt(*paragraph, pendingPictures[i]->inBoxOffset);
+            }
+            for (size_t i = firstShape; i < pendingShapes.size(); ++i) {
+                if (pendingShapes[i]->inBoxOf == shape.boxId && pendingShapes[i]->inBoxOffset >= 0)
+                    cutRunAt(*paragraph, pendingShapes[i]->inBoxOffset);
             }
             if (ok)
                 shape.textBlocks.push_back(std::move(paragraph));
