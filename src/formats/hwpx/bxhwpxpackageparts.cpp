@@ -222,15 +222,57 @@ QString attributeText(const QXmlStreamAttributes &attributes, const char *name)
     return attributes.value(QLatin1String(name)).toString();
 }
 
+namespace {
+
+// Whether every part this package writes declares `prefix` on its root
+// (for the namespace Hancom binds it to), so that a kept attribute with that
+// prefix needs no declaration of its own.
+bool prefixDeclaredByWriter(QStringView prefix)
+{
+    return prefix == u"xml" || prefix == u"hp" || prefix == u"hc";
+}
+
+} // namespace
+
 // The attributes by their qualified names (a prefix stays), picked by
-// their local names.
+// their local names. A prefix the written part would not declare is kept
+// with its declaration, so the element it is written on stays well formed;
+// where the declaration is not known (read without namespace processing,
+// declared on an ancestor) the attribute keeps its local name alone.
 QString attributesToText(const QXmlStreamAttributes &attributes, const QStringList &names)
 {
     BxKeptAttributes items;
+    QStringList declaredHere;
     for (const QXmlStreamAttribute &attribute : attributes) {
-        if (!names.isEmpty() && !names.contains(attribute.name()))
+        const QString qualified = attribute.qualifiedName().toString();
+        const qsizetype colon = qualified.indexOf(u':');
+        const QString local = qualified.mid(colon + 1);
+        if (!names.isEmpty() && !names.contains(local))
             continue;
-        items.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+        if (colon < 0) {
+            items.append({qualified, attribute.value().toString()});
+            continue;
+        }
+        const QString prefix = qualified.left(colon);
+        if (prefix == u"xmlns") {
+            // Kept only where namespaces were not processed; the element
+            // is written with the declarations it was read with.
+            items.append({qualified, attribute.value().toString()});
+            continue;
+        }
+        const QStringView uri = attribute.namespaceUri();
+        if (prefixDeclaredByWriter(prefix)
+            || attributes.hasAttribute(QStringLiteral("xmlns:") + prefix)) {
+            items.append({qualified, attribute.value().toString()});
+        } else if (!uri.isEmpty()) {
+            if (!declaredHere.contains(prefix)) {
+                declaredHere.append(prefix);
+                items.append({QStringLiteral("xmlns:") + prefix, uri.toString()});
+            }
+            items.append({qualified, attribute.value().toString()});
+        } else {
+            items.append({local, attribute.value().toString()});
+        }
     }
     return keptAttributesText(items);
 }

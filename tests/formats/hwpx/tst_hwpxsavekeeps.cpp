@@ -1305,6 +1305,12 @@ void TestHwpxSaveKeeps::readObjectIsWrittenAsRead_data()
                                   .replace("href=\"\"", "href=\"https://example.com/?q=a|b\" xml:lang=\"ko-KR\"");
     QTest::newRow("attribute value with a bar, prefixed attribute")
         << QStringLiteral("hp:rect") << linked << 1.0 << linked;
+
+    // An attribute in a namespace the section does not declare keeps it.
+    const QByteArray foreign = QByteArray(textBox)
+                                   .replace("href=\"\"", "href=\"\" xmlns:x=\"urn:example:marks\" x:mark=\"1\"");
+    QTest::newRow("attribute in a namespace of its own")
+        << QStringLiteral("hp:rect") << foreign << 1.0 << foreign;
 }
 
 // Pictures and drawing objects as Hancom writes them: an edited save writes
@@ -1341,6 +1347,10 @@ void TestHwpxSaveKeeps::readObjectIsWrittenAsRead()
     const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QXmlStreamReader wellFormed(section);
+    while (!wellFormed.atEnd())
+        wellFormed.readNext();
+    QVERIFY2(!wellFormed.hasError(), qPrintable(wellFormed.errorString()));
     QCOMPARE(objectTree(section, element).join(u'\n'),
              objectTree("<hs:sec " + Namespaces + ">" + expected + "</hs:sec>", element).join(u'\n'));
 
