@@ -407,7 +407,10 @@ std::unique_ptr<BxImage> Reader::imageOfFloat(int index)
             image->posRaw.clear();
         }
         image->placement = f.floatRight == 1 ? 2 : (f.placement != 0 && f.placement != 2 ? f.placement : 1);
-        image->anchorRelation = 1;
+        // Measured from its paragraph, the picture keeps what its file
+        // measured it from across (its column or its paragraph); one placed
+        // on the page before is measured from the paragraph now.
+        image->anchorRelation = f.block && f.block->anchorRelation != 0 ? f.block->anchorRelation : 1;
     }
     image->hasPosition = true;
     image->position = QPointF(f.x, f.y);
