@@ -601,6 +601,20 @@ void TestEditCensus::editSaveReopen()
         }
     };
     compare(*vm.document(), "written back");
+    // The objects come back from the editor as they were read, before any
+    // writer could make up for what the way back lost.
+    {
+        const QList<BxObjectCensus::Object> objectsBack = BxObjectCensus::objectsOf(*vm.document());
+        for (qsizetype i = 0; i < objectsBefore.size() && i < objectsBack.size(); ++i) {
+            const QString difference = BxObjectCensus::firstDifference(objectsBefore.at(i).record,
+                                                                        objectsBack.at(i).record);
+            if (!difference.isEmpty())
+                problems.append(QStringLiteral("written back, object at %1 (%2): %3")
+                                    .arg(objectsBefore.at(i).where,
+                                         objectsBefore.at(i).record.value(QLatin1String("type")).toString(),
+                                         difference));
+        }
+    }
     // Each typed word went into a paragraph the document had (or one of
     // its own beside an object that has no paragraph to type into).
     QHash<QString, Placed> written;
