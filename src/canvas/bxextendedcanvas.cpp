@@ -900,6 +900,7 @@ void BxExtendedCanvas::syncModelFromExtended()
         fresh.setDefaultStyle(current->defaultStyle());
         fresh.setStyles(current->styles());
         fresh.setWordDefaultFacesUnstated(current->wordDefaultFacesUnstated());
+        fresh.setStylesAsRead(current->stylesAsRead());
         fresh.setModified(current->isModified());
         const int sections = qMin(fresh.sectionCount(), current->sectionCount());
         for (int i = 0; i < sections; ++i) {

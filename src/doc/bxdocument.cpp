@@ -3,7 +3,9 @@
 #include "doc/bxdocument_p.h"
 #include "doc/bxdocumentbudget.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonParseError>
 
 namespace brixo::Doc {
@@ -67,6 +69,20 @@ bool BxDocument::balanceSingleByteDoubleByteWidth() const { return d->balanceSin
 void BxDocument::setBalanceSingleByteDoubleByteWidth(bool on) { d->balanceSingleByteDoubleByteWidth = on; }
 bool BxDocument::wordDefaultFacesUnstated() const { return d->wordDefaultFacesUnstated; }
 void BxDocument::setWordDefaultFacesUnstated(bool on) { d->wordDefaultFacesUnstated = on; }
+QByteArray BxDocument::stylesAsRead() const { return d->stylesAsRead; }
+void BxDocument::setStylesAsRead(const QByteArray &digest) { d->stylesAsRead = digest; }
+
+QByteArray BxDocument::stylesDigest() const
+{
+    QJsonArray styles;
+    for (const BxStyle &style : d->styles)
+        styles.append(style.toJson());
+    const QJsonObject all{{QStringLiteral("defaultStyle"), d->defaultStyle.toJson()},
+                          {QStringLiteral("defaultStyleSet"), d->defaultStyleSet},
+                          {QStringLiteral("styles"), styles}};
+    return QCryptographicHash::hash(QJsonDocument(all).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
+        .toHex();
+}
 
 BxStyle &BxDocument::defaultStyle() { return d->defaultStyle; }
 const BxStyle &BxDocument::defaultStyle() const { return d->defaultStyle; }

@@ -60,6 +60,13 @@ public:
     void setBalanceSingleByteDoubleByteWidth(bool on);
     bool wordDefaultFacesUnstated() const;
     void setWordDefaultFacesUnstated(bool on);
+    // A digest of the styles (the default style and the list) as a reader
+    // left them, so that a writer can tell whether the user changed any;
+    // empty when not known.
+    QByteArray stylesAsRead() const;
+    void setStylesAsRead(const QByteArray &digest);
+    // The same digest of the styles as they stand now.
+    QByteArray stylesDigest() const;
 
     // Styles. Names compare exactly, case included.
     BxStyle &defaultStyle();

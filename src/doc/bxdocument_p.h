@@ -35,6 +35,7 @@ public:
     QHash<QString, QStringList> fontSubstitutes;
     bool balanceSingleByteDoubleByteWidth = false;
     bool wordDefaultFacesUnstated = false;
+    QByteArray stylesAsRead;
     BxStyle defaultStyle;
     bool defaultStyleSet = false;
     QList<BxStyle> styles;

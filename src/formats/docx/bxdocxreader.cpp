@@ -357,6 +357,7 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     for (int s = 0; s < doc.sectionCount(); ++s)
         doc.section(s)->squeeze();
     document = nullptr;
+    doc.setStylesAsRead(doc.stylesDigest());
     doc.setModified(false);
     if (budget.exceeded())
         lastError = BxDocumentBudget::errorText();

@@ -184,6 +184,23 @@ QString keptLatentStylesOf(const BxDocument &doc)
     return QString();
 }
 
+// The ids of the styles a styles part defines; empty when it cannot be read.
+QSet<QString> styleIdsOf(const QByteArray &part)
+{
+    QSet<QString> ids;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"style"
+            && reader.namespaceUri() == W) {
+            for (const QXmlStreamAttribute &a : reader.attributes()) {
+                if (a.name() == u"styleId" && a.namespaceUri() == W)
+                    ids.insert(a.value().toString());
+            }
+        }
+    }
+    return reader.hasError() ? QSet<QString>() : ids;
+}
+
 } // namespace
 
 const BxStyleNameMap &styleNameMap()
@@ -271,8 +288,32 @@ BxCharFormat BxDocxWriterPrivate::resolvedStyleRunFormat(const QString &styleNam
     return result;
 }
 
+// The source's styles part, when the styles stand as they were read and it
+// defines every style the written parts refer to: the save then keeps it as
+// it was. A part whose styles name lists is left out, as the numbering part
+// is written anew.
+QByteArray BxDocxWriterPrivate::stylesPartAsRead(const BxDocument &doc) const
+{
+    if (!sourceIsDocx || doc.stylesAsRead().isEmpty() || doc.stylesAsRead() != doc.stylesDigest())
+        return QByteArray();
+    const QByteArray source = keptPartBytes(doc, QStringLiteral("word/styles.xml"));
+    if (source.isEmpty() || source.contains("numId"))
+        return QByteArray();
+    const QSet<QString> ids = styleIdsOf(source);
+    if (ids.isEmpty() || !ids.contains(defaultStyleId))
+        return QByteArray();
+    for (const QString &id : referencedStyleIds) {
+        if (!id.isEmpty() && !ids.contains(id))
+            return QByteArray();
+    }
+    return source;
+}
+
 bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &doc)
 {
+    const QByteArray asRead = stylesPartAsRead(doc);
+    if (!asRead.isEmpty())
+        return writeBinaryPart(dir + QStringLiteral("/word/styles.xml"), asRead, QStringLiteral("word/styles.xml"));
     QFile file(dir + QStringLiteral("/word/styles.xml"));
     if (!openPart(file, QString())) {
         lastError = QStringLiteral("Failed to create word/styles.xml: %1").arg(file.errorString());

@@ -277,6 +277,7 @@ public:
     // Styles
     void resolveStyleDefaults(const BxDocument &doc);
     bool writeStylesPart(const QString &dir, const BxDocument &doc);
+    QByteArray stylesPartAsRead(const BxDocument &doc) const;
     BxCharFormat resolvedStyleRunFormat(const QString &styleName) const;
 
     // Settings

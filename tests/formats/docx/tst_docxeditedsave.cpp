@@ -10,6 +10,7 @@
 #include "ui/bxcorpuseditor.h"
 #include "ui/bxviewmodeltestfiles.h"
 
+#include "bxcanonicalxml.h"
 #include "bxcorpus.h"
 #include "bxdrawingml.h"
 #include "bxofficemath.h"
@@ -370,6 +371,8 @@ private Q_SLOTS:
     void commentInADrawingHoldsNoText();
     void changedShapeIsWrittenFromTheModel_data();
     void changedShapeIsWrittenFromTheModel();
+    void stylesPartStaysAsRead_data();
+    void stylesPartStaysAsRead();
     void cleanupTestCase();
 
 private:
@@ -1613,6 +1616,59 @@ void TestDocxEditedSave::changedShapeIsWrittenFromTheModel()
     QVERIFY(!BxDrawingMl::drawingsOf(written, document).contains(sourceDrawings.first()));
     const QByteArray xml = written.value(document);
     QVERIFY2(xml.contains(style), xml.constData());
+}
+
+// A part's root element with its subtree in canonical form.
+QString canonicalPart(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    return reader.hasError() ? QString() : BxCanonicalXml::canonicalElement(reader);
+}
+
+void TestDocxEditedSave::stylesPartStaysAsRead_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("asRead");
+
+    QTest::newRow("a word typed") << "type" << true;
+    QTest::newRow("the file's heading applied") << "heading" << true;
+    QTest::newRow("a style added") << "add style" << false;
+}
+
+// Edits that leave the styles as they were keep the styles part as the file
+// had it, every element and attribute of it (linked styles, the next style,
+// the gallery flags, theme fonts); a changed style list is written anew.
+void TestDocxEditedSave::stylesPartStaysAsRead()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, asRead);
+
+    const QString source = wordFixture(p("First.") + p("Second."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    if (edit == QLatin1String("heading"))
+        editor.vm.applyStyle(QStringLiteral("Heading 1"));
+    else if (edit == QLatin1String("add style"))
+        editor.vm.addCustomStyle(QStringLiteral("Pennix"));
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("styles-as-read-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QString name = QStringLiteral("word/styles.xml");
+    QCOMPARE(canonicalPart(after.value(name)) == canonicalPart(before.value(name)), asRead);
+    QVERIFY(!canonicalPart(after.value(name)).isEmpty());
+    const QStringList problems = styleDifferences(before.value(name), after.value(name));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    if (!asRead)
+        QVERIFY(after.value(name).contains("w:styleId=\"Pennix\""));
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestDocxEditedSave)

@@ -492,6 +492,9 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip()
     std::optional<BxDocument> first = reader.open(package.zip());
     QVERIFY2(first, qPrintable(reader.lastError()));
     first->setModified(true);
+    // The rows check the styles part written from the model: the part as
+    // read is not kept.
+    first->setStylesAsRead(QByteArray());
 
     QTemporaryDir dir;
     const QString written = dir.filePath(QStringLiteral("out.docx"));
