@@ -281,6 +281,12 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                 map.insert(id, qMakePair(currentSectionIndex,
                                          start ? section->blockCount() : std::max(0, section->blockCount() - 1)));
             skipElement(reader);
+        } else if (name == u"bookmarkStart") {
+            // A bookmark between paragraphs marks the start of the next one.
+            const QString bookmark = wAttr(reader, "name");
+            if (!bookmark.isEmpty() && pendingBookmarkName.isEmpty())
+                pendingBookmarkName = bookmark;
+            skipElement(reader);
         } else {
             skipElement(reader);
         }

@@ -334,7 +334,9 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                 xml.writeStartElement(W, QStringLiteral("pPr"));
             }
             if (firstBreakPending) {
+                writingLastSection = !inParagraph && s == sectionCount - 1;
                 writeSectionProperties(xml, working, ids, false);
+                writingLastSection = false;
             } else {
                 BxPageSetup later(working);
                 later.firstPageHeaderDifferent = false;
@@ -469,12 +471,12 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
 
 namespace {
 
-void writeNoteProperties(QXmlStreamWriter &xml, const QString &element, const QString &format, int start,
+bool writeNoteProperties(QXmlStreamWriter &xml, const QString &element, const QString &format, int start,
                          const QString &defaultFormat)
 {
     const QString effective = format.isEmpty() ? defaultFormat : format;
     if (effective == defaultFormat && start == 1)
-        return;
+        return false;
     xml.writeStartElement(W, element);
     if (effective != defaultFormat) {
         xml.writeEmptyElement(W, QStringLiteral("numFmt"));
@@ -485,6 +487,7 @@ void writeNoteProperties(QXmlStreamWriter &xml, const QString &element, const QS
         xml.writeAttribute(W, QStringLiteral("val"), QString::number(start));
     }
     xml.writeEndElement();
+    return true;
 }
 
 } // namespace
@@ -526,15 +529,27 @@ void BxDocxWriterPrivate::writeSectionProperties(QXmlStreamWriter &xml, const Bx
     ref("footerReference", "first", ids[3]);
     ref("footerReference", "even", ids[5]);
     ref("footerReference", "default", ids[1]);
-    if (!footnotes.isEmpty())
-        writeNoteProperties(xml, QStringLiteral("footnotePr"), setup.footnoteNumberFormat,
-                            setup.footnoteNumberStart, QStringLiteral("decimal"));
-    if (!endnotes.isEmpty())
-        writeNoteProperties(xml, QStringLiteral("endnotePr"), setup.endnoteNumberFormat, setup.endnoteNumberStart,
-                            QStringLiteral("lowerRoman"));
+    // The last section keeps, in its place, what the source said of it and
+    // the model does not hold, where the writer says nothing of its own.
+    const auto keep = [&](const char *name) {
+        if (writingLastSection)
+            writeKeptXml(xml, keptLastSectionChildren.value(QLatin1String(name)));
+    };
+    const bool footnoteProperties = !footnotes.isEmpty()
+                                    && writeNoteProperties(xml, QStringLiteral("footnotePr"), setup.footnoteNumberFormat,
+                                                           setup.footnoteNumberStart, QStringLiteral("decimal"));
+    if (!footnoteProperties)
+        keep("footnotePr");
+    const bool endnoteProperties = !endnotes.isEmpty()
+                                   && writeNoteProperties(xml, QStringLiteral("endnotePr"), setup.endnoteNumberFormat,
+                                                          setup.endnoteNumberStart, QStringLiteral("lowerRoman"));
+    if (!endnoteProperties)
+        keep("endnotePr");
     if (continuous) {
         xml.writeEmptyElement(W, QStringLiteral("type"));
         xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("continuous"));
+    } else if (!keptLastSectionChildren.value(QStringLiteral("type")).contains("continuous")) {
+        keep("type");
     }
     xml.writeEmptyElement(W, QStringLiteral("pgSz"));
     xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(setup.effectivePageWidth())));
@@ -549,6 +564,7 @@ void BxDocxWriterPrivate::writeSectionProperties(QXmlStreamWriter &xml, const Bx
     xml.writeAttribute(W, QStringLiteral("header"), QString::number(twipsFromPoints(setup.margins.header)));
     xml.writeAttribute(W, QStringLiteral("footer"), QString::number(twipsFromPoints(setup.margins.footer)));
     xml.writeAttribute(W, QStringLiteral("gutter"), QStringLiteral("0"));
+    keep("paperSrc");
     if (setup.pageBorderTop.isPresent() || setup.pageBorderBottom.isPresent() || setup.pageBorderLeft.isPresent()
         || setup.pageBorderRight.isPresent()) {
         xml.writeStartElement(W, QStringLiteral("pgBorders"));
@@ -562,19 +578,34 @@ void BxDocxWriterPrivate::writeSectionProperties(QXmlStreamWriter &xml, const Bx
     }
     if (setup.mirroredMargins)
         xml.writeEmptyElement(W, QStringLiteral("mirrorMargins"));
+    keep("lnNumType");
     if (setup.pageNumberFormat == QLatin1String("roman") || setup.pageNumberFormat == QLatin1String("alpha")) {
         xml.writeEmptyElement(W, QStringLiteral("pgNumType"));
         xml.writeAttribute(W, QStringLiteral("fmt"), setup.pageNumberFormat == QLatin1String("roman")
                                                          ? QStringLiteral("lowerRoman")
                                                          : QStringLiteral("lowerLetter"));
+    } else {
+        keep("pgNumType");
     }
     if (setup.columns > 1) {
         xml.writeEmptyElement(W, QStringLiteral("cols"));
         xml.writeAttribute(W, QStringLiteral("num"), QString::number(setup.columns));
         xml.writeAttribute(W, QStringLiteral("space"), QString::number(twipsFromPoints(setup.columnSpacing)));
+    } else {
+        // Columns the source had and the model no longer has are not brought back.
+        static const QRegularExpression several(QStringLiteral("\\bw:num=\"([2-9]|\\d\\d+)\""));
+        if (!QString::fromUtf8(keptLastSectionChildren.value(QStringLiteral("cols"))).contains(several))
+            keep("cols");
     }
+    keep("formProt");
+    keep("vAlign");
+    keep("noEndnote");
     if (setup.firstPageHeaderDifferent || setup.firstPageFooterDifferent)
         xml.writeEmptyElement(W, QStringLiteral("titlePg"));
+    keep("textDirection");
+    keep("bidi");
+    keep("rtlGutter");
+    keep("docGrid");
     xml.writeEndElement();
 }
 

@@ -368,6 +368,11 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
         }
         readInlineChild(reader, paragraph, context);
     }
+    // A bookmark after the last text of its paragraph stays at its end
+    // rather than moving to the next paragraph's text.
+    if (!pendingBookmarkName.isEmpty()
+        && std::any_of(paragraph.runs.cbegin(), paragraph.runs.cend(), [](const BxRun &run) { return !run.text.isEmpty(); }))
+        flushPendingBookmarks(paragraph);
 
     // Written only where it changes, so that a paragraph keeps sharing the
     // format of its style.

@@ -11,6 +11,7 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bxstyle.h"
 #include "package/bxpackagepath.h"
+#include "package/bxxmlcapture.h"
 #include "package/bxzip.h"
 
 #include <QCryptographicHash>
@@ -401,6 +402,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     headerFooterSection = 0;
     sourceHeaderFooterNames.clear();
     sourceHeaderFooterSet.clear();
+    keptLastSectionChildren.clear();
     abandonWrite = false;
     replacedKeptParts.clear();
 
@@ -659,10 +661,25 @@ void BxDocxWriterPrivate::collectSourceHeaderFooterNames(const BxDocument &doc)
     }
     QXmlStreamReader reader(keptPartBytes(doc, mainPart));
     QStringList current;
+    // What the writer does not say of a section itself.
+    static const QSet<QString> keptChildren = {
+        QStringLiteral("footnotePr"), QStringLiteral("endnotePr"), QStringLiteral("type"),
+        QStringLiteral("paperSrc"), QStringLiteral("lnNumType"), QStringLiteral("pgNumType"),
+        QStringLiteral("cols"), QStringLiteral("formProt"), QStringLiteral("vAlign"),
+        QStringLiteral("noEndnote"), QStringLiteral("textDirection"), QStringLiteral("bidi"),
+        QStringLiteral("rtlGutter"), QStringLiteral("docGrid")};
+    QHash<QString, QByteArray> children;
+    keptLastSectionChildren.clear();
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement && reader.name() == QLatin1String("sectPr")) {
             current = QStringList(6, QString());
+            children.clear();
+        } else if (token == QXmlStreamReader::StartElement && current.size() == 6
+                   && reader.namespaceUri() == QLatin1String(kNsW)
+                   && keptChildren.contains(reader.name().toString())) {
+            const QString name = reader.name().toString();
+            children.insert(name, brixo::Doc::captureXmlSubtree(reader));
         } else if (token == QXmlStreamReader::StartElement
                    && (reader.name() == QLatin1String("headerReference")
                        || reader.name() == QLatin1String("footerReference"))
@@ -679,6 +696,7 @@ void BxDocxWriterPrivate::collectSourceHeaderFooterNames(const BxDocument &doc)
         } else if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("sectPr")
                    && current.size() == 6) {
             sourceHeaderFooterNames.append(current);
+            keptLastSectionChildren = children;
             current.clear();
         }
     }

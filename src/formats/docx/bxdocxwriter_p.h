@@ -370,6 +370,11 @@ public:
     // order of the parts of writeSectionHeadersFooters), relative to word/:
     // a rewritten header or footer keeps the name of the part it came from.
     QList<QStringList> sourceHeaderFooterNames;
+    // The children of the source's last section properties that the model
+    // does not hold (its line grid, note numbering, page number start...),
+    // by local name, as read: the last section is written with them.
+    QHash<QString, QByteArray> keptLastSectionChildren;
+    bool writingLastSection = false;
     QSet<QString> sourceHeaderFooterSet;
     QSet<QString> usedHeaderFooterNames;
     QSet<QString> keptRelationshipParts;     // relationships parts of the source, for a modified save

@@ -373,6 +373,9 @@ private Q_SLOTS:
     void changedShapeIsWrittenFromTheModel();
     void stylesPartStaysAsRead_data();
     void stylesPartStaysAsRead();
+    void bookmarksSurviveAnEditedSave_data();
+    void bookmarksSurviveAnEditedSave();
+    void sectionKeepsWhatTheModelDoesNotHold();
     void cleanupTestCase();
 
 private:
@@ -1667,6 +1670,124 @@ void TestDocxEditedSave::stylesPartStaysAsRead()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     if (!asRead)
         QVERIFY(after.value(name).contains("w:styleId=\"Pennix\""));
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+void TestDocxEditedSave::bookmarksSurviveAnEditedSave_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("paragraph"); // the text of the paragraph that holds it when saved
+
+    QTest::newRow("between paragraphs, around a heading")
+        << QByteArray("<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:bookmarkStart w:id=\"9\" w:name=\"intro\"/>"
+                      "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Introduction</w:t></w:r></w:p>"
+                      "<w:bookmarkEnd w:id=\"9\"/><w:p><w:r><w:t>Last.</w:t></w:r></w:p>")
+        << "intro" << "Introduction";
+    QTest::newRow("after the last words of the document")
+        << QByteArray("<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:r><w:t>Last words.</w:t></w:r>"
+                      "<w:bookmarkStart w:id=\"3\" w:name=\"_Toc100\"/><w:bookmarkEnd w:id=\"3\"/></w:p>")
+        << "_Toc100" << "Last words.";
+    QTest::newRow("after the text of a paragraph")
+        << QByteArray("<w:p><w:r><w:t>First.</w:t></w:r><w:bookmarkStart w:id=\"4\" w:name=\"mark\"/>"
+                      "<w:bookmarkEnd w:id=\"4\"/></w:p><w:p><w:r><w:t>Last.</w:t></w:r></w:p>")
+        << "mark" << "Typed First.";
+}
+
+// A bookmark Word set between paragraphs or after a paragraph's last words
+// is still in the file, in its paragraph, after a word is typed elsewhere.
+void TestDocxEditedSave::bookmarksSurviveAnEditedSave()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, name);
+    QFETCH(QString, paragraph);
+
+    const QString source = wordFixture(body);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("bookmark-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    // The paragraph of the saved main part that starts the bookmark, by
+    // the text of its runs.
+    const QByteArray xml = unpack(saved).value(QStringLiteral("word/document.xml"));
+    QXmlStreamReader reader(xml);
+    QString text;
+    bool holds = false;
+    QString holder;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"p") {
+            text.clear();
+            holds = false;
+        } else if (reader.isStartElement() && reader.name() == u"t") {
+            text += reader.readElementText();
+        } else if (reader.isStartElement() && reader.name() == u"bookmarkStart"
+                   && reader.attributes().value(QString::fromLatin1(kW), QStringLiteral("name")) == name) {
+            holds = true;
+        } else if (reader.isEndElement() && reader.name() == u"p" && holds) {
+            holder = text;
+        }
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(holder, paragraph);
+}
+
+// The children of the last w:sectPr of a main part, each in canonical form,
+// by local name.
+QMap<QString, QString> lastSectionChildren(const QByteArray &xml)
+{
+    QMap<QString, QString> children;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"sectPr") {
+            children.clear();
+            depth = 1;
+        } else if (reader.isStartElement() && depth == 1) {
+            children.insert(reader.name().toString(), BxCanonicalXml::canonicalElement(reader));
+        } else if (reader.isEndElement() && reader.name() == u"sectPr") {
+            depth = 0;
+        }
+    }
+    return children;
+}
+
+// A word typed and saved: the section's line grid, note numbering, page
+// number start, single column spacing, vertical alignment and text
+// direction stay as the file had them.
+void TestDocxEditedSave::sectionKeepsWhatTheModelDoesNotHold()
+{
+    const QByteArray section =
+        "<w:sectPr><w:footnotePr><w:numRestart w:val=\"eachSect\"/></w:footnotePr>"
+        "<w:type w:val=\"oddPage\"/><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+        "<w:pgMar w:top=\"1701\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"851\" "
+        "w:footer=\"992\" w:gutter=\"0\"/><w:pgNumType w:start=\"5\"/><w:cols w:space=\"425\"/>"
+        "<w:vAlign w:val=\"center\"/><w:textDirection w:val=\"lrTb\"/>"
+        "<w:docGrid w:type=\"lines\" w:linePitch=\"360\"/></w:sectPr>";
+    const QString source = wordFixture(p("First.") + p("Last.") + section);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("section-kept.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QString name = QStringLiteral("word/document.xml");
+    const QMap<QString, QString> before = lastSectionChildren(unpack(source).value(name));
+    const Parts after = unpack(saved);
+    const QMap<QString, QString> now = lastSectionChildren(after.value(name));
+    for (const char *child : {"footnotePr", "type", "pgNumType", "cols", "vAlign", "textDirection", "docGrid"}) {
+        const QString key = QLatin1String(child);
+        QVERIFY2(before.contains(key), child);
+        QVERIFY2(now.value(key) == before.value(key), qPrintable(key + QStringLiteral(": ") + now.value(key)));
+    }
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
 }
