@@ -137,6 +137,26 @@ inline QStringList vmlDrawingsOf(const Parts &parts, const QString &part)
     return drawings;
 }
 
+// The content of every text box (w:txbxContent) of `part`, in document
+// order, canonical: the paragraphs with their properties, styles and fields.
+inline QStringList textBoxesOf(const Parts &parts, const QString &part)
+{
+    const QHash<QString, QString> references = referencesOf(parts, part);
+    QStringList boxes;
+    QXmlStreamReader reader(parts.value(part));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"txbxContent")
+            continue;
+        boxes << BxCanonicalXml::canonicalElement(
+            reader, [&references](const QXmlStreamReader &, const QXmlStreamAttribute &a) -> std::optional<QString> {
+                if (a.namespaceUri() == kRelNs)
+                    return references.value(a.value().toString(), QLatin1String("missing:") + a.value().toString());
+                return a.value().toString();
+            });
+    }
+    return boxes;
+}
+
 // The graphicData kind of a canonical drawing (the last part of its uri).
 inline QString graphicKind(const QString &canonical)
 {

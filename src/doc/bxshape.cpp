@@ -104,6 +104,7 @@ std::unique_ptr<BxBlock> BxShape::clone() const
     copy->fillImageData = fillImageData;
     copy->fillImageMimeType = fillImageMimeType;
     copy->fillBrushRaw = fillBrushRaw;
+    copy->textBlocksDigest = textBlocksDigest;
     copy->boxId = boxId;
     copy->inBoxOf = inBoxOf;
     copy->inBoxParagraph = inBoxParagraph;
@@ -157,6 +158,7 @@ QJsonObject BxShape::toJson() const
         {"childrenRaw", childrenRaw},
         {"fillImageMimeType", fillImageMimeType},
         {"fillBrushRaw", fillBrushRaw},
+        {"textBlocksDigest", textBlocksDigest},
     };
     for (const auto &entry : texts) {
         if (!entry.value.isEmpty())
@@ -229,6 +231,7 @@ std::unique_ptr<BxShape> BxShape::fromJson(const QJsonObject &json)
     shape->childrenRaw = readString(json, "childrenRaw");
     shape->fillImageMimeType = readString(json, "fillImageMimeType");
     shape->fillBrushRaw = readString(json, "fillBrushRaw");
+    shape->textBlocksDigest = readString(json, "textBlocksDigest");
     shape->fillImageData = fromBase64(json.value(QLatin1String("fillImageData")));
     shape->oleData = fromBase64(json.value(QLatin1String("oleData")));
     shape->shapeObjectData = fromBase64(json.value(QLatin1String("shapeObjectData")));

@@ -86,6 +86,10 @@ public:
     QByteArray fillImageData;
     QString fillImageMimeType;
     QString fillBrushRaw;
+    // A digest of the text box's paragraphs as they were read from markup
+    // the shape keeps (a Word drawing in extraXml): while the paragraphs
+    // still give it, the box's markup is written back as read.
+    QString textBlocksDigest;
     int boxId = 0;
     // A drawing object that stands in another shape's text box, as a
     // picture there does (BxImage): that box's number (0 for none), the

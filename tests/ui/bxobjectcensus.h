@@ -80,8 +80,10 @@ inline QJsonObject recordOf(const brixo::Doc::BxBlock &block)
         break;
     }
     case BxBlockType::Shape:
-        // So is the drawing a Word shape or text box keeps.
+        // So is the drawing a Word shape or text box keeps, and with it
+        // the digest of its boxes' paragraphs as read.
         json.remove(QLatin1String("extraXml"));
+        json.remove(QLatin1String("textBlocksDigest"));
         break;
     case BxBlockType::Table: {
         // The attributes a table and its cells were read with are the

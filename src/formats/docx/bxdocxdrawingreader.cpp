@@ -3,6 +3,9 @@
 #include "package/bxpackagepath.h"
 #include "package/bxvaluetext.h"
 
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -196,6 +199,26 @@ std::optional<QList<BxTextBoxSpan>> textBoxesOfDrawing(const QString &markup)
         || spans.at(0).end > fallback || spans.at(1).start < fallback)
         return std::nullopt;
     return spans;
+}
+
+QString textBlocksDigest(const BxShape &shape)
+{
+    QJsonArray paragraphs;
+    for (const auto &paragraph : shape.textBlocks) {
+        if (paragraph)
+            paragraphs.append(paragraph->toJson());
+    }
+    const QByteArray json = QJsonDocument(paragraphs).toJson(QJsonDocument::Compact);
+    return QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha1).toHex());
+}
+
+bool textBoxMarkupStandsAlone(QStringView content)
+{
+    static const QRegularExpression numbered(
+        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?(?:bookmarkStart|bookmarkEnd|footnoteReference|endnoteReference|"
+                       "commentReference|commentRangeStart|commentRangeEnd|ins|del|moveFrom|moveTo|"
+                       "moveFromRangeStart|moveFromRangeEnd|moveToRangeStart|moveToRangeEnd|permStart|permEnd)[\\s/>]"));
+    return !numbered.match(content.toString()).hasMatch();
 }
 
 std::unique_ptr<BxShape> shapeOfDrawing(const QByteArray &markup)

@@ -79,6 +79,30 @@ void BxDocxWriterPrivate::writeShape(QXmlStreamWriter &xml, const BxShape &shape
         writeVmlShape(xml, shape, writeTextBoxParagraph);
         return;
     }
+    // Boxes whose paragraphs the user did not change go back as they were
+    // read, with the properties, styles and fields the model does not hold.
+    bool boxesAsRead = !shape.textBlocksDigest.isEmpty() && shape.textBlocksDigest == textBlocksDigest(shape);
+    for (const BxTextBoxSpan &box : std::as_const(*boxes))
+        boxesAsRead = boxesAsRead && textBoxMarkupStandsAlone(QStringView(*kept).mid(box.start, box.end - box.start));
+    if (boxesAsRead) {
+        // The paragraph styles they name are defined, as the model's are.
+        static const QRegularExpression paragraphStyle(
+            QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?pStyle\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"<&]+)\""));
+        for (const BxTextBoxSpan &box : std::as_const(*boxes)) {
+            auto it = paragraphStyle.globalMatch(kept->mid(box.start, box.end - box.start));
+            while (it.hasNext()) {
+                const QString id = it.next().captured(1);
+                if (!isMarkerStyleId(id))
+                    referencedStyleIds.insert(id);
+            }
+        }
+        xml.writeStartElement(W, QStringLiteral("p"));
+        xml.writeStartElement(W, QStringLiteral("r"));
+        writeRawXml(xml, kept->toUtf8());
+        xml.writeEndElement();
+        xml.writeEndElement();
+        return;
+    }
     bool hasParagraphs = false;
     for (const auto &paragraph : shape.textBlocks)
         hasParagraphs = hasParagraphs || paragraph;

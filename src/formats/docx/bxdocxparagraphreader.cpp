@@ -972,7 +972,11 @@ void BxDocxParserPrivate::keepShapeDrawing(const QByteArray &captured, size_t im
     if (captured.contains("wordprocessingGroup") || captured.contains("wordprocessingCanvas")
         || !textBoxesOfDrawing(QString::fromUtf8(captured)))
         return;
-    pendingShapes.back()->extras.ref().extraXml = captured;
+    brixo::Doc::BxShape &shape = *pendingShapes.back();
+    shape.extras.ref().extraXml = captured;
+    // The paragraphs of its text boxes as read: while the model still has
+    // them, the boxes are written as they were.
+    shape.textBlocksDigest = textBlocksDigest(shape);
 }
 
 // Markup-compatibility wrapper inside a run: the first branch that yields a

@@ -512,6 +512,12 @@ struct BxTextBoxSpan
     QString qualifiedName;
 };
 std::optional<QList<BxTextBoxSpan>> textBoxesOfDrawing(const QString &markup);
+// A digest of a shape's text-box paragraphs (BxShape::textBlocksDigest).
+QString textBlocksDigest(const brixo::Doc::BxShape &shape);
+// Whether the markup of a text box may be written back as read: it holds
+// nothing numbered across the document (notes, comments, bookmarks,
+// tracked changes), whose numbers a save gives anew.
+bool textBoxMarkupStandsAlone(QStringView content);
 bool paragraphIsEmpty(const BxParagraph &paragraph);
 bool hasVisibleText(const BxParagraph &paragraph);
 // Whether every w:pStyle in the UTF-8 XML that `device` reads is plainly the

@@ -367,6 +367,8 @@ private Q_SLOTS:
     void untouchedPictureKeepsItsDrawing();
     void untouchedShapeKeepsItsDrawing_data();
     void untouchedShapeKeepsItsDrawing();
+    void untouchedTextBoxKeepsItsParagraphs_data();
+    void untouchedTextBoxKeepsItsParagraphs();
     void editedTextBoxKeepsItsDrawing();
     void commentInADrawingHoldsNoText();
     void changedShapeIsWrittenFromTheModel_data();
@@ -1336,14 +1338,11 @@ const QByteArray kWordDrawingNamespaces =
     "xmlns:w10=\"urn:schemas-microsoft-com:office:word\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"";
 
-// A caption text box as Word writes one: a wps text box centred on the
-// column below its paragraph, sized to its text, with the VML fallback of
-// the same box.
-QByteArray captionTextBox(const QByteArray &text)
+// A text box as Word writes one, holding `paragraph`: a wps text box
+// centred on the column below its paragraph, sized to its text, with the VML
+// fallback of the same box.
+QByteArray textBox(const QByteArray &paragraph)
 {
-    const QByteArray paragraph = "<w:p w14:paraId=\"6D60BF4E\" w14:textId=\"77777777\" w:rsidR=\"00A80F5E\" "
-                                 "w:rsidRDefault=\"00A80F5E\"><w:pPr><w:pStyle w:val=\"Caption\"/></w:pPr>"
-                                 "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
     return "<w:r><mc:AlternateContent " + kWordDrawingNamespaces + "><mc:Choice Requires=\"wps\"><w:drawing>"
            "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
            "relativeHeight=\"251660288\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\" "
@@ -1371,6 +1370,14 @@ QByteArray captionTextBox(const QByteArray &text)
            "<v:textbox style=\"mso-fit-shape-to-text:t\" inset=\"0,0,0,0\"><w:txbxContent>" + paragraph
            + "</w:txbxContent></v:textbox><w10:wrap type=\"topAndBottom\"/></v:shape></w:pict></mc:Fallback>"
              "</mc:AlternateContent></w:r>";
+}
+
+// A caption text box: one paragraph of the caption style.
+QByteArray captionTextBox(const QByteArray &text)
+{
+    return textBox("<w:p w14:paraId=\"6D60BF4E\" w14:textId=\"77777777\" w:rsidR=\"00A80F5E\" "
+                   "w:rsidRDefault=\"00A80F5E\"><w:pPr><w:pStyle w:val=\"Caption\"/></w:pPr>"
+                   "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>");
 }
 
 // A filled rectangle with no text as Word writes one: the wps shape with its
@@ -1517,6 +1524,58 @@ void TestDocxEditedSave::untouchedShapeKeepsItsDrawing()
     QCOMPARE(drawingsOf(after), sourceDrawings);
     // The box keeps its text, in the drawing and in its fallback.
     QCOMPARE(textBoxTexts(after.value(part)), boxTexts);
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    QVERIFY(allText(*reopened).contains(QStringLiteral("After. typed")));
+}
+
+// The paragraphs of a text box the user did not touch come back as Word
+// wrote them after a word is typed in the body: paragraph shading, a
+// character style with bold over it, a caption's sequence field with its
+// result, in the drawing's box and in its fallback's.
+void TestDocxEditedSave::untouchedTextBoxKeepsItsParagraphs_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<bool>("inFooter");
+    const QByteArray styled = "<w:p w:rsidR=\"00C76B25\" w:rsidRDefault=\"00FB658B\"><w:pPr><w:pStyle w:val=\"Caption\"/>"
+                              "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/>"
+                              "<w:spacing w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:r><w:rPr>"
+                              "<w:rStyle w:val=\"Strong\"/><w:b/><w:bCs/></w:rPr><w:t>-2</w:t></w:r></w:p>";
+    const QByteArray fieldRun = "<w:r w:rsidRPr=\"00124A5C\"><w:rPr><w:noProof/></w:rPr>";
+    const QByteArray sequence =
+        "<w:p w14:paraId=\"6D60BF4E\" w14:textId=\"77777777\" w:rsidR=\"00A80F5E\" w:rsidRDefault=\"00A80F5E\">"
+        "<w:pPr><w:pStyle w:val=\"Caption\"/><w:rPr><w:noProof/><w:sz w:val=\"28\"/></w:rPr></w:pPr>"
+        "<w:r><w:t xml:space=\"preserve\">Figure </w:t></w:r>"
+        + fieldRun + "<w:fldChar w:fldCharType=\"begin\"/></w:r>"
+        + fieldRun + "<w:instrText xml:space=\"preserve\"> SEQ Figure \\* ARABIC </w:instrText></w:r>"
+        + fieldRun + "<w:fldChar w:fldCharType=\"separate\"/></w:r>"
+        + fieldRun + "<w:t>1</w:t></w:r>"
+        + fieldRun + "<w:fldChar w:fldCharType=\"end\"/></w:r>"
+        "<w:r><w:t xml:space=\"preserve\">: A caption</w:t></w:r></w:p>";
+    QTest::newRow("footer box, style and shading") << styled << true;
+    QTest::newRow("body box, sequence field") << sequence << false;
+}
+
+void TestDocxEditedSave::untouchedTextBoxKeepsItsParagraphs()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(bool, inFooter);
+    const QString source = drawingFixture(textBox(paragraph), inFooter);
+    const QString part = inFooter ? QStringLiteral("word/footer1.xml") : QStringLiteral("word/document.xml");
+    const QStringList sourceBoxes = BxDrawingMl::textBoxesOf(unpack(source), part);
+    QCOMPARE(sourceBoxes.size(), 2);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("untouched-box-%1.docx").arg(inFooter ? 1 : 2));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    QCOMPARE(BxDrawingMl::textBoxesOf(after, part), sourceBoxes);
     const std::optional<BxDocument> reopened = readDocx(saved);
     QVERIFY(reopened);
     QVERIFY(allText(*reopened).contains(QStringLiteral("After. typed")));

@@ -43,9 +43,11 @@ namespace {
 // - "extraXml" and "extraXmlAt": kept XML is written again with the
 //   relationship and drawing ids of the new package, so its bytes differ;
 // - "sourcePath": pictures become media parts of their own, named by the
-//   writer (media/image1.png...), not by the source package.
+//   writer (media/image1.png...), not by the source package;
+// - "textBlocksDigest": it stands for the kept XML of a text box as read.
 const QStringList kIgnoredKeys = {QStringLiteral("format"), QStringLiteral("extraXml"),
-                                  QStringLiteral("extraXmlAt"), QStringLiteral("sourcePath")};
+                                  QStringLiteral("extraXmlAt"), QStringLiteral("sourcePath"),
+                                  QStringLiteral("textBlocksDigest")};
 
 // A drawing shape is written as a VML outline with its box, fill and stroke
 // only: its text, text-box link and stacking order are not written.
