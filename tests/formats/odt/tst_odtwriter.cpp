@@ -1477,6 +1477,41 @@ QStringList canonicalElements(const QByteArray &part, const QString &ns, const Q
     return found;
 }
 
+// The package made of `parts`, zipped to `path` and read back; empty (with
+// the reader's complaint printed) when either fails.
+std::optional<BxDocument> readParts(const QHash<QString, QByteArray> &parts, const QString &path)
+{
+    if (!zipParts(parts, path)) {
+        qWarning("cannot zip %s", qPrintable(path));
+        return std::nullopt;
+    }
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    if (!doc)
+        qWarning("%s", qPrintable(parser.lastError()));
+    return doc;
+}
+
+// Types "typed " at the start of paragraph `block`, saves the document to
+// `path` and returns the saved package's parts; empty when any step fails.
+QHash<QString, QByteArray> typeAndSave(BxDocument &doc, int block, const QString &path)
+{
+    auto *paragraph = static_cast<BxParagraph *>(doc.section(0)->blockAt(block));
+    if (!paragraph || paragraph->type() != BxBlockType::Paragraph || paragraph->runs.isEmpty()) {
+        qWarning("block %d is no paragraph with text", block);
+        return {};
+    }
+    paragraph->runs.first().text.prepend(QStringLiteral("typed "));
+    doc.setModified(true);
+    BxOdtWriter writer;
+    QHash<QString, QByteArray> parts;
+    if (!writer.write(doc, path) || !extractZipToMemory(path, &parts)) {
+        qWarning("%s", qPrintable(writer.lastError()));
+        return {};
+    }
+    return parts;
+}
+
 } // namespace
 
 void TestOdtWriter::editedSaveKeepsWhatTheSourceHeld_data()
@@ -1518,26 +1553,18 @@ void TestOdtWriter::editedSaveKeepsWhatTheSourceHeld()
     QFETCH(QString, value);
     QTemporaryDir temp;
     const QHash<QString, QByteArray> source = libreOfficePackage();
-    const QString path = temp.filePath(QStringLiteral("source.odt"));
-    QVERIFY(zipParts(source, path));
-    brixo::Odt::BxOdtParser parser;
-    std::optional<BxDocument> doc = parser.open(path);
-    QVERIFY2(doc, qPrintable(parser.lastError()));
-    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(1));
-    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
-    first->runs.first().text.prepend(QStringLiteral("typed "));
-    doc->setModified(true);
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
     const QString saved = temp.filePath(QStringLiteral("saved.odt"));
-    BxOdtWriter writer;
-    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
-    QHash<QString, QByteArray> parts;
-    QVERIFY(extractZipToMemory(saved, &parts));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 1, saved);
+    QVERIFY(!parts.isEmpty());
 
     const QStringList before = canonicalElements(source.value(part), ns, name, attribute, value);
     QCOMPARE(before.size(), 1);
     QCOMPARE(canonicalElements(parts.value(part), ns, name, attribute, value), before);
     // The edit is there, and the package reads back.
     QVERIFY(parts.value(QStringLiteral("content.xml")).contains("typed first words"));
+    brixo::Odt::BxOdtParser parser;
     QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
 }
 
@@ -1565,21 +1592,12 @@ void TestOdtWriter::notesStayNotes()
                       "<text:p text:style-name=\"Footnote\">its second paragraph</text:p>"
                       "</text:note-body></text:note> with a note.</text:p>"
                       "<text:p text:style-name=\"Standard\">after</text:p>").arg(noteClass, citation)));
-    const QString path = temp.filePath(QStringLiteral("source.odt"));
-    QVERIFY(zipParts(source, path));
-    brixo::Odt::BxOdtParser parser;
-    std::optional<BxDocument> doc = parser.open(path);
-    QVERIFY2(doc, qPrintable(parser.lastError()));
-    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(0));
-    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
-    first->runs.first().text.prepend(QStringLiteral("typed "));
-    doc->setModified(true);
-    const QStringList typedText = OdtTest::documentText(*doc);
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
     const QString saved = temp.filePath(QStringLiteral("saved.odt"));
-    BxOdtWriter writer;
-    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
-    QHash<QString, QByteArray> parts;
-    QVERIFY(extractZipToMemory(saved, &parts));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 0, saved);
+    QVERIFY(!parts.isEmpty());
+    const QStringList typedText = OdtTest::documentText(*doc);
 
     // office:text holds the two paragraphs of the source, the first one the
     // note with its citation and both of its paragraphs.
@@ -1626,6 +1644,7 @@ void TestOdtWriter::notesStayNotes()
     QCOMPARE(noteParagraphs, (QStringList{QStringLiteral("Note text"), QStringLiteral("its second paragraph")}));
 
     // Read again, the document is the one that was saved.
+    brixo::Odt::BxOdtParser parser;
     const std::optional<BxDocument> back = parser.open(saved);
     QVERIFY2(back, qPrintable(parser.lastError()));
     QCOMPARE(OdtTest::documentText(*back), typedText);
@@ -1655,20 +1674,11 @@ void TestOdtWriter::settingsKeepTheSourceWithTabs()
     source.insert(QStringLiteral("settings.xml"), settings);
     source.insert(QStringLiteral("content.xml"),
                   OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Name<text:tab/>Kim</text:p>")));
-    const QString path = temp.filePath(QStringLiteral("source.odt"));
-    QVERIFY(zipParts(source, path));
-    brixo::Odt::BxOdtParser parser;
-    std::optional<BxDocument> doc = parser.open(path);
-    QVERIFY2(doc, qPrintable(parser.lastError()));
-    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(0));
-    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
-    first->runs.first().text.prepend(QStringLiteral("typed "));
-    doc->setModified(true);
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
     const QString saved = temp.filePath(QStringLiteral("saved.odt"));
-    BxOdtWriter writer;
-    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
-    QHash<QString, QByteArray> parts;
-    QVERIFY(extractZipToMemory(saved, &parts));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 0, saved);
+    QVERIFY(!parts.isEmpty());
     const QByteArray written = parts.value(QStringLiteral("settings.xml"));
 
     const QString config = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:config:1.0");
@@ -1686,6 +1696,7 @@ void TestOdtWriter::settingsKeepTheSourceWithTabs()
     QCOMPARE(tabs.size(), 1);
     QVERIFY2(tabs.first().endsWith(QLatin1String(">false</>")), qPrintable(tabs.first()));
     QCOMPARE(item(written, QStringLiteral("AddExternalLeading")).size(), 1);
+    brixo::Odt::BxOdtParser parser;
     QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
 }
 
@@ -1710,11 +1721,8 @@ void TestOdtWriter::headerRowsStayHeaderRows()
                       "<table:table-cell office:value-type=\"string\"><text:p>Lee</text:p></table:table-cell>"
                       "<table:table-cell office:value-type=\"string\"><text:p>41</text:p></table:table-cell>"
                       "</table:table-row></table:table>")));
-    const QString path = temp.filePath(QStringLiteral("source.odt"));
-    QVERIFY(zipParts(source, path));
-    brixo::Odt::BxOdtParser parser;
-    std::optional<BxDocument> doc = parser.open(path);
-    QVERIFY2(doc, qPrintable(parser.lastError()));
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
     const auto headerOf = [](const BxDocument &document) {
         for (int b = 0; b < document.section(0)->blockCount(); ++b) {
             const BxBlock *block = document.section(0)->blockAt(b);
@@ -1731,15 +1739,9 @@ void TestOdtWriter::headerRowsStayHeaderRows()
         return QString();
     };
     QCOMPARE(headerOf(*doc), QStringLiteral("1 0,0 0,1"));
-    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(0));
-    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
-    first->runs.first().text.prepend(QStringLiteral("typed "));
-    doc->setModified(true);
     const QString saved = temp.filePath(QStringLiteral("saved.odt"));
-    BxOdtWriter writer;
-    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
-    QHash<QString, QByteArray> parts;
-    QVERIFY(extractZipToMemory(saved, &parts));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 0, saved);
+    QVERIFY(!parts.isEmpty());
 
     // The header rows hold the first row, and only it.
     const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
@@ -1755,6 +1757,7 @@ void TestOdtWriter::headerRowsStayHeaderRows()
     }
     QCOMPARE(headerRows, 1);
     QCOMPARE(headerText, QStringList{QStringLiteral("NameAge")});
+    brixo::Odt::BxOdtParser parser;
     const std::optional<BxDocument> back = parser.open(saved);
     QVERIFY2(back, qPrintable(parser.lastError()));
     QCOMPARE(headerOf(*back), QStringLiteral("1 0,0 0,1"));
@@ -1773,20 +1776,11 @@ void TestOdtWriter::linkedPictureStaysLinked()
                       "text:anchor-type=\"as-char\" svg:width=\"5.292cm\" svg:height=\"5.292cm\" draw:z-index=\"0\">"
                       "<draw:image xlink:href=\"../pictures/moon.jpg\" xlink:type=\"simple\" xlink:show=\"embed\" "
                       "xlink:actuate=\"onLoad\" draw:mime-type=\"image/jpeg\"/></draw:frame></text:p>")));
-    const QString path = temp.filePath(QStringLiteral("source.odt"));
-    QVERIFY(zipParts(source, path));
-    brixo::Odt::BxOdtParser parser;
-    std::optional<BxDocument> doc = parser.open(path);
-    QVERIFY2(doc, qPrintable(parser.lastError()));
-    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(0));
-    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
-    first->runs.first().text.prepend(QStringLiteral("typed "));
-    doc->setModified(true);
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
     const QString saved = temp.filePath(QStringLiteral("saved.odt"));
-    BxOdtWriter writer;
-    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
-    QHash<QString, QByteArray> parts;
-    QVERIFY(extractZipToMemory(saved, &parts));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 0, saved);
+    QVERIFY(!parts.isEmpty());
 
     const QString draw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
     QXmlStreamReader xml(parts.value(QStringLiteral("content.xml")));
@@ -1803,6 +1797,7 @@ void TestOdtWriter::linkedPictureStaysLinked()
     }
     QCOMPARE(links, QStringList{QStringLiteral("frame ../pictures/moon.jpg")});
     QVERIFY2(!parts.value(QStringLiteral("content.xml")).contains("bx:image"), "the picture is our own element");
+    brixo::Odt::BxOdtParser parser;
     const std::optional<BxDocument> back = parser.open(saved);
     QVERIFY2(back, qPrintable(parser.lastError()));
     int pictures = 0;
@@ -1822,20 +1817,11 @@ void TestOdtWriter::linkedPictureStaysLinked()
 void TestOdtWriter::defaultStyleKeepsTheSourcesSettings()
 {
     QTemporaryDir temp;
-    const QString path = temp.filePath(QStringLiteral("source.odt"));
-    QVERIFY(zipParts(libreOfficePackage(), path));
-    brixo::Odt::BxOdtParser parser;
-    std::optional<BxDocument> doc = parser.open(path);
-    QVERIFY2(doc, qPrintable(parser.lastError()));
-    auto *first = static_cast<BxParagraph *>(doc->section(0)->blockAt(1));
-    QVERIFY(first && first->type() == BxBlockType::Paragraph && !first->runs.isEmpty());
-    first->runs.first().text.prepend(QStringLiteral("typed "));
-    doc->setModified(true);
+    std::optional<BxDocument> doc = readParts(libreOfficePackage(), temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
     const QString saved = temp.filePath(QStringLiteral("saved.odt"));
-    BxOdtWriter writer;
-    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
-    QHash<QString, QByteArray> parts;
-    QVERIFY(extractZipToMemory(saved, &parts));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 1, saved);
+    QVERIFY(!parts.isEmpty());
 
     const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
     const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
@@ -1869,6 +1855,7 @@ void TestOdtWriter::defaultStyleKeepsTheSourcesSettings()
     // The document's own defaults, once each.
     QCOMPARE(value("text-properties", fo, "font-size"), QStringLiteral("12pt"));
     QVERIFY(!value("paragraph-properties", style, "tab-stop-distance").isEmpty());
+    brixo::Odt::BxOdtParser parser;
     QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
 }
 
