@@ -80,6 +80,10 @@ private:
     QHash<int, int> m_boxMovedOver;
     // Paragraphs built into the line of the shape before them.
     QSet<const BxBlock *> m_besideShapes;
+    // The empty line after the last table built, and the anchor the table
+    // shares with the text after it in its paragraph.
+    QTextBlock m_tableLine;
+    int m_tableLineAnchor = 0;
 };
 
 // The width a picture fits into in a cell starting at `column`: its columns'
@@ -410,7 +414,17 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
     if (paragraph.extras->textAnchor != 0)
         format.setProperty(P::BxTextAnchor, paragraph.extras->textAnchor);
     format.setProperty(BlockModelJson, compactJson(blockCommonJson(paragraph)));
-    newBlock(cursor, first, format);
+    // A paragraph that goes on after the table just built, in the table's
+    // own paragraph, stands on the empty line the table left after it: the
+    // line it was typed on.
+    if (!inCell && !first && paragraph.extras->textAnchor != 0 && m_tableLineAnchor == paragraph.extras->textAnchor
+        && cursor.block() == m_tableLine && m_tableLine.text().isEmpty()) {
+        cursor.setBlockFormat(format);
+        cursor.setBlockCharFormat(QTextCharFormat());
+        cursor.setCharFormat(QTextCharFormat());
+    } else {
+        newBlock(cursor, first, format);
+    }
     if (paragraph.runs.isEmpty() && paragraph.markFormat && BxConversionContext::current().docxSource) {
         // Word sizes an empty paragraph by its mark.
         QTextCharFormat mark;
@@ -519,7 +533,7 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
 
 // The paragraph that follows a shape set as a character (an equation) on its
 // line: the next block, tied to the shape, holding nothing the shape's line
-// would not give back (the format of the shape's paragraph, no style).
+// would not give back (the format of the shape's paragraph, its style).
 const BxParagraph *Builder::textBesideShape(const BxShape &shape) const
 {
     if (!m_section || m_blockIndex < 0 || shape.extras->textAnchor == 0 || !shape.extras->beforeText
@@ -530,8 +544,8 @@ const BxParagraph *Builder::textBesideShape(const BxShape &shape) const
         return nullptr;
     const auto *paragraph = static_cast<const BxParagraph *>(next);
     const BxParaFormat expected = shape.extras->anchorParaFormat ? *shape.extras->anchorParaFormat : BxParaFormat();
-    if (paragraph->runs.isEmpty() || !(paragraph->paraFormat.constRef() == expected) || !paragraph->styleName.isEmpty()
-        || paragraph->markFormat || !paragraph->captionRaw.isEmpty() || !paragraph->extras->extraXml.isEmpty()
+    if (paragraph->runs.isEmpty() || !(paragraph->paraFormat.constRef() == expected) || paragraph->markFormat
+        || !paragraph->captionRaw.isEmpty() || !paragraph->extras->extraXml.isEmpty()
         || paragraph->extras->columnsFromHere > 0)
         return nullptr;
     return paragraph;
@@ -930,7 +944,18 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
         if (cursor.block().text().isEmpty()) {
             QTextBlockFormat f;
             f.setProperty(P::BxStructuralSpacer, 1);
+            // A table read alone in its paragraph: the empty line after it
+            // stands for that paragraph, and text typed there takes the
+            // paragraph's format and run format and is saved in it.
+            if (table.extras->textAnchor == 0 && table.extras->anchorParaFormat) {
+                f.setProperty(P::BxFloatParagraph, true);
+                const QString anchor = objectAnchorJson(table);
+                if (!anchor.isEmpty())
+                    f.setProperty(P::BxObjectAnchor, anchor);
+            }
             cursor.mergeBlockFormat(f);
+            m_tableLine = cursor.block();
+            m_tableLineAnchor = table.extras->beforeText ? table.extras->textAnchor : 0;
         }
     }
     return text;
@@ -988,9 +1013,13 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         if (topLevel && m_boxMovedOver.contains(m_blockIndex))
             format.setProperty(P::BxBoxAfterPictures, m_boxMovedOver.value(m_blockIndex));
         keepRecordFieldCodes(format, block);
+        // Text typed beside an equation stands after it on its line, in its
+        // paragraph's style.
+        const BxParagraph *beside = topLevel ? textBesideShape(static_cast<const BxShape &>(block)) : nullptr;
+        if (beside && !beside->styleName.isEmpty())
+            format.setProperty(P::BxStyleName, beside->styleName);
         placeholder(format);
-        // Text typed beside an equation stands after it on its line.
-        if (const BxParagraph *beside = topLevel ? textBesideShape(static_cast<const BxShape &>(block)) : nullptr) {
+        if (beside) {
             emitRuns(cursor, *beside);
             m_besideShapes.insert(beside);
         }

@@ -255,8 +255,9 @@ public:
         BxTableSizeRaw = 0x1000da,
         BxCellRaw = 0x1000db,
         BxCellSubListRaw = 0x1000dc,
-        // An empty line that stands for the paragraph a floating picture was
-        // read alone in: text typed there goes into that paragraph.
+        // An empty line that stands for the paragraph a floating picture or
+        // a table was read alone in: text typed there goes into that
+        // paragraph.
         BxFloatParagraph = 0x1000dd,
         // The kept field code of a run (base64), so that fields survive the
         // trip through the text document.

@@ -486,14 +486,23 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         // of its own there follows the object as a paragraph of its own.
         const bool typed = hasTypedText(block);
         std::unique_ptr<BxParagraph> paragraph = typed ? typedParagraph(block, object.get()) : nullptr;
+        if (paragraph && format.hasProperty(P::BxStyleName))
+            paragraph->styleName = format.stringProperty(P::BxStyleName);
         // Beside a shape set as a character (an equation) the text stands
         // after it on its line: both belong to one paragraph.
         if (paragraph && topLevel && object->type() == BxBlockType::Shape
             && parseRawAttributes(static_cast<const BxShape &>(*object).posRaw).value(QStringLiteral("treatAsChar"))
                    == QLatin1String("1")) {
-            int id = object->extras->textAnchor;
-            if (id == 0)
-                id = format.intProperty(P::BxTextAnchor);
+            // The shape's own anchor where it stands before text already; a
+            // new one where it stood after the words of its paragraph: the
+            // shape and the typed text go on in a paragraph of their own, as
+            // the page shows them.
+            int id = 0;
+            if (object->extras->beforeText) {
+                id = object->extras->textAnchor;
+                if (id == 0)
+                    id = format.intProperty(P::BxTextAnchor);
+            }
             if (id == 0)
                 id = nextAnchor++;
             object->extras.ref().textAnchor = id;
@@ -1167,6 +1176,21 @@ BxDocument Reader::read(QList<QList<int>> *positions)
                                      || (k + 1 < items.size() && items.at(k + 1).table);
             if (besideTable)
                 continue;
+        }
+        // Text typed on the line that stands for the paragraph a table was
+        // read alone in: the table and the text share that paragraph, the
+        // table before the text.
+        if (k > 0 && items.at(k - 1).table && format.boolProperty(P::BxFloatParagraph) && hasTypedText(block)
+            && !standInFormats.contains(block.blockNumber()) && current()->blockCount() > 0) {
+            BxBlock *table = current()->blockAt(current()->blockCount() - 1);
+            if (table->type() == BxBlockType::Table && table->extras->textAnchor == 0
+                && table->extras->anchorParaFormat) {
+                const int id = nextAnchor++;
+                table->extras.ref().textAnchor = id;
+                table->extras.ref().beforeText = true;
+                standInFormats.insert(block.blockNumber(), *table->extras->anchorParaFormat);
+                anchorByBlock.insert(block.blockNumber(), id);
+            }
         }
         std::vector<std::unique_ptr<BxBlock>> produced;
         blocksOf(block, produced, true);

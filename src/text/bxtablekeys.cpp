@@ -60,11 +60,15 @@ void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &tabl
         }
         return;
     }
-    if (v >= 0 && v <= 15 && anchor && table.extras->anchorGroup == 0) {
+    // Read alone in its paragraph, or with text after it there: the text
+    // stands below the table and its outer margins.
+    if (v >= 0 && v <= 15 && (anchor || table.extras->textAnchor != 0) && table.extras->anchorGroup == 0) {
         if (!margins.isEmpty()) {
             format.setProperty(P::BxTableOuterTop, qMax(margins.at(2) / 100.0, 0.0) + v);
             format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
         }
+        if (!anchor)
+            return;
         bool textAfter = false;
         for (const BxRun &run : table.extras->anchorRunsAfter)
             textAfter = textAfter || !run.text.isEmpty();

@@ -13,7 +13,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
+#include <QXmlStreamReader>
 
+#include "bxcorpus.h"
 #include "bxepubfixture.h"
 #include "bxhwpxfixture.h"
 #include "bxpng.h"
@@ -23,6 +26,7 @@
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
+#include "doc/bxtable.h"
 #include "formats/epub/bxepubparser.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "package/bxzip.h"
@@ -69,6 +73,116 @@ const QByteArray FloatingPicture =
     "vertOffset=\"15000\" horzOffset=\"9000\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
     "</hp:pic>";
 
+// A table of two by two cells, 60 x 20 pt, that stands at the top of its
+// paragraph with text above and below it only, as Hancom writes one.
+const QByteArray ParagraphTable =
+    "<hp:tbl id=\"11\" zOrder=\"0\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+    "lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" rowCnt=\"2\" colCnt=\"2\" "
+    "cellSpacing=\"0\" borderFillIDRef=\"1\" noAdjust=\"0\"><hp:sz width=\"6000\" widthRelTo=\"ABSOLUTE\" "
+    "height=\"2000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" "
+    "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" "
+    "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+    "<hp:outMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/>"
+    "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/>"
+    + [] {
+          QByteArray rows;
+          for (int r = 0; r < 2; ++r) {
+              rows += "<hp:tr>";
+              for (int c = 0; c < 2; ++c)
+                  rows += "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
+                          "borderFillIDRef=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+                          "vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" "
+                          "textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+                          "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+                          "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>"
+                          + QByteArray::number(r * 2 + c + 1)
+                          + "</hp:t></hp:run></hp:p></hp:subList><hp:cellAddr colAddr=\"" + QByteArray::number(c)
+                          + "\" rowAddr=\"" + QByteArray::number(r)
+                          + "\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/><hp:cellSz width=\"3000\" "
+                            "height=\"1000\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" "
+                            "bottom=\"141\"/></hp:tc>";
+              rows += "</hp:tr>";
+          }
+          return rows;
+      }()
+    + "</hp:tbl>";
+
+// What the top-level paragraphs of a section part hold at their own level
+// (not in a table's cells): each object ("equation", "tbl") and each text,
+// with the character format of its run, in document order.
+struct PartItem
+{
+    QString object; // empty for a text
+    QString text;
+    QString charPr;
+};
+
+QList<QList<PartItem>> topLevelParagraphs(const QByteArray &section)
+{
+    QList<QList<PartItem>> paragraphs;
+    QXmlStreamReader reader(section);
+    QStringList path;
+    QString charPr;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = reader.name().toString();
+        const QString at = path.join(u'/');
+        if (at == u"sec" && name == u"p")
+            paragraphs.append(QList<PartItem>());
+        else if (at == u"sec/p" && name == u"run")
+            charPr = reader.attributes().value(QLatin1String("charPrIDRef")).toString();
+        if (at == u"sec/p/run" && name == u"t") {
+            paragraphs.last().append(PartItem{QString(), reader.readElementText(QXmlStreamReader::IncludeChildElements), charPr});
+            continue;
+        }
+        if (at == u"sec/p/run" && (name == u"equation" || name == u"tbl"))
+            paragraphs.last().append(PartItem{name, QString(), charPr});
+        path.append(name);
+    }
+    return paragraphs;
+}
+
+// What a character format `id` of a head part says of the text: its size,
+// colour, bold and italic, and the faces it names for Hangul and Latin text
+// (by name: a head part may number its faces otherwise).
+QString charPrSummary(const QByteArray &header, const QString &id)
+{
+    QHash<QString, QHash<QString, QString>> faces; // language -> font id -> face
+    QString summary;
+    QString fontLanguage;
+    QXmlStreamReader reader(header);
+    bool inFormat = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"charPr")
+            inFormat = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (reader.name() == u"fontface") {
+            fontLanguage = a.value(QLatin1String("lang")).toString().toLower();
+        } else if (reader.name() == u"font" && !fontLanguage.isEmpty()) {
+            faces[fontLanguage].insert(a.value(QLatin1String("id")).toString(), a.value(QLatin1String("face")).toString());
+        } else if (reader.name() == u"charPr" && a.value(QLatin1String("id")) == id) {
+            inFormat = true;
+            summary += QStringLiteral("height=%1 color=%2").arg(a.value(QLatin1String("height")), a.value(QLatin1String("textColor")));
+        } else if (inFormat && reader.name() == u"fontRef") {
+            for (const char *language : {"hangul", "latin"})
+                summary += QStringLiteral(" %1=%2").arg(QLatin1String(language),
+                                                        faces.value(QLatin1String(language)).value(a.value(QLatin1String(language)).toString()));
+        } else if (inFormat && (reader.name() == u"bold" || reader.name() == u"italic")) {
+            summary += QLatin1Char(' ') + reader.name().toString();
+        }
+    }
+    return summary;
+}
+
 // Where a text position of the canvas's document stands, in layout space.
 QRectF rangeRect(BxExtendedCanvas *canvas, int from, int to)
 {
@@ -104,6 +218,14 @@ QRectF objectRect(BxExtendedCanvas *canvas, int *position = nullptr)
                     *position = it.fragment().position();
                 return rangeRect(canvas, it.fragment().position(), it.fragment().position() + 1);
             }
+        }
+    }
+    // A table: the position is that of the line after it.
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(frame)) {
+            if (position)
+                *position = table->lastPosition() + 1;
+            return layouter->frameBoundingRect(table).translated(0, layouter->topMargin());
         }
     }
     // A floating picture.
@@ -161,6 +283,8 @@ private slots:
     void besideACentredPictureInEpub();
     void besideAnEquationInHwpx();
     void besideAFloatingPictureInHwpx();
+    void besideAnObjectInHwpxStaysInItsParagraph_data();
+    void besideAnObjectInHwpxStaysInItsParagraph();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -379,6 +503,122 @@ void TestBxTypingBeside::besideAFloatingPictureInHwpx()
         }
     }
     QVERIFY(found);
+}
+
+void TestBxTypingBeside::besideAnObjectInHwpxStaysInItsParagraph_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QString>("object");
+    // The object in a run of character format 1 (함초롬돋움 14 pt), alone in
+    // its paragraph, a paragraph of text after it.
+    const auto alone = [](const QByteArray &object) {
+        return fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"1\">" + object + "<hp:t/></hp:run>", 1)
+                              + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
+    };
+    QTest::newRow("equation") << QString() << alone(InlineEquation) << QStringLiteral("equation");
+    QTest::newRow("table") << QString() << alone(ParagraphTable) << QStringLiteral("tbl");
+    QTest::newRow("corpus equation") << QStringLiteral("testFile_reader_writer_SimpleEquation.hwpx") << QByteArray()
+                                     << QStringLiteral("equation");
+    QTest::newRow("corpus table") << QStringLiteral("testFile_reader_writer_SimpleTable.hwpx") << QByteArray()
+                                  << QStringLiteral("tbl");
+}
+
+// Clicked right of an equation or a table that stands alone in its
+// paragraph, a word typed there is saved in that paragraph, after the
+// object, in the format of the object's run, and opened again it stands
+// where it was typed.
+void TestBxTypingBeside::besideAnObjectInHwpxStaysInItsParagraph()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(QString, object);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("beside.hwpx"));
+    if (corpusFile.isEmpty()) {
+        QVERIFY(packFixture(path, {section}));
+    } else {
+        const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/") + corpusFile;
+        if (!QFile::exists(source))
+            BX_CORPUS_MISSING("no HWPX corpus");
+        QVERIFY(QFile::copy(source, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    // The run the object stands in, in the source.
+    QString objectCharPr;
+    for (const QList<PartItem> &items : topLevelParagraphs(before.value(QStringLiteral("Contents/section0.xml")))) {
+        for (const PartItem &item : items) {
+            if (item.object == object && objectCharPr.isEmpty())
+                objectCharPr = item.charPr;
+        }
+    }
+    QVERIFY(!objectCharPr.isEmpty());
+
+    QVERIFY(open(path));
+    const QRectF box = objectRect(m_canvas);
+    QVERIFY(box.width() > 30);
+    clickRightOfObjectAndType(QStringLiteral("Pennix"));
+    const QTextCursor typedWord = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
+    QVERIFY(!typedWord.isNull());
+    const int typedAt = typedWord.selectionStart();
+    const QRectF typed = rangeRect(m_canvas, typedAt, typedAt + 6);
+    QVERIFY(saveWithKeys());
+
+    // The saved section: the word is in the object's paragraph, after the
+    // object, and in no other paragraph.
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QList<QList<PartItem>> paragraphs = topLevelParagraphs(saved.value(QStringLiteral("Contents/section0.xml")));
+    int holding = 0;
+    QString wordCharPr;
+    for (const QList<PartItem> &items : paragraphs) {
+        int objectAt = -1;
+        int wordAt = -1;
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).object == object)
+                objectAt = i;
+            if (items.at(i).text.contains(QLatin1String("Pennix"))) {
+                wordAt = i;
+                wordCharPr = items.at(i).charPr;
+            }
+        }
+        if (wordAt < 0)
+            continue;
+        ++holding;
+        QVERIFY2(objectAt >= 0, "the word is saved in a paragraph without the object");
+        QVERIFY2(objectAt < wordAt, "the word is saved before the object");
+    }
+    QCOMPARE(holding, 1);
+    // In the format of the object's run.
+    const QString expected = charPrSummary(before.value(QStringLiteral("Contents/header.xml")), objectCharPr);
+    QVERIFY(expected.contains(QLatin1String("hangul=")));
+    QCOMPARE(charPrSummary(saved.value(QStringLiteral("Contents/header.xml")), wordCharPr), expected);
+
+    // Read again, the word's paragraph is the object's.
+    brixo::Hwpx::BxHwpxParser parser;
+    const std::optional<BxDocument> back = parser.open(path);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    const BxSection *body = back->section(0);
+    const int paragraph = paragraphHolding(body, QStringLiteral("Pennix"));
+    QVERIFY(paragraph >= 1);
+    const BxBlock *objectBlock = body->blockAt(paragraph - 1);
+    QCOMPARE(objectBlock->type(), object == u"tbl" ? BxBlockType::Table : BxBlockType::Shape);
+    QVERIFY(objectBlock->extras->textAnchor != 0);
+    QCOMPARE(body->blockAt(paragraph)->extras->textAnchor, objectBlock->extras->textAnchor);
+    QVERIFY(objectBlock->extras->beforeText);
+
+    // Opened again in the window, the word stands where it was typed.
+    cleanup();
+    QVERIFY(open(path));
+    const QTextCursor shownWord = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
+    QVERIFY(!shownWord.isNull());
+    const int shownAt = shownWord.selectionStart();
+    const QRectF shown = rangeRect(m_canvas, shownAt, shownAt + 6);
+    QVERIFY2(std::abs(shown.left() - typed.left()) < 1 && std::abs(shown.top() - typed.top()) < 1,
+             qPrintable(QStringLiteral("typed at (%1,%2), shown at (%3,%4)")
+                            .arg(typed.left()).arg(typed.top()).arg(shown.left()).arg(shown.top())));
 }
 
 QTEST_MAIN(TestBxTypingBeside)

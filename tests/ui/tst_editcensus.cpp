@@ -212,11 +212,19 @@ QList<Target> objectTargets(const BxDocument &document)
 }
 
 // A picture that stands on its own among the blocks, on a line of its own
-// (not floating, not in a text box): the alignment of the paragraph it
-// stood in, or -1 for any other block.
+// (not floating, not in a text box), or a drawing object set as a character
+// that holds no text (an equation): the alignment of the paragraph it stood
+// in, or -1 for any other block.
 int blockPictureAlignment(const BxSection &section, int b)
 {
     const BxBlock *block = section.blockAt(b);
+    if (block && block->type() == BxBlockType::Shape) {
+        const auto *shape = static_cast<const BxShape *>(block);
+        if (shape->inGroupOf >= 1 || shape->boxId >= 1 || !shape->textBlocks.empty()
+            || !shape->posRaw.split(u'|').contains(QLatin1String("treatAsChar=1")))
+            return -1;
+        return shape->extras->anchorParaFormat ? shape->extras->anchorParaFormat->alignment : 0;
+    }
     if (!block || block->type() != BxBlockType::Image)
         return -1;
     const auto *picture = static_cast<const BxImage *>(block);
@@ -232,8 +240,9 @@ int blockPictureAlignment(const BxSection &section, int b)
     return 0;
 }
 
-// Where a word typed beside a block picture stands: empty when it stands in
-// a paragraph of the picture's own, next to the picture, with `alignment`.
+// Where a word typed beside a block picture (or an equation) stands: empty
+// when it stands in a paragraph of the object's own, next to the object,
+// with `alignment`.
 QString besidePictureProblem(const BxDocument &document, const QString &word, int alignment)
 {
     for (const BxSection &section : document.sections()) {
@@ -246,19 +255,19 @@ QString besidePictureProblem(const BxDocument &document, const QString &word, in
             bool tied = false;
             for (const int k : {b - 1, b + 1}) {
                 const BxBlock *next = k >= 0 && k < section.blockCount() ? section.blockAt(k) : nullptr;
-                tied = tied || (next && next->type() == BxBlockType::Image && anchor != 0
-                                && next->extras->textAnchor == anchor);
+                tied = tied || (next && (next->type() == BxBlockType::Image || next->type() == BxBlockType::Shape)
+                                && anchor != 0 && next->extras->textAnchor == anchor);
             }
             if (!tied)
-                return QStringLiteral("stands in a paragraph of its own, not in the picture's");
+                return QStringLiteral("stands in a paragraph of its own, not in the object's");
             const int now = static_cast<const BxParagraph *>(block)->paraFormat->alignment;
             if (now != alignment)
-                return QStringLiteral("stands in a paragraph aligned %1, the picture's is aligned %2")
+                return QStringLiteral("stands in a paragraph aligned %1, the object's is aligned %2")
                     .arg(now).arg(alignment);
             return QString();
         }
     }
-    return QStringLiteral("stands beside no picture");
+    return QStringLiteral("stands beside no object");
 }
 
 QString ownFormat(const QString &suffix)
@@ -552,8 +561,8 @@ void TestEditCensus::editSaveReopen()
     Q_EMIT vm.aboutToSave();
 
     QStringList typed;
-    // The words typed beside a picture standing on its own, with the
-    // alignment of the paragraph the picture stood in.
+    // The words typed beside a picture standing on its own or an equation,
+    // with the alignment of the paragraph the object stood in.
     QHash<QString, int> besidePictures;
     pressKey(view.canvas, Qt::Key_End, Qt::ControlModifier);
     typeText(view.canvas, QStringLiteral(" Pennixend"));
@@ -596,7 +605,7 @@ void TestEditCensus::editSaveReopen()
         for (auto it = besidePictures.cbegin(); it != besidePictures.cend(); ++it) {
             const QString problem = besidePictureProblem(document, it.key(), it.value());
             if (!problem.isEmpty())
-                problems << QStringLiteral("%1: %2, typed beside a picture, %3")
+                problems << QStringLiteral("%1: %2, typed beside an object, %3")
                                 .arg(QLatin1String(stage), it.key(), problem);
         }
     };

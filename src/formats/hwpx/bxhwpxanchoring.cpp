@@ -4,6 +4,8 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 
 #include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 
@@ -83,7 +85,7 @@ bool isBlockLikeFloatingTable(const BxTable &table)
                   == QLatin1String("TOP_AND_BOTTOM");
 }
 
-void BxHwpxParserPrivate::assignTextAnchor(BxBlock &paragraph)
+void BxHwpxParserPrivate::assignTextAnchor(BxParagraph &paragraph)
 {
     int id = 0;
     const auto take = [&](BxBlock &block) {
@@ -96,6 +98,13 @@ void BxHwpxParserPrivate::assignTextAnchor(BxBlock &paragraph)
     for (const auto &picture : pendingPictures) {
         if (picture->inBoxOf == 0)
             take(*picture);
+    }
+    // An equation among the words keeps the paragraph it stands in.
+    for (const auto &shape : pendingShapes) {
+        if (standsInText(*shape)) {
+            take(*shape);
+            shape->extras.ref().anchorParaFormat = paragraph.paraFormat;
+        }
     }
     paragraph.extras.set(&BxBlockExtras::textAnchor, id);
 }

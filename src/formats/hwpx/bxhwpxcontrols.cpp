@@ -77,7 +77,11 @@ bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &p
         pendingFieldPath.clear();
         reader.skipCurrentElement();
     } else {
-        return readShapeElement(reader);
+        const size_t before = pendingShapes.size();
+        const bool read = readShapeElement(reader);
+        if (pendingShapes.size() > before)
+            pendingShapes.back()->extras.set(&BxBlockExtras::beforeText, !hasVisibleTextBefore(paragraph, run.text));
+        return read;
     }
     return true;
 }

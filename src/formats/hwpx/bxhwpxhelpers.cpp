@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
 #include "doc/bxrun.h"
 
 namespace brixo::Hwpx {
@@ -98,6 +99,12 @@ bool isBlankParagraph(const BxParagraph &paragraph)
         }
     }
     return true;
+}
+
+bool standsInText(const BxShape &shape)
+{
+    return shape.inGroupOf < 1 && shape.boxId <= 0 && shape.textBlocks.empty()
+           && shape.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=1"));
 }
 
 BxBorderLine parseHwpxBorderLine(const QString &type, const QString &width, const QString &color)

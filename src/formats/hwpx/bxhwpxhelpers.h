@@ -20,6 +20,7 @@ namespace brixo::Doc {
 class BxImage;
 class BxParagraph;
 class BxRun;
+class BxShape;
 struct BxPageMargins;
 }
 
@@ -63,6 +64,11 @@ bool appendRawControl(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run
 
 // True when the paragraph carries nothing but white space.
 bool isBlankParagraph(const brixo::Doc::BxParagraph &paragraph);
+
+// True for a drawing object set as a character that holds no text of its
+// own, such as an equation: it stands in its paragraph's text, before or
+// after the words there, as a table or a picture does.
+bool standsInText(const brixo::Doc::BxShape &shape);
 
 // A border line from the OWPML line type, width ("0.12 mm") and colour.
 brixo::Doc::BxBorderLine parseHwpxBorderLine(const QString &type, const QString &width,

@@ -448,6 +448,7 @@ void BxHwpxParserPrivate::dropTakenPendingEntries()
         std::remove_if(pendingTables.begin(), pendingTables.end(), taken), pendingTables.end());
     pendingPictures.erase(std::remove_if(pendingPictures.begin(), pendingPictures.end(), taken),
         pendingPictures.end());
+    pendingShapes.erase(std::remove_if(pendingShapes.begin(), pendingShapes.end(), taken), pendingShapes.end());
     pendingTableCaptions.erase(
         std::remove_if(pendingTableCaptions.begin(), pendingTableCaptions.end(),
             [](const auto &pair) { return !pair.second; }),
@@ -471,6 +472,10 @@ void BxHwpxParserPrivate::takeObjectsBeforeText(std::vector<std::unique_ptr<BxBl
         const BxImage *picture = owned.get();
         if (picture->extras->beforeText && picture->inBoxOf == 0
             && picture->placement == int(BxImagePlacement::Inline))
+            takeObjectWithCaptions(std::move(owned), objectCaptions, out);
+    }
+    for (auto &owned : pendingShapes) {
+        if (owned->extras->beforeText && standsInText(*owned))
             takeObjectWithCaptions(std::move(owned), objectCaptions, out);
     }
     dropTakenPendingEntries();

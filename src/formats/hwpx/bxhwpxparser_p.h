@@ -324,7 +324,7 @@ public:
     // are defined with the paragraph reader.
     bool parseOwpmlParagraph(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph);
     bool parseSimpleRunProperties(QXmlStreamReader &reader, brixo::Doc::BxCharFormat &format);
-    void assignTextAnchor(brixo::Doc::BxBlock &paragraph);
+    void assignTextAnchor(brixo::Doc::BxParagraph &paragraph);
 
     // ---- Paragraph content: runs, controls, fields, notes, pictures, shapes ----
     // Notes, text boxes and headers or footers (controls, and the lists of

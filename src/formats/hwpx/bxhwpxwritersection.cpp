@@ -15,6 +15,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxrawxml.h"
 
 #include <QBuffer>
@@ -427,7 +428,10 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
                 return false;
             if (isInTextBox(b, textBoxIds))
                 return false;
-            return isTableOrImage(b);
+            // A shape set as a character (an equation) stands in the text of
+            // its paragraph as a table or a picture does.
+            return isTableOrImage(b)
+                   || (b->type() == BxBlockType::Shape && standsInText(static_cast<const BxShape &>(*b)));
         };
         for (int i = a - 1; i >= 0; --i) {
             if (captions.contains(i))
@@ -740,7 +744,8 @@ void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &b
         return;
     }
     if (block.type() == BxBlockType::Shape) {
-        // A drawing object standing among the text of a text box.
+        // A drawing object standing among the text of its paragraph or of a
+        // text box.
         writeShapeElement(w, static_cast<const BxShape &>(block));
         w.writeEndElement();
         return;
