@@ -171,19 +171,26 @@ inline QMap<QString, QString> fontsOf(const QByteArray &header)
     return fonts;
 }
 
-inline QStringList fontProblems(const QByteArray &source, const QByteArray &saved, Figures &figures)
+// Every entry of `before` (by key) is in `after` as it stood; `what` names
+// an entry in the problems found, `counted` counts the entries compared.
+inline QStringList keyedProblems(const QMap<QString, QString> &before, const QMap<QString, QString> &after,
+                                 const QString &what, int &counted)
 {
     QStringList problems;
-    const QMap<QString, QString> before = fontsOf(source);
-    const QMap<QString, QString> after = fontsOf(saved);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        ++figures.fonts;
+        ++counted;
         if (!after.contains(it.key()))
-            problems << QStringLiteral("font %1 lost").arg(it.key());
+            problems << QStringLiteral("%1 %2 lost").arg(what, it.key());
         else if (after.value(it.key()) != it.value())
-            problems << QStringLiteral("font %1 was %2, saved it is %3").arg(it.key(), it.value(), after.value(it.key()));
+            problems << QStringLiteral("%1 %2 was %3, saved it is %4")
+                            .arg(what, it.key(), it.value().left(300), after.value(it.key()).left(300));
     }
     return problems;
+}
+
+inline QStringList fontProblems(const QByteArray &source, const QByteArray &saved, Figures &figures)
+{
+    return keyedProblems(fontsOf(source), fontsOf(saved), QStringLiteral("font"), figures.fonts);
 }
 
 // The entries of content.hpf's package description as name and text, in
@@ -300,18 +307,8 @@ inline QMap<QString, QString> propertyDefinitionsOf(const QByteArray &header)
 // everything it said.
 inline QStringList propertyDefinitionProblems(const QByteArray &source, const QByteArray &saved, Figures &figures)
 {
-    QStringList problems;
-    const QMap<QString, QString> before = propertyDefinitionsOf(source);
-    const QMap<QString, QString> after = propertyDefinitionsOf(saved);
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        ++figures.propertyDefinitions;
-        if (!after.contains(it.key()))
-            problems << QStringLiteral("head part %1 lost").arg(it.key());
-        else if (after.value(it.key()) != it.value())
-            problems << QStringLiteral("head part %1 was %2, saved it is %3")
-                            .arg(it.key(), it.value().left(300), after.value(it.key()).left(300));
-    }
-    return problems;
+    return keyedProblems(propertyDefinitionsOf(source), propertyDefinitionsOf(saved), QStringLiteral("head part"),
+                         figures.propertyDefinitions);
 }
 
 // Every definition and setting of the source's head part is in the saved
