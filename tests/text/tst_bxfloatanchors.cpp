@@ -29,23 +29,7 @@ namespace {
 // A picture of 120 x 40 pt, as Hancom writes one, with the position given.
 QByteArray hwpxPicture(const QByteArray &pos)
 {
-    return "<hp:pic id=\"9\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"SQUARE\" textFlow=\"BOTH_SIDES\" "
-           "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"109\" reverse=\"0\">"
-           "<hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"12000\" height=\"4000\"/>"
-           "<hp:curSz width=\"12000\" height=\"4000\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
-           "<hp:rotationInfo angle=\"0\" centerX=\"6000\" centerY=\"2000\" rotateimage=\"1\"/>"
-           "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
-           "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
-           "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
-           "<hc:img binaryItemIDRef=\"pic1\" bright=\"0\" contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/>"
-           "<hp:imgRect><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"12000\" y=\"0\"/><hc:pt2 x=\"12000\" y=\"4000\"/>"
-           "<hc:pt3 x=\"0\" y=\"4000\"/></hp:imgRect><hp:imgClip left=\"0\" right=\"12000\" top=\"0\" "
-           "bottom=\"4000\"/><hp:inMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
-           "<hp:imgDim dimwidth=\"12000\" dimheight=\"4000\"/><hp:effects/><hp:sz width=\"12000\" "
-           "widthRelTo=\"ABSOLUTE\" height=\"4000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
-           "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
-           "holdAnchorAndSO=\"0\" "
-           + pos + "/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:pic>";
+    return BxHwpxFixture::floatingPictureFixture("pic1", "allowOverlap=\"0\" holdAnchorAndSO=\"0\" " + pos);
 }
 
 // A picture Word anchors with the position given (wp:positionH and
