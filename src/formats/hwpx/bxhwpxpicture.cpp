@@ -59,6 +59,9 @@ void applyPicturePlacement(BxImage &image, const QXmlStreamAttributes &pos, cons
                     image.position.rx() += margins->left;
             }
         } else {
+            // vertRelTo names the paper, the page or the paragraph; files
+            // this program wrote before also said "COLUMN" for a place
+            // measured from the column, and are read as they meant it.
             image.anchorRelation = vertRelTo == u"COLUMN" ? 2 : 1;
         }
         if (image.anchorRelation != 0 && pos.value(QLatin1String("horzAlign")) == u"RIGHT"

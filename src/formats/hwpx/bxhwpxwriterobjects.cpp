@@ -781,16 +781,20 @@ void BxHwpxWriterPrivate::writePicturePosition(QXmlStreamWriter &w, const BxImag
             w.writeAttribute(pair.first, value);
         }
     } else {
-        const QString relation = image.anchorRelation == 0   ? QStringLiteral("PAPER")
-                                 : image.anchorRelation == 2 ? QStringLiteral("COLUMN")
-                                                             : QStringLiteral("PARA");
+        // A place measured from the column is measured across from it and
+        // down from the paragraph: vertRelTo names the paper, the page or the
+        // paragraph only.
+        const QString relation = image.anchorRelation == 0 ? QStringLiteral("PAPER") : QStringLiteral("PARA");
+        const QString across = image.anchorRelation == 0   ? QStringLiteral("PAPER")
+                               : image.anchorRelation == 2 ? QStringLiteral("COLUMN")
+                                                           : QStringLiteral("PARA");
         w.writeAttribute(QStringLiteral("treatAsChar"), image.hasPosition ? QStringLiteral("0") : QStringLiteral("1"));
         w.writeAttribute(QStringLiteral("affectLSpacing"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("flowWithText"), pageAnchored ? QStringLiteral("0") : QStringLiteral("1"));
         w.writeAttribute(QStringLiteral("allowOverlap"), pageAnchored ? QStringLiteral("1") : QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("holdAnchorAndSO"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("vertRelTo"), relation);
-        w.writeAttribute(QStringLiteral("horzRelTo"), relation);
+        w.writeAttribute(QStringLiteral("horzRelTo"), across);
         w.writeAttribute(QStringLiteral("vertAlign"), QStringLiteral("TOP"));
         w.writeAttribute(QStringLiteral("horzAlign"), image.placement == 2 ? QStringLiteral("RIGHT") : QStringLiteral("LEFT"));
         w.writeAttribute(QStringLiteral("vertOffset"),

@@ -168,6 +168,8 @@ private slots:
     void floatingTableTakesItsAlignment();
     void marginsFromWordSurvive_data();
     void marginsFromWordSurvive();
+    void floatingPictureNamesReferencesTheFormatHas_data();
+    void floatingPictureNamesReferencesTheFormatHas();
 };
 
 void TestHwpxWriter::goldenParts_data()
@@ -1302,6 +1304,49 @@ void TestHwpxWriter::marginsFromWordSurvive()
     QVERIFY(back);
     const BxPageMargins &read = back->section(0)->pageSetup.margins;
     QCOMPARE((QList<double>{read.top, read.header, read.bottom, read.footer}), hwpx);
+}
+
+void TestHwpxWriter::floatingPictureNamesReferencesTheFormatHas_data()
+{
+    QTest::addColumn<int>("relation");
+    QTest::addColumn<QString>("vertRelTo"); // PAPER, PAGE or PARA
+    QTest::addColumn<QString>("horzRelTo"); // PAPER, PAGE, COLUMN or PARA
+
+    QTest::newRow("page") << 0 << QStringLiteral("PAPER") << QStringLiteral("PAPER");
+    QTest::newRow("paragraph") << 1 << QStringLiteral("PARA") << QStringLiteral("PARA");
+    QTest::newRow("column (as Word measures it)") << 2 << QStringLiteral("PARA") << QStringLiteral("COLUMN");
+}
+
+// A floating picture that came from another format is placed by the
+// references the format has: the vertical one is the paper, the page or the
+// paragraph, never the column.
+void TestHwpxWriter::floatingPictureNamesReferencesTheFormatHas()
+{
+    QFETCH(int, relation);
+    QFETCH(QString, vertRelTo);
+    QFETCH(QString, horzRelTo);
+
+    BxDocument doc;
+    BxSection &section = *doc.addSection();
+    section.addBlock(paragraph(QStringLiteral("body")));
+    auto picture = std::make_unique<BxImage>();
+    picture->data = pngBytes(Qt::blue);
+    picture->mimeType = QStringLiteral("image/png");
+    picture->width = 30;
+    picture->height = 20;
+    picture->placement = int(BxImagePlacement::Anchor);
+    picture->hasPosition = true;
+    picture->anchorRelation = relation;
+    picture->position = QPointF(20, 10);
+    section.addBlock(std::move(picture));
+    doc.setModified(true);
+
+    QTemporaryDir temp;
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("float.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section0 = parts.value(QStringLiteral("Contents/section0.xml"));
+    QCOMPARE(attributeOf(section0, QStringLiteral("pic"), QStringLiteral("pos"), QStringLiteral("vertRelTo")), vertRelTo);
+    QCOMPARE(attributeOf(section0, QStringLiteral("pic"), QStringLiteral("pos"), QStringLiteral("horzRelTo")), horzRelTo);
 }
 
 QTEST_GUILESS_MAIN(TestHwpxWriter)
