@@ -7,8 +7,10 @@
 // afresh), and the package description of content.hpf keeps its entries
 // (the modified date aside, which the save sets), every character and
 // paragraph property, border fill, tab property, numbering, bullet and
-// style of the head part keeps its id and what it said, and each of the head
-// part's other definitions and settings is still there (ids aside).
+// style of the head part keeps its id and what it said, each of the head
+// part's other definitions and settings is still there (ids aside), and
+// content.hpf lists its items and spine as read, beside META-INF parts
+// written as read.
 
 #include <QHash>
 #include <QList>
@@ -30,6 +32,7 @@ struct Figures
     int definitions = 0;      // head part definitions compared
     int definitionsKept = 0;  // of those, written as read (ids aside)
     int propertyDefinitions = 0; // property definitions checked with their ids
+    int packageEntries = 0;   // content.hpf items and spine entries, META-INF parts compared
 };
 
 // The paragraphs of a section part in document order: id and own text (the
@@ -329,6 +332,63 @@ inline QStringList definitionProblems(const QByteArray &source, const QByteArray
     return problems;
 }
 
+// The attributes of every `name` element of an XML part, in order, each
+// as "name=value" items joined by spaces.
+inline QStringList attributeListsOf(const QByteArray &xml, QStringView name)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != name)
+            continue;
+        QStringList items;
+        for (const QXmlStreamAttribute &a : reader.attributes())
+            items << a.qualifiedName().toString() + QLatin1Char('=') + a.value().toString();
+        out << items.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// The package description and META-INF parts as read: content.hpf lists
+// the source's items in their order with their attributes (items the save
+// adds may follow) and its spine entries as they were; the source's
+// META-INF parts are there byte for byte, and none is added.
+inline QStringList packageDescriptionProblems(const QHash<QString, QByteArray> &source,
+                                              const QHash<QString, QByteArray> &saved, Figures &figures)
+{
+    QStringList problems;
+    const QString hpf = QStringLiteral("Contents/content.hpf");
+    const QStringList itemsBefore = attributeListsOf(source.value(hpf), u"item");
+    QStringList ids;
+    for (const QString &item : itemsBefore)
+        ids << item.section(QLatin1Char(' '), 0, 0);
+    QStringList itemsAfter;
+    for (const QString &item : attributeListsOf(saved.value(hpf), u"item")) {
+        if (ids.contains(item.section(QLatin1Char(' '), 0, 0)))
+            itemsAfter << item;
+    }
+    figures.packageEntries += int(itemsBefore.size());
+    if (itemsAfter != itemsBefore)
+        problems << QStringLiteral("content.hpf items were \"%1\", saved they are \"%2\"")
+                        .arg(itemsBefore.join(QStringLiteral("; ")), itemsAfter.join(QStringLiteral("; ")));
+    const QStringList spineBefore = attributeListsOf(source.value(hpf), u"itemref");
+    const QStringList spineAfter = attributeListsOf(saved.value(hpf), u"itemref");
+    figures.packageEntries += int(spineBefore.size());
+    if (spineAfter != spineBefore)
+        problems << QStringLiteral("content.hpf spine was \"%1\", saved it is \"%2\"")
+                        .arg(spineBefore.join(QStringLiteral("; ")), spineAfter.join(QStringLiteral("; ")));
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("META-INF/")))
+            continue;
+        ++figures.packageEntries;
+        if (!source.contains(it.key()))
+            problems << QStringLiteral("%1 added").arg(it.key());
+        else if (source.value(it.key()) != it.value())
+            problems << QStringLiteral("%1 not written as read").arg(it.key());
+    }
+    return problems;
+}
+
 // Everything above for one source package and the package saved from it.
 inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
                             Figures &figures)
@@ -340,6 +400,7 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
     out += metadataProblems(source.value(hpf), saved.value(hpf), figures);
     out += propertyDefinitionProblems(source.value(header), saved.value(header), figures);
     out += definitionProblems(source.value(header), saved.value(header), figures);
+    out += packageDescriptionProblems(source, saved, figures);
     return out;
 }
 

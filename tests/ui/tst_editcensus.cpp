@@ -520,6 +520,9 @@ void TestEditCensus::cleanupTestCase()
           "written as read (ids aside)",
           t.hwpx.paragraphs, t.hwpx.fonts, t.hwpx.metadata, t.hwpx.propertyDefinitions, t.hwpx.definitionsKept,
           t.hwpx.definitions);
+    qInfo("edit census HWPX package description: %d content.hpf items, spine entries and META-INF parts "
+          "compared as read",
+          t.hwpx.packageEntries);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);

@@ -323,11 +323,13 @@ void BxHwpxWriterPrivate::loadSourceParagraphIds()
 bool BxHwpxWriterPrivate::writePart(const QString &name, const QByteArray &bytes)
 {
     // A kept part wins over the fixed text, except the preview of a modified
-    // document, which must show its present content.
+    // document, which must show its present content, and a manifest that
+    // would no longer name the files of the package.
     QByteArray data = bytes;
-    // The manifest as well: the source's would name files that are gone.
-    const bool keptAllowed = !((name.startsWith(u"Preview/") || name == u"META-INF/manifest.xml")
-                               && document->isModified());
+    const bool keptAllowed = !document->isModified()
+                             || (name.startsWith(u"Preview/") ? false
+                                 : name == u"META-INF/manifest.xml" ? keptManifestHolds()
+                                                                    : true);
     if (keptAllowed) {
         const QByteArray kept = document->originalPart(name, BxFileFormat::Hwpx);
         if (!kept.isEmpty())
@@ -665,8 +667,12 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     }
     // A part that cannot be written completely would leave a broken package
     // behind a successful save: every one of these writes is checked too.
+    // A package read from a file gains no container.rdf its container does
+    // not name.
+    const bool writeRdf = keptNames.contains(QStringLiteral("META-INF/container.rdf"))
+                          || doc.originalPart(QStringLiteral("META-INF/container.xml"), BxFileFormat::Hwpx).isEmpty();
     ok = writePart(QStringLiteral("settings.xml"), settingsXml())
-         && writePart(QStringLiteral("META-INF/container.rdf"), containerRdf())
+         && (!writeRdf || writePart(QStringLiteral("META-INF/container.rdf"), containerRdf()))
          && writePart(QStringLiteral("Preview/PrvText.txt"), previewText())
          && writePreviewImage()
          && writePart(QStringLiteral("META-INF/container.xml"), fullContainer())
@@ -734,6 +740,34 @@ QByteArray BxHwpxWriterPrivate::previewText() const
         }
     }
     return text.toUtf8();
+}
+
+// Whether the source's manifest.xml still tells the truth of the package
+// being written: it names no file (as Hancom writes it), or exactly the
+// files now in the folder.
+bool BxHwpxWriterPrivate::keptManifestHolds() const
+{
+    const QByteArray kept = document->originalPart(QStringLiteral("META-INF/manifest.xml"), BxFileFormat::Hwpx);
+    QSet<QString> named;
+    QXmlStreamReader reader(kept);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"file-entry")
+            continue;
+        for (const QXmlStreamAttribute &a : reader.attributes()) {
+            if (a.name() == u"full-path" && a.value() != u"/")
+                named.insert(a.value().toString());
+        }
+    }
+    if (reader.hasError())
+        return false;
+    if (named.isEmpty())
+        return true;
+    QSet<QString> present;
+    for (const QString &path : listFilesRecursive(packageRoot)) {
+        if (path != u"mimetype" && path != u"META-INF/manifest.xml")
+            present.insert(path);
+    }
+    return named == present;
 }
 
 QByteArray BxHwpxWriterPrivate::fullManifest() const
@@ -838,6 +872,92 @@ QString BxHwpxWriterPrivate::pictureItem(const BxImage &image)
     return id;
 }
 
+namespace {
+
+using XmlAttributes = QList<QPair<QString, QString>>; // qualified name, value
+
+QString attributeValue(const XmlAttributes &attributes, QStringView name)
+{
+    for (const auto &attribute : attributes) {
+        if (attribute.first == name)
+            return attribute.second;
+    }
+    return QString();
+}
+
+// The source's content.hpf as an edited save writes it again: the root's
+// namespace declarations and attributes, and the attributes of every
+// manifest item and spine entry, in their order. Not usable when the root is
+// not the OPF package element or an attribute's prefix is declared below it.
+struct SourcePackageDocument
+{
+    bool usable = false;
+    XmlAttributes root;
+    QList<XmlAttributes> items;
+    QList<XmlAttributes> itemrefs;
+};
+
+SourcePackageDocument readSourcePackageDocument(const QByteArray &hpf)
+{
+    SourcePackageDocument source;
+    if (hpf.isEmpty())
+        return source;
+    QXmlStreamReader reader(hpf);
+    QStringList declared;
+    QString list; // the child of the root the reader is in
+    int depth = 0;
+    const auto readAttributes = [&](XmlAttributes *out) {
+        for (const QXmlStreamAttribute &a : reader.attributes()) {
+            if (!a.prefix().isEmpty() && !declared.contains(a.prefix()) && a.prefix() != u"xml")
+                return false;
+            out->append({a.qualifiedName().toString(), a.value().toString()});
+        }
+        return true;
+    };
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (--depth == 1)
+                list.clear();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (depth == 1) {
+            if (reader.qualifiedName() != u"opf:package" || reader.namespaceUri() != OpfNs)
+                return {};
+            for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
+                const QString prefix = ns.prefix().toString();
+                source.root.append({prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix,
+                                    ns.namespaceUri().toString()});
+                declared.append(prefix);
+            }
+            if (!readAttributes(&source.root))
+                return {};
+        } else if (depth == 2) {
+            list = reader.namespaceUri() == OpfNs ? reader.name().toString() : QString();
+        } else if (depth == 3 && reader.namespaceUri() == OpfNs
+                   && ((list == u"manifest" && reader.name() == u"item")
+                       || (list == u"spine" && reader.name() == u"itemref"))) {
+            XmlAttributes attributes;
+            if (!readAttributes(&attributes))
+                return {};
+            (list == u"manifest" ? source.items : source.itemrefs).append(attributes);
+        }
+    }
+    if (reader.hasError())
+        return {};
+    source.usable = true;
+    return source;
+}
+
+} // namespace
+
+// content.hpf of this package. An edited document read from a package keeps
+// that package's root, the order and attributes of the items still in the
+// package and its spine entries as read; items and sections it did not have
+// follow them.
 bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
 {
     const QString path = contentsDir + QStringLiteral("/content.hpf");
@@ -846,27 +966,38 @@ bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
         lastError = QStringLiteral("Cannot create manifest: %1").arg(path);
         return false;
     }
+    const QByteArray sourceHpf = document->originalPart(QStringLiteral("Contents/content.hpf"), BxFileFormat::Hwpx);
+    const SourcePackageDocument source = readSourcePackageDocument(sourceHpf);
     QXmlStreamWriter w(&file);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("opf:package"));
-    w.writeAttribute(QStringLiteral("xmlns:opf"), OpfNs);
-    w.writeAttribute(QStringLiteral("xmlns:hpf"), HpfNs);
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
-    w.writeAttribute(QStringLiteral("unique-identifier"), QStringLiteral("brixoPennix"));
+    const auto writeAttributes = [&w](const XmlAttributes &attributes) {
+        for (const auto &attribute : attributes)
+            w.writeAttribute(attribute.first, xmlSafeText(attribute.second));
+    };
+    if (source.usable) {
+        writeAttributes(source.root);
+    } else {
+        w.writeAttribute(QStringLiteral("xmlns:opf"), OpfNs);
+        w.writeAttribute(QStringLiteral("xmlns:hpf"), HpfNs);
+        w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
+        w.writeAttribute(QStringLiteral("unique-identifier"), QStringLiteral("brixoPennix"));
+    }
     w.writeStartElement(QStringLiteral("opf:metadata"));
-    writeKeptMetadata(w, document->originalPart(QStringLiteral("Contents/content.hpf"), BxFileFormat::Hwpx));
+    writeKeptMetadata(w, sourceHpf);
     w.writeEndElement();
-    w.writeStartElement(QStringLiteral("opf:manifest"));
+
+    QList<XmlAttributes> items;
     QStringList spine;
     const auto item = [&](const QString &id, const QString &href, const QString &type, bool isSpine) {
-        w.writeEmptyElement(QStringLiteral("opf:item"));
-        w.writeAttribute(QStringLiteral("id"), id);
-        w.writeAttribute(QStringLiteral("href"), href);
-        w.writeAttribute(QStringLiteral("media-type"), type);
+        XmlAttributes attributes = {{QStringLiteral("id"), id},
+                                    {QStringLiteral("href"), href},
+                                    {QStringLiteral("media-type"), type}};
         if (!isSpine && href.startsWith(u"BinData/"))
-            w.writeAttribute(QStringLiteral("isEmbeded"), QStringLiteral("1"));
+            attributes.append({QStringLiteral("isEmbeded"), QStringLiteral("1")});
+        items.append(attributes);
         if (isSpine)
             spine.append(id);
     };
@@ -882,17 +1013,55 @@ bool BxHwpxWriterPrivate::writeContentHpf(const QString &contentsDir)
     }
     for (const QString &id : std::as_const(usedExternalItems)) {
         const auto external = sourceExternalItems.value(id);
-        w.writeEmptyElement(QStringLiteral("opf:item"));
-        w.writeAttribute(QStringLiteral("id"), id);
-        w.writeAttribute(QStringLiteral("href"), external.first);
-        w.writeAttribute(QStringLiteral("media-type"), external.second);
-        w.writeAttribute(QStringLiteral("isEmbeded"), QStringLiteral("0"));
+        items.append({{QStringLiteral("id"), id},
+                      {QStringLiteral("href"), external.first},
+                      {QStringLiteral("media-type"), external.second},
+                      {QStringLiteral("isEmbeded"), QStringLiteral("0")}});
     }
     for (const auto &carried : std::as_const(carriedManifestItems))
         item(carried[0], carried[1], carried[2], false);
+
+    w.writeStartElement(QStringLiteral("opf:manifest"));
+    QList<bool> written(items.size(), false);
+    for (const XmlAttributes &kept : source.items) {
+        const QString id = attributeValue(kept, u"id");
+        const QString href = attributeValue(kept, u"href");
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (written.at(i) || attributeValue(items.at(i), u"id") != id
+                || attributeValue(items.at(i), u"href") != href)
+                continue;
+            w.writeEmptyElement(QStringLiteral("opf:item"));
+            writeAttributes(kept);
+            written[i] = true;
+            break;
+        }
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (written.at(i))
+            continue;
+        w.writeEmptyElement(QStringLiteral("opf:item"));
+        writeAttributes(items.at(i));
+    }
     w.writeEndElement();
+
+    // The source's spine entries of every item still listed (scripts carried
+    // over included), then the sections it did not have.
+    QSet<QString> listed;
+    for (const XmlAttributes &attributes : std::as_const(items))
+        listed.insert(attributeValue(attributes, u"id"));
     w.writeStartElement(QStringLiteral("opf:spine"));
+    QSet<QString> referenced;
+    for (const XmlAttributes &kept : source.itemrefs) {
+        const QString id = attributeValue(kept, u"idref");
+        if (!listed.contains(id) || referenced.contains(id))
+            continue;
+        referenced.insert(id);
+        w.writeEmptyElement(QStringLiteral("opf:itemref"));
+        writeAttributes(kept);
+    }
     for (const QString &id : std::as_const(spine)) {
+        if (referenced.contains(id))
+            continue;
         w.writeEmptyElement(QStringLiteral("opf:itemref"));
         w.writeAttribute(QStringLiteral("idref"), id);
         w.writeAttribute(QStringLiteral("linear"), QStringLiteral("yes"));

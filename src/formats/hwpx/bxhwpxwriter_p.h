@@ -367,6 +367,7 @@ public:
     QString pageImageFill(const brixo::Doc::BxPageSetup &page);
     QByteArray previewText() const;
     QByteArray fullManifest() const;
+    bool keptManifestHolds() const;
     QString addBinaryItem(const QByteArray &bytes, const QString &mimeHint,
                           const QString &extension = QString());
     QString mapSourceBinaryItem(const QString &sourceId);

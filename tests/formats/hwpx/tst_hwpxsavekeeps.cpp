@@ -230,6 +230,7 @@ private slots:
     void partsTheModelDoesNotHoldAreCarried();
     void embeddedObjectKeepsItsData();
     void previewTextHoldsTheTableText();
+    void packageDescriptionStaysAsRead();
     void editedSaveStampsTheModifiedDate();
     void shortTableRowsAreWrittenAsAFullGrid();
     void containerMembersKeepWhatTheyWereRead();
@@ -412,6 +413,83 @@ void TestHwpxSaveKeeps::previewTextHoldsTheTableText()
     const QHash<QString, QByteArray> parts = saveAndUnpack(document, dir.filePath(QStringLiteral("p.hwpx")));
     QCOMPARE(QString::fromUtf8(parts.value(QStringLiteral("Preview/PrvText.txt"))),
              QStringLiteral("첫 줄\n<가><나>\n<다><라>\n"));
+}
+
+// Every start element of the given name, as its attributes in order
+// ("name=value", qualified names as written).
+QStringList attributeLists(const QByteArray &xml, const QString &name)
+{
+    QStringList found;
+    for (const QXmlStreamAttributes &attributes : elements(xml, name)) {
+        QStringList items;
+        for (const QXmlStreamAttribute &a : attributes)
+            items << a.qualifiedName().toString() + u'=' + a.value().toString();
+        found << items.join(u' ');
+    }
+    return found;
+}
+
+// The META-INF parts and content.hpf of a package as Hancom writes them (an
+// empty manifest, a container naming no container.rdf, items in an order of
+// their own, a spine entry without "linear" and one with linear="no") come
+// through an edited save as they were, only the modified date set anew.
+void TestHwpxSaveKeeps::packageDescriptionStaysAsRead()
+{
+    QTemporaryDir dir;
+    const QByteArray manifest = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"
+                                "<odf:manifest xmlns:odf=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\"/>";
+    const QByteArray container =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><ocf:container "
+        "xmlns:ocf=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+        "xmlns:hpf=\"http://www.hancom.co.kr/schema/2011/hpf\"><ocf:rootfiles>"
+        "<ocf:rootfile full-path=\"Contents/content.hpf\" media-type=\"application/hwpml-package+xml\"/>"
+        "<ocf:rootfile full-path=\"Preview/PrvText.txt\" media-type=\"text/plain\"/></ocf:rootfiles></ocf:container>";
+    const QByteArray settings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ha:HWPApplicationSetting "
+                                "xmlns:ha=\"http://www.hancom.co.kr/hwpml/2011/app\"/>";
+    const QByteArray hpf =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><opf:package "
+        "xmlns:hpf=\"http://www.hancom.co.kr/schema/2011/hpf\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+        "xmlns:opf=\"http://www.idpf.org/2007/opf/\" version=\"\" unique-identifier=\"\" id=\"\">"
+        "<opf:metadata><opf:title/><opf:language>ko</opf:language>"
+        "<opf:meta name=\"creator\" content=\"text\">fff</opf:meta></opf:metadata><opf:manifest>"
+        "<opf:item id=\"settings\" href=\"settings.xml\" media-type=\"application/xml\"/>"
+        "<opf:item id=\"section0\" href=\"Contents/section0.xml\" media-type=\"application/xml\"/>"
+        "<opf:item id=\"image1\" href=\"BinData/image1.png\" media-type=\"image/png\" isEmbeded=\"1\"/>"
+        "<opf:item id=\"header\" href=\"Contents/header.xml\" media-type=\"application/xml\"/>"
+        "</opf:manifest><opf:spine><opf:itemref idref=\"header\"/>"
+        "<opf:itemref idref=\"section0\" linear=\"no\"/></opf:spine></opf:package>";
+    // The picture is the page's background, so that the edited save keeps it.
+    const QByteArray pictureFill =
+        "<hh:borderFill id=\"2\" threeD=\"0\" shadow=\"0\" centerLine=\"NONE\" breakCellSeparateLine=\"0\">"
+        "<hc:fillBrush><hc:imgBrush mode=\"TOTAL\"><hc:img binaryItemIDRef=\"image1\" bright=\"0\" "
+        "contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/></hc:imgBrush></hc:fillBrush></hh:borderFill>";
+    const QString path = packPackage(dir.path(),
+                                     {{QStringLiteral("META-INF/manifest.xml"), manifest},
+                                      {QStringLiteral("META-INF/container.xml"), container},
+                                      {QStringLiteral("settings.xml"), settings},
+                                      {QStringLiteral("BinData/image1.png"), pngBytes(QColor(20, 30, 60))}},
+                                     headerXml(pictureFill), sectionXml({}, 2), hpf);
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+
+    QVERIFY(!parts.contains(QStringLiteral("META-INF/container.rdf")));
+    QCOMPARE(parts.value(QStringLiteral("META-INF/manifest.xml")), manifest);
+    QCOMPARE(parts.value(QStringLiteral("META-INF/container.xml")), container);
+    const QByteArray saved = parts.value(QStringLiteral("Contents/content.hpf"));
+    QCOMPARE(attributeLists(saved, QStringLiteral("opf:package")),
+             QStringList{QStringLiteral("version= unique-identifier= id=")});
+    QCOMPARE(attributeLists(saved, QStringLiteral("opf:item")),
+             (QStringList{QStringLiteral("id=settings href=settings.xml media-type=application/xml"),
+                          QStringLiteral("id=section0 href=Contents/section0.xml media-type=application/xml"),
+                          QStringLiteral("id=image1 href=BinData/image1.png media-type=image/png isEmbeded=1"),
+                          QStringLiteral("id=header href=Contents/header.xml media-type=application/xml")}));
+    QCOMPARE(attributeLists(saved, QStringLiteral("opf:itemref")),
+             (QStringList{QStringLiteral("idref=header"), QStringLiteral("idref=section0 linear=no")}));
+    QCOMPARE(attributeLists(saved, QStringLiteral("opf:meta")).value(0), QStringLiteral("name=creator content=text"));
 }
 
 // A save after an edit is the document's last modification: content.hpf
