@@ -683,65 +683,6 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     return true;
 }
 
-namespace {
-
-// The words of a paragraph as the preview shows them: object marks and
-// other control characters left out.
-QString previewLine(const BxParagraph &paragraph)
-{
-    QString line;
-    for (const BxRun &run : paragraph.runs) {
-        for (const QChar c : run.text) {
-            if (c == u'\t' || (c.category() != QChar::Other_Control && c != QChar::ObjectReplacementCharacter))
-                line += c;
-        }
-    }
-    return line;
-}
-
-// A cell's paragraphs on one line, as Hancom's own previews show them.
-QString previewCell(const BxTableCell &cell)
-{
-    QStringList lines;
-    for (const auto &block : cell.blocks) {
-        if (block && block->type() == BxBlockType::Paragraph)
-            lines.append(previewLine(static_cast<const BxParagraph &>(*block)));
-    }
-    return lines.join(u' ');
-}
-
-} // namespace
-
-// The beginning of the body: one line per paragraph, and one per table row
-// with each cell's text in angle brackets.
-QByteArray BxHwpxWriterPrivate::previewText() const
-{
-    QString text;
-    for (const BxSection &section : document->sections()) {
-        for (const auto &block : section.blocks) {
-            if (text.size() >= PreviewTextLimit)
-                return text.toUtf8();
-            if (!block)
-                continue;
-            if (block->type() == BxBlockType::Paragraph) {
-                text += previewLine(static_cast<const BxParagraph &>(*block));
-                text += u'\n';
-            } else if (block->type() == BxBlockType::Table) {
-                const auto &table = static_cast<const BxTable &>(*block);
-                for (int r = 0; r < table.rowCount() && text.size() < PreviewTextLimit; ++r) {
-                    for (int c = 0; c < table.columnCount(); ++c) {
-                        const BxTableCell *cell = table.cellAt(r, c);
-                        if (cell && cell->rowSpan > 0 && cell->colSpan > 0)
-                            text += u'<' + previewCell(*cell) + u'>';
-                    }
-                    text += u'\n';
-                }
-            }
-        }
-    }
-    return text.toUtf8();
-}
-
 // Whether the source's manifest.xml still tells the truth of the package
 // being written: it names no file (as Hancom writes it), or exactly the
 // files now in the folder.

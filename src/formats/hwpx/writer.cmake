@@ -9,4 +9,5 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwriterreadobjects.cpp
     bxhwpxwriterkept.cpp
     bxhwpxwriterreuse.cpp
+    bxhwpxwriterpreview.cpp
 )

@@ -230,6 +230,7 @@ private slots:
     void partsTheModelDoesNotHoldAreCarried();
     void embeddedObjectKeepsItsData();
     void previewTextHoldsTheTableText();
+    void previewTextBracketsTheTextOfObjects();
     void packageDescriptionStaysAsRead();
     void editedSaveStampsTheModifiedDate();
     void shortTableRowsAreWrittenAsAFullGrid();
@@ -413,6 +414,45 @@ void TestHwpxSaveKeeps::previewTextHoldsTheTableText()
     const QHash<QString, QByteArray> parts = saveAndUnpack(document, dir.filePath(QStringLiteral("p.hwpx")));
     QCOMPARE(QString::fromUtf8(parts.value(QStringLiteral("Preview/PrvText.txt"))),
              QStringLiteral("첫 줄\n<가><나>\n<다><라>\n"));
+}
+
+// A drawing object's text box stands in the preview between "<" and ">",
+// its paragraphs joined by a space and an object in the box at its place in
+// the box's text, as Hancom's previews give them (a rectangle in a rectangle:
+// "<사각형 안에<사각형 안에 사각형의 텍스트입니다.> 텍스트입니다.>"); an object
+// without a box is an empty line, and a caption is left out.
+void TestHwpxSaveKeeps::previewTextBracketsTheTextOfObjects()
+{
+    const auto paragraph = [](const QString &text) {
+        auto p = std::make_unique<BxParagraph>();
+        p->runs.append(BxRun());
+        p->runs.last().text = text;
+        return p;
+    };
+    BxDocument document;
+    BxSection &section = *document.addSection();
+    section.addBlock(paragraph(QStringLiteral("첫 줄")));
+    auto box = std::make_unique<BxShape>(BxShapeKind::Rectangle);
+    box->boxId = 1;
+    box->textBlocks.push_back(paragraph(QStringLiteral("사각형 안에 텍스트입니다.")));
+    box->textBlocks.push_back(paragraph(QStringLiteral("둘째 줄")));
+    section.addBlock(std::move(box));
+    auto caption = paragraph(QStringLiteral("그림 1"));
+    caption->captionRaw = QStringLiteral("side=BOTTOM|fullSz=0|width=8504|gap=850|lastWidth=20925");
+    section.addBlock(std::move(caption));
+    auto inner = std::make_unique<BxShape>(BxShapeKind::Rectangle);
+    inner->textBlocks.push_back(paragraph(QStringLiteral("안쪽")));
+    inner->boxId = 2;
+    inner->inBoxOf = 1;
+    inner->inBoxParagraph = 0;
+    inner->inBoxOffset = 6;
+    section.addBlock(std::move(inner));
+    section.addBlock(std::make_unique<BxShape>(BxShapeKind::Ellipse));
+    document.setModified(true);
+    QTemporaryDir dir;
+    const QHash<QString, QByteArray> parts = saveAndUnpack(document, dir.filePath(QStringLiteral("p.hwpx")));
+    QCOMPARE(QString::fromUtf8(parts.value(QStringLiteral("Preview/PrvText.txt"))),
+             QStringLiteral("첫 줄\n<사각형 안에<안쪽> 텍스트입니다. 둘째 줄>\n\n"));
 }
 
 // Every start element of the given name, as its attributes in order
