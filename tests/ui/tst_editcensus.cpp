@@ -9,6 +9,7 @@
 // back as its own bytes and the typed words.
 
 #include "bxcorpuseditor.h"
+#include "bxepubcensus.h"
 #include "bxhwpxkeptcensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
@@ -454,6 +455,7 @@ struct Totals
     int typedWords = 0;
     int textFiles = 0;
     int odtElements = 0;
+    int epubElements = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
 };
@@ -526,6 +528,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
+    qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
+          t.epubElements);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)
@@ -737,6 +741,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxHwpxKeptCensus::problems(source, savedParts, totals().hwpx);
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);
+        if (format == QLatin1String("epub"))
+            problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);
         const QHash<QString, QString> fillsBefore = BxPackageCensus::borderFillPictures(source);
         const QHash<QString, QString> fillsAfter = BxPackageCensus::borderFillPictures(savedParts);
         for (auto it = fillsBefore.cbegin(); it != fillsBefore.cend(); ++it) {

@@ -71,16 +71,35 @@ public:
     {
     }
 
+    // Tells, for the chapter read from `text`, where each block stood.
+    void recordUnits(const QString *text, QList<BxEpubSourceUnit> *units)
+    {
+        this->text = text;
+        this->units = units;
+    }
+
     void run()
     {
         while (!r.atEnd() && !r.hasError() && !BxDocumentBudget::exceeded()) {
             const auto token = r.readNext();
-            if (token == QXmlStreamReader::StartElement)
-                handleStart();
-            else if (token == QXmlStreamReader::EndElement)
+            if (token == QXmlStreamReader::StartElement) {
+                if (units && inBody)
+                    startRecorded();
+                else
+                    handleStart();
+            } else if (token == QXmlStreamReader::EndElement) {
                 handleEnd();
-            else if (token == QXmlStreamReader::Characters && inBody)
+            } else if (token == QXmlStreamReader::Characters && inBody) {
+                const bool started = loose != nullptr;
                 looseText(r.text().toString());
+                if (units && loose) {
+                    if (!started)
+                        looseStart = lastEnd;
+                    looseEnd = tokenEnd(token);
+                }
+            }
+            if (units)
+                lastEnd = tokenEnd(token);
         }
         flushLoose();
     }
@@ -107,6 +126,80 @@ private:
     // Text standing directly in body, section, blockquote and the like
     // gathers here until the next block starts.
     std::unique_ptr<BxParagraph> loose;
+    // Where the blocks stood in the chapter's text, when asked.
+    const QString *text = nullptr;
+    QList<BxEpubSourceUnit> *units = nullptr;
+    qsizetype lastEnd = 0;
+    qsizetype looseStart = -1;
+    qsizetype looseEnd = -1;
+    // The inline content ranges read since the current element began.
+    int contentRanges = 0;
+    qsizetype contentStart = -1;
+    qsizetype contentEnd = -1;
+
+    // Where the token just read ends: character data is told to end past
+    // the '<' that follows it.
+    qsizetype tokenEnd(QXmlStreamReader::TokenType token) const
+    {
+        const qsizetype end = r.characterOffset();
+        if (token == QXmlStreamReader::Characters && end > 0 && end <= text->size()
+            && text->at(end - 1) == QLatin1Char('<'))
+            return end - 1;
+        return end;
+    }
+
+    // Where the tag the reader has just read began.
+    qsizetype tagStart() const { return text->lastIndexOf(QLatin1Char('<'), r.characterOffset() - 1); }
+
+    bool inList() const { return inOrdered || inBullet || itemDepth > 0; }
+
+    // The reader has read a paragraph's inline content, which began at
+    // `from`, through its end tag.
+    void noteContent(qsizetype from)
+    {
+        if (!units)
+            return;
+        ++contentRanges;
+        const qsizetype to = tagStart();
+        contentStart = r.tokenType() == QXmlStreamReader::EndElement && to >= from ? from : -1;
+        contentEnd = contentStart >= 0 ? to : -1;
+    }
+
+    // A start tag at body level: the element's blocks and the range of its
+    // markup.
+    void startRecorded()
+    {
+        const QString name = r.name().toString();
+        const bool joinsLoose = (name != QLatin1String("img") && isEpubInlineName(name))
+                                || (name == QLatin1String("img") && loose && hasVisibleText(*loose));
+        if (joinsLoose) {
+            if (!loose)
+                looseStart = tagStart();
+            handleStart();
+            looseEnd = r.characterOffset();
+            return;
+        }
+        flushLoose();
+        const qsizetype start = tagStart();
+        const int before = int(section->blocks.size());
+        const bool list = inList();
+        contentRanges = 0;
+        handleStart();
+        const int count = int(section->blocks.size()) - before;
+        if (count <= 0)
+            return;
+        BxEpubSourceUnit unit;
+        unit.start = start;
+        unit.end = r.characterOffset();
+        if (contentRanges == 1 && contentStart >= 0) {
+            unit.contentStart = contentStart;
+            unit.contentEnd = contentEnd;
+        }
+        unit.firstBlock = before;
+        unit.blockCount = count;
+        unit.inList = list || inList();
+        units->append(unit);
+    }
 
     QString attr(const char *name) const { return r.attributes().value(QLatin1String(name)).toString(); }
 
@@ -166,6 +259,15 @@ private:
     {
         if (!loose)
             return;
+        const int before = int(section->blocks.size());
+        takeLoose();
+        const int count = int(section->blocks.size()) - before;
+        if (units && count > 0 && looseStart >= 0 && looseEnd >= looseStart)
+            units->append({looseStart, looseEnd, looseStart, looseEnd, before, count, inList()});
+    }
+
+    void takeLoose()
+    {
         std::unique_ptr<BxParagraph> paragraph = std::move(loose);
         if (hasVisibleText(*paragraph)) {
             // Surrounding layout white space of the source is no content.
@@ -241,7 +343,7 @@ private:
             return;
         }
         if (name == QLatin1String("img") && loose && hasVisibleText(*loose)) {
-            p.pendingImages.push_back(p.readImage(r.attributes()));
+            p.pendingImages.push_back(p.readImageAt(r));
             return;
         }
         flushLoose();
@@ -277,7 +379,7 @@ private:
                 rule->color = color;
             appendBlock(std::move(rule));
         } else if (name == QLatin1String("img")) {
-            appendBlock(p.readImage(r.attributes()));
+            appendBlock(p.readImageAt(r));
         } else if (name == QLatin1String("svg") && !attr("data-bx-connector").isEmpty()) {
             auto connector = std::make_unique<BxConnector>();
             connector->kind = connectorKindFromName(attr("data-bx-connector"));
@@ -408,7 +510,9 @@ private:
         paragraph.styleName = QStringLiteral("Heading %1").arg(level);
         paragraph.paraFormat->outlineLevel = level;
         applyEpubParagraphCss(attr("style"), *paragraph.paraFormat);
+        const qsizetype from = units ? r.characterOffset() : 0;
         p.parseInline(r, name, &paragraph, BxEpubInlineState());
+        noteContent(from);
     }
 
     void readParagraphOrDivision(const QString &name)
@@ -456,7 +560,9 @@ private:
         if (!attr("data-bx-para-style").isEmpty())
             paragraph->styleName = attr("data-bx-para-style");
         brixo::Html::applyParagraphDataAttributes(r.attributes(), *paragraph->paraFormat);
+        const qsizetype from = units ? r.characterOffset() : 0;
         p.parseInline(r, name, paragraph.get(), BxEpubInlineState());
+        noteContent(from);
         appendParagraphWithPictures(std::move(paragraph));
     }
 
@@ -501,6 +607,7 @@ private:
     void readListItemContent()
     {
         auto paragraph = std::make_unique<BxParagraph>();
+        const qsizetype itemContent = units ? r.characterOffset() : 0;
         const QString levelText = attr("data-bx-list-level");
         const int level = levelText.isEmpty() ? -1 : levelText.toInt();
         // The item's own text comes first: bare text, then its first p or heading.
@@ -520,7 +627,7 @@ private:
                 continue;
             }
             if (name == QLatin1String("img")) {
-                p.pendingImages.push_back(p.readImage(r.attributes()));
+                p.pendingImages.push_back(p.readImageAt(r));
                 continue;
             }
             if ((name == QLatin1String("p") || isHeadingName(name)) && !hasVisibleText(*paragraph)) {
@@ -528,7 +635,9 @@ private:
                 if (name == QLatin1String("p")) {
                     applyEpubParagraphCss(attr("style"), *paragraph->paraFormat);
                     brixo::Html::applyParagraphDataAttributes(r.attributes(), *paragraph->paraFormat);
+                    const qsizetype from = units ? r.characterOffset() : 0;
                     p.parseInline(r, name, paragraph.get(), BxEpubInlineState());
+                    noteContent(from);
                 } else {
                     readHeadingInto(*paragraph, name);
                 }
@@ -541,6 +650,8 @@ private:
             handleStart();
             return;
         }
+        // The item's text stood in it directly.
+        noteContent(itemContent);
         trimEnds(*paragraph);
         finishListItem(std::move(paragraph), level);
     }
@@ -620,6 +731,31 @@ void BxEpubParser::Impl::parseChapter(const QString &path, BxSection *section, B
     QXmlStreamReader reader(&file);
     ChapterReader chapter(*this, reader, section, document);
     chapter.run();
+}
+
+std::unique_ptr<BxImage> BxEpubParser::Impl::readImageAt(const QXmlStreamReader &reader)
+{
+    std::unique_ptr<BxImage> image = readImage(reader.attributes());
+    if (sourceText) {
+        const qsizetype end = reader.characterOffset();
+        imageTags.insert(image.get(), {sourceText->lastIndexOf(QLatin1Char('<'), end - 1), end});
+    }
+    return image;
+}
+
+bool BxEpubParser::Impl::parseChapterText(const QString &text, const QString &folder, BxSection *section,
+                                          BxDocument *document, QList<BxEpubSourceUnit> *units)
+{
+    chapterFolder = folder;
+    pendingImages.clear();
+    QXmlStreamReader reader(text);
+    ChapterReader chapter(*this, reader, section, document);
+    chapter.recordUnits(&text, units);
+    sourceText = &text;
+    chapter.run();
+    sourceText = nullptr;
+    pendingImages.clear();
+    return !reader.hasError();
 }
 
 } // namespace brixo::Epub

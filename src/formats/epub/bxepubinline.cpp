@@ -204,7 +204,7 @@ bool BxEpubParser::Impl::readInlineElement(QXmlStreamReader &reader, BxParagraph
         return true;
     }
     if (name == QLatin1String("img")) {
-        pendingImages.push_back(readImage(a));
+        pendingImages.push_back(readImageAt(reader));
         pendingImages.back()->extras.set(&BxBlockExtras::beforeText, !hasVisibleText(*paragraph));
         return true; // its content, if any, is read by the caller's loop
     }

@@ -8,7 +8,9 @@
 #include "doc/bxsection.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -55,6 +57,22 @@ struct BxEpubSpanEffects
     QColor charBorderColor;
 };
 
+// Where the blocks of a chapter stand in its text: one entry per element
+// (or run of loose text) among the body's blocks that gave blocks of the
+// section, in text order.
+struct BxEpubSourceUnit
+{
+    qsizetype start = -1; // the markup, from its first '<' to past its end
+    qsizetype end = -1;
+    // The inline content of the one paragraph the markup holds; -1 when
+    // there is no such single range.
+    qsizetype contentStart = -1;
+    qsizetype contentEnd = -1;
+    int firstBlock = 0;
+    int blockCount = 0;
+    bool inList = false;
+};
+
 class BxEpubParser::Impl
 {
 public:
@@ -71,7 +89,16 @@ public:
     QList<BxEpubSpanEffects> inlineStack;
 
     void parseChapter(const QString &path, brixo::Doc::BxSection *section, brixo::Doc::BxDocument *document);
+    // Reads a chapter from its text, with its folder for pictures, and
+    // tells in `units` where each block stood. False on an XML error.
+    bool parseChapterText(const QString &text, const QString &folder, brixo::Doc::BxSection *section,
+                          brixo::Doc::BxDocument *document, QList<BxEpubSourceUnit> *units);
     std::unique_ptr<brixo::Doc::BxImage> readImage(const QXmlStreamAttributes &attributes) const;
+    // The picture of the img start tag the reader stands on; its tag's
+    // place in `sourceText`, when that is set, goes to `imageTags`.
+    std::unique_ptr<brixo::Doc::BxImage> readImageAt(const QXmlStreamReader &reader);
+    const QString *sourceText = nullptr;
+    QHash<const brixo::Doc::BxImage *, QPair<qsizetype, qsizetype>> imageTags;
 
     // Reads the content of the element whose start tag the reader stands on
     // (named `endName`) into `paragraph`.

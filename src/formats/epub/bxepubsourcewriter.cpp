@@ -382,7 +382,12 @@ bool BxEpubWriter::writeIntoSource(const BxDocument &document, const QString &op
                                 .arg(opf.manifestPrefix.isEmpty() ? QString() : opf.manifestPrefix + QLatin1Char(':'), id,
                                      escaped(packageHref(opfFolder, navPath)));
             }
-            if (!writeChapter(*section, frameOf(source, bytes), folder, styles))
+            // The chapter keeps its own markup wherever the user changed
+            // nothing; only when that cannot be done is it written whole.
+            bool written = false;
+            if (!writeEditedChapter(*section, source, bytes, folder, styles, &written))
+                return false;
+            if (!written && !writeChapter(*section, frameOf(source, bytes), folder, styles))
                 return false;
             continue;
         }

@@ -217,7 +217,9 @@ QString paragraphCss(const BxParaFormat &f)
     return brixo::Html::paragraphFormatCss(f, false).join(QLatin1Char(';'));
 }
 
-QString runCss(const BxCharFormat &f)
+// Inside a book made elsewhere the text's size is the book's own: a run of
+// the size every run has unless told otherwise is written without it.
+QString runCss(const BxCharFormat &f, bool bookSize = false)
 {
     QStringList css;
     if (f.color.isValid())
@@ -228,7 +230,7 @@ QString runCss(const BxCharFormat &f)
         css << QStringLiteral("font-family:'%1'").arg(f.fontFamily);
     if (!f.latinFontFamily.isEmpty())
         css << QStringLiteral("-bx-latin-font:'%1'").arg(f.latinFontFamily);
-    if (f.fontSize > 0)
+    if (f.fontSize > 0 && !(bookSize && f.fontSize == BxCharFormat().fontSize))
         css << QStringLiteral("font-size:%1pt").arg(shortNumber(f.fontSize));
     if (f.letterSpacing != 0)
         css << QStringLiteral("letter-spacing:%1em").arg(shortNumber(f.letterSpacing / 100.0));
@@ -252,6 +254,8 @@ QString runCss(const BxCharFormat &f)
 }
 
 void writeImage(QXmlStreamWriter &xml, const BxImage *image, BxEpubPictureStore &pictures);
+void writeParagraphContent(QXmlStreamWriter &xml, const BxParagraph &paragraph, const BxLinePictures &pictures,
+                           BxEpubPictureStore *store, bool bookSize = false);
 
 // The pictures set in a paragraph's line are written inside its element,
 // those before its text first and the others after it.
@@ -277,7 +281,13 @@ void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph,
         xml.writeAttribute(QStringLiteral("data-bx-checked"), QStringLiteral("1"));
     if (!f.bulletCheckedChar.isEmpty())
         xml.writeAttribute(QStringLiteral("data-bx-checked-char"), xmlSafeText(f.bulletCheckedChar));
+    writeParagraphContent(xml, paragraph, pictures, store);
+    xml.writeEndElement();
+}
 
+void writeParagraphContent(QXmlStreamWriter &xml, const BxParagraph &paragraph, const BxLinePictures &pictures,
+                           BxEpubPictureStore *store, bool bookSize)
+{
     if (store) {
         for (const BxImage *image : pictures.before)
             writeImage(xml, image, *store);
@@ -301,7 +311,7 @@ void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph,
             xml.writeAttribute(QStringLiteral("href"), xmlSafeText(link));
             ++open;
         }
-        const QString css = runCss(c);
+        const QString css = runCss(c, bookSize);
         if (!css.isEmpty()) {
             xml.writeStartElement(QStringLiteral("span"));
             xml.writeAttribute(QStringLiteral("style"), xmlSafeText(css));
@@ -333,7 +343,6 @@ void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph,
         for (const BxImage *image : pictures.after)
             writeImage(xml, image, *store);
     }
-    xml.writeEndElement();
 }
 
 // A picture that stood alone in a paragraph is written in a paragraph of
@@ -351,6 +360,10 @@ void writeImage(QXmlStreamWriter &xml, const BxImage *image, BxEpubPictureStore 
 {
     if (!image)
         return;
+    if (const QString kept = pictures.keptTag(image); !kept.isEmpty()) {
+        xml.writeProcessingInstruction(QStringLiteral("bx-kept"), kept);
+        return;
+    }
     xml.writeEmptyElement(QStringLiteral("img"));
     if (!image->data.isEmpty()) {
         const QString href = pictures.hrefOf(*image);
@@ -546,6 +559,179 @@ void writeHeaderFooterElement(QXmlStreamWriter &xml, const std::vector<std::uniq
 }
 
 } // namespace
+
+void writeEpubBlocks(QXmlStreamWriter &xml, const BxSection &section, BxEpubPictureStore &store,
+                     const QSet<int> *only)
+{
+    int openList = 0;
+    int listBullet = 1;
+    QString listCustom;
+    const auto closeOpenList = [&]() {
+        if (openList != 0)
+            xml.writeEndElement();
+        openList = 0;
+    };
+    const QHash<int, BxLinePictures> inParagraphs = linePicturesOf(section);
+    const QSet<const BxBlock *> inParagraph = picturesInLines(inParagraphs);
+    for (const int index : section.blockFlowOrder()) {
+        const BxBlock *block = section.blockAt(index);
+        if (!block || inParagraph.contains(block) || (only && !only->contains(index)))
+            continue;
+        if (block->type() == BxBlockType::Paragraph) {
+            const auto &para = *static_cast<const BxParagraph *>(block);
+            const BxLinePictures pictures = inParagraphs.value(index);
+            const BxParaFormat &f = para.paraFormat;
+            if (f.bulletType != 0) {
+                const bool continues = openList == 1 && f.bulletType == listBullet
+                                       && (f.bulletType != 5 || f.bulletCustomChar == listCustom);
+                if (!continues) {
+                    closeOpenList();
+                    xml.writeStartElement(QStringLiteral("ul"));
+                    QString style;
+                    if (f.bulletType == 2)
+                        style = QStringLiteral("list-style-type:circle");
+                    else if (f.bulletType == 3)
+                        style = QStringLiteral("list-style-type:square");
+                    else if (f.bulletType == 4)
+                        style = QStringLiteral("list-style-type:'-'");
+                    else if (f.bulletType == 5)
+                        style = QStringLiteral("list-style-type:'%1'").arg(xmlSafeText(f.bulletCustomChar));
+                    if (!style.isEmpty())
+                        xml.writeAttribute(QStringLiteral("style"), style);
+                    openList = 1;
+                    listBullet = f.bulletType;
+                    listCustom = f.bulletCustomChar;
+                }
+            } else if (f.numberingType != 0) {
+                if (openList != 2) {
+                    closeOpenList();
+                    xml.writeStartElement(QStringLiteral("ol"));
+                    if (f.numberingStart != 1)
+                        xml.writeAttribute(QStringLiteral("start"), QString::number(f.numberingStart));
+                    static const char *const styles[] = {"lower-alpha", "upper-alpha", "lower-roman",
+                                                         "upper-roman", "cjk-ideographic", "cjk-ideographic"};
+                    if (f.numberingType >= 2 && f.numberingType <= 7)
+                        xml.writeAttribute(QStringLiteral("style"),
+                                           QStringLiteral("list-style-type:%1")
+                                               .arg(QLatin1String(styles[f.numberingType - 2])));
+                    if (f.numberingType == 6 || f.numberingType == 7)
+                        xml.writeAttribute(QStringLiteral("data-bx-nt"), QString::number(f.numberingType));
+                    openList = 2;
+                }
+            } else {
+                closeOpenList();
+                writeParagraph(xml, para, pictures, &store);
+                continue;
+            }
+            xml.writeStartElement(QStringLiteral("li"));
+            if (f.numberingLevel > 0)
+                xml.writeAttribute(QStringLiteral("data-bx-list-level"), QString::number(f.numberingLevel));
+            writeParagraph(xml, para, pictures, &store);
+            xml.writeEndElement();
+            continue;
+        }
+        closeOpenList();
+        switch (block->type()) {
+        case BxBlockType::Table:
+            writeTable(xml, *static_cast<const BxTable *>(block), store, 0);
+            break;
+        case BxBlockType::Image: {
+            const auto *image = static_cast<const BxImage *>(block);
+            if (standsAloneInParagraph(*image))
+                writePictureParagraph(xml, *image, store);
+            else
+                writeImage(xml, image, store);
+            break;
+        }
+        case BxBlockType::CodeBlock: {
+            const auto &code = *static_cast<const BxCodeBlock *>(block);
+            xml.writeStartElement(QStringLiteral("pre"));
+            if (code.showLineNumbers)
+                xml.writeAttribute(QStringLiteral("data-bx-show-line-numbers"), QStringLiteral("true"));
+            xml.writeStartElement(QStringLiteral("code"));
+            if (!code.language.isEmpty())
+                xml.writeAttribute(QStringLiteral("class"), QStringLiteral("language-%1").arg(xmlSafeText(code.language)));
+            xml.writeCharacters(xmlSafeText(code.code));
+            xml.writeEndElement();
+            xml.writeEndElement();
+            break;
+        }
+        case BxBlockType::MathBlock: {
+            const auto &math = *static_cast<const BxMathBlock *>(block);
+            xml.writeStartElement(QStringLiteral("div"));
+            xml.writeAttribute(QStringLiteral("class"), QStringLiteral("math"));
+            if (math.isInline)
+                xml.writeAttribute(QStringLiteral("data-bx-inline"), QStringLiteral("true"));
+            const QString delimiter = math.isInline ? QStringLiteral("$") : QStringLiteral("$$");
+            xml.writeCharacters(delimiter + xmlSafeText(math.latex) + delimiter);
+            xml.writeEndElement();
+            break;
+        }
+        case BxBlockType::HorizontalRule: {
+            const auto &rule = *static_cast<const BxHorizontalRule *>(block);
+            xml.writeEmptyElement(QStringLiteral("hr"));
+            if (rule.thickness != 0.5)
+                xml.writeAttribute(QStringLiteral("data-bx-thickness"), shortNumber(rule.thickness));
+            if (rule.color.isValid())
+                xml.writeAttribute(QStringLiteral("data-bx-color"), colorText(rule.color));
+            break;
+        }
+        case BxBlockType::PageBreak: {
+            xml.writeEmptyElement(QStringLiteral("div"));
+            if (static_cast<const BxPageBreak *>(block)->columnBreak) {
+                xml.writeAttribute(QStringLiteral("style"), QStringLiteral("break-after:column"));
+                xml.writeAttribute(QStringLiteral("data-bx-column-break"), QStringLiteral("true"));
+            } else {
+                xml.writeAttribute(QStringLiteral("style"), QStringLiteral("page-break-after:always"));
+            }
+            break;
+        }
+        case BxBlockType::Shape:
+            writeShapeSvg(xml, *static_cast<const BxShape *>(block));
+            break;
+        case BxBlockType::ShapeGroup:
+            for (const auto &member : static_cast<const BxShapeGroup *>(block)->members)
+                if (member)
+                    writeShapeSvg(xml, *member);
+            break;
+        case BxBlockType::Connector: {
+            const auto &c = *static_cast<const BxConnector *>(block);
+            const QString stroke = c.strokeColor.isValid() ? colorText(c.strokeColor) : QStringLiteral("black");
+            xml.writeStartElement(QStringLiteral("svg"));
+            xml.writeAttribute(QStringLiteral("xmlns"), SvgNamespace);
+            xml.writeAttribute(QStringLiteral("data-bx-connector"), connectorKindName(c.kind));
+            xml.writeAttribute(QStringLiteral("data-bx-x1"), shortNumber(c.startX));
+            xml.writeAttribute(QStringLiteral("data-bx-y1"), shortNumber(c.startY));
+            xml.writeAttribute(QStringLiteral("data-bx-x2"), shortNumber(c.endX));
+            xml.writeAttribute(QStringLiteral("data-bx-y2"), shortNumber(c.endY));
+            xml.writeAttribute(QStringLiteral("data-bx-stroke"), stroke);
+            xml.writeAttribute(QStringLiteral("data-bx-stroke-width"), shortNumber(c.strokeWidth));
+            xml.writeEmptyElement(QStringLiteral("line"));
+            xml.writeAttribute(QStringLiteral("x1"), shortNumber(c.startX));
+            xml.writeAttribute(QStringLiteral("y1"), shortNumber(c.startY));
+            xml.writeAttribute(QStringLiteral("x2"), shortNumber(c.endX));
+            xml.writeAttribute(QStringLiteral("y2"), shortNumber(c.endY));
+            xml.writeAttribute(QStringLiteral("stroke"), stroke);
+            xml.writeAttribute(QStringLiteral("stroke-width"), shortNumber(c.strokeWidth));
+            xml.writeEndElement();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    closeOpenList();
+}
+
+void writeEpubParagraphContent(QXmlStreamWriter &xml, const BxParagraph &paragraph, BxEpubPictureStore &store)
+{
+    writeParagraphContent(xml, paragraph, BxLinePictures(), &store, true);
+}
+
+void writeEpubImage(QXmlStreamWriter &xml, const BxImage &image, BxEpubPictureStore &store)
+{
+    writeImage(xml, &image, store);
+}
 
 QString chapterId(int chapter)
 {
@@ -862,164 +1048,7 @@ bool BxEpubWriter::writeChapter(const BxSection &section, const BxEpubChapterFra
     writeHeaderFooterElement(xml, section.header, QStringLiteral("header"), QStringLiteral("doc-header"));
     writeHeaderFooterElement(xml, section.footer, QStringLiteral("footer"), QStringLiteral("doc-footer"));
 
-    int openList = 0;
-    int listBullet = 1;
-    QString listCustom;
-    const auto closeOpenList = [&]() {
-        if (openList != 0)
-            xml.writeEndElement();
-        openList = 0;
-    };
-    const QHash<int, BxLinePictures> inParagraphs = linePicturesOf(section);
-    const QSet<const BxBlock *> inParagraph = picturesInLines(inParagraphs);
-    for (const int index : section.blockFlowOrder()) {
-        const BxBlock *block = section.blockAt(index);
-        if (!block || inParagraph.contains(block))
-            continue;
-        if (block->type() == BxBlockType::Paragraph) {
-            const auto &para = *static_cast<const BxParagraph *>(block);
-            const BxLinePictures pictures = inParagraphs.value(index);
-            const BxParaFormat &f = para.paraFormat;
-            if (f.bulletType != 0) {
-                const bool continues = openList == 1 && f.bulletType == listBullet
-                                       && (f.bulletType != 5 || f.bulletCustomChar == listCustom);
-                if (!continues) {
-                    closeOpenList();
-                    xml.writeStartElement(QStringLiteral("ul"));
-                    QString style;
-                    if (f.bulletType == 2)
-                        style = QStringLiteral("list-style-type:circle");
-                    else if (f.bulletType == 3)
-                        style = QStringLiteral("list-style-type:square");
-                    else if (f.bulletType == 4)
-                        style = QStringLiteral("list-style-type:'-'");
-                    else if (f.bulletType == 5)
-                        style = QStringLiteral("list-style-type:'%1'").arg(xmlSafeText(f.bulletCustomChar));
-                    if (!style.isEmpty())
-                        xml.writeAttribute(QStringLiteral("style"), style);
-                    openList = 1;
-                    listBullet = f.bulletType;
-                    listCustom = f.bulletCustomChar;
-                }
-            } else if (f.numberingType != 0) {
-                if (openList != 2) {
-                    closeOpenList();
-                    xml.writeStartElement(QStringLiteral("ol"));
-                    if (f.numberingStart != 1)
-                        xml.writeAttribute(QStringLiteral("start"), QString::number(f.numberingStart));
-                    static const char *const styles[] = {"lower-alpha", "upper-alpha", "lower-roman",
-                                                         "upper-roman", "cjk-ideographic", "cjk-ideographic"};
-                    if (f.numberingType >= 2 && f.numberingType <= 7)
-                        xml.writeAttribute(QStringLiteral("style"),
-                                           QStringLiteral("list-style-type:%1")
-                                               .arg(QLatin1String(styles[f.numberingType - 2])));
-                    if (f.numberingType == 6 || f.numberingType == 7)
-                        xml.writeAttribute(QStringLiteral("data-bx-nt"), QString::number(f.numberingType));
-                    openList = 2;
-                }
-            } else {
-                closeOpenList();
-                writeParagraph(xml, para, pictures, m_pictures);
-                continue;
-            }
-            xml.writeStartElement(QStringLiteral("li"));
-            if (f.numberingLevel > 0)
-                xml.writeAttribute(QStringLiteral("data-bx-list-level"), QString::number(f.numberingLevel));
-            writeParagraph(xml, para, pictures, m_pictures);
-            xml.writeEndElement();
-            continue;
-        }
-        closeOpenList();
-        switch (block->type()) {
-        case BxBlockType::Table:
-            writeTable(xml, *static_cast<const BxTable *>(block), *m_pictures, 0);
-            break;
-        case BxBlockType::Image: {
-            const auto *image = static_cast<const BxImage *>(block);
-            if (standsAloneInParagraph(*image))
-                writePictureParagraph(xml, *image, *m_pictures);
-            else
-                writeImage(xml, image, *m_pictures);
-            break;
-        }
-        case BxBlockType::CodeBlock: {
-            const auto &code = *static_cast<const BxCodeBlock *>(block);
-            xml.writeStartElement(QStringLiteral("pre"));
-            if (code.showLineNumbers)
-                xml.writeAttribute(QStringLiteral("data-bx-show-line-numbers"), QStringLiteral("true"));
-            xml.writeStartElement(QStringLiteral("code"));
-            if (!code.language.isEmpty())
-                xml.writeAttribute(QStringLiteral("class"), QStringLiteral("language-%1").arg(xmlSafeText(code.language)));
-            xml.writeCharacters(xmlSafeText(code.code));
-            xml.writeEndElement();
-            xml.writeEndElement();
-            break;
-        }
-        case BxBlockType::MathBlock: {
-            const auto &math = *static_cast<const BxMathBlock *>(block);
-            xml.writeStartElement(QStringLiteral("div"));
-            xml.writeAttribute(QStringLiteral("class"), QStringLiteral("math"));
-            if (math.isInline)
-                xml.writeAttribute(QStringLiteral("data-bx-inline"), QStringLiteral("true"));
-            const QString delimiter = math.isInline ? QStringLiteral("$") : QStringLiteral("$$");
-            xml.writeCharacters(delimiter + xmlSafeText(math.latex) + delimiter);
-            xml.writeEndElement();
-            break;
-        }
-        case BxBlockType::HorizontalRule: {
-            const auto &rule = *static_cast<const BxHorizontalRule *>(block);
-            xml.writeEmptyElement(QStringLiteral("hr"));
-            if (rule.thickness != 0.5)
-                xml.writeAttribute(QStringLiteral("data-bx-thickness"), shortNumber(rule.thickness));
-            if (rule.color.isValid())
-                xml.writeAttribute(QStringLiteral("data-bx-color"), colorText(rule.color));
-            break;
-        }
-        case BxBlockType::PageBreak: {
-            xml.writeEmptyElement(QStringLiteral("div"));
-            if (static_cast<const BxPageBreak *>(block)->columnBreak) {
-                xml.writeAttribute(QStringLiteral("style"), QStringLiteral("break-after:column"));
-                xml.writeAttribute(QStringLiteral("data-bx-column-break"), QStringLiteral("true"));
-            } else {
-                xml.writeAttribute(QStringLiteral("style"), QStringLiteral("page-break-after:always"));
-            }
-            break;
-        }
-        case BxBlockType::Shape:
-            writeShapeSvg(xml, *static_cast<const BxShape *>(block));
-            break;
-        case BxBlockType::ShapeGroup:
-            for (const auto &member : static_cast<const BxShapeGroup *>(block)->members)
-                if (member)
-                    writeShapeSvg(xml, *member);
-            break;
-        case BxBlockType::Connector: {
-            const auto &c = *static_cast<const BxConnector *>(block);
-            const QString stroke = c.strokeColor.isValid() ? colorText(c.strokeColor) : QStringLiteral("black");
-            xml.writeStartElement(QStringLiteral("svg"));
-            xml.writeAttribute(QStringLiteral("xmlns"), SvgNamespace);
-            xml.writeAttribute(QStringLiteral("data-bx-connector"), connectorKindName(c.kind));
-            xml.writeAttribute(QStringLiteral("data-bx-x1"), shortNumber(c.startX));
-            xml.writeAttribute(QStringLiteral("data-bx-y1"), shortNumber(c.startY));
-            xml.writeAttribute(QStringLiteral("data-bx-x2"), shortNumber(c.endX));
-            xml.writeAttribute(QStringLiteral("data-bx-y2"), shortNumber(c.endY));
-            xml.writeAttribute(QStringLiteral("data-bx-stroke"), stroke);
-            xml.writeAttribute(QStringLiteral("data-bx-stroke-width"), shortNumber(c.strokeWidth));
-            xml.writeEmptyElement(QStringLiteral("line"));
-            xml.writeAttribute(QStringLiteral("x1"), shortNumber(c.startX));
-            xml.writeAttribute(QStringLiteral("y1"), shortNumber(c.startY));
-            xml.writeAttribute(QStringLiteral("x2"), shortNumber(c.endX));
-            xml.writeAttribute(QStringLiteral("y2"), shortNumber(c.endY));
-            xml.writeAttribute(QStringLiteral("stroke"), stroke);
-            xml.writeAttribute(QStringLiteral("stroke-width"), shortNumber(c.strokeWidth));
-            xml.writeEndElement();
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    closeOpenList();
+    writeEpubBlocks(xml, section, *m_pictures);
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();

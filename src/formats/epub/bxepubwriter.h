@@ -49,6 +49,12 @@ private:
     static QString sourcePackageDocument(const brixo::Doc::BxDocument &document);
     bool writeIntoSource(const brixo::Doc::BxDocument &document, const QString &packageDocument,
                          const QString &folder, const QString &path);
+    // A chapter read from `chapter` (its bytes as read) whose section was
+    // edited, written as its own text with only the changed blocks written
+    // anew. False, with nothing written, when the chapter cannot be
+    // written that way; then it is written whole from the model.
+    bool writeEditedChapter(const brixo::Doc::BxSection &section, const QString &chapter, const QByteArray &bytes,
+                            const QString &folder, const QString &stylesJson, bool *written);
     bool finishFile(QFileDevice &file, const QXmlStreamWriter *xml, const QString &name);
     bool packFolder(const QString &folder, const QString &path);
 

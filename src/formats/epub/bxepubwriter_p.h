@@ -9,9 +9,12 @@
 #include <QString>
 #include <QXmlStreamAttributes>
 
+class QXmlStreamWriter;
+
 namespace brixo::Doc {
 class BxDocument;
 class BxImage;
+class BxParagraph;
 struct BxSection;
 }
 
@@ -48,6 +51,13 @@ public:
     // The href of `image`'s picture, written on first use; empty when the
     // image holds no bytes or its file cannot be written (see error()).
     QString hrefOf(const brixo::Doc::BxImage &image);
+    // A picture whose markup is the source's own, as read: it is written
+    // as a processing instruction "bx-kept" with `key`, which the caller
+    // replaces with that markup.
+    void keepTag(const brixo::Doc::BxImage *image, const QString &key) { m_keptTags.insert(image, key); }
+    QString keptTag(const brixo::Doc::BxImage *image) const { return m_keptTags.value(image); }
+    void clearKeptTags() { m_keptTags.clear(); }
+
     // The pictures written new, for the manifest.
     const QList<Item> &items() const { return m_items; }
     const QString &error() const { return m_error; }
@@ -60,6 +70,7 @@ private:
     QSet<QString> m_takenNames;
     QSet<QString> m_takenIds;
     QList<Item> m_items;
+    QHash<const brixo::Doc::BxImage *, QString> m_keptTags;
     QString m_error;
 };
 
@@ -80,6 +91,17 @@ QString epubStylesJson(const brixo::Doc::BxDocument &document);
 // styles.
 QString epubSectionDigest(const brixo::Doc::BxSection &section, const QString &stylesJson,
                           const QByteArray &chapter);
+
+// Writes the blocks of `section` whose indices `only` holds (every block
+// when null), in flow order, as a chapter's body holds them.
+void writeEpubBlocks(QXmlStreamWriter &xml, const brixo::Doc::BxSection &section, BxEpubPictureStore &store,
+                     const QSet<int> *only = nullptr);
+// Writes the text of a paragraph (not the pictures set in its line), its
+// size left to the book where it is the size every run has.
+void writeEpubParagraphContent(QXmlStreamWriter &xml, const brixo::Doc::BxParagraph &paragraph,
+                               BxEpubPictureStore &store);
+// Writes a picture as an img element.
+void writeEpubImage(QXmlStreamWriter &xml, const brixo::Doc::BxImage &image, BxEpubPictureStore &store);
 
 // `target` relative to the package folder `from` ("" for the root).
 QString packageHref(const QString &from, const QString &target);

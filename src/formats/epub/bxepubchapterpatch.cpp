@@ -1,0 +1,580 @@
+// Writing an edited chapter back into its own text. What the user did not
+// change stays as the book had it: the prolog and the head, every element
+// with its attributes, the sections, asides and divisions around the blocks.
+// Only the blocks that changed are written anew, and a paragraph that
+// keeps its format keeps its element: only its content is written.
+
+#include "formats/epub/bxepubparser_p.h"
+#include "formats/epub/bxepubwriter.h"
+#include "formats/epub/bxepubwriter_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxdocumentbudget.h"
+#include "doc/bximage.h"
+#include "doc/bxlinepictures.h"
+#include "doc/bxparagraph.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace brixo::Doc;
+
+namespace brixo::Epub {
+
+namespace {
+
+// Past this many cells the blocks between the unchanged start and end of a
+// chapter are not matched one by one: they are all written anew.
+constexpr qint64 MaxMatchCells = 4000000;
+
+// What a section holds besides its body.
+QJsonObject frameJson(const BxSection &section)
+{
+    QJsonObject object = section.toJson();
+    object.remove(QStringLiteral("blocks"));
+    QJsonObject setup = object.value(QStringLiteral("pageSetup")).toObject();
+    setup.remove(QStringLiteral("sourcePart"));
+    setup.remove(QStringLiteral("sourceDigest"));
+    object.insert(QStringLiteral("pageSetup"), setup);
+    return object;
+}
+
+// A digest of each body block. Pictures are tied to their paragraph by a
+// number the reader counts through the whole book; a block's tie is told
+// by its distance from the first block of the same tie, which does not
+// depend on what stands before.
+QList<QByteArray> blockDigests(const BxSection &section)
+{
+    QHash<int, int> firstOfAnchor;
+    QList<QByteArray> digests;
+    digests.reserve(section.blockCount());
+    for (int i = 0; i < section.blockCount(); ++i) {
+        const BxBlock *block = section.blockAt(i);
+        QJsonObject object = block ? block->toJson() : QJsonObject();
+        const auto anchor = object.constFind(QStringLiteral("textAnchor"));
+        if (anchor != object.constEnd()) {
+            const int number = anchor->toInt();
+            if (!firstOfAnchor.contains(number))
+                firstOfAnchor.insert(number, i);
+            object.insert(QStringLiteral("textAnchor"), i - firstOfAnchor.value(number) + 1);
+        }
+        digests << QCryptographicHash::hash(QJsonDocument(object).toJson(QJsonDocument::Compact),
+                                            QCryptographicHash::Sha1);
+    }
+    return digests;
+}
+
+// For each block of `a`, the block of `b` it is matched with, or -1: the
+// same start and end, and between them the longest run of equal blocks in
+// order, when that is small enough to seek.
+QList<int> matchBlocks(const QList<QByteArray> &a, const QList<QByteArray> &b)
+{
+    QList<int> match(a.size(), -1);
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a.at(head) == b.at(head)) {
+        match[head] = int(head);
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head
+           && a.at(a.size() - 1 - tail) == b.at(b.size() - 1 - tail)) {
+        match[a.size() - 1 - tail] = int(b.size() - 1 - tail);
+        ++tail;
+    }
+    const qsizetype n = a.size() - head - tail;
+    const qsizetype m = b.size() - head - tail;
+    if (n <= 0 || m <= 0 || qint64(n + 1) * qint64(m + 1) > MaxMatchCells)
+        return match;
+    std::vector<int> length(size_t((n + 1) * (m + 1)), 0);
+    const auto at = [&](qsizetype i, qsizetype j) -> int & { return length[size_t(i * (m + 1) + j)]; };
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            at(i, j) = a.at(head + i) == b.at(head + j) ? at(i + 1, j + 1) + 1
+                                                         : std::max(at(i + 1, j), at(i, j + 1));
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < n && j < m) {
+        if (a.at(head + i) == b.at(head + j)) {
+            match[head + i] = int(head + j);
+            ++i;
+            ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return match;
+}
+
+// Markup written by `write` inside a holder element, without the holder.
+QString fragment(const std::function<void(QXmlStreamWriter &)> &write)
+{
+    QString out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartElement(QStringLiteral("x"));
+    write(xml);
+    xml.writeEndElement();
+    if (out == QLatin1String("<x/>"))
+        return QString();
+    return out.mid(3, out.size() - 7);
+}
+
+// The chapter as text, when it can be written back as text: UTF-8, as the
+// declaration says or as XML has it without one.
+bool chapterText(const QByteArray &bytes, QString *text, bool *byteOrderMark)
+{
+    QByteArray body = bytes;
+    *byteOrderMark = body.startsWith("\xef\xbb\xbf");
+    if (*byteOrderMark)
+        body.remove(0, 3);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    *text = decoder(body);
+    if (decoder.hasError())
+        return false;
+    static const QRegularExpression declaration(
+        QStringLiteral("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch found = declaration.match(*text);
+    if (found.hasMatch() && found.captured(1).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0)
+        return false;
+    // Blocks written anew are XHTML elements of the default namespace.
+    static const QRegularExpression root(QStringLiteral("<html[\\s>]"));
+    return root.match(*text).hasMatch();
+}
+
+// Whether the markup between `start` and `end` is whole elements and text:
+// what a reader read as one block is not always that.
+bool balanced(const QString &text, qsizetype start, qsizetype end)
+{
+    QXmlStreamReader reader;
+    reader.setNamespaceProcessing(false);
+    reader.addData(QStringLiteral("<x>") + text.mid(start, end - start) + QStringLiteral("</x>"));
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+struct ChapterEdit
+{
+    qsizetype start;
+    qsizetype end;
+    QString text;
+};
+
+bool isLayoutSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+// Where the character `offset` of a paragraph's text (of `length`
+// characters) stands in the inline content between `start` and `end` of
+// the source: white space runs count as one character, as the reader folds
+// them. -1 when that cannot be told, as beside an entity.
+qsizetype sourceOffsetOf(const QString &text, qsizetype start, qsizetype end, qsizetype offset, qsizetype length)
+{
+    const QString wrapped = QStringLiteral("<x>") + text.mid(start, end - start) + QStringLiteral("</x>");
+    QXmlStreamReader reader(wrapped);
+    reader.setNamespaceProcessing(false);
+    QList<qsizetype> before; // where each character of the text begins
+    QList<qsizetype> after;  // and where it ends
+    bool started = false;
+    bool inSpace = false;
+    qsizetype lastEnd = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        qsizetype tokenEnd = reader.characterOffset();
+        if (token == QXmlStreamReader::Characters) {
+            if (tokenEnd > 0 && wrapped.at(tokenEnd - 1) == QLatin1Char('<'))
+                --tokenEnd;
+            const QStringView raw = QStringView(wrapped).mid(lastEnd, tokenEnd - lastEnd);
+            const QStringView decoded = reader.text();
+            // Only text written as itself maps character for character.
+            const bool plain = !reader.isCDATA() && raw == decoded;
+            for (qsizetype i = 0; i < decoded.size(); ++i) {
+                const qsizetype at = plain ? lastEnd + i : -1;
+                if (isLayoutSpace(decoded.at(i))) {
+                    if (!started || inSpace)
+                        continue;
+                    inSpace = true;
+                } else {
+                    started = true;
+                    inSpace = false;
+                }
+                before << at;
+                after << (at < 0 ? -1 : at + 1);
+            }
+        } else if (token == QXmlStreamReader::StartElement && reader.name() == QLatin1String("br")) {
+            before << -1;
+            after << -1;
+            inSpace = false;
+        }
+        lastEnd = tokenEnd;
+    }
+    // A paragraph's text does not end in layout space.
+    if (inSpace) {
+        before.removeLast();
+        after.removeLast();
+    }
+    if (reader.hasError() || before.size() != length || offset < 0 || offset > length)
+        return -1;
+    const qsizetype at = offset < length ? before.at(offset) : offset > 0 ? after.at(offset - 1) : -1;
+    return at < 0 ? -1 : start + at - 3;
+}
+
+// The text of `now` is that of `was` with one piece inserted: where, and
+// what; false otherwise.
+bool insertedText(const QString &was, const QString &now, qsizetype *offset, QString *inserted)
+{
+    if (now.size() <= was.size())
+        return false;
+    qsizetype head = 0;
+    while (head < was.size() && was.at(head) == now.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < was.size() - head && was.at(was.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+        ++tail;
+    if (head + tail != was.size())
+        return false;
+    *offset = head;
+    *inserted = now.mid(head, now.size() - was.size());
+    return !inserted->contains(QLatin1Char('\n'));
+}
+
+// Whether `paragraph` stands in the format the source's block had: a
+// paragraph's own, or that of the paragraph a picture stood in alone.
+bool sameParagraphFormat(const BxBlock &read, const BxParagraph &paragraph)
+{
+    if (read.type() == BxBlockType::Paragraph) {
+        const auto &was = static_cast<const BxParagraph &>(read);
+        return was.styleName == paragraph.styleName && was.paraFormat->toJson() == paragraph.paraFormat->toJson();
+    }
+    const BxParaFormat stood = read.extras->anchorParaFormat ? *read.extras->anchorParaFormat : BxParaFormat();
+    return stood.toJson() == paragraph.paraFormat->toJson();
+}
+
+bool samePicture(const BxImage &a, const BxImage &b)
+{
+    return a.data == b.data && a.sourcePath == b.sourcePath && a.altText == b.altText && a.width == b.width
+           && a.height == b.height && a.placement == b.placement && a.hasPosition == b.hasPosition;
+}
+
+// Whether `text`, read as the chapter `chapter`, gives the blocks of
+// `section`.
+bool readsAs(const QString &text, const QString &folder, const QString &chapter, const BxSection &section)
+{
+    BxDocument scratch;
+    scratch.addSection();
+    BxDocumentBudget budget;
+    BxEpubParser::Impl reader;
+    reader.bookRoot = QFileInfo(folder).absoluteFilePath();
+    QList<BxEpubSourceUnit> units;
+    return reader.parseChapterText(text, QFileInfo(folder + QLatin1Char('/') + chapter).absolutePath(),
+                                   scratch.section(0), &scratch, &units)
+           && !BxDocumentBudget::exceeded() && blockDigests(*scratch.section(0)) == blockDigests(section);
+}
+
+} // namespace
+
+bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &chapter, const QByteArray &bytes,
+                                      const QString &folder, const QString &stylesJson, bool *written)
+{
+    *written = false;
+    QString text;
+    bool byteOrderMark = false;
+    // A chapter too large to read was read as nothing: it is written anew.
+    if (bytes.size() > MaxChapterBytes || !chapterText(bytes, &text, &byteOrderMark))
+        return true;
+
+    // The chapter read again, with the place of each block in its text.
+    QList<BxEpubSourceUnit> units;
+    BxDocument scratch;
+    scratch.addSection();
+    BxSection *read = scratch.section(0);
+    BxEpubParser::Impl reader;
+    {
+        BxDocumentBudget budget;
+        reader.bookRoot = QFileInfo(folder).absoluteFilePath();
+        if (!reader.parseChapterText(text, QFileInfo(folder + QLatin1Char('/') + chapter).absolutePath(), read,
+                                     &scratch, &units)
+            || BxDocumentBudget::exceeded())
+            return true;
+    }
+    if (frameJson(*read) != frameJson(section) || epubStylesJson(scratch) != stylesJson)
+        return true;
+    int covered = 0;
+    qsizetype lastEnd = 0;
+    for (const BxEpubSourceUnit &unit : std::as_const(units)) {
+        if (unit.firstBlock != covered || unit.start < lastEnd || unit.end < unit.start || unit.end > text.size())
+            return true;
+        covered += unit.blockCount;
+        lastEnd = unit.end;
+    }
+    if (covered != read->blockCount())
+        return true;
+
+    const QList<int> match = matchBlocks(blockDigests(*read), blockDigests(section));
+    // A unit stays as written when each of its blocks is matched, in one run.
+    QList<int> keptFrom(units.size(), -1);
+    for (qsizetype u = 0; u < units.size(); ++u) {
+        const BxEpubSourceUnit &unit = units.at(u);
+        const int first = match.at(unit.firstBlock);
+        bool kept = first >= 0;
+        for (int k = 1; kept && k < unit.blockCount; ++k)
+            kept = match.at(unit.firstBlock + k) == first + k;
+        if (kept)
+            keptFrom[u] = first;
+    }
+
+    // The pictures of each paragraph's line go with it.
+    const QHash<int, BxLinePictures> lines = linePicturesOf(section);
+    QHash<const BxBlock *, int> indexOf;
+    for (int i = 0; i < section.blockCount(); ++i)
+        indexOf.insert(section.blockAt(i), i);
+    QHash<int, int> paragraphOfPicture;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        for (const QList<const BxImage *> *list : {&it.value().before, &it.value().after})
+            for (const BxImage *image : *list)
+                paragraphOfPicture.insert(indexOf.value(image, -1), it.key());
+    }
+    const auto picturesOf = [&](int paragraph) {
+        QSet<int> indices;
+        const BxLinePictures line = lines.value(paragraph);
+        for (const QList<const BxImage *> *list : {&line.before, &line.after})
+            for (const BxImage *image : *list)
+                indices.insert(indexOf.value(image, -1));
+        return indices;
+    };
+    // Blocks written together must hold each paragraph with its pictures.
+    const auto whole = [&](const QSet<int> &blocks) {
+        for (const int i : blocks) {
+            const auto tied = paragraphOfPicture.constFind(i);
+            if (tied != paragraphOfPicture.constEnd() && !blocks.contains(tied.value()))
+                return false;
+            for (const int picture : picturesOf(i))
+                if (!blocks.contains(picture))
+                    return false;
+        }
+        return true;
+    };
+
+    const QString chapterFolder = packageFolderOf(chapter);
+    m_pictures->setChapterFolder(chapterFolder);
+    // Blocks written anew; the pictures among them that the replaced
+    // markup held keep their tags.
+    const auto blocksMarkup = [&](const QSet<int> &blocks, QList<const BxImage *> readPictures = {}) {
+        QHash<QString, QString> tags;
+        for (const int i : blocks) {
+            const BxBlock *block = section.blockAt(i);
+            if (block->type() != BxBlockType::Image)
+                continue;
+            for (qsizetype k = 0; k < readPictures.size(); ++k) {
+                const auto tag = reader.imageTags.value(readPictures.at(k), {-1, -1});
+                if (tag.first < 0 || !samePicture(*readPictures.at(k), static_cast<const BxImage &>(*block))
+                    || !QStringView(text).mid(tag.first, tag.second - tag.first).endsWith(u"/>"))
+                    continue;
+                const QString key = QString::number(tags.size() + 1);
+                tags.insert(key, text.mid(tag.first, tag.second - tag.first));
+                m_pictures->keepTag(static_cast<const BxImage *>(block), key);
+                readPictures.removeAt(k);
+                break;
+            }
+        }
+        QString markup = fragment([&](QXmlStreamWriter &xml) { writeEpubBlocks(xml, section, *m_pictures, &blocks); });
+        m_pictures->clearKeptTags();
+        for (auto it = tags.cbegin(); it != tags.cend(); ++it)
+            markup.replace(QStringLiteral("<?bx-kept %1?>").arg(it.key()), it.value());
+        return markup;
+    };
+
+    QList<ChapterEdit> edits;
+    // A word typed into a paragraph whose markup is more than text goes
+    // into the text as it stands, when that reads back as the model has it.
+    QList<QPair<qsizetype, ChapterEdit>> typedInPlace;
+    QList<int> dropped;
+    int previous = -1;
+    int nextFree = 0;
+    // The units between two that stay, and the blocks the section holds
+    // between them.
+    const auto fillGap = [&](int next, int upTo) {
+        QSet<int> fresh;
+        for (int i = nextFree; i < upTo; ++i)
+            fresh.insert(i);
+        if (!whole(fresh))
+            return false;
+        if (dropped.isEmpty()) {
+            if (fresh.isEmpty())
+                return true;
+            const BxEpubSourceUnit *before = previous >= 0 ? &units.at(previous) : nullptr;
+            const BxEpubSourceUnit *after = next >= 0 ? &units.at(next) : nullptr;
+            if (before && !before->inList)
+                edits.append({before->end, before->end, blocksMarkup(fresh)});
+            else if (after && !after->inList)
+                edits.append({after->start, after->start, blocksMarkup(fresh)});
+            else
+                return false;
+            return true;
+        }
+        const BxEpubSourceUnit &first = units.at(dropped.first());
+        bool done = false;
+        // A paragraph that keeps its format keeps its element, and those
+        // around it: only its content is written.
+        if (first.contentStart >= 0 && !fresh.isEmpty() && balanced(text, first.contentStart, first.contentEnd)) {
+            int paragraph = -1;
+            int readParagraph = -1;
+            QList<const BxImage *> readPictures;
+            bool simple = true;
+            for (int k = 0; k < first.blockCount; ++k) {
+                const BxBlock *block = read->blockAt(first.firstBlock + k);
+                if (block->type() == BxBlockType::Paragraph) {
+                    simple = simple && readParagraph < 0;
+                    readParagraph = first.firstBlock + k;
+                } else if (block->type() == BxBlockType::Image) {
+                    readPictures << static_cast<const BxImage *>(block);
+                } else {
+                    simple = false;
+                }
+            }
+            for (int i = nextFree; i < upTo && paragraph < 0; ++i)
+                if (section.blockAt(i)->type() == BxBlockType::Paragraph)
+                    paragraph = i;
+            const BxBlock *was = readParagraph >= 0 ? read->blockAt(readParagraph)
+                                 : readPictures.isEmpty() ? nullptr
+                                                          : readPictures.first();
+            if (simple && was && paragraph >= 0
+                && sameParagraphFormat(*was, *static_cast<const BxParagraph *>(section.blockAt(paragraph)))) {
+                QSet<int> own = picturesOf(paragraph);
+                own.insert(paragraph);
+                bool leading = true;
+                for (int i = nextFree; i < paragraph; ++i)
+                    leading = leading && own.contains(i);
+                QSet<int> rest = fresh;
+                for (const int i : own)
+                    leading = leading && rest.remove(i);
+                if (leading && (rest.isEmpty() || !first.inList) && whole(rest)) {
+                    // The pictures the block held keep their tags.
+                    const auto pictureMarkup = [&](const BxImage *image) {
+                        for (qsizetype k = 0; k < readPictures.size(); ++k) {
+                            const auto tag = reader.imageTags.value(readPictures.at(k), {-1, -1});
+                            if (!samePicture(*readPictures.at(k), *image) || tag.first < first.contentStart
+                                || tag.second > first.contentEnd
+                                || !QStringView(text).mid(tag.first, tag.second - tag.first).endsWith(u"/>"))
+                                continue;
+                            readPictures.removeAt(k);
+                            return text.mid(tag.first, tag.second - tag.first);
+                        }
+                        return fragment([&](QXmlStreamWriter &xml) { writeEpubImage(xml, *image, *m_pictures); });
+                    };
+                    const BxLinePictures line = lines.value(paragraph);
+                    QString content;
+                    for (const BxImage *image : line.before)
+                        content += pictureMarkup(image);
+                    content += fragment([&](QXmlStreamWriter &xml) {
+                        writeEpubParagraphContent(xml, *static_cast<const BxParagraph *>(section.blockAt(paragraph)),
+                                                  *m_pictures);
+                    });
+                    for (const BxImage *image : line.after)
+                        content += pictureMarkup(image);
+                    edits.append({first.contentStart, first.contentEnd, content});
+                    const auto *now = static_cast<const BxParagraph *>(section.blockAt(paragraph));
+                    qsizetype offset = 0;
+                    QString inserted;
+                    if (readParagraph >= 0 && readPictures.isEmpty() && line.before.isEmpty() && line.after.isEmpty()
+                        && insertedText(static_cast<const BxParagraph *>(was)->plainText(), now->plainText(), &offset,
+                                        &inserted)) {
+                        const qsizetype at = sourceOffsetOf(text, first.contentStart, first.contentEnd, offset,
+                                                            static_cast<const BxParagraph *>(was)->plainText().size());
+                        if (at >= 0)
+                            typedInPlace.append({edits.size() - 1, ChapterEdit{at, at, inserted.toHtmlEscaped()}});
+                    }
+                    if (!rest.isEmpty())
+                        edits.append({first.end, first.end, blocksMarkup(rest)});
+                    done = true;
+                }
+            }
+        }
+        if (!done) {
+            if ((first.inList && !fresh.isEmpty()) || !balanced(text, first.start, first.end))
+                return false;
+            QList<const BxImage *> readPictures;
+            for (const int u : std::as_const(dropped))
+                for (int k = 0; k < units.at(u).blockCount; ++k)
+                    if (const BxBlock *block = read->blockAt(units.at(u).firstBlock + k);
+                        block->type() == BxBlockType::Image)
+                        readPictures << static_cast<const BxImage *>(block);
+            edits.append({first.start, first.end, blocksMarkup(fresh, readPictures)});
+        }
+        for (qsizetype k = 1; k < dropped.size(); ++k) {
+            const BxEpubSourceUnit &gone = units.at(dropped.at(k));
+            if (!balanced(text, gone.start, gone.end))
+                return false;
+            edits.append({gone.start, gone.end, QString()});
+        }
+        dropped.clear();
+        return true;
+    };
+    for (int u = 0; u < units.size(); ++u) {
+        if (keptFrom.at(u) < 0) {
+            dropped << u;
+            continue;
+        }
+        if (!fillGap(u, keptFrom.at(u)))
+            return true;
+        previous = u;
+        nextFree = keptFrom.at(u) + units.at(u).blockCount;
+    }
+    if (!fillGap(-1, section.blockCount()))
+        return true;
+    if (!m_pictures->error().isEmpty()) {
+        m_lastError = m_pictures->error();
+        return false;
+    }
+
+    // From the end back, so that the places before each edit stay; at one
+    // place a replacement goes before an insertion.
+    const auto applied = [&text](QList<ChapterEdit> list) {
+        std::stable_sort(list.begin(), list.end(), [](const ChapterEdit &a, const ChapterEdit &b) {
+            return a.start != b.start ? a.start > b.start : a.end > b.end;
+        });
+        QString out = text;
+        for (const ChapterEdit &edit : std::as_const(list))
+            out.replace(edit.start, edit.end - edit.start, edit.text);
+        return out;
+    };
+    if (!typedInPlace.isEmpty()) {
+        QList<ChapterEdit> inPlace = edits;
+        for (const auto &[index, edit] : std::as_const(typedInPlace))
+            inPlace[index] = edit;
+        const QString candidate = applied(inPlace);
+        if (readsAs(candidate, folder, chapter, section))
+            edits = inPlace;
+    }
+    text = applied(edits);
+
+    QFile file(folder + QLatin1Char('/') + chapter);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = QStringLiteral("Cannot write %1: %2").arg(chapter, file.errorString());
+        return false;
+    }
+    if (byteOrderMark)
+        file.write("\xef\xbb\xbf");
+    file.write(text.toUtf8());
+    if (!finishFile(file, nullptr, chapter))
+        return false;
+    *written = true;
+    return true;
+}
+
+} // namespace brixo::Epub

@@ -1,0 +1,253 @@
+// A chapter of a book made elsewhere, edited and saved back into its book:
+// what the user did not change is written as the book had it. The prolog
+// and the head, every element with its classes, ids and epub:type, and the
+// sections, asides and lists around the paragraphs stay; only the edited
+// paragraph's text changes, and the table of contents still finds its
+// targets.
+
+#include "epubtestutil.h"
+
+#include "formats/epub/bxepubparser.h"
+#include "formats/epub/bxepubwriter.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+
+#include <QtTest>
+
+using namespace brixo::Doc;
+using brixo::Epub::BxEpubParser;
+using brixo::Epub::BxEpubWriter;
+
+namespace {
+
+const QByteArray ChapterText =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE html>\n"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" lang=\"en\" "
+    "xml:lang=\"en\">\n"
+    "<head>\n"
+    "  <title>Chapter One</title>\n"
+    "  <meta charset=\"utf-8\"/>\n"
+    "  <link rel=\"stylesheet\" type=\"text/css\" href=\"../css/book.css\"/>\n"
+    "</head>\n"
+    "<body class=\"matter\">\n"
+    "  <section epub:type=\"chapter\" id=\"ch1\" class=\"chapter\">\n"
+    "    <h1 class=\"title\" id=\"intro\">Beginnings</h1>\n"
+    "    <p class=\"first\" id=\"p1\">The first paragraph.</p>\n"
+    "    <p class=\"body\" id=\"second\" dir=\"ltr\">The second paragraph.</p>\n"
+    "    <p class=\"see\" id=\"p3\">See <a href=\"#intro\">the start</a> again.</p>\n"
+    "    <aside epub:type=\"footnote\" id=\"n1\" class=\"note\"><p class=\"note-text\">A note.</p></aside>\n"
+    "    <ol class=\"steps\" id=\"list\">\n"
+    "      <li id=\"s1\" class=\"step\">Step one</li>\n"
+    "      <li id=\"s2\" class=\"step\">Step two</li>\n"
+    "    </ol>\n"
+    "    <blockquote class=\"quote\" id=\"q1\"><p class=\"said\" lang=\"fr\">Bonjour.</p></blockquote>\n"
+    "  </section>\n"
+    "</body>\n"
+    "</html>\n";
+
+const QByteArray NavigationText =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\">"
+    "<head><title>Contents</title></head><body><nav epub:type=\"toc\" id=\"toc\"><ol>"
+    "<li><a href=\"chapter.xhtml#intro\">Beginnings</a></li>"
+    "<li><a href=\"chapter.xhtml#second\">Second</a></li>"
+    "<li><a href=\"chapter.xhtml#n1\">Note</a></li>"
+    "<li><a href=\"chapter.xhtml#s2\">Step two</a></li>"
+    "</ol></nav></body></html>\n";
+
+QMap<QString, QByteArray> book()
+{
+    QMap<QString, QByteArray> files;
+    files.insert(QStringLiteral("mimetype"), "application/epub+zip");
+    files.insert(QStringLiteral("META-INF/container.xml"), EpubTest::container("OEBPS/content.opf"));
+    files.insert(QStringLiteral("OEBPS/content.opf"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"id\">\n"
+                 "  <metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+                 "    <dc:identifier id=\"id\">urn:uuid:11111111-2222-4333-8444-555555555555</dc:identifier>\n"
+                 "    <dc:title>Marked Up</dc:title>\n"
+                 "    <dc:language>en</dc:language>\n"
+                 "  </metadata>\n"
+                 "  <manifest>\n"
+                 "    <item id=\"nav\" href=\"text/nav.xhtml\" media-type=\"application/xhtml+xml\" "
+                 "properties=\"nav\"/>\n"
+                 "    <item id=\"css\" href=\"css/book.css\" media-type=\"text/css\"/>\n"
+                 "    <item id=\"ch\" href=\"text/chapter.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+                 "  </manifest>\n"
+                 "  <spine>\n"
+                 "    <itemref idref=\"ch\"/>\n"
+                 "  </spine>\n"
+                 "</package>\n");
+    files.insert(QStringLiteral("OEBPS/css/book.css"), "p.first { text-indent: 0; }\n.note { font-size: small; }\n");
+    files.insert(QStringLiteral("OEBPS/text/nav.xhtml"), NavigationText);
+    files.insert(QStringLiteral("OEBPS/text/chapter.xhtml"), ChapterText);
+    return files;
+}
+
+// An XHTML document as canonical items: the document type, each element's
+// qualified name with its attributes in order of name, the text with its
+// white space collapsed (text of white space alone left out), comments and
+// processing instructions.
+QStringList canonical(const QByteArray &xml, QString *error)
+{
+    QStringList items;
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    QString text;
+    const auto flushText = [&] {
+        const QString simple = text.simplified();
+        if (!simple.isEmpty())
+            items << QStringLiteral("text ") + simple;
+        text.clear();
+    };
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::Characters) {
+            text += reader.text();
+            continue;
+        }
+        flushText();
+        switch (token) {
+        case QXmlStreamReader::StartElement: {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << a.qualifiedName().toString() + QStringLiteral("=\"") + a.value().toString()
+                                  + QLatin1Char('"');
+            for (const QXmlStreamNamespaceDeclaration &n : reader.namespaceDeclarations())
+                attributes << (n.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + n.prefix().toString())
+                                  + QStringLiteral("=\"") + n.namespaceUri().toString() + QLatin1Char('"');
+            attributes.sort();
+            items << QStringLiteral("<") + reader.qualifiedName().toString() + QLatin1Char(' ')
+                         + attributes.join(QLatin1Char(' ')) + QLatin1Char('>');
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            items << QStringLiteral("</") + reader.qualifiedName().toString() + QLatin1Char('>');
+            break;
+        case QXmlStreamReader::DTD:
+            items << QStringLiteral("doctype ") + reader.text().toString().simplified();
+            break;
+        case QXmlStreamReader::Comment:
+            items << QStringLiteral("comment ") + reader.text().toString();
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            items << QStringLiteral("pi ") + reader.processingInstructionTarget().toString();
+            break;
+        case QXmlStreamReader::StartDocument:
+            items << QStringLiteral("xml ") + reader.documentVersion().toString() + QLatin1Char(' ')
+                         + reader.documentEncoding().toString().toLower();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        *error = reader.errorString();
+    return items;
+}
+
+BxParagraph *paragraphWithText(BxDocument &document, const QString &text)
+{
+    for (int s = 0; s < document.sectionCount(); ++s) {
+        BxSection *section = document.section(s);
+        for (int b = 0; b < section->blockCount(); ++b) {
+            BxBlock *block = section->blockAt(b);
+            if (block->type() == BxBlockType::Paragraph
+                && static_cast<BxParagraph *>(block)->plainText().trimmed() == text)
+                return static_cast<BxParagraph *>(block);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestEpubEditedChapter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typedWordChangesOnlyItsParagraph_data();
+    void typedWordChangesOnlyItsParagraph();
+};
+
+void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    // The source's markup where the word goes, before and after.
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("paragraph in a section") << QStringLiteral("The second paragraph.")
+                                            << QByteArray(">The second paragraph.<")
+                                            << QByteArray(">Typed The second paragraph.<");
+    QTest::newRow("heading") << QStringLiteral("Beginnings") << QByteArray(">Beginnings</h1>")
+                             << QByteArray(">Typed Beginnings</h1>");
+    QTest::newRow("paragraph with a link") << QStringLiteral("See the start again.")
+                                           << QByteArray(">See <a href=\"#intro\">")
+                                           << QByteArray(">Typed See <a href=\"#intro\">");
+    QTest::newRow("paragraph in an aside") << QStringLiteral("A note.") << QByteArray(">A note.<")
+                                           << QByteArray(">Typed A note.<");
+    QTest::newRow("list item") << QStringLiteral("Step two") << QByteArray(">Step two<")
+                               << QByteArray(">Typed Step two<");
+    QTest::newRow("paragraph in a quotation") << QStringLiteral("Bonjour.") << QByteArray(">Bonjour.<")
+                                              << QByteArray(">Typed Bonjour.<");
+}
+
+void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    const QMap<QString, QByteArray> files = book();
+    QVERIFY(EpubTest::makeEpub(source, files));
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxParagraph *edited = paragraphWithText(*document, paragraph);
+    QVERIFY2(edited && !edited->runs.isEmpty(), qPrintable(paragraph));
+    edited->runs[0].text.prepend(QStringLiteral("Typed "));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+
+    // The chapter is the source with the word typed, nothing else.
+    QByteArray expected = ChapterText;
+    QCOMPARE(expected.count(before), 1);
+    expected.replace(before, after);
+    QString error;
+    const QStringList want = canonical(expected, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QByteArray chapter = entries.value(QStringLiteral("OEBPS/text/chapter.xhtml"));
+    const QStringList got = canonical(chapter, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (qsizetype i = 0; i < want.size() && i < got.size(); ++i)
+        QVERIFY2(got.at(i) == want.at(i),
+                 qPrintable(QStringLiteral("item %1: saved %2, source %3").arg(i).arg(got.at(i), want.at(i))));
+    QCOMPARE(got.size(), want.size());
+
+    // The table of contents finds each of its targets, once.
+    QCOMPARE(entries.value(QStringLiteral("OEBPS/text/nav.xhtml")), NavigationText);
+    static const QRegularExpression target(QStringLiteral("href=\"chapter\\.xhtml#([^\"]+)\""));
+    int targets = 0;
+    for (const QRegularExpressionMatch &m : target.globalMatch(QString::fromUtf8(NavigationText))) {
+        ++targets;
+        QCOMPARE(chapter.count(QByteArray(" id=\"") + m.captured(1).toUtf8() + '"'), 1);
+    }
+    QCOMPARE(targets, 4);
+
+    // Read again, the word stands in its paragraph.
+    BxEpubParser again;
+    auto reopened = again.open(saved);
+    QVERIFY2(reopened, qPrintable(again.lastError()));
+    QVERIFY(paragraphWithText(*reopened, QStringLiteral("Typed ") + paragraph));
+}
+
+QTEST_GUILESS_MAIN(TestEpubEditedChapter)
+#include "tst_epubeditedchapter.moc"
