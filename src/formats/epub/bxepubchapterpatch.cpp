@@ -179,11 +179,13 @@ bool isLayoutSpace(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
-// Where the character `offset` of a paragraph's text (of `length`
-// characters) stands in the inline content between `start` and `end` of
-// the source: white space runs count as one character, as the reader folds
-// them. -1 when that cannot be told, as beside an entity.
-qsizetype sourceOffsetOf(const QString &text, qsizetype start, qsizetype end, qsizetype offset, qsizetype length)
+// Where the characters from `offset` on, `count` of them, of a paragraph's
+// text (of `length` characters) stand in the inline content between `start`
+// and `end` of the source: a run of white space counts as one character, as
+// the reader folds it. False when that cannot be told, as beside an entity
+// or across a tag.
+bool sourceRangeOf(const QString &text, qsizetype start, qsizetype end, qsizetype offset, qsizetype count,
+                   qsizetype length, qsizetype *from, qsizetype *to)
 {
     const QString wrapped = QStringLiteral("<x>") + text.mid(start, end - start) + QStringLiteral("</x>");
     QXmlStreamReader reader(wrapped);
@@ -206,6 +208,8 @@ qsizetype sourceOffsetOf(const QString &text, qsizetype start, qsizetype end, qs
             for (qsizetype i = 0; i < decoded.size(); ++i) {
                 const qsizetype at = plain ? lastEnd + i : -1;
                 if (isLayoutSpace(decoded.at(i))) {
+                    if (inSpace && !after.isEmpty() && after.last() >= 0)
+                        after.last() = at < 0 ? -1 : at + 1;
                     if (!started || inSpace)
                         continue;
                     inSpace = true;
@@ -228,28 +232,37 @@ qsizetype sourceOffsetOf(const QString &text, qsizetype start, qsizetype end, qs
         before.removeLast();
         after.removeLast();
     }
-    if (reader.hasError() || before.size() != length || offset < 0 || offset > length)
-        return -1;
-    const qsizetype at = offset < length ? before.at(offset) : offset > 0 ? after.at(offset - 1) : -1;
-    return at < 0 ? -1 : start + at - 3;
+    if (reader.hasError() || before.size() != length || offset < 0 || count < 0 || offset + count > length)
+        return false;
+    const qsizetype first = offset < length ? before.at(offset) : offset > 0 ? after.at(offset - 1) : -1;
+    const qsizetype last = count == 0 ? first : after.at(offset + count - 1);
+    if (first < 0 || last < first)
+        return false;
+    const QStringView replaced = QStringView(wrapped).mid(first, last - first);
+    if (replaced.contains(QLatin1Char('<')) || replaced.contains(QLatin1Char('&')))
+        return false;
+    *from = start + first - 3;
+    *to = start + last - 3;
+    return true;
 }
 
-// The text of `now` is that of `was` with one piece inserted: where, and
-// what; false otherwise.
-bool insertedText(const QString &was, const QString &now, qsizetype *offset, QString *inserted)
+// The text of `now` is that of `was` with one piece replaced: where, how
+// many characters, and by what; false when nothing changed or a line break
+// came in.
+bool changedText(const QString &was, const QString &now, qsizetype *offset, qsizetype *removed, QString *inserted)
 {
-    if (now.size() <= was.size())
+    if (was == now)
         return false;
     qsizetype head = 0;
-    while (head < was.size() && was.at(head) == now.at(head))
+    while (head < was.size() && head < now.size() && was.at(head) == now.at(head))
         ++head;
     qsizetype tail = 0;
-    while (tail < was.size() - head && was.at(was.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+    while (tail < was.size() - head && tail < now.size() - head
+           && was.at(was.size() - 1 - tail) == now.at(now.size() - 1 - tail))
         ++tail;
-    if (head + tail != was.size())
-        return false;
     *offset = head;
-    *inserted = now.mid(head, now.size() - was.size());
+    *removed = was.size() - head - tail;
+    *inserted = now.mid(head, now.size() - head - tail);
     return !inserted->contains(QLatin1Char('\n'));
 }
 
@@ -400,8 +413,9 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
     };
 
     QList<ChapterEdit> edits;
-    // A word typed into a paragraph whose markup is more than text goes
-    // into the text as it stands, when that reads back as the model has it.
+    // Words typed into or taken out of a paragraph change the source's text
+    // where it stands, inside the paragraph's own spans, when that reads
+    // back as the model has it.
     QList<QPair<qsizetype, ChapterEdit>> typedInPlace;
     QList<int> dropped;
     int previous = -1;
@@ -490,15 +504,16 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                     edits.append({first.contentStart, first.contentEnd, content});
                     const auto *now = static_cast<const BxParagraph *>(section.blockAt(paragraph));
                     qsizetype offset = 0;
+                    qsizetype removed = 0;
                     QString inserted;
+                    qsizetype from = 0;
+                    qsizetype to = 0;
                     if (readParagraph >= 0 && readPictures.isEmpty() && line.before.isEmpty() && line.after.isEmpty()
-                        && insertedText(static_cast<const BxParagraph *>(was)->plainText(), now->plainText(), &offset,
-                                        &inserted)) {
-                        const qsizetype at = sourceOffsetOf(text, first.contentStart, first.contentEnd, offset,
-                                                            static_cast<const BxParagraph *>(was)->plainText().size());
-                        if (at >= 0)
-                            typedInPlace.append({edits.size() - 1, ChapterEdit{at, at, inserted.toHtmlEscaped()}});
-                    }
+                        && changedText(static_cast<const BxParagraph *>(was)->plainText(), now->plainText(), &offset,
+                                       &removed, &inserted)
+                        && sourceRangeOf(text, first.contentStart, first.contentEnd, offset, removed,
+                                         static_cast<const BxParagraph *>(was)->plainText().size(), &from, &to))
+                        typedInPlace.append({edits.size() - 1, ChapterEdit{from, to, inserted.toHtmlEscaped()}});
                     if (!rest.isEmpty())
                         edits.append({first.end, first.end, blocksMarkup(rest)});
                     done = true;

@@ -1,9 +1,9 @@
 // A chapter of a book made elsewhere, edited and saved back into its book:
 // what the user did not change is written as the book had it. The prolog
-// and the head, every element with its classes, ids and epub:type, and the
-// sections, asides and lists around the paragraphs stay; only the edited
-// paragraph's text changes, and the table of contents still finds its
-// targets.
+// and the head, every element with its classes, ids and epub:type, the
+// sections, asides and lists around the paragraphs and the spans inside
+// them stay; only the edited paragraph's text changes, and the table of
+// contents still finds its targets.
 
 #include "epubtestutil.h"
 
@@ -37,6 +37,7 @@ const QByteArray ChapterText =
     "    <p class=\"first\" id=\"p1\">The first paragraph.</p>\n"
     "    <p class=\"body\" id=\"second\" dir=\"ltr\">The second paragraph.</p>\n"
     "    <p class=\"see\" id=\"p3\">See <a href=\"#intro\">the start</a> again.</p>\n"
+    "    <p class=\"rich\" id=\"p4\">Plain <span class=\"em\">styled words</span> end.</p>\n"
     "    <aside epub:type=\"footnote\" id=\"n1\" class=\"note\"><p class=\"note-text\">A note.</p></aside>\n"
     "    <ol class=\"steps\" id=\"list\">\n"
     "      <li id=\"s1\" class=\"step\">Step one</li>\n"
@@ -176,27 +177,45 @@ private slots:
 void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
 {
     QTest::addColumn<QString>("paragraph");
-    // The source's markup where the word goes, before and after.
+    // The edit: a piece of the paragraph's text and what it becomes.
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QString>("edited");
+    // The source's markup where the edit goes, before and after.
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("paragraph in a section") << QStringLiteral("The second paragraph.")
-                                            << QByteArray(">The second paragraph.<")
-                                            << QByteArray(">Typed The second paragraph.<");
-    QTest::newRow("heading") << QStringLiteral("Beginnings") << QByteArray(">Beginnings</h1>")
-                             << QByteArray(">Typed Beginnings</h1>");
-    QTest::newRow("paragraph with a link") << QStringLiteral("See the start again.")
-                                           << QByteArray(">See <a href=\"#intro\">")
-                                           << QByteArray(">Typed See <a href=\"#intro\">");
-    QTest::newRow("paragraph in an aside") << QStringLiteral("A note.") << QByteArray(">A note.<")
-                                           << QByteArray(">Typed A note.<");
-    QTest::newRow("list item") << QStringLiteral("Step two") << QByteArray(">Step two<")
-                               << QByteArray(">Typed Step two<");
-    QTest::newRow("paragraph in a quotation") << QStringLiteral("Bonjour.") << QByteArray(">Bonjour.<")
-                                              << QByteArray(">Typed Bonjour.<");
+    const struct
+    {
+        const char *tag;
+        const char *paragraph;
+        const char *piece;
+        const char *edited;
+        const char *before;
+        const char *after;
+    } rows[] = {
+        {"paragraph in a section", "The second paragraph.", "The second", "Typed The second",
+         ">The second paragraph.<", ">Typed The second paragraph.<"},
+        {"heading", "Beginnings", "Beginnings", "Typed Beginnings", ">Beginnings</h1>", ">Typed Beginnings</h1>"},
+        {"paragraph with a link", "See the start again.", "See ", "Typed See ", ">See <a href=\"#intro\">",
+         ">Typed See <a href=\"#intro\">"},
+        {"paragraph in an aside", "A note.", "A note.", "Typed A note.", ">A note.<", ">Typed A note.<"},
+        {"list item", "Step two", "Step two", "Typed Step two", ">Step two<", ">Typed Step two<"},
+        {"paragraph in a quotation", "Bonjour.", "Bonjour.", "Typed Bonjour.", ">Bonjour.<", ">Typed Bonjour.<"},
+        {"typed inside a span", "Plain styled words end.", "styled words", "styled Typed words",
+         ">styled words</span>", ">styled Typed words</span>"},
+        {"word replaced inside a span", "Plain styled words end.", "words", "letters", ">styled words</span>",
+         ">styled letters</span>"},
+        {"word deleted inside a span", "Plain styled words end.", "styled ", "", ">styled words</span>",
+         ">words</span>"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.tag) << QString::fromUtf8(row.paragraph) << QString::fromUtf8(row.piece)
+                               << QString::fromUtf8(row.edited) << QByteArray(row.before) << QByteArray(row.after);
 }
 
 void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
 {
+    QFETCH(QString, piece);
+    QFETCH(QString, edited);
     QFETCH(QString, paragraph);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
@@ -207,9 +226,16 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
     BxEpubParser parser;
     auto document = parser.open(source);
     QVERIFY2(document, qPrintable(parser.lastError()));
-    BxParagraph *edited = paragraphWithText(*document, paragraph);
-    QVERIFY2(edited && !edited->runs.isEmpty(), qPrintable(paragraph));
-    edited->runs[0].text.prepend(QStringLiteral("Typed "));
+    BxParagraph *target = paragraphWithText(*document, paragraph);
+    QVERIFY2(target, qPrintable(paragraph));
+    bool changed = false;
+    for (BxRun &run : target->runs) {
+        if (!changed && run.text.contains(piece)) {
+            run.text.replace(run.text.indexOf(piece), piece.size(), edited);
+            changed = true;
+        }
+    }
+    QVERIFY2(changed, qPrintable(piece));
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
     BxEpubWriter writer;
@@ -234,9 +260,9 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
 
     // The table of contents finds each of its targets, once.
     QCOMPARE(entries.value(QStringLiteral("OEBPS/text/nav.xhtml")), NavigationText);
-    static const QRegularExpression target(QStringLiteral("href=\"chapter\\.xhtml#([^\"]+)\""));
+    static const QRegularExpression navTarget(QStringLiteral("href=\"chapter\\.xhtml#([^\"]+)\""));
     int targets = 0;
-    for (const QRegularExpressionMatch &m : target.globalMatch(QString::fromUtf8(NavigationText))) {
+    for (const QRegularExpressionMatch &m : navTarget.globalMatch(QString::fromUtf8(NavigationText))) {
         ++targets;
         QCOMPARE(chapter.count(QByteArray(" id=\"") + m.captured(1).toUtf8() + '"'), 1);
     }
@@ -246,7 +272,7 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
     BxEpubParser again;
     auto reopened = again.open(saved);
     QVERIFY2(reopened, qPrintable(again.lastError()));
-    QVERIFY(paragraphWithText(*reopened, QStringLiteral("Typed ") + paragraph));
+    QVERIFY(paragraphWithText(*reopened, QString(paragraph).replace(paragraph.indexOf(piece), piece.size(), edited)));
 }
 
 QTEST_GUILESS_MAIN(TestEpubEditedChapter)
