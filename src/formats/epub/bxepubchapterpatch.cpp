@@ -405,7 +405,8 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                 break;
             }
         }
-        QString markup = fragment([&](QXmlStreamWriter &xml) { writeEpubBlocks(xml, section, *m_pictures, &blocks); });
+        QString markup = fragment(
+            [&](QXmlStreamWriter &xml) { writeEpubBlocks(xml, section, *m_pictures, &blocks, true); });
         m_pictures->clearKeptTags();
         for (auto it = tags.cbegin(); it != tags.cend(); ++it)
             markup.replace(QStringLiteral("<?bx-kept %1?>").arg(it.key()), it.value());

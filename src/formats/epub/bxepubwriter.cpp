@@ -260,7 +260,8 @@ void writeParagraphContent(QXmlStreamWriter &xml, const BxParagraph &paragraph, 
 // The pictures set in a paragraph's line are written inside its element,
 // those before its text first and the others after it.
 void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph,
-                    const BxLinePictures &pictures = BxLinePictures(), BxEpubPictureStore *store = nullptr)
+                    const BxLinePictures &pictures = BxLinePictures(), BxEpubPictureStore *store = nullptr,
+                    bool bookSize = false)
 {
     const BxParaFormat &f = paragraph.paraFormat;
     const bool heading = f.outlineLevel >= 1 && f.outlineLevel <= 6;
@@ -281,7 +282,7 @@ void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph,
         xml.writeAttribute(QStringLiteral("data-bx-checked"), QStringLiteral("1"));
     if (!f.bulletCheckedChar.isEmpty())
         xml.writeAttribute(QStringLiteral("data-bx-checked-char"), xmlSafeText(f.bulletCheckedChar));
-    writeParagraphContent(xml, paragraph, pictures, store);
+    writeParagraphContent(xml, paragraph, pictures, store, bookSize);
     xml.writeEndElement();
 }
 
@@ -561,7 +562,7 @@ void writeHeaderFooterElement(QXmlStreamWriter &xml, const std::vector<std::uniq
 } // namespace
 
 void writeEpubBlocks(QXmlStreamWriter &xml, const BxSection &section, BxEpubPictureStore &store,
-                     const QSet<int> *only)
+                     const QSet<int> *only, bool bookSize)
 {
     int openList = 0;
     int listBullet = 1;
@@ -620,13 +621,13 @@ void writeEpubBlocks(QXmlStreamWriter &xml, const BxSection &section, BxEpubPict
                 }
             } else {
                 closeOpenList();
-                writeParagraph(xml, para, pictures, &store);
+                writeParagraph(xml, para, pictures, &store, bookSize);
                 continue;
             }
             xml.writeStartElement(QStringLiteral("li"));
             if (f.numberingLevel > 0)
                 xml.writeAttribute(QStringLiteral("data-bx-list-level"), QString::number(f.numberingLevel));
-            writeParagraph(xml, para, pictures, &store);
+            writeParagraph(xml, para, pictures, &store, bookSize);
             xml.writeEndElement();
             continue;
         }

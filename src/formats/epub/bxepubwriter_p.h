@@ -93,9 +93,11 @@ QString epubSectionDigest(const brixo::Doc::BxSection &section, const QString &s
                           const QByteArray &chapter);
 
 // Writes the blocks of `section` whose indices `only` holds (every block
-// when null), in flow order, as a chapter's body holds them.
+// when null), in flow order, as a chapter's body holds them. With
+// `bookSize`, text of the size every run has unless told otherwise is
+// written without it, for a book made elsewhere whose style sheets size it.
 void writeEpubBlocks(QXmlStreamWriter &xml, const brixo::Doc::BxSection &section, BxEpubPictureStore &store,
-                     const QSet<int> *only = nullptr);
+                     const QSet<int> *only = nullptr, bool bookSize = false);
 // Writes the text of a paragraph (not the pictures set in its line), its
 // size left to the book where it is the size every run has.
 void writeEpubParagraphContent(QXmlStreamWriter &xml, const brixo::Doc::BxParagraph &paragraph,

@@ -172,6 +172,7 @@ class TestEpubEditedChapter : public QObject
 private slots:
     void typedWordChangesOnlyItsParagraph_data();
     void typedWordChangesOnlyItsParagraph();
+    void addedParagraphStandsAfterItsNeighbour();
 };
 
 void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
@@ -273,6 +274,50 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
     auto reopened = again.open(saved);
     QVERIFY2(reopened, qPrintable(again.lastError()));
     QVERIFY(paragraphWithText(*reopened, QString(paragraph).replace(paragraph.indexOf(piece), piece.size(), edited)));
+}
+
+// A paragraph the user adds after one of the book's is written after that
+// paragraph's element, inside the section around it, as plain text the
+// book's style sheets size; everything else stays.
+void TestEpubEditedChapter::addedParagraphStandsAfterItsNeighbour()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QVERIFY(EpubTest::makeEpub(source, book()));
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxSection *section = document->section(0);
+    int after = -1;
+    for (int b = 0; b < section->blockCount(); ++b)
+        if (section->blockAt(b)->type() == BxBlockType::Paragraph
+            && static_cast<BxParagraph *>(section->blockAt(b))->plainText() == QLatin1String("The second paragraph."))
+            after = b;
+    QVERIFY(after >= 0);
+    auto added = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("Added words.");
+    added->runs << run;
+    section->insertBlock(after + 1, std::move(added));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+    QByteArray expected = ChapterText;
+    const QByteArray neighbour = "The second paragraph.</p>";
+    QCOMPARE(expected.count(neighbour), 1);
+    expected.replace(neighbour, neighbour + "<p>Added words.</p>");
+    QString error;
+    const QStringList want = canonical(expected, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList got = canonical(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (qsizetype i = 0; i < want.size() && i < got.size(); ++i)
+        QVERIFY2(got.at(i) == want.at(i),
+                 qPrintable(QStringLiteral("item %1: saved %2, expected %3").arg(i).arg(got.at(i), want.at(i))));
+    QCOMPARE(got.size(), want.size());
 }
 
 QTEST_GUILESS_MAIN(TestEpubEditedChapter)
