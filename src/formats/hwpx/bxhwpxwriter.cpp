@@ -472,6 +472,7 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     loadSourceDefinitions();
     loadSourceParagraphIds();
     loadSourceFonts();
+    previousParaPr = {-1, -1};
     copiedXmlParts.clear();
 
     notePrePass();

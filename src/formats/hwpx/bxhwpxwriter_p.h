@@ -333,6 +333,8 @@ public:
     QList<int> currentSourceCharPrs; // of the paragraph being written
     void loadSourceParagraphRefs();
     int paraPrAsRead(int paraPrId, const QString &keptId);
+    int sourceParaPrNamed(int paraPrId, const QString &keptId);
+    QPair<int, int> previousParaPr = {-1, -1}; // the last paragraph's own id and the id written
     int emptyBorderFillId = 1; // what draws nothing
     int emptyTabPrId = 0;      // no tab stops
     bool ownEmptyTabPr = true; // the writer defines it

@@ -221,20 +221,38 @@ void BxHwpxWriterPrivate::loadSourceParagraphRefs()
 
 // The paragraph property a paragraph read from the source is written with:
 // the one it named there while it says what `paraPrId` says. Paragraphs of
-// one id are written in the order they were read.
+// one id are written in the order they were read. A paragraph the source
+// does not name so (one the user made, say by splitting another) takes, of
+// identical twin definitions, the one the paragraph written before it took
+// when the two say the same: it goes on as its neighbour did rather than
+// with the first of the twins.
 int BxHwpxWriterPrivate::paraPrAsRead(int paraPrId, const QString &keptId)
+{
+    const int named = sourceParaPrNamed(paraPrId, keptId);
+    const int written = named >= 0 ? named
+                        : previousParaPr.first == paraPrId && keepsSourceHead ? previousParaPr.second
+                                                                            : paraPrId;
+    previousParaPr = {paraPrId, written};
+    return written;
+}
+
+// The source definition a paragraph read from the source named and that
+// still says what `paraPrId` says; -1 when there is none.
+int BxHwpxWriterPrivate::sourceParaPrNamed(int paraPrId, const QString &keptId)
 {
     currentSourceCharPrs.clear();
     const auto refs = keptId.isEmpty() ? sourceParagraphRefs.end() : sourceParagraphRefs.find(keptId);
     if (!keepsSourceHead || refs == sourceParagraphRefs.end())
-        return paraPrId;
+        return -1;
     if (refs->next >= refs->paraPrs.size())
-        return paraPrId;
+        return -1;
     currentSourceCharPrs = refs->charPrs.value(refs->next);
     const int read = refs->paraPrs.at(refs->next++);
     const auto format = sourceParaPrs.constFind(read);
-    if (read == paraPrId || format == sourceParaPrs.constEnd() || !sourceParaPrIds.contains(read))
-        return paraPrId;
+    if (read == paraPrId)
+        return read;
+    if (format == sourceParaPrs.constEnd() || !sourceParaPrIds.contains(read))
+        return -1;
     if (paraPrIds.value(definitionKey(*format), -1) == paraPrId)
         return read;
     for (auto alias = sourceParaPrAliasKeys.constFind(read);
@@ -242,7 +260,7 @@ int BxHwpxWriterPrivate::paraPrAsRead(int paraPrId, const QString &keptId)
         if (paraPrIds.value(*alias, -1) == paraPrId)
             return read;
     }
-    return paraPrId;
+    return -1;
 }
 
 // The source's definitions, namespaces and font tables as they stand; false,

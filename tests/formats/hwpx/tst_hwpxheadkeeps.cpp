@@ -17,6 +17,7 @@
 #include "hwpxpackagecheck.h"
 #include "package/bxzip.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -304,6 +305,7 @@ private slots:
     void newFormatGetsANewDefinition();
     void changedStyleKeepsItsId();
     void listsTheFileLackedStayOut();
+    void newParagraphGoesOnAsItsNeighbour();
 };
 
 void TestHwpxHeadKeeps::definitionsAreWrittenAsRead_data()
@@ -435,6 +437,33 @@ void TestHwpxHeadKeeps::listsTheFileLackedStayOut()
     QVERIFY(!header.isEmpty());
     QVERIFY2(!header.contains("<hh:numberings"), header.constData());
     QVERIFY2(!header.contains("<hh:bullets"), header.constData());
+}
+
+// A paragraph the user makes after the one in the twin of the body's
+// paragraph property (5, which says what 0 says) names that twin, as the
+// paragraph it came from did, not the first of the two; the paragraphs of
+// the file keep theirs.
+void TestHwpxHeadKeeps::newParagraphGoesOnAsItsNeighbour()
+{
+    QTemporaryDir dir;
+    const Saved saved = editAndSave(dir.path(), [](BxDocument &document) {
+        BxParagraph *twin = bodyParagraph(document, 3);
+        if (!twin || twin->plainText() != u"Twin")
+            return;
+        std::unique_ptr<BxBlock> copy = twin->clone();
+        auto *made = static_cast<BxParagraph *>(copy.get());
+        made->paraFormat->paragraphIdRaw.clear();
+        made->runs.last().text = QStringLiteral("Made");
+        document.section(0)->addBlock(std::move(copy));
+    });
+    QVERIFY(!saved.section.isEmpty());
+    QStringList written = references(saved.section);
+    const QStringList expected = references(richSection());
+    QVERIFY2(written.size() > expected.size(), qPrintable(written.join(u'\n')));
+    QCOMPARE(written.mid(0, expected.size()), expected);
+    const QStringList added = written.mid(expected.size());
+    QVERIFY2(!added.isEmpty() && QRegularExpression(QStringLiteral("^p\\d+ paraPr 5 style 0$")).match(added.first()).hasMatch(),
+             qPrintable(added.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestHwpxHeadKeeps)
