@@ -13,6 +13,7 @@
 #include "bxhwpxkeptcensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
+#include "bxodtlistcensus.h"
 #include "bxpackagecensus.h"
 #include "bxviewmodeltestfiles.h"
 
@@ -456,6 +457,7 @@ struct Totals
     int textFiles = 0;
     int odtElements = 0;
     int epubElements = 0;
+    int odtListsAndFrames = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
 };
@@ -528,6 +530,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
+    qInfo("edit census ODT: %d list elements, paragraphs in lists, anchored picture frames and their list and "
+          "graphic styles compared as written", t.odtListsAndFrames);
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
 }
@@ -739,8 +743,11 @@ void TestEditCensus::editSaveReopen()
                 lostStyles << key;
         if (format == QLatin1String("hwpx"))
             problems += BxHwpxKeptCensus::problems(source, savedParts, totals().hwpx);
-        if (format == QLatin1String("odt"))
+        if (format == QLatin1String("odt")) {
             problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);
+            // Lists keep their nesting and styles, anchored pictures their anchors.
+            problems += BxOdtListCensus::changed(source, savedParts, &totals().odtListsAndFrames);
+        }
         if (format == QLatin1String("epub"))
             problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);
         const QHash<QString, QString> fillsBefore = BxPackageCensus::borderFillPictures(source);

@@ -300,8 +300,14 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
             format.numberingType = list.style.numberingType;
             format.numberingStart = list.startValue;
             format.listLevelText = list.style.levelText;
-            format.listId = list.listId;
         }
+        format.listId = list.listId;
+        if (list.level > 0)
+            format.numberingLevel = list.level;
+    } else if (list.header) {
+        // A list header's paragraph stands in the list without a number.
+        BxParaFormat &format = *paragraph->paraFormat;
+        format.listId = list.listId;
         if (list.level > 0)
             format.numberingLevel = list.level;
     } else if (elementName == u"h" && paragraph->paraFormat->outlineLevel >= 1
@@ -370,7 +376,7 @@ void BxOdtParserPrivate::readList(QXmlStreamReader &reader, BxBlockList &blocks,
     context.level = outer.inList ? outer.level + 1 : 0;
     const QString styleName = attributeValue(reader.attributes(), kNsText, u"style-name");
     // A nested list is part of the list around it.
-    context.listId = outer.inList ? outer.listId : topListId(reader.attributes(), styleName);
+    context.listId = outer.inList ? outer.listId : listIds.topListId(reader.attributes(), styleName);
     if (styleName.isEmpty() && outer.inList)
         context.style = outer.style;
     else if (listStyles.contains(styleName))
@@ -407,6 +413,7 @@ void BxOdtParserPrivate::readList(QXmlStreamReader &reader, BxBlockList &blocks,
         const QXmlStreamAttributes attributes = reader.attributes();
         ListContext itemContext = context;
         itemContext.inList = item;
+        itemContext.header = header;
         if (hasAttributeNs(attributes, bxNamespace(), u"level")) {
             const int level = attributeValue(attributes, bxNamespace(), u"level").toInt();
             itemContext.level = level > 0 ? level : context.level;
@@ -436,20 +443,19 @@ void BxOdtParserPrivate::readList(QXmlStreamReader &reader, BxBlockList &blocks,
     --containerDepth;
 }
 
-QString BxOdtParserPrivate::topListId(const QXmlStreamAttributes &attributes, const QString &styleName)
+QString BxOdtListIds::topListId(const QXmlStreamAttributes &attributes, const QString &styleName)
 {
-    // text:continue-list names the list element whose list this one
-    // continues; text:continue-numbering continues the last list of the
-    // same list style. Any other list is a list of its own.
-    QString id = listIdsByXmlId.value(attributeValue(attributes, kNsText, u"continue-list"));
+    QString id = byXmlId.value(attributeValue(attributes, kNsText, u"continue-list"));
     if (id.isEmpty() && attributeValue(attributes, kNsText, u"continue-numbering") == u"true")
-        id = lastListIdByStyle.value(styleName);
-    if (id.isEmpty())
-        id = QStringLiteral("list%1").arg(++listCount);
+        id = lastByStyle.value(styleName);
     const QString xmlId = attributeValue(attributes, kNsXml, u"id");
-    if (!xmlId.isEmpty())
-        listIdsByXmlId.insert(xmlId, id);
-    lastListIdByStyle.insert(styleName, id);
+    if (id.isEmpty() && !xmlId.isEmpty() && !byXmlId.contains(xmlId))
+        id = QStringLiteral("xml:") + xmlId;
+    if (id.isEmpty())
+        id = QStringLiteral("list%1").arg(++count);
+    if (!xmlId.isEmpty() && !byXmlId.contains(xmlId))
+        byXmlId.insert(xmlId, id);
+    lastByStyle.insert(styleName, id);
     return id;
 }
 

@@ -72,6 +72,8 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
     writeAutomaticStyles(writer);
     writeGraphicStyles(writer);
+    writeSourceListStyles(writer, source);
+    writeSourceFrameStyles(writer, source);
     writer.writeEndElement();
     writer.writeStartElement(kNsOffice, QStringLiteral("body"));
     writer.writeStartElement(kNsOffice, QStringLiteral("text"));
@@ -200,23 +202,29 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
     writer.writeEndElement();
 }
 
-void BxOdtWriterPrivate::closeListElement(QXmlStreamWriter &writer, QString &openList)
+void BxOdtWriterPrivate::closeListElement(QXmlStreamWriter &writer, OpenList &openList)
 {
-    if (!openList.isEmpty()) {
-        writer.writeEndElement();
-        openList.clear();
+    while (!openList.items.isEmpty()) {
+        if (openList.items.takeLast())
+            writer.writeEndElement(); // the item
+        writer.writeEndElement(); // the list
     }
+    openList = OpenList();
 }
 
 void BxOdtWriterPrivate::writeListedParagraph(QXmlStreamWriter &writer, const BxParagraph &paragraph,
-                                              QString &openList)
+                                              OpenList &openList)
 {
     const BxParaFormat &format = paragraph.paraFormat;
+    if (const SourceList *source = sourceListOf(format)) {
+        writeSourceListedParagraph(writer, paragraph, *source, openList);
+        return;
+    }
     const QString list = listStyleOf(format);
     const bool named = list.startsWith(u"BX_NL_");
     if (list.isEmpty()) {
         closeListElement(writer, openList);
-    } else if (list != openList) {
+    } else if (list != openList.style || !openList.sourceListId.isEmpty()) {
         closeListElement(writer, openList);
         writer.writeStartElement(kNsText, QStringLiteral("list"));
         // A named list that went on before continues that list; its first
@@ -232,7 +240,8 @@ void BxOdtWriterPrivate::writeListedParagraph(QXmlStreamWriter &writer, const Bx
             }
         }
         writer.writeAttribute(kNsText, QStringLiteral("style-name"), list);
-        openList = list;
+        openList.style = list;
+        openList.items = {false};
     }
     if (!list.isEmpty()) {
         writer.writeStartElement(kNsText, QStringLiteral("list-item"));
@@ -247,6 +256,64 @@ void BxOdtWriterPrivate::writeListedParagraph(QXmlStreamWriter &writer, const Bx
     writeParagraph(writer, paragraph, parentStyleFor(paragraph));
     if (!list.isEmpty())
         writer.writeEndElement();
+}
+
+// A paragraph of a list of the source's, nested as the file nests lists:
+// a paragraph of level N stands in an item of a list N lists deep, each
+// deeper list inside the item before it (an item of its own where there is
+// none). The item stays open for a deeper list that may follow.
+void BxOdtWriterPrivate::writeSourceListedParagraph(QXmlStreamWriter &writer, const BxParagraph &paragraph,
+                                                    const SourceList &source, OpenList &openList)
+{
+    const BxParaFormat &format = paragraph.paraFormat;
+    if (openList.sourceListId != format.listId) {
+        closeListElement(writer, openList);
+        // The list's elements of the source in their order; a list the
+        // user split further goes on from the last of them.
+        const QList<SourceList> &elements = sourceLists.value(format.listId);
+        int &written = sourceListsWritten[format.listId];
+        writer.writeStartElement(kNsText, QStringLiteral("list"));
+        if (written < elements.size()) {
+            writer.writeAttributes(elements.at(written).attributes);
+        } else {
+            const QString first = attributeValue(elements.first().attributes, kNsXml, u"id");
+            if (!first.isEmpty())
+                writer.writeAttribute(kNsText, QStringLiteral("continue-list"), first);
+            writer.writeAttribute(kNsText, QStringLiteral("style-name"), source.styleName);
+        }
+        ++written;
+        openList.style = source.styleName;
+        openList.sourceListId = format.listId;
+        openList.items = {false};
+    }
+    const int depth = std::clamp(format.numberingLevel, 0, 9) + 1;
+    while (openList.items.size() > depth) {
+        if (openList.items.takeLast())
+            writer.writeEndElement();
+        writer.writeEndElement();
+    }
+    if (openList.items.size() == depth && openList.items.last()) {
+        writer.writeEndElement();
+        openList.items.last() = false;
+    }
+    while (openList.items.size() < depth) {
+        if (!openList.items.last()) {
+            writer.writeStartElement(kNsText, QStringLiteral("list-item"));
+            openList.items.last() = true;
+        }
+        writer.writeStartElement(kNsText, QStringLiteral("list"));
+        openList.items.append(false);
+    }
+    const BxOdtListStyle level = sourceListLevel(source.styleName, depth);
+    const bool marked = format.bulletType != 0 || format.numberingType != 0;
+    // A level that shows no number holds items without one; elsewhere an
+    // unnumbered paragraph is the list's header.
+    const bool header = !marked && !(level.isBullet && level.bulletType == 0);
+    writer.writeStartElement(kNsText, header ? QStringLiteral("list-header") : QStringLiteral("list-item"));
+    openList.items.last() = true;
+    if (format.bulletType == 0 && format.numberingType != 0 && format.numberingStart != level.start)
+        writer.writeAttribute(kNsText, QStringLiteral("start-value"), QString::number(format.numberingStart));
+    writeParagraph(writer, paragraph, parentStyleFor(paragraph));
 }
 
 void BxOdtWriterPrivate::writeConnector(QXmlStreamWriter &writer, const BxConnector &connector)
@@ -294,7 +361,7 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
     });
     const QSet<const BxBlock *> inParagraph = picturesInLines(linePictures);
 
-    QString openList;
+    OpenList openList;
     auto closeList = [&] { closeListElement(writer, openList); };
     const QList<int> order = section.blockFlowOrder();
     for (int index : order) {
@@ -695,11 +762,16 @@ void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &ima
     const QString bx = bxNamespace();
     auto frameLength = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
     writer.writeStartElement(kNsDraw, QStringLiteral("frame"));
-    writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
-    if (image.width > 0)
-        writer.writeAttribute(kNsSvg, QStringLiteral("width"), frameLength(image.width));
-    if (image.height > 0)
-        writer.writeAttribute(kNsSvg, QStringLiteral("height"), frameLength(image.height));
+    if (const QXmlStreamAttributes *source = sourceFrameOf(image, path)) {
+        // Anchored, placed and styled as the file had it.
+        writer.writeAttributes(*source);
+    } else {
+        writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
+        if (image.width > 0)
+            writer.writeAttribute(kNsSvg, QStringLiteral("width"), frameLength(image.width));
+        if (image.height > 0)
+            writer.writeAttribute(kNsSvg, QStringLiteral("height"), frameLength(image.height));
+    }
     if (!image.altText.isEmpty())
         writer.writeAttribute(bx, QStringLiteral("alt"), xmlSafeText(image.altText));
     if (!image.sourcePath.isEmpty())
@@ -908,7 +980,7 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
                                                                : QStringLiteral("bottom"));
             bool wrote = false;
             // A cell holds lists as the body does.
-            QString openList;
+            OpenList openList;
             for (const auto &block : cell->blocks) {
                 if (!block)
                     continue;

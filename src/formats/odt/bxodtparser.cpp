@@ -30,9 +30,7 @@ void BxOdtParserPrivate::reset()
     listStyles.clear();
     listLevelStyles.clear();
     outlineLevelStyles.clear();
-    listIdsByXmlId.clear();
-    lastListIdByStyle.clear();
-    listCount = 0;
+    listIds = BxOdtListIds();
     fontFaces.clear();
     paragraphTextProperties.clear();
     defaultTextProperties = BxOdtTextProperties();

@@ -161,6 +161,23 @@ BxOdtListStyle classifyListStyle(const QString &name);
 
 using BxBlockList = std::vector<std::unique_ptr<brixo::Doc::BxBlock>>;
 
+// The ids of the lists of a text, given to the list elements that begin at
+// the top level in the order they come. text:continue-list names the list
+// element whose list the element continues; text:continue-numbering
+// continues the last list of the same list style. Any other element begins
+// a list of its own, named by its xml:id where it has one of its own, so
+// that the writer finds the element again.
+class BxOdtListIds
+{
+public:
+    QString topListId(const QXmlStreamAttributes &attributes, const QString &styleName);
+
+private:
+    QHash<QString, QString> byXmlId;
+    QHash<QString, QString> lastByStyle;
+    int count = 0;
+};
+
 // One text:changed-region: the kind of change, who made it and when, and a
 // deletion's text, one list of runs for each paragraph it held.
 struct BxOdtChangeRegion
@@ -193,12 +210,7 @@ public:
     QString outerListStyleName;
     // The levels of the outline numbering (by level from 1).
     QMap<int, BxOdtListStyle> outlineLevelStyles;
-    // List ids: by the xml:id of the list element that began the list, and
-    // the last list of each list style, which text:continue-numbering
-    // continues.
-    QHash<QString, QString> listIdsByXmlId;
-    QHash<QString, QString> lastListIdByStyle;
-    int listCount = 0;
+    BxOdtListIds listIds;
     brixo::Doc::BxPageSetup pageSetup;
     QString watermarkText;
     // The page layout's background picture, read as the watermark picture.
@@ -257,9 +269,9 @@ public:
     void readPageLayout(QXmlStreamReader &reader);
     void readStyle(QXmlStreamReader &reader);
     void readListLevels(QXmlStreamReader &reader, const QString &name);
-    QMap<int, BxOdtListStyle> readLevelStyles(QXmlStreamReader &reader);
-    // The id of a list element that begins at the top level.
-    QString topListId(const QXmlStreamAttributes &attributes, const QString &styleName);
+    // The level styles of the list or outline style the reader stands on, by
+    // level from 1.
+    static QMap<int, BxOdtListStyle> readLevelStyles(QXmlStreamReader &reader);
 
     // Style resolution.
     void applyParagraphStyle(const QString &name, brixo::Doc::BxParaFormat &format,
@@ -277,6 +289,8 @@ public:
         int level = 0;
         int startValue = 1;
         QString listId;
+        // In a list header: the paragraphs are in the list, unnumbered.
+        bool header = false;
     };
     bool readBody(QXmlStreamReader &reader, brixo::Doc::BxDocument &document,
                   brixo::Doc::BxSection &section);

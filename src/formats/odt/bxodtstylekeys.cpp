@@ -279,10 +279,19 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
         }
     }
     const BxParaFormat &format = paragraph.paraFormat;
+    if (sourceListOf(format)) {
+        for (const SourceList &element : sourceLists.value(format.listId))
+            usedSourceListStyles.insert(element.styleName);
+        return;
+    }
     if (format.bulletType == 0 && format.numberingType != 0 && !format.listId.isEmpty()) {
         auto named = namedLists.constFind(format.listId);
-        if (named == namedLists.constEnd())
-            named = namedLists.insert(format.listId, int(namedLists.size()) + 1);
+        if (named == namedLists.constEnd()) {
+            do
+                ++lastNamedList;
+            while (reservedNamedLists.contains(lastNamedList));
+            named = namedLists.insert(format.listId, lastNamedList);
+        }
         QMap<int, NamedListLevel> &levels = namedListLevels[named.value()];
         const int level = std::clamp(format.numberingLevel, 0, 9);
         if (!levels.contains(level))

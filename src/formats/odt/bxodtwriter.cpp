@@ -99,11 +99,14 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     namedLists.clear();
     namedListLevels.clear();
     openedNamedLists.clear();
+    lastNamedList = 0;
     formulaObjects.clear();
     formulaShapes.clear();
     usesTabs = false;
     sourceSettings = document.originalPart(QStringLiteral("settings.xml"), BxFileFormat::Odt);
 
+    collectSourceLists(document);
+    collectSourceFrames(document);
     prePass(document);
     collectNotes(document);
     return collectPictures(document, dir) && writeFormulaObjects(dir)

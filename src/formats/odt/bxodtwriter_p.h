@@ -14,6 +14,7 @@
 #include <QString>
 #include <QXmlStreamWriter>
 
+#include "formats/odt/bxodtparser_p.h"
 #include "package/bxxmlwrite.h"
 
 #include <functional>
@@ -89,6 +90,46 @@ public:
     QSet<int> openedNamedLists;
     QString listStyleOf(const brixo::Doc::BxParaFormat &format) const;
     void writeNamedListStyle(QXmlStreamWriter &writer, int number) const;
+    // The lists of the source's text: each list element that begins at the
+    // top level, by the id the reader gives its list and in their order,
+    // with its attributes as it had them; the levels of the source's list
+    // styles; and the names of the automatic list styles the lists written
+    // as the file had them use.
+    struct SourceList
+    {
+        QString styleName;
+        QXmlStreamAttributes attributes;
+    };
+    QHash<QString, QList<SourceList>> sourceLists;
+    QHash<QString, int> sourceListsWritten;
+    QHash<QString, QMap<int, BxOdtListStyle>> sourceListLevels;
+    QSet<QString> usedSourceListStyles;
+    // Numbers of named lists the source's lists already use (their styles
+    // and ids), which new named lists pass over.
+    QSet<int> reservedNamedLists;
+    int lastNamedList = 0;
+    void collectSourceLists(const brixo::Doc::BxDocument &document);
+    // The source list a paragraph stands in, to be written as the file had
+    // it: the paragraph's list is one of the source's and its number or
+    // bullet is still the one the list's style gives its level. Null when
+    // the paragraph is written in a list of its own kind.
+    const SourceList *sourceListOf(const brixo::Doc::BxParaFormat &format) const;
+    // The level style (from 1) of a source list style as the reader takes it.
+    BxOdtListStyle sourceListLevel(const QString &styleName, int level) const;
+    // The source's automatic list styles the written lists use, as they were.
+    void writeSourceListStyles(QXmlStreamWriter &writer, const QByteArray &content) const;
+    // Picture frames of the source's text that the reader placed in the
+    // line though the file anchored them elsewhere: their attributes as
+    // read, by the picture they show, in their order.
+    QHash<QString, QList<QXmlStreamAttributes>> sourceFrames;
+    QHash<QString, int> sourceFramesWritten;
+    void collectSourceFrames(const brixo::Doc::BxDocument &document);
+    // The attributes of the source frame the picture written next at
+    // `path` came from, while the picture is as read; null otherwise.
+    const QXmlStreamAttributes *sourceFrameOf(const brixo::Doc::BxImage &image, const QString &path);
+    QSet<QString> graphicStyleNames() const;
+    // The source's graphic styles of those frames, as they were.
+    void writeSourceFrameStyles(QXmlStreamWriter &writer, const QByteArray &content) const;
     bool usesTabs = false;
     bool wordCompGridMetrics = false;
     QHash<const brixo::Doc::BxImage *, QString> picturePaths;
@@ -167,12 +208,25 @@ public:
                                const QString &elementName);
     void writeParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                         const QString &parentStyleName);
+    // The list elements the paragraph written last left open.
+    struct OpenList
+    {
+        // The style of the list at the top; empty when none is open.
+        QString style;
+        // A list of the source's, nested as the file nested it: its id.
+        QString sourceListId;
+        // For each open list element from the top, whether an item of it
+        // is open (the one a deeper list stands in).
+        QList<bool> items;
+    };
     // A paragraph of a body or a cell, inside the list its numbering or
-    // bullet makes: `openList` names the list element left open by the
-    // paragraph before (empty for none) and is updated.
+    // bullet makes: `openList` holds the list elements left open by the
+    // paragraph before and is updated.
     void writeListedParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
-                              QString &openList);
-    static void closeListElement(QXmlStreamWriter &writer, QString &openList);
+                              OpenList &openList);
+    static void closeListElement(QXmlStreamWriter &writer, OpenList &openList);
+    void writeSourceListedParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
+                                    const SourceList &source, OpenList &openList);
     void writeImageFrame(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
     // The frame of a picture, in the paragraph being written.
     void writeFrame(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image, const QString &path);

@@ -15,6 +15,7 @@
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser.h"
 #include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
@@ -186,6 +187,10 @@ private slots:
     void headerRowsStayHeaderRows();
     void linkedPictureStaysLinked();
     void defaultStyleKeepsTheSourcesSettings();
+    void listsStayAsTheFileNestedThem_data();
+    void listsStayAsTheFileNestedThem();
+    void anchoredFramesStayAnchored_data();
+    void anchoredFramesStayAnchored();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1855,6 +1860,215 @@ void TestOdtWriter::defaultStyleKeepsTheSourcesSettings()
     // The document's own defaults, once each.
     QCOMPARE(value("text-properties", fo, "font-size"), QStringLiteral("12pt"));
     QVERIFY(!value("paragraph-properties", style, "tab-stop-distance").isEmpty());
+    brixo::Odt::BxOdtParser parser;
+    QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
+}
+
+
+namespace {
+
+// The lists of a content part as lines: each list, item and header with its
+// attributes, and the text of each paragraph in them (a typed "typed "
+// taken off), indented by depth.
+QStringList listSkeleton(const QByteArray &content)
+{
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    QStringList lines;
+    QXmlStreamReader xml(content);
+    int depth = 0;
+    while (!xml.atEnd() && !xml.hasError()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        const bool structure = xml.namespaceUri() == text
+                               && (xml.name() == u"list" || xml.name() == u"list-item" || xml.name() == u"list-header");
+        if (token == QXmlStreamReader::EndElement && structure) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement && structure) {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : xml.attributes())
+                attributes << a.qualifiedName().toString() + QLatin1Char('=') + a.value().toString();
+            attributes.sort();
+            lines << QString(depth * 2, u' ') + xml.name().toString() + QLatin1Char(' ') + attributes.join(u' ');
+            ++depth;
+        } else if (token == QXmlStreamReader::StartElement && depth > 0 && xml.namespaceUri() == text
+                   && xml.name() == u"p") {
+            QString words = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (words.startsWith(u"typed "))
+                words = words.mid(6);
+            lines << QString(depth * 2, u' ') + QStringLiteral("p ") + words;
+        }
+    }
+    return lines;
+}
+
+const char *const threeLevelStyle =
+    "<text:list-style style:name=\"L1\">"
+    "<text:list-level-style-number text:level=\"1\" style:num-suffix=\".\" style:num-format=\"1\">"
+    "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+    "<style:list-level-label-alignment text:label-followed-by=\"listtab\" text:list-tab-stop-position=\"1.27cm\" "
+    "fo:text-indent=\"-0.635cm\" fo:margin-left=\"1.27cm\"/></style:list-level-properties>"
+    "</text:list-level-style-number>"
+    "<text:list-level-style-number text:level=\"2\" style:num-suffix=\")\" style:num-format=\"a\">"
+    "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+    "<style:list-level-label-alignment text:label-followed-by=\"listtab\" text:list-tab-stop-position=\"1.905cm\" "
+    "fo:text-indent=\"-0.635cm\" fo:margin-left=\"1.905cm\"/></style:list-level-properties>"
+    "</text:list-level-style-number>"
+    "<text:list-level-style-number text:level=\"3\" style:num-suffix=\".\" style:num-format=\"i\" "
+    "text:display-levels=\"3\"><style:list-level-properties text:space-before=\"1.2cm\" "
+    "text:min-label-width=\"0.8cm\"/></text:list-level-style-number>"
+    "</text:list-style>";
+
+} // namespace
+
+void TestOdtWriter::listsStayAsTheFileNestedThem_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("automaticStyles");
+    QTest::addColumn<QString>("commonStyles");
+    QTest::addColumn<QString>("stylePart");
+    QTest::addColumn<QString>("styleName");
+    QTest::newRow("three levels, continued numbering")
+        << "<text:list xml:id=\"list101\" text:style-name=\"L1\">"
+           "<text:list-item><text:p>one</text:p>"
+           "<text:list><text:list-item><text:p>one a</text:p>"
+           "<text:list><text:list-item><text:p>one a i</text:p></text:list-item>"
+           "<text:list-item><text:p>one a ii</text:p></text:list-item></text:list></text:list-item>"
+           "<text:list-item><text:p>one b</text:p></text:list-item></text:list></text:list-item>"
+           "<text:list-item><text:p>two</text:p></text:list-item></text:list>"
+           "<text:p text:style-name=\"Standard\">between</text:p>"
+           "<text:list xml:id=\"list102\" text:continue-numbering=\"true\" text:style-name=\"L1\">"
+           "<text:list-item><text:list><text:list-item><text:p>deeper first</text:p></text:list-item>"
+           "</text:list></text:list-item>"
+           "<text:list-item><text:p>three</text:p></text:list-item>"
+           "<text:list-item text:start-value=\"7\"><text:p>seven</text:p></text:list-item></text:list>"
+        << threeLevelStyle << "" << "content.xml" << "L1";
+    QTest::newRow("list continued by its id")
+        << "<text:list xml:id=\"list301\" text:style-name=\"L1\">"
+           "<text:list-item><text:p>one</text:p></text:list-item></text:list>"
+           "<text:p text:style-name=\"Standard\">between</text:p>"
+           "<text:list xml:id=\"list302\" text:continue-list=\"list301\" text:style-name=\"L1\">"
+           "<text:list-item><text:p>two</text:p><text:list><text:list-item><text:p>two a</text:p>"
+           "</text:list-item></text:list></text:list-item></text:list>"
+        << threeLevelStyle << "" << "content.xml" << "L1";
+    QTest::newRow("common bullet style with headers")
+        << "<text:list xml:id=\"list201\" text:style-name=\"List_20_1\">"
+           "<text:list-header><text:p>heading of the list</text:p></text:list-header>"
+           "<text:list-item><text:p>first</text:p>"
+           "<text:list><text:list-header><text:p>inner heading</text:p></text:list-header>"
+           "<text:list-item><text:p>inner</text:p></text:list-item></text:list></text:list-item>"
+           "<text:list-item><text:p>second</text:p></text:list-item></text:list>"
+        << ""
+        << QString::fromUtf8("<text:list-style style:name=\"List_20_1\" style:display-name=\"List 1\">"
+                             "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\u2022\">"
+                             "<style:list-level-properties text:space-before=\"0.4cm\" text:min-label-width=\"0.6cm\"/>"
+                             "</text:list-level-style-bullet>"
+                             "<text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"\u25e6\">"
+                             "<style:list-level-properties text:space-before=\"1cm\" text:min-label-width=\"0.6cm\"/>"
+                             "</text:list-level-style-bullet></text:list-style>")
+        << "styles.xml" << "List_20_1";
+}
+
+// Typed into and saved, the lists of a file keep their nesting, headers,
+// ids, continuations and start values, and their list style keeps its name
+// and levels: the numbers and indents stand as the file had them.
+void TestOdtWriter::listsStayAsTheFileNestedThem()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, automaticStyles);
+    QFETCH(QString, commonStyles);
+    QFETCH(QString, stylePart);
+    QFETCH(QString, styleName);
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source.insert(QStringLiteral("content.xml"), OdtTest::content(body, automaticStyles));
+    if (!commonStyles.isEmpty())
+        source[QStringLiteral("styles.xml")].replace("</office:styles>", commonStyles.toUtf8() + "</office:styles>");
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 0, saved);
+    QVERIFY(!parts.isEmpty());
+    QVERIFY(parts.value(QStringLiteral("content.xml")).contains("typed "));
+
+    const QStringList before = listSkeleton(source.value(QStringLiteral("content.xml")));
+    QVERIFY(before.size() > 5);
+    QCOMPARE(listSkeleton(parts.value(QStringLiteral("content.xml"))), before);
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QStringList style = canonicalElements(source.value(stylePart), text, QStringLiteral("list-style"),
+                                                QStringLiteral("name"), styleName);
+    QCOMPARE(style.size(), 1);
+    QCOMPARE(canonicalElements(parts.value(stylePart), text, QStringLiteral("list-style"), QStringLiteral("name"),
+                               styleName),
+             style);
+    brixo::Odt::BxOdtParser parser;
+    QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
+}
+
+void TestOdtWriter::anchoredFramesStayAnchored_data()
+{
+    const QString frame = QStringLiteral(
+        "<draw:frame draw:style-name=\"fr1\" draw:name=\"Picture 1\" text:anchor-type=\"%1\"%2 "
+        "svg:width=\"2cm\" svg:height=\"1.5cm\" draw:z-index=\"0\"><draw:image xlink:href=\"Pictures/a.png\" "
+        "xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("paragraph")
+        << "<text:p text:style-name=\"Standard\">words" + frame.arg(u"paragraph", QString()) + "</text:p>";
+    QTest::newRow("character")
+        << "<text:p text:style-name=\"Standard\">words"
+               + frame.arg(u"char", QStringLiteral(" svg:x=\"1.2cm\" svg:y=\"0.5cm\"")) + " after</text:p>";
+    QTest::newRow("page")
+        << "<text:p text:style-name=\"Standard\">words</text:p>"
+               + frame.arg(u"page", QStringLiteral(" text:anchor-page-number=\"1\" svg:x=\"3cm\" svg:y=\"4cm\""));
+}
+
+// A picture anchored to its paragraph, a character or the page keeps its
+// anchor, its place and its graphic style (its position and wrap) through
+// a typed save.
+void TestOdtWriter::anchoredFramesStayAnchored()
+{
+    QFETCH(QString, body);
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source.insert(QStringLiteral("content.xml"),
+                  OdtTest::content(body, QStringLiteral(
+                                             "<style:style style:name=\"fr1\" style:family=\"graphic\" "
+                                             "style:parent-style-name=\"Graphics\"><style:graphic-properties "
+                                             "style:wrap=\"parallel\" style:vertical-pos=\"top\" "
+                                             "style:vertical-rel=\"paragraph\" style:horizontal-pos=\"center\" "
+                                             "style:horizontal-rel=\"paragraph\"/></style:style>")));
+    source.insert(QStringLiteral("Pictures/a.png"), pngBytes(Qt::blue, QSize(6, 4)));
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 0, saved);
+    QVERIFY(!parts.isEmpty());
+
+    // The frame's own attributes, ours aside.
+    const auto frames = [](const QByteArray &content) {
+        QStringList found;
+        QXmlStreamReader xml(content);
+        while (!xml.atEnd() && !xml.hasError()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"frame")
+                continue;
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : xml.attributes())
+                if (a.namespaceUri() != brixo::Odt::bxNamespace())
+                    attributes << a.namespaceUri().toString() + QLatin1Char('|') + a.name().toString()
+                                      + QLatin1Char('=') + a.value().toString();
+            attributes.sort();
+            found << attributes.join(u' ');
+        }
+        return found;
+    };
+    const QStringList before = frames(source.value(QStringLiteral("content.xml")));
+    QCOMPARE(before.size(), 1);
+    QCOMPARE(frames(parts.value(QStringLiteral("content.xml"))), before);
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QStringList graphic = canonicalElements(source.value(QStringLiteral("content.xml")), style,
+                                                  QStringLiteral("style"), QStringLiteral("name"), QStringLiteral("fr1"));
+    QCOMPARE(graphic.size(), 1);
+    QCOMPARE(canonicalElements(parts.value(QStringLiteral("content.xml")), style, QStringLiteral("style"),
+                               QStringLiteral("name"), QStringLiteral("fr1")),
+             graphic);
     brixo::Odt::BxOdtParser parser;
     QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
 }

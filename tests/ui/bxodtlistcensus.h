@@ -1,0 +1,155 @@
+#pragma once
+
+// ODT: what an edited save must still hold of the source's lists and
+// anchored pictures. Every list keeps its nesting, its headers and the
+// attributes of its lists and items (style, id, continuation, start
+// value), and the list styles it names keep their definitions; every
+// picture frame anchored elsewhere than in the line keeps its attributes
+// (anchor, position, size, name, graphic style) and its graphic style its
+// definition. Typed words change no list and no frame.
+
+#include "bxcanonicalxml.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace BxOdtListCensus {
+
+inline const QString &textNs()
+{
+    static const QString ns = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    return ns;
+}
+
+// The list elements of the text, one line each with their attributes,
+// indented by depth, with a mark for each paragraph in them; the names of
+// the list styles the lists name; the picture frames not in the line with
+// their attributes; and the graphic styles those name.
+struct Shape
+{
+    QStringList lists;
+    QSet<QString> listStyles;
+    QStringList frames;
+    QSet<QString> frameStyles;
+};
+
+inline Shape shapeOf(const QByteArray &content)
+{
+    static const QString draw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+    Shape shape;
+    QXmlStreamReader xml(content);
+    int depth = 0;
+    QXmlStreamAttributes frame;
+    bool inFrame = false;
+    const auto attributesText = [](const QXmlStreamAttributes &attributes) {
+        QStringList items;
+        for (const QXmlStreamAttribute &a : attributes)
+            if (!a.namespaceUri().contains(QLatin1String("brixo.kr/ns/")))
+                items << a.namespaceUri().toString() + QLatin1Char('|') + a.name().toString() + QLatin1Char('=')
+                             + a.value().toString();
+        items.sort();
+        return items.join(QLatin1Char(' '));
+    };
+    while (!xml.atEnd() && !xml.hasError()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        const bool list = xml.namespaceUri() == textNs()
+                          && (xml.name() == QLatin1String("list") || xml.name() == QLatin1String("list-item")
+                              || xml.name() == QLatin1String("list-header"));
+        if (token == QXmlStreamReader::EndElement) {
+            if (list)
+                --depth;
+            else if (xml.namespaceUri() == draw && xml.name() == QLatin1String("frame"))
+                inFrame = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (list) {
+            shape.lists << QString(depth * 2, QLatin1Char(' ')) + xml.name().toString() + QLatin1Char(' ')
+                               + attributesText(xml.attributes());
+            if (xml.name() == QLatin1String("list"))
+                shape.listStyles.insert(xml.attributes().value(textNs(), QLatin1String("style-name")).toString());
+            ++depth;
+        } else if (depth > 0 && xml.namespaceUri() == textNs()
+                   && (xml.name() == QLatin1String("p") || xml.name() == QLatin1String("h"))) {
+            shape.lists << QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("paragraph");
+        } else if (xml.namespaceUri() == draw && xml.name() == QLatin1String("frame")) {
+            frame = xml.attributes();
+            inFrame = true;
+        } else if (inFrame && xml.namespaceUri() == draw && xml.name() == QLatin1String("image")) {
+            inFrame = false;
+            const QStringView anchor = frame.value(textNs(), QLatin1String("anchor-type"));
+            if (anchor.isEmpty() || anchor == QLatin1String("as-char"))
+                continue;
+            shape.frames << attributesText(frame);
+            shape.frameStyles.insert(frame.value(draw, QLatin1String("style-name")).toString());
+        }
+    }
+    shape.listStyles.remove(QString());
+    shape.frameStyles.remove(QString());
+    return shape;
+}
+
+// The canonical definitions of the named styles (`element` in `ns`) in the
+// parts, by name.
+inline QHash<QString, QString> definitions(const QList<QByteArray> &parts, const QString &ns, const QString &element,
+                                           const QSet<QString> &names)
+{
+    static const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    QHash<QString, QString> found;
+    for (const QByteArray &part : parts) {
+        QXmlStreamReader xml(part);
+        while (!xml.atEnd() && !xml.hasError()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.namespaceUri() != ns || xml.name() != element)
+                continue;
+            const QString name = xml.attributes().value(style, QLatin1String("name")).toString();
+            if (names.contains(name))
+                found.insert(name, BxCanonicalXml::canonicalElement(xml));
+        }
+    }
+    return found;
+}
+
+inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                           int *compared = nullptr)
+{
+    static const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString content = QStringLiteral("content.xml");
+    const QString styles = QStringLiteral("styles.xml");
+    const Shape before = shapeOf(source.value(content));
+    const Shape after = shapeOf(saved.value(content));
+    QStringList problems;
+    if (compared)
+        *compared += int(before.lists.size() + before.frames.size());
+    if (after.lists != before.lists)
+        problems << QStringLiteral("content.xml: lists %1 became %2")
+                        .arg(before.lists.join(QLatin1Char(';')).left(400), after.lists.join(QLatin1Char(';')).left(400));
+    if (after.frames != before.frames)
+        problems << QStringLiteral("content.xml: anchored frames %1 became %2")
+                        .arg(before.frames.join(QLatin1Char(';')), after.frames.join(QLatin1Char(';')));
+    const struct
+    {
+        const QString &ns;
+        QString element;
+        QSet<QString> names;
+    } kinds[] = {{textNs(), QStringLiteral("list-style"), before.listStyles},
+                 {style, QStringLiteral("style"), before.frameStyles}};
+    for (const auto &kind : kinds) {
+        const QHash<QString, QString> was =
+            definitions({source.value(styles), source.value(content)}, kind.ns, kind.element, kind.names);
+        const QHash<QString, QString> now =
+            definitions({saved.value(styles), saved.value(content)}, kind.ns, kind.element, kind.names);
+        for (auto it = was.cbegin(); it != was.cend(); ++it) {
+            if (compared)
+                ++*compared;
+            if (now.value(it.key()) != it.value())
+                problems << QStringLiteral("%1 %2 changed or lost").arg(kind.element, it.key());
+        }
+    }
+    return problems;
+}
+
+} // namespace BxOdtListCensus
