@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace brixo::Doc;
@@ -284,6 +285,31 @@ bool samePicture(const BxImage &a, const BxImage &b)
            && a.height == b.height && a.placement == b.placement && a.hasPosition == b.hasPosition;
 }
 
+// The attributes of a paragraph's start tag that do not give its format
+// (all but style and the program's own), as written; nothing when the tag
+// cannot be read.
+std::optional<QList<QPair<QString, QString>>> keptAttributesOf(const QString &tag)
+{
+    static const QRegularExpression nameOf(QStringLiteral("^<([^\\s/>]+)"));
+    const QRegularExpressionMatch name = nameOf.match(tag);
+    if (!name.hasMatch() || tag.endsWith(QLatin1String("/>")))
+        return std::nullopt;
+    QXmlStreamReader reader;
+    reader.setNamespaceProcessing(false);
+    reader.addData(tag + QStringLiteral("</") + name.captured(1) + QLatin1Char('>'));
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (reader.hasError() || reader.tokenType() != QXmlStreamReader::StartElement)
+        return std::nullopt;
+    QList<QPair<QString, QString>> kept;
+    for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+        const QString qualified = attribute.qualifiedName().toString();
+        if (qualified != QLatin1String("style") && !qualified.startsWith(QLatin1String("data-bx-")))
+            kept.append({qualified, attribute.value().toString()});
+    }
+    return kept;
+}
+
 // Whether `text`, read as the chapter `chapter`, gives the blocks of
 // `section`.
 bool readsAs(const QString &text, const QString &folder, const QString &chapter, const BxSection &section)
@@ -518,6 +544,37 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                     if (!rest.isEmpty())
                         edits.append({first.end, first.end, blocksMarkup(rest)});
                     done = true;
+                }
+            } else if (simple && readParagraph >= 0 && paragraph >= 0 && !first.inList) {
+                // A paragraph given another format is written anew, and
+                // keeps its element's attributes but those of the format.
+                QSet<int> own = picturesOf(paragraph);
+                own.insert(paragraph);
+                bool leading = true;
+                for (int i = nextFree; i < paragraph; ++i)
+                    leading = leading && own.contains(i);
+                QSet<int> rest = fresh;
+                for (const int i : own)
+                    leading = leading && rest.remove(i);
+                const qsizetype tagStart = text.lastIndexOf(QLatin1Char('<'), first.contentStart - 1);
+                const qsizetype endTagEnd = text.indexOf(QLatin1Char('>'), first.contentEnd) + 1;
+                const std::optional<QList<QPair<QString, QString>>> kept =
+                    tagStart >= first.start ? keptAttributesOf(text.mid(tagStart, first.contentStart - tagStart))
+                                            : std::nullopt;
+                if (leading && kept && endTagEnd > first.contentEnd && endTagEnd <= first.end && whole(rest)) {
+                    QString element = blocksMarkup(own, readPictures);
+                    const qsizetype close = element.startsWith(QLatin1Char('<')) ? element.indexOf(QLatin1Char('>'))
+                                                                                 : -1;
+                    if (close > 0) {
+                        QString attributes;
+                        for (const auto &[name, value] : *kept)
+                            attributes += QStringLiteral(" %1=\"%2\"").arg(name, value.toHtmlEscaped());
+                        element.insert(element.at(close - 1) == QLatin1Char('/') ? close - 1 : close, attributes);
+                        edits.append({tagStart, endTagEnd, element});
+                        if (!rest.isEmpty())
+                            edits.append({first.end, first.end, blocksMarkup(rest)});
+                        done = true;
+                    }
                 }
             }
         }

@@ -173,6 +173,7 @@ private slots:
     void typedWordChangesOnlyItsParagraph_data();
     void typedWordChangesOnlyItsParagraph();
     void addedParagraphStandsAfterItsNeighbour();
+    void realignedParagraphKeepsItsIdAndClass();
 };
 
 void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
@@ -318,6 +319,50 @@ void TestEpubEditedChapter::addedParagraphStandsAfterItsNeighbour()
         QVERIFY2(got.at(i) == want.at(i),
                  qPrintable(QStringLiteral("item %1: saved %2, expected %3").arg(i).arg(got.at(i), want.at(i))));
     QCOMPARE(got.size(), want.size());
+}
+
+// A paragraph given another alignment is written with it, and keeps its
+// id (a target of the table of contents), its class and its direction.
+void TestEpubEditedChapter::realignedParagraphKeepsItsIdAndClass()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QVERIFY(EpubTest::makeEpub(source, book()));
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxParagraph *target = paragraphWithText(*document, QStringLiteral("The second paragraph."));
+    QVERIFY(target);
+    target->paraFormat->alignment = alignmentFromName(QStringLiteral("center"));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+    QString error;
+    const QStringList want = canonical(ChapterText, &error);
+    const QStringList got = canonical(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(got.size(), want.size());
+    // Only the paragraph's start tag differs: its style is the new
+    // alignment, its other attributes are the source's.
+    const QString was = QStringLiteral("<p class=\"body\" dir=\"ltr\" id=\"second\">");
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        if (want.at(i) != was) {
+            QCOMPARE(got.at(i), want.at(i));
+            continue;
+        }
+        QVERIFY2(got.at(i).startsWith(QLatin1String("<p class=\"body\" dir=\"ltr\" id=\"second\" style=\"")),
+                 qPrintable(got.at(i)));
+        QVERIFY2(got.at(i).contains(QLatin1String("text-align:center")), qPrintable(got.at(i)));
+    }
+    BxEpubParser again;
+    auto reopened = again.open(saved);
+    QVERIFY2(reopened, qPrintable(again.lastError()));
+    BxParagraph *back = paragraphWithText(*reopened, QStringLiteral("The second paragraph."));
+    QVERIFY(back);
+    QCOMPARE(back->paraFormat->alignment, alignmentFromName(QStringLiteral("center")));
 }
 
 QTEST_GUILESS_MAIN(TestEpubEditedChapter)
