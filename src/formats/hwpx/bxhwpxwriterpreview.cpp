@@ -33,11 +33,18 @@ QString previewCharacters(QStringView text)
     return out;
 }
 
+// A paragraph's characters; a check box written as its kept markup shows
+// nothing, as Hancom's previews show none (its places are kept, so that
+// offsets into the text still hold).
 QString paragraphText(const BxParagraph &paragraph)
 {
     QString text;
-    for (const BxRun &run : paragraph.runs)
-        text += run.text;
+    for (const BxRun &run : paragraph.runs) {
+        if (run.extras->formFieldKind == 2 && !run.extras->formFieldRaw.isEmpty())
+            text += QString(run.text.size(), QChar::ObjectReplacementCharacter);
+        else
+            text += run.text;
+    }
     return text;
 }
 

@@ -420,7 +420,8 @@ void TestHwpxSaveKeeps::previewTextHoldsTheTableText()
 // its paragraphs joined by a space and an object in the box at its place in
 // the box's text, as Hancom's previews give them (a rectangle in a rectangle:
 // "<사각형 안에<사각형 안에 사각형의 텍스트입니다.> 텍스트입니다.>"); an object
-// without a box is an empty line, and a caption is left out.
+// without a box is an empty line, a check box shows nothing (Hancom's preview
+// of a paragraph of check boxes is an empty line), and a caption is left out.
 void TestHwpxSaveKeeps::previewTextBracketsTheTextOfObjects()
 {
     const auto paragraph = [](const QString &text) {
@@ -431,7 +432,14 @@ void TestHwpxSaveKeeps::previewTextBracketsTheTextOfObjects()
     };
     BxDocument document;
     BxSection &section = *document.addSection();
-    section.addBlock(paragraph(QStringLiteral("첫 줄")));
+    auto first = paragraph(QStringLiteral("첫 줄"));
+    BxRun checkBox;
+    checkBox.text = QStringLiteral("☐ 선택 상자1");
+    checkBox.extras.ref().formFieldKind = 2;
+    checkBox.extras.ref().formFieldName = QStringLiteral("CheckBox1");
+    checkBox.extras.ref().formFieldRaw = "<hp:checkBtn caption=\"선택 상자1\" value=\"UNCHECKED\" name=\"CheckBox1\"/>";
+    first->runs.append(checkBox);
+    section.addBlock(std::move(first));
     auto box = std::make_unique<BxShape>(BxShapeKind::Rectangle);
     box->boxId = 1;
     box->textBlocks.push_back(paragraph(QStringLiteral("사각형 안에 텍스트입니다.")));
