@@ -439,6 +439,31 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
         return markup;
     };
 
+    // List items the user added after an item of a source list: each
+    // paragraph of a list kind an li of its own in that list, when every
+    // block is one and the unit is a whole item.
+    const auto itemsAfter = [&](const BxEpubSourceUnit &unit, const QSet<int> &blocks) -> std::optional<QString> {
+        static const QRegularExpression item(QStringLiteral("^<li[\\s>]"));
+        if (!item.match(QStringView(text).mid(unit.start)).hasMatch()
+            || !QStringView(text).left(unit.end).endsWith(u"</li>"))
+            return std::nullopt;
+        QList<int> order(blocks.cbegin(), blocks.cend());
+        std::sort(order.begin(), order.end());
+        QString markup;
+        for (const int i : std::as_const(order)) {
+            const BxBlock *block = section.blockAt(i);
+            if (block->type() != BxBlockType::Paragraph || !picturesOf(i).isEmpty())
+                return std::nullopt;
+            const auto &paragraph = static_cast<const BxParagraph &>(*block);
+            if (paragraph.paraFormat->bulletType == 0 && paragraph.paraFormat->numberingType == 0)
+                return std::nullopt;
+            markup += QStringLiteral("<li>")
+                      + fragment([&](QXmlStreamWriter &xml) { writeEpubParagraphContent(xml, paragraph, *m_pictures); })
+                      + QStringLiteral("</li>");
+        }
+        return markup;
+    };
+
     QList<ChapterEdit> edits;
     // Words typed into or taken out of a paragraph change the source's text
     // where it stands, inside the paragraph's own spans, when that reads
@@ -460,8 +485,11 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                 return true;
             const BxEpubSourceUnit *before = previous >= 0 ? &units.at(previous) : nullptr;
             const BxEpubSourceUnit *after = next >= 0 ? &units.at(next) : nullptr;
+            std::optional<QString> items;
             if (before && !before->inList)
                 edits.append({before->end, before->end, blocksMarkup(fresh)});
+            else if (before && (items = itemsAfter(*before, fresh)))
+                edits.append({before->end, before->end, *items});
             else if (after && !after->inList)
                 edits.append({after->start, after->start, blocksMarkup(fresh)});
             else
@@ -504,7 +532,9 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                 QSet<int> rest = fresh;
                 for (const int i : own)
                     leading = leading && rest.remove(i);
-                if (leading && (rest.isEmpty() || !first.inList) && whole(rest)) {
+                const std::optional<QString> restItems =
+                    first.inList && !rest.isEmpty() ? itemsAfter(first, rest) : std::nullopt;
+                if (leading && (rest.isEmpty() || !first.inList || restItems) && whole(rest)) {
                     // The pictures the block held keep their tags.
                     const auto pictureMarkup = [&](const BxImage *image) {
                         for (qsizetype k = 0; k < readPictures.size(); ++k) {
@@ -542,7 +572,7 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                                          static_cast<const BxParagraph *>(was)->plainText().size(), &from, &to))
                         typedInPlace.append({edits.size() - 1, ChapterEdit{from, to, inserted.toHtmlEscaped()}});
                     if (!rest.isEmpty())
-                        edits.append({first.end, first.end, blocksMarkup(rest)});
+                        edits.append({first.end, first.end, restItems ? *restItems : blocksMarkup(rest)});
                     done = true;
                 }
             } else if (simple && readParagraph >= 0 && paragraph >= 0 && !first.inList) {

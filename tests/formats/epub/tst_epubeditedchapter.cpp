@@ -174,6 +174,7 @@ private slots:
     void typedWordChangesOnlyItsParagraph();
     void addedParagraphStandsAfterItsNeighbour();
     void realignedParagraphKeepsItsIdAndClass();
+    void itemSplitInTwoStaysInItsList();
 };
 
 void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
@@ -363,6 +364,50 @@ void TestEpubEditedChapter::realignedParagraphKeepsItsIdAndClass()
     BxParagraph *back = paragraphWithText(*reopened, QStringLiteral("The second paragraph."));
     QVERIFY(back);
     QCOMPARE(back->paraFormat->alignment, alignmentFromName(QStringLiteral("center")));
+}
+
+// A list item split in two (Enter in its middle) is two items of the
+// book's own list: the first keeps its element, the second is an item
+// after it.
+void TestEpubEditedChapter::itemSplitInTwoStaysInItsList()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QVERIFY(EpubTest::makeEpub(source, book()));
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxSection *section = document->section(0);
+    int item = -1;
+    for (int b = 0; b < section->blockCount(); ++b)
+        if (section->blockAt(b)->type() == BxBlockType::Paragraph
+            && static_cast<BxParagraph *>(section->blockAt(b))->plainText() == QLatin1String("Step one"))
+            item = b;
+    QVERIFY(item >= 0);
+    auto *first = static_cast<BxParagraph *>(section->blockAt(item));
+    QVERIFY(first->paraFormat->numberingType != 0);
+    auto second = std::unique_ptr<BxParagraph>(static_cast<BxParagraph *>(first->clone().release()));
+    first->runs.last().text = QStringLiteral("Step");
+    second->runs.last().text = QStringLiteral("one");
+    section->insertBlock(item + 1, std::move(second));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+    QByteArray expected = ChapterText;
+    const QByteArray was = "<li id=\"s1\" class=\"step\">Step one</li>";
+    QCOMPARE(expected.count(was), 1);
+    expected.replace(was, "<li id=\"s1\" class=\"step\">Step</li><li>one</li>");
+    QString error;
+    const QStringList want = canonical(expected, &error);
+    const QStringList got = canonical(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (qsizetype i = 0; i < want.size() && i < got.size(); ++i)
+        QVERIFY2(got.at(i) == want.at(i),
+                 qPrintable(QStringLiteral("item %1: saved %2, expected %3").arg(i).arg(got.at(i), want.at(i))));
+    QCOMPARE(got.size(), want.size());
 }
 
 QTEST_GUILESS_MAIN(TestEpubEditedChapter)
