@@ -149,6 +149,32 @@ std::optional<QTextCharFormat> formatBesideEquation(const QTextCursor &cursor)
     return std::nullopt;
 }
 
+// The field markup of the character at `position` of the block; empty
+// when none or outside it.
+QString fieldMarkupAt(const QTextBlock &block, int position)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && position >= fragment.position()
+            && position < fragment.position() + fragment.length())
+            return fragment.charFormat().stringProperty(P::BxFieldRaw);
+    }
+    return {};
+}
+
+// Text typed beside a field is not the field's: only a caret between two
+// characters of one field types into it.
+void leaveFieldBeside(const QTextCursor &cursor, QTextCharFormat &format)
+{
+    if (!format.hasProperty(P::BxFieldRaw))
+        return;
+    const QTextBlock block = cursor.block();
+    const int caret = cursor.position();
+    const QString before = caret > block.position() ? fieldMarkupAt(block, caret - 1) : QString();
+    if (before.isEmpty() || before != fieldMarkupAt(block, caret))
+        format.clearProperty(P::BxFieldRaw);
+}
+
 } // namespace
 
 QTextCharFormat typedTextFormat(const QTextCursor &cursor)
@@ -161,6 +187,7 @@ QTextCharFormat typedTextFormat(const QTextCursor &cursor)
     // else the paragraph's.
     if (format.isImageFormat())
         format = textFormatBeside(cursor);
+    leaveFieldBeside(cursor, format);
     for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter,
                     int(QTextFormat::ObjectType), ImageModelJson, ImageSourceBytes})
         format.clearProperty(key);

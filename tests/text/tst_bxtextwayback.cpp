@@ -15,6 +15,7 @@
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxformatconversion.h"
 #include "text/bxmodelfromtext.h"
 #include "text/bxobjectkeys_p.h"
 #include "text/bxtextlayouter.h"
@@ -103,6 +104,8 @@ private slots:
     void textTypedBesideAnObjectComesBack();
     void objectRecordsKeepTheirFieldCodes_data();
     void objectRecordsKeepTheirFieldCodes();
+    void textTypedBesideAFieldStaysOutOfIt_data();
+    void textTypedBesideAFieldStaysOutOfIt();
 };
 
 void TestTextWayBack::editorFormatsReachSavedFiles_data()
@@ -980,6 +983,46 @@ void TestTextWayBack::objectRecordsKeepTheirFieldCodes()
         QCOMPARE(shape.textBlocks.size(), size_t(1));
         QCOMPARE(shape.textBlocks.front()->runs.first().extras->fieldRaw, begin);
     }
+}
+
+void TestTextWayBack::textTypedBesideAFieldStaysOutOfIt_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("runs");
+    // The paragraph is the field "12", then " items".
+    QTest::newRow("before the field") << 0 << "new|12 [field]| items";
+    QTest::newRow("after the field") << 2 << "12 [field]|new items";
+    QTest::newRow("inside the field") << 1 << "1new2 [field]| items";
+}
+
+// A word typed beside a field is a word of the paragraph, not the field's;
+// typed between two of its characters it is the field's.
+void TestTextWayBack::textTypedBesideAFieldStaysOutOfIt()
+{
+    QFETCH(int, at);
+    QFETCH(QString, runs);
+    BxDocument model;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun field;
+    field.text = QStringLiteral("12");
+    field.extras.ref().fieldRaw =
+        "<text:sequence xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" text:name=\"Table\">12</text:sequence>";
+    BxRun after;
+    after.text = QStringLiteral(" items");
+    paragraph->runs = {field, after};
+    model.addSection()->addBlock(std::move(paragraph));
+
+    auto doc = buildExtendedDocument(model);
+    QTextCursor cursor(doc.get());
+    cursor.setPosition(doc->firstBlock().position() + at);
+    cursor.insertText(QStringLiteral("new"), typedTextFormat(cursor));
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    const BxParagraph *edited = firstParagraph(back);
+    QVERIFY(edited);
+    QStringList found;
+    for (const BxRun &run : edited->runs)
+        found << run.text + (run.extras->fieldRaw.isEmpty() ? QString() : QStringLiteral(" [field]"));
+    QCOMPARE(found.join(u'|'), runs);
 }
 
 QTEST_MAIN(TestTextWayBack)

@@ -224,6 +224,49 @@ inline QHash<QString, QString> borderFillPictures(const QHash<QString, QByteArra
     return pictures;
 }
 
+// ODT: the marks and fields of content.xml (bookmarks and their ranges,
+// reference marks, references, caption numbers, hidden text, variables,
+// expressions and user fields), each with its attributes and the text it
+// shows, canonically and in document order; the saved package holds the
+// same ones. `compared` counts the source's.
+inline QStringList changedOdtMarksAndFields(const QHash<QString, QByteArray> &source,
+                                            const QHash<QString, QByteArray> &saved, int *compared = nullptr)
+{
+    static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    static const QStringList names{
+        QStringLiteral("bookmark"), QStringLiteral("bookmark-start"), QStringLiteral("bookmark-end"),
+        QStringLiteral("bookmark-ref"), QStringLiteral("reference-mark"), QStringLiteral("reference-mark-start"),
+        QStringLiteral("reference-mark-end"), QStringLiteral("reference-ref"), QStringLiteral("sequence"),
+        QStringLiteral("sequence-ref"), QStringLiteral("hidden-text"), QStringLiteral("hidden-paragraph"),
+        QStringLiteral("expression"), QStringLiteral("variable-set"), QStringLiteral("variable-get"),
+        QStringLiteral("variable-input"), QStringLiteral("user-field-get"), QStringLiteral("user-field-input")};
+    const auto marks = [](const QByteArray &part) {
+        QStringList found;
+        QXmlStreamReader reader(part);
+        bool inBody = false;
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            inBody = inBody || reader.name() == QLatin1String("body");
+            if (inBody && reader.namespaceUri() == text && names.contains(reader.name().toString()))
+                found << BxCanonicalXml::canonicalElement(reader);
+        }
+        return found;
+    };
+    const QStringList before = marks(source.value(QStringLiteral("content.xml")));
+    const QStringList after = marks(saved.value(QStringLiteral("content.xml")));
+    if (compared)
+        *compared += int(before.size());
+    QStringList changed;
+    for (const QString &mark : before) {
+        if (!after.contains(mark))
+            changed << QStringLiteral("content.xml: %1 lost or changed").arg(mark);
+    }
+    if (changed.isEmpty() && after != before)
+        changed << QStringLiteral("content.xml: marks and fields %1 became %2").arg(before.join(u','), after.join(u','));
+    return changed;
+}
+
 // ODT: the elements of the source package the model holds no record of
 // that the saved package no longer holds as they were, canonically, one
 // line each; `compared` counts the source's elements. Compared are the

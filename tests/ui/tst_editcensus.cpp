@@ -458,6 +458,7 @@ struct Totals
     int odtElements = 0;
     int epubElements = 0;
     int odtListsAndFrames = 0;
+    int odtMarks = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
 };
@@ -534,6 +535,7 @@ void TestEditCensus::cleanupTestCase()
           "graphic styles compared as written", t.odtListsAndFrames);
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
+    qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)
@@ -750,6 +752,8 @@ void TestEditCensus::editSaveReopen()
         }
         if (format == QLatin1String("epub"))
             problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);
+        if (format == QLatin1String("odt"))
+            problems += BxPackageCensus::changedOdtMarksAndFields(source, savedParts, &totals().odtMarks);
         const QHash<QString, QString> fillsBefore = BxPackageCensus::borderFillPictures(source);
         const QHash<QString, QString> fillsAfter = BxPackageCensus::borderFillPictures(savedParts);
         for (auto it = fillsBefore.cbegin(); it != fillsBefore.cend(); ++it) {

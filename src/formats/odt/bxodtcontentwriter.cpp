@@ -3,6 +3,7 @@
 // flags, the blocks with their list structure, paragraphs with their inline
 // content, picture frames and tables.
 
+#include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtwriter_p.h"
 
@@ -535,8 +536,17 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         const QString key = textStyleKey(run.charFormat);
         const QString textStyle = key.isEmpty() ? QString() : textStyles.value(key);
         if (!run.extras->bookmarkName.isEmpty()) {
-            writer.writeEmptyElement(kNsText, QStringLiteral("bookmark"));
+            writer.writeEmptyElement(kNsText, bookmarkElementName(run));
             writer.writeAttribute(kNsText, QStringLiteral("name"), xmlSafeText(run.extras->bookmarkName));
+        }
+        // A mark, or a field that shows no text, stands by itself.
+        BxOdtKeptElement keptElement;
+        const bool kept = readKeptElement(run.extras->fieldRaw, &keptElement)
+            && (run.extras->crossRefTarget.isEmpty()
+                || keptElement.attributes.value(kNsText, QLatin1String("ref-name")) == run.extras->crossRefTarget);
+        if (kept && run.text.isEmpty()) {
+            writeKeptMark(writer, run);
+            continue;
         }
         // A tracked change: a deletion's text stands in its changed region
         // and the text holds only the point where it was; an insertion or a
@@ -606,13 +616,17 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
                 writer.writeAttribute(kNsText, QStringLiteral("style-name"), textStyle);
         }
         // A cross-reference shows the text of the bookmark it points to.
-        if (!run.extras->crossRefTarget.isEmpty()) {
+        const bool crossReference = !run.extras->crossRefTarget.isEmpty() && !kept;
+        if (crossReference) {
             writer.writeStartElement(kNsText, QStringLiteral("bookmark-ref"));
             writer.writeAttribute(kNsText, QStringLiteral("reference-format"), QStringLiteral("text"));
             writer.writeAttribute(kNsText, QStringLiteral("ref-name"), xmlSafeText(run.extras->crossRefTarget));
         }
-        writeRunText(writer, run.text);
-        if (!run.extras->crossRefTarget.isEmpty())
+        if (kept)
+            writeKeptElement(writer, run.extras->fieldRaw, &run.text);
+        else
+            writeRunText(writer, run.text);
+        if (crossReference)
             writer.writeEndElement();
         if (span)
             writer.writeEndElement();

@@ -2,6 +2,7 @@
 // breaks, bookmarks, tracked-change marks, notes, annotations and the
 // frames that the body reader places after the paragraph.
 
+#include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
 
@@ -26,22 +27,16 @@ using namespace brixo::Doc;
 
 namespace {
 
-// Inline elements of the text namespace whose content is what the document
-// shows: every field and mark that holds text. The rest are empty marks
-// (changes, index and reference marks, soft page breaks) or handled apart.
-bool showsItsText(QStringView name)
+// Inline elements of the text namespace that are left out: soft page
+// breaks are the layout of the last program that showed the file.
+bool isDropped(QStringView name)
 {
-    static const char16_t *const hidden[] = {
-        u"soft-page-break", u"change", u"change-start", u"change-end", u"bookmark-end",
-        u"reference-mark", u"reference-mark-start", u"reference-mark-end", u"toc-mark",
-        u"toc-mark-start", u"toc-mark-end", u"alphabetical-index-mark", u"alphabetical-index-mark-start",
-        u"alphabetical-index-mark-end", u"user-index-mark", u"user-index-mark-start",
-        u"user-index-mark-end", u"hidden-text", u"hidden-paragraph", u"script", u"tracked-changes"};
-    for (const char16_t *candidate : hidden) {
+    static const char16_t *const dropped[] = {u"soft-page-break", u"script", u"tracked-changes"};
+    for (const char16_t *candidate : dropped) {
         if (name == QStringView(candidate))
-            return false;
+            return true;
     }
-    return true;
+    return false;
 }
 
 // What the runs made at one level of inline content carry.
@@ -79,8 +74,10 @@ private:
     void appendLiteral(const QString &text);
     void flush(const RunAttributes &attributes);
     void appendRun(BxRun run);
-    void holdPendingBookmark();
+    void holdPendingBookmark(const RunAttributes &attributes);
     void readNote(const RunAttributes &attributes);
+    void readKeptField(const RunAttributes &attributes, int depth);
+    void keepMark();
     void readAnnotation();
     QString readSpaces();
 
@@ -147,9 +144,10 @@ void BxOdtInlineReader::appendLiteral(const QString &text)
 
 void BxOdtInlineReader::appendRun(BxRun run)
 {
-    if (run.extras->bookmarkName.isEmpty() && run.extras->formFieldKind == 0 && !paragraph.runs.isEmpty()) {
+    if (run.extras->bookmarkName.isEmpty() && run.extras->formFieldKind == 0 && run.extras->fieldRaw.isEmpty()
+        && !paragraph.runs.isEmpty()) {
         BxRun &last = paragraph.runs.last();
-        if (last.extras->formFieldKind == 0 && last.charFormat == run.charFormat && last.extras->linkUrl == run.extras->linkUrl
+        if (last.extras->formFieldKind == 0 && last.extras->fieldRaw.isEmpty() && last.charFormat == run.charFormat && last.extras->linkUrl == run.extras->linkUrl
             && last.extras->changeType == run.extras->changeType && last.extras->changeAuthor == run.extras->changeAuthor
             && last.extras->changeDate == run.extras->changeDate && last.extras->previousCharFormat == run.extras->previousCharFormat
             && last.extras->crossRefTarget == run.extras->crossRefTarget) {
@@ -195,14 +193,17 @@ void BxOdtInlineReader::finish(const RunAttributes &attributes)
         pending.chop(1);
     flush(attributes);
     // A mark after the paragraph's last text is a point at its end.
-    holdPendingBookmark();
+    holdPendingBookmark(attributes);
 }
 
-void BxOdtInlineReader::holdPendingBookmark()
+// The mark holds no text; it takes the format around it, so that it needs
+// no style of its own.
+void BxOdtInlineReader::holdPendingBookmark(const RunAttributes &attributes)
 {
     if (pendingBookmark.isEmpty())
         return;
     BxRun holder;
+    holder.charFormat = attributes.format;
     holder.extras.ref().bookmarkName = pendingBookmark;
     pendingBookmark.clear();
     paragraph.runs.append(std::move(holder));
@@ -253,8 +254,7 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
                 flush(attributes);
                 RunAttributes inner = attributes;
                 inner.crossRefTarget = attributeValue(r.attributes(), kNsText, u"ref-name");
-                readContent(inner, depth + 1);
-                flush(inner);
+                readKeptField(inner, depth);
             } else if ((name == u"meta" || name == u"ruby-base") && nested) {
                 readContent(attributes, depth + 1);
             } else if (name == u"ruby") {
@@ -276,10 +276,16 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
                 if (!bookmark.isEmpty()) {
                     // Two marks with no text between them: the first is a
                     // point of its own.
-                    holdPendingBookmark();
+                    holdPendingBookmark(attributes);
                     pendingBookmark = bookmark;
                 }
                 r.skipCurrentElement();
+            } else if (name == u"bookmark-end") {
+                // The end of a range: the text since its start is the
+                // bookmark's run.
+                flush(attributes);
+                holdPendingBookmark(attributes);
+                keepMark();
             } else if (name == u"note") {
                 flush(attributes);
                 readNote(attributes);
@@ -304,15 +310,17 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
                     }
                 }
                 endsWithCollapsedSpace = false;
-            } else if (nested && showsItsText(name)
-                       && attributeValue(r.attributes(), kNsText, u"display") != u"none") {
+            } else if (isDropped(name) || !nested) {
+                r.skipCurrentElement();
+            } else if (isTextMark(name)) {
+                // Reference and index marks, hidden text and paragraphs.
+                flush(attributes);
+                keepMark();
+            } else {
                 // Fields (variables, expressions, sequences, references,
                 // dates, chapter and bibliography marks...) show the text
                 // they hold, as the document does.
-                readContent(attributes, depth + 1);
-            } else {
-                // Change marks, index marks and soft page breaks.
-                r.skipCurrentElement();
+                readKeptField(attributes, depth);
             }
         } else if (ns == bxNamespace() && name == u"change" && nested) {
             flush(attributes);
@@ -357,6 +365,58 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             r.skipCurrentElement();
         }
     }
+}
+
+// An empty run holds the mark where it stood.
+void BxOdtInlineReader::keepMark()
+{
+    BxRun mark;
+    mark.extras.ref().fieldRaw = captureKeptElement(r);
+    paragraph.runs.append(std::move(mark));
+}
+
+// A field is one run: the text it shows (none when it is not displayed),
+// with the element as read.
+void BxOdtInlineReader::readKeptField(const RunAttributes &attributes, int depth)
+{
+    flush(attributes);
+    const QByteArray markup = captureKeptElement(r);
+    BxParagraph shown;
+    BxOdtKeptElement element;
+    if (readKeptElement(markup, &element) && keptElementShowsText(element)) {
+        QXmlStreamReader field(keptMarkupDocument(markup));
+        if (openKeptMarkup(field)) {
+            BxOdtInlineReader inner(p, field, shown);
+            inner.hasContent = true;
+            inner.readContent(attributes, depth + 1);
+            inner.flush(attributes);
+        }
+    }
+    BxRun run;
+    if (shown.runs.isEmpty())
+        run.charFormat = attributes.format;
+    else
+        run.charFormat = shown.runs.first().charFormat;
+    for (const BxRun &piece : std::as_const(shown.runs))
+        run.text += piece.text;
+    run.extras.edit([&attributes, &markup](BxRunExtras &x) {
+        x.linkUrl = attributes.linkUrl;
+        x.changeType = attributes.changeType;
+        x.changeAuthor = attributes.changeAuthor;
+        x.changeDate = attributes.changeDate;
+        x.crossRefTarget = attributes.crossRefTarget;
+        x.fieldRaw = markup;
+    });
+    p.applyOpenChange(run);
+    if (!run.text.isEmpty()) {
+        if (!pendingBookmark.isEmpty()) {
+            run.extras.ref().bookmarkName = pendingBookmark;
+            pendingBookmark.clear();
+        }
+        hasContent = true;
+        endsWithCollapsedSpace = false;
+    }
+    paragraph.runs.append(std::move(run));
 }
 
 void BxOdtInlineReader::readNote(const RunAttributes &attributes)

@@ -263,6 +263,7 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     collectChangeRegions(paragraph);
     for (const BxRun &run : paragraph.runs) {
         textStyleKey(run.charFormat);
+        collectKeptMarks(run);
         if (run.extras->formFieldKind != 0 && !formControlIds.contains(&run)) {
             formControls.append(&run);
             formControlIds.insert(&run, QStringLiteral("control%1").arg(formControls.size()));
@@ -536,7 +537,7 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
                 writer.writeAttribute(kNsFo, QStringLiteral("baseline-shift"),
                                       fixedNumber(shift, 2) + QStringLiteral("pt"));
             if (!latin.isEmpty())
-                writer.writeAttribute(kNsStyle, QStringLiteral("font-name-latin"), xmlSafeText(latin));
+                writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(latin));
             if (f.size() >= 17) {
                 if (f.at(13) == u"1")
                     writer.writeAttribute(kNsFo, QStringLiteral("text-transform"), QStringLiteral("uppercase"));

@@ -250,7 +250,11 @@ void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attribut
     const QString shift = attributeValue(attributes, kNsFo, u"baseline-shift");
     if (!shift.isEmpty())
         record.baselineShift = parseOdfLength(shift);
-    const QString latin = styleAttribute(attributes, "font-name-latin");
+    // The Latin family in our own namespace (in the style namespace in the
+    // files of earlier versions).
+    QString latin = attributeValue(attributes, bxNamespace(), u"font-name-latin");
+    if (latin.isEmpty())
+        latin = styleAttribute(attributes, "font-name-latin");
     if (!latin.isEmpty())
         record.latinFontFamily = latin;
 

@@ -95,7 +95,8 @@ SourceDefaults sourceParagraphDefaults(const QByteArray &source)
         if (!target || depth != 2 || reader.namespaceUri() != kNsStyle)
             continue;
         for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-            const bool own = (attribute.namespaceUri() == kNsFo || attribute.namespaceUri() == kNsStyle)
+            const bool own = (attribute.namespaceUri() == kNsFo || attribute.namespaceUri() == kNsStyle
+                              || attribute.namespaceUri() == bxNamespace())
                              && modelOwn.contains(attribute.name().toString());
             if (!own && !attribute.namespaceUri().isEmpty())
                 target->append(attribute);
@@ -214,7 +215,7 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     if (!defaultFontFamily.isEmpty())
         writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(defaultFontFamily));
     if (!defaultLatinFontFamily.isEmpty())
-        writer.writeAttribute(kNsStyle, QStringLiteral("font-name-latin"), xmlSafeText(defaultLatinFontFamily));
+        writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(defaultLatinFontFamily));
     writer.writeEndElement(); // default-style
 
     writer.writeEmptyElement(kNsStyle, QStringLiteral("style"));

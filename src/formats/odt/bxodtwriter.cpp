@@ -93,6 +93,8 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     formControlIds.clear();
     changeRegions.clear();
     changeRegionOfRun.clear();
+    keptRangeStarts.clear();
+    keptRangeEnds.clear();
     textStyleCount = paragraphStyleCount = cellStyleCount = rowStyleCount = columnStyleCount = 0;
     tableCount = 0;
     usedListStyles.clear();

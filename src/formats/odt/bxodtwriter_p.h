@@ -74,6 +74,14 @@ public:
     };
     QList<ChangeRegion> changeRegions;
     QHash<const brixo::Doc::BxRun *, int> changeRegionOfRun;
+    // The ranges whose start and end marks the document holds ("bookmark|
+    // name", "reference-mark|name"...): a range with one of them lost is
+    // not written half.
+    QSet<QString> keptRangeStarts;
+    QSet<QString> keptRangeEnds;
+    void collectKeptMarks(const brixo::Doc::BxRun &run);
+    void writeKeptMark(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
+    QString bookmarkElementName(const brixo::Doc::BxRun &run) const;
     QSet<QString> usedListStyles;
     // Numbered lists the document names (paragraph list ids), each written
     // as a list style of its own, "BX_NL_" and its number from 1 in

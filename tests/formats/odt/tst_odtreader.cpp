@@ -548,14 +548,17 @@ void TestOdtReader::inlineContent_data()
     QTest::newRow("link with span") << QStringLiteral("<text:p><text:a xlink:href=\"u\">see<text:span text:style-name=\"B\">here</text:span></text:a></text:p>")
                                     << QStringList{QStringLiteral("see@u"), QStringLiteral("here@u")};
     QTest::newRow("bookmark") << QStringLiteral("<text:p>x<text:bookmark text:name=\"m\"/>abc</text:p>") << QStringList{QStringLiteral("x"), QStringLiteral("abc#m")};
-    QTest::newRow("field shows its text") << QStringLiteral("<text:p>a<text:page-number>7</text:page-number>b</text:p>") << QStringList{QStringLiteral("a7b")};
+    QTest::newRow("bookmark range") << QStringLiteral("<text:p>x<text:bookmark-start text:name=\"m\"/>abc<text:bookmark-end text:name=\"m\"/>y</text:p>")
+                                    << QStringList{QStringLiteral("x"), QStringLiteral("abc#m"), QStringLiteral("{bookmark-end}"), QStringLiteral("y")};
+    QTest::newRow("field shows its text") << QStringLiteral("<text:p>a<text:page-number>7</text:page-number>b</text:p>") << QStringList{QStringLiteral("a"), QStringLiteral("7{page-number}"), QStringLiteral("b")};
     QTest::newRow("sequence and reference") << QStringLiteral("<text:p>Figure <text:sequence text:name=\"Figure\">2</text:sequence>, "
                                                               "see <text:bookmark-ref text:ref-name=\"m\">p. 4</text:bookmark-ref></text:p>")
-                                            << QStringList{QStringLiteral("Figure 2, see "), QStringLiteral("p. 4")};
+                                            << QStringList{QStringLiteral("Figure "), QStringLiteral("2{sequence}"), QStringLiteral(", see "),
+                                                           QStringLiteral("p. 4{bookmark-ref}")};
     QTest::newRow("variable not shown") << QStringLiteral("<text:p>a<text:variable-set text:name=\"v\" text:display=\"none\">9</text:variable-set>b</text:p>")
-                                        << QStringList{QStringLiteral("ab")};
+                                        << QStringList{QStringLiteral("a"), QStringLiteral("{variable-set}"), QStringLiteral("b")};
     QTest::newRow("index mark") << QStringLiteral("<text:p>a<text:alphabetical-index-mark text:string-value=\"k\"/>b</text:p>")
-                                << QStringList{QStringLiteral("ab")};
+                                << QStringList{QStringLiteral("a"), QStringLiteral("{alphabetical-index-mark}"), QStringLiteral("b")};
     QTest::newRow("tracked insertion") << QStringLiteral("<text:p><bx:change bx:type=\"ins\" bx:author=\"K\">new</bx:change></text:p>") << QStringList{QStringLiteral("new+1K")};
     QTest::newRow("tracked deletion") << QStringLiteral("<text:p><bx:change>old</bx:change></text:p>") << QStringList{QStringLiteral("old+2")};
 }
@@ -575,6 +578,11 @@ void TestOdtReader::inlineContent()
             text += u'#' + run.extras->bookmarkName;
         if (run.extras->changeType)
             text += u'+' + QString::number(run.extras->changeType) + run.extras->changeAuthor;
+        // A field or mark is a run of its own that keeps its element.
+        static const QRegularExpression element(QStringLiteral("^<(?:[\\w.-]+:)?([\\w.-]+)"));
+        const QRegularExpressionMatch kept = element.match(QString::fromUtf8(run.extras->fieldRaw));
+        if (kept.hasMatch())
+            text += u'{' + kept.captured(1) + u'}';
         actual.append(text);
     }
     QCOMPARE(actual, runs);

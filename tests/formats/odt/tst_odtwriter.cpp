@@ -191,6 +191,10 @@ private slots:
     void listsStayAsTheFileNestedThem();
     void anchoredFramesStayAnchored_data();
     void anchoredFramesStayAnchored();
+    void marksAndFieldsAreKept_data();
+    void marksAndFieldsAreKept();
+    void latinFontIsWrittenInOdfAttributes_data();
+    void latinFontIsWrittenInOdfAttributes();
 };
 
 void TestOdtWriter::goldenParts()
@@ -2071,6 +2075,175 @@ void TestOdtWriter::anchoredFramesStayAnchored()
              graphic);
     brixo::Odt::BxOdtParser parser;
     QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
+}
+
+namespace {
+
+// The paragraphs of content.xml's text (text:p and text:h, at any depth) in
+// canonical form, without their automatic style names and our own
+// attributes.
+QStringList canonicalParagraphs(const QByteArray &content)
+{
+    const QString textNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const auto withoutStyleName = [&textNs](const QXmlStreamReader &, const QXmlStreamAttribute &a) {
+        const bool left = (a.namespaceUri() == textNs && a.name() == u"style-name")
+            || a.namespaceUri() == brixo::Doc::extensionNamespaceUri;
+        return left ? std::optional<QString>() : std::optional<QString>(a.value().toString());
+    };
+    QStringList found;
+    QXmlStreamReader reader(content);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.namespaceUri() == textNs
+            && (reader.name() == u"p" || reader.name() == u"h"))
+            found << BxCanonicalXml::canonicalElement(reader, withoutStyleName);
+    }
+    return found;
+}
+
+} // namespace
+
+void TestOdtWriter::marksAndFieldsAreKept_data()
+{
+    QTest::addColumn<QString>("paragraphs");
+    QTest::addColumn<QString>("declarations");
+    // ODF 1.2 part 1: bookmarks and reference marks (6.2), fields (7).
+    QTest::newRow("bookmark range")
+        << "<text:p text:style-name=\"Standard\">Some<text:bookmark-start text:name=\"r1\"/>marked"
+           "<text:bookmark-end text:name=\"r1\"/>words.</text:p>"
+        << "";
+    QTest::newRow("empty bookmark range")
+        << "<text:p text:style-name=\"Standard\">Here<text:bookmark-start text:name=\"r2\"/>"
+           "<text:bookmark-end text:name=\"r2\"/>it is.</text:p>"
+        << "";
+    QTest::newRow("bookmark range over two paragraphs")
+        << "<text:p text:style-name=\"Standard\">From<text:bookmark-start text:name=\"r3\"/>here</text:p>"
+           "<text:p text:style-name=\"Standard\">to<text:bookmark-end text:name=\"r3\"/>there</text:p>"
+        << "";
+    QTest::newRow("reference mark and a reference to it")
+        << "<text:p text:style-name=\"Standard\"><text:reference-mark-start text:name=\"an anchor\"/>Some text"
+           "<text:reference-mark-end text:name=\"an anchor\"/>.<text:reference-mark text:name=\"point\"/></text:p>"
+           "<text:p text:style-name=\"Standard\">See<text:s/><text:reference-ref text:reference-format=\"text\" "
+           "text:ref-name=\"an anchor\">Some text</text:reference-ref>.</text:p>"
+        << "";
+    QTest::newRow("bookmark reference by number")
+        << "<text:p text:style-name=\"Standard\"><text:bookmark-start text:name=\"item\"/>A list item"
+           "<text:bookmark-end text:name=\"item\"/></text:p>"
+           "<text:p text:style-name=\"Standard\">See item<text:s/><text:bookmark-ref "
+           "text:reference-format=\"number\" text:ref-name=\"item\">1.</text:bookmark-ref>.</text:p>"
+        << "";
+    QTest::newRow("caption number and a reference to it")
+        << "<text:p text:style-name=\"Standard\">Table<text:s/><text:sequence text:ref-name=\"refTable0\" "
+           "text:name=\"Table\" text:formula=\"ooow:Table+1\" style:num-format=\"1\">1</text:sequence>: "
+           "a caption</text:p>"
+           "<text:p text:style-name=\"Standard\">As in<text:s/><text:sequence-ref "
+           "text:reference-format=\"category-and-value\" text:ref-name=\"refTable0\">Table 1</text:sequence-ref>"
+           ".</text:p>"
+        << "<text:sequence-decls><text:sequence-decl text:display-outline-level=\"0\" text:name=\"Table\"/>"
+           "</text:sequence-decls>";
+    QTest::newRow("hidden text and hidden paragraph")
+        << "<text:p text:style-name=\"Standard\">Shown<text:hidden-text text:condition=\"ooow:1\" "
+           "text:string-value=\"Hidden Text\" text:is-hidden=\"true\"/></text:p>"
+           "<text:p text:style-name=\"Standard\"><text:hidden-paragraph text:condition=\"ooow:1\" "
+           "text:is-hidden=\"true\"/>A hidden paragraph</text:p>"
+        << "";
+    QTest::newRow("variables, expressions and user fields")
+        << "<text:p text:style-name=\"Standard\"><text:variable-set text:name=\"a\" office:value-type=\"float\" "
+           "office:value=\"1\" style:data-style-name=\"N0\">1</text:variable-set>+<text:variable-get "
+           "text:name=\"a\" style:data-style-name=\"N0\">1</text:variable-get>=<text:expression "
+           "text:formula=\"ooow:a+a\" office:value-type=\"float\" office:value=\"2\" "
+           "style:data-style-name=\"N0\">2</text:expression><text:expression text:formula=\"ooow:a+b\" "
+           "office:value-type=\"float\" style:data-style-name=\"N0\"/>by<text:s/><text:user-field-get "
+           "text:name=\"Who\">Kim</text:user-field-get><text:variable-set text:name=\"b\" "
+           "office:value-type=\"float\" office:value=\"5\" text:display=\"none\">5</text:variable-set></text:p>"
+        << "<text:variable-decls><text:variable-decl office:value-type=\"float\" text:name=\"a\"/>"
+           "<text:variable-decl office:value-type=\"float\" text:name=\"b\"/></text:variable-decls>"
+           "<text:user-field-decls><text:user-field-decl office:value-type=\"string\" "
+           "office:string-value=\"Kim\" text:name=\"Who\"/></text:user-field-decls>";
+}
+
+// Typed into and saved, a document keeps the marks and fields of the
+// paragraphs the user did not touch as the file held them: ranges stay
+// ranges, and each field keeps its attributes and the text it shows.
+void TestOdtWriter::marksAndFieldsAreKept()
+{
+    QFETCH(QString, paragraphs);
+    QFETCH(QString, declarations);
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source.insert(QStringLiteral("content.xml"),
+                  OdtTest::content(declarations + QStringLiteral("<text:p text:style-name=\"Standard\">first words</text:p>")
+                                   + paragraphs));
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 0, saved);
+    QVERIFY(!parts.isEmpty());
+
+    const QStringList before = canonicalParagraphs(source.value(QStringLiteral("content.xml"))).mid(1);
+    const QStringList after = canonicalParagraphs(parts.value(QStringLiteral("content.xml")));
+    QVERIFY(after.value(0).contains(QStringLiteral("typed first words")));
+    QCOMPARE(after.mid(1), before);
+
+    // Read again, the document is the one that was saved.
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    QCOMPARE(OdtTest::documentText(*back), OdtTest::documentText(*doc));
+}
+
+void TestOdtWriter::latinFontIsWrittenInOdfAttributes_data()
+{
+    QTest::addColumn<bool>("runFormat");
+    QTest::newRow("default style") << false;
+    QTest::newRow("text style") << true;
+}
+
+// ODF names a font by style:font-name (and its -asian and -complex forms)
+// or fo:font-family; style:font-name-latin is no ODF attribute. The Latin
+// face still reads back.
+void TestOdtWriter::latinFontIsWrittenInOdfAttributes()
+{
+    QFETCH(bool, runFormat);
+    BxDocument document;
+    BxDocumentMetadata metadata;
+    metadata.defaultFontFamily = QStringLiteral("Noto Sans KR");
+    if (!runFormat)
+        metadata.defaultLatinFontFamily = QStringLiteral("Liberation Serif");
+    document.setMetadata(metadata);
+    BxCharFormat latin;
+    if (runFormat) {
+        latin.fontFamily = QStringLiteral("Noto Sans KR");
+        latin.latinFontFamily = QStringLiteral("Liberation Serif");
+    }
+    document.addSection()->addBlock(paragraph({run(QStringLiteral("plain ")), run(QStringLiteral("latin"), latin)}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("latin.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    for (const QString part : {QStringLiteral("styles.xml"), QStringLiteral("content.xml")}) {
+        QXmlStreamReader xml(parts.value(part));
+        while (!xml.atEnd() && !xml.hasError()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            for (const QXmlStreamAttribute &a : xml.attributes())
+                QVERIFY2(!(a.namespaceUri() == style && a.name() == u"font-name-latin"),
+                         qPrintable(part + QStringLiteral(": ") + xml.name().toString()));
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    }
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> back = parser.open(path);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    if (runFormat) {
+        const auto *paragraphBack = static_cast<const BxParagraph *>(back->section(0)->blockAt(0));
+        QCOMPARE(paragraphBack->runs.last().charFormat->latinFontFamily, QStringLiteral("Liberation Serif"));
+    } else {
+        QCOMPARE(back->metadata().defaultLatinFontFamily, QStringLiteral("Liberation Serif"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamAttributes>
+
+QT_BEGIN_NAMESPACE
+class QXmlStreamReader;
+class QXmlStreamWriter;
+QT_END_NAMESPACE
+
+namespace brixo::Odt {
+
+// Fields and marks of the text (references, sequences, variables,
+// expressions, hidden text, reference marks, the end of a bookmark range)
+// that the model holds no record of travel with their run as the element
+// was read, in the run's field markup. Another format's writer sees markup
+// in a namespace it does not speak and leaves it out.
+
+// The element the reader stands on, with its subtree, as kept markup; the
+// reader then stands on its end tag.
+QByteArray captureKeptElement(QXmlStreamReader &reader);
+
+// The root element of kept markup, when the markup is ODF text markup.
+struct BxOdtKeptElement
+{
+    QString name;                    // local name in the text namespace
+    QXmlStreamAttributes attributes; // namespace-resolved
+    QString text;                    // the character data of its subtree
+};
+bool readKeptElement(const QByteArray &markup, BxOdtKeptElement *element);
+
+// The marks of the text: empty elements that stand at a point or open and
+// close a range (reference and index marks, hidden text and paragraphs,
+// the end of a bookmark).
+bool isTextMark(QStringView name);
+// Whether a field shows its content: not a mark, not set not to display.
+bool keptElementShowsText(const BxOdtKeptElement &element);
+// The pairing key of a range's start or end mark ("reference-mark|name",
+// "toc-mark|id"...); empty for any other element.
+QString keptRangeKey(const BxOdtKeptElement &element, bool *start = nullptr);
+
+// Kept markup as a document of its own, read with the usual ODF prefixes
+// declared, and the reader stood on the kept element's start tag.
+QByteArray keptMarkupDocument(const QByteArray &markup);
+bool openKeptMarkup(QXmlStreamReader &reader);
+
+// Writes kept markup again under the writer's own prefixes. With `text`,
+// the element is written with its attributes and that text in place of
+// its content, unless the text is the one it holds (then it is written as
+// read).
+void writeKeptElement(QXmlStreamWriter &writer, const QByteArray &markup, const QString *text = nullptr);
+
+} // namespace brixo::Odt
