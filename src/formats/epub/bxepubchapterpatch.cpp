@@ -4,6 +4,7 @@
 // Only the blocks that changed are written anew, and a paragraph that
 // keeps its format keeps its element: only its content is written.
 
+#include "formats/epub/bxepubchaptertext_p.h"
 #include "formats/epub/bxepubparser_p.h"
 #include "formats/epub/bxepubwriter.h"
 #include "formats/epub/bxepubwriter_p.h"
@@ -22,7 +23,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -121,151 +121,12 @@ QList<int> matchBlocks(const QList<QByteArray> &a, const QList<QByteArray> &b)
     return match;
 }
 
-// Markup written by `write` inside a holder element, without the holder.
-QString fragment(const std::function<void(QXmlStreamWriter &)> &write)
-{
-    QString out;
-    QXmlStreamWriter xml(&out);
-    xml.writeStartElement(QStringLiteral("x"));
-    write(xml);
-    xml.writeEndElement();
-    if (out == QLatin1String("<x/>"))
-        return QString();
-    return out.mid(3, out.size() - 7);
-}
-
-// The chapter as text, when it can be written back as text: UTF-8, as the
-// declaration says or as XML has it without one.
-bool chapterText(const QByteArray &bytes, QString *text, bool *byteOrderMark)
-{
-    QByteArray body = bytes;
-    *byteOrderMark = body.startsWith("\xef\xbb\xbf");
-    if (*byteOrderMark)
-        body.remove(0, 3);
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    *text = decoder(body);
-    if (decoder.hasError())
-        return false;
-    static const QRegularExpression declaration(
-        QStringLiteral("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const QRegularExpressionMatch found = declaration.match(*text);
-    if (found.hasMatch() && found.captured(1).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0)
-        return false;
-    // Blocks written anew are XHTML elements of the default namespace.
-    static const QRegularExpression root(QStringLiteral("<html[\\s>]"));
-    return root.match(*text).hasMatch();
-}
-
-// Whether the markup between `start` and `end` is whole elements and text:
-// what a reader read as one block is not always that.
-bool balanced(const QString &text, qsizetype start, qsizetype end)
-{
-    QXmlStreamReader reader;
-    reader.setNamespaceProcessing(false);
-    reader.addData(QStringLiteral("<x>") + text.mid(start, end - start) + QStringLiteral("</x>"));
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError();
-}
-
 struct ChapterEdit
 {
     qsizetype start;
     qsizetype end;
     QString text;
 };
-
-bool isLayoutSpace(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
-}
-
-// Where the characters from `offset` on, `count` of them, of a paragraph's
-// text (of `length` characters) stand in the inline content between `start`
-// and `end` of the source: a run of white space counts as one character, as
-// the reader folds it. False when that cannot be told, as beside an entity
-// or across a tag.
-bool sourceRangeOf(const QString &text, qsizetype start, qsizetype end, qsizetype offset, qsizetype count,
-                   qsizetype length, qsizetype *from, qsizetype *to)
-{
-    const QString wrapped = QStringLiteral("<x>") + text.mid(start, end - start) + QStringLiteral("</x>");
-    QXmlStreamReader reader(wrapped);
-    reader.setNamespaceProcessing(false);
-    QList<qsizetype> before; // where each character of the text begins
-    QList<qsizetype> after;  // and where it ends
-    bool started = false;
-    bool inSpace = false;
-    qsizetype lastEnd = 0;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        qsizetype tokenEnd = reader.characterOffset();
-        if (token == QXmlStreamReader::Characters) {
-            if (tokenEnd > 0 && wrapped.at(tokenEnd - 1) == QLatin1Char('<'))
-                --tokenEnd;
-            const QStringView raw = QStringView(wrapped).mid(lastEnd, tokenEnd - lastEnd);
-            const QStringView decoded = reader.text();
-            // Only text written as itself maps character for character.
-            const bool plain = !reader.isCDATA() && raw == decoded;
-            for (qsizetype i = 0; i < decoded.size(); ++i) {
-                const qsizetype at = plain ? lastEnd + i : -1;
-                if (isLayoutSpace(decoded.at(i))) {
-                    if (inSpace && !after.isEmpty() && after.last() >= 0)
-                        after.last() = at < 0 ? -1 : at + 1;
-                    if (!started || inSpace)
-                        continue;
-                    inSpace = true;
-                } else {
-                    started = true;
-                    inSpace = false;
-                }
-                before << at;
-                after << (at < 0 ? -1 : at + 1);
-            }
-        } else if (token == QXmlStreamReader::StartElement && reader.name() == QLatin1String("br")) {
-            before << -1;
-            after << -1;
-            inSpace = false;
-        }
-        lastEnd = tokenEnd;
-    }
-    // A paragraph's text does not end in layout space.
-    if (inSpace) {
-        before.removeLast();
-        after.removeLast();
-    }
-    if (reader.hasError() || before.size() != length || offset < 0 || count < 0 || offset + count > length)
-        return false;
-    const qsizetype first = offset < length ? before.at(offset) : offset > 0 ? after.at(offset - 1) : -1;
-    const qsizetype last = count == 0 ? first : after.at(offset + count - 1);
-    if (first < 0 || last < first)
-        return false;
-    const QStringView replaced = QStringView(wrapped).mid(first, last - first);
-    if (replaced.contains(QLatin1Char('<')) || replaced.contains(QLatin1Char('&')))
-        return false;
-    *from = start + first - 3;
-    *to = start + last - 3;
-    return true;
-}
-
-// The text of `now` is that of `was` with one piece replaced: where, how
-// many characters, and by what; false when nothing changed or a line break
-// came in.
-bool changedText(const QString &was, const QString &now, qsizetype *offset, qsizetype *removed, QString *inserted)
-{
-    if (was == now)
-        return false;
-    qsizetype head = 0;
-    while (head < was.size() && head < now.size() && was.at(head) == now.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < was.size() - head && tail < now.size() - head
-           && was.at(was.size() - 1 - tail) == now.at(now.size() - 1 - tail))
-        ++tail;
-    *offset = head;
-    *removed = was.size() - head - tail;
-    *inserted = now.mid(head, now.size() - head - tail);
-    return !inserted->contains(QLatin1Char('\n'));
-}
 
 // Whether `paragraph` stands in the format the source's block had: a
 // paragraph's own, or that of the paragraph a picture stood in alone.
@@ -283,31 +144,6 @@ bool samePicture(const BxImage &a, const BxImage &b)
 {
     return a.data == b.data && a.sourcePath == b.sourcePath && a.altText == b.altText && a.width == b.width
            && a.height == b.height && a.placement == b.placement && a.hasPosition == b.hasPosition;
-}
-
-// The attributes of a paragraph's start tag that do not give its format
-// (all but style and the program's own), as written; nothing when the tag
-// cannot be read.
-std::optional<QList<QPair<QString, QString>>> keptAttributesOf(const QString &tag)
-{
-    static const QRegularExpression nameOf(QStringLiteral("^<([^\\s/>]+)"));
-    const QRegularExpressionMatch name = nameOf.match(tag);
-    if (!name.hasMatch() || tag.endsWith(QLatin1String("/>")))
-        return std::nullopt;
-    QXmlStreamReader reader;
-    reader.setNamespaceProcessing(false);
-    reader.addData(tag + QStringLiteral("</") + name.captured(1) + QLatin1Char('>'));
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
-    }
-    if (reader.hasError() || reader.tokenType() != QXmlStreamReader::StartElement)
-        return std::nullopt;
-    QList<QPair<QString, QString>> kept;
-    for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-        const QString qualified = attribute.qualifiedName().toString();
-        if (qualified != QLatin1String("style") && !qualified.startsWith(QLatin1String("data-bx-")))
-            kept.append({qualified, attribute.value().toString()});
-    }
-    return kept;
 }
 
 // Whether `text`, read as the chapter `chapter`, gives the blocks of
