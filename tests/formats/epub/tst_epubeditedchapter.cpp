@@ -175,6 +175,8 @@ private slots:
     void addedParagraphStandsAfterItsNeighbour();
     void realignedParagraphKeepsItsIdAndClass();
     void itemSplitInTwoStaysInItsList();
+    void removedParagraphLeavesTheRestAsWritten_data();
+    void removedParagraphLeavesTheRestAsWritten();
 };
 
 void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
@@ -400,6 +402,66 @@ void TestEpubEditedChapter::itemSplitInTwoStaysInItsList()
     const QByteArray was = "<li id=\"s1\" class=\"step\">Step one</li>";
     QCOMPARE(expected.count(was), 1);
     expected.replace(was, "<li id=\"s1\" class=\"step\">Step</li><li>one</li>");
+    QString error;
+    const QStringList want = canonical(expected, &error);
+    const QStringList got = canonical(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (qsizetype i = 0; i < want.size() && i < got.size(); ++i)
+        QVERIFY2(got.at(i) == want.at(i),
+                 qPrintable(QStringLiteral("item %1: saved %2, expected %3").arg(i).arg(got.at(i), want.at(i))));
+    QCOMPARE(got.size(), want.size());
+}
+
+// A paragraph deleted, or joined to the one before it (Backspace at its
+// start), takes its element with it; everything else stays.
+void TestEpubEditedChapter::removedParagraphLeavesTheRestAsWritten_data()
+{
+    QTest::addColumn<bool>("joined");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("deleted") << false
+                             << QByteArray("<p class=\"body\" id=\"second\" dir=\"ltr\">The second paragraph.</p>")
+                             << QByteArray();
+    QTest::newRow("joined to the one before")
+        << true
+        << QByteArray("The first paragraph.</p>\n    <p class=\"body\" id=\"second\" dir=\"ltr\">"
+                      "The second paragraph.</p>")
+        << QByteArray("The first paragraph.The second paragraph.</p>");
+}
+
+void TestEpubEditedChapter::removedParagraphLeavesTheRestAsWritten()
+{
+    QFETCH(bool, joined);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QVERIFY(EpubTest::makeEpub(source, book()));
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxSection *section = document->section(0);
+    int second = -1;
+    for (int b = 0; b < section->blockCount(); ++b)
+        if (section->blockAt(b)->type() == BxBlockType::Paragraph
+            && static_cast<BxParagraph *>(section->blockAt(b))->plainText() == QLatin1String("The second paragraph."))
+            second = b;
+    QVERIFY(second >= 1);
+    std::unique_ptr<BxBlock> taken = section->takeBlock(second);
+    if (joined) {
+        auto *first = static_cast<BxParagraph *>(section->blockAt(second - 1));
+        QCOMPARE(first->plainText(), QStringLiteral("The first paragraph."));
+        first->runs.last().text += static_cast<BxParagraph *>(taken.get())->plainText();
+    }
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+    QByteArray expected = ChapterText;
+    QCOMPARE(expected.count(before), 1);
+    expected.replace(before, after);
     QString error;
     const QStringList want = canonical(expected, &error);
     const QStringList got = canonical(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), &error);
