@@ -425,6 +425,12 @@ void BxOdtParserPrivate::readList(QXmlStreamReader &reader, BxBlockList &blocks,
             itemContext.startValue = itemContext.style.start;
         ListContext nestedOuter = itemContext;
         nestedOuter.inList = true;
+        // Only an item's first paragraph shows the item's number; those
+        // after it stand in the item without one.
+        ListContext continuation = itemContext;
+        continuation.inList = false;
+        continuation.header = true;
+        bool numbered = false;
         while (!reader.atEnd()) {
             const auto inner = reader.readNext();
             if (inner == QXmlStreamReader::EndElement)
@@ -435,8 +441,10 @@ void BxOdtParserPrivate::readList(QXmlStreamReader &reader, BxBlockList &blocks,
                 readList(reader, blocks, nestedOuter);
                 continue;
             }
+            const bool paragraph = reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h");
             BxBlockList *target = &blocks;
-            readBlockElement(reader, target, false, itemContext);
+            readBlockElement(reader, target, false, numbered ? continuation : itemContext);
+            numbered = numbered || paragraph;
         }
     }
     outerListStyleName = savedOuterName;

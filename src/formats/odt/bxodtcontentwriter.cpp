@@ -293,27 +293,30 @@ void BxOdtWriterPrivate::writeSourceListedParagraph(QXmlStreamWriter &writer, co
             writer.writeEndElement();
         writer.writeEndElement();
     }
-    if (openList.items.size() == depth && openList.items.last()) {
-        writer.writeEndElement();
-        openList.items.last() = false;
-    }
-    while (openList.items.size() < depth) {
-        if (!openList.items.last()) {
-            writer.writeStartElement(kNsText, QStringLiteral("list-item"));
-            openList.items.last() = true;
-        }
-        writer.writeStartElement(kNsText, QStringLiteral("list"));
-        openList.items.append(false);
-    }
     const BxOdtListStyle level = sourceListLevel(source.styleName, depth);
     const bool marked = format.bulletType != 0 || format.numberingType != 0;
-    // A level that shows no number holds items without one; elsewhere an
-    // unnumbered paragraph is the list's header.
-    const bool header = !marked && !(level.isBullet && level.bulletType == 0);
-    writer.writeStartElement(kNsText, header ? QStringLiteral("list-header") : QStringLiteral("list-item"));
-    openList.items.last() = true;
-    if (format.bulletType == 0 && format.numberingType != 0 && format.numberingStart != level.start)
-        writer.writeAttribute(kNsText, QStringLiteral("start-value"), QString::number(format.numberingStart));
+    // A level that shows no number holds items without one. Elsewhere an
+    // unnumbered paragraph goes on the item (or header) open at its level,
+    // and with none open it is the list's header, which only comes first.
+    const bool unnumbered = !marked && !(level.isBullet && level.bulletType == 0);
+    if (!(unnumbered && openList.items.size() == depth && openList.items.last())) {
+        if (openList.items.size() == depth && openList.items.last()) {
+            writer.writeEndElement();
+            openList.items.last() = false;
+        }
+        while (openList.items.size() < depth) {
+            if (!openList.items.last()) {
+                writer.writeStartElement(kNsText, QStringLiteral("list-item"));
+                openList.items.last() = true;
+            }
+            writer.writeStartElement(kNsText, QStringLiteral("list"));
+            openList.items.append(false);
+        }
+        writer.writeStartElement(kNsText, unnumbered ? QStringLiteral("list-header") : QStringLiteral("list-item"));
+        openList.items.last() = true;
+        if (format.bulletType == 0 && format.numberingType != 0 && format.numberingStart != level.start)
+            writer.writeAttribute(kNsText, QStringLiteral("start-value"), QString::number(format.numberingStart));
+    }
     writeParagraph(writer, paragraph, parentStyleFor(paragraph));
 }
 

@@ -289,7 +289,8 @@ public:
         int level = 0;
         int startValue = 1;
         QString listId;
-        // In a list header: the paragraphs are in the list, unnumbered.
+        // In a list header, or after an item's first paragraph: the
+        // paragraphs are in the list, unnumbered.
         bool header = false;
     };
     bool readBody(QXmlStreamReader &reader, brixo::Doc::BxDocument &document,

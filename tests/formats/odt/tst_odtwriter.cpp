@@ -1953,6 +1953,13 @@ void TestOdtWriter::listsStayAsTheFileNestedThem_data()
            "<text:list-item><text:p>two</text:p><text:list><text:list-item><text:p>two a</text:p>"
            "</text:list-item></text:list></text:list-item></text:list>"
         << threeLevelStyle << "" << "content.xml" << "L1";
+    QTest::newRow("item with several paragraphs")
+        << "<text:list xml:id=\"list401\" text:style-name=\"L1\">"
+           "<text:list-item><text:p>one</text:p><text:p>one goes on</text:p>"
+           "<text:list><text:list-item><text:p>inner</text:p></text:list-item></text:list>"
+           "<text:p>one after its list</text:p></text:list-item>"
+           "<text:list-item><text:p>two</text:p></text:list-item></text:list>"
+        << threeLevelStyle << "" << "content.xml" << "L1";
     QTest::newRow("common bullet style with headers")
         << "<text:list xml:id=\"list201\" text:style-name=\"List_20_1\">"
            "<text:list-header><text:p>heading of the list</text:p></text:list-header>"
