@@ -10,6 +10,7 @@
 
 #include "bxcorpuseditor.h"
 #include "bxepubcensus.h"
+#include "bxfieldcensus.h"
 #include "bxhwpxkeptcensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
@@ -459,6 +460,7 @@ struct Totals
     int epubElements = 0;
     int odtListsAndFrames = 0;
     int odtMarks = 0;
+    int docxFields = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
 };
@@ -520,6 +522,7 @@ void TestEditCensus::cleanupTestCase()
     for (auto it = t.objectKinds.cbegin(); it != t.objectKinds.cend(); ++it)
         kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
     qInfo("edit census objects compared by kind: %s", qPrintable(kinds.join(QStringLiteral(", "))));
+    qInfo("edit census DOCX: %d fields compared by their instructions", t.docxFields);
     qInfo("edit census HWPX: %d untouched paragraph ids, %d fonts, %d package description entries and "
           "%d property definitions (with their ids) compared; %d of %d head part definitions and settings "
           "written as read (ids aside)",
@@ -730,6 +733,7 @@ void TestEditCensus::editSaveReopen()
             problems.append(QStringLiteral("parts lost: %1").arg(lostParts.join(QStringLiteral(", "))));
         if (format == QLatin1String("docx")) {
             problems += BxPackageCensus::changedEquations(source, savedParts, &comparedEquations);
+            problems += BxFieldCensus::changedFields(source, savedParts, &totals().docxFields);
             // Groups and canvases are written from the model and compared
             // through it; pictures, shapes, text boxes and every other
             // drawing go back as they were read, text boxes with their text.

@@ -77,25 +77,6 @@ QByteArray wrapWithNamespaces(const QByteArray &xml)
     return wrapper + xml + "</bxwrap>";
 }
 
-QString fieldPlaceholder(const QString &instruction, QString *target)
-{
-    const QString upper = instruction.trimmed().toUpper();
-    if (upper.startsWith(QLatin1String("NUMPAGES")) || upper.startsWith(QLatin1String("SECTIONPAGES")))
-        return QStringLiteral("{pages}");
-    if (upper.startsWith(QLatin1String("PAGEREF"))) {
-        if (target) {
-            const QString rest = instruction.trimmed().mid(7).trimmed();
-            const QString name = rest.section(QLatin1Char(' '), 0, 0);
-            if (!name.startsWith(QLatin1Char('\\')))
-                *target = name;
-        }
-        return QStringLiteral("{page}");
-    }
-    if (upper.startsWith(QLatin1String("PAGE")))
-        return QStringLiteral("{page}");
-    return QString();
-}
-
 } // namespace
 
 QString officeMathLatex(const QByteArray &markup, QString *error)
@@ -336,6 +317,7 @@ bool paragraphStylesLeadIn(QByteArrayView xml)
 bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &paragraph)
 {
     const StyleScope scope(*this);
+    ++paragraphSerial;
     picturesBeforeText.clear();
     paragraphStyleFontSize = styleFontSize(QString());
     inheritedRunFormat = resolveStyleCharFormat(QString());
@@ -415,7 +397,8 @@ void BxDocxParserPrivate::readInlineContent(QXmlStreamReader &reader, BxParagrap
 
 void BxDocxParserPrivate::appendRun(BxParagraph &paragraph, BxRun run, const BxDocxInlineContext &context)
 {
-    if (context.dropEmptyRuns && run.text.isEmpty() && run.extras->extraXml.isEmpty()) {
+    if (context.dropEmptyRuns && run.text.isEmpty() && run.extras->extraXml.isEmpty()
+        && run.extras->fieldRaw.isEmpty()) {
         // A bookmark the dropped run took waits for the next run instead.
         if (!run.extras->bookmarkName.isEmpty() && pendingBookmarkName.isEmpty())
             pendingBookmarkName = run.extras->bookmarkName;
@@ -456,7 +439,10 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
     if (name == u"r") {
         BxRun run;
         const size_t imagesBefore = pendingImages.size();
-        if (!parseRun(reader, run))
+        BxParagraph *const savedParagraph = std::exchange(inlineParagraph, &paragraph);
+        const bool read = parseRun(reader, run);
+        inlineParagraph = savedParagraph;
+        if (!read)
             return false;
         // A picture met before any visible text of its paragraph stood
         // before the text.
@@ -464,7 +450,8 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             for (size_t i = imagesBefore; i < pendingImages.size(); ++i)
                 picturesBeforeText.insert(pendingImages[i].get());
         }
-        if (context.depth == 0 && fieldState == 2 && pendingFormFieldKind == 1 && run.extras->formFieldKind == 0) {
+        if (context.depth == 0 && !fieldFrames.isEmpty() && fieldFrames.constLast().state == 2
+            && pendingFormFieldKind == 1 && run.extras->formFieldKind == 0) {
             run.extras.ref().formFieldName = pendingFormFieldName;
             run.extras.ref().formFieldKind = 1;
         }
@@ -477,6 +464,13 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             appendRun(paragraph, run, mark);
         } else {
             appendRun(paragraph, run, context);
+        }
+        if (!trailingFieldMarkup.isEmpty()) {
+            // Field structure after the run's text stands after it.
+            BxRun tail;
+            tail.charFormat = paragraph.runs.isEmpty() ? tail.charFormat : paragraph.runs.constLast().charFormat;
+            tail.extras.ref().fieldRaw = std::exchange(trailingFieldMarkup, QByteArray());
+            appendRun(paragraph, tail, context);
         }
     } else if (name == u"fldSimple") {
         readSimpleField(reader, paragraph, inner);
@@ -671,48 +665,10 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
     }
 }
 
-void BxDocxParserPrivate::readSimpleField(QXmlStreamReader &reader, BxParagraph &paragraph,
-                                          const BxDocxInlineContext &context)
-{
-    const QString instruction = wAttr(reader, "instr").trimmed();
-    if (instruction.startsWith(QLatin1String("REF "), Qt::CaseInsensitive)) {
-        const QString rest = instruction.mid(4).trimmed();
-        const QString target = rest.section(QLatin1Char(' '), 0, 0);
-        BxDocxInlineContext inner = context;
-        if (!target.isEmpty() && !target.startsWith(QLatin1Char('\\')))
-            inner.crossRefTarget = target;
-        readInlineContent(reader, paragraph, u"fldSimple", inner);
-        return;
-    }
-    QString target;
-    const QString placeholder = fieldPlaceholder(instruction, &target);
-    if (!placeholder.isEmpty()) {
-        // A page-number field stays a page-number field: its cached result
-        // gives way to the placeholder, in the result's format.
-        BxParagraph scratch;
-        readInlineContent(reader, scratch, u"fldSimple", context);
-        BxRun run;
-        if (!scratch.runs.isEmpty()) {
-            run.charFormat = scratch.runs.first().charFormat;
-            run.extras.ref().bookmarkName = scratch.runs.first().extras->bookmarkName;
-        } else {
-            if (paragraphStyleFontSize > 0)
-                run.charFormat->fontSize = paragraphStyleFontSize;
-        }
-        run.text = placeholder;
-        if (!target.isEmpty())
-            run.extras.ref().crossRefTarget = target;
-        appendRun(paragraph, run, context);
-        return;
-    }
-    // A field the program does not compute (SEQ, say: "Figure 1") shows its
-    // cached result, as a complex field's result shows.
-    readInlineContent(reader, paragraph, u"fldSimple", context);
-}
-
 bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
 {
     runHeldReferenceMark = false;
+    trailingFieldMarkup.clear();
     // Built here and then shared: most runs of a document use one of a few
     // formats, and a run whose format is already pooled costs no copy.
     BxCharFormat format = run.charFormat.constRef();
@@ -732,6 +688,13 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QStringView name = reader.name();
+        if (name != u"rPr" && name != u"fldChar" && name != u"instrText" && inKeptFieldInstruction()) {
+            // Inside a kept field's instruction everything belongs to the
+            // field, nested fields and their results included.
+            runHeldReferenceMark = true;
+            keepFieldMarkup(run, brixo::Doc::captureXmlSubtree(reader));
+            continue;
+        }
         if (name == u"rPr") {
             BxDocxRunChange change;
             parseRunProperties(reader, format, &change);
@@ -744,7 +707,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             }
         } else if (name == u"t") {
             const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
-            if (fieldState != 1 && !fieldResultReplaced)
+            if (fieldShowsText())
                 run.text += text;
         } else if (name == u"tab") {
             run.text += QChar(0x0009);
@@ -785,7 +748,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             readFieldChar(reader, run);
         } else if (name == u"instrText") {
             runHeldReferenceMark = true;
-            fieldInstruction += reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            readInstructionText(reader, run);
         } else if (name == u"sym") {
             // A symbol-font character: kept as the character it names, in its
             // font when the run has nothing else to show.
@@ -810,101 +773,6 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         pendingBookmarkName.clear();
     }
     return !reader.hasError();
-}
-
-BxDocxParserPrivate::FieldState BxDocxParserPrivate::takeFieldState()
-{
-    FieldState saved{fieldState, fieldInstruction, fieldResultReplaced};
-    fieldState = 0;
-    fieldInstruction.clear();
-    fieldResultReplaced = false;
-    return saved;
-}
-
-void BxDocxParserPrivate::restoreFieldState(const FieldState &saved)
-{
-    fieldState = saved.state;
-    fieldInstruction = saved.instruction;
-    fieldResultReplaced = saved.resultReplaced;
-}
-
-void BxDocxParserPrivate::readFieldChar(QXmlStreamReader &reader, BxRun &run)
-{
-    const QString type = wAttr(reader, "fldCharType");
-    if (type == u"begin") {
-        fieldState = 1;
-        fieldInstruction.clear();
-        fieldResultReplaced = false;
-        pendingFormFieldName.clear();
-        pendingFormFieldKind = 0;
-        pendingFormFieldChecked = false;
-        while (!reader.atEnd()) {
-            const QXmlStreamReader::TokenType token = reader.readNext();
-            if (token == QXmlStreamReader::EndElement && reader.name() == u"fldChar")
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            const QStringView name = reader.name();
-            if (name == u"name")
-                pendingFormFieldName = wAttr(reader, "val");
-            else if (name == u"textInput")
-                pendingFormFieldKind = 1;
-            else if (name == u"checkBox")
-                pendingFormFieldKind = 2;
-            else if (name == u"checked")
-                pendingFormFieldChecked = docxOnOff(wAttr(reader, "val"));
-        }
-        return;
-    }
-    if (type == u"separate") {
-        fieldState = 2;
-        // A page-number field keeps counting pages: the placeholder replaces
-        // the cached result, which is dropped up to the field's end.
-        QString target;
-        const QString placeholder = fieldPlaceholder(fieldInstruction, &target);
-        if (!placeholder.isEmpty()) {
-            run.text += placeholder;
-            if (!target.isEmpty())
-                run.extras.ref().crossRefTarget = target;
-            fieldResultReplaced = true;
-        }
-        skipElement(reader);
-        return;
-    }
-    if (type == u"end") {
-        if (fieldState == 1 && !fieldInstruction.isEmpty()) {
-            const QString upper = fieldInstruction.trimmed().toUpper();
-            QString target;
-            const QString placeholder = fieldPlaceholder(fieldInstruction, &target);
-            if (!placeholder.isEmpty()) {
-                run.text += placeholder;
-                if (!target.isEmpty())
-                    run.extras.ref().crossRefTarget = target;
-            } else if (upper.startsWith(QLatin1String("DATE"))) {
-                run.text += QDate::currentDate().toString(Qt::ISODate);
-            } else if (upper.startsWith(QLatin1String("TIME"))) {
-                run.text += QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-            } else if (upper.startsWith(QLatin1String("FILENAME"))) {
-                run.text += QLatin1String("[filename]");
-            } else if (upper.startsWith(QLatin1String("AUTHOR"))) {
-                run.text += QLatin1String("[author]");
-            }
-        }
-        if (pendingFormFieldKind == 2) {
-            run.text += pendingFormFieldChecked ? QChar(0x2611) : QChar(0x2610);
-            run.extras.ref().formFieldName = pendingFormFieldName;
-            run.extras.ref().formFieldKind = 2;
-        }
-        fieldState = 0;
-        fieldInstruction.clear();
-        fieldResultReplaced = false;
-        pendingFormFieldName.clear();
-        pendingFormFieldKind = 0;
-        pendingFormFieldChecked = false;
-        skipElement(reader);
-        return;
-    }
-    skipElement(reader);
 }
 
 // A DrawingML drawing in a run. A drawing that gives neither a picture nor a

@@ -699,6 +699,8 @@ std::optional<QString> BxDocxWriterPrivate::keptXmlText(const QByteArray &bytes)
 // fields become those fields again.
 void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields)
 {
+    if (!run.extras->fieldRaw.isEmpty() && (writeSimpleFieldTag(xml, run.extras->fieldRaw) || skipsFieldEnd(run)))
+        return;
     if (isKeptOfficeMath(run.extras->extraXml)) {
         writeInlineMath(xml, run, pageFields);
         return;
@@ -733,6 +735,8 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
     const BxCharFormat *previous = run.extras->changeType == 3 && run.extras->previousCharFormat ? &*run.extras->previousCharFormat : nullptr;
     writeRunProperties(xml, run.charFormat, previous, run.extras->changeAuthor, 0,
                        previous ? run.extras->changeDate : QDateTime());
+    // A kept field's structure stands before the run's text.
+    writeKeptXml(xml, run.extras->fieldRaw);
     const QString &text = run.text;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -808,6 +812,7 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
             xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(run.extras->changeAuthor));
         writeChangeDate(xml, run.extras->changeDate);
         int j = i;
+        const int fieldFloor = openFieldScope();
         while (j < to && sameChange(runs.at(j), run)) {
             if (inserted)
                 writeRun(xml, runs.at(j));
@@ -815,6 +820,7 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
                 writeDeletedRun(xml, runs.at(j));
             ++j;
         }
+        closeFieldScope(xml, fieldFloor);
         xml.writeEndElement();
         i = j;
     }
@@ -920,6 +926,8 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
 void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from)
 {
     static const QRegularExpression noteRe(QStringLiteral("^#(fn|en)-(\\d+)$"));
+    // A kept simple field ends in the paragraph it began in.
+    const int fieldFloor = openFieldScope();
     int i = from;
     while (i < runs.size()) {
         const BxRun &run = runs.at(i);
@@ -1039,7 +1047,9 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                 xml.writeAttribute(W, QStringLiteral("tgtFrame"), xmlSafeText(run.extras->linkTarget));
             while (next < runs.size() && sameLink(runs.at(next), run))
                 ++next;
+            const int linkFloor = openFieldScope();
             writeTrackedRuns(xml, runs, i, next);
+            closeFieldScope(xml, linkFloor);
             xml.writeEndElement();
         } else if (run.extras->changeType == 1 || run.extras->changeType == 2) {
             while (next < runs.size() && sameChange(runs.at(next), run) && !opensStructure(runs.at(next)))
@@ -1054,6 +1064,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
         }
         i = next;
     }
+    closeFieldScope(xml, fieldFloor);
 }
 
 void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures)

@@ -197,9 +197,8 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     numToAbstractNum.clear();
     abstractNumDefinitions.clear();
     numLevelOverrides.clear();
-    fieldState = 0;
-    fieldInstruction.clear();
-    fieldResultReplaced = false;
+    takeFieldState();
+    trailingFieldMarkup.clear();
     footnoteTexts.clear();
     endnoteTexts.clear();
     footnoteParagraphs.clear();

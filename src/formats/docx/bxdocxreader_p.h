@@ -64,6 +64,7 @@ inline constexpr int MaxTableCells = 2000000;
 inline constexpr int MaxMathDepth = 64;           // Office Math elements one inside the other
 inline constexpr int MaxRunPropertiesDepth = 8;   // w:rPr nested in w:rPr
 inline constexpr int MaxInlineDepth = 16;         // hyperlinks, changes, controls around runs
+inline constexpr int MaxFieldDepth = 32;          // complex fields inside fields
 inline constexpr int MaxTextBoxDepth = 4;         // text boxes inside text boxes
 inline constexpr int MaxStyleChain = 16;          // styles of one basedOn chain
 inline constexpr qint64 MaxPartBytes = 256LL * 1048576; // one part read whole
@@ -414,17 +415,38 @@ public:
 
     // Runs and complex fields. A field open at the end of a part ends there:
     // each part (body, header, footer, notes, comments) starts without one.
+    // One complex field open at the runs being read. A kept field keeps its
+    // structure (begin, instruction, separator, end) on runs without text, in
+    // order among the runs of its result, and a save writes it back so.
+    struct FieldFrame
+    {
+        int state = 1;              // 1 instruction, 2 result
+        QString instruction;
+        bool kept = true;
+        bool resultReplaced = false; // a page placeholder stands for the result
+        quint64 paragraph = 0;       // serial of the paragraph it began in
+        qsizetype firstRun = 0;      // its first run there
+    };
     struct FieldState
     {
-        int state = 0;
-        QString instruction;
-        bool resultReplaced = false;
+        QList<FieldFrame> frames;
+        int overflow = 0;
     };
     FieldState takeFieldState();
     void restoreFieldState(const FieldState &saved);
-    int fieldState = 0;
-    QString fieldInstruction;
-    bool fieldResultReplaced = false;
+    bool fieldShowsText() const;
+    bool inKeptFieldInstruction() const;
+    void keepFieldMarkup(BxRun &run, const QByteArray &markup);
+    void beginField(BxRun &run, const QByteArray &markup);
+    void separateField(BxRun &run, const QByteArray &markup);
+    void endField(BxRun &run, const QByteArray &markup);
+    void dropKeptField(FieldFrame &frame, BxRun &run);
+    void readInstructionText(QXmlStreamReader &reader, BxRun &run);
+    QList<FieldFrame> fieldFrames;     // outermost first
+    int fieldOverflow = 0;             // fields opened beyond the depth kept
+    QByteArray trailingFieldMarkup;    // field structure a run held after its text
+    BxParagraph *inlineParagraph = nullptr; // the paragraph runs are being read into
+    quint64 paragraphSerial = 0;
     bool runHeldReferenceMark = false; // the last run read held field structure or a note or comment mark
     QString pendingFormFieldName;
     int pendingFormFieldKind = 0;

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -229,6 +230,11 @@ public:
     void writePageField(QXmlStreamWriter &xml, const BxCharFormat &format, const QString &instruction);
     void writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run);
     void writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to);
+    // Kept fields (the structure of a field as read, on runs without text).
+    bool writeSimpleFieldTag(QXmlStreamWriter &xml, const QByteArray &markup);
+    bool skipsFieldEnd(const BxRun &run);
+    int openFieldScope() { return std::exchange(simpleFieldFloor, openSimpleFields); }
+    void closeFieldScope(QXmlStreamWriter &xml, int floor);
     void writeDropCapParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
     void writeParagraphProperties(QXmlStreamWriter &xml, const BxParaFormat &format,
                                   const QString &styleName, const BxParaFormat *base,
@@ -384,6 +390,9 @@ public:
     QList<QPair<QString, QString>> *partHyperlinks = nullptr; // links of the note or header part being written
     int nextRelId = 100;
     int nextAnnotationId = 0;
+    int openSimpleFields = 0;  // kept simple fields open around the runs being written
+    int simpleFieldFloor = 0;  // those opened outside the structure being written
+    int openKeptFields = 0;    // kept complex fields begun and not yet ended
     QMap<BxBlockKey, QList<int>> commentRangeStarts;
     QMap<BxBlockKey, QList<int>> commentRangeEnds;
     QList<int> unanchoredCommentIds;

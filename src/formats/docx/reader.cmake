@@ -7,6 +7,7 @@ target_sources(bx_docx PRIVATE
     bxdocxparts_p.h bxdocxparts.cpp
     bxdocxbodyreader.cpp
     bxdocxparagraphreader.cpp
+    bxdocxfieldreader.cpp
     bxdocxpropertiesreader.cpp
     bxdocxstylesreader.cpp
     bxdocxtablereader.cpp

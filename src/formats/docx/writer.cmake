@@ -3,6 +3,7 @@ target_sources(bx_docx PRIVATE
     bxdocxwriter.h bxdocxwriter_p.h bxdocxwriter.cpp
     bxdocxbodywriter.cpp
     bxdocxparagraphwriter.cpp
+    bxdocxfieldwriter.cpp
     bxdocxtablewriter.cpp
     bxdocxdrawingwriter.cpp
     bxdocxmathwriter.cpp

@@ -4,6 +4,7 @@
 // and the parts of the package the document model does not hold are carried
 // over with their relationships and content types.
 
+#include "docxeditor.h"
 #include "docxtestutil.h"
 #include "docxwritercheck.h"
 
@@ -46,6 +47,8 @@ using namespace BxCorpusEditor;
 using BxViewModelFiles::allText;
 using DocxWriterCheck::Parts;
 using brixo::Ui::BxEditorViewModel;
+using DocxEditor::Editor;
+using DocxEditor::unpack;
 
 namespace {
 
@@ -200,13 +203,6 @@ QStringList styleDifferences(const QByteArray &before, const QByteArray &after)
     return problems;
 }
 
-Parts unpack(const QString &path)
-{
-    Parts parts;
-    brixo::Doc::extractZipToMemory(path, &parts);
-    return parts;
-}
-
 // The relationship types of one relationships part, by target part.
 QHash<QString, QString> relationshipsOf(const Parts &parts, const QString &relsPart)
 {
@@ -227,31 +223,6 @@ QHash<QString, QString> relationshipsOf(const Parts &parts, const QString &relsP
     }
     return byTarget;
 }
-
-// An opened document with the canvas wired to it.
-struct Editor
-{
-    explicit Editor(const QString &path)
-        : view(&vm)
-    {
-        QSignalSpy failed(&vm, &BxEditorViewModel::openFailed);
-        vm.openDocument(QUrl::fromLocalFile(path));
-        opened = failed.isEmpty() && vm.document();
-        if (opened)
-            Q_EMIT vm.aboutToSave();
-    }
-    bool saveAs(const QString &path)
-    {
-        QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
-        vm.saveDocumentAs(QUrl::fromLocalFile(path));
-        return saved.count() == 1;
-    }
-    QTextDocument *text() const { return view.canvas->textDocument(); }
-
-    BxEditorViewModel vm;
-    EditorView view;
-    bool opened = false;
-};
 
 std::optional<BxDocument> readDocx(const QString &path)
 {

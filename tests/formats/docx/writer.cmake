@@ -9,6 +9,10 @@ bx_add_test(tst_docxwriterroundtrip SOURCES ${BX_TEST_DIR}/tst_docxwriterroundtr
             LIBS bx_docx bx_package bx_doc Qt6::Gui)
 # DOCX files edited through the real canvas and saved: styles, kept parts and
 # objects of the source stay; the whole DOCX corpus typed into and saved.
-bx_add_test(tst_docxeditedsave SOURCES ${BX_TEST_DIR}/tst_docxeditedsave.cpp
+bx_add_test(tst_docxeditedsave SOURCES ${BX_TEST_DIR}/tst_docxeditedsave.cpp ${BX_TEST_DIR}/docxeditor.h
             LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick
             TIMEOUT 900)
+# Fields of a Word file typed into and saved: instructions, results and
+# structure as read.
+bx_add_test(tst_docxfieldsave SOURCES ${BX_TEST_DIR}/tst_docxfieldsave.cpp ${BX_TEST_DIR}/docxeditor.h
+            LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick)

@@ -1,0 +1,52 @@
+#pragma once
+
+// A Word file opened in the view model with the real canvas wired to it, as
+// the DOCX tests that type into a file and save it use it.
+
+#include "docxwritercheck.h"
+
+#include "ui/bxcorpuseditor.h"
+
+#include "package/bxzip.h"
+#include "text/bxextendeddocument.h"
+#include "ui/bxeditorviewmodel.h"
+
+#include <QSignalSpy>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace DocxEditor {
+
+// An opened document with the canvas wired to it.
+struct Editor
+{
+    explicit Editor(const QString &path)
+        : view(&vm)
+    {
+        QSignalSpy failed(&vm, &brixo::Ui::BxEditorViewModel::openFailed);
+        vm.openDocument(QUrl::fromLocalFile(path));
+        opened = failed.isEmpty() && vm.document();
+        if (opened)
+            Q_EMIT vm.aboutToSave();
+    }
+    bool saveAs(const QString &path)
+    {
+        QSignalSpy saved(&vm, &brixo::Ui::BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(path));
+        return saved.count() == 1;
+    }
+    QTextDocument *text() const { return view.canvas->textDocument(); }
+
+    brixo::Ui::BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view;
+    bool opened = false;
+};
+
+inline DocxWriterCheck::Parts unpack(const QString &path)
+{
+    DocxWriterCheck::Parts parts;
+    brixo::Doc::extractZipToMemory(path, &parts);
+    return parts;
+}
+
+} // namespace DocxEditor

@@ -1,0 +1,261 @@
+// Fields of a Word file typed into through the real canvas and saved as
+// DOCX: every field the user did not touch comes back with its instruction,
+// its switches, its result and the begin, separator and end around it
+// (ECMA-376 Part 1, 17.16), nested fields and fields of headers included.
+
+#include "docxeditor.h"
+#include "docxtestutil.h"
+#include "docxwritercheck.h"
+
+#include "doc/bxparagraph.h"
+#include "formats/docx/bxdocxreader.h"
+#include "ui/bxeditorviewmodel.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+using namespace DocxTest;
+using namespace BxCorpusEditor;
+using DocxWriterCheck::Parts;
+using DocxEditor::Editor;
+using DocxEditor::unpack;
+
+namespace {
+
+const QByteArray kHeaderType =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
+
+QByteArray fieldRuns(const QByteArray &instruction, const QByteArray &result)
+{
+    return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+           "<w:r><w:instrText xml:space=\"preserve\">" + instruction + "</w:instrText></w:r>"
+           "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + result +
+           "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+
+QByteArray textRun(const QByteArray &text, const QByteArray &properties = QByteArray())
+{
+    return "<w:r>" + (properties.isEmpty() ? QByteArray() : "<w:rPr>" + properties + "</w:rPr>")
+           + "<w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+
+// A package Word would write: content types, relationships, the body and
+// any further parts with their relationships from the main part.
+QString fixture(const QString &dir, const QByteArray &body, const QList<QPair<QString, QByteArray>> &parts = {},
+                const QList<QByteArray> &documentRels = {}, const QList<QByteArray> &types = {})
+{
+    Package package;
+    QByteArray contentTypes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                              "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                              "<Default Extension=\"rels\" ContentType=\"application/"
+                              "vnd.openxmlformats-package.relationships+xml\"/>"
+                              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                              "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                              "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>";
+    for (const QByteArray &type : types)
+        contentTypes += type;
+    package.write(QStringLiteral("[Content_Types].xml"), contentTypes + "</Types>");
+    package.write(QStringLiteral("_rels/.rels"),
+                  rels({"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                        "relationships/officeDocument\" Target=\"word/document.xml\"/>"}));
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels(documentRels));
+    for (const auto &extra : parts)
+        package.write(extra.first, extra.second);
+    package.body(body);
+    static int made = 0;
+    const QString path = dir + QStringLiteral("/fields-%1.docx").arg(++made);
+    brixo::Doc::createZip(package.root(), path);
+    return path;
+}
+
+// The fields of a part in document order, one entry per piece of field
+// markup: "begin", "instr <text>" (the pieces of one instruction joined),
+// "separate", "end", "simple <instr>" and "/simple", and the text of each
+// field's result as "text <t>" (with "+b" for bold runs).
+QStringList fieldsOf(const QByteArray &xml)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    int depth = 0;         // complex fields open
+    int simple = 0;        // simple fields open
+    bool bold = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"fldSimple") {
+            --simple;
+            out << QStringLiteral("/simple");
+        }
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"rPr")
+            continue;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes a = reader.attributes();
+        if (name == u"r") {
+            bold = false;
+        } else if (name == u"b" && a.value(QLatin1String("w:val")) != u"0" && a.value(QLatin1String("w:val")) != u"false") {
+            bold = true;
+        } else if (name == u"fldChar") {
+            const QString type = a.value(QLatin1String("w:fldCharType")).toString();
+            out << type;
+            depth += type == u"begin" ? 1 : type == u"end" ? -1 : 0;
+        } else if (name == u"instrText") {
+            const QString text = reader.readElementText();
+            if (!out.isEmpty() && out.last().startsWith(QLatin1String("instr ")))
+                out.last() += text;
+            else
+                out << QStringLiteral("instr ") + text;
+        } else if (name == u"fldSimple") {
+            ++simple;
+            out << QStringLiteral("simple ") + a.value(QLatin1String("w:instr")).toString();
+        } else if (name == u"t" && (depth > 0 || simple > 0)) {
+            const QString text = reader.readElementText() + (bold ? QStringLiteral("+b") : QString());
+            if (!out.isEmpty() && out.last().startsWith(QLatin1String("text ")))
+                out.last() += text;
+            else
+                out << QStringLiteral("text ") + text;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TestDocxFieldSave : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void typedSaveKeepsFields_data();
+    void typedSaveKeepsFields();
+    void editedResultStaysInItsField();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestDocxFieldSave::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestDocxFieldSave::typedSaveKeepsFields_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("part");      // the part whose fields are compared
+    QTest::addColumn<QByteArray>("partXml"); // its source when not the body
+    QTest::addColumn<int>("fields");        // fields the part holds
+
+    const QByteArray intro = p("Intro.");
+    QTest::newRow("SEQ caption number")
+        << intro + "<w:p>" + textRun("Figure ") + fieldRuns(" SEQ Figure \\* ARABIC ", textRun("1", "<w:b/>"))
+                  + textRun(": a picture") + "</w:p>"
+        << QString() << QByteArray() << 1;
+    QTest::newRow("REF with \\h")
+        << intro + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_Ref1\"/>" + textRun("Target text")
+                  + "<w:bookmarkEnd w:id=\"0\"/></w:p><w:p>" + textRun("See ")
+                  + fieldRuns(" REF _Ref1 \\h ", textRun("Target text")) + textRun(" below.") + "</w:p>"
+        << QString() << QByteArray() << 1;
+    QTest::newRow("TOC with nested PAGEREF and HYPERLINK")
+        << intro + "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                  "<w:r><w:instrText xml:space=\"preserve\"> TOC \\o \"1-3\" \\h \\z \\u </w:instrText></w:r>"
+                  "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+                  "<w:hyperlink w:anchor=\"_Toc1\" w:history=\"1\">" + textRun("Chapter one") + "<w:r><w:tab/></w:r>"
+                  + fieldRuns(" PAGEREF _Toc1 \\h ", textRun("2")) + "</w:hyperlink></w:p>"
+                  "<w:p>" + fieldRuns(" HYPERLINK \\l \"_Toc1\" ", textRun("Chapter one again"))
+                  + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
+                  "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"_Toc1\"/>" + textRun("Chapter one")
+                  + "<w:bookmarkEnd w:id=\"1\"/></w:p>"
+        << QString() << QByteArray() << 3;
+    QTest::newRow("simple SEQ field")
+        << intro + "<w:p>" + textRun("Table ") + "<w:fldSimple w:instr=\" SEQ Table \\* ARABIC \">"
+                  + textRun("2") + "</w:fldSimple>" + textRun(" in a simple field") + "</w:p>"
+        << QString() << QByteArray() << 1;
+    QTest::newRow("field in a field's instruction")
+        << intro + "<w:p>" + textRun("Answer: ")
+                  + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                    "<w:r><w:instrText xml:space=\"preserve\"> IF </w:instrText></w:r>"
+                  + fieldRuns(" DOCPROPERTY Status ", textRun("Draft"))
+                  + "<w:r><w:instrText xml:space=\"preserve\"> = \"Final\" \"yes\" \"no\" </w:instrText></w:r>"
+                    "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + textRun("no")
+                  + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
+        << QString() << QByteArray() << 2;
+    QTest::newRow("field without a result")
+        << intro + "<w:p>" + textRun("Index entry")
+                  + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                    "<w:r><w:instrText xml:space=\"preserve\"> XE \"Index entry\" </w:instrText></w:r>"
+                    "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + textRun(" stands here.") + "</w:p>"
+        << QString() << QByteArray() << 1;
+    QTest::newRow("field in a header")
+        << intro + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>"
+        << QStringLiteral("word/header1.xml")
+        << part("hdr", "<w:p>" + textRun("Chapter ") + fieldRuns(" STYLEREF 1 \\s ", textRun("3")) + "</w:p>")
+        << 1;
+}
+
+// Typed at the start and saved, each field the file held is written with
+// its instruction, result and structure as read.
+void TestDocxFieldSave::typedSaveKeepsFields()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, part);
+    QFETCH(QByteArray, partXml);
+    QFETCH(int, fields);
+
+    QList<QPair<QString, QByteArray>> parts;
+    QList<QByteArray> documentRels;
+    QList<QByteArray> types;
+    if (!part.isEmpty()) {
+        parts.append({part, partXml});
+        documentRels << rel("rIdH", "header", "header1.xml");
+        types << "<Override PartName=\"/" + part.toUtf8() + "\" ContentType=\"" + kHeaderType + "\"/>";
+    } else {
+        part = QStringLiteral("word/document.xml");
+    }
+    const QString source = fixture(m_dir.path(), body, parts, documentRels, types);
+    const QStringList before = fieldsOf(unpack(source).value(part));
+    QCOMPARE(before.count(QStringLiteral("begin")) + before.count(QStringLiteral("/simple")), fields);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("fields-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts after = unpack(saved);
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed"));
+    QCOMPARE(fieldsOf(after.value(part)), before);
+    const QStringList problems = DocxWriterCheck::checkPackage(after);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+// Text typed inside a field's result stays in that result, between the
+// field's separator and its end.
+void TestDocxFieldSave::editedResultStaysInItsField()
+{
+    const QString source = fixture(m_dir.path(), "<w:p>" + textRun("Figure ")
+                                                     + fieldRuns(" SEQ Figure \\* ARABIC ", textRun("12"))
+                                                     + textRun(" caption") + "</w:p>");
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 8; ++i) // after "Figure 1"
+        pressKey(editor.view.canvas, Qt::Key_Right);
+    typeText(editor.view.canvas, QStringLiteral("5"));
+    const QString saved = m_dir.filePath(QStringLiteral("fields-result.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QStringList expected = {QStringLiteral("begin"), QStringLiteral("instr  SEQ Figure \\* ARABIC "),
+                                  QStringLiteral("separate"), QStringLiteral("text 152"), QStringLiteral("end")};
+    QCOMPARE(fieldsOf(unpack(saved).value(QStringLiteral("word/document.xml"))), expected);
+}
+
+QTEST_MAIN(TestDocxFieldSave)
+#include "tst_docxfieldsave.moc"
