@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <cmath>
 
@@ -62,6 +63,45 @@ QString listStyleType(const QString &style, bool *found)
     return QString();
 }
 
+// Elements that stand as blocks of their own, inside a div or out.
+bool isBlockName(QStringView name)
+{
+    static const QStringList names = {
+        QStringLiteral("p"),       QStringLiteral("div"),     QStringLiteral("h1"),      QStringLiteral("h2"),
+        QStringLiteral("h3"),      QStringLiteral("h4"),      QStringLiteral("h5"),      QStringLiteral("h6"),
+        QStringLiteral("ul"),      QStringLiteral("ol"),      QStringLiteral("li"),      QStringLiteral("table"),
+        QStringLiteral("blockquote"), QStringLiteral("section"), QStringLiteral("article"), QStringLiteral("aside"),
+        QStringLiteral("figure"),  QStringLiteral("pre"),     QStringLiteral("hr"),      QStringLiteral("header"),
+        QStringLiteral("footer"),  QStringLiteral("nav"),     QStringLiteral("dl"),      QStringLiteral("main"),
+        QStringLiteral("address")};
+    return names.contains(name);
+}
+
+// The div elements of a chapter that hold blocks of their own, by where
+// their start tags end: such a div frames its blocks and is no paragraph.
+template<typename Source>
+QSet<qint64> framingDivisions(const Source &source)
+{
+    QSet<qint64> framing;
+    QXmlStreamReader reader(source);
+    // For each element open around the reader, the innermost div holding
+    // it (-1 for none).
+    QList<qint64> open;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString name = reader.name().toString();
+            if (isBlockName(name) && !open.isEmpty())
+                framing.insert(open.last());
+            open.append(name == QLatin1String("div") ? reader.characterOffset() : open.isEmpty() ? -1 : open.last());
+        } else if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
+            open.removeLast();
+        }
+    }
+    framing.remove(-1);
+    return framing;
+}
+
 // One chapter's pass over its XHTML.
 class ChapterReader
 {
@@ -70,6 +110,9 @@ public:
         : p(parser), r(reader), section(section), document(document), target(section)
     {
     }
+
+    // The divs that frame blocks of their own.
+    QSet<qint64> framing;
 
     // Tells, for the chapter read from `text`, where each block stood.
     void recordUnits(const QString *text, QList<BxEpubSourceUnit> *units)
@@ -517,6 +560,10 @@ private:
 
     void readParagraphOrDivision(const QString &name)
     {
+        // A div that frames blocks of its own leaves them to be read as
+        // blocks; its own text is read as loose text.
+        if (name == QLatin1String("div") && framing.contains(r.characterOffset()))
+            return;
         if (name == QLatin1String("div")) {
             const QString lowerStyle = attr("style").toLower();
             if (attr("class") == QLatin1String("math")) {
@@ -728,8 +775,10 @@ void BxEpubParser::Impl::parseChapter(const QString &path, BxSection *section, B
                         .arg(QFileInfo(path).fileName());
         return;
     }
-    QXmlStreamReader reader(&file);
+    const QByteArray bytes = file.readAll();
+    QXmlStreamReader reader(bytes);
     ChapterReader chapter(*this, reader, section, document);
+    chapter.framing = framingDivisions(bytes);
     chapter.run();
 }
 
@@ -750,6 +799,7 @@ bool BxEpubParser::Impl::parseChapterText(const QString &text, const QString &fo
     pendingImages.clear();
     QXmlStreamReader reader(text);
     ChapterReader chapter(*this, reader, section, document);
+    chapter.framing = framingDivisions(text);
     chapter.recordUnits(&text, units);
     sourceText = &text;
     chapter.run();

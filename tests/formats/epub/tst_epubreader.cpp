@@ -63,6 +63,7 @@ private slots:
     void containerPathIsConfined_data();
     void containerPathIsConfined();
     void looseTextIsRead();
+    void divisionFramingBlocksIsNoParagraph();
     void listsAndHeadings();
     void specialDivisionsAndCode();
     void inlineContent();
@@ -146,6 +147,23 @@ void TestEpubReader::looseTextIsRead()
     QVERIFY(paragraphAt(*doc, 0)->runs.at(1).charFormat->bold);
     const BxBlock *bare = doc->section(0)->blockAt(6);
     QCOMPARE(static_cast<const BxParagraph *>(bare)->paraFormat->bulletType, 1);
+}
+
+// A div around paragraphs, as layout programs write a text frame, frames
+// them: each paragraph is one of its own, its words not run together with
+// the next one's. A div holding only text and inline markup is a paragraph.
+void TestEpubReader::divisionFramingBlocksIsNoParagraph()
+{
+    const auto doc = readBook(
+        "<div class=\"frame\" id=\"f1\"><p class=\"a\">First.</p><p>Second <span>words</span>.</p>"
+        "<div class=\"inner\"><h2>Title</h2></div></div>"
+        "<div style=\"text-align:center\">Centered <b>text</b></div>"
+        "<div>Before <p>inside</p></div>");
+    QVERIFY(doc);
+    QCOMPARE(paragraphTexts(*doc),
+             QStringList({"First.", "Second words.", "Title", "Centered text", "Before", "inside"}));
+    QCOMPARE(paragraphAt(*doc, 2)->styleName, QStringLiteral("Heading 2"));
+    QCOMPARE(paragraphAt(*doc, 3)->paraFormat->alignment, alignmentFromName(QStringLiteral("center")));
 }
 
 void TestEpubReader::listsAndHeadings()
