@@ -267,6 +267,63 @@ inline QStringList changedOdtMarksAndFields(const QHash<QString, QByteArray> &so
     return changed;
 }
 
+// ODT: an automatic style of the saved content.xml that takes the name of
+// one of the source's is the source's style, as it was (a new format never
+// takes an old name). `compared` counts the saved package's references from
+// paragraphs and spans to the source's automatic styles, `names` the
+// source's references.
+inline QStringList changedOdtAutomaticStyles(const QHash<QString, QByteArray> &source,
+                                             const QHash<QString, QByteArray> &saved, int *compared = nullptr,
+                                             int *names = nullptr)
+{
+    static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    static const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    struct Part
+    {
+        QHash<QString, QStringList> styles; // name -> canonical definitions
+        int references = 0;                 // paragraphs and spans naming one of `names`
+    };
+    const auto read = [](const QByteArray &part, const QHash<QString, QStringList> *names) {
+        Part found;
+        QXmlStreamReader reader(part);
+        bool automatic = false;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && reader.namespaceUri() == office
+                && reader.name() == QLatin1String("automatic-styles"))
+                automatic = false;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.namespaceUri() == office && reader.name() == QLatin1String("automatic-styles")) {
+                automatic = true;
+            } else if (automatic && reader.namespaceUri() == style && reader.name() == QLatin1String("style")) {
+                const QString name = reader.attributes().value(style, QLatin1String("name")).toString();
+                found.styles[name] << BxCanonicalXml::canonicalElement(reader);
+            } else if (!automatic && reader.namespaceUri() == text
+                       && (reader.name() == QLatin1String("p") || reader.name() == QLatin1String("h")
+                           || reader.name() == QLatin1String("span"))) {
+                const QString name = reader.attributes().value(text, QLatin1String("style-name")).toString();
+                if ((names ? *names : found.styles).contains(name))
+                    ++found.references;
+            }
+        }
+        return found;
+    };
+    const Part before = read(source.value(QStringLiteral("content.xml")), nullptr);
+    const Part after = read(saved.value(QStringLiteral("content.xml")), &before.styles);
+    QStringList changed;
+    for (auto it = after.styles.cbegin(); it != after.styles.cend(); ++it) {
+        if (before.styles.contains(it.key()) && it.value() != before.styles.value(it.key()))
+            changed << QStringLiteral("content.xml: automatic style %1 is not the file's").arg(it.key());
+    }
+    if (compared)
+        *compared += after.references;
+    if (names)
+        *names += before.references;
+    return changed;
+}
+
 // ODT: the elements of the source package the model holds no record of
 // that the saved package no longer holds as they were, canonically, one
 // line each; `compared` counts the source's elements. Compared are the

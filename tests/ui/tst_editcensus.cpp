@@ -461,6 +461,8 @@ struct Totals
     int odtListsAndFrames = 0;
     int odtMarks = 0;
     int docxFields = 0;
+    int odtStyleNames = 0;
+    int odtStyleNamesKept = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
 };
@@ -539,6 +541,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
+    qInfo("edit census ODT: %d of %d paragraphs and spans still name the file's automatic style; every "
+          "automatic style under a name of the file's is the file's",
+          t.odtStyleNamesKept, t.odtStyleNames);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)
@@ -758,6 +763,9 @@ void TestEditCensus::editSaveReopen()
             problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtMarksAndFields(source, savedParts, &totals().odtMarks);
+        if (format == QLatin1String("odt"))
+            problems += BxPackageCensus::changedOdtAutomaticStyles(source, savedParts, &totals().odtStyleNamesKept,
+                                                                   &totals().odtStyleNames);
         const QHash<QString, QString> fillsBefore = BxPackageCensus::borderFillPictures(source);
         const QHash<QString, QString> fillsAfter = BxPackageCensus::borderFillPictures(savedParts);
         for (auto it = fillsBefore.cbegin(); it != fillsBefore.cend(); ++it) {

@@ -72,6 +72,7 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     copySourceFontFaces(source, writer);
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
     writeAutomaticStyles(writer);
+    writeKeptSourceStyles(writer);
     writeGraphicStyles(writer);
     writeSourceListStyles(writer, source);
     writeSourceFrameStyles(writer, source);
@@ -503,7 +504,10 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     const QString bx = bxNamespace();
     const BxParaFormat &format = paragraph.paraFormat;
     const bool heading = format.outlineLevel >= 1 && format.outlineLevel <= 6;
-    const QString styleName = paragraphStyles.value(paragraphStyleKey(format));
+    // A paragraph whose source style still holds keeps it, and its spans theirs.
+    const auto kept = keptParagraphStyles.constFind(&paragraph);
+    const bool keptStyles = kept != keptParagraphStyles.constEnd();
+    const QString styleName = keptStyles ? *kept : paragraphStyles.value(paragraphStyleKey(format));
 
     const bool indenting = writer.autoFormatting();
     writer.setAutoFormatting(false);
@@ -536,8 +540,9 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         if (index == 0 && &paragraph == noteMarkParagraph)
             continue;
         const BxRun &run = paragraph.runs.at(index);
-        const QString key = textStyleKey(run.charFormat);
-        const QString textStyle = key.isEmpty() ? QString() : textStyles.value(key);
+        const QString key = keptStyles ? QString() : textStyleKey(run.charFormat);
+        const QString textStyle = keptStyles ? keptRunStyles.value(&run)
+                                  : key.isEmpty() ? QString() : textStyles.value(key);
         if (!run.extras->bookmarkName.isEmpty()) {
             writer.writeEmptyElement(kNsText, bookmarkElementName(run));
             writer.writeAttribute(kNsText, QStringLiteral("name"), xmlSafeText(run.extras->bookmarkName));

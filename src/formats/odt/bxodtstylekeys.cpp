@@ -29,13 +29,18 @@ QString flag(bool value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// A new name never takes one of the source's automatic styles: those the
+// text still names are written beside ours.
 QString registerKey(QMap<QString, QString> &map, int &counter, const QString &key,
-                    const char *prefix)
+                    const char *prefix, const QSet<QString> &taken)
 {
     auto it = map.constFind(key);
     if (it != map.constEnd())
         return *it;
-    const QString name = QLatin1StringView(prefix) + QString::number(++counter);
+    QString name;
+    do
+        name = QLatin1StringView(prefix) + QString::number(++counter);
+    while (taken.contains(name));
     map.insert(key, name);
     return name;
 }
@@ -68,6 +73,14 @@ QString shortestNumber(double value)
 } // namespace
 
 QString BxOdtWriterPrivate::textStyleKey(const BxCharFormat &original)
+{
+    const QString key = textKey(original);
+    if (!key.isEmpty())
+        registerKey(textStyles, textStyleCount, key, "T", sourceAutomaticNames);
+    return key;
+}
+
+QString BxOdtWriterPrivate::textKey(const BxCharFormat &original) const
 {
     BxCharFormat format = original;
     if (format.fontFamily == defaultFontFamily)
@@ -112,12 +125,17 @@ QString BxOdtWriterPrivate::textStyleKey(const BxCharFormat &original)
         flag(format.hidden),
         border,
     };
-    const QString key = pieces.join(QLatin1Char('|'));
-    registerKey(textStyles, textStyleCount, key, "T");
-    return key;
+    return pieces.join(QLatin1Char('|'));
 }
 
 QString BxOdtWriterPrivate::paragraphStyleKey(const BxParaFormat &format)
+{
+    const QString key = paragraphKey(format);
+    registerKey(paragraphStyles, paragraphStyleCount, key, "P", sourceAutomaticNames);
+    return key;
+}
+
+QString BxOdtWriterPrivate::paragraphKey(const BxParaFormat &format) const
 {
     QStringList tabs;
     for (const BxTabStop &stop : format.tabStops) {
@@ -152,9 +170,7 @@ QString BxOdtWriterPrivate::paragraphStyleKey(const BxParaFormat &format)
         QString::number(format.dropCap),
         QString::number(format.dropCapLines),
     };
-    const QString key = pieces.join(QLatin1Char('|'));
-    registerKey(paragraphStyles, paragraphStyleCount, key, "P");
-    return key;
+    return pieces.join(QLatin1Char('|'));
 }
 
 QString BxOdtWriterPrivate::borderSpec(const BxBorderLine &border)
@@ -179,7 +195,7 @@ QString BxOdtWriterPrivate::cellStyleName(const BxTableCell &cell)
                             .join(QLatin1Char('|'));
     if (key == u"||||")
         return QString();
-    return registerKey(cellStyles, cellStyleCount, key, "TC");
+    return registerKey(cellStyles, cellStyleCount, key, "TC", sourceAutomaticNames);
 }
 
 QString BxOdtWriterPrivate::rowStyleName(double height)
@@ -187,7 +203,7 @@ QString BxOdtWriterPrivate::rowStyleName(double height)
     if (!(height > 0))
         return QString();
     return registerKey(rowStyles, rowStyleCount, fixedNumber(height, 2) + QStringLiteral("pt"),
-                       "TR");
+                       "TR", sourceAutomaticNames);
 }
 
 QString BxOdtWriterPrivate::columnStyleName(double width)
@@ -195,7 +211,7 @@ QString BxOdtWriterPrivate::columnStyleName(double width)
     if (!(width > 0))
         return QString();
     return registerKey(columnStyles, columnStyleCount,
-                       fixedNumber(width, 2) + QStringLiteral("pt"), "CO");
+                       fixedNumber(width, 2) + QStringLiteral("pt"), "CO", sourceAutomaticNames);
 }
 
 QString BxOdtWriterPrivate::listStyleName(const BxParaFormat &format)
@@ -259,10 +275,13 @@ QString BxOdtWriterPrivate::numberFormatFor(const QString &name)
 
 void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
 {
-    paragraphStyleKey(paragraph.paraFormat);
+    const bool kept = keepSourceStyles(paragraph);
+    if (!kept)
+        paragraphStyleKey(paragraph.paraFormat);
     collectChangeRegions(paragraph);
     for (const BxRun &run : paragraph.runs) {
-        textStyleKey(run.charFormat);
+        if (!kept)
+            textStyleKey(run.charFormat);
         collectKeptMarks(run);
         if (run.extras->formFieldKind != 0 && !formControlIds.contains(&run)) {
             formControls.append(&run);

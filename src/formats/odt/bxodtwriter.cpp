@@ -109,6 +109,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
 
     collectSourceLists(document);
     collectSourceFrames(document);
+    readSourceStyles(document);
     prePass(document);
     collectNotes(document);
     return collectPictures(document, dir) && writeFormulaObjects(dir)

@@ -42,6 +42,8 @@ namespace brixo::Odt {
 
 using brixo::Doc::xmlSafeText;
 
+class BxOdtParserPrivate;
+
 class BxOdtWriterPrivate
 {
 public:
@@ -199,6 +201,28 @@ public:
     void visitParagraph(const brixo::Doc::BxParagraph &paragraph);
     QString paragraphStyleKey(const brixo::Doc::BxParaFormat &format);
     QString textStyleKey(const brixo::Doc::BxCharFormat &format);
+    // The keys alone, no name registered.
+    QString paragraphKey(const brixo::Doc::BxParaFormat &format) const;
+    QString textKey(const brixo::Doc::BxCharFormat &format) const;
+
+    // The source's automatic styles that the paragraphs and spans the user
+    // did not change still name (bxodtkeptstyles.cpp). A paragraph keeps
+    // its style when the format it holds is the one the source's style
+    // gives, and every run in it is its plain text or one of the source's
+    // spans; the styles it names are written beside ours, as read.
+    std::shared_ptr<BxOdtParserPrivate> sourceStyleTables;
+    QByteArray sourceContent;
+    QSet<QString> sourceAutomaticNames;
+    QSet<QString> keepableSourceStyles;
+    QSet<QString> usedSourceStyles;
+    QHash<const brixo::Doc::BxParagraph *, QString> keptParagraphStyles;
+    QHash<const brixo::Doc::BxRun *, QString> keptRunStyles;
+    // Per paragraph style: text key of each of its spans -> span style.
+    QHash<QString, QHash<QString, QString>> sourceSpanKeys;
+    qint64 sourceStyleWork = 0;
+    void readSourceStyles(const brixo::Doc::BxDocument &document);
+    bool keepSourceStyles(const brixo::Doc::BxParagraph &paragraph);
+    void writeKeptSourceStyles(QXmlStreamWriter &writer) const;
     QString cellStyleName(const brixo::Doc::BxTableCell &cell);
     QString rowStyleName(double height);
     QString columnStyleName(double width);

@@ -195,6 +195,8 @@ private slots:
     void marksAndFieldsAreKept();
     void latinFontIsWrittenInOdfAttributes_data();
     void latinFontIsWrittenInOdfAttributes();
+    void automaticStyleNamesAreKept_data();
+    void automaticStyleNamesAreKept();
 };
 
 void TestOdtWriter::goldenParts()
@@ -2250,6 +2252,103 @@ void TestOdtWriter::latinFontIsWrittenInOdfAttributes()
         QCOMPARE(paragraphBack->runs.last().charFormat->latinFontFamily, QStringLiteral("Liberation Serif"));
     } else {
         QCOMPARE(back->metadata().defaultLatinFontFamily, QStringLiteral("Liberation Serif"));
+    }
+}
+
+void TestOdtWriter::automaticStyleNamesAreKept_data()
+{
+    QTest::addColumn<bool>("reformat");
+    QTest::newRow("paragraph untouched") << false;
+    QTest::newRow("paragraph given a new format") << true;
+}
+
+// The automatic styles of content.xml keep their names and definitions for
+// the text the user did not change; a new format gets a style whose name
+// the file's styles do not take.
+void TestOdtWriter::automaticStyleNamesAreKept()
+{
+    QFETCH(bool, reformat);
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString automatic = QStringLiteral(
+        "<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+        "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
+        "<style:style style:name=\"P2\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+        "<style:paragraph-properties fo:margin-left=\"1in\" fo:margin-right=\"0in\" fo:text-indent=\"0in\"/>"
+        "</style:style>"
+        "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\" "
+        "style:font-weight-asian=\"bold\" style:font-weight-complex=\"bold\"/></style:style>"
+        "<style:style style:name=\"T2\" style:family=\"text\"><style:text-properties fo:font-style=\"italic\"/>"
+        "</style:style>");
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source.insert(QStringLiteral("content.xml"),
+                  OdtTest::content(QStringLiteral("<text:p text:style-name=\"P1\">first words</text:p>"
+                                                  "<text:p text:style-name=\"P2\">plain<text:s/><text:span "
+                                                  "text:style-name=\"T1\">bold</text:span><text:s/>and<text:s/>"
+                                                  "<text:span text:style-name=\"T2\">italic</text:span></text:p>"),
+                                   automatic));
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    if (reformat)
+        static_cast<BxParagraph *>(doc->section(0)->blockAt(1))->paraFormat->alignment = 2;
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 0, saved);
+    QVERIFY(!parts.isEmpty());
+    const QByteArray content = parts.value(QStringLiteral("content.xml"));
+
+    // The paragraphs name the styles they named; the changed one a new one.
+    const auto styleNames = [](const QByteArray &part) {
+        QStringList names;
+        QXmlStreamReader xml(part);
+        while (!xml.atEnd() && !xml.hasError()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement
+                && (xml.name() == u"p" || xml.name() == u"span"))
+                names << xml.attributes().value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0"),
+                                                QStringLiteral("style-name")).toString();
+        }
+        return names;
+    };
+    const QStringList names = styleNames(content);
+    QCOMPARE(names.size(), 4);
+    QCOMPARE(names.at(0), QStringLiteral("P1"));
+    if (reformat) {
+        // Written from the model, the paragraph and its spans take new names.
+        for (int i = 1; i < names.size(); ++i)
+            QVERIFY2(!QStringList({QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("T1"),
+                                   QStringLiteral("T2")})
+                          .contains(names.at(i)),
+                     qPrintable(names.at(i)));
+    } else {
+        QCOMPARE(names, (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("T1"),
+                                     QStringLiteral("T2")}));
+    }
+
+    // Each style the text names is defined once; the file's own as it had them.
+    for (const QString &name : names) {
+        const QStringList defined = canonicalElements(content, style, QStringLiteral("style"), QStringLiteral("name"), name);
+        QCOMPARE(defined.size(), 1);
+        const QStringList before =
+            canonicalElements(source.value(QStringLiteral("content.xml")), style, QStringLiteral("style"),
+                              QStringLiteral("name"), name);
+        if (!before.isEmpty())
+            QCOMPARE(defined, before);
+    }
+    QVERIFY(content.contains("typed first words"));
+
+    // Read again, the text has the formats it was saved with.
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    for (int b = 0; b < 2; ++b) {
+        const auto *written = static_cast<const BxParagraph *>(doc->section(0)->blockAt(b));
+        const auto *read = static_cast<const BxParagraph *>(back->section(0)->blockAt(b));
+        QCOMPARE(read->paraFormat->alignment, written->paraFormat->alignment);
+        QCOMPARE(read->runs.size(), written->runs.size());
+        for (int r = 0; r < read->runs.size(); ++r) {
+            QCOMPARE(read->runs.at(r).text, written->runs.at(r).text);
+            QCOMPARE(read->runs.at(r).charFormat->bold, written->runs.at(r).charFormat->bold);
+            QCOMPARE(read->runs.at(r).charFormat->italic, written->runs.at(r).charFormat->italic);
+        }
     }
 }
 

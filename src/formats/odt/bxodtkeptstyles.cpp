@@ -1,0 +1,197 @@
+// The automatic styles of the source's content.xml that the text the user
+// did not change still names: their names and definitions are kept, and
+// the styles made for new formats take names beside them.
+
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtparser_p.h"
+#include "formats/odt/bxodtwriter_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxfileformat.h"
+#include "doc/bxparagraph.h"
+
+#include <QXmlStreamReader>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+namespace {
+
+// Working out a paragraph's spans compares each of its runs with the
+// source's span styles; a file with very many of both keeps ours beyond
+// this many comparisons.
+constexpr qint64 MaxSourceStyleWork = 1000000;
+
+} // namespace
+
+void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
+{
+    sourceStyleTables.reset();
+    sourceContent = document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt);
+    sourceAutomaticNames.clear();
+    keepableSourceStyles.clear();
+    usedSourceStyles.clear();
+    keptParagraphStyles.clear();
+    keptRunStyles.clear();
+    sourceSpanKeys.clear();
+    sourceStyleWork = 0;
+    if (sourceContent.isEmpty())
+        return;
+
+    // Every name the source's automatic styles take, and the paragraph and
+    // text styles that can be written again as they stand: those that name
+    // no list (the lists are written from the model).
+    QXmlStreamReader reader(sourceContent);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (depth > 0 && --depth == 0)
+                break;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth == 0) {
+            if (reader.namespaceUri() == kNsOffice && reader.name() == u"body")
+                break;
+            if (reader.namespaceUri() == kNsOffice && reader.name() == u"automatic-styles")
+                depth = 1;
+            continue;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString name = attributes.value(kNsStyle, QLatin1String("name")).toString();
+        if (!name.isEmpty())
+            sourceAutomaticNames.insert(name);
+        const QStringView family = attributes.value(kNsStyle, QLatin1String("family"));
+        if (reader.namespaceUri() == kNsStyle && reader.name() == u"style" && !name.isEmpty()
+            && (family == u"paragraph" || family == u"text")
+            && !attributes.hasAttribute(kNsStyle, QLatin1String("list-style-name")))
+            keepableSourceStyles.insert(name);
+        reader.skipCurrentElement();
+    }
+    // The common styles of styles.xml are written as the file had them: a
+    // paragraph or span may name them as it did.
+    const QByteArray styles = document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt);
+    QXmlStreamReader common(styles);
+    bool inCommon = false;
+    while (!common.atEnd() && !common.hasError()) {
+        const QXmlStreamReader::TokenType token = common.readNext();
+        if (token == QXmlStreamReader::EndElement && common.namespaceUri() == kNsOffice && common.name() == u"styles")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (!inCommon) {
+            inCommon = common.namespaceUri() == kNsOffice && common.name() == u"styles";
+            continue;
+        }
+        const QXmlStreamAttributes attributes = common.attributes();
+        const QString name = attributes.value(kNsStyle, QLatin1String("name")).toString();
+        const QStringView family = attributes.value(kNsStyle, QLatin1String("family"));
+        if (common.namespaceUri() == kNsStyle && common.name() == u"style" && !name.isEmpty()
+            && (family == u"paragraph" || family == u"text") && !sourceAutomaticNames.contains(name)
+            && !attributes.hasAttribute(kNsStyle, QLatin1String("list-style-name")))
+            keepableSourceStyles.insert(name);
+        common.skipCurrentElement();
+    }
+    if (keepableSourceStyles.isEmpty())
+        return;
+
+    // The source's styles as the reader takes them.
+    auto tables = std::make_shared<BxOdtParserPrivate>();
+    const QByteArray settings = document.originalPart(QStringLiteral("settings.xml"), BxFileFormat::Odt);
+    if (!settings.isEmpty()) {
+        QXmlStreamReader settingsReader(settings);
+        tables->readSettings(settingsReader);
+    }
+    if (!styles.isEmpty()) {
+        QXmlStreamReader stylesReader(styles);
+        tables->readStyles(stylesReader);
+    }
+    QXmlStreamReader contentReader(sourceContent);
+    tables->readStyles(contentReader);
+    sourceStyleTables = tables;
+}
+
+bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
+{
+    const QString name = paragraph.styleName;
+    if (!sourceStyleTables || !keepableSourceStyles.contains(name)
+        || !sourceStyleTables->paragraphStyles.contains(name))
+        return false;
+    const BxOdtParserPrivate &tables = *sourceStyleTables;
+
+    // The paragraph's format is the one its style gives.
+    BxParaFormat given;
+    tables.applyParagraphStyle(name, given);
+    tables.applyTabsRelativeToIndent(given);
+    if (paragraphKey(given) != paragraphKey(paragraph.paraFormat))
+        return false;
+
+    // Its runs are its plain text or spans of the source's text styles.
+    BxCharFormat base;
+    tables.applyParagraphTextProperties(name, base);
+    tables.applyTextStyle(name, base);
+    const QString baseKey = textKey(base);
+    auto spans = sourceSpanKeys.find(name);
+    QHash<const BxRun *, QString> runStyles;
+    for (const BxRun &run : paragraph.runs) {
+        // Tracked changes are written apart from the paragraph, in styles
+        // of ours.
+        if (run.extras->changeType != 0)
+            return false;
+        if (run.text.isEmpty())
+            continue;
+        const QString key = textKey(run.charFormat);
+        if (key == baseKey) {
+            runStyles.insert(&run, QString());
+            continue;
+        }
+        if (spans == sourceSpanKeys.end()) {
+            sourceStyleWork += tables.textStyles.size();
+            if (sourceStyleWork > MaxSourceStyleWork)
+                return false;
+            QHash<QString, QString> keys;
+            for (auto it = tables.textStyles.constBegin(); it != tables.textStyles.constEnd(); ++it) {
+                if (!keepableSourceStyles.contains(it.key()))
+                    continue;
+                BxCharFormat spanFormat = base;
+                it.value().applyTo(spanFormat);
+                const QString spanKey = textKey(spanFormat);
+                if (!keys.contains(spanKey))
+                    keys.insert(spanKey, it.key());
+            }
+            spans = sourceSpanKeys.insert(name, keys);
+        }
+        const QString span = spans->value(key);
+        if (span.isEmpty())
+            return false;
+        runStyles.insert(&run, span);
+    }
+
+    // The automatic styles named are written again; the common ones are.
+    keptParagraphStyles.insert(&paragraph, name);
+    if (sourceAutomaticNames.contains(name))
+        usedSourceStyles.insert(name);
+    for (auto it = runStyles.constBegin(); it != runStyles.constEnd(); ++it) {
+        keptRunStyles.insert(it.key(), it.value());
+        if (sourceAutomaticNames.contains(it.value()))
+            usedSourceStyles.insert(it.value());
+    }
+    return true;
+}
+
+void BxOdtWriterPrivate::writeKeptSourceStyles(QXmlStreamWriter &writer) const
+{
+    if (usedSourceStyles.isEmpty())
+        return;
+    copySourceChildren(sourceContent, kNsOffice, u"automatic-styles",
+                       [this](const QXmlStreamReader &reader) {
+                           return reader.namespaceUri() == kNsStyle && reader.name() == u"style"
+                               && usedSourceStyles.contains(
+                                   reader.attributes().value(kNsStyle, QLatin1String("name")).toString());
+                       }, &writer);
+}
+
+} // namespace brixo::Odt
