@@ -228,10 +228,15 @@ void BxHwpxWriterPrivate::loadSourceParagraphRefs()
 // with the first of the twins.
 int BxHwpxWriterPrivate::paraPrAsRead(int paraPrId, const QString &keptId)
 {
+    const QList<int> previousCharPrs = currentSourceCharPrs;
     const int named = sourceParaPrNamed(paraPrId, keptId);
     const int written = named >= 0 ? named
                         : previousParaPr.first == paraPrId && keepsSourceHead ? previousParaPr.second
                                                                             : paraPrId;
+    // Its runs, likewise, name the twin character properties its neighbour's
+    // runs named.
+    if (named < 0 && keepsSourceHead)
+        currentSourceCharPrs = previousCharPrs;
     previousParaPr = {paraPrId, written};
     return written;
 }

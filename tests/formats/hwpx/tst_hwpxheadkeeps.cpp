@@ -441,8 +441,8 @@ void TestHwpxHeadKeeps::listsTheFileLackedStayOut()
 
 // A paragraph the user makes after the one in the twin of the body's
 // paragraph property (5, which says what 0 says) names that twin, as the
-// paragraph it came from did, not the first of the two; the paragraphs of
-// the file keep theirs.
+// paragraph it came from did, not the first of the two, and so do its runs
+// of the character twins; the paragraphs of the file keep theirs.
 void TestHwpxHeadKeeps::newParagraphGoesOnAsItsNeighbour()
 {
     QTemporaryDir dir;
@@ -464,6 +464,9 @@ void TestHwpxHeadKeeps::newParagraphGoesOnAsItsNeighbour()
     const QStringList added = written.mid(expected.size());
     QVERIFY2(!added.isEmpty() && QRegularExpression(QStringLiteral("^p\\d+ paraPr 5 style 0$")).match(added.first()).hasMatch(),
              qPrintable(added.join(u'\n')));
+    // Its run names character property 2, the twin of 0 the paragraph
+    // before it named.
+    QCOMPARE(added.mid(1), QStringList{QStringLiteral("run charPr 2")});
 }
 
 QTEST_GUILESS_MAIN(TestHwpxHeadKeeps)
