@@ -846,8 +846,12 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
         if (style.name.isEmpty())
             continue;
         const int s = internStyleName(style.name);
-        const int p = internParaPr(style.paraFormat);
-        if (hasBox(style.paraFormat))
+        // A character style of the file names no paragraph property (Hancom
+        // writes any number there): it keeps its number and adds no
+        // definition no one names.
+        const bool characterStyle = keepsSourceHead && characterStyles.contains(s);
+        const int p = characterStyle ? sourceStyleRefs.value(s).first : internParaPr(style.paraFormat);
+        if (!characterStyle && hasBox(style.paraFormat))
             internBorderFill(paragraphBorderSpec(style.paraFormat));
         const int c = internCharPr(style.charFormat);
         styleRefs.insert(s, {p, c});

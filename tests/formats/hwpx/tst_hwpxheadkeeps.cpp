@@ -76,9 +76,10 @@ QByteArray charPr(int id, int height, const char *hangulFont, const char *latinF
 // border fills 1, 2 and an unused 5; character properties 0, 2 (the same as
 // 0, as Hancom writes twins), 3 (outline, shadow, a dotted underline) and an
 // unused 6; paragraph properties 0, 4 (centred, with tab property 1), 5 (the
-// same as 0) and an unused 7; a numbering and a bullet; the body style and
-// an unused one; pages numbered from 3, footnotes from 2, and the document
-// options Hancom writes.
+// same as 0) and an unused 7; a numbering and a bullet; the body style, an
+// unused one and a character style naming a paragraph property no one
+// defines (as Hancom writes them); pages numbered from 3, footnotes from 2,
+// and the document options Hancom writes.
 QByteArray richHeader()
 {
     QByteArray faces;
@@ -129,10 +130,13 @@ QByteArray richHeader()
            + paraPr(5, "JUSTIFY", 0, "<hh:heading type=\"NONE\" idRef=\"0\" level=\"0\"/>")
            + paraPr(7, "RIGHT", 0, "<hh:heading type=\"NUMBER\" idRef=\"1\" level=\"0\"/>")
            + "</hh:paraProperties>"
-             "<hh:styles itemCnt=\"2\"><hh:style id=\"0\" type=\"PARA\" name=\"바탕글\" engName=\"Normal\" "
+             "<hh:styles itemCnt=\"3\"><hh:style id=\"0\" type=\"PARA\" name=\"바탕글\" engName=\"Normal\" "
              "paraPrIDRef=\"0\" charPrIDRef=\"0\" nextStyleIDRef=\"0\" langID=\"1042\" lockForm=\"0\"/>"
              "<hh:style id=\"2\" type=\"PARA\" name=\"본문\" engName=\"Body\" paraPrIDRef=\"4\" "
-             "charPrIDRef=\"3\" nextStyleIDRef=\"2\" langID=\"1042\" lockForm=\"0\"/></hh:styles>"
+             "charPrIDRef=\"3\" nextStyleIDRef=\"2\" langID=\"1042\" lockForm=\"0\"/>"
+             "<hh:style id=\"3\" type=\"CHAR\" name=\"쪽 번호\" engName=\"Page Number\" "
+             "paraPrIDRef=\"6750318\" charPrIDRef=\"0\" nextStyleIDRef=\"0\" langID=\"1042\" "
+             "lockForm=\"0\"/></hh:styles>"
              "</hh:refList><hh:docOption><hh:linkinfo path=\"\" pageInherit=\"0\" footnoteInherit=\"0\"/>"
              "</hh:docOption></hh:head>";
 }
@@ -306,6 +310,7 @@ private slots:
     void changedStyleKeepsItsId();
     void listsTheFileLackedStayOut();
     void newParagraphGoesOnAsItsNeighbour();
+    void characterStyleAddsNoParagraphProperty();
 };
 
 void TestHwpxHeadKeeps::definitionsAreWrittenAsRead_data()
@@ -406,8 +411,9 @@ void TestHwpxHeadKeeps::changedStyleKeepsItsId()
     });
     QVERIFY(!saved.header.isEmpty());
     const auto styles = definitions(saved.header, QStringLiteral("style"));
-    QCOMPARE(styles.size(), 2);
+    QCOMPARE(styles.size(), 3);
     QCOMPARE(styles.at(0), definitions(richHeader(), QStringLiteral("style")).at(0));
+    QCOMPARE(styles.at(2), definitions(richHeader(), QStringLiteral("style")).at(2));
     QCOMPARE(styles.at(1).first, QStringLiteral("2"));
     QVERIFY2(styles.at(1).second.contains(QLatin1String("|paraPrIDRef=8")), qPrintable(styles.at(1).second));
     QVERIFY2(styles.at(1).second.contains(QLatin1String("|nextStyleIDRef=2")), qPrintable(styles.at(1).second));
@@ -467,6 +473,18 @@ void TestHwpxHeadKeeps::newParagraphGoesOnAsItsNeighbour()
     // Its run names character property 2, the twin of 0 the paragraph
     // before it named.
     QCOMPARE(added.mid(1), QStringList{QStringLiteral("run charPr 2")});
+}
+
+// A word typed into a paragraph of the file adds no paragraph property:
+// the character style's paragraph reference, which names nothing, made one
+// no one named.
+void TestHwpxHeadKeeps::characterStyleAddsNoParagraphProperty()
+{
+    QTemporaryDir dir;
+    const Saved saved = editAndSave(dir.path(), typeIntoBody);
+    QVERIFY(!saved.header.isEmpty());
+    QCOMPARE(definitions(saved.header, QStringLiteral("paraPr")),
+             definitions(richHeader(), QStringLiteral("paraPr")));
 }
 
 QTEST_GUILESS_MAIN(TestHwpxHeadKeeps)
