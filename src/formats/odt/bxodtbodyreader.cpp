@@ -336,7 +336,11 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
     // Pictures set in the line of a paragraph with text share an anchor
     // with it, so that text typed beside them is written back into the
     // paragraph with them.
-    if (textBoxDepth == 0 && !paragraph->runs.isEmpty() && !paragraph->plainText().trimmed().isEmpty()) {
+    // So do those of a paragraph of the file's that holds nothing else,
+    // which so stays one paragraph.
+    const bool withText = !paragraph->runs.isEmpty() && !paragraph->plainText().trimmed().isEmpty();
+    const bool onlyPictures = paragraph->runs.isEmpty() && !anchorOnly && !list.inList && !list.header;
+    if (textBoxDepth == 0 && (withText || onlyPictures)) {
         int anchor = 0;
         for (std::size_t i = 0; i < pendingImages.size(); ++i) {
             BxBlock *block = pendingImages[i].get();

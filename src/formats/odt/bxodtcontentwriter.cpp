@@ -774,9 +774,14 @@ void BxOdtWriterPrivate::writeImageFrame(QXmlStreamWriter &writer, const BxImage
         writeImageElement(writer, image);
         return;
     }
-    writer.writeStartElement(kNsText, QStringLiteral("p"));
+    // A frame the file anchored to the page stood in the text itself.
+    const QXmlStreamAttributes *source = sourceFrameOf(image, path, false);
+    const bool onPage = source && attributeValue(*source, kNsText, u"anchor-type") == u"page";
+    if (!onPage)
+        writer.writeStartElement(kNsText, QStringLiteral("p"));
     writeFrame(writer, image, path);
-    writer.writeEndElement();
+    if (!onPage)
+        writer.writeEndElement();
 }
 
 void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &image, const QString &path)

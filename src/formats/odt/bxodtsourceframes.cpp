@@ -58,13 +58,13 @@ void BxOdtWriterPrivate::collectSourceFrames(const BxDocument &document)
     }
 }
 
-const QXmlStreamAttributes *BxOdtWriterPrivate::sourceFrameOf(const BxImage &image, const QString &path)
+const QXmlStreamAttributes *BxOdtWriterPrivate::sourceFrameOf(const BxImage &image, const QString &path, bool take)
 {
     const auto frames = sourceFrames.constFind(path);
     if (frames == sourceFrames.constEnd())
         return nullptr;
     // The frames that show one picture, in their order.
-    const int index = sourceFramesWritten[path]++;
+    const int index = take ? sourceFramesWritten[path]++ : sourceFramesWritten.value(path);
     if (index >= frames->size())
         return nullptr;
     const QXmlStreamAttributes &frame = frames->at(index);

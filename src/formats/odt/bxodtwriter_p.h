@@ -136,7 +136,9 @@ public:
     void collectSourceFrames(const brixo::Doc::BxDocument &document);
     // The attributes of the source frame the picture written next at
     // `path` came from, while the picture is as read; null otherwise.
-    const QXmlStreamAttributes *sourceFrameOf(const brixo::Doc::BxImage &image, const QString &path);
+    // Without `take` the frame is only looked at, not written.
+    const QXmlStreamAttributes *sourceFrameOf(const brixo::Doc::BxImage &image, const QString &path,
+                                              bool take = true);
     QSet<QString> graphicStyleNames() const;
     // The source's graphic styles of those frames, as they were.
     void writeSourceFrameStyles(QXmlStreamWriter &writer, const QByteArray &content) const;

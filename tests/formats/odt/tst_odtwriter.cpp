@@ -2023,14 +2023,22 @@ void TestOdtWriter::anchoredFramesStayAnchored_data()
         "svg:width=\"2cm\" svg:height=\"1.5cm\" draw:z-index=\"0\"><draw:image xlink:href=\"Pictures/a.png\" "
         "xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>");
     QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("typedBlock");
     QTest::newRow("paragraph")
-        << "<text:p text:style-name=\"Standard\">words" + frame.arg(u"paragraph", QString()) + "</text:p>";
+        << "<text:p text:style-name=\"Standard\">words" + frame.arg(u"paragraph", QString()) + "</text:p>" << 0;
     QTest::newRow("character")
         << "<text:p text:style-name=\"Standard\">words"
-               + frame.arg(u"char", QStringLiteral(" svg:x=\"1.2cm\" svg:y=\"0.5cm\"")) + " after</text:p>";
+               + frame.arg(u"char", QStringLiteral(" svg:x=\"1.2cm\" svg:y=\"0.5cm\"")) + " after</text:p>"
+        << 0;
     QTest::newRow("page")
         << "<text:p text:style-name=\"Standard\">words</text:p>"
-               + frame.arg(u"page", QStringLiteral(" text:anchor-page-number=\"1\" svg:x=\"3cm\" svg:y=\"4cm\""));
+               + frame.arg(u"page", QStringLiteral(" text:anchor-page-number=\"1\" svg:x=\"3cm\" svg:y=\"4cm\""))
+        << 0;
+    // The paragraph, the picture, the paragraph with words.
+    QTest::newRow("paragraph holding only the picture")
+        << "<text:p text:style-name=\"Standard\">" + frame.arg(u"paragraph", QString())
+               + "</text:p><text:p text:style-name=\"Standard\">words</text:p>"
+        << 2;
 }
 
 // A picture anchored to its paragraph, a character or the page keeps its
@@ -2039,6 +2047,7 @@ void TestOdtWriter::anchoredFramesStayAnchored_data()
 void TestOdtWriter::anchoredFramesStayAnchored()
 {
     QFETCH(QString, body);
+    QFETCH(int, typedBlock);
     QTemporaryDir temp;
     QHash<QString, QByteArray> source = libreOfficePackage();
     source.insert(QStringLiteral("content.xml"),
@@ -2052,8 +2061,31 @@ void TestOdtWriter::anchoredFramesStayAnchored()
     std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
     QVERIFY(doc);
     const QString saved = temp.filePath(QStringLiteral("saved.odt"));
-    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 0, saved);
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, typedBlock, saved);
     QVERIFY(!parts.isEmpty());
+
+    // The text holds as many paragraphs as the file's: the picture's own
+    // paragraph stays one.
+    const auto paragraphs = [](const QByteArray &content) {
+        QXmlStreamReader xml(content);
+        int depth = 0;
+        int bodyDepth = -1;
+        int count = 0;
+        while (!xml.atEnd() && !xml.hasError()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                --depth;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            ++depth;
+            if (xml.name() == u"text" && xml.namespaceUri().endsWith(u":office:1.0"))
+                bodyDepth = depth;
+            else if (depth == bodyDepth + 1 && xml.name() == u"p")
+                ++count;
+        }
+        return count;
+    };
+    QCOMPARE(paragraphs(parts.value(QStringLiteral("content.xml"))), paragraphs(source.value(QStringLiteral("content.xml"))));
 
     // The frame's own attributes, ours aside.
     const auto frames = [](const QByteArray &content) {
