@@ -88,7 +88,7 @@ bool BxParaFormat::operator==(const BxParaFormat &o) const
            && dropCapLines == o.dropCapLines && numberingType == o.numberingType
            && numberingLevel == o.numberingLevel && numberingStart == o.numberingStart
            && listLevelText == o.listLevelText && listId == o.listId
-           && listDefRaw == o.listDefRaw && keepWithNext == o.keepWithNext
+           && listDefRaw == o.listDefRaw && wordListRaw == o.wordListRaw && keepWithNext == o.keepWithNext
            && keepLinesTogether == o.keepLinesTogether && pageBreakBefore == o.pageBreakBefore
            && widowControl == o.widowControl && outlineLevel == o.outlineLevel
            && outlineNumbered == o.outlineNumbered && autoSpaceEAsianEng == o.autoSpaceEAsianEng
@@ -142,6 +142,7 @@ BxParaFormat BxParaFormat::mergedWith(const BxParaFormat &overlay) const
     r.numberingStart = overlay.numberingStart;
     r.listLevelText = overlay.listLevelText;
     r.listId = overlay.listId;
+    r.wordListRaw = overlay.wordListRaw;
     r.keepWithNext = overlay.keepWithNext;
     r.keepLinesTogether = overlay.keepLinesTogether;
     r.pageBreakBefore = overlay.pageBreakBefore;
@@ -239,6 +240,8 @@ QJsonObject BxParaFormat::toJson() const
         obj.insert(QStringLiteral("pageHidingRaw"), pageHidingRaw);
     if (!listDefRaw.isEmpty())
         obj.insert(QStringLiteral("listDefRaw"), listDefRaw);
+    if (!wordListRaw.isEmpty())
+        obj.insert(QStringLiteral("wordListRaw"), wordListRaw);
     if (!pageNumberRestartRaw.isEmpty())
         obj.insert(QStringLiteral("pageNumberRestartRaw"), pageNumberRestartRaw);
     if (!shadingColor.isEmpty())
@@ -333,6 +336,7 @@ BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
     f.outlineNumbered = obj.value(QStringLiteral("outlineNumbered")).toBool(false);
     f.pageHidingRaw = obj.value(QStringLiteral("pageHidingRaw")).toString();
     f.listDefRaw = obj.value(QStringLiteral("listDefRaw")).toString();
+    f.wordListRaw = obj.value(QStringLiteral("wordListRaw")).toString();
     f.pageNumberRestartRaw = obj.value(QStringLiteral("pageNumberRestartRaw")).toString();
     f.shadingColor = obj.value(QStringLiteral("shadingColor")).toString();
 

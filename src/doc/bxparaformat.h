@@ -55,6 +55,10 @@ struct BxParaFormat
     // the first paragraph without numbering.
     QString listId;
     QString listDefRaw;
+    // The list instance a Word file gave the paragraph and a digest of the
+    // list format read from it ("numId|digest"), so that a save can name the
+    // same instance while the paragraph's list is as it was read.
+    QString wordListRaw;
 
     bool keepWithNext = false;
     bool keepLinesTogether = false;

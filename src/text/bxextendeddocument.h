@@ -259,6 +259,9 @@ public:
         // a table was read alone in: text typed there goes into that
         // paragraph.
         BxFloatParagraph = 0x1000dd,
+        // The list instance a Word file gave a paragraph, with a digest of
+        // its list format as read.
+        BxParaWordListRaw = 0x1000f0,
         // The kept field code of a run (base64), so that fields survive the
         // trip through the text document.
         BxFieldRaw = 0x100013,

@@ -464,6 +464,7 @@ void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)
     setOrClear(format, P::BxParaListRaw, pf.listDefRaw);
     setOrClear(format, P::BxParaListLevelText, pf.listLevelText);
     setOrClear(format, P::BxParaListId, pf.listId);
+    setOrClear(format, P::BxParaWordListRaw, pf.wordListRaw);
     // The list mark's own character format, kept in the list definition of
     // the paragraph's level.
     const QByteArray markJson = QByteArray::fromBase64(
@@ -712,6 +713,7 @@ BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format)
     pf.listDefRaw = format.stringProperty(P::BxParaListRaw);
     pf.listLevelText = format.stringProperty(P::BxParaListLevelText);
     pf.listId = format.stringProperty(P::BxParaListId);
+    pf.wordListRaw = format.stringProperty(P::BxParaWordListRaw);
     pf.outlineNumbered = format.boolProperty(P::BxOutlineNumbered);
     if (format.hasProperty(P::BxAuthoredLinePitch))
         pf.authoredLinePitch = format.doubleProperty(P::BxAuthoredLinePitch);

@@ -9,6 +9,7 @@
 // back as its own bytes and the typed words.
 
 #include "bxcorpuseditor.h"
+#include "bxdocxpartscensus.h"
 #include "bxepubcensus.h"
 #include "bxfieldcensus.h"
 #include "bxhwpxkeptcensus.h"
@@ -463,6 +464,7 @@ struct Totals
     int docxFields = 0;
     int odtStyleNames = 0;
     int odtStyleNamesKept = 0;
+    int docxNumberingAndSettings = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
 };
@@ -533,6 +535,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census HWPX package description: %d content.hpf items, spine entries and META-INF parts "
           "compared as read",
           t.hwpx.packageEntries);
+    qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
+          "parts compared",
+          t.docxNumberingAndSettings);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
@@ -745,6 +750,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxPackageCensus::changedDrawings(
                 source, savedParts, &comparedDrawings,
                 {QStringLiteral("wordprocessingGroup"), QStringLiteral("wordprocessingCanvas")});
+            problems += BxDocxPartsCensus::changedNumberingAndSettings(source, savedParts,
+                                                                       &totals().docxNumberingAndSettings);
         }
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);

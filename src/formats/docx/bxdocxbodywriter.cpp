@@ -576,8 +576,6 @@ void BxDocxWriterPrivate::writeSectionProperties(QXmlStreamWriter &xml, const Bx
         writeBorderLine(xml, QStringLiteral("right"), setup.pageBorderRight, setup.pageBorderGapRight);
         xml.writeEndElement();
     }
-    if (setup.mirroredMargins)
-        xml.writeEmptyElement(W, QStringLiteral("mirrorMargins"));
     keep("lnNumType");
     if (setup.pageNumberFormat == QLatin1String("roman") || setup.pageNumberFormat == QLatin1String("alpha")) {
         xml.writeEmptyElement(W, QStringLiteral("pgNumType"));

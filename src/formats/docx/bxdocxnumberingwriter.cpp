@@ -1,5 +1,6 @@
 #include "bxdocxwriter_p.h"
 
+#include "bxdocxkeptlists.h"
 #include "bxdocxnamespaces.h"
 
 #include "doc/bxdocument.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -120,6 +122,9 @@ int numberingKind(int numberingType)
 
 void BxDocxWriterPrivate::collectParagraphNumbering(const BxParaFormat &f, QSet<int> &usedKinds)
 {
+    // A list as the file had it names the file's own instance.
+    if (keptListNumId(f) != 0)
+        return;
     if (f.bulletType == 6 && !f.bulletImageData.isEmpty() && numberingMedia.size() < kMaxPictureBullets) {
         if (!pictureBulletIds.contains(f.bulletImageData)) {
             const int n = int(numberingMedia.size());
@@ -213,7 +218,7 @@ void BxDocxWriterPrivate::collectBlockNumbering(const BxBlock *block, QSet<int> 
     }
 }
 
-bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocument &doc)
+void BxDocxWriterPrivate::collectNumbering(const BxDocument &doc)
 {
     QSet<int> used;
     // Headers and footers are walked too: a list used only there still
@@ -232,13 +237,10 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
     QList<int> kinds(used.begin(), used.end());
     std::sort(kinds.begin(), kinds.end());
     usedNumberingKinds = kinds;
+}
 
-    QFile file(dir + QStringLiteral("/word/numbering.xml"));
-    if (!openPart(file, QString())) {
-        lastError = QStringLiteral("Failed to create numbering.xml");
-        return false;
-    }
-    QXmlStreamWriter xml(&file);
+void BxDocxWriterPrivate::writeNumberingDefinitions(QXmlStreamWriter &xml)
+{
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeNamespace(QString(kNsW), QStringLiteral("w"));
@@ -272,7 +274,7 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
         const NumberingKind &k = kKinds[kind - 1];
         const QStringList texts = kindLevelTexts.value(kind);
         xml.writeStartElement(W, QStringLiteral("abstractNum"));
-        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(abstractId));
+        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(abstractId + abstractIdOffset));
         for (int level = 0; level < kListLevels; ++level) {
             QString text = level == ownLevel ? ownText : texts.value(level);
             if (text.isEmpty())
@@ -284,14 +286,14 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
         }
         xml.writeEndElement();
     };
-    for (int kind : kinds)
+    for (int kind : std::as_const(usedNumberingKinds))
         writeKindDefinition(kind, kind - 1, -1, QString());
     // A named list's levels that no paragraph uses take the numbering type
     // of its first level used and count from 1.
     for (auto it = namedListLevels.cbegin(); it != namedListLevels.cend(); ++it) {
         const NamedListLevel fallback = it->isEmpty() ? NamedListLevel() : it->first();
         xml.writeStartElement(W, QStringLiteral("abstractNum"));
-        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(it.key()));
+        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(it.key() + abstractIdOffset));
         for (int level = 0; level < kListLevels; ++level) {
             const NamedListLevel spec = it->value(
                 level, NamedListLevel{fallback.kind, QStringLiteral("%%1.").arg(level + 1), 1});
@@ -312,7 +314,7 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
     }
     for (int n = 0; n < numberingMedia.size(); ++n) {
         xml.writeStartElement(W, QStringLiteral("abstractNum"));
-        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(100 + n));
+        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(100 + n + abstractIdOffset));
         for (int level = 0; level < kListLevels; ++level) {
             writeLevelStart(xml, level);
             writeVal(xml, "numFmt", QStringLiteral("bullet"));
@@ -325,7 +327,7 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
     for (int i = 0; i < customBullets.size(); ++i) {
         const BxDocxCustomBullet &c = customBullets.at(i);
         xml.writeStartElement(W, QStringLiteral("abstractNum"));
-        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(500 + i));
+        xml.writeAttribute(W, QStringLiteral("abstractNumId"), QString::number(500 + i + abstractIdOffset));
         for (int level = 0; level < kListLevels; ++level) {
             writeLevelStart(xml, level);
             if (c.bulletType != 1)
@@ -346,15 +348,15 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
     }
     auto writeNum = [&](int numId, int abstractId) {
         xml.writeStartElement(W, QStringLiteral("num"));
-        xml.writeAttribute(W, QStringLiteral("numId"), QString::number(numId));
-        writeVal(xml, "abstractNumId", QString::number(abstractId));
+        xml.writeAttribute(W, QStringLiteral("numId"), QString::number(numId + numIdOffset));
+        writeVal(xml, "abstractNumId", QString::number(abstractId + abstractIdOffset));
         xml.writeEndElement();
     };
     for (int i = 0; i < customBullets.size(); ++i)
         writeNum(500 + i, 500 + i);
     for (int n = 0; n < numberingMedia.size(); ++n)
         writeNum(100 + n, 100 + n);
-    for (int kind : kinds)
+    for (int kind : std::as_const(usedNumberingKinds))
         writeNum(kind, kind - 1);
     for (int id : levelTextListIds)
         writeNum(id, id);
@@ -367,8 +369,8 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
     for (const auto &o : overrides) {
         const QStringList parts = o.second.split(QLatin1Char(':'));
         xml.writeStartElement(W, QStringLiteral("num"));
-        xml.writeAttribute(W, QStringLiteral("numId"), QString::number(o.first));
-        writeVal(xml, "abstractNumId", parts.value(0));
+        xml.writeAttribute(W, QStringLiteral("numId"), QString::number(o.first + numIdOffset));
+        writeVal(xml, "abstractNumId", QString::number(parts.value(0).toInt() + abstractIdOffset));
         xml.writeStartElement(W, QStringLiteral("lvlOverride"));
         xml.writeAttribute(W, QStringLiteral("ilvl"), parts.value(1));
         writeVal(xml, "startOverride", parts.value(2));
@@ -377,6 +379,163 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
     }
     xml.writeEndElement();
     xml.writeEndDocument();
+}
+
+namespace {
+
+// Where the children of a kept numbering part's root may take more: new
+// definitions go before the first instance, new instances before the
+// clean-up list or the root's end. -1 when the part is not as expected.
+struct NumberingPlaces
+{
+    qsizetype definitions = -1;
+    qsizetype instances = -1;
+};
+
+NumberingPlaces numberingPlaces(const QByteArray &part)
+{
+    NumberingPlaces places;
+    const qsizetype end = part.lastIndexOf("</w:numbering>");
+    if (end < 0)
+        return places;
+    qsizetype cleanup = part.indexOf("<w:numIdMacAtCleanup");
+    places.instances = cleanup >= 0 && cleanup < end ? cleanup : end;
+    for (qsizetype at = part.indexOf("<w:num"); at >= 0; at = part.indexOf("<w:num", at + 1)) {
+        const char next = at + 6 < part.size() ? part.at(at + 6) : '\0';
+        if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\n' || next == '\r') {
+            places.definitions = at;
+            break;
+        }
+    }
+    if (places.definitions < 0 || places.definitions > places.instances)
+        places.definitions = places.instances;
+    return places;
+}
+
+// The children of a generated numbering part: its definitions and its
+// instances, each as one run of text.
+QPair<QByteArray, QByteArray> generatedChildren(const QByteArray &generated)
+{
+    const qsizetype rootStart = generated.indexOf("<w:numbering");
+    const qsizetype open = rootStart < 0 ? -1 : generated.indexOf('>', rootStart);
+    const qsizetype close = generated.lastIndexOf("</w:numbering>");
+    if (open < 0 || close < open)
+        return {};
+    const QByteArray inner = generated.mid(open + 1, close - open - 1);
+    const NumberingPlaces places = numberingPlaces("<w:numbering>" + inner + "</w:numbering>");
+    const qsizetype split = qMax<qsizetype>(0, places.definitions - 13);
+    return {inner.left(split).trimmed(), inner.mid(split).trimmed()};
+}
+
+} // namespace
+
+void BxDocxWriterPrivate::prepareKeptNumbering(const BxDocument &doc, bool modified)
+{
+    keptNumbering = false;
+    keptNumberingBytes.clear();
+    keptNumIds.clear();
+    numIdOffset = 0;
+    abstractIdOffset = 0;
+    if (!sourceIsDocx || !modified)
+        return;
+    const QByteArray source = keptPartBytes(doc, QStringLiteral("word/numbering.xml"));
+    if (source.isEmpty())
+        return;
+    const NumberingPlaces places = numberingPlaces(source);
+    if (places.definitions < 0 || places.instances < 0)
+        return;
+    int highestNum = 0;
+    int highestAbstract = -1;
+    QXmlStreamReader reader(source);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != W)
+            continue;
+        const bool instance = reader.name() == u"num";
+        if (!instance && reader.name() != u"abstractNum")
+            continue;
+        bool ok = false;
+        const int id = reader.attributes()
+                           .value(W, instance ? QStringLiteral("numId") : QStringLiteral("abstractNumId"))
+                           .toInt(&ok);
+        if (!ok || id < 0)
+            return;
+        if (instance) {
+            keptNumIds.insert(id);
+            highestNum = qMax(highestNum, id);
+        } else {
+            highestAbstract = qMax(highestAbstract, id);
+        }
+    }
+    if (reader.hasError())
+        return;
+    keptNumbering = true;
+    keptNumberingBytes = source;
+    numIdOffset = highestNum;
+    abstractIdOffset = highestAbstract + 1;
+}
+
+int BxDocxWriterPrivate::keptListNumId(const BxParaFormat &f) const
+{
+    if (!keptNumbering)
+        return 0;
+    const int numId = keptWordListId(f);
+    return keptNumIds.contains(numId) ? numId : 0;
+}
+
+// The kept part with the definitions and instances this write made added
+// after the file's own.
+QByteArray BxDocxWriterPrivate::mergedNumbering(const QByteArray &generated) const
+{
+    const auto [definitions, instances] = generatedChildren(generated);
+    if (definitions.isEmpty() && instances.isEmpty())
+        return keptNumberingBytes;
+    QByteArray merged = keptNumberingBytes;
+    const NumberingPlaces places = numberingPlaces(merged);
+    merged.insert(places.instances, instances);
+    merged.insert(places.definitions, definitions);
+    // The custom bullets' own attributes need their namespace on the root.
+    if (definitions.contains("bx:") && !merged.contains("xmlns:bx=")) {
+        const qsizetype root = merged.indexOf("<w:numbering");
+        if (root >= 0)
+            merged.insert(root + 12, " xmlns:bx=\"" + QByteArray(kNsBx.data(), kNsBx.size()) + '"');
+    }
+    return merged;
+}
+
+bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocument &doc)
+{
+    collectNumbering(doc);
+    if (keptNumbering && !numberingMedia.isEmpty()) {
+        // A picture bullet of the user's own: its picture needs the part's
+        // relationships, so the part is written anew.
+        keptNumbering = false;
+        numIdOffset = 0;
+        abstractIdOffset = 0;
+        numberingMedia.clear();
+        pictureBulletIds.clear();
+        customBullets.clear();
+        customBulletNumIds.clear();
+        startOverrideNumIds.clear();
+        kindLevelTexts.clear();
+        levelTextListIds.clear();
+        namedListIds.clear();
+        namedListLevels.clear();
+        collectNumbering(doc);
+    }
+    if (keptNumbering) {
+        QByteArray generated;
+        QXmlStreamWriter xml(&generated);
+        writeNumberingDefinitions(xml);
+        return writeBinaryPart(dir + QStringLiteral("/word/numbering.xml"), mergedNumbering(generated),
+                               QStringLiteral("word/numbering.xml"));
+    }
+    QFile file(dir + QStringLiteral("/word/numbering.xml"));
+    if (!openPart(file, QString())) {
+        lastError = QStringLiteral("Failed to create numbering.xml");
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    writeNumberingDefinitions(xml);
     return finishPart(file, &xml, QStringLiteral("word/numbering.xml"));
 }
 

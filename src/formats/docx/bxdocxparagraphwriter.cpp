@@ -1,4 +1,5 @@
 #include "bxdocxwriter_p.h"
+#include "bxdocxkeptlists.h"
 
 #include "bxdocxnamespaces.h"
 
@@ -124,10 +125,12 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     const bool sameList = f.numberingType == b.numberingType && f.bulletType == b.bulletType
                           && f.numberingLevel == b.numberingLevel && f.bulletCustomChar == b.bulletCustomChar
                           && f.listSuffix == b.listSuffix && f.listLevelText == b.listLevelText
-                          && f.listId == b.listId;
+                          && f.listId == b.listId && keptListNumId(f) == keptListNumId(b);
     const bool numbered = f.numberingType != 0 && !sameList;
     const bool bulleted = f.bulletType != 0 && !sameList;
-    const bool listRemoved = !sameList && f.numberingType == 0 && f.bulletType == 0;
+    // A paragraph of the file that named no list says so again.
+    const bool listRemoved = f.numberingType == 0 && f.bulletType == 0
+                             && (!sameList || (keptNumbering && keptNoWordList(f)));
     bool tabs = f.tabStops.size() != b.tabStops.size();
     for (int i = 0; !tabs && i < f.tabStops.size(); ++i) {
         const auto &x = f.tabStops.at(i);
@@ -176,8 +179,11 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
         xml.writeEndElement();
     }
     if (numbered || bulleted) {
+        const int keptNumId = keptListNumId(f);
         int numId = 0;
-        if (f.bulletType == 6 && pictureBulletIds.contains(f.bulletImageData)) {
+        if (keptNumId != 0) {
+            numId = keptNumId;
+        } else if (f.bulletType == 6 && pictureBulletIds.contains(f.bulletImageData)) {
             numId = pictureBulletIds.value(f.bulletImageData);
         } else if (isCustomBullet(f) && customBulletNumIds.contains(customBulletKey(f))) {
             numId = customBulletNumIds.value(customBulletKey(f));
@@ -193,6 +199,8 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
         } else {
             numId = 1;
         }
+        if (keptNumId == 0)
+            numId += numIdOffset; // a list of the user's own comes after the file's
         xml.writeStartElement(W, QStringLiteral("numPr"));
         xml.writeEmptyElement(W, QStringLiteral("ilvl"));
         xml.writeAttribute(W, QStringLiteral("val"), QString::number(qBound(0, f.numberingLevel, kListLevels - 1)));

@@ -1,4 +1,5 @@
 #include "formats/docx/bxdocxreader_p.h"
+#include "formats/docx/bxdocxkeptlists.h"
 
 #include "doc/bxtabstop.h"
 #include "package/bxvaluetext.h"
@@ -395,18 +396,24 @@ bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxP
             pendingMarkFormat = mark;
             continue;
         } else if (name == u"numPr") {
+            int numId = -1;
             while (!reader.atEnd()) {
                 const QXmlStreamReader::TokenType inner = reader.readNext();
                 if (inner == QXmlStreamReader::EndElement && reader.name() == u"numPr")
                     break;
                 if (inner != QXmlStreamReader::StartElement)
                     continue;
-                if (reader.name() == u"ilvl")
+                if (reader.name() == u"ilvl") {
                     format.numberingLevel = decimalInt(wAttr(reader, "val"));
-                else if (reader.name() == u"numId")
-                    resolveListFormat(format, decimalInt(wAttr(reader, "val")));
+                } else if (reader.name() == u"numId") {
+                    numId = decimalInt(wAttr(reader, "val"));
+                    resolveListFormat(format, numId);
+                }
                 skipElement(reader);
             }
+            // The instance named, so that a save can name it again.
+            if ((numId > 0 && (format.bulletType != 0 || format.numberingType != 0)) || numId == 0)
+                format.wordListRaw = wordListRaw(numId, format);
             continue;
         } else if (name == u"pBdr") {
             QStringList entries;

@@ -210,6 +210,7 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     themeFonts.clear();
     settingsTabStop = 0.0;
     settingsEvenAndOdd = false;
+    settingsMirrorMargins = false;
 
     BxDocument doc;
     doc.setSourceFormat(1);
@@ -352,6 +353,9 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
             setup.defaultTabStop = settingsTabStop;
         setup.evenPageHeaderDifferent = settingsEvenAndOdd;
         setup.evenPageFooterDifferent = settingsEvenAndOdd;
+        // Mirrored margins are a setting of the whole document.
+        if (settingsMirrorMargins)
+            setup.mirroredMargins = true;
     }
     for (int s = 0; s < doc.sectionCount(); ++s)
         doc.section(s)->squeeze();
@@ -456,6 +460,8 @@ void BxDocxParserPrivate::parseSettings(const QString &part, BxDocument &doc)
                 brixo::Doc::decimalNumber(value) / 20.0);
         } else if (name == u"evenAndOddHeaders") {
             settingsEvenAndOdd = docxOnOff(value);
+        } else if (name == u"mirrorMargins") {
+            settingsMirrorMargins = docxOnOff(value);
         } else if (name == u"balanceSingleByteDoubleByteWidth" && !settingsTarget.isEmpty()) {
             doc.setBalanceSingleByteDoubleByteWidth(docxOnOff(value));
         }

@@ -488,6 +488,7 @@ public:
     // Settings
     double settingsTabStop = 0.0;
     bool settingsEvenAndOdd = false;
+    bool settingsMirrorMargins = false;
 };
 
 // Small readers shared by the part readers.

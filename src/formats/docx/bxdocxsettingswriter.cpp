@@ -10,24 +10,42 @@ namespace brixo::Docx {
 
 namespace {
 
-// The settings children that follow w:evenAndOddHeaders, in schema order.
-const QStringList &laterSettings()
+// The children of w:settings in the order the schema gives them.
+const QStringList &settingsOrder()
 {
     static const QStringList names = {
-        QStringLiteral("bookFoldRevPrinting"), QStringLiteral("bookFoldPrinting"),
-        QStringLiteral("bookFoldPrintingSheets"), QStringLiteral("drawingGridHorizontalSpacing"),
-        QStringLiteral("drawingGridVerticalSpacing"), QStringLiteral("displayHorizontalDrawingGridEvery"),
-        QStringLiteral("displayVerticalDrawingGridEvery"), QStringLiteral("doNotUseMarginsForDrawingGridOrigin"),
-        QStringLiteral("drawingGridHorizontalOrigin"), QStringLiteral("drawingGridVerticalOrigin"),
-        QStringLiteral("doNotShadeFormData"), QStringLiteral("noPunctuationKerning"),
-        QStringLiteral("characterSpacingControl"), QStringLiteral("printTwoOnOne"),
-        QStringLiteral("strictFirstAndLastChars"), QStringLiteral("noLineBreaksAfter"),
-        QStringLiteral("noLineBreaksBefore"), QStringLiteral("savePreviewPicture"),
-        QStringLiteral("doNotValidateAgainstSchema"), QStringLiteral("saveInvalidXml"),
-        QStringLiteral("ignoreMixedContent"), QStringLiteral("alwaysShowPlaceholderText"),
-        QStringLiteral("doNotDemarcateInvalidXml"), QStringLiteral("saveXmlDataOnly"),
-        QStringLiteral("useXSLTWhenSaving"), QStringLiteral("saveThroughXslt"), QStringLiteral("showXMLTags"),
-        QStringLiteral("alwaysMergeEmptyNamespace"), QStringLiteral("updateFields"),
+        QStringLiteral("writeProtection"), QStringLiteral("view"), QStringLiteral("zoom"),
+        QStringLiteral("removePersonalInformation"), QStringLiteral("removeDateAndTime"),
+        QStringLiteral("doNotDisplayPageBoundaries"), QStringLiteral("displayBackgroundShape"),
+        QStringLiteral("printPostScriptOverText"), QStringLiteral("printFractionalCharacterWidth"),
+        QStringLiteral("printFormsData"), QStringLiteral("embedTrueTypeFonts"), QStringLiteral("embedSystemFonts"),
+        QStringLiteral("saveSubsetFonts"), QStringLiteral("saveFormsData"), QStringLiteral("mirrorMargins"),
+        QStringLiteral("alignBordersAndEdges"), QStringLiteral("bordersDoNotSurroundHeader"),
+        QStringLiteral("bordersDoNotSurroundFooter"), QStringLiteral("gutterAtTop"),
+        QStringLiteral("hideSpellingErrors"), QStringLiteral("hideGrammaticalErrors"),
+        QStringLiteral("activeWritingStyle"), QStringLiteral("proofState"), QStringLiteral("formsDesign"),
+        QStringLiteral("attachedTemplate"), QStringLiteral("linkStyles"), QStringLiteral("stylePaneFormatFilter"),
+        QStringLiteral("stylePaneSortMethod"), QStringLiteral("documentType"), QStringLiteral("mailMerge"),
+        QStringLiteral("revisionView"), QStringLiteral("trackRevisions"), QStringLiteral("doNotTrackMoves"),
+        QStringLiteral("doNotTrackFormatting"), QStringLiteral("documentProtection"),
+        QStringLiteral("autoFormatOverride"), QStringLiteral("styleLockTheme"), QStringLiteral("styleLockQFSet"),
+        QStringLiteral("defaultTabStop"), QStringLiteral("autoHyphenation"), QStringLiteral("consecutiveHyphenLimit"),
+        QStringLiteral("hyphenationZone"), QStringLiteral("doNotHyphenateCaps"), QStringLiteral("showEnvelope"),
+        QStringLiteral("summaryLength"), QStringLiteral("clickAndTypeStyle"), QStringLiteral("defaultTableStyle"),
+        QStringLiteral("evenAndOddHeaders"), QStringLiteral("bookFoldRevPrinting"),
+        QStringLiteral("bookFoldPrinting"), QStringLiteral("bookFoldPrintingSheets"),
+        QStringLiteral("drawingGridHorizontalSpacing"), QStringLiteral("drawingGridVerticalSpacing"),
+        QStringLiteral("displayHorizontalDrawingGridEvery"), QStringLiteral("displayVerticalDrawingGridEvery"),
+        QStringLiteral("doNotUseMarginsForDrawingGridOrigin"), QStringLiteral("drawingGridHorizontalOrigin"),
+        QStringLiteral("drawingGridVerticalOrigin"), QStringLiteral("doNotShadeFormData"),
+        QStringLiteral("noPunctuationKerning"), QStringLiteral("characterSpacingControl"),
+        QStringLiteral("printTwoOnOne"), QStringLiteral("strictFirstAndLastChars"),
+        QStringLiteral("noLineBreaksAfter"), QStringLiteral("noLineBreaksBefore"),
+        QStringLiteral("savePreviewPicture"), QStringLiteral("doNotValidateAgainstSchema"),
+        QStringLiteral("saveInvalidXml"), QStringLiteral("ignoreMixedContent"),
+        QStringLiteral("alwaysShowPlaceholderText"), QStringLiteral("doNotDemarcateInvalidXml"),
+        QStringLiteral("saveXmlDataOnly"), QStringLiteral("useXSLTWhenSaving"), QStringLiteral("saveThroughXslt"),
+        QStringLiteral("showXMLTags"), QStringLiteral("alwaysMergeEmptyNamespace"), QStringLiteral("updateFields"),
         QStringLiteral("hdrShapeDefaults"), QStringLiteral("footnotePr"), QStringLiteral("endnotePr"),
         QStringLiteral("compat"), QStringLiteral("docVars"), QStringLiteral("rsids"),
         QStringLiteral("attachedSchema"), QStringLiteral("themeFontLang"), QStringLiteral("clrSchemeMapping"),
@@ -53,6 +71,8 @@ bool BxDocxWriterPrivate::writeSettingsPart(const QString &dir)
     xml.writeStartDocument();
     xml.writeNamespace(w, QStringLiteral("w"));
     xml.writeStartElement(w, QStringLiteral("settings"));
+    if (mirrorMargins)
+        xml.writeEmptyElement(w, QStringLiteral("mirrorMargins"));
     if (defaultTabStop > 0) {
         xml.writeEmptyElement(w, QStringLiteral("defaultTabStop"));
         xml.writeAttribute(w, QStringLiteral("val"), QString::number(twipsFromPoints(defaultTabStop)));
@@ -64,10 +84,9 @@ bool BxDocxWriterPrivate::writeSettingsPart(const QString &dir)
     return finishPart(file, &xml, QStringLiteral("word/settings.xml"));
 }
 
-QByteArray patchKeptSettings(const QByteArray &bytes, bool wanted)
+QByteArray patchKeptSettings(const QByteArray &bytes, const QString &name, bool wanted)
 {
-    static const QRegularExpression element(
-        QStringLiteral("<w:evenAndOddHeaders\\b[^>]*?(/>|>\\s*</w:evenAndOddHeaders>)"));
+    const QRegularExpression element(QStringLiteral("<w:%1\\b[^>]*?(/>|>\\s*</w:%1>)").arg(name));
     static const QRegularExpression offValue(QStringLiteral("w:val=\"(0|false|off)\""));
     static const QRegularExpression foreign(QStringLiteral("<(?!w:)[A-Za-z][\\w.-]*:[A-Za-z]"));
     QString text = QString::fromUtf8(bytes);
@@ -91,9 +110,11 @@ QByteArray patchKeptSettings(const QByteArray &bytes, bool wanted)
     const qsizetype tagEnd = text.indexOf(QLatin1Char('>'), start);
     if (tagEnd < 0)
         return bytes;
+    // Before the first child the schema puts after this one.
+    const QStringList &order = settingsOrder();
     qsizetype at = end;
-    for (const QString &name : laterSettings()) {
-        const QRegularExpression child(QStringLiteral("<w:%1[\\s/>]").arg(name));
+    for (qsizetype i = order.indexOf(name) + 1; i > 0 && i < order.size(); ++i) {
+        const QRegularExpression child(QStringLiteral("<w:%1[\\s/>]").arg(order.at(i)));
         const QRegularExpressionMatch m = child.match(text, tagEnd);
         if (m.hasMatch() && m.capturedStart(0) < at)
             at = m.capturedStart(0);
@@ -101,7 +122,7 @@ QByteArray patchKeptSettings(const QByteArray &bytes, bool wanted)
     const QRegularExpressionMatch f = foreign.match(text, tagEnd);
     if (f.hasMatch() && f.capturedStart(0) < at)
         at = f.capturedStart(0);
-    text.insert(at, QLatin1String("<w:evenAndOddHeaders/>"));
+    text.insert(at, QStringLiteral("<w:%1/>").arg(name));
     return text.toUtf8();
 }
 

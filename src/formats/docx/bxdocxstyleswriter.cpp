@@ -290,14 +290,14 @@ BxCharFormat BxDocxWriterPrivate::resolvedStyleRunFormat(const QString &styleNam
 
 // The source's styles part, when the styles stand as they were read and it
 // defines every style the written parts refer to: the save then keeps it as
-// it was. A part whose styles name lists is left out, as the numbering part
-// is written anew.
+// it was. A part whose styles name lists stays only beside the file's own
+// numbering part.
 QByteArray BxDocxWriterPrivate::stylesPartAsRead(const BxDocument &doc) const
 {
     if (!sourceIsDocx || doc.stylesAsRead().isEmpty() || doc.stylesAsRead() != doc.stylesDigest())
         return QByteArray();
     const QByteArray source = keptPartBytes(doc, QStringLiteral("word/styles.xml"));
-    if (source.isEmpty() || source.contains("numId"))
+    if (source.isEmpty() || (source.contains("numId") && !keptNumbering))
         return QByteArray();
     const QSet<QString> ids = styleIdsOf(source);
     if (ids.isEmpty() || !ids.contains(defaultStyleId))

@@ -508,10 +508,13 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
                                : QList<QPair<QString, QString>>();
 
     evenAndOddHeaders = false;
+    mirrorMargins = false;
     defaultTabStop = 0.0;
     for (const BxSection &s : doc.sections()) {
         if (s.pageSetup.evenPageHeaderDifferent || s.pageSetup.evenPageFooterDifferent)
             evenAndOddHeaders = true;
+        if (s.pageSetup.mirroredMargins)
+            mirrorMargins = true;
         if (!(defaultTabStop > 0))
             defaultTabStop = s.pageSetup.defaultTabStop;
     }
@@ -520,10 +523,14 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         if (rel.first.endsWith(QLatin1String("/settings")))
             keptSettingsRel = true;
     }
-    writeSettings = !keptSettingsRel && (evenAndOddHeaders || defaultTabStop > 0);
+    writeSettings = !keptSettingsRel && (evenAndOddHeaders || mirrorMargins || defaultTabStop > 0);
 
+    prepareKeptNumbering(doc, modified);
     if (writeNumbering && needed("word/numbering.xml") && !writeNumberingPart(dirPath, doc))
         return false;
+    // The file's numbering part stands: its picture bullets go along.
+    if (keptNumbering)
+        keepSourcePartWithRelated(doc, QStringLiteral("word/numbering.xml"), &keptPartNames);
     if (needed("docProps/core.xml") && !writeCoreProperties(dirPath, doc))
         return false;
 
@@ -575,6 +582,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
                     replacedKeptParts << part << relationshipsPartOf(part);
                 }
             }
+            if (keptNumbering)
+                replacedKeptParts.remove(relationshipsPartOf(QStringLiteral("word/numbering.xml")));
         }
 
         for (const QList<BxDocxMedia> *list : {&documentMedia, &numberingMedia, &headerFooterMedia}) {
@@ -633,7 +642,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         if (settings.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = settings.readAll();
             settings.close();
-            const QByteArray patched = patchKeptSettings(bytes, evenAndOddHeaders);
+            const QByteArray patched = patchKeptSettings(
+                patchKeptSettings(bytes, QStringLiteral("evenAndOddHeaders"), evenAndOddHeaders),
+                QStringLiteral("mirrorMargins"), mirrorMargins);
             if (patched != bytes
                 && !writeBinaryPart(settings.fileName(), patched, QStringLiteral("word/settings.xml")))
                 return false;

@@ -153,7 +153,9 @@ struct KeptRelationship
 QList<KeptRelationship> keptRelationships(const BxDocument &doc, const QString &relsName);
 QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
                                                      const QStringList &excludedNoteTypes);
-QByteArray patchKeptSettings(const QByteArray &bytes, bool evenAndOdd);
+// The kept settings part with the on/off setting `name` turned on or off,
+// placed where the schema puts it; the bytes as they were when it already is.
+QByteArray patchKeptSettings(const QByteArray &bytes, const QString &name, bool wanted);
 void writeBorderLine(QXmlStreamWriter &xml, const QString &side, const BxBorderLine &line,
                      double distance);
 void writeTableSpacer(QXmlStreamWriter &xml);
@@ -274,6 +276,15 @@ public:
     void writeDrawing(QXmlStreamWriter &xml, const BxImage &image, const QString &relId);
 
     // Numbering
+    // Reads the source's numbering part for an edited save: its definitions
+    // stay as they are, and lists the user made are numbered after them.
+    void prepareKeptNumbering(const BxDocument &doc, bool modified);
+    // The source's list instance a paragraph names while its list is as read;
+    // 0 when the numbering is written anew or the list changed.
+    int keptListNumId(const BxParaFormat &f) const;
+    void collectNumbering(const BxDocument &doc);
+    void writeNumberingDefinitions(QXmlStreamWriter &xml);
+    QByteArray mergedNumbering(const QByteArray &generated) const;
     bool writeNumberingPart(const QString &dir, const BxDocument &doc);
     bool writeNumberingRelsPart(const QString &dir);
     void collectBlockNumbering(const BxBlock *block, QSet<int> &usedKinds, int depth);
@@ -370,6 +381,13 @@ public:
     QMap<int, QMap<int, NamedListLevel>> namedListLevels;
     int namedListNumId(const brixo::Doc::BxParaFormat &f) const;
     QList<int> usedNumberingKinds;
+    // The source's numbering part kept as read, the instances it defines,
+    // and what the ids of the definitions this write makes are moved by.
+    bool keptNumbering = false;
+    QByteArray keptNumberingBytes;
+    QSet<int> keptNumIds;
+    int numIdOffset = 0;
+    int abstractIdOffset = 0;
     QList<BxDocxHeaderFooterRef> headerFooterRefs;
     int nextHeaderFooterNumber = 1;
     // The header and footer parts of the source, per section and kind (the
@@ -416,6 +434,7 @@ public:
     bool writingStyleDefinition = false;     // no pStyle inside the styles part
     bool writeSettings = false;
     bool evenAndOddHeaders = false;
+    bool mirrorMargins = false;     // a document setting in WordprocessingML
     double defaultTabStop = 0.0;
     bool abandonWrite = false; // a part failed while the document part was written
     QString lastError;

@@ -321,31 +321,43 @@ void TestDocxWriter::mathConversion()
 void TestDocxWriter::settingsPatch_data()
 {
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("wanted");
     QTest::addColumn<QByteArray>("expected");
     const QByteArray head = "<w:settings xmlns:w=\"x\">";
-    QTest::newRow("on stays") << head + "<w:evenAndOddHeaders/></w:settings>" << true
+    QTest::newRow("on stays") << head + "<w:evenAndOddHeaders/></w:settings>" << QStringLiteral("evenAndOddHeaders") << true
                               << head + "<w:evenAndOddHeaders/></w:settings>";
-    QTest::newRow("off turned on") << head + "<w:zoom/><w:evenAndOddHeaders w:val=\"false\"/><w:characterSpacingControl/></w:settings>"
-                                   << true << head + "<w:zoom/><w:evenAndOddHeaders/><w:characterSpacingControl/></w:settings>";
-    QTest::newRow("on removed") << head + "<w:evenAndOddHeaders/><w:compat/></w:settings>" << false
+    QTest::newRow("off turned on")
+        << head + "<w:zoom/><w:evenAndOddHeaders w:val=\"false\"/><w:characterSpacingControl/></w:settings>"
+        << QStringLiteral("evenAndOddHeaders") << true
+        << head + "<w:zoom/><w:evenAndOddHeaders/><w:characterSpacingControl/></w:settings>";
+    QTest::newRow("on removed") << head + "<w:evenAndOddHeaders/><w:compat/></w:settings>" << QStringLiteral("evenAndOddHeaders") << false
                                 << head + "<w:compat/></w:settings>";
-    QTest::newRow("before foreign") << head + "<w:zoom/><m:mathPr/></w:settings>" << true
+    QTest::newRow("before foreign") << head + "<w:zoom/><m:mathPr/></w:settings>" << QStringLiteral("evenAndOddHeaders") << true
                                     << head + "<w:zoom/><w:evenAndOddHeaders/><m:mathPr/></w:settings>";
-    QTest::newRow("at end") << head + "<w:zoom/></w:settings>" << true
+    QTest::newRow("at end") << head + "<w:zoom/></w:settings>" << QStringLiteral("evenAndOddHeaders") << true
                             << head + "<w:zoom/><w:evenAndOddHeaders/></w:settings>";
-    QTest::newRow("single quotes count as on") << head + "<w:evenAndOddHeaders w:val='0'/></w:settings>" << true
+    QTest::newRow("single quotes count as on") << head + "<w:evenAndOddHeaders w:val='0'/></w:settings>" << QStringLiteral("evenAndOddHeaders") << true
                                                << head + "<w:evenAndOddHeaders w:val='0'/></w:settings>";
-    QTest::newRow("other prefix untouched") << QByteArray("<s:settings xmlns:s=\"x\"></s:settings>") << true
+    QTest::newRow("mirrored margins before the tab stop")
+        << head + "<w:zoom/><w:proofState/><w:defaultTabStop w:val=\"720\"/></w:settings>" << QStringLiteral("mirrorMargins") << true
+        << head + "<w:zoom/><w:mirrorMargins/><w:proofState/><w:defaultTabStop w:val=\"720\"/></w:settings>";
+    QTest::newRow("mirrored margins after the fonts' settings")
+        << head + "<w:saveSubsetFonts/><w:hideSpellingErrors/></w:settings>" << QStringLiteral("mirrorMargins") << true
+        << head + "<w:saveSubsetFonts/><w:mirrorMargins/><w:hideSpellingErrors/></w:settings>";
+    QTest::newRow("mirrored margins removed") << head + "<w:mirrorMargins/><w:compat/></w:settings>"
+                                              << QStringLiteral("mirrorMargins") << false << head + "<w:compat/></w:settings>";
+    QTest::newRow("other prefix untouched") << QByteArray("<s:settings xmlns:s=\"x\"></s:settings>") << QStringLiteral("evenAndOddHeaders") << true
                                             << QByteArray("<s:settings xmlns:s=\"x\"></s:settings>");
 }
 
 void TestDocxWriter::settingsPatch()
 {
     QFETCH(QByteArray, input);
+    QFETCH(QString, name);
     QFETCH(bool, wanted);
     QFETCH(QByteArray, expected);
-    QCOMPARE(patchKeptSettings(input, wanted), expected);
+    QCOMPARE(patchKeptSettings(input, name, wanted), expected);
 }
 
 namespace {

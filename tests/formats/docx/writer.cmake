@@ -16,3 +16,8 @@ bx_add_test(tst_docxeditedsave SOURCES ${BX_TEST_DIR}/tst_docxeditedsave.cpp ${B
 # structure as read.
 bx_add_test(tst_docxfieldsave SOURCES ${BX_TEST_DIR}/tst_docxfieldsave.cpp ${BX_TEST_DIR}/docxeditor.h
             LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick)
+# Word files typed into and saved: numbering, styles naming lists, settings
+# and section properties stay as Word wrote them.
+bx_add_test(tst_docxpartskept SOURCES ${BX_TEST_DIR}/tst_docxpartskept.cpp ${BX_TEST_DIR}/docxeditor.h
+            ${BX_TEST_DIR}/docxtestutil.h
+            LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick)

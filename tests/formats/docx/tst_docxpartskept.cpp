@@ -1,0 +1,380 @@
+// Word files typed into through the real canvas and saved as DOCX keep the
+// package parts the user did not touch as Word wrote them: the numbering
+// definitions with their ids, the styles that name them, the settings and
+// each section's properties. Lists the user makes are numbered after the
+// file's own.
+
+#include "docxeditor.h"
+#include "docxtestutil.h"
+#include "docxwritercheck.h"
+
+#include "ui/bxcorpuseditor.h"
+
+#include "bxcanonicalxml.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "formats/docx/bxdocxreader.h"
+#include "formats/docx/bxdocxwriter.h"
+#include "text/bxextendeddocument.h"
+#include "package/bxzip.h"
+#include "ui/bxeditorviewmodel.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+using namespace DocxTest;
+using namespace BxCorpusEditor;
+using DocxWriterCheck::Parts;
+using DocxEditor::Editor;
+using DocxEditor::unpack;
+
+namespace {
+
+const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+
+QByteArray wml(const char *kind)
+{
+    return QByteArray("application/vnd.openxmlformats-officedocument.wordprocessingml.") + kind + "+xml";
+}
+
+// Word's numbering of a small file: a numbered definition (10) with its
+// nsid, template and level properties, a bullet definition (11), and three
+// instances, one of them restarting at 3. The ids are not the ones a writer
+// would give anew.
+QByteArray wordNumbering()
+{
+    return part("numbering",
+                "<w:abstractNum w:abstractNumId=\"10\"><w:nsid w:val=\"1A2B3C4D\"/>"
+                "<w:multiLevelType w:val=\"hybridMultilevel\"/><w:tmpl w:val=\"0409000F\"/>"
+                "<w:lvl w:ilvl=\"0\" w:tplc=\"0409000F\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+                "<w:lvlText w:val=\"%1)\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/>"
+                "</w:pPr></w:lvl>"
+                "<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%2.\"/>"
+                "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"1440\" w:hanging=\"360\"/></w:pPr></w:lvl>"
+                "</w:abstractNum>"
+                "<w:abstractNum w:abstractNumId=\"11\"><w:nsid w:val=\"5E6F7A8B\"/>"
+                "<w:multiLevelType w:val=\"hybridMultilevel\"/>"
+                "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/>"
+                "<w:lvlText w:val=\"\xEF\x82\xB7\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"720\" "
+                "w:hanging=\"360\"/></w:pPr><w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" "
+                "w:hint=\"default\"/></w:rPr></w:lvl></w:abstractNum>"
+                "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"10\"/></w:num>"
+                "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"10\"/><w:lvlOverride w:ilvl=\"0\">"
+                "<w:startOverride w:val=\"3\"/></w:lvlOverride></w:num>"
+                "<w:num w:numId=\"9\"><w:abstractNumId w:val=\"11\"/></w:num>");
+}
+
+// Styles with a list style of Word's kind: "ListNumbered" names instance 5.
+QByteArray wordStyles()
+{
+    return part("styles",
+                "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault>"
+                "<w:pPrDefault><w:pPr/></w:pPrDefault></w:docDefaults>"
+                "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+                "</w:style>"
+                "<w:style w:type=\"paragraph\" w:styleId=\"ListNumbered\"><w:name w:val=\"List Numbered\"/>"
+                "<w:basedOn w:val=\"Normal\"/><w:pPr><w:numPr><w:numId w:val=\"5\"/></w:numPr></w:pPr></w:style>"
+                "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
+                "<w:name w:val=\"Default Paragraph Font\"/></w:style>"
+                "<w:style w:type=\"numbering\" w:default=\"1\" w:styleId=\"NoList\"><w:name w:val=\"No List\"/>"
+                "</w:style>");
+}
+
+QByteArray listParagraph(int numId, int level, const QByteArray &text)
+{
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + QByteArray::number(level) + "\"/><w:numId w:val=\""
+           + QByteArray::number(numId) + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+const QByteArray kListBody = p("Plain first.") + listParagraph(5, 0, "One") + listParagraph(5, 1, "One a")
+                             + listParagraph(7, 0, "Three") + listParagraph(9, 0, "Bullet")
+                             + "<w:p><w:pPr><w:pStyle w:val=\"ListNumbered\"/></w:pPr><w:r><w:t>Styled</w:t></w:r>"
+                               "</w:p>"
+                             + p("Plain last.");
+
+const QByteArray kSettings = "<w:zoom w:percent=\"140\"/><w:proofState w:spelling=\"clean\"/>"
+                             "<w:defaultTabStop w:val=\"800\"/><w:characterSpacingControl w:val=\"doNotCompress\"/>"
+                             "<w:compat><w:compatSetting w:name=\"compatibilityMode\" "
+                             "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat>"
+                             "<w:rsids><w:rsidRoot w:val=\"00A1B2C3\"/></w:rsids>";
+
+// A package as Word writes it, with the numbering, styles and settings above.
+QString writeFixture(const QString &path, const QByteArray &body, const QByteArray &settings = kSettings)
+{
+    Package package;
+    QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
+                       "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    for (const auto &[name, kind] : {std::pair{"document", "document.main"}, {"styles", "styles"},
+                                     {"numbering", "numbering"}, {"settings", "settings"}})
+        types += QByteArray("<Override PartName=\"/word/") + name + ".xml\" ContentType=\"" + wml(kind) + "\"/>";
+    package.write(QStringLiteral("[Content_Types].xml"), types + "</Types>");
+    package.write(QStringLiteral("_rels/.rels"),
+                  rels({"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                        "relationships/officeDocument\" Target=\"word/document.xml\"/>"}));
+    package.write(QStringLiteral("word/_rels/document.xml.rels"),
+                  rels({rel("rId1", "styles", "styles.xml"), rel("rId2", "numbering", "numbering.xml"),
+                        rel("rId3", "settings", "settings.xml")}));
+    package.write(QStringLiteral("word/styles.xml"), wordStyles());
+    package.write(QStringLiteral("word/numbering.xml"), wordNumbering());
+    package.write(QStringLiteral("word/settings.xml"), part("settings", settings));
+    package.body(body);
+    QFile::remove(path);
+    brixo::Doc::createZip(package.root(), path);
+    return path;
+}
+
+
+QString canonicalPart(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    return reader.hasError() ? QString() : BxCanonicalXml::canonicalElement(reader);
+}
+
+// The canonical form of every element `name` of a part, in order.
+QStringList canonicalElements(const QByteArray &xml, const QString &name)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name
+            && reader.namespaceUri() == kW)
+            out << BxCanonicalXml::canonicalElement(reader);
+    }
+    return out;
+}
+
+// Each paragraph's text and the numbering instance it names ("" when none).
+QList<QPair<QString, QString>> paragraphLists(const QByteArray &documentXml)
+{
+    QList<QPair<QString, QString>> out;
+    QXmlStreamReader reader(documentXml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"p")
+            out.append(QPair<QString, QString>());
+        else if (reader.name() == u"numId" && !out.isEmpty())
+            out.last().second = reader.attributes().value(kW, QStringLiteral("val")).toString();
+        else if (reader.name() == u"t" && !out.isEmpty())
+            out.last().first += reader.readElementText();
+    }
+    return out;
+}
+
+// The instances a numbering part defines, each with its definition's id.
+QHash<QString, QString> instancesOf(const QByteArray &numbering)
+{
+    QHash<QString, QString> out;
+    QXmlStreamReader reader(numbering);
+    QString numId;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"num")
+            numId = reader.attributes().value(kW, QStringLiteral("numId")).toString();
+        else if (reader.name() == u"abstractNumId" && !numId.isEmpty())
+            out.insert(numId, reader.attributes().value(kW, QStringLiteral("val")).toString());
+    }
+    return out;
+}
+
+QStringList abstractIdsOf(const QByteArray &numbering)
+{
+    QStringList out;
+    QXmlStreamReader reader(numbering);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"abstractNum")
+            out << reader.attributes().value(kW, QStringLiteral("abstractNumId")).toString();
+    }
+    return out;
+}
+
+
+} // namespace
+
+class TestDocxPartsKept : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void numberingKeepsItsIds_data();
+    void numberingKeepsItsIds();
+    void newListComesAfterTheFilesOwn();
+    void mirroredMarginsAreASetting_data();
+    void mirroredMarginsAreASetting();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestDocxPartsKept::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestDocxPartsKept::numberingKeepsItsIds_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("typed at the start") << QStringLiteral("start");
+    QTest::newRow("typed into a restarted list item") << QStringLiteral("Three");
+    QTest::newRow("typed into a bullet") << QStringLiteral("Bullet");
+}
+
+// A word typed anywhere leaves the numbering part as Word wrote it (the
+// definitions with their nsid, template and level properties, the instances
+// with their start overrides), every paragraph naming the instance it named,
+// and the styles part, whose list style names instance 5, as it was.
+void TestDocxPartsKept::numberingKeepsItsIds()
+{
+    QFETCH(QString, where);
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("lists.docx")), kListBody);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    if (where != QLatin1String("start")) {
+        // Down to the paragraph that starts with `where`.
+        QTextDocument *text = editor.view.canvas->textDocument();
+        const QTextBlock block = text->find(where).block();
+        QVERIFY(block.isValid());
+        for (int i = 0; i < block.blockNumber(); ++i)
+            pressKey(editor.view.canvas, Qt::Key_Down);
+        pressKey(editor.view.canvas, Qt::Key_Home);
+    }
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("lists-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QString numbering = QStringLiteral("word/numbering.xml");
+    QCOMPARE(canonicalPart(after.value(numbering)), canonicalPart(before.value(numbering)));
+    const QString styles = QStringLiteral("word/styles.xml");
+    QCOMPARE(canonicalPart(after.value(styles)), canonicalPart(before.value(styles)));
+
+    QList<QPair<QString, QString>> expected = paragraphLists(before.value(QStringLiteral("word/document.xml")));
+    for (auto &paragraph : expected) {
+        if (paragraph.first.startsWith(where) || (where == QLatin1String("start") && &paragraph == &expected.first()))
+            paragraph.first.prepend(QStringLiteral("Typed "));
+    }
+    QCOMPARE(paragraphLists(after.value(QStringLiteral("word/document.xml"))), expected);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+// A list the user makes gets a definition and an instance of its own,
+// numbered after the file's highest; the file's own stay as they were.
+void TestDocxPartsKept::newListComesAfterTheFilesOwn()
+{
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("new-list.docx")), kListBody);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    editor.vm.applyBullet(QStringLiteral("square"));
+    typeText(editor.view.canvas, QStringLiteral(" squared"));
+    const QString saved = m_dir.filePath(QStringLiteral("new-list-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QByteArray numbering = after.value(QStringLiteral("word/numbering.xml"));
+    // Every definition and instance of the file, as it was.
+    for (const QString &name : {QStringLiteral("abstractNum"), QStringLiteral("num")}) {
+        const QStringList was = canonicalElements(before.value(QStringLiteral("word/numbering.xml")), name);
+        const QStringList now = canonicalElements(numbering, name);
+        QVERIFY2(now.size() == was.size() + 1, qPrintable(name));
+        QCOMPARE(now.mid(0, was.size()), was);
+    }
+    const QList<QPair<QString, QString>> lists = paragraphLists(after.value(QStringLiteral("word/document.xml")));
+    QVERIFY(!lists.isEmpty());
+    QCOMPARE(lists.last().first, QStringLiteral("Plain last. squared"));
+    // The file's highest instance is 9, its highest definition 11.
+    const QString instance = lists.last().second;
+    QVERIFY2(instance.toInt() > 9, qPrintable(instance));
+    const QString definition = instancesOf(numbering).value(instance);
+    QVERIFY2(definition.toInt() > 11, qPrintable(definition));
+    QCOMPARE(abstractIdsOf(numbering), (QStringList{QStringLiteral("10"), QStringLiteral("11"), definition}));
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY(back);
+    const BxParagraph *last = paragraphAt(*back, back->section(0)->blockCount() - 1);
+    QVERIFY(last);
+    QCOMPARE(last->paraFormat->bulletType, 3);
+}
+
+void TestDocxPartsKept::mirroredMarginsAreASetting_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QByteArray>("expected"); // the settings' children as written
+    QTest::newRow("no settings part of its own")
+        << QByteArray() << QByteArray("<w:mirrorMargins/>");
+    QTest::newRow("kept settings: before the alignment and the tab stop")
+        << QByteArray("<w:zoom w:percent=\"100\"/><w:alignBordersAndEdges/><w:defaultTabStop w:val=\"720\"/>")
+        << QByteArray("<w:zoom w:percent=\"100\"/><w:mirrorMargins/><w:alignBordersAndEdges/>"
+                      "<w:defaultTabStop w:val=\"720\"/>");
+}
+
+// Mirrored margins are a setting of the document (w:settings), never a
+// child of w:sectPr; the reader takes them from there for every section.
+void TestDocxPartsKept::mirroredMarginsAreASetting()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, expected);
+    BxDocument doc;
+    if (!settings.isEmpty()) {
+        const QString source = writeFixture(m_dir.filePath(QStringLiteral("mirror-source.docx")), p("Text."),
+                                            settings);
+        brixo::Docx::BxDocxParser parser;
+        std::optional<BxDocument> read = parser.open(source);
+        QVERIFY(read);
+        QVERIFY(!read->section(0)->pageSetup.mirroredMargins);
+        doc = std::move(*read);
+    } else {
+        doc.addSection();
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = QStringLiteral("Text.");
+        paragraph->runs.append(run);
+        doc.section(0)->addBlock(std::move(paragraph));
+    }
+    doc.section(0)->pageSetup.mirroredMargins = true;
+    doc.setModified(true);
+    const QString saved = m_dir.filePath(QStringLiteral("mirror-saved.docx"));
+    QFile::remove(saved);
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY(writer.write(doc, saved));
+
+    const Parts parts = unpack(saved);
+    const QByteArray documentXml = parts.value(QStringLiteral("word/document.xml"));
+    QVERIFY(!documentXml.contains("mirrorMargins"));
+    const QByteArray settingsXml = parts.value(QStringLiteral("word/settings.xml"));
+    QVERIFY2(settingsXml.contains(expected), settingsXml.constData());
+    QVERIFY2(DocxWriterCheck::checkPackage(parts).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(parts).join(QStringLiteral("; "))));
+
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY(back);
+    QVERIFY(back->section(0)->pageSetup.mirroredMargins);
+}
+
+QTEST_MAIN(TestDocxPartsKept)
+#include "tst_docxpartskept.moc"
