@@ -304,6 +304,7 @@ public:
     // source's highest, else after the fixed ones a new package starts with.
     std::array<int, DefinitionKindCount> firstNewId{};
     QList<QPair<QString, QString>> sourceHeadNamespaces; // prefix, URI of the source's root
+    QString sourceHeadVersion;   // the head part's version as read
     QByteArray sourceBeginNum;   // hh:beginNum as read
     QByteArray sourceDocOption;  // hh:docOption as read
     QSet<int> sourceListKinds;   // the lists of definitions the source had

@@ -244,7 +244,10 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     w.writeAttribute(QStringLiteral("xmlns:hc"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/core"));
     w.writeAttribute(QStringLiteral("xmlns:hp"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/paragraph"));
     writeSourceNamespaces(w);
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.5"));
+    // Definitions written as read keep the version they were written in.
+    w.writeAttribute(QStringLiteral("version"), keepsSourceHead && !sourceHeadVersion.isEmpty()
+                                                    ? sourceHeadVersion
+                                                    : QStringLiteral("1.5"));
     w.writeAttribute(QStringLiteral("secCnt"), QString::number(document->sectionCount()));
     if (keepsSourceHead && !sourceBeginNum.isEmpty()) {
         writeRawXml(w, sourceBeginNum);

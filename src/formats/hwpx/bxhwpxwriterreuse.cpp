@@ -68,6 +68,7 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
         list.clear();
     std::copy(kOwnFirstIds.cbegin(), kOwnFirstIds.cend(), firstNewId.begin());
     sourceHeadNamespaces.clear();
+    sourceHeadVersion.clear();
     sourceBeginNum.clear();
     sourceDocOption.clear();
     sourceListKinds.clear();
@@ -297,6 +298,7 @@ bool BxHwpxWriterPrivate::captureSourceHead(const QByteArray &header)
             continue;
         ++depth;
         if (depth == 1) {
+            sourceHeadVersion = reader.attributes().value(QLatin1String("version")).toString();
             for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
                 const QString prefix = ns.prefix().toString();
                 const QString uri = ns.namespaceUri().toString();

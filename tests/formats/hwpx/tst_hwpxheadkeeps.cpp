@@ -311,6 +311,7 @@ private slots:
     void listsTheFileLackedStayOut();
     void newParagraphGoesOnAsItsNeighbour();
     void characterStyleAddsNoParagraphProperty();
+    void headKeepsItsVersion();
 };
 
 void TestHwpxHeadKeeps::definitionsAreWrittenAsRead_data()
@@ -485,6 +486,18 @@ void TestHwpxHeadKeeps::characterStyleAddsNoParagraphProperty()
     QVERIFY(!saved.header.isEmpty());
     QCOMPARE(definitions(saved.header, QStringLiteral("paraPr")),
              definitions(richHeader(), QStringLiteral("paraPr")));
+}
+
+// The head part keeps the version its definitions were written in (1.4).
+void TestHwpxHeadKeeps::headKeepsItsVersion()
+{
+    QTemporaryDir dir;
+    const Saved saved = editAndSave(dir.path(), typeIntoBody);
+    QVERIFY(!saved.header.isEmpty());
+    QXmlStreamReader reader(saved.header);
+    QVERIFY(reader.readNextStartElement());
+    QCOMPARE(reader.name(), QStringLiteral("head"));
+    QCOMPARE(reader.attributes().value(QStringLiteral("version")), QStringLiteral("1.4"));
 }
 
 QTEST_GUILESS_MAIN(TestHwpxHeadKeeps)
