@@ -515,6 +515,10 @@ void BxDocxWriterPrivate::writeSectionProperties(QXmlStreamWriter &xml, const Bx
                                                  const QString ids[6], bool continuous)
 {
     xml.writeStartElement(W, QStringLiteral("sectPr"));
+    if (writingLastSection) {
+        for (const auto &attribute : std::as_const(keptLastSectionAttributes))
+            xml.writeAttribute(W, attribute.first, attribute.second);
+    }
     const QString r = QString(kNsR);
     auto ref = [&](const char *element, const char *type, const QString &id) {
         if (id.isEmpty())
@@ -551,19 +555,39 @@ void BxDocxWriterPrivate::writeSectionProperties(QXmlStreamWriter &xml, const Bx
     } else if (!keptLastSectionChildren.value(QStringLiteral("type")).contains("continuous")) {
         keep("type");
     }
-    xml.writeEmptyElement(W, QStringLiteral("pgSz"));
-    xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(setup.effectivePageWidth())));
-    xml.writeAttribute(W, QStringLiteral("h"), QString::number(twipsFromPoints(setup.effectivePageHeight())));
-    if (setup.orientation == 1)
-        xml.writeAttribute(W, QStringLiteral("orient"), QStringLiteral("landscape"));
-    xml.writeEmptyElement(W, QStringLiteral("pgMar"));
-    xml.writeAttribute(W, QStringLiteral("top"), QString::number(twipsFromPoints(setup.margins.top)));
-    xml.writeAttribute(W, QStringLiteral("right"), QString::number(twipsFromPoints(setup.margins.right)));
-    xml.writeAttribute(W, QStringLiteral("bottom"), QString::number(twipsFromPoints(setup.margins.bottom)));
-    xml.writeAttribute(W, QStringLiteral("left"), QString::number(twipsFromPoints(setup.margins.left)));
-    xml.writeAttribute(W, QStringLiteral("header"), QString::number(twipsFromPoints(setup.margins.header)));
-    xml.writeAttribute(W, QStringLiteral("footer"), QString::number(twipsFromPoints(setup.margins.footer)));
-    xml.writeAttribute(W, QStringLiteral("gutter"), QStringLiteral("0"));
+    // A last section whose source said nothing of its page size or margins
+    // keeps saying nothing while the page is the one a reader assumes then.
+    const BxPageSetup assumed;
+    const bool unstated = writingLastSection && keptLastSectionKnown;
+    const bool sizeUnstated =
+        unstated && !keptLastSectionNames.contains(QStringLiteral("pgSz")) && setup.orientation == assumed.orientation
+        && twipsFromPoints(setup.effectivePageWidth()) == twipsFromPoints(assumed.effectivePageWidth())
+        && twipsFromPoints(setup.effectivePageHeight()) == twipsFromPoints(assumed.effectivePageHeight());
+    const auto sameTwips = [](double a, double b) { return twipsFromPoints(a) == twipsFromPoints(b); };
+    const bool marginsUnstated =
+        unstated && !keptLastSectionNames.contains(QStringLiteral("pgMar"))
+        && sameTwips(setup.margins.top, assumed.margins.top) && sameTwips(setup.margins.right, assumed.margins.right)
+        && sameTwips(setup.margins.bottom, assumed.margins.bottom)
+        && sameTwips(setup.margins.left, assumed.margins.left)
+        && sameTwips(setup.margins.header, assumed.margins.header)
+        && sameTwips(setup.margins.footer, assumed.margins.footer);
+    if (!sizeUnstated) {
+        xml.writeEmptyElement(W, QStringLiteral("pgSz"));
+        xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(setup.effectivePageWidth())));
+        xml.writeAttribute(W, QStringLiteral("h"), QString::number(twipsFromPoints(setup.effectivePageHeight())));
+        if (setup.orientation == 1)
+            xml.writeAttribute(W, QStringLiteral("orient"), QStringLiteral("landscape"));
+    }
+    if (!marginsUnstated) {
+        xml.writeEmptyElement(W, QStringLiteral("pgMar"));
+        xml.writeAttribute(W, QStringLiteral("top"), QString::number(twipsFromPoints(setup.margins.top)));
+        xml.writeAttribute(W, QStringLiteral("right"), QString::number(twipsFromPoints(setup.margins.right)));
+        xml.writeAttribute(W, QStringLiteral("bottom"), QString::number(twipsFromPoints(setup.margins.bottom)));
+        xml.writeAttribute(W, QStringLiteral("left"), QString::number(twipsFromPoints(setup.margins.left)));
+        xml.writeAttribute(W, QStringLiteral("header"), QString::number(twipsFromPoints(setup.margins.header)));
+        xml.writeAttribute(W, QStringLiteral("footer"), QString::number(twipsFromPoints(setup.margins.footer)));
+        xml.writeAttribute(W, QStringLiteral("gutter"), QStringLiteral("0"));
+    }
     keep("paperSrc");
     if (setup.pageBorderTop.isPresent() || setup.pageBorderBottom.isPresent() || setup.pageBorderLeft.isPresent()
         || setup.pageBorderRight.isPresent()) {

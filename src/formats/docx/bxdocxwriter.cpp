@@ -661,6 +661,9 @@ void BxDocxWriterPrivate::collectSourceHeaderFooterNames(const BxDocument &doc)
 {
     sourceHeaderFooterNames.clear();
     sourceHeaderFooterSet.clear();
+    keptLastSectionAttributes.clear();
+    keptLastSectionNames.clear();
+    keptLastSectionKnown = false;
     const QString mainPart = sourceMainPart(doc);
     if (QFileInfo(mainPart).path() != QLatin1String("word"))
         return;
@@ -680,12 +683,22 @@ void BxDocxWriterPrivate::collectSourceHeaderFooterNames(const BxDocument &doc)
         QStringLiteral("noEndnote"), QStringLiteral("textDirection"), QStringLiteral("bidi"),
         QStringLiteral("rtlGutter"), QStringLiteral("docGrid")};
     QHash<QString, QByteArray> children;
+    QList<QPair<QString, QString>> attributes;
+    QSet<QString> names;
     keptLastSectionChildren.clear();
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && current.size() == 6)
+            names.insert(reader.name().toString());
         if (token == QXmlStreamReader::StartElement && reader.name() == QLatin1String("sectPr")) {
             current = QStringList(6, QString());
             children.clear();
+            names.clear();
+            attributes.clear();
+            for (const QXmlStreamAttribute &a : reader.attributes()) {
+                if (a.namespaceUri() == QLatin1String(kNsW))
+                    attributes.append({a.name().toString(), a.value().toString()});
+            }
         } else if (token == QXmlStreamReader::StartElement && current.size() == 6
                    && reader.namespaceUri() == QLatin1String(kNsW)
                    && keptChildren.contains(reader.name().toString())) {
@@ -708,6 +721,9 @@ void BxDocxWriterPrivate::collectSourceHeaderFooterNames(const BxDocument &doc)
                    && current.size() == 6) {
             sourceHeaderFooterNames.append(current);
             keptLastSectionChildren = children;
+            keptLastSectionAttributes = attributes;
+            keptLastSectionNames = names;
+            keptLastSectionKnown = !reader.hasError();
             current.clear();
         }
     }

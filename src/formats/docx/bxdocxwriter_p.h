@@ -398,6 +398,11 @@ public:
     // does not hold (its line grid, note numbering, page number start...),
     // by local name, as read: the last section is written with them.
     QHash<QString, QByteArray> keptLastSectionChildren;
+    // The attributes of the source's last section properties (w:rsidR and
+    // the like) and the local names of all its children.
+    QList<QPair<QString, QString>> keptLastSectionAttributes;
+    QSet<QString> keptLastSectionNames;
+    bool keptLastSectionKnown = false;
     bool writingLastSection = false;
     QSet<QString> sourceHeaderFooterSet;
     QSet<QString> usedHeaderFooterNames;

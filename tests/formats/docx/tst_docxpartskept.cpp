@@ -215,6 +215,8 @@ private Q_SLOTS:
     void newListComesAfterTheFilesOwn();
     void mirroredMarginsAreASetting_data();
     void mirroredMarginsAreASetting();
+    void lastSectionStaysAsRead_data();
+    void lastSectionStaysAsRead();
 
 private:
     QTemporaryDir m_dir;
@@ -374,6 +376,40 @@ void TestDocxPartsKept::mirroredMarginsAreASetting()
     const std::optional<BxDocument> back = parser.open(saved);
     QVERIFY(back);
     QVERIFY(back->section(0)->pageSetup.mirroredMargins);
+}
+
+void TestDocxPartsKept::lastSectionStaysAsRead_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::newRow("no page size or margins, as pandoc writes it")
+        << QByteArray("<w:sectPr><w:footnotePr><w:numRestart w:val=\"eachSect\"/></w:footnotePr></w:sectPr>");
+    QTest::newRow("revision ids, page and grid as Word writes them")
+        << QByteArray("<w:sectPr w:rsidR=\"006A6D34\" w:rsidRPr=\"006A6D34\" w:rsidSect=\"0025514B\">"
+                      "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" "
+                      "w:bottom=\"1440\" w:left=\"1800\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/>"
+                      "<w:cols w:space=\"708\"/><w:docGrid w:linePitch=\"360\"/></w:sectPr>");
+}
+
+// The body's section properties the user did not change are written as the
+// file had them: no page size or margins where it stated none, its revision
+// ids kept.
+void TestDocxPartsKept::lastSectionStaysAsRead()
+{
+    QFETCH(QByteArray, section);
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("section.docx")),
+                                        p("First.") + p("Last.") + section);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("section-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QString document = QStringLiteral("word/document.xml");
+    const QStringList before = canonicalElements(unpack(source).value(document), QStringLiteral("sectPr"));
+    const QStringList after = canonicalElements(unpack(saved).value(document), QStringLiteral("sectPr"));
+    QCOMPARE(after, before);
 }
 
 QTEST_MAIN(TestDocxPartsKept)
