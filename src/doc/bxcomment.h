@@ -22,6 +22,12 @@ struct BxComment
     BxPosition end;
     QList<BxComment> replies;
     bool resolved = false;
+    // The comment's element as a reader read it and the text it gave, in
+    // memory only: while the text is unchanged a writer of the same format
+    // writes the element back, with what the text does not hold (tables,
+    // fields, formats).
+    QByteArray markupAsRead;
+    QString textAsRead;
 
     // Every key is always written; times carry milliseconds so that they
     // survive a round trip exactly.

@@ -1,6 +1,7 @@
 #include "bxdocxwriter_p.h"
 
 #include "bxdocxnamespaces.h"
+#include "bxdocxreader_p.h"
 
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
@@ -183,6 +184,48 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
     return writePartRelationships(dir, partName.mid(5), {}, links);
 }
 
+// A comment whose text is still the text its element gave, and whose
+// resolved mark is the element's, is written as it was read, under its new
+// id: a table, a field or a format in it stays.
+bool BxDocxWriterPrivate::writeCommentAsRead(QXmlStreamWriter &xml, const BxComment &comment, int id,
+                                             const QSet<QString> &sourceStyleIds)
+{
+    if (comment.markupAsRead.isEmpty() || comment.text != comment.textAsRead)
+        return false;
+    const BxDocxPendingComment read = docxCommentOf(comment.markupAsRead);
+    if (read.text != comment.text || read.done != comment.resolved || read.author != comment.author
+        || read.date != comment.created)
+        return false;
+    static const QRegularExpression idAttribute(QStringLiteral("^(<[^>]*?\\s[A-Za-z_][\\w.-]*:id=\")[^\"]*(\")"));
+    QString markup = QString::fromUtf8(comment.markupAsRead);
+    const QRegularExpressionMatch m = idAttribute.match(markup);
+    if (!m.hasMatch())
+        return false;
+    markup.replace(m.capturedStart(0), m.capturedLength(0), m.captured(1) + QString::number(id) + m.captured(2));
+    // A style the source's styles part defines is defined in this package
+    // too; a reference to one it lacks (Word's comment styles, say) named
+    // nothing in the source either and is left out.
+    static const QRegularExpression styleReference(QStringLiteral(
+        "<(?:[A-Za-z_][\\w.-]*:)?[pr]Style\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"<&]*)\"[^>]*/>"));
+    QString out;
+    qsizetype last = 0;
+    QSet<QString> named;
+    for (auto it = styleReference.globalMatch(markup); it.hasNext();) {
+        const QRegularExpressionMatch style = it.next();
+        if (sourceStyleIds.contains(style.captured(1))) {
+            named.insert(style.captured(1));
+            continue;
+        }
+        out += QStringView(markup).mid(last, style.capturedStart(0) - last);
+        last = style.capturedEnd(0);
+    }
+    out += QStringView(markup).mid(last);
+    if (!writeKeptXml(xml, out.toUtf8()))
+        return false;
+    referencedStyleIds.unite(named);
+    return true;
+}
+
 bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument &doc)
 {
     const BxCommentManager *manager = doc.commentManager();
@@ -197,14 +240,24 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
-    xml.writeNamespace(QString(kNsW), QStringLiteral("w"));
-    xml.writeNamespace(QString(kNsBx), QStringLiteral("bx"));
-    xml.writeStartElement(W, QStringLiteral("comments"));
+    // The namespaces of a body part, so that a comment written as read
+    // finds the prefixes it uses. Its relationships are not carried: a
+    // comment that names one is written from the model.
+    partSource.clear();
+    partSourceRels.clear();
+    partRelIdMap.clear();
+    currentPartMedia = nullptr;
+    startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("bx")}, QStringLiteral("comments"));
     const QList<BxComment> comments = none ? QList<BxComment>() : manager->comments();
+    const QSet<QString> sourceStyleIds =
+        sourceIsDocx ? styleIdsOf(keptPartBytes(doc, QStringLiteral("word/styles.xml"))) : QSet<QString>();
     for (int i = 0; i < comments.size(); ++i) {
         const BxComment &c = comments.at(i);
+        const int id = i < commentIds.size() ? commentIds.at(i) : i;
+        if (writeCommentAsRead(xml, c, id, sourceStyleIds))
+            continue;
         xml.writeStartElement(W, QStringLiteral("comment"));
-        xml.writeAttribute(W, QStringLiteral("id"), QString::number(i < commentIds.size() ? commentIds.at(i) : i));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
         xml.writeAttribute(W, QStringLiteral("author"), c.author.isEmpty() ? QStringLiteral("User") : xmlSafeText(c.author));
         if (c.created.isValid())
             // Milliseconds only when there are any, as a date typed in Word has none.

@@ -6,6 +6,7 @@
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bxstyle.h"
 #include "package/bxpackagepath.h"
+#include "package/bxxmlcapture.h"
 #include "package/bxvaluetext.h"
 
 #include <QFileInfo>
@@ -482,6 +483,45 @@ void BxDocxParserPrivate::keepParts(BxDocument &doc)
 // ---------------------------------------------------------------------------
 // Comments
 
+// Read with the prefixes as written: the element stands alone, without the
+// declarations of the part's root.
+BxDocxPendingComment docxCommentOf(const QByteArray &markup)
+{
+    const auto local = [](QStringView name) { return name.mid(name.lastIndexOf(u':') + 1); };
+    BxDocxPendingComment comment;
+    QXmlStreamReader reader(markup);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+        const QStringView name = local(attribute.qualifiedName());
+        if (name == u"author")
+            comment.author = attribute.value().toString();
+        else if (name == u"date")
+            comment.date = QDateTime::fromString(attribute.value().toString(), Qt::ISODate);
+        else if (name == u"resolved")
+            comment.done = attribute.value() == u"1";
+    }
+    // Paragraphs and line breaks keep their breaks: one line feed each.
+    bool firstParagraph = true;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = local(reader.qualifiedName());
+        if (name == u"p") {
+            if (!firstParagraph)
+                comment.text += QLatin1Char('\n');
+            firstParagraph = false;
+        } else if (name == u"t") {
+            comment.text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (name == u"br" || name == u"cr") {
+            // A line break inside a paragraph keeps the words apart.
+            comment.text += QLatin1Char('\n');
+        }
+    }
+    return comment;
+}
+
 bool BxDocxParserPrivate::parseComments(const QString &part)
 {
     const std::unique_ptr<QIODevice> file = parts->openPart(part);
@@ -492,29 +532,9 @@ bool BxDocxParserPrivate::parseComments(const QString &part)
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"comment")
             continue;
         const int id = brixo::Doc::decimalInt(wAttr(reader, "id"));
-        BxDocxPendingComment comment;
-        comment.author = wAttr(reader, "author");
-        comment.done = ownAttribute(reader.attributes(), QLatin1String("resolved")) == u"1";
-        comment.date = QDateTime::fromString(wAttr(reader, "date"), Qt::ISODate);
-        // Paragraphs and line breaks keep their breaks: one line feed each.
-        bool firstParagraph = true;
-        while (!reader.atEnd()) {
-            const QXmlStreamReader::TokenType token = reader.readNext();
-            if (token == QXmlStreamReader::EndElement && reader.name() == u"comment")
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            if (reader.name() == u"p") {
-                if (!firstParagraph)
-                    comment.text += QLatin1Char('\n');
-                firstParagraph = false;
-            } else if (reader.name() == u"t") {
-                comment.text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
-            } else if (reader.name() == u"br" || reader.name() == u"cr") {
-                // A line break inside a paragraph keeps the words apart.
-                comment.text += QLatin1Char('\n');
-            }
-        }
+        const QByteArray markup = brixo::Doc::captureXmlSubtree(reader);
+        BxDocxPendingComment comment = docxCommentOf(markup);
+        comment.markup = markup;
         pendingComments.insert(id, comment);
     }
     return !reader.hasError();
@@ -530,6 +550,8 @@ void BxDocxParserPrivate::handOverComments(BxDocument &doc)
         comment.author = it->author;
         comment.text = it->text;
         comment.resolved = it->done;
+        comment.markupAsRead = it->markup;
+        comment.textAsRead = it->text;
         if (it->date.isValid()) {
             comment.created = it->date;
             comment.modified = it->date;

@@ -91,7 +91,11 @@ struct BxDocxPendingComment
     QString text;
     QDateTime date;
     bool done = false;
+    QByteArray markup; // the w:comment element as read
 };
+
+// A comment's author, date, resolved mark and text from its element.
+BxDocxPendingComment docxCommentOf(const QByteArray &markup);
 
 // What surrounds the runs being read inside a paragraph.
 struct BxDocxInlineContext

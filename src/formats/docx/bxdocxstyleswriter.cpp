@@ -184,6 +184,9 @@ QString keptLatentStylesOf(const BxDocument &doc)
     return QString();
 }
 
+
+} // namespace
+
 // The ids of the styles a styles part defines; empty when it cannot be read.
 QSet<QString> styleIdsOf(const QByteArray &part)
 {
@@ -200,8 +203,6 @@ QSet<QString> styleIdsOf(const QByteArray &part)
     }
     return reader.hasError() ? QSet<QString>() : ids;
 }
-
-} // namespace
 
 const BxStyleNameMap &styleNameMap()
 {

@@ -36,6 +36,7 @@ QT_END_NAMESPACE
 namespace brixo::Doc {
 class BxStyleNameMap;
 class BxBlock;
+struct BxComment;
 class BxConnector;
 class BxDocument;
 class BxImage;
@@ -51,6 +52,7 @@ class BxTableProperties;
 namespace brixo::Docx {
 
 using brixo::Doc::BxBlock;
+using brixo::Doc::BxComment;
 using brixo::Doc::BxBorderLine;
 using brixo::Doc::BxCharFormat;
 using brixo::Doc::BxDocument;
@@ -142,6 +144,8 @@ QString sourceMainRelsPart(const BxDocument &doc);  // and its relationships par
 // transitional names where a strict source named its namespaces and
 // relationship types otherwise, so that the package speaks one class.
 QByteArray keptPartBytes(const BxDocument &doc, const QString &name);
+// The ids of the styles a styles part defines; empty when it cannot be read.
+QSet<QString> styleIdsOf(const QByteArray &part);
 // One relationship of a relationships part the source had.
 struct KeptRelationship
 {
@@ -232,6 +236,8 @@ public:
     void writePageField(QXmlStreamWriter &xml, const BxCharFormat &format, const QString &instruction);
     void writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run);
     void writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to);
+    bool writeCommentAsRead(QXmlStreamWriter &xml, const BxComment &comment, int id,
+                            const QSet<QString> &sourceStyleIds);
     // Kept fields (the structure of a field as read, on runs without text).
     bool writeSimpleFieldTag(QXmlStreamWriter &xml, const QByteArray &markup);
     bool skipsFieldEnd(const BxRun &run);

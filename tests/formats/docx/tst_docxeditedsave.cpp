@@ -327,6 +327,8 @@ private Q_SLOTS:
     void headingAndBodyStylesAreTheFilesOwn();
     void newTextTakesTheFilesDefaultSize();
     void commentLineBreaksAreKept();
+    void untouchedCommentIsWrittenAsRead_data();
+    void untouchedCommentIsWrittenAsRead();
     void editedSaveCarriesPartsTheModelDoesNotHold();
     void footerShapeSurvivesABodyEdit();
     void cellTypedIntoKeepsItsMarginsAndRow();
@@ -567,6 +569,83 @@ void TestDocxEditedSave::commentLineBreaksAreKept()
     QVERIFY(reopened && reopened->commentManager());
     QCOMPARE(reopened->commentManager()->comments().size(), 1);
     QCOMPARE(reopened->commentManager()->comments().first().text, expected);
+}
+
+// The elements and texts inside each w:comment of a comments part, in
+// order: what the comment holds, attributes aside.
+QStringList commentContent(const QByteArray &xml)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    int inComment = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.name() == u"comment")
+            ++inComment;
+        else if (token == QXmlStreamReader::EndElement && reader.name() == u"comment")
+            --inComment;
+        else if (inComment > 0 && token == QXmlStreamReader::StartElement)
+            out << reader.name().toString();
+        else if (inComment > 0 && token == QXmlStreamReader::Characters && !reader.isWhitespace())
+            out << QStringLiteral("\"") + reader.text().toString() + QLatin1Char('"');
+    }
+    return out;
+}
+
+void TestDocxEditedSave::untouchedCommentIsWrittenAsRead_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("table") << QByteArray(
+        "<w:p><w:r><w:t>Here is a table:</w:t></w:r></w:p>"
+        "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr>"
+        "<w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+        "<w:tr><w:tc><w:p><w:r><w:t>X</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>Y</w:t></w:r></w:p></w:tc></w:tr>"
+        "<w:tr><w:tc><w:p><w:r><w:t>Z</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>W</w:t></w:r></w:p></w:tc></w:tr>"
+        "</w:tbl><w:p/>");
+    QTest::newRow("field") << QByteArray(
+        "<w:p><w:r><w:t xml:space=\"preserve\">Note </w:t></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+        "<w:r><w:instrText xml:space=\"preserve\"> SEQ Note \\* ARABIC </w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>4</w:t></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>");
+    QTest::newRow("formats") << QByteArray(
+        "<w:p><w:pPr><w:pStyle w:val=\"Caption\"/></w:pPr><w:r><w:rPr><w:b/><w:color w:val=\"FF0000\"/></w:rPr>"
+        "<w:t>Bold red</w:t></w:r><w:r><w:t xml:space=\"preserve\"> and plain.</w:t></w:r></w:p>");
+}
+
+// A comment the user did not change is written as it was read, under the id
+// its mark in the text has now: what the comment's text does not hold (a
+// table, a field, formats) stays.
+void TestDocxEditedSave::untouchedCommentIsWrittenAsRead()
+{
+    QFETCH(QByteArray, content);
+    const QByteArray comments =
+        part("comments", "<w:comment w:id=\"7\" w:author=\"A\" w:date=\"2016-06-22T14:32:00Z\">" + content
+                             + "</w:comment>");
+    const QString source = wordFixture(
+        p("Intro.") + "<w:p><w:commentRangeStart w:id=\"7\"/><w:r><w:t>commented</w:t></w:r>"
+                      "<w:commentRangeEnd w:id=\"7\"/><w:r><w:commentReference w:id=\"7\"/></w:r></w:p>",
+        {{QStringLiteral("word/comments.xml"), comments}}, {rel("rId5", "comments", "comments.xml")},
+        {"/word/comments.xml|" + wml("comments")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("comment-as-read.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    const QByteArray written = after.value(QStringLiteral("word/comments.xml"));
+    QCOMPARE(commentContent(written), commentContent(comments));
+    // The comment and its mark in the text name one id.
+    static const QRegularExpression commentId(QStringLiteral("<w:comment [^>]*w:id=\"(\\d+)\""));
+    static const QRegularExpression referenceId(QStringLiteral("<w:commentReference w:id=\"(\\d+)\""));
+    const QRegularExpressionMatch id = commentId.match(QString::fromUtf8(written));
+    const QRegularExpressionMatch reference =
+        referenceId.match(QString::fromUtf8(after.value(QStringLiteral("word/document.xml"))));
+    QVERIFY(id.hasMatch() && reference.hasMatch());
+    QCOMPARE(id.captured(1), reference.captured(1));
+    const QStringList problems = DocxWriterCheck::checkPackage(after);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 // Typing a word and saving keeps what the model does not hold, as it was:
