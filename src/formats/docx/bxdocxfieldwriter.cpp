@@ -1,5 +1,7 @@
 #include "bxdocxwriter_p.h"
 
+#include "bxdocxnamespaces.h"
+
 #include "doc/bxrun.h"
 
 #include <QXmlStreamReader>
@@ -7,7 +9,7 @@
 
 #include <algorithm>
 
-// Fields kept as Word wrote them. A complex field's begin, instruction,
+// Fields and links kept as Word wrote them. A complex field's begin, instruction,
 // separator and end stand on runs without text around its result and are
 // written in those runs as read. A simple field's start tag stands on a run
 // before its result and its end tag on one after it: the result's runs are
@@ -84,6 +86,36 @@ bool BxDocxWriterPrivate::skipsFieldEnd(const BxRun &run)
         return true;
     openKeptFields = std::max(0, openKeptFields + begins - ends);
     return false;
+}
+
+// An outside link. The reader joins a link's target and its w:anchor (a
+// place in that target) into one address: a target the source's links
+// named is written again with the anchor beside it.
+void BxDocxWriterPrivate::writeLinkTarget(QXmlStreamWriter &xml, const QString &url)
+{
+    if (!sourceLinkTargets) {
+        sourceLinkTargets.emplace();
+        if (sourceIsDocx && document) {
+            for (const KeptRelationship &rel :
+                 keptRelationships(*document, QStringLiteral("word/_rels/document.xml.rels"))) {
+                if (rel.external && rel.type.endsWith(QLatin1String("/hyperlink")))
+                    sourceLinkTargets->insert(rel.target);
+            }
+        }
+    }
+    QString target = url;
+    QString anchor;
+    const qsizetype hash = url.indexOf(QLatin1Char('#'));
+    if (hash > 0 && !sourceLinkTargets->contains(url) && sourceLinkTargets->contains(url.left(hash))) {
+        target = url.left(hash);
+        anchor = url.mid(hash + 1);
+    }
+    // A part's own pictures are numbered from rId1: its links take another series.
+    const QString id = (partHyperlinks ? QStringLiteral("rIdL%1") : QStringLiteral("rId%1")).arg(nextRelId++);
+    xml.writeAttribute(QString(kNsR), QStringLiteral("id"), id);
+    (partHyperlinks ? *partHyperlinks : hyperlinkRels).append({id, xmlSafeText(target)});
+    if (!anchor.isEmpty())
+        xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(anchor));
 }
 
 void BxDocxWriterPrivate::closeFieldScope(QXmlStreamWriter &xml, int floor)

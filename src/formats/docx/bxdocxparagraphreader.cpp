@@ -607,7 +607,10 @@ void BxDocxParserPrivate::readHyperlink(QXmlStreamReader &reader, BxParagraph &p
     QString anchor = wAttr(reader, "anchor");
     context.hasLink = true;
     context.linkTooltip = wAttr(reader, "tooltip");
-    context.linkTarget = wAttr(reader, "target");
+    // The frame the link opens in; our earlier files named it w:target.
+    context.linkTarget = wAttr(reader, "tgtFrame");
+    if (context.linkTarget.isEmpty())
+        context.linkTarget = wAttr(reader, "target");
     if (!anchor.isEmpty() && !url.isEmpty()) {
         // An anchor beside an outside target is a place in that target, not
         // a bookmark of this document.

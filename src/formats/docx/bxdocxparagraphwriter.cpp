@@ -1044,10 +1044,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             if (run.extras->linkTargetType == 4 && !run.extras->linkBookmarkName.isEmpty()) {
                 xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(run.extras->linkBookmarkName));
             } else {
-                // A part's own pictures are numbered from rId1: its links take another series.
-                const QString id = (partHyperlinks ? QStringLiteral("rIdL%1") : QStringLiteral("rId%1")).arg(nextRelId++);
-                xml.writeAttribute(QString(kNsR), QStringLiteral("id"), id);
-                (partHyperlinks ? *partHyperlinks : hyperlinkRels).append({id, xmlSafeText(run.extras->linkUrl)});
+                writeLinkTarget(xml, run.extras->linkUrl);
             }
             if (!run.extras->linkTooltip.isEmpty())
                 xml.writeAttribute(W, QStringLiteral("tooltip"), xmlSafeText(run.extras->linkTooltip));

@@ -392,6 +392,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptExternalRelIds.clear();
     keptExtraRels.clear();
     referencedStyleIds.clear();
+    sourceLinkTargets.reset();
     nextImageNumber = 1;
     nextDrawingId = 1;
     usedDrawingIds.clear();

@@ -240,6 +240,7 @@ public:
                             const QSet<QString> &sourceStyleIds);
     // Kept fields (the structure of a field as read, on runs without text).
     bool writeSimpleFieldTag(QXmlStreamWriter &xml, const QByteArray &markup);
+    void writeLinkTarget(QXmlStreamWriter &xml, const QString &url);
     bool skipsFieldEnd(const BxRun &run);
     int openFieldScope() { return std::exchange(simpleFieldFloor, openSimpleFields); }
     void closeFieldScope(QXmlStreamWriter &xml, int floor);
@@ -422,6 +423,7 @@ public:
     int openSimpleFields = 0;  // kept simple fields open around the runs being written
     int simpleFieldFloor = 0;  // those opened outside the structure being written
     int openKeptFields = 0;    // kept complex fields begun and not yet ended
+    std::optional<QSet<QString>> sourceLinkTargets; // outside targets of the source's links
     QMap<BxBlockKey, QList<int>> commentRangeStarts;
     QMap<BxBlockKey, QList<int>> commentRangeEnds;
     QList<int> unanchoredCommentIds;

@@ -328,6 +328,8 @@ private Q_SLOTS:
     void newTextTakesTheFilesDefaultSize();
     void commentLineBreaksAreKept();
     void untouchedCommentIsWrittenAsRead_data();
+    void linksKeepTheirTargets_data();
+    void linksKeepTheirTargets();
     void untouchedCommentIsWrittenAsRead();
     void editedSaveCarriesPartsTheModelDoesNotHold();
     void footerShapeSurvivesABodyEdit();
@@ -646,6 +648,72 @@ void TestDocxEditedSave::untouchedCommentIsWrittenAsRead()
     QCOMPARE(id.captured(1), reference.captured(1));
     const QStringList problems = DocxWriterCheck::checkPackage(after);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+void TestDocxEditedSave::linksKeepTheirTargets_data()
+{
+    QTest::addColumn<QByteArray>("attributes"); // of the source's w:hyperlink
+    QTest::addColumn<QString>("target");        // its outside target, if any
+    QTest::newRow("outside target with a place in it")
+        << QByteArray("r:id=\"rId7\" w:anchor=\"part2\"") << QStringLiteral("https://example.com/page");
+    QTest::newRow("bookmark of the document") << QByteArray("w:anchor=\"_Toc1\"") << QString();
+    QTest::newRow("frame and tooltip")
+        << QByteArray("r:id=\"rId7\" w:tgtFrame=\"_blank\" w:tooltip=\"Open it\"")
+        << QStringLiteral("https://example.com/other");
+}
+
+// A link typed beside and saved keeps its target, the place in it, the frame
+// it opens in and its tooltip (ECMA-376 Part 1, 17.16.22).
+void TestDocxEditedSave::linksKeepTheirTargets()
+{
+    QFETCH(QByteArray, attributes);
+    QFETCH(QString, target);
+    QList<QByteArray> documentRels;
+    if (!target.isEmpty())
+        documentRels << "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                        "relationships/hyperlink\" Target=\"" + target.toUtf8() + "\" TargetMode=\"External\"/>";
+    const QString source = wordFixture(p("Intro.") + "<w:p><w:hyperlink " + attributes
+                                           + "><w:r><w:t>the link</w:t></w:r></w:hyperlink></w:p>"
+                                             "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"_Toc1\"/><w:r><w:t>Here</w:t>"
+                                             "</w:r><w:bookmarkEnd w:id=\"1\"/></w:p>",
+                                       {}, documentRels);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("links.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+
+    const auto linkOf = [](const QByteArray &xml) {
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"hyperlink")
+                return reader.attributes();
+        }
+        return QXmlStreamAttributes();
+    };
+    const QXmlStreamAttributes before = linkOf(document("<w:p><w:hyperlink " + attributes + "/></w:p>"));
+    const QXmlStreamAttributes now = linkOf(after.value(QStringLiteral("word/document.xml")));
+    for (const char *name : {"anchor", "tgtFrame", "tooltip"})
+        QCOMPARE(now.value(QLatin1String(kW), QLatin1String(name)), before.value(QLatin1String(kW), QLatin1String(name)));
+    const QString id = now.value(QLatin1String("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                                 QLatin1String("id")).toString();
+    QCOMPARE(id.isEmpty(), target.isEmpty());
+    if (!target.isEmpty()) {
+        QXmlStreamReader rels(after.value(QStringLiteral("word/_rels/document.xml.rels")));
+        QString written;
+        QString mode;
+        while (!rels.atEnd() && !rels.hasError()) {
+            if (rels.readNext() == QXmlStreamReader::StartElement && rels.attributes().value(QLatin1String("Id")) == id) {
+                written = rels.attributes().value(QLatin1String("Target")).toString();
+                mode = rels.attributes().value(QLatin1String("TargetMode")).toString();
+            }
+        }
+        QCOMPARE(written, target);
+        QCOMPARE(mode, QStringLiteral("External"));
+    }
 }
 
 // Typing a word and saving keeps what the model does not hold, as it was:

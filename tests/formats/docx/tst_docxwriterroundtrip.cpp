@@ -331,7 +331,9 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
                                  "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:rPr><w:i/></w:rPr></w:r></w:p>"))}
         << QStringList{QStringLiteral("word/document.xml|<w:b/>|1"), QStringLiteral("word/document.xml|<w:i/>|1")};
 
-    QTest::newRow("anchorBesideOutsideLinkIsItsFragment")
+    // The place in an outside target stays beside the target, which is
+    // written as the source named it.
+    QTest::newRow("anchorBesideOutsideLinkStaysBesideItsTarget")
         << QStringList{body,
                        QString::fromUtf8(DocxTest::document("<w:p><w:hyperlink r:id=\"rId5\" w:anchor=\"part\">"
                                                             "<w:r><w:t>go</w:t></w:r></w:hyperlink></w:p>")),
@@ -339,8 +341,9 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
                        QString::fromUtf8(rels({"<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
                                                "2006/relationships/hyperlink\" Target=\"http://x.example/doc.html\" "
                                                "TargetMode=\"External\"/>"}))}
-        << QStringList{QStringLiteral("word/_rels/document.xml.rels|http://x.example/doc.html#part|1"),
-                       QStringLiteral("word/document.xml|w:anchor|0")};
+        << QStringList{QStringLiteral("word/_rels/document.xml.rels|Target=\"http://x.example/doc.html\"|1"),
+                       QStringLiteral("word/_rels/document.xml.rels|#part|0"),
+                       QStringLiteral("word/document.xml|w:anchor=\"part\"|1")};
 
     // A VML rectangle filled with a picture is the picture: the picture
     // part is written again.
