@@ -91,18 +91,50 @@ bool BxDocxWriterPrivate::skipsFieldEnd(const BxRun &run)
 // An outside link. The reader joins a link's target and its w:anchor (a
 // place in that target) into one address: a target the source's links
 // named is written again with the anchor beside it.
-void BxDocxWriterPrivate::writeLinkTarget(QXmlStreamWriter &xml, const QString &url)
+void BxDocxWriterPrivate::readSourceLinks()
 {
-    if (!sourceLinkTargets) {
-        sourceLinkTargets.emplace();
-        if (sourceIsDocx && document) {
-            for (const KeptRelationship &rel :
-                 keptRelationships(*document, QStringLiteral("word/_rels/document.xml.rels"))) {
-                if (rel.external && rel.type.endsWith(QLatin1String("/hyperlink")))
-                    sourceLinkTargets->insert(rel.target);
-            }
+    if (sourceLinkTargets)
+        return;
+    sourceLinkTargets.emplace();
+    if (!sourceIsDocx || !document)
+        return;
+    QHash<QString, QString> targets;
+    for (const KeptRelationship &rel : keptRelationships(*document, QStringLiteral("word/_rels/document.xml.rels"))) {
+        if (rel.external && rel.type.endsWith(QLatin1String("/hyperlink"))) {
+            sourceLinkTargets->insert(rel.target);
+            targets.insert(rel.id, rel.target);
         }
     }
+    // The links of the body marked as followed (w:history), by the address
+    // the reader gives them.
+    QXmlStreamReader reader(keptPartBytes(*document, QStringLiteral("word/document.xml")));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"hyperlink")
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QStringView history = a.value(W, QStringLiteral("history"));
+        if (history != u"1" && history != u"true" && history != u"on")
+            continue;
+        const QString anchor = a.value(W, QStringLiteral("anchor")).toString();
+        const QString target = targets.value(a.value(kNsR, QStringLiteral("id")).toString());
+        if (target.isEmpty())
+            sourceLinkHistory.insert(QLatin1Char('#') + anchor);
+        else
+            sourceLinkHistory.insert(anchor.isEmpty() || target.contains(QLatin1Char('#')) ? target
+                                                                                           : target + QLatin1Char('#') + anchor);
+    }
+}
+
+void BxDocxWriterPrivate::writeLinkHistory(QXmlStreamWriter &xml, const QString &address)
+{
+    readSourceLinks();
+    if (sourceLinkHistory.contains(address))
+        xml.writeAttribute(W, QStringLiteral("history"), QStringLiteral("1"));
+}
+
+void BxDocxWriterPrivate::writeLinkTarget(QXmlStreamWriter &xml, const QString &url)
+{
+    readSourceLinks();
     QString target = url;
     QString anchor;
     const qsizetype hash = url.indexOf(QLatin1Char('#'));

@@ -1050,6 +1050,9 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                 xml.writeAttribute(W, QStringLiteral("tooltip"), xmlSafeText(run.extras->linkTooltip));
             if (!run.extras->linkTarget.isEmpty())
                 xml.writeAttribute(W, QStringLiteral("tgtFrame"), xmlSafeText(run.extras->linkTarget));
+            writeLinkHistory(xml, run.extras->linkTargetType == 4 && !run.extras->linkBookmarkName.isEmpty()
+                                      ? QLatin1Char('#') + run.extras->linkBookmarkName
+                                      : run.extras->linkUrl);
             while (next < runs.size() && sameLink(runs.at(next), run))
                 ++next;
             const int linkFloor = openFieldScope();

@@ -393,6 +393,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptExtraRels.clear();
     referencedStyleIds.clear();
     sourceLinkTargets.reset();
+    sourceLinkHistory.clear();
     nextImageNumber = 1;
     nextDrawingId = 1;
     usedDrawingIds.clear();

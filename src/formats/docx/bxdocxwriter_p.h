@@ -240,7 +240,9 @@ public:
                             const QSet<QString> &sourceStyleIds);
     // Kept fields (the structure of a field as read, on runs without text).
     bool writeSimpleFieldTag(QXmlStreamWriter &xml, const QByteArray &markup);
+    void readSourceLinks();
     void writeLinkTarget(QXmlStreamWriter &xml, const QString &url);
+    void writeLinkHistory(QXmlStreamWriter &xml, const QString &address);
     bool skipsFieldEnd(const BxRun &run);
     int openFieldScope() { return std::exchange(simpleFieldFloor, openSimpleFields); }
     void closeFieldScope(QXmlStreamWriter &xml, int floor);
@@ -424,6 +426,7 @@ public:
     int simpleFieldFloor = 0;  // those opened outside the structure being written
     int openKeptFields = 0;    // kept complex fields begun and not yet ended
     std::optional<QSet<QString>> sourceLinkTargets; // outside targets of the source's links
+    QSet<QString> sourceLinkHistory; // addresses of the source's links marked as followed
     QMap<BxBlockKey, QList<int>> commentRangeStarts;
     QMap<BxBlockKey, QList<int>> commentRangeEnds;
     QList<int> unanchoredCommentIds;

@@ -660,6 +660,9 @@ void TestDocxEditedSave::linksKeepTheirTargets_data()
     QTest::newRow("frame and tooltip")
         << QByteArray("r:id=\"rId7\" w:tgtFrame=\"_blank\" w:tooltip=\"Open it\"")
         << QStringLiteral("https://example.com/other");
+    QTest::newRow("followed outside link")
+        << QByteArray("r:id=\"rId7\" w:anchor=\"top\" w:history=\"1\"") << QStringLiteral("https://example.com/page");
+    QTest::newRow("followed bookmark link") << QByteArray("w:anchor=\"_Toc1\" w:history=\"1\"") << QString();
 }
 
 // A link typed beside and saved keeps its target, the place in it, the frame
@@ -696,7 +699,7 @@ void TestDocxEditedSave::linksKeepTheirTargets()
     };
     const QXmlStreamAttributes before = linkOf(document("<w:p><w:hyperlink " + attributes + "/></w:p>"));
     const QXmlStreamAttributes now = linkOf(after.value(QStringLiteral("word/document.xml")));
-    for (const char *name : {"anchor", "tgtFrame", "tooltip"})
+    for (const char *name : {"anchor", "tgtFrame", "tooltip", "history"})
         QCOMPARE(now.value(QLatin1String(kW), QLatin1String(name)), before.value(QLatin1String(kW), QLatin1String(name)));
     const QString id = now.value(QLatin1String("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
                                  QLatin1String("id")).toString();
