@@ -329,6 +329,17 @@ inline QStringList definitionProblems(const QByteArray &source, const QByteArray
         else
             problems << QStringLiteral("head part definition %1 not written as read").arg(definition.left(300));
     }
+    // The version the definitions were written in stays with them.
+    const auto versionOf = [](const QByteArray &header) {
+        QXmlStreamReader reader(header);
+        return reader.readNextStartElement() ? reader.attributes().value(QLatin1String("version")).toString()
+                                             : QString();
+    };
+    ++figures.definitions;
+    if (versionOf(saved) == versionOf(source))
+        ++figures.definitionsKept;
+    else
+        problems << QStringLiteral("head part version %1 written as %2").arg(versionOf(source), versionOf(saved));
     return problems;
 }
 
