@@ -1,7 +1,7 @@
 # Block hierarchy: paragraphs and runs, tables, pictures, code, equations,
 # rules, breaks, shapes, groups and connectors.
 target_sources(bx_doc PRIVATE
-    bxblock.h bxblock.cpp bxblockextras.h
+    bxblock.h bxblock.cpp bxblockextras.h bxwordplace.h
     bxblockjson_p.h
     bxrun.h bxrun.cpp bxrunextras.h
     bxparagraph.h bxparagraph.cpp

@@ -46,7 +46,8 @@ bool BxBlockExtras::operator==(const BxBlockExtras &other) const
 {
     return extraXml == other.extraXml && anchorParaFormat == other.anchorParaFormat
         && anchorMarkFormat == other.anchorMarkFormat && anchorRunsBefore == other.anchorRunsBefore
-        && anchorRunsAfter == other.anchorRunsAfter && anchorLeadFormat == other.anchorLeadFormat
+        && anchorRunsAfter == other.anchorRunsAfter && anchorTextBefore == other.anchorTextBefore
+        && anchorTextAfter == other.anchorTextAfter && anchorLeadFormat == other.anchorLeadFormat
         && columnGapFromHere == other.columnGapFromHere && anchorGroup == other.anchorGroup
         && textAnchor == other.textAnchor && columnsFromHere == other.columnsFromHere
         && beforeText == other.beforeText;
@@ -80,6 +81,10 @@ void BxBlock::writeCommonJson(QJsonObject &json) const
         json.insert(QStringLiteral("anchorRunsBefore"), runsToJson(x.anchorRunsBefore));
     if (!x.anchorRunsAfter.isEmpty())
         json.insert(QStringLiteral("anchorRunsAfter"), runsToJson(x.anchorRunsAfter));
+    if (!x.anchorTextBefore.isEmpty() || !x.anchorTextAfter.isEmpty()) {
+        json.insert(QStringLiteral("anchorTextBefore"), x.anchorTextBefore);
+        json.insert(QStringLiteral("anchorTextAfter"), x.anchorTextAfter);
+    }
     if (x.anchorLeadFormat)
         json.insert(QStringLiteral("anchorLeadFormat"), x.anchorLeadFormat->toJson());
     if (x.textAnchor != 0) {
@@ -106,6 +111,8 @@ void BxBlock::readCommonJson(const QJsonObject &json, BxBlock &block)
     x.anchorGroup = readInt(json, "anchorGroup", 0);
     x.anchorRunsBefore = runsFromJson(json.value(QLatin1String("anchorRunsBefore")));
     x.anchorRunsAfter = runsFromJson(json.value(QLatin1String("anchorRunsAfter")));
+    x.anchorTextBefore = readString(json, "anchorTextBefore");
+    x.anchorTextAfter = readString(json, "anchorTextAfter");
     if (json.contains(QLatin1String("anchorLeadFormat")))
         x.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("anchorLeadFormat")).toObject());
     x.textAnchor = readInt(json, "textAnchor", 0);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 namespace brixo::Doc {
 
@@ -20,6 +21,10 @@ struct BxBlockExtras
     BxBoxed<BxCharFormat> anchorMarkFormat;
     QList<BxRun> anchorRunsBefore;
     QList<BxRun> anchorRunsAfter;
+    // The text of the paragraph an object stood among, before and after it
+    // as read, so that the object goes back to its place among the words.
+    QString anchorTextBefore;
+    QString anchorTextAfter;
     BxBoxed<BxCharFormat> anchorLeadFormat;
     double columnGapFromHere = 0.0;
     int anchorGroup = 0;

@@ -770,6 +770,16 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
             if (first && cursor.block().text().isEmpty()) {
                 QTextBlockFormat current = cursor.blockFormat();
                 current.setProperty(P::BxStructuralSpacer, 1);
+                // A document that starts with a table read alone in its
+                // paragraph: the line before the table stands for that
+                // paragraph, and text typed there takes the paragraph's
+                // format and run format and is saved in it, before the table.
+                if (table.extras->textAnchor == 0 && table.extras->anchorParaFormat) {
+                    current.setProperty(P::BxFloatParagraph, true);
+                    const QString anchor = objectAnchorJson(table);
+                    if (!anchor.isEmpty())
+                        current.setProperty(P::BxObjectAnchor, anchor);
+                }
                 takeSectionStart(current);
                 cursor.setBlockFormat(current);
             } else if (cursor.block().text().isEmpty()

@@ -10,6 +10,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
+#include "doc/bxwordplace.h"
 #include "text/bxbridgekeys_p.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxformatconversion.h"
@@ -331,6 +332,63 @@ void placeTypedBesideBoxPicture(BxDocument &model, BxImage &picture, const QStri
             insert(picture.inBoxOffset, after, false);
         return;
     }
+}
+
+// Text typed beside a shape set as a character that stood among the words
+// of its paragraph (`produced` holds the shape and the typed paragraph): the
+// shape stays among those words, in that paragraph, and the typed text goes
+// in right after it, where it was typed.
+void keepTypedBesideAmongWords(BxSection &section, std::vector<std::unique_ptr<BxBlock>> &produced)
+{
+    if (produced.size() != 2 || !produced[0] || !produced[1] || produced[0]->type() != BxBlockType::Shape
+        || produced[1]->type() != BxBlockType::Paragraph || produced[0]->extras->anchorTextBefore.isEmpty()
+        || produced[0]->extras->anchorTextAfter.isEmpty())
+        return;
+    // The shape's paragraph: the paragraph before it, past the other
+    // objects standing in that paragraph.
+    BxParagraph *paragraph = nullptr;
+    int anchor = 0;
+    for (int b = section.blockCount() - 1; b >= 0 && b >= section.blockCount() - 16; --b) {
+        BxBlock *before = section.blocks[size_t(b)].get();
+        if (!before || before->extras->textAnchor == 0 || (anchor != 0 && before->extras->textAnchor != anchor))
+            return;
+        anchor = before->extras->textAnchor;
+        if (before->type() == BxBlockType::Paragraph) {
+            paragraph = static_cast<BxParagraph *>(before);
+            break;
+        }
+    }
+    if (!paragraph)
+        return;
+    BxBlockExtras &shape = produced[0]->extras.ref();
+    const int place = placeAmongWords(paragraph->plainText(), shape.anchorTextBefore, shape.anchorTextAfter);
+    if (place < 0)
+        return;
+    auto *typed = static_cast<BxParagraph *>(produced[1].get());
+    int start = 0;
+    int index = int(paragraph->runs.size());
+    for (int r = 0; r < paragraph->runs.size(); ++r) {
+        const int length = int(paragraph->runs.at(r).text.size());
+        if (place <= start) {
+            index = r;
+            break;
+        }
+        if (place < start + length) {
+            BxRun tail = paragraph->runs.at(r);
+            tail.text = tail.text.mid(place - start);
+            paragraph->runs[r].text.truncate(place - start);
+            paragraph->runs.insert(r + 1, tail);
+            index = r + 1;
+            break;
+        }
+        start += length;
+    }
+    for (const BxRun &run : std::as_const(typed->runs))
+        paragraph->runs.insert(index++, run);
+    shape.anchorTextAfter.prepend(typed->plainText());
+    shape.textAnchor = anchor;
+    shape.beforeText = false;
+    produced.pop_back();
 }
 
 class Reader
@@ -1120,6 +1178,9 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         }
     };
     auto current = [&]() { return model.section(model.sectionCount() - 1); };
+    // The anchor given to text typed before the next table, with the anchor
+    // record of the table it was typed before.
+    QPair<int, QString> tableAnchorAhead;
 
     for (int k = 0; k < items.size(); ++k) {
         const Item &item = items.at(k);
@@ -1136,10 +1197,18 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         }
         if (item.table) {
             currentPosition = item.table->firstPosition();
-            if (auto table = tableOf(item.table, 0))
+            if (auto table = tableOf(item.table, 0)) {
+                if (tableAnchorAhead.first != 0 && table->extras->textAnchor == 0
+                    && objectAnchorJson(*table) == tableAnchorAhead.second) {
+                    table->extras.ref().textAnchor = tableAnchorAhead.first;
+                    table->extras.ref().beforeText = false;
+                }
                 current()->addBlock(std::move(table));
+            }
+            tableAnchorAhead = {};
             continue;
         }
+        tableAnchorAhead = {};
         const QTextBlock block = item.block;
         if (!block.isValid())
             continue;
@@ -1192,8 +1261,23 @@ BxDocument Reader::read(QList<QList<int>> *positions)
                 anchorByBlock.insert(block.blockNumber(), id);
             }
         }
+        // Text typed on the line before a table that starts the document
+        // and stood alone in its paragraph: the text and the table share
+        // that paragraph, the text before the table.
+        if (k + 1 < items.size() && items.at(k + 1).table && !(k > 0 && items.at(k - 1).table)
+            && format.boolProperty(P::BxFloatParagraph) && hasTypedText(block)
+            && !standInFormats.contains(block.blockNumber())) {
+            const QJsonObject anchor = parseJsonObject(format.stringProperty(P::BxObjectAnchor));
+            if (anchor.value(QLatin1String("pf")).isObject()) {
+                const int id = nextAnchor++;
+                standInFormats.insert(block.blockNumber(), BxParaFormat::fromJson(anchor.value(QLatin1String("pf")).toObject()));
+                anchorByBlock.insert(block.blockNumber(), id);
+                tableAnchorAhead = {id, format.stringProperty(P::BxObjectAnchor)};
+            }
+        }
         std::vector<std::unique_ptr<BxBlock>> produced;
         blocksOf(block, produced, true);
+        keepTypedBesideAmongWords(*current(), produced);
         for (auto &b : produced)
             current()->addBlock(std::move(b));
     }

@@ -63,6 +63,7 @@ QString objectAnchorJson(const BxBlock &block)
 {
     if (!block.extras->anchorParaFormat && !block.extras->anchorMarkFormat && block.extras->anchorGroup == 0
         && block.extras->anchorRunsBefore.isEmpty() && block.extras->anchorRunsAfter.isEmpty()
+        && block.extras->anchorTextBefore.isEmpty() && block.extras->anchorTextAfter.isEmpty()
         && !block.extras->anchorLeadFormat)
         return {};
     QJsonObject json;
@@ -82,6 +83,10 @@ QString objectAnchorJson(const BxBlock &block)
         json.insert(QStringLiteral("rb"), runs(block.extras->anchorRunsBefore));
     if (!block.extras->anchorRunsAfter.isEmpty())
         json.insert(QStringLiteral("ra"), runs(block.extras->anchorRunsAfter));
+    if (!block.extras->anchorTextBefore.isEmpty() || !block.extras->anchorTextAfter.isEmpty()) {
+        json.insert(QStringLiteral("tb"), block.extras->anchorTextBefore);
+        json.insert(QStringLiteral("ta"), block.extras->anchorTextAfter);
+    }
     if (block.extras->anchorLeadFormat)
         json.insert(QStringLiteral("lf"), block.extras->anchorLeadFormat->toJson());
     return compactJson(json);
@@ -170,6 +175,8 @@ void objectAnchorFromJson(const QString &text, BxBlock &block)
     };
     extras.anchorRunsBefore = runs(json.value(QLatin1String("rb")));
     extras.anchorRunsAfter = runs(json.value(QLatin1String("ra")));
+    extras.anchorTextBefore = json.value(QLatin1String("tb")).toString();
+    extras.anchorTextAfter = json.value(QLatin1String("ta")).toString();
     extras.anchorLeadFormat.reset();
     if (json.contains(QLatin1String("lf")))
         extras.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("lf")).toObject());

@@ -93,7 +93,8 @@ const QByteArray ParagraphTable =
     + "</hp:tbl>";
 
 // What the top-level paragraphs of a section part hold at their own level
-// (not in a table's cells): each object ("equation", "tbl") and each text,
+// (not in a table's cells): each object ("equation", "tbl", "arc", "pic")
+// and each text,
 // with the character format of its run, in document order.
 struct PartItem
 {
@@ -126,7 +127,7 @@ QList<QList<PartItem>> topLevelParagraphs(const QByteArray &section)
             paragraphs.last().append(PartItem{QString(), reader.readElementText(QXmlStreamReader::IncludeChildElements), charPr});
             continue;
         }
-        if (at == u"sec/p/run" && (name == u"equation" || name == u"tbl"))
+        if (at == u"sec/p/run" && (name == u"equation" || name == u"tbl" || name == u"arc" || name == u"pic"))
             paragraphs.last().append(PartItem{name, QString(), charPr});
         path.append(name);
     }
@@ -270,6 +271,8 @@ private slots:
     void besideAFloatingPictureInHwpx();
     void besideAnObjectInHwpxStaysInItsParagraph_data();
     void besideAnObjectInHwpxStaysInItsParagraph();
+    void typedBeforeAnObjectInHwpxStaysInItsParagraph_data();
+    void typedBeforeAnObjectInHwpxStaysInItsParagraph();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -593,6 +596,147 @@ void TestBxTypingBeside::besideAnObjectInHwpxStaysInItsParagraph()
     QVERIFY(objectBlock->extras->textAnchor != 0);
     QCOMPARE(body->blockAt(paragraph)->extras->textAnchor, objectBlock->extras->textAnchor);
     QVERIFY(objectBlock->extras->beforeText);
+
+    // Opened again in the window, the word stands where it was typed.
+    cleanup();
+    QVERIFY(open(path));
+    const QTextCursor shownWord = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
+    QVERIFY(!shownWord.isNull());
+    const int shownAt = shownWord.selectionStart();
+    const QRectF shown = rangeRect(m_canvas, shownAt, shownAt + 6);
+    QVERIFY2(std::abs(shown.left() - typed.left()) < 1 && std::abs(shown.top() - typed.top()) < 1,
+             qPrintable(QStringLiteral("typed at (%1,%2), shown at (%3,%4)")
+                            .arg(typed.left()).arg(typed.top()).arg(shown.left()).arg(shown.top())));
+}
+
+void TestBxTypingBeside::typedBeforeAnObjectInHwpxStaysInItsParagraph_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<int>("paragraph"); // where the caret goes: the start of this paragraph of the window
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("textBefore"); // the object's paragraph once saved: its text before the object
+    QTest::addColumn<QString>("textAfter");  // and after it
+
+    const QByteArray start = "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties();
+    QTest::newRow("equation among words")
+        << QString()
+        << fixtureBareSection(fixtureParagraph(start + "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb</hp:t></hp:run>", 1)
+                              + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2))
+        << 0 << QStringLiteral("equation") << QStringLiteral("Pennixaaa ") << QStringLiteral(" bbb");
+    // " aaa  ", the arc, "  bbb" in one run.
+    QTest::newRow("corpus arc among words") << QStringLiteral("testFile_reader_writer_SimpleArc.hwpx") << QByteArray() << 0
+                                            << QStringLiteral("arc") << QStringLiteral("Pennix aaa  ")
+                                            << QStringLiteral("  bbb");
+    QTest::newRow("document starting with a table")
+        << QString()
+        << fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"1\">" + fixtureSectionProperties() + ParagraphTable
+                                                   + "<hp:t/></hp:run>",
+                                               1)
+                              + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2))
+        << 0 << QStringLiteral("tbl") << QStringLiteral("Pennix") << QString();
+    QTest::newRow("corpus document starting with a table")
+        << QStringLiteral("testFile_reader_writer_SimpleTable.hwpx") << QByteArray() << 0 << QStringLiteral("tbl")
+        << QStringLiteral("Pennix") << QString();
+}
+
+// The caret at the start of a paragraph whose words stand around an object,
+// or which starts with one: the word typed there is saved in that paragraph,
+// before the object, which stays where it stood among the words; no
+// paragraph is added, and opened again the word stands where it was typed.
+void TestBxTypingBeside::typedBeforeAnObjectInHwpxStaysInItsParagraph()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(int, paragraph);
+    QFETCH(QString, object);
+    QFETCH(QString, textBefore);
+    QFETCH(QString, textAfter);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("before.hwpx"));
+    if (corpusFile.isEmpty()) {
+        QVERIFY(packFixture(path, {section}));
+    } else {
+        const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/") + corpusFile;
+        if (!QFile::exists(source))
+            BX_CORPUS_MISSING("no HWPX corpus");
+        QVERIFY(QFile::copy(source, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    const QList<QList<PartItem>> read = topLevelParagraphs(before.value(QStringLiteral("Contents/section0.xml")));
+    QString objectCharPr;
+    for (const QList<PartItem> &items : read) {
+        for (const PartItem &item : items) {
+            if (item.object == object && objectCharPr.isEmpty())
+                objectCharPr = item.charPr;
+        }
+    }
+    QVERIFY(!objectCharPr.isEmpty());
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < paragraph; ++i)
+        QTest::keyClick(m_window, Qt::Key_Down);
+    QTest::keyClick(m_window, Qt::Key_Home);
+    const int typedAt = m_canvas->cursorOffset();
+    typeWord(m_window, QStringLiteral("Pennix"));
+    const QTextCursor typedWord = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
+    QVERIFY(!typedWord.isNull());
+    QCOMPARE(typedWord.selectionStart(), typedAt);
+    const QRectF typed = rangeRect(m_canvas, typedAt, typedAt + 6);
+    QVERIFY(saveWithKeys());
+
+    // Saved: the object's paragraph holds the word before the object and
+    // its own words around it as they stood; no paragraph was added.
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QList<QList<PartItem>> written = topLevelParagraphs(saved.value(QStringLiteral("Contents/section0.xml")));
+    QCOMPARE(written.size(), read.size());
+    int holding = 0;
+    for (const QList<PartItem> &items : written) {
+        QString beforeObject;
+        QString afterObject;
+        bool objectSeen = false;
+        bool wordSeen = false;
+        QString wordCharPr;
+        for (const PartItem &item : items) {
+            if (item.object == object) {
+                QVERIFY2(!objectSeen, "two objects in the word's paragraph");
+                objectSeen = true;
+            } else if (item.object.isEmpty()) {
+                (objectSeen ? afterObject : beforeObject) += item.text;
+                if (item.text.contains(QLatin1String("Pennix")))
+                    wordCharPr = item.charPr;
+            }
+            wordSeen = wordSeen || item.text.contains(QLatin1String("Pennix"));
+        }
+        if (!wordSeen)
+            continue;
+        ++holding;
+        QVERIFY2(objectSeen, "the word is saved in a paragraph without the object");
+        QCOMPARE(beforeObject, textBefore);
+        QCOMPARE(afterObject, textAfter);
+        // In the format of the run the word was typed into: the object's.
+        QCOMPARE(charPrSummary(saved.value(QStringLiteral("Contents/header.xml")), wordCharPr),
+                 charPrSummary(before.value(QStringLiteral("Contents/header.xml")), objectCharPr));
+    }
+    QCOMPARE(holding, 1);
+
+    // Read again, the word's paragraph is the object's.
+    brixo::Hwpx::BxHwpxParser parser;
+    const std::optional<BxDocument> back = parser.open(path);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    const BxSection *body = back->section(0);
+    const int at = paragraphHolding(body, QStringLiteral("Pennix"));
+    QVERIFY(at >= 0);
+    const int anchor = body->blockAt(at)->extras->textAnchor;
+    QVERIFY(anchor != 0);
+    bool tied = false;
+    for (int b = 0; b < body->blockCount(); ++b)
+        tied = tied || (b != at && body->blockAt(b)->extras->textAnchor == anchor);
+    QVERIFY(tied);
 
     // Opened again in the window, the word stands where it was typed.
     cleanup();

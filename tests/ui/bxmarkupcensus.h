@@ -167,4 +167,111 @@ inline void compareObjectMarkups(const QHash<QString, QByteArray> &source,
     }
 }
 
+// The words around each object set as a character among the words of a
+// paragraph of a section's own (not in a cell, a text box or a caption), by
+// the key the object is matched by: the text of its paragraph before it and
+// after it. Objects with no word on one side are left out.
+inline QHash<QString, QPair<QString, QString>> wordsAroundObjects(const QString &part, const QByteArray &xml)
+{
+    struct Placed
+    {
+        QString key;
+        int at = 0;  // the length of the paragraph's text before it
+        bool asCharacter = false;
+    };
+    QHash<QString, QPair<QString, QString>> found;
+    QHash<QString, int> seen;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int objectDepth = 0; // the depth of the object being passed over, 0 for none
+    bool inParagraph = false;
+    QString text;
+    QList<Placed> objects;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QString name = reader.qualifiedName().toString();
+            if (objectDepth == 0 && objectElements().contains(name)) {
+                const QString base = name + QLatin1Char('#') + reader.attributes().value(QLatin1String("id")).toString();
+                const QString key = base + QLatin1Char('/') + QString::number(seen[base]++);
+                if (inParagraph)
+                    objects.append({key, int(text.size()), false});
+                objectDepth = depth;
+            } else if (objectElements().contains(name)) {
+                const QString base = name + QLatin1Char('#') + reader.attributes().value(QLatin1String("id")).toString();
+                ++seen[base];
+            } else if (objectDepth != 0 && depth == objectDepth + 1 && name == QLatin1String("hp:pos") && inParagraph
+                       && !objects.isEmpty()) {
+                objects.last().asCharacter = reader.attributes().value(QLatin1String("treatAsChar")) == u"1";
+            } else if (name == QLatin1String("hp:p") && depth == 2) {
+                inParagraph = true;
+                text.clear();
+                objects.clear();
+            } else if (name == QLatin1String("hp:t") && objectDepth == 0 && inParagraph) {
+                text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == objectDepth)
+                objectDepth = 0;
+            if (depth == 2 && inParagraph) {
+                for (const Placed &object : std::as_const(objects)) {
+                    const QString before = text.left(object.at);
+                    const QString after = text.mid(object.at);
+                    if (object.asCharacter && !before.trimmed().isEmpty() && !after.trimmed().isEmpty())
+                        found.insert(part + QLatin1Char(':') + object.key, {before, after});
+                }
+                inParagraph = false;
+            }
+            --depth;
+        }
+    }
+    return found;
+}
+
+// Each object set as a character among the words of its paragraph is saved
+// between the same words: the words before it end the saved text before it,
+// those after it start the saved text after it, once the words the user
+// typed (`typed`, each with a space beside it) are taken out. `compared`
+// counts the objects compared.
+inline void compareWordsAroundObjects(const QHash<QString, QByteArray> &source,
+                                      const QHash<QString, QByteArray> &saved, const QStringList &typed,
+                                      int *compared, QStringList *problems)
+{
+    static const QRegularExpression sectionPart(QStringLiteral("^Contents/section\\d+\\.xml$"));
+    const auto untyped = [&typed](QString text) {
+        for (const QString &word : typed) {
+            for (const QString &piece : {word + QLatin1Char(' '), QLatin1Char(' ') + word, word}) {
+                const qsizetype at = text.indexOf(piece);
+                if (at >= 0) {
+                    text.remove(at, piece.size());
+                    break;
+                }
+            }
+        }
+        return text;
+    };
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (!sectionPart.match(it.key()).hasMatch())
+            continue;
+        const QHash<QString, QPair<QString, QString>> read = wordsAroundObjects(it.key(), it.value());
+        if (read.isEmpty())
+            continue;
+        const QHash<QString, QPair<QString, QString>> written = wordsAroundObjects(it.key(), saved.value(it.key()));
+        for (auto object = read.cbegin(); object != read.cend(); ++object) {
+            ++*compared;
+            const auto now = written.constFind(object.key());
+            if (now == written.constEnd() || !untyped(now->first).endsWith(object->first)
+                || !untyped(now->second).startsWith(object->second))
+                *problems << QStringLiteral("%1 stood between \"%2\" and \"%3\", saved %4")
+                                 .arg(object.key(), object->first.right(40), object->second.left(40),
+                                      now == written.constEnd()
+                                          ? QStringLiteral("not among words")
+                                          : QStringLiteral("between \"%1\" and \"%2\"")
+                                                .arg(now->first.right(40), now->second.left(40)));
+        }
+    }
+}
+
 } // namespace BxMarkupCensus

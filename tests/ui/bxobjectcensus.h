@@ -39,7 +39,8 @@ struct Object
 inline void dropTextTies(QJsonObject &json)
 {
     for (const char *key : {"anchorParaFormat", "anchorMarkFormat", "anchorRunsBefore", "anchorRunsAfter",
-                            "anchorLeadFormat", "anchorGroup", "textAnchor", "beforeText", "textBlocks"})
+                            "anchorTextBefore", "anchorTextAfter", "anchorLeadFormat", "anchorGroup", "textAnchor",
+                            "beforeText", "textBlocks"})
         json.remove(QLatin1String(key));
 }
 

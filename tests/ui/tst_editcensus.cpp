@@ -455,6 +455,7 @@ struct Totals
     int drawings = 0;
     int objects = 0;
     int objectMarkups = 0;
+    int objectsAmongWords = 0;
     int typedWords = 0;
     int textFiles = 0;
     int odtElements = 0;
@@ -527,6 +528,8 @@ void TestEditCensus::cleanupTestCase()
         kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
     qInfo("edit census objects compared by kind: %s", qPrintable(kinds.join(QStringLiteral(", "))));
     qInfo("edit census DOCX: %d fields compared by their instructions", t.docxFields);
+    qInfo("edit census HWPX: %d objects standing among the words of their paragraphs saved between the same words",
+          t.objectsAmongWords);
     qInfo("edit census HWPX: %d untouched paragraph ids, %d fonts, %d package description entries and "
           "%d property definitions (with their ids) compared; %d of %d head part definitions and settings "
           "written as read (ids aside)",
@@ -782,8 +785,11 @@ void TestEditCensus::editSaveReopen()
                 problems.append(QStringLiteral("border fill %1 lost its picture %2").arg(it.key(), it.value()));
         }
         // The objects the user did not touch keep their markup.
-        if (format == QLatin1String("hwpx"))
+        if (format == QLatin1String("hwpx")) {
             BxMarkupCensus::compareObjectMarkups(source, savedParts, &comparedMarkups, &problems);
+            BxMarkupCensus::compareWordsAroundObjects(source, savedParts, typed, &totals().objectsAmongWords,
+                                                      &problems);
+        }
     }
     if (!lostStyles.isEmpty()) {
         lostStyles.sort();

@@ -11,6 +11,7 @@
 
 #include <QXmlStreamAttributes>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace brixo::Doc;
@@ -107,6 +108,42 @@ void BxHwpxParserPrivate::assignTextAnchor(BxParagraph &paragraph)
         }
     }
     paragraph.extras.set(&BxBlockExtras::textAnchor, id);
+    if (id != 0)
+        keepPlacesAmongWords(paragraph);
+}
+
+// An object that stood among the words of its paragraph, text before it and
+// after it, keeps that text, so that the writer puts it back between the
+// same words wherever the user typed.
+void BxHwpxParserPrivate::keepPlacesAmongWords(const BxParagraph &paragraph)
+{
+    const QString text = paragraph.plainText();
+    const auto keep = [&](BxBlock &block) {
+        if (block.extras->beforeText)
+            return;
+        const auto found = anchorPositions.constFind(&block);
+        if (found == anchorPositions.constEnd() || found->first < 0 || found->first >= paragraph.runs.size())
+            return;
+        qsizetype offset = 0;
+        for (int r = 0; r < found->first; ++r)
+            offset += paragraph.runs.at(r).text.size();
+        offset += std::clamp<qsizetype>(found->second, 0, paragraph.runs.at(found->first).text.size());
+        if (offset <= 0 || offset >= text.size())
+            return;
+        BxBlockExtras &extras = block.extras.ref();
+        extras.anchorTextBefore = text.left(offset);
+        extras.anchorTextAfter = text.mid(offset);
+    };
+    for (const auto &table : pendingTables)
+        keep(*table);
+    for (const auto &picture : pendingPictures) {
+        if (picture->inBoxOf == 0)
+            keep(*picture);
+    }
+    for (const auto &shape : pendingShapes) {
+        if (standsInText(*shape))
+            keep(*shape);
+    }
 }
 
 void BxHwpxParserPrivate::accumulateAnchorSpan(const BxBlock *block, AnchorSpan &span) const

@@ -325,6 +325,7 @@ public:
     bool parseOwpmlParagraph(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph);
     bool parseSimpleRunProperties(QXmlStreamReader &reader, brixo::Doc::BxCharFormat &format);
     void assignTextAnchor(brixo::Doc::BxParagraph &paragraph);
+    void keepPlacesAmongWords(const brixo::Doc::BxParagraph &paragraph);
 
     // ---- Paragraph content: runs, controls, fields, notes, pictures, shapes ----
     // Notes, text boxes and headers or footers (controls, and the lists of

@@ -310,9 +310,11 @@ void BxHwpxWriterPrivate::loadSourceParagraphIds()
     static const QRegularExpression idPattern(QStringLiteral("<hp:p\\s[^>]*?\\bid=\"(\\d+)\""));
     sourceParagraphIds.clear();
     writtenParagraphIds.clear();
+    sourceHasSections = false;
     for (const QString &name : document->originalPartNames(BxFileFormat::Hwpx)) {
         if (!isSectionPartName(name))
             continue;
+        sourceHasSections = true;
         const QString text = QString::fromUtf8(document->originalPart(name, BxFileFormat::Hwpx));
         QRegularExpressionMatchIterator it = idPattern.globalMatch(text);
         while (it.hasNext())

@@ -106,6 +106,14 @@ struct BxTextBoxPlace
     int offset = -1;
 };
 BxTextBoxPlace placeInTextBox(const brixo::Doc::BxBlock *object);
+// An object written among a paragraph's runs: before run `run`, or inside it
+// `offset` characters into its text.
+struct BxRunPlace
+{
+    int run = 0;
+    int offset = 0;
+    const brixo::Doc::BxBlock *object = nullptr;
+};
 
 // Small conversions shared by the writer's parts.
 int hwpUnit(double points);                     // points to HWPUNIT, halves away from zero
@@ -214,6 +222,11 @@ public:
     QString endNoteAutoNumFormat;
     int nestingDepth = 0;
     bool segmentsNeedRepair = false;
+    // Where the run carrying the section's properties ends in the section
+    // part being written, and its character format: the next run of the
+    // same format goes on in it, as Hancom writes the two.
+    qint64 sectionRunEnd = -1;
+    int sectionRunFormatId = -1;
 
     // Package-wide counters.
     int paragraphIdCounter = 0;
@@ -224,6 +237,10 @@ public:
     // read with unless a paragraph written before took it and the source
     // never repeated it (a copy of a paragraph).
     QHash<QString, int> sourceParagraphIds;
+    // The document was read from a package with sections: runs are written
+    // as Hancom writes them (the section's run goes on into the first
+    // text, an object's run ends with an empty text).
+    bool sourceHasSections = false;
     QSet<QString> writtenParagraphIds;
     int hyperlinkFieldCounter = 0;
     int noteCounter = 0;
@@ -448,12 +465,17 @@ public:
     void writeParagraphBlock(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                              const QList<const brixo::Doc::BxBlock *> &objectsBefore,
                              const QList<const brixo::Doc::BxBlock *> &objectsAfter,
-                             const QList<QPair<int, const brixo::Doc::BxBlock *>> &objectsBeforeRun = {});
+                             const QList<BxRunPlace> &objectsAmongRuns = {});
+    void writeParagraphWithPlacedObjects(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
+                                         const QList<const brixo::Doc::BxBlock *> &objectsBefore,
+                                         QList<QPair<int, const brixo::Doc::BxBlock *>> placed,
+                                         const QList<const brixo::Doc::BxBlock *> &objectsAfter);
     QString shapePictureFill(const brixo::Doc::BxShape &shape);
     void writeTextBoxParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                                const QList<const brixo::Doc::BxBlock *> &objects);
     void writeOrdinaryRun(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run,
-                          const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex);
+                          const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex,
+                          const QList<BxRunPlace> &objectsInside = {});
     BxHwpxChangeMark writeRunChange(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
     void writeObjectParagraph(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxBlock *> &objects,
                               bool pageBreak, bool inCell);

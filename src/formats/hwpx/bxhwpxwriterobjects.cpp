@@ -538,6 +538,8 @@ void BxHwpxWriterPrivate::writeShapeTransform(QXmlStreamWriter &w, int W, int H,
 void BxHwpxWriterPrivate::finishObjectParagraph(QXmlStreamWriter &w, const BxBlock &block)
 {
     w.writeEndElement(); // the object
+    if (sourceHasSections && block.extras->anchorRunsAfter.isEmpty())
+        w.writeEmptyElement(QStringLiteral("hp:t"));
     w.writeEndElement(); // hp:run
     writeAnchorRuns(w, block.extras->anchorRunsAfter);
     writeBlockLineSegArray(w, block);
@@ -1302,8 +1304,7 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
 
 // A paragraph of a text box with the pictures and drawing objects that sit
 // in it: one whose place among the characters is known goes back to that
-// place (a run is cut there when the place falls inside it); the others
-// stand before the text.
+// place; the others stand before the text.
 void BxHwpxWriterPrivate::writeTextBoxParagraph(QXmlStreamWriter &w, const BxParagraph &paragraph,
                                                 const QList<const BxBlock *> &objects)
 {
@@ -1316,50 +1317,57 @@ void BxHwpxWriterPrivate::writeTextBoxParagraph(QXmlStreamWriter &w, const BxPar
         else
             before.append(object);
     }
+    writeParagraphWithPlacedObjects(w, paragraph, before, placed, {});
+}
+
+// A paragraph with objects at places among its characters: an object whose
+// place falls inside a run of plain text is written inside that run, between
+// its texts, as Hancom writes it; one at the start of a run before it; one
+// past the text after it.
+void BxHwpxWriterPrivate::writeParagraphWithPlacedObjects(QXmlStreamWriter &w, const BxParagraph &paragraph,
+                                                          const QList<const BxBlock *> &objectsBefore,
+                                                          QList<QPair<int, const BxBlock *>> placed,
+                                                          const QList<const BxBlock *> &objectsAfter)
+{
     if (placed.isEmpty()) {
-        writeParagraphBlock(w, paragraph, before, {});
+        writeParagraphBlock(w, paragraph, objectsBefore, objectsAfter);
         return;
     }
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    BxParagraph cut(paragraph);
     const auto plainRun = [](const BxRun &run) {
         return run.extras->extraXml.isEmpty() && run.extras->fieldRaw.isEmpty() && run.extras->linkUrl.isEmpty()
                && run.extras->formFieldKind == 0 && run.extras->changeType == 0;
     };
-    QList<QPair<int, const BxBlock *>> beforeRun;
+    const QList<BxRun> &runs = paragraph.runs;
+    QList<BxRunPlace> among;
     QList<const BxBlock *> after;
     for (const auto &entry : std::as_const(placed)) {
         int start = 0;
-        int index = int(cut.runs.size());
-        for (int r = 0; r < cut.runs.size(); ++r) {
-            const int length = int(cut.runs.at(r).text.size());
+        BxRunPlace place{int(runs.size()), 0, entry.second};
+        for (int r = 0; r < runs.size(); ++r) {
+            const int length = int(runs.at(r).text.size());
             if (entry.first <= start) {
-                index = r;
+                place.run = r;
                 break;
             }
             if (entry.first < start + length) {
-                if (plainRun(cut.runs.at(r))) {
-                    BxRun tail = cut.runs.at(r);
-                    tail.text = tail.text.mid(entry.first - start);
-                    cut.runs[r].text.truncate(entry.first - start);
-                    cut.runs.insert(r + 1, tail);
-                    index = r + 1;
-                } else {
-                    index = r + 1;
-                }
+                if (plainRun(runs.at(r)))
+                    place = {r, entry.first - start, entry.second};
+                else
+                    place.run = r + 1;
                 break;
             }
             start += length;
         }
-        if (index >= cut.runs.size())
+        if (place.run >= runs.size())
             after.append(entry.second);
         else
-            beforeRun.append({index, entry.second});
+            among.append(place);
     }
-    // Places are taken in order, so a cut never falls before a run index
-    // already taken.
-    writeParagraphBlock(w, cut, before, after, beforeRun);
+    // Places are taken in order, so a place never falls before one already
+    // taken.
+    writeParagraphBlock(w, paragraph, objectsBefore, after + objectsAfter, among);
 }
 
 

@@ -15,6 +15,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "doc/bxwordplace.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxrawxml.h"
 
@@ -71,6 +72,23 @@ bool isInTextBox(const BxBlock *block, const QSet<int> &textBoxIds)
 {
     const int box = placeInTextBox(block).box;
     return box >= 1 && textBoxIds.contains(box);
+}
+
+// The run that carries the section's properties (ending at `end`) goes on
+// into the run written right after it when that run has the same character
+// format and nothing else on its tag: one run, as the file had it.
+void joinSectionRun(QByteArray &bytes, qint64 end, int charPrId)
+{
+    static const QByteArray close = "</hp:run>";
+    if (end < close.size() || end > bytes.size() || bytes.mid(end - close.size(), close.size()) != close)
+        return;
+    qint64 next = end;
+    while (next < bytes.size() && (bytes.at(next) == ' ' || bytes.at(next) == '\n' || bytes.at(next) == '\r'))
+        ++next;
+    const QByteArray open = "<hp:run charPrIDRef=\"" + QByteArray::number(charPrId) + "\">";
+    if (bytes.mid(next, open.size()) != open)
+        return;
+    bytes.remove(end - close.size(), next + open.size() - (end - close.size()));
 }
 
 bool isTableOrImage(const BxBlock *block)
@@ -298,6 +316,7 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
         w.setAutoFormattingIndent(2);
         w.writeStartDocument();
         segmentsNeedRepair = false;
+        sectionRunEnd = -1;
         writeSection(w, section);
         w.writeEndDocument();
         if (w.hasError()) {
@@ -305,6 +324,8 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
             return false;
         }
     }
+    if (sourceHasSections)
+        joinSectionRun(bytes, sectionRunEnd, sectionRunFormatId);
     if (segmentsNeedRepair)
         repairLineSegments(bytes);
     if (file.write(bytes) != bytes.size() || !file.flush()) {
@@ -522,13 +543,23 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         }
         switch (block->type()) {
         case BxBlockType::Paragraph: {
+            const auto &paragraph = static_cast<const BxParagraph &>(*block);
             QList<const BxBlock *> before;
             QList<const BxBlock *> after;
+            QList<QPair<int, const BxBlock *>> placed;
+            const QString text = paragraph.plainText();
             for (int i : anchored.value(s)) {
                 const BxBlock *object = blocks[size_t(i)].get();
-                (object->extras->beforeText ? before : after).append(object);
+                const int place = object->extras->beforeText
+                                      ? -1
+                                      : placeAmongWords(text, object->extras->anchorTextBefore,
+                                                        object->extras->anchorTextAfter);
+                if (place >= 0)
+                    placed.append({place, object});
+                else
+                    (object->extras->beforeText ? before : after).append(object);
             }
-            writeParagraphBlock(w, static_cast<const BxParagraph &>(*block), before, after);
+            writeParagraphWithPlacedObjects(w, paragraph, before, placed, after);
             break;
         }
         case BxBlockType::Table:
@@ -576,6 +607,10 @@ void BxHwpxWriterPrivate::writeObjectParagraph(QXmlStreamWriter &w,
     w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(runId));
     for (const BxBlock *object : objects)
         writeObjectInRun(w, *object);
+    // Nothing after the objects in their paragraph: the run ends with an
+    // empty text, as Hancom ends it.
+    if (sourceHasSections && b.extras->anchorRunsAfter.isEmpty())
+        w.writeEmptyElement(QStringLiteral("hp:t"));
     w.writeEndElement();
     writeAnchorRuns(w, b.extras->anchorRunsAfter);
     writeBlockLineSegArray(w, b);
@@ -697,6 +732,10 @@ void BxHwpxWriterPrivate::writeParagraphStart(QXmlStreamWriter &w, int paraPrId,
             action();
         }
         w.writeEndElement();
+        if (QIODevice *device = w.device()) {
+            sectionRunEnd = device->pos();
+            sectionRunFormatId = sectionRunCharPrId;
+        }
     }
     if (pendingColumnCount > 0 && !inSubList) {
         w.writeStartElement(QStringLiteral("hp:run"));
@@ -805,7 +844,7 @@ bool continuesCheckBox(const QList<BxRun> &runs, int i)
 void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParagraph &paragraph,
                                               const QList<const BxBlock *> &objectsBefore,
                                               const QList<const BxBlock *> &objectsAfter,
-                                              const QList<QPair<int, const BxBlock *>> &objectsBeforeRun)
+                                              const QList<BxRunPlace> &objectsAmongRuns)
 {
     const QList<BxRun> &runs = paragraph.runs;
     const int firstRunId = !runs.isEmpty()       ? internCharPr(runs.constFirst().charFormat)
@@ -839,15 +878,26 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     for (int i = 0; i < runs.size(); ++i) {
         const BxRun &run = runs.at(i);
         // Objects that stand among the text go in before the run that
-        // follows them, in a run of that run's format.
-        if (nextObject < objectsBeforeRun.size() && objectsBeforeRun.at(nextObject).first <= i) {
+        // follows them, in a run of that run's format, or inside it.
+        const auto startsHere = [&] {
+            const BxRunPlace &place = objectsAmongRuns.at(nextObject);
+            return place.run < i || (place.run == i && place.offset <= 0);
+        };
+        if (nextObject < objectsAmongRuns.size() && startsHere()) {
             w.writeStartElement(QStringLiteral("hp:run"));
             w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
-            for (; nextObject < objectsBeforeRun.size() && objectsBeforeRun.at(nextObject).first <= i; ++nextObject) {
-                if (const BxBlock *object = objectsBeforeRun.at(nextObject).second)
+            for (; nextObject < objectsAmongRuns.size() && startsHere(); ++nextObject) {
+                if (const BxBlock *object = objectsAmongRuns.at(nextObject).object)
                     writeObjectInRun(w, *object);
             }
             w.writeEndElement();
+        }
+        QList<BxRunPlace> inside;
+        for (; nextObject < objectsAmongRuns.size() && objectsAmongRuns.at(nextObject).run == i; ++nextObject)
+            inside.append(objectsAmongRuns.at(nextObject));
+        if (!inside.isEmpty()) {
+            writeOrdinaryRun(w, run, tabFormat, &tabIndex, inside);
+            continue;
         }
         if (!run.extras->fieldRaw.isEmpty()) {
             if (run.extras->fieldRaw.contains("fieldEnd"))
@@ -936,12 +986,12 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
         writeOrdinaryRun(w, run, tabFormat, &tabIndex);
     }
 
-    if (!objectsAfter.isEmpty() || nextObject < objectsBeforeRun.size()) {
+    if (!objectsAfter.isEmpty() || nextObject < objectsAmongRuns.size()) {
         const int id = runs.isEmpty() ? firstRunId : internCharPr(runs.constLast().charFormat);
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(id));
-        for (; nextObject < objectsBeforeRun.size(); ++nextObject) {
-            if (const BxBlock *object = objectsBeforeRun.at(nextObject).second)
+        for (; nextObject < objectsAmongRuns.size(); ++nextObject) {
+            if (const BxBlock *object = objectsAmongRuns.at(nextObject).object)
                 writeObjectInRun(w, *object);
         }
         for (const BxBlock *object : objectsAfter) {
@@ -992,8 +1042,31 @@ BxHwpxChangeMark BxHwpxWriterPrivate::writeRunChange(QXmlStreamWriter &w, const 
 }
 
 void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run,
-                                           const BxParaFormat *tabFormat, int *tabIndex)
+                                           const BxParaFormat *tabFormat, int *tabIndex,
+                                           const QList<BxRunPlace> &objectsInside)
 {
+    if (!objectsInside.isEmpty()) {
+        // Plain text with objects between its characters: one run, its
+        // texts and the objects in their order.
+        w.writeStartElement(QStringLiteral("hp:run"));
+        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
+        if (!run.extras->bookmarkName.isEmpty())
+            w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.extras->bookmarkName));
+        if (!run.extras->crossRefTarget.isEmpty())
+            w.writeAttribute(QStringLiteral("hp:bxCrossRef"), xmlSafeText(run.extras->crossRefTarget));
+        int from = 0;
+        for (const BxRunPlace &place : objectsInside) {
+            const int to = std::clamp(place.offset, from, int(run.text.size()));
+            if (to > from)
+                writeTextElement(w, run.text.mid(from, to - from), tabFormat, tabIndex);
+            from = to;
+            if (place.object)
+                writeObjectInRun(w, *place.object);
+        }
+        writeTextElement(w, run.text.mid(from), tabFormat, tabIndex);
+        w.writeEndElement();
+        return;
+    }
     w.writeStartElement(QStringLiteral("hp:run"));
     w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
     BxHwpxChangeMark mark = writeRunChange(w, run);

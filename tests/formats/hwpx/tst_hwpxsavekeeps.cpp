@@ -240,6 +240,7 @@ private slots:
     void untouchedTableIsWrittenAsRead_data();
     void untouchedTableIsWrittenAsRead();
     void editedTableKeepsItsOtherCells();
+    void tableParagraphKeepsItsRun();
     void copiedTableDoesNotShareItsId();
     void shortRowOfAFileKeepsItsCells();
     void readObjectIsWrittenAsRead_data();
@@ -1133,6 +1134,65 @@ void TestHwpxSaveKeeps::editedTableKeepsItsOtherCells()
 
 // A copy of a table read from a file, pasted beside it: the two are written
 // as two tables, and only the first keeps the id the file gave it.
+// What each run of the first paragraph of a section part holds: its
+// character format and its children's names, an empty text as "hp:t()".
+QStringList firstParagraphRuns(const QByteArray &xml)
+{
+    QStringList runs;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int paragraphs = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (depth == 2 && reader.qualifiedName() == u"hp:p" && ++paragraphs > 1)
+            break;
+        if (depth == 3 && reader.qualifiedName() == u"hp:run")
+            runs.append(QStringLiteral("run %1:").arg(reader.attributes().value(QStringLiteral("charPrIDRef"))));
+        if (depth == 4 && !runs.isEmpty()) {
+            QString child = reader.qualifiedName().toString();
+            if (child == u"hp:t") {
+                child += QStringLiteral("(%1)").arg(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+                --depth;
+            } else {
+                reader.skipCurrentElement();
+                --depth;
+            }
+            runs.last() += u' ' + child;
+        }
+    }
+    return runs;
+}
+
+// A table alone in the first paragraph, in the run that also carries the
+// section's properties and ends with an empty text, as Hancom writes it:
+// the word typed in the next paragraph leaves that run as it was.
+void TestHwpxSaveKeeps::tableParagraphKeepsItsRun()
+{
+    QTemporaryDir dir;
+    const QByteArray columns = "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" "
+                               "sameSz=\"1\" sameGap=\"0\"/></hp:ctrl>";
+    const QByteArray source = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hs:sec " + Namespaces
+                              + ">" + paragraph(secPr(1) + columns + hancomTable() + "<hp:t/>", 1)
+                              + paragraph("<hp:t>After</hp:t>", 2) + "</hs:sec>";
+    const QString path = packPackage(dir.path(), {}, headerXml(SolidBorderFill), source, contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(section.contains("After edited"));
+    QCOMPARE(firstParagraphRuns(section), QStringList{QStringLiteral("run 0: hp:secPr hp:ctrl hp:tbl hp:t()")});
+}
+
 void TestHwpxSaveKeeps::copiedTableDoesNotShareItsId()
 {
     QTemporaryDir dir;
