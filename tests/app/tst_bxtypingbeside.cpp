@@ -273,6 +273,7 @@ private slots:
     void besideAnObjectInHwpxStaysInItsParagraph();
     void typedBeforeAnObjectInHwpxStaysInItsParagraph_data();
     void typedBeforeAnObjectInHwpxStaysInItsParagraph();
+    void besideAnObjectAmongWordsStaysAmongThem();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -748,6 +749,47 @@ void TestBxTypingBeside::typedBeforeAnObjectInHwpxStaysInItsParagraph()
     QVERIFY2(std::abs(shown.left() - typed.left()) < 1 && std::abs(shown.top() - typed.top()) < 1,
              qPrintable(QStringLiteral("typed at (%1,%2), shown at (%3,%4)")
                             .arg(typed.left()).arg(typed.top()).arg(shown.left()).arg(shown.top())));
+}
+
+// Clicked right of an arc set as a character among the words of its
+// paragraph (" aaa  ", the arc, "  bbb" in one run), a word typed there is
+// saved right after the arc, and the arc stays between the words it stood
+// between.
+void TestBxTypingBeside::besideAnObjectAmongWordsStaysAmongThem()
+{
+    const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleArc.hwpx");
+    if (!QFile::exists(source))
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("arc.hwpx"));
+    QVERIFY(QFile::copy(source, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(open(path));
+    clickRightOfObjectAndType(QStringLiteral("Pennix"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QList<QList<PartItem>> written = topLevelParagraphs(saved.value(QStringLiteral("Contents/section0.xml")));
+    QCOMPARE(written.size(), 1);
+    QStringList around(1);
+    for (const PartItem &item : written.constFirst()) {
+        if (item.object.isEmpty())
+            around.last() += item.text;
+        else
+            around << QString();
+    }
+    QCOMPARE(around, (QStringList{QStringLiteral(" aaa  "), QStringLiteral("Pennix  bbb")}));
+
+    brixo::Hwpx::BxHwpxParser parser;
+    const std::optional<BxDocument> back = parser.open(path);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    const int at = paragraphHolding(back->section(0), QStringLiteral("Pennix"));
+    QVERIFY(at >= 0 && at + 1 < back->section(0)->blockCount());
+    const BxBlock *arc = back->section(0)->blockAt(at + 1);
+    QCOMPARE(arc->type(), BxBlockType::Shape);
+    QCOMPARE(arc->extras->anchorTextBefore, QStringLiteral(" aaa  "));
+    QCOMPARE(arc->extras->anchorTextAfter, QStringLiteral("Pennix  bbb"));
 }
 
 QTEST_MAIN(TestBxTypingBeside)
