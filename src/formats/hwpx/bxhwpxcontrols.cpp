@@ -280,13 +280,35 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                     run.text += QLatin1String("{{page}}");
                 else if (numType == u"TOTAL_PAGE")
                     run.text += QLatin1String("{{pages}}");
-                else
-                    run.text += attributes.value(QLatin1String("num"));
+                else {
+                    readCountedNumber(paragraph, run, reader);
+                    return BxXmlStep::Consumed;
+                }
             }
             return BxXmlStep::Descend;
         }
         return BxXmlStep::Consumed;
     });
+}
+
+// A picture's, table's or equation's number (in a caption, say) is shown as
+// the number it was read with; the control itself is kept at that place of
+// the run, so that a save writes the number as a number again (the writer
+// leaves the digits out where the control stands before them).
+void BxHwpxParserPrivate::readCountedNumber(BxParagraph &paragraph, BxRun &run,
+                                            QXmlStreamReader &reader)
+{
+    const QString number = reader.attributes().value(QLatin1String("num")).toString();
+    // One run keeps its markup at one place: markup kept earlier in the
+    // run stays with the text before this number.
+    if (!run.extras->extraXml.isEmpty())
+        appendRunPiece(paragraph, run);
+    const QByteArray markup = captureXmlSubtree(reader);
+    if (!markup.isEmpty()) {
+        run.extras.ref().extraXmlAt = int(run.text.size());
+        run.extras.ref().extraXml = wrapControl(markup);
+    }
+    run.text += number;
 }
 
 void BxHwpxParserPrivate::readControlHeaderFooter(QXmlStreamReader &reader)

@@ -357,6 +357,8 @@ public:
     // field or note, and leaves the run empty of text and of the raw markup
     // that piece now carries, to go on after it.
     void appendRunPiece(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run);
+    void readCountedNumber(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run,
+                           QXmlStreamReader &reader);
     bool readRunObject(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph,
                        brixo::Doc::BxRun &run);
     void readControl(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph,

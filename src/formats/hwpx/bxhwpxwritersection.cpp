@@ -102,6 +102,19 @@ bool isTableOrImage(const BxBlock *block)
 // ---------------------------------------------------------------------------
 // Text and line segments
 
+// A kept number control (a caption's picture number) stands before the
+// digits the reader showed for it: the number it holds is not written again
+// as text after it.
+static qsizetype countedNumberLength(const QByteArray &kept, QStringView textAfter)
+{
+    static const QRegularExpression control(
+        QStringLiteral("^<hp:ctrl[^>]*><hp:autoNum\\b[^>]*\\bnum=\"([^\"]*)\""));
+    const QRegularExpressionMatch m = control.match(QString::fromUtf8(kept));
+    if (!m.hasMatch() || !textAfter.startsWith(m.capturedView(1)))
+        return 0;
+    return m.capturedLength(1);
+}
+
 static void writeChangeMark(QXmlStreamWriter &w, const BxHwpxChangeMark &mark, bool end)
 {
     w.writeEmptyElement(QStringLiteral("hp:") + mark.name
@@ -1111,7 +1124,10 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
             mark.begin = false;
         }
         writeRawXml(w, extra);
-        writeTextElement(w, run.text.mid(run.extras->extraXmlAt), tabFormat, tabIndex, marked);
+        const int at = run.extras->extraXmlAt;
+        const QString after = run.text.mid(at + countedNumberLength(extra, run.text.mid(at)));
+        if (!after.isEmpty() || marked)
+            writeTextElement(w, after, tabFormat, tabIndex, marked);
     } else {
         writeTextElement(w, run.text, tabFormat, tabIndex, marked);
         writeRawXml(w, extra);

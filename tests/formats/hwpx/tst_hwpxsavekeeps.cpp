@@ -851,14 +851,53 @@ QByteArray hancomCell(int row, int column, const QByteArray &name, const QByteAr
 // and a size taller than its rows' stated heights (Hancom states the
 // height it laid the rows out to).
 // A caption as Hancom writes one below its object, with one paragraph.
-QByteArray hancomCaption(const QByteArray &text)
+// A caption as Hancom writes one; `after` follows the text in its run (a
+// picture's number, for one).
+QByteArray hancomCaption(const QByteArray &text, const QByteArray &after = {})
 {
     return "<hp:caption side=\"BOTTOM\" fullSz=\"0\" width=\"8504\" gap=\"850\" lastWidth=\"20925\">"
            "<hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"CENTER\" "
            "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
            "hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
            "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>"
-           + text + "</hp:t></hp:run></hp:p></hp:subList></hp:caption>";
+           + text + "</hp:t>" + after + "</hp:run></hp:p></hp:subList></hp:caption>";
+}
+
+// The runs of the caption paragraphs of the first element of the given
+// name: each element inside a run with its attributes, and its text.
+QStringList captionRuns(const QByteArray &xml, const QString &name)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int caption = 0;
+    int run = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && (depth > 0 || reader.qualifiedName() == name)) {
+            ++depth;
+            if (caption == 0 && depth == 2 && reader.qualifiedName() == u"hp:caption")
+                caption = depth;
+            if (caption > 0 && run > 0) {
+                QString line = reader.qualifiedName().toString();
+                for (const QXmlStreamAttribute &a : reader.attributes())
+                    line += QStringLiteral(" %1=\"%2\"").arg(a.qualifiedName(), a.value());
+                out.append(line);
+            } else if (caption > 0 && reader.qualifiedName() == u"hp:run") {
+                run = depth;
+            }
+        } else if (token == QXmlStreamReader::Characters && run > 0 && !reader.isWhitespace()) {
+            out.append(reader.text().toString());
+        } else if (token == QXmlStreamReader::EndElement && depth > 0) {
+            if (depth == run)
+                run = 0;
+            if (depth == caption)
+                caption = -1;
+            if (--depth == 0)
+                break;
+        }
+    }
+    return out;
 }
 
 // The text of the paragraphs inside the caption of the first element of
@@ -1786,6 +1825,24 @@ void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject_data()
               .replace("<hp:shapeComment>", caption + "<hp:shapeComment>")
         + "</hp:rect>";
     QTest::newRow("rectangle") << QStringLiteral("hp:rect") << rectangle << false;
+
+    // A caption holding the picture's number, as Hancom numbers a drawing
+    // object's caption, on a rectangle with and without text of its own.
+    const QByteArray numbered = hancomCaption(
+        "Caption of the object",
+        "<hp:ctrl><hp:autoNum num=\"1\" numType=\"PICTURE\"><hp:autoNumFormat type=\"DIGIT\" userChar=\"\" "
+        "prefixChar=\"\" suffixChar=\"\" supscript=\"0\"/></hp:autoNum></hp:ctrl>");
+    QTest::newRow("rectangle, numbered caption")
+        << QStringLiteral("hp:rect") << QByteArray(rectangle).replace(caption, numbered) << false;
+    const QByteArray boxText =
+        "<hp:drawText lastWidth=\"20925\" name=\"\" editable=\"0\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+        "lineWrap=\"BREAK\" vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" "
+        "textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" "
+        "pageBreak=\"0\" columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>ABC</hp:t></hp:run></hp:p>"
+        "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
+    QTest::newRow("text box, numbered caption")
+        << QStringLiteral("hp:rect")
+        << QByteArray(rectangle).replace(caption, numbered).replace("<hc:pt0 ", boxText + "<hc:pt0 ") << false;
     QTest::newRow("connector") << QStringLiteral("hp:connectLine") << hancomConnector(caption) << false;
     QTest::newRow("connector, caption edited")
         << QStringLiteral("hp:connectLine") << hancomConnector(caption) << true;
@@ -1831,6 +1888,8 @@ void TestHwpxSaveKeeps::objectCaptionStaysWithItsObject()
     QCOMPARE(objectTree(section, element).join(u'\n'), objectTree(source, element).join(u'\n'));
     QCOMPARE(captionText(section, element), expectedCaption);
     QCOMPARE(elements(section, QStringLiteral("hp:caption")).size(), 1);
+    if (!editCaption)
+        QCOMPARE(captionRuns(section, element).join(u'\n'), captionRuns(source, element).join(u'\n'));
 
     std::optional<BxDocument> reopened = openPackage(saved);
     QVERIFY(reopened);
