@@ -179,7 +179,8 @@ bool BxCharFormat::operator==(const BxCharFormat &o) const
            && eastAsianWidth == o.eastAsianWidth && verticalText == o.verticalText
            && textFitScale == o.textFitScale && ruby == o.ruby
            && rubyOverlapAllowed == o.rubyOverlapAllowed && shadow == o.shadow
-           && glow == o.glow && emboss == o.emboss && fillStrokeMode == o.fillStrokeMode;
+           && glow == o.glow && emboss == o.emboss && fillStrokeMode == o.fillStrokeMode
+           && keptProperties == o.keptProperties && keptPropertiesKey == o.keptPropertiesKey;
 }
 
 BxCharFormat BxCharFormat::mergedWith(const BxCharFormat &overlay) const
@@ -304,6 +305,10 @@ QJsonObject BxCharFormat::toJson() const
         obj.insert(QStringLiteral("emboss"), nameOfIndex(embossNames(), emboss));
     if (fillStrokeMode)
         obj.insert(QStringLiteral("fillStrokeMode"), true);
+    if (!keptProperties.isEmpty())
+        obj.insert(QStringLiteral("keptProperties"), keptProperties);
+    if (!keptPropertiesKey.isEmpty())
+        obj.insert(QStringLiteral("keptPropertiesKey"), keptPropertiesKey);
     return obj;
 }
 
@@ -314,6 +319,8 @@ BxCharFormat BxCharFormat::fromJson(const QJsonObject &obj)
     f.latinFontFamily = obj.value(QStringLiteral("latinFontFamily")).toString();
     f.otherFontFamily = obj.value(QStringLiteral("otherFontFamily")).toString();
     f.fontSlotsRaw = obj.value(QStringLiteral("fontSlotsRaw")).toString();
+    f.keptProperties = obj.value(QStringLiteral("keptProperties")).toString();
+    f.keptPropertiesKey = obj.value(QStringLiteral("keptPropertiesKey")).toString();
     f.fontSize = obj.value(QStringLiteral("fontSize")).toDouble(10.0);
     f.bold = obj.value(QStringLiteral("bold")).toBool(false);
     f.italic = obj.value(QStringLiteral("italic")).toBool(false);

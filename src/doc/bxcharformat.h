@@ -105,6 +105,11 @@ struct BxCharFormat
     BxTextGlow glow;
     int emboss = EmbossNone;
     bool fillStrokeMode = false;
+    // The run properties of the file this format was read from, as the file
+    // wrote them, and the key of the format they were read as: a writer of
+    // that format writes them back while the format still has that key.
+    QString keptProperties;
+    QString keptPropertiesKey;
 
     bool operator==(const BxCharFormat &other) const;
     bool operator!=(const BxCharFormat &other) const { return !(*this == other); }

@@ -76,7 +76,7 @@ bool BxParaFormat::hasBorder() const
 bool BxParaFormat::operator==(const BxParaFormat &o) const
 {
     return pageHidingRaw == o.pageHidingRaw && pageNumberRestartRaw == o.pageNumberRestartRaw
-           && paraShapeRaw == o.paraShapeRaw && alignment == o.alignment
+           && paraShapeRaw == o.paraShapeRaw && markPropertiesRaw == o.markPropertiesRaw && alignment == o.alignment
            && leftIndent == o.leftIndent && rightIndent == o.rightIndent
            && firstLineIndent == o.firstLineIndent && lineSpacingMode == o.lineSpacingMode
            && lineSpacingValue == o.lineSpacingValue && spaceBefore == o.spaceBefore
@@ -264,6 +264,8 @@ QJsonObject BxParaFormat::toJson() const
     }
     if (!paraShapeRaw.isEmpty())
         obj.insert(QStringLiteral("paraShapeRaw"), paraShapeRaw);
+    if (!markPropertiesRaw.isEmpty())
+        obj.insert(QStringLiteral("markPropertiesRaw"), markPropertiesRaw);
     if (autoSpaceEAsianEng)
         obj.insert(QStringLiteral("autoSpaceEAsianEng"), true);
     if (autoSpaceEAsianNum)
@@ -360,6 +362,7 @@ BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
     if (obj.contains(QStringLiteral("dropCapLines")))
         f.dropCapLines = obj.value(QStringLiteral("dropCapLines")).toInt(3);
     f.paraShapeRaw = obj.value(QStringLiteral("paraShapeRaw")).toString();
+    f.markPropertiesRaw = obj.value(QStringLiteral("markPropertiesRaw")).toString();
     f.autoSpaceEAsianEng = obj.value(QStringLiteral("autoSpaceEAsianEng")).toBool(false);
     f.autoSpaceEAsianNum = obj.value(QStringLiteral("autoSpaceEAsianNum")).toBool(false);
     f.wordWrap = obj.value(QStringLiteral("wordWrap")).toInt(-1);

@@ -18,6 +18,8 @@ struct BxParaFormat
     QString pageHidingRaw;
     QString pageNumberRestartRaw;
     QString paraShapeRaw;
+    // The properties of the paragraph mark, as the file wrote them.
+    QString markPropertiesRaw;
 
     int alignment = 0;        // 0 left, 1 center, 2 right, 3 justify, 4 distribute
     double leftIndent = 0.0;

@@ -77,6 +77,10 @@ QJsonObject BxTableProperties::toJson() const
         json.insert(QStringLiteral("sizeRaw"), sizeRaw);
     if (!captionSubListRaw.isEmpty())
         json.insert(QStringLiteral("captionSubListRaw"), captionSubListRaw);
+    if (!styleRaw.isEmpty())
+        json.insert(QStringLiteral("styleRaw"), styleRaw);
+    if (!lookRaw.isEmpty())
+        json.insert(QStringLiteral("lookRaw"), lookRaw);
     for (const BorderKey &border : kBorders) {
         const QJsonObject object = (this->*border.line).toJson();
         if (!object.isEmpty())
@@ -111,6 +115,8 @@ BxTableProperties BxTableProperties::fromJson(const QJsonObject &json)
     p.objectRaw = readString(json, "objectRaw");
     p.sizeRaw = readString(json, "sizeRaw");
     p.captionSubListRaw = readString(json, "captionSubListRaw");
+    p.styleRaw = readString(json, "styleRaw");
+    p.lookRaw = readString(json, "lookRaw");
     for (const BorderKey &border : kBorders) {
         if (json.contains(QLatin1String(border.key)))
             p.*border.line = BxBorderLine::fromJson(json.value(QLatin1String(border.key)).toObject());

@@ -35,6 +35,10 @@ public:
     QString sizeRaw;
     // The attributes of the list of the table's caption, as read.
     QString captionSubListRaw;
+    // The table's style and look as a Word file named them (w:tblStyle,
+    // w:tblLook), written back in their places.
+    QString styleRaw;
+    QString lookRaw;
     double spaceBefore = 0.0;
     double spaceAfter = 0.0;
     double defaultCellMarginTop = 1.4;

@@ -262,6 +262,9 @@ public:
         // The list instance a Word file gave a paragraph, with a digest of
         // its list format as read.
         BxParaWordListRaw = 0x1000f0,
+        // A Word table's style and look elements as read.
+        BxTableStyleRaw = 0x1000de,
+        BxTableLookRaw = 0x1000df,
         // The kept field code of a run (base64), so that fields survive the
         // trip through the text document.
         BxFieldRaw = 0x100013,

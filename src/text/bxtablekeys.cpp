@@ -203,6 +203,10 @@ void applyTableProperties(QTextTableFormat &format, const BxTable &table)
         format.setProperty(P::BxTableObjectRaw, p.objectRaw);
     if (!p.sizeRaw.isEmpty())
         format.setProperty(P::BxTableSizeRaw, p.sizeRaw);
+    if (!p.styleRaw.isEmpty())
+        format.setProperty(P::BxTableStyleRaw, p.styleRaw);
+    if (!p.lookRaw.isEmpty())
+        format.setProperty(P::BxTableLookRaw, p.lookRaw);
     if (p.defaultCellMarginStated)
         format.setProperty(P::BxTableInMargin,
                            QStringLiteral("%1,%2,%3,%4")
@@ -380,6 +384,10 @@ void readTableKeys(const QTextTableFormat &format, BxTable &table)
         p.objectRaw = format.stringProperty(P::BxTableObjectRaw);
     if (format.hasProperty(P::BxTableSizeRaw))
         p.sizeRaw = format.stringProperty(P::BxTableSizeRaw);
+    if (format.hasProperty(P::BxTableStyleRaw))
+        p.styleRaw = format.stringProperty(P::BxTableStyleRaw);
+    if (format.hasProperty(P::BxTableLookRaw))
+        p.lookRaw = format.stringProperty(P::BxTableLookRaw);
     objectAnchorFromJson(format.stringProperty(P::BxObjectAnchor), table);
     if (format.hasProperty(P::BxTableCellZones))
         table.cellZones = cellZonesFromJson(

@@ -12,6 +12,7 @@
 #include "bxdocxpartscensus.h"
 #include "bxepubcensus.h"
 #include "bxfieldcensus.h"
+#include "bxdocxruncensus.h"
 #include "bxhwpxkeptcensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
@@ -468,6 +469,7 @@ struct Totals
     int docxNumberingAndSettings = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
+    BxDocxRunCensus::Figures docxRuns;
 };
 
 Totals &totals()
@@ -541,6 +543,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
           "parts compared",
           t.docxNumberingAndSettings);
+    qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties and %d table styles "
+          "and looks compared",
+          t.docxRuns.runProperties, t.docxRuns.markProperties, t.docxRuns.tableStyles);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
@@ -747,6 +752,9 @@ void TestEditCensus::editSaveReopen()
         if (format == QLatin1String("docx")) {
             problems += BxPackageCensus::changedEquations(source, savedParts, &comparedEquations);
             problems += BxFieldCensus::changedFields(source, savedParts, &totals().docxFields);
+            // Runs and paragraph marks the user did not type into keep their
+            // properties, and tables their styles.
+            problems += BxDocxRunCensus::problems(source, savedParts, QStringLiteral("Pennix"), totals().docxRuns);
             // Groups and canvases are written from the model and compared
             // through it; pictures, shapes, text boxes and every other
             // drawing go back as they were read, text boxes with their text.

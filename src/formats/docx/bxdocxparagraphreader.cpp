@@ -1,4 +1,5 @@
 #include "formats/docx/bxdocxreader_p.h"
+#include "formats/docx/bxdocxkeptproperties.h"
 
 #include "doc/bxstyle.h"
 #include "package/bxvaluetext.h"
@@ -52,10 +53,12 @@ void appendExtra(QByteArray &target, const QByteArray &bytes)
     target += bytes;
 }
 
+} // namespace
+
 // The namespaces a kept subtree may use, declared on a wrapper so that the
 // subtree can be read again on its own. Prefixes we do not know get a
 // stand-in URI: nothing reads their attributes by namespace.
-QByteArray wrapWithNamespaces(const QByteArray &xml)
+QByteArray wrapWithNamespaces(const QByteArray &xml, const QString &ownPrefix, const QString &ownUri)
 {
     static const QRegularExpression prefixPattern(QStringLiteral("[<\\s/]([A-Za-z_][\\w.-]*):[A-Za-z_]"));
     QHash<QString, QString> known;
@@ -67,17 +70,18 @@ QByteArray wrapWithNamespaces(const QByteArray &xml)
     while (it.hasNext())
         prefixes.insert(it.next().captured(1));
     QByteArray wrapper = "<bxwrap";
+    if (ownPrefix.isEmpty() && !ownUri.isEmpty())
+        wrapper += " xmlns=\"" + ownUri.toUtf8() + '"';
     for (const QString &prefix : prefixes) {
         if (prefix == u"xml" || prefix == u"xmlns")
             continue;
-        const QString uri = known.value(prefix, QStringLiteral("urn:x-unbound:") + prefix);
+        const QString uri = !ownUri.isEmpty() && prefix == ownPrefix
+                                ? ownUri : known.value(prefix, QStringLiteral("urn:x-unbound:") + prefix);
         wrapper += " xmlns:" + prefix.toUtf8() + "=\"" + uri.toUtf8() + '"';
     }
     wrapper += '>';
     return wrapper + xml + "</bxwrap>";
 }
-
-} // namespace
 
 QString officeMathLatex(const QByteArray &markup, QString *error)
 {
@@ -342,8 +346,11 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
             autoSpaceDE = statedAutoSpaceDE;
             autoSpaceDN = statedAutoSpaceDN;
             readingOwnParagraphProperties = false;
-            if (pendingMarkFormat)
+            if (pendingMarkFormat) {
                 paragraph.markFormat = *pendingMarkFormat;
+                if (!pendingMarkFormat->keptProperties.isEmpty())
+                    paragraph.paraFormat->markPropertiesRaw = pendingMarkFormat->keptProperties;
+            }
             paragraphStyleFontSize = styleFontSize(paragraph.styleName);
             inheritedRunFormat = resolveStyleCharFormat(paragraph.styleName);
             continue;
@@ -354,6 +361,12 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     // rather than moving to the next paragraph's text.
     if (!pendingBookmarkName.isEmpty()
         && std::any_of(paragraph.runs.cbegin(), paragraph.runs.cend(), [](const BxRun &run) { return !run.text.isEmpty(); }))
+        flushPendingBookmarks(paragraph);
+    // An empty body paragraph holds the bookmark it stands in (Word's
+    // _GoBack), which would otherwise move on to the next text read, wherever
+    // that is. A paragraph that holds only an object gives way to it.
+    if (!pendingBookmarkName.isEmpty() && inBodyParagraph && paragraph.runs.isEmpty() && !paragraphEndsSection
+        && pendingImages.empty() && pendingShapes.empty() && pendingConnectors.empty())
         flushPendingBookmarks(paragraph);
 
     // Written only where it changes, so that a paragraph keeps sharing the
@@ -683,6 +696,8 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
     format.strikethrough = inheritedRunFormat.strikethrough;
     if (inheritedRunFormat.color.isValid())
         format.color = inheritedRunFormat.color;
+    QString keptProperties = kNoKeptProperties;
+    bool symbolFace = false;
 
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -700,7 +715,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         }
         if (name == u"rPr") {
             BxDocxRunChange change;
-            parseRunProperties(reader, format, &change);
+            keptProperties = readKeptRunProperties(reader, format, &change);
             if (change.previous && run.extras->changeType == 0) {
                 run.extras.ref().changeType = 3;
                 run.extras.ref().previousCharFormat = change.previous;
@@ -762,6 +777,8 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
                 if (run.text.isEmpty() && !font.isEmpty()) {
                     format.fontFamily = font;
                     format.latinFontFamily = font;
+                    // The face is the symbol's, which the run's properties do not say.
+                    symbolFace = true;
                 }
                 run.text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
             }
@@ -770,12 +787,29 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             appendExtra(run.extras.ref().extraXml, brixo::Doc::captureXmlSubtree(reader));
         }
     }
+    if (!symbolFace)
+        format.keptProperties = keptProperties;
     run.charFormat = runFormats.shared(format, formatKey(format));
     if (!pendingBookmarkName.isEmpty()) {
         run.extras.ref().bookmarkName = pendingBookmarkName;
         pendingBookmarkName.clear();
     }
     return !reader.hasError();
+}
+
+QString BxDocxParserPrivate::readKeptRunProperties(QXmlStreamReader &reader, BxCharFormat &format,
+                                                  BxDocxRunChange *change)
+{
+    // Read from a copy, which is kept to be written back.
+    const QString prefix = reader.prefix().toString();
+    const QString uri = reader.namespaceUri().toString();
+    const QByteArray properties = brixo::Doc::captureXmlSubtree(reader);
+    QXmlStreamReader copy(wrapWithNamespaces(properties, prefix, uri));
+    copy.readNextStartElement();
+    copy.readNextStartElement();
+    parseRunProperties(copy, format, change);
+    // Markup in a default namespace would be written in none.
+    return !prefix.isEmpty() && keptPropertiesWritable(properties) ? QString::fromUtf8(properties) : QString();
 }
 
 // A DrawingML drawing in a run. A drawing that gives neither a picture nor a

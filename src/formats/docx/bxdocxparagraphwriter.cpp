@@ -1,5 +1,6 @@
 #include "bxdocxwriter_p.h"
 #include "bxdocxkeptlists.h"
+#include "bxdocxkeptproperties.h"
 
 #include "bxdocxnamespaces.h"
 
@@ -150,9 +151,11 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     const bool autoDN = !base || f.autoSpaceEAsianNum != b.autoSpaceEAsianNum;
     const bool wordWrap = f.wordWrap >= 0 && (!base || f.wordWrap != (b.wordWrap < 0 ? 1 : b.wordWrap));
 
+    // A paragraph with text keeps its mark's properties as the file had them.
+    const bool keptMark = !markFormat && !f.markPropertiesRaw.isEmpty() && sourceIsDocx && !writingStyleDefinition;
     if (!(style || outline || alignment || indent || spacing || keep || numbered || bulleted || listRemoved || tabs
           || shading || borders || rawBorders || autoDE || autoDN || wordWrap)
-        && !markFormat)
+        && !markFormat && !keptMark)
         return;
 
     xml.writeStartElement(W, QStringLiteral("pPr"));
@@ -329,6 +332,8 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     }
     if (markFormat)
         writeRunProperties(xml, *markFormat, nullptr, QString(), 0);
+    else if (keptMark)
+        writeKeptRunProperties(xml, f.markPropertiesRaw, nullptr);
     xml.writeEndElement();
 }
 
@@ -338,6 +343,8 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
                                              const BxCharFormat *previous, const QString &author, int kerning,
                                              const QDateTime &changeDate, bool stated)
 {
+    if (!previous && !stated && kerning == 0 && writeKeptRunProperties(xml, f.keptProperties, &f))
+        return;
     const BxCharFormat defaults;
     const BxCharFormat &b = baseRunFormat ? *baseRunFormat : defaults;
     const bool fonts = !f.fontFamily.isEmpty() || !f.latinFontFamily.isEmpty() || !f.otherFontFamily.isEmpty();
@@ -449,6 +456,22 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
         xml.writeEndElement();
     }
     xml.writeEndElement();
+}
+
+bool BxDocxWriterPrivate::writeKeptRunProperties(QXmlStreamWriter &xml, const QString &properties,
+                                                 const BxCharFormat *format)
+{
+    if (!sourceIsDocx || writingStyleDefinition || properties.isEmpty())
+        return false;
+    // A format is written as read while it has the key it was read with.
+    if (format && (format->keptPropertiesKey.isEmpty() || keptPropertiesKey(*format) != format->keptPropertiesKey))
+        return false;
+    if (properties == kNoKeptProperties)
+        return true;
+    const QString style = keptCharacterStyle(properties);
+    if (!style.isEmpty() && !sourceDefinesStyle(style))
+        return false;
+    return writeKeptXml(xml, properties.toUtf8());
 }
 
 // ---------------------------------------------------------------- kept XML

@@ -392,7 +392,12 @@ bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxP
             format.pageBreakBefore = docxOnOff(val);
         } else if (name == u"rPr") {
             BxCharFormat mark;
-            parseRunProperties(reader, mark, nullptr);
+            // A mark that states no size takes its paragraph's.
+            mark.fontSize = 0;
+            if (readingOwnParagraphProperties)
+                mark.keptProperties = readKeptRunProperties(reader, mark, nullptr);
+            else
+                parseRunProperties(reader, mark, nullptr);
             pendingMarkFormat = mark;
             continue;
         } else if (name == u"numPr") {

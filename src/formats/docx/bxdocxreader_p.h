@@ -227,6 +227,9 @@ public:
     double styleFontSize(const QString &name);
 
     // Properties
+    // Reads w:rPr as parseRunProperties does and gives its markup, when it
+    // may be written back as it stands.
+    QString readKeptRunProperties(QXmlStreamReader &reader, BxCharFormat &format, BxDocxRunChange *change);
     bool parseRunProperties(QXmlStreamReader &reader, BxCharFormat &format,
                             BxDocxRunChange *change, int depth = 0);
     // Reads up to the end of the w:pPr the reader stands on, or, with
@@ -509,6 +512,10 @@ bool hasWAttr(const QXmlStreamReader &reader, const char *name);
 QString rAttr(const QXmlStreamReader &reader, const char *name);
 QString attributeByLocalName(const QXmlStreamReader &reader, QStringView name);
 QString serializeCurrentElement(QXmlStreamReader &reader);
+// The namespaces a kept subtree may use, declared on a wrapper so that it can
+// be read again on its own; `ownPrefix` stands for `ownUri` where given.
+QByteArray wrapWithNamespaces(const QByteArray &xml, const QString &ownPrefix = QString(),
+                              const QString &ownUri = QString());
 // The LaTeX text of an m:oMath element kept as XML text (or of the first
 // equation of a kept m:oMathPara), as the reader converts it; empty when the
 // bytes are not such an element. `error`, when

@@ -1,4 +1,5 @@
 #include "formats/docx/bxdocxreader_p.h"
+#include "formats/docx/bxdocxkeptproperties.h"
 
 #include "doc/bxhwpxlisthelpers.h"
 #include "doc/bxstyle.h"
@@ -585,11 +586,17 @@ void BxDocxParserPrivate::completeParagraphFormat(BxParagraph &paragraph, const 
                                             document->resolvedStyle(paragraph.styleName).charFormat);
         style = found.value();
     }
-    const double fallbackSize = style.fontSize > 0 ? style.fontSize : defaults.fontSize;
+    // A paragraph of no style of its own takes the document's default size.
+    const double fallbackSize = !paragraph.styleName.isEmpty() && style.fontSize > 0 ? style.fontSize
+                                                                                     : defaults.fontSize;
+    // A format read with its properties kept takes the key of what it was
+    // read as, by which the writer knows it unchanged.
     const auto complete = [&](BxCharFormat &format) {
         fillFontFallbacks(format, style, defaults);
         if (format.fontSize <= 0)
             format.fontSize = fallbackSize;
+        if (!format.keptProperties.isEmpty())
+            format.keptPropertiesKey = keptPropertiesKey(format);
     };
     if (paragraph.runs.isEmpty()) {
         BxCharFormat mark;
@@ -597,6 +604,7 @@ void BxDocxParserPrivate::completeParagraphFormat(BxParagraph &paragraph, const 
             mark = *paragraph.markFormat;
         } else {
             mark.fontSize = 0;
+            mark.keptProperties = kNoKeptProperties;
         }
         complete(mark);
         paragraph.markFormat = mark;

@@ -289,6 +289,14 @@ BxCharFormat BxDocxWriterPrivate::resolvedStyleRunFormat(const QString &styleNam
     return result;
 }
 
+bool BxDocxWriterPrivate::sourceDefinesStyle(const QString &id)
+{
+    if (!sourceStyleIds)
+        sourceStyleIds = document ? styleIdsOf(keptPartBytes(*document, QStringLiteral("word/styles.xml")))
+                                  : QSet<QString>();
+    return sourceStyleIds->contains(id);
+}
+
 // The source's styles part, when the styles stand as they were read and it
 // defines every style the written parts refer to: the save then keeps it as
 // it was. A part whose styles name lists stays only beside the file's own

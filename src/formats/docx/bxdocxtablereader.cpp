@@ -1,8 +1,10 @@
 #include "formats/docx/bxdocxreader_p.h"
+#include "formats/docx/bxdocxkeptproperties.h"
 
 #include "doc/bxmathblock.h"
 #include "doc/bxstyle.h"
 #include "package/bxvaluetext.h"
+#include "package/bxxmlcapture.h"
 
 #include <algorithm>
 #include <utility>
@@ -82,6 +84,16 @@ void readBorderSides(BxDocxParserPrivate &parser, QXmlStreamReader &reader, QStr
     }
 }
 
+// An element of a table's properties as it stands, to be written back; none
+// in a default namespace, which would be written in none.
+// The reader is left on the element's end tag.
+QString keptTableElement(QXmlStreamReader &reader)
+{
+    const bool prefixed = !reader.prefix().isEmpty();
+    const QByteArray element = brixo::Doc::captureXmlSubtree(reader);
+    return prefixed ? QString::fromUtf8(element) : QString();
+}
+
 } // namespace
 
 void BxDocxParserPrivate::parseTableBorders(QXmlStreamReader &reader, BxTableProperties &properties)
@@ -143,6 +155,8 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
             styleId = wAttr(reader, "val");
             if (walk)
                 walk->styleId = styleId;
+            properties.styleRaw = keptTableElement(reader);
+            continue;
         } else if (name == u"tblLook") {
             // Either the attribute or the bit 0x0020 of the older hexadecimal value.
             const QString first = wAttr(reader, "firstRow");
@@ -151,6 +165,8 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
             if (walk)
                 walk->firstRowLook = first.isEmpty() ? ok && (bits & 0x0020)
                                                      : docxOnOffStated(first);
+            properties.lookRaw = keptTableElement(reader);
+            continue;
         } else if (name == u"tblW") {
             const QString w = wAttr(reader, "w");
             const QString type = wAttr(reader, "type");
@@ -207,6 +223,9 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
         }
         skipElement(reader);
     }
+    // A table the file gave no look is written without one.
+    if (properties.lookRaw.isEmpty())
+        properties.lookRaw = kNoKeptProperties;
     if (!ownBorders && !styleId.isEmpty()) {
         const auto style = tableStyles.constFind(styleId);
         if (style != tableStyles.constEnd()) {

@@ -1,4 +1,5 @@
 #include "bxdocxwriter_p.h"
+#include "bxdocxkeptproperties.h"
 
 #include "bxdocxnamespaces.h"
 
@@ -12,6 +13,7 @@
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 
 using namespace brixo::Doc;
@@ -116,6 +118,11 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
 void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &p)
 {
     xml.writeStartElement(W, QStringLiteral("tblPr"));
+    // The style a Word table named stays named while the file defines it.
+    static const QRegularExpression styleId(
+        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?tblStyle\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"]*)\""));
+    if (sourceIsDocx && !p.styleRaw.isEmpty() && sourceDefinesStyle(styleId.match(p.styleRaw).captured(1)))
+        writeKeptXml(xml, p.styleRaw.toUtf8());
     xml.writeEmptyElement(W, QStringLiteral("tblW"));
     if (p.preferredWidth != 0) {
         if (p.preferredWidthPercent) {
@@ -160,8 +167,12 @@ void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTa
         writeTwipsWidth(xml, QStringLiteral("right"), p.defaultCellMarginRight);
         xml.writeEndElement();
     }
-    xml.writeEmptyElement(W, QStringLiteral("tblLook"));
-    xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("04A0"));
+    const bool keptLook = sourceIsDocx && !p.lookRaw.isEmpty()
+                          && (p.lookRaw == kNoKeptProperties || writeKeptXml(xml, p.lookRaw.toUtf8()));
+    if (!keptLook) {
+        xml.writeEmptyElement(W, QStringLiteral("tblLook"));
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("04A0"));
+    }
     xml.writeEndElement();
 }
 

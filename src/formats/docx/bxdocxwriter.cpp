@@ -394,6 +394,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     referencedStyleIds.clear();
     sourceLinkTargets.reset();
     sourceLinkHistory.clear();
+    sourceStyleIds.reset();
     nextImageNumber = 1;
     nextDrawingId = 1;
     usedDrawingIds.clear();

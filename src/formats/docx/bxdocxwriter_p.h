@@ -255,7 +255,11 @@ public:
     void writeRunProperties(QXmlStreamWriter &xml, const BxCharFormat &format,
                             const BxCharFormat *previous, const QString &author, int kerning,
                             const QDateTime &changeDate = QDateTime(), bool stated = false);
+    // Writes the run properties a format kept from its source while the
+    // format is as it was read; false when they are to be written anew.
+    bool writeKeptRunProperties(QXmlStreamWriter &xml, const QString &properties, const BxCharFormat *format);
     QString paragraphStyleId(const QString &styleName) const;
+    bool sourceDefinesStyle(const QString &id);
     // Writes markup kept from a Word source; false when it wrote nothing.
     bool writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes);
     // The kept markup as it is to be written, its relationship references
@@ -447,6 +451,7 @@ public:
     QSet<QString> replacedKeptParts;         // kept parts the generated ones replace
     bool inDocumentPart = false;             // kept XML may refer to the document part's relationships
     QSet<QString> referencedStyleIds;
+    std::optional<QSet<QString>> sourceStyleIds; // the style ids the source's styles part defines
     bool writingStyleDefinition = false;     // no pStyle inside the styles part
     bool writeSettings = false;
     bool evenAndOddHeaders = false;

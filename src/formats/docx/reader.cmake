@@ -5,6 +5,7 @@ target_sources(bx_docx PRIVATE
     bxdocxreader.h bxdocxreader.cpp
     bxdocxreader_p.h
     bxdocxparts_p.h bxdocxparts.cpp
+    bxdocxkeptproperties.h bxdocxkeptproperties.cpp
     bxdocxbodyreader.cpp
     bxdocxparagraphreader.cpp
     bxdocxfieldreader.cpp

@@ -41,6 +41,8 @@
 #include <QTextDocument>
 #include <QXmlStreamReader>
 
+#include <optional>
+
 using namespace brixo::Doc;
 using namespace DocxTest;
 using namespace BxCorpusEditor;
@@ -353,6 +355,10 @@ private Q_SLOTS:
     void bookmarksSurviveAnEditedSave_data();
     void bookmarksSurviveAnEditedSave();
     void sectionKeepsWhatTheModelDoesNotHold();
+    void runPropertiesStayAsRead_data();
+    void runPropertiesStayAsRead();
+    void tableKeepsItsStyleAndLook_data();
+    void tableKeepsItsStyleAndLook();
     void cleanupTestCase();
 
 private:
@@ -1873,6 +1879,14 @@ void TestDocxEditedSave::bookmarksSurviveAnEditedSave_data()
         << QByteArray("<w:p><w:r><w:t>First.</w:t></w:r><w:bookmarkStart w:id=\"4\" w:name=\"mark\"/>"
                       "<w:bookmarkEnd w:id=\"4\"/></w:p><w:p><w:r><w:t>Last.</w:t></w:r></w:p>")
         << "mark" << "Typed First.";
+    QTest::newRow("in an empty paragraph")
+        << QByteArray("<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/>"
+                      "<w:bookmarkEnd w:id=\"0\"/></w:p><w:p><w:r><w:t>Last.</w:t></w:r></w:p>")
+        << "_GoBack" << "";
+    QTest::newRow("in an empty last paragraph with mark properties")
+        << QByteArray("<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:pPr><w:rPr><w:rFonts w:hint=\"eastAsia\"/>"
+                      "</w:rPr></w:pPr><w:bookmarkStart w:id=\"1\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"1\"/></w:p>")
+        << "_GoBack" << "";
 }
 
 // A bookmark Word set between paragraphs or after a paragraph's last words
@@ -1898,7 +1912,7 @@ void TestDocxEditedSave::bookmarksSurviveAnEditedSave()
     QXmlStreamReader reader(xml);
     QString text;
     bool holds = false;
-    QString holder;
+    std::optional<QString> holder;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == u"p") {
@@ -1914,7 +1928,8 @@ void TestDocxEditedSave::bookmarksSurviveAnEditedSave()
         }
     }
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
-    QCOMPARE(holder, paragraph);
+    QVERIFY2(holder.has_value(), "the bookmark is not in the saved file");
+    QCOMPARE(*holder, paragraph);
 }
 
 // The children of the last w:sectPr of a main part, each in canonical form,
@@ -1970,6 +1985,136 @@ void TestDocxEditedSave::sectionKeepsWhatTheModelDoesNotHold()
     }
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+// Per body paragraph of a main part: its mark's run properties, then each
+// text run's, each in canonical form ("-" where there are none).
+QList<QStringList> runPropertiesOf(const QByteArray &xml)
+{
+    QList<QStringList> paragraphs;
+    QXmlStreamReader reader(xml);
+    QString pending; // the properties of the run being read
+    bool inRun = false;
+    bool runHasText = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() && !(reader.isEndElement() && reader.name() == u"r"))
+            continue;
+        const QStringView name = reader.name();
+        if (reader.isEndElement()) {
+            if (runHasText)
+                paragraphs.last().append(pending);
+            inRun = false;
+        } else if (name == u"p") {
+            paragraphs.append(QStringList{QStringLiteral("-")});
+        } else if (name == u"r") {
+            inRun = true;
+            runHasText = false;
+            pending = QStringLiteral("-");
+        } else if (name == u"rPr") {
+            const QString canonical = BxCanonicalXml::canonicalElement(reader);
+            if (inRun)
+                pending = canonical;
+            else if (!paragraphs.isEmpty())
+                paragraphs.last()[0] = canonical;
+        } else if (name == u"t" && inRun) {
+            runHasText = true;
+        }
+    }
+    return paragraphs;
+}
+
+void TestDocxEditedSave::runPropertiesStayAsRead_data()
+{
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("run without properties") << p("Plain words.");
+    QTest::newRow("character style and language")
+        << QByteArray("<w:p><w:r><w:rPr><w:rStyle w:val=\"Strong\"/><w:lang w:val=\"en-GB\" w:eastAsia=\"ko-KR\"/>"
+                      "</w:rPr><w:t>Strong words.</w:t></w:r></w:p>");
+    QTest::newRow("east asian face only, no proofing")
+        << QByteArray("<w:p><w:r><w:rPr><w:rFonts w:eastAsia=\"Batang\" w:hint=\"eastAsia\"/><w:noProof/>"
+                      "</w:rPr><w:t>Batang words.</w:t></w:r></w:p>");
+    QTest::newRow("paragraph mark of a paragraph with text")
+        << QByteArray("<w:p><w:pPr><w:rPr><w:b/><w:lang w:val=\"ko-KR\"/></w:rPr></w:pPr>"
+                      "<w:r><w:t>Marked words.</w:t></w:r></w:p>");
+    QTest::newRow("empty paragraph without mark properties") << QByteArray("<w:p/>");
+    QTest::newRow("empty paragraph with mark properties")
+        << QByteArray("<w:p><w:pPr><w:rPr><w:sz w:val=\"16\"/><w:lang w:val=\"de-DE\"/></w:rPr></w:pPr></w:p>");
+}
+
+// Typing a word elsewhere leaves every run and paragraph mark with the
+// properties the file gave it, no more and no fewer: no font the file did
+// not name, its character styles and languages kept.
+void TestDocxEditedSave::runPropertiesStayAsRead()
+{
+    QFETCH(QByteArray, body);
+
+    const QString source = wordFixture(p("First.") + body);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("runs-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray after = unpack(saved).value(QStringLiteral("word/document.xml"));
+    QVERIFY(after.contains("Typed First."));
+    QCOMPARE(runPropertiesOf(after), runPropertiesOf(unpack(source).value(QStringLiteral("word/document.xml"))));
+}
+
+// The canonical w:tblStyle and w:tblLook of every table of a main part, in
+// document order.
+QStringList tableStylesOf(const QByteArray &xml)
+{
+    QStringList found;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && (reader.name() == u"tblStyle" || reader.name() == u"tblLook"))
+            found << BxCanonicalXml::canonicalElement(reader);
+    }
+    return found;
+}
+
+void TestDocxEditedSave::tableKeepsItsStyleAndLook_data()
+{
+    QTest::addColumn<QByteArray>("tableProperties");
+
+    QTest::newRow("style and look")
+        << QByteArray("<w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>"
+                      "<w:tblLook w:val=\"0420\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"0\" "
+                      "w:lastColumn=\"0\" w:noHBand=\"0\" w:noVBand=\"1\"/>");
+    QTest::newRow("look of another banding")
+        << QByteArray("<w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblLook w:val=\"0600\" w:firstRow=\"0\" "
+                      "w:lastRow=\"0\" w:firstColumn=\"0\" w:lastColumn=\"0\" w:noHBand=\"1\" w:noVBand=\"1\"/>");
+}
+
+// A table keeps the style it names and the look Word gave it when a word is
+// typed elsewhere: the style's rules and shading stay the style's.
+void TestDocxEditedSave::tableKeepsItsStyleAndLook()
+{
+    QFETCH(QByteArray, tableProperties);
+
+    const QByteArray table = "<w:tbl><w:tblPr>" + tableProperties + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/>"
+                             "<w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" "
+                             "w:type=\"dxa\"/></w:tcPr>" + p("Name") + "</w:tc><w:tc><w:tcPr><w:tcW w:w=\"4000\" "
+                             "w:type=\"dxa\"/></w:tcPr>" + p("Value") + "</w:tc></w:tr></w:tbl>";
+    const QString source = wordFixture(p("First.") + table + p("Last."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("table-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray after = unpack(saved).value(QStringLiteral("word/document.xml"));
+    QVERIFY(after.contains("Typed First."));
+    const QStringList expected = tableStylesOf(unpack(source).value(QStringLiteral("word/document.xml")));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(tableStylesOf(after), expected);
 }
 
 QTEST_MAIN(TestDocxEditedSave)

@@ -45,9 +45,12 @@ namespace {
 // - "sourcePath": pictures become media parts of their own, named by the
 //   writer (media/image1.png...), not by the source package;
 // - "textBlocksDigest": it stands for the kept XML of a text box as read.
+// Kept markup is compared by what it is read as, not by its spelling.
 const QStringList kIgnoredKeys = {QStringLiteral("format"), QStringLiteral("extraXml"),
                                   QStringLiteral("extraXmlAt"), QStringLiteral("sourcePath"),
-                                  QStringLiteral("textBlocksDigest")};
+                                  QStringLiteral("textBlocksDigest"), QStringLiteral("keptProperties"),
+                                  QStringLiteral("keptPropertiesKey"), QStringLiteral("markPropertiesRaw"),
+                                  QStringLiteral("styleRaw"), QStringLiteral("lookRaw")};
 
 // A drawing shape is written as a VML outline with its box, fill and stroke
 // only: its text, text-box link and stacking order are not written.

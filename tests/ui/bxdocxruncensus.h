@@ -1,0 +1,175 @@
+#pragma once
+
+// What a DOCX main part says about its runs, compared before and after an
+// edited save: the properties of every text run (and of a simple field's
+// result) and of the mark of every paragraph with text, each in canonical
+// form, and every table's style and look. A typed word takes the properties of the run it is typed
+// into, so the kinds of properties the part holds stay the same: none is
+// lost and none is added.
+
+#include "bxcanonicalxml.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace BxDocxRunCensus {
+
+struct Figures
+{
+    int runProperties = 0;
+    int markProperties = 0;
+    int tableStyles = 0;
+};
+
+struct Properties
+{
+    QSet<QString> runs;        // of runs holding text
+    QSet<QString> untypedRuns; // of those holding no typed word
+    QSet<QString> marks;       // of the marks of paragraphs with text
+    QSet<QString> untypedMarks; // of those of paragraphs holding no typed word
+    QStringList tableStyles;   // every table's w:tblStyle and w:tblLook, in order
+};
+
+// The faces the part's symbols (w:sym) name: a symbol is written as a
+// character in its face, so runs in those faces are left out on both sides.
+inline QSet<QString> symbolFacesOf(const QByteArray &mainPart)
+{
+    QSet<QString> faces;
+    QXmlStreamReader reader(mainPart);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sym")
+            faces.insert(reader.attributes().value(reader.namespaceUri().toString(), QStringLiteral("font")).toString());
+    }
+    return faces;
+}
+
+inline bool inSymbolFace(const QString &properties, const QSet<QString> &faces)
+{
+    for (const QString &face : faces) {
+        if (properties.contains(QStringLiteral("|ascii=%1 ").arg(face))
+            || properties.contains(QStringLiteral("|ascii=%1>").arg(face)))
+            return true;
+    }
+    return false;
+}
+
+inline Properties propertiesOf(const QByteArray &mainPart, const QString &typedMark,
+                               const QSet<QString> &symbolFaces = {})
+{
+    Properties found;
+    QXmlStreamReader reader(mainPart);
+    QString pending;
+    QString text;
+    bool inRun = false;
+    bool hasText = false;
+    bool inParagraphProperties = false;
+    int simpleFieldDepth = 0;       // a simple field's result may be left to the reader to find
+    QString mark;                   // of the paragraph being read
+    bool paragraphHasText = false;
+    QString paragraphText;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QStringView name = reader.name();
+        if (reader.isEndElement()) {
+            if (name == u"r" && inRun) {
+                if ((hasText || simpleFieldDepth > 0) && !inSymbolFace(pending, symbolFaces)) {
+                    found.runs.insert(pending);
+                    if (!text.contains(typedMark))
+                        found.untypedRuns.insert(pending);
+                }
+                inRun = false;
+            } else if (name == u"pPr") {
+                inParagraphProperties = false;
+            } else if (name == u"fldSimple") {
+                --simpleFieldDepth;
+            } else if (name == u"p") {
+                if (paragraphHasText && !mark.isEmpty()) {
+                    found.marks.insert(mark);
+                    if (!paragraphText.contains(typedMark))
+                        found.untypedMarks.insert(mark);
+                }
+                mark.clear();
+                paragraphHasText = false;
+                paragraphText.clear();
+            }
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        if (name == u"p") {
+            mark.clear();
+            paragraphHasText = false;
+            paragraphText.clear();
+        } else if (name == u"fldSimple") {
+            ++simpleFieldDepth;
+        } else if (name == u"r") {
+            inRun = true;
+            hasText = false;
+            text.clear();
+            pending = QStringLiteral("(none)");
+        } else if (name == u"tblStyle" || name == u"tblLook") {
+            found.tableStyles << BxCanonicalXml::canonicalElement(reader);
+        } else if (name == u"pPr") {
+            inParagraphProperties = true;
+        } else if (name == u"rPr") {
+            const QString canonical = BxCanonicalXml::canonicalElement(reader);
+            if (inRun)
+                pending = canonical;
+            else if (inParagraphProperties)
+                mark = canonical;
+        } else if (name == u"t" && inRun) {
+            hasText = true;
+            paragraphHasText = true;
+            const QString words = reader.readElementText(QXmlStreamReader::SkipChildElements);
+            text += words;
+            paragraphText += words;
+        }
+    }
+    return found;
+}
+
+// What `before` had that `after` lacks, and what `addedTo` has that `before`
+// lacked.
+inline QStringList differences(const QString &what, const QSet<QString> &before, const QSet<QString> &after,
+                               const QSet<QString> &addedTo)
+{
+    QStringList problems;
+    QStringList lost = (before - after).values();
+    QStringList added = (addedTo - before).values();
+    lost.sort();
+    added.sort();
+    if (!lost.isEmpty())
+        problems << QStringLiteral("%1 lost: %2").arg(what, lost.mid(0, 3).join(QStringLiteral(" | ")));
+    if (!added.isEmpty())
+        problems << QStringLiteral("%1 added: %2").arg(what, added.mid(0, 3).join(QStringLiteral(" | ")));
+    return problems;
+}
+
+inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                            const QString &typedMark, Figures &figures)
+{
+    const QString main = QStringLiteral("word/document.xml");
+    if (!source.contains(main))
+        return {};
+    const QSet<QString> symbolFaces = symbolFacesOf(source.value(main));
+    const Properties before = propertiesOf(source.value(main), typedMark, symbolFaces);
+    const Properties after = propertiesOf(saved.value(main), typedMark, symbolFaces);
+    figures.runProperties += int(before.runs.size());
+    figures.markProperties += int(before.marks.size());
+    figures.tableStyles += int(before.tableStyles.size());
+    QStringList tables;
+    if (after.tableStyles != before.tableStyles)
+        tables << QStringLiteral("table styles and looks changed: %1 became %2")
+                      .arg(before.tableStyles.join(QStringLiteral(" ")), after.tableStyles.join(QStringLiteral(" ")));
+    // A run or paragraph a word was typed into may be written anew: it is
+    // the user's.
+    return differences(QStringLiteral("run properties"), before.runs, after.runs, after.untypedRuns)
+           + differences(QStringLiteral("paragraph mark properties"), before.marks, after.marks,
+                         after.untypedMarks)
+           + tables;
+}
+
+} // namespace BxDocxRunCensus
