@@ -502,6 +502,19 @@ QByteArray BxDocxWriterPrivate::mergedNumbering(const QByteArray &generated) con
     return merged;
 }
 
+void BxDocxWriterPrivate::clearNumbering()
+{
+    numberingMedia.clear();
+    pictureBulletIds.clear();
+    customBullets.clear();
+    customBulletNumIds.clear();
+    startOverrideNumIds.clear();
+    kindLevelTexts.clear();
+    levelTextListIds.clear();
+    namedListIds.clear();
+    namedListLevels.clear();
+}
+
 bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocument &doc)
 {
     collectNumbering(doc);
@@ -511,15 +524,7 @@ bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocumen
         keptNumbering = false;
         numIdOffset = 0;
         abstractIdOffset = 0;
-        numberingMedia.clear();
-        pictureBulletIds.clear();
-        customBullets.clear();
-        customBulletNumIds.clear();
-        startOverrideNumIds.clear();
-        kindLevelTexts.clear();
-        levelTextListIds.clear();
-        namedListIds.clear();
-        namedListLevels.clear();
+        clearNumbering();
         collectNumbering(doc);
     }
     if (keptNumbering) {

@@ -374,15 +374,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptMediaTargets.clear();
     usedMediaTargets.clear();
     headerFooterMedia.clear();
-    numberingMedia.clear();
-    pictureBulletIds.clear();
-    customBullets.clear();
-    customBulletNumIds.clear();
-    startOverrideNumIds.clear();
-    kindLevelTexts.clear();
-    levelTextListIds.clear();
-    namedListIds.clear();
-    namedListLevels.clear();
+    clearNumbering();
     usedNumberingKinds.clear();
     headerFooterRefs.clear();
     hyperlinkRels.clear();

@@ -296,6 +296,9 @@ public:
     // 0 when the numbering is written anew or the list changed.
     int keptListNumId(const BxParaFormat &f) const;
     void collectNumbering(const BxDocument &doc);
+    // Forgets the lists, bullets and pictures a save collected for the
+    // numbering part.
+    void clearNumbering();
     void writeNumberingDefinitions(QXmlStreamWriter &xml);
     QByteArray mergedNumbering(const QByteArray &generated) const;
     bool writeNumberingPart(const QString &dir, const BxDocument &doc);
