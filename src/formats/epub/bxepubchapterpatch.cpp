@@ -316,6 +316,19 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
             fresh.insert(i);
         if (!whole(fresh))
             return false;
+        // A paragraph with its pictures: whether they lead the fresh blocks,
+        // and the fresh blocks left after them.
+        const auto takeParagraph = [&](int paragraph, QSet<int> *own, QSet<int> *rest) {
+            *own = picturesOf(paragraph);
+            own->insert(paragraph);
+            bool leading = true;
+            for (int i = nextFree; i < paragraph; ++i)
+                leading = leading && own->contains(i);
+            *rest = fresh;
+            for (const int i : *own)
+                leading = leading && rest->remove(i);
+            return leading;
+        };
         if (dropped.isEmpty()) {
             if (fresh.isEmpty())
                 return true;
@@ -360,14 +373,9 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                                                           : readPictures.first();
             if (simple && was && paragraph >= 0
                 && sameParagraphFormat(*was, *static_cast<const BxParagraph *>(section.blockAt(paragraph)))) {
-                QSet<int> own = picturesOf(paragraph);
-                own.insert(paragraph);
-                bool leading = true;
-                for (int i = nextFree; i < paragraph; ++i)
-                    leading = leading && own.contains(i);
-                QSet<int> rest = fresh;
-                for (const int i : own)
-                    leading = leading && rest.remove(i);
+                QSet<int> own;
+                QSet<int> rest;
+                const bool leading = takeParagraph(paragraph, &own, &rest);
                 const std::optional<QString> restItems =
                     first.inList && !rest.isEmpty() ? itemsAfter(first, rest) : std::nullopt;
                 if (leading && (rest.isEmpty() || !first.inList || restItems) && whole(rest)) {
@@ -414,14 +422,9 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
             } else if (simple && readParagraph >= 0 && paragraph >= 0 && !first.inList) {
                 // A paragraph given another format is written anew, and
                 // keeps its element's attributes but those of the format.
-                QSet<int> own = picturesOf(paragraph);
-                own.insert(paragraph);
-                bool leading = true;
-                for (int i = nextFree; i < paragraph; ++i)
-                    leading = leading && own.contains(i);
-                QSet<int> rest = fresh;
-                for (const int i : own)
-                    leading = leading && rest.remove(i);
+                QSet<int> own;
+                QSet<int> rest;
+                const bool leading = takeParagraph(paragraph, &own, &rest);
                 const qsizetype tagStart = text.lastIndexOf(QLatin1Char('<'), first.contentStart - 1);
                 const qsizetype endTagEnd = text.indexOf(QLatin1Char('>'), first.contentEnd) + 1;
                 const std::optional<QList<QPair<QString, QString>>> kept =
