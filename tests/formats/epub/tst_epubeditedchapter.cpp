@@ -163,6 +163,65 @@ BxParagraph *paragraphWithText(BxDocument &document, const QString &text)
     return nullptr;
 }
 
+// The book, written to source and read back; empty with the reason in
+// *error when either fails.
+std::optional<BxDocument> openBook(const QString &source, QString *error)
+{
+    if (!EpubTest::makeEpub(source, book())) {
+        *error = QStringLiteral("the book could not be written to ") + source;
+        return std::nullopt;
+    }
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    if (!document)
+        *error = parser.lastError();
+    return document;
+}
+
+// The document saved to path and the saved book's entries; false with the
+// reason in *error when the save or the unpacking fails.
+bool saveBook(const BxDocument &document, const QString &path, QHash<QString, QByteArray> *entries,
+              QString *error)
+{
+    BxEpubWriter writer;
+    if (!writer.write(document, path)) {
+        *error = writer.lastError();
+        return false;
+    }
+    if (!brixo::Doc::extractZipToMemory(path, entries)) {
+        *error = QStringLiteral("the saved book could not be unpacked");
+        return false;
+    }
+    return true;
+}
+
+// The index of the last paragraph of the section whose text is text; -1
+// when there is none.
+int paragraphIndex(const BxSection &section, QLatin1String text)
+{
+    int found = -1;
+    for (int b = 0; b < section.blockCount(); ++b)
+        if (section.blockAt(b)->type() == BxBlockType::Paragraph
+            && static_cast<BxParagraph *>(section.blockAt(b))->plainText() == text)
+            found = b;
+    return found;
+}
+
+// Compares the saved chapter with the expected one item by item, then
+// their lengths.
+void compareChapter(const QByteArray &saved, const QByteArray &expected)
+{
+    QString error;
+    const QStringList want = canonical(expected, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList got = canonical(saved, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (qsizetype i = 0; i < want.size() && i < got.size(); ++i)
+        QVERIFY2(got.at(i) == want.at(i),
+                 qPrintable(QStringLiteral("item %1: saved %2, expected %3").arg(i).arg(got.at(i), want.at(i))));
+    QCOMPARE(got.size(), want.size());
+}
+
 } // namespace
 
 class TestEpubEditedChapter : public QObject
@@ -226,11 +285,9 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
     QFETCH(QByteArray, after);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.epub"));
-    const QMap<QString, QByteArray> files = book();
-    QVERIFY(EpubTest::makeEpub(source, files));
-    BxEpubParser parser;
-    auto document = parser.open(source);
-    QVERIFY2(document, qPrintable(parser.lastError()));
+    QString error;
+    auto document = openBook(source, &error);
+    QVERIFY2(document, qPrintable(error));
     BxParagraph *target = paragraphWithText(*document, paragraph);
     QVERIFY2(target, qPrintable(paragraph));
     bool changed = false;
@@ -243,25 +300,17 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
     QVERIFY2(changed, qPrintable(piece));
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
-    BxEpubWriter writer;
-    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
     QHash<QString, QByteArray> entries;
-    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
 
     // The chapter is the source with the word typed, nothing else.
     QByteArray expected = ChapterText;
     QCOMPARE(expected.count(before), 1);
     expected.replace(before, after);
-    QString error;
-    const QStringList want = canonical(expected, &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
     const QByteArray chapter = entries.value(QStringLiteral("OEBPS/text/chapter.xhtml"));
-    const QStringList got = canonical(chapter, &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    for (qsizetype i = 0; i < want.size() && i < got.size(); ++i)
-        QVERIFY2(got.at(i) == want.at(i),
-                 qPrintable(QStringLiteral("item %1: saved %2, source %3").arg(i).arg(got.at(i), want.at(i))));
-    QCOMPARE(got.size(), want.size());
+    compareChapter(chapter, expected);
+    if (QTest::currentTestFailed())
+        return;
 
     // The table of contents finds each of its targets, once.
     QCOMPARE(entries.value(QStringLiteral("OEBPS/text/nav.xhtml")), NavigationText);
@@ -287,16 +336,11 @@ void TestEpubEditedChapter::addedParagraphStandsAfterItsNeighbour()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.epub"));
-    QVERIFY(EpubTest::makeEpub(source, book()));
-    BxEpubParser parser;
-    auto document = parser.open(source);
-    QVERIFY2(document, qPrintable(parser.lastError()));
+    QString error;
+    auto document = openBook(source, &error);
+    QVERIFY2(document, qPrintable(error));
     BxSection *section = document->section(0);
-    int after = -1;
-    for (int b = 0; b < section->blockCount(); ++b)
-        if (section->blockAt(b)->type() == BxBlockType::Paragraph
-            && static_cast<BxParagraph *>(section->blockAt(b))->plainText() == QLatin1String("The second paragraph."))
-            after = b;
+    const int after = paragraphIndex(*section, QLatin1String("The second paragraph."));
     QVERIFY(after >= 0);
     auto added = std::make_unique<BxParagraph>();
     BxRun run;
@@ -305,23 +349,13 @@ void TestEpubEditedChapter::addedParagraphStandsAfterItsNeighbour()
     section->insertBlock(after + 1, std::move(added));
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
-    BxEpubWriter writer;
-    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
     QHash<QString, QByteArray> entries;
-    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
     QByteArray expected = ChapterText;
     const QByteArray neighbour = "The second paragraph.</p>";
     QCOMPARE(expected.count(neighbour), 1);
     expected.replace(neighbour, neighbour + "<p>Added words.</p>");
-    QString error;
-    const QStringList want = canonical(expected, &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QStringList got = canonical(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    for (qsizetype i = 0; i < want.size() && i < got.size(); ++i)
-        QVERIFY2(got.at(i) == want.at(i),
-                 qPrintable(QStringLiteral("item %1: saved %2, expected %3").arg(i).arg(got.at(i), want.at(i))));
-    QCOMPARE(got.size(), want.size());
+    compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
 }
 
 // A paragraph given another alignment is written with it, and keeps its
@@ -330,20 +364,16 @@ void TestEpubEditedChapter::realignedParagraphKeepsItsIdAndClass()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.epub"));
-    QVERIFY(EpubTest::makeEpub(source, book()));
-    BxEpubParser parser;
-    auto document = parser.open(source);
-    QVERIFY2(document, qPrintable(parser.lastError()));
+    QString error;
+    auto document = openBook(source, &error);
+    QVERIFY2(document, qPrintable(error));
     BxParagraph *target = paragraphWithText(*document, QStringLiteral("The second paragraph."));
     QVERIFY(target);
     target->paraFormat->alignment = alignmentFromName(QStringLiteral("center"));
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
-    BxEpubWriter writer;
-    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
     QHash<QString, QByteArray> entries;
-    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
-    QString error;
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
     const QStringList want = canonical(ChapterText, &error);
     const QStringList got = canonical(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -375,16 +405,11 @@ void TestEpubEditedChapter::itemSplitInTwoStaysInItsList()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.epub"));
-    QVERIFY(EpubTest::makeEpub(source, book()));
-    BxEpubParser parser;
-    auto document = parser.open(source);
-    QVERIFY2(document, qPrintable(parser.lastError()));
+    QString error;
+    auto document = openBook(source, &error);
+    QVERIFY2(document, qPrintable(error));
     BxSection *section = document->section(0);
-    int item = -1;
-    for (int b = 0; b < section->blockCount(); ++b)
-        if (section->blockAt(b)->type() == BxBlockType::Paragraph
-            && static_cast<BxParagraph *>(section->blockAt(b))->plainText() == QLatin1String("Step one"))
-            item = b;
+    const int item = paragraphIndex(*section, QLatin1String("Step one"));
     QVERIFY(item >= 0);
     auto *first = static_cast<BxParagraph *>(section->blockAt(item));
     QVERIFY(first->paraFormat->numberingType != 0);
@@ -394,22 +419,13 @@ void TestEpubEditedChapter::itemSplitInTwoStaysInItsList()
     section->insertBlock(item + 1, std::move(second));
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
-    BxEpubWriter writer;
-    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
     QHash<QString, QByteArray> entries;
-    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
     QByteArray expected = ChapterText;
     const QByteArray was = "<li id=\"s1\" class=\"step\">Step one</li>";
     QCOMPARE(expected.count(was), 1);
     expected.replace(was, "<li id=\"s1\" class=\"step\">Step</li><li>one</li>");
-    QString error;
-    const QStringList want = canonical(expected, &error);
-    const QStringList got = canonical(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    for (qsizetype i = 0; i < want.size() && i < got.size(); ++i)
-        QVERIFY2(got.at(i) == want.at(i),
-                 qPrintable(QStringLiteral("item %1: saved %2, expected %3").arg(i).arg(got.at(i), want.at(i))));
-    QCOMPARE(got.size(), want.size());
+    compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
 }
 
 // A paragraph deleted, or joined to the one before it (Backspace at its
@@ -436,16 +452,11 @@ void TestEpubEditedChapter::removedParagraphLeavesTheRestAsWritten()
     QFETCH(QByteArray, after);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.epub"));
-    QVERIFY(EpubTest::makeEpub(source, book()));
-    BxEpubParser parser;
-    auto document = parser.open(source);
-    QVERIFY2(document, qPrintable(parser.lastError()));
+    QString error;
+    auto document = openBook(source, &error);
+    QVERIFY2(document, qPrintable(error));
     BxSection *section = document->section(0);
-    int second = -1;
-    for (int b = 0; b < section->blockCount(); ++b)
-        if (section->blockAt(b)->type() == BxBlockType::Paragraph
-            && static_cast<BxParagraph *>(section->blockAt(b))->plainText() == QLatin1String("The second paragraph."))
-            second = b;
+    const int second = paragraphIndex(*section, QLatin1String("The second paragraph."));
     QVERIFY(second >= 1);
     std::unique_ptr<BxBlock> taken = section->takeBlock(second);
     if (joined) {
@@ -455,21 +466,12 @@ void TestEpubEditedChapter::removedParagraphLeavesTheRestAsWritten()
     }
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
-    BxEpubWriter writer;
-    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
     QHash<QString, QByteArray> entries;
-    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
     QByteArray expected = ChapterText;
     QCOMPARE(expected.count(before), 1);
     expected.replace(before, after);
-    QString error;
-    const QStringList want = canonical(expected, &error);
-    const QStringList got = canonical(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    for (qsizetype i = 0; i < want.size() && i < got.size(); ++i)
-        QVERIFY2(got.at(i) == want.at(i),
-                 qPrintable(QStringLiteral("item %1: saved %2, expected %3").arg(i).arg(got.at(i), want.at(i))));
-    QCOMPARE(got.size(), want.size());
+    compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEpubEditedChapter)
