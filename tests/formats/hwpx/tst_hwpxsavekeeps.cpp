@@ -186,6 +186,19 @@ QHash<QString, QByteArray> saveAndUnpack(const BxDocument &document, const QStri
     return parts;
 }
 
+// The package at path with a word typed, saved to saved and unpacked;
+// empty when it does not open or does not save.
+QHash<QString, QByteArray> typedAndSaved(const QString &path, const QString &saved)
+{
+    std::optional<BxDocument> document = openPackage(path);
+    if (!document) {
+        qWarning() << "cannot open" << path;
+        return {};
+    }
+    typeAWord(*document);
+    return saveAndUnpack(*document, saved);
+}
+
 // Every start element of the given name, as its attributes.
 QList<QXmlStreamAttributes> elements(const QByteArray &xml, const QString &name)
 {
@@ -331,10 +344,7 @@ void TestHwpxSaveKeeps::partsTheModelDoesNotHoldAreCarried()
                     {"Chart1", "Chart/chart1.xml", "application/xml"},
                     {"settings", "settings.xml", "application/xml"}}));
     QVERIFY(!path.isEmpty());
-    std::optional<BxDocument> document = openPackage(path);
-    QVERIFY(document);
-    typeAWord(*document);
-    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     QCOMPARE(parts.value(QStringLiteral("Custom/bibliography.xml")), sources);
     QCOMPARE(parts.value(QStringLiteral("Chart/chart1.xml")), chart);
@@ -371,10 +381,7 @@ void TestHwpxSaveKeeps::embeddedObjectKeepsItsData()
                                      sectionXml(paragraph(object + "<hp:t>chart</hp:t>", 2)),
                                      contentHpf({{"ole1", "BinData/ole1.ole", "application/ole"}}));
     QVERIFY(!path.isEmpty());
-    std::optional<BxDocument> document = openPackage(path);
-    QVERIFY(document);
-    typeAWord(*document);
-    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     const QList<QXmlStreamAttributes> objects =
         elements(parts.value(QStringLiteral("Contents/section0.xml")), QStringLiteral("hp:ole"));
@@ -519,10 +526,7 @@ void TestHwpxSaveKeeps::packageDescriptionStaysAsRead()
                                       {QStringLiteral("BinData/image1.png"), pngBytes(QColor(20, 30, 60))}},
                                      headerXml(pictureFill), sectionXml({}, 2), hpf);
     QVERIFY(!path.isEmpty());
-    std::optional<BxDocument> document = openPackage(path);
-    QVERIFY(document);
-    typeAWord(*document);
-    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
 
     QVERIFY(!parts.contains(QStringLiteral("META-INF/container.rdf")));
@@ -648,10 +652,7 @@ void TestHwpxSaveKeeps::containerMembersKeepWhatTheyWereRead()
                                      headerXml(), sectionXml(paragraph(container + "<hp:t>after</hp:t>", 2)),
                                      contentHpf({{"image1", "BinData/image1.png", "image/png"}}));
     QVERIFY(!path.isEmpty());
-    std::optional<BxDocument> document = openPackage(path);
-    QVERIFY(document);
-    typeAWord(*document);
-    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
     QCOMPARE(elementTree(section, QStringLiteral("hp:container")).join(u'\n'),
@@ -712,10 +713,7 @@ void TestHwpxSaveKeeps::shapePictureFillIsKept()
                                      sectionXml(paragraph(polygon + "<hp:t/>", 2)),
                                      contentHpf({{"image1", "BinData/image1.png", "image/png"}}));
     QVERIFY(!path.isEmpty());
-    std::optional<BxDocument> document = openPackage(path);
-    QVERIFY(document);
-    typeAWord(*document);
-    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
     const QList<QXmlStreamAttributes> brushes = elements(section, QStringLiteral("hc:imgBrush"));
@@ -1054,10 +1052,7 @@ void TestHwpxSaveKeeps::untouchedTableIsWrittenAsRead()
     const QString path = packPackage(dir.path(), {}, headerXml(SolidBorderFill),
                                      sectionXml(paragraph(table + "<hp:t/>", 2)), contentHpf({}));
     QVERIFY(!path.isEmpty());
-    std::optional<BxDocument> document = openPackage(path);
-    QVERIFY(document);
-    typeAWord(*document);
-    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
     QVERIFY(section.contains(" edited"));
@@ -1222,10 +1217,7 @@ void TestHwpxSaveKeeps::tableParagraphKeepsItsRun()
                               + paragraph("<hp:t>After</hp:t>", 2) + "</hs:sec>";
     const QString path = packPackage(dir.path(), {}, headerXml(SolidBorderFill), source, contentHpf({}));
     QVERIFY(!path.isEmpty());
-    std::optional<BxDocument> document = openPackage(path);
-    QVERIFY(document);
-    typeAWord(*document);
-    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
     QVERIFY(section.contains("After edited"));
@@ -1273,10 +1265,7 @@ void TestHwpxSaveKeeps::shortRowOfAFileKeepsItsCells()
     const QString path = packPackage(dir.path(), {}, headerXml(SolidBorderFill),
                                      sectionXml(paragraph(table + "<hp:t/>", 2)), contentHpf({}));
     QVERIFY(!path.isEmpty());
-    std::optional<BxDocument> document = openPackage(path);
-    QVERIFY(document);
-    typeAWord(*document);
-    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
     const QList<QXmlStreamAttributes> cells = elements(section, QStringLiteral("hp:tc"));
