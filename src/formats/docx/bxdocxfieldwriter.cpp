@@ -4,10 +4,12 @@
 
 #include "doc/bxrun.h"
 
+#include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <map>
 
 // Fields and links kept as Word wrote them. A complex field's begin, instruction,
 // separator and end stand on runs without text around its result and are
@@ -38,7 +40,165 @@ bool isSimpleFieldEnd(const QByteArray &markup)
     return markup.startsWith("</") && markup.endsWith("fldSimple>") && !markup.contains(' ');
 }
 
+
+// A story part as written, with every complex field whole: a begin whose end
+// is gone (deleted with the text beside it) is ended after the last
+// paragraph that holds its result, an end or separator with no field open
+// is left out. Each text box, note and comment is a story of its own. The
+// bytes are returned unchanged when every field stands whole.
+QByteArray balancedFields(const QByteArray &bytes)
+{
+    if (!bytes.contains("fldChar"))
+        return bytes;
+    constexpr qsizetype MaxOpenFields = 4096;
+    const QString text = QString::fromUtf8(bytes);
+    struct Frame
+    {
+        int paragraph = -1; // the last paragraph of the field seen so far
+        bool separated = false;
+        QString prefix;
+    };
+    struct Story
+    {
+        QList<Frame> frames;
+        int depth = 0; // element depth of the story's own element
+    };
+    QList<Story> stories{Story{}};
+    QList<int> paragraphs;            // open paragraphs, innermost last
+    QHash<int, qsizetype> paragraphEnd; // where each paragraph's end tag starts
+    std::multimap<qsizetype, QString> inserts;
+    QList<QPair<qsizetype, qsizetype>> removals;
+    QList<QPair<int, QString>> pendingEnds; // paragraph, prefix: ends to place once that paragraph closes
+    int serial = 0;
+    int depth = 0;
+    bool changed = false;
+
+    const auto closeStory = [&](Story &story) {
+        int after = -1;
+        while (!story.frames.isEmpty()) {
+            const Frame frame = story.frames.takeLast();
+            after = std::max(after, frame.paragraph);
+            if (after < 0)
+                continue;
+            pendingEnds.append({after, frame.prefix});
+            changed = true;
+        }
+    };
+
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        const qsizetype tokenStart = reader.characterOffset();
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QStringView name = localName(reader.qualifiedName());
+            if (name == u"p") {
+                paragraphs.append(serial++);
+            } else if (name == u"txbxContent" || name == u"footnote" || name == u"endnote" || name == u"comment") {
+                stories.append(Story{{}, depth});
+            } else if (name == u"fldChar") {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                QStringView type;
+                for (const QXmlStreamAttribute &attribute : attributes) {
+                    if (localName(attribute.qualifiedName()) == u"fldCharType")
+                        type = attribute.value();
+                }
+                Story &story = stories.last();
+                const int paragraph = paragraphs.isEmpty() ? -1 : paragraphs.last();
+                if (type == u"begin") {
+                    if (story.frames.size() >= MaxOpenFields)
+                        return bytes;
+                    const QStringView qualified = reader.qualifiedName();
+                    story.frames.append({paragraph, false, qualified.left(qualified.size() - 7).toString()});
+                } else if ((type == u"separate" || type == u"end") && story.frames.isEmpty()) {
+                    reader.skipCurrentElement();
+                    removals.append({tokenStart, reader.characterOffset()});
+                    --depth;
+                    changed = true;
+                } else if (type == u"separate") {
+                    story.frames.last().paragraph = std::max(story.frames.last().paragraph, paragraph);
+                    story.frames.last().separated = true;
+                } else if (type == u"end") {
+                    const Frame closed = story.frames.takeLast();
+                    if (!story.frames.isEmpty())
+                        story.frames.last().paragraph = std::max({story.frames.last().paragraph, closed.paragraph, paragraph});
+                }
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const QStringView name = localName(reader.qualifiedName());
+            if (stories.size() > 1 && stories.last().depth == depth) {
+                closeStory(stories.last());
+                stories.removeLast();
+            }
+            if (name == u"p" && !paragraphs.isEmpty()) {
+                const int paragraph = paragraphs.takeLast();
+                paragraphEnd.insert(paragraph, text.lastIndexOf(QLatin1String("</"), reader.characterOffset() - 1));
+            }
+            --depth;
+        }
+    }
+    if (reader.hasError())
+        return bytes;
+    closeStory(stories.first());
+    if (!changed)
+        return bytes;
+    for (const auto &[paragraph, prefix] : std::as_const(pendingEnds)) {
+        const qsizetype at = paragraphEnd.value(paragraph, -1);
+        if (at >= 0) {
+            inserts.emplace(at, QStringLiteral("<%1r><%1fldChar %1fldCharType=\"end\"/></%1r>").arg(prefix));
+        }
+    }
+    QString out;
+    out.reserve(text.size() + 64 * qsizetype(inserts.size()));
+    qsizetype last = 0;
+    auto insert = inserts.cbegin();
+    auto removal = removals.cbegin();
+    while (insert != inserts.cend() || removal != removals.cend()) {
+        const bool takeInsert = removal == removals.cend() || (insert != inserts.cend() && insert->first <= removal->first);
+        if (takeInsert) {
+            out += QStringView(text).mid(last, insert->first - last);
+            out += insert->second;
+            last = insert->first;
+            ++insert;
+        } else {
+            out += QStringView(text).mid(last, removal->first - last);
+            last = removal->second;
+            ++removal;
+        }
+    }
+    out += QStringView(text).mid(last);
+    return out.toUtf8();
+}
+
 } // namespace
+
+// A part holding a story (the body, a header or footer, notes, comments):
+// once written, every complex field in it stands whole.
+bool BxDocxWriterPrivate::finishStoryPart(QFile &file, const QXmlStreamWriter *xml, const QString &part)
+{
+    if (!finishPart(file, xml, part))
+        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        lastError = QStringLiteral("Failed to read %1 back: %2").arg(part, file.errorString());
+        return false;
+    }
+    const QByteArray written = file.readAll();
+    file.close();
+    const QByteArray balanced = balancedFields(written);
+    if (balanced.size() == written.size() && balanced == written)
+        return true;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        lastError = QStringLiteral("Failed to create %1: %2").arg(part, file.errorString());
+        return false;
+    }
+    if (file.write(balanced) != balanced.size()) {
+        lastError = QStringLiteral("Failed to write %1: %2").arg(part, file.errorString());
+        file.close();
+        return false;
+    }
+    return finishPart(file, nullptr, part);
+}
 
 bool BxDocxWriterPrivate::writeSimpleFieldTag(QXmlStreamWriter &xml, const QByteArray &markup)
 {

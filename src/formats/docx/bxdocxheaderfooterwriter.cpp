@@ -336,7 +336,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     partSource.clear();
     partSourceRels.clear();
     partRelIdMap.clear();
-    const bool ok = finishPart(file, &xml, QStringLiteral("word/") + partName);
+    const bool ok = finishStoryPart(file, &xml, QStringLiteral("word/") + partName);
     headerFooterMedia.append(media);
     if (!writePartRelationships(dir, partName, media, links))
         return false;

@@ -179,7 +179,7 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
     xml.writeEndDocument();
     baseRunFormat = savedBase;
     partHyperlinks = savedLinks;
-    if (!finishPart(file, &xml, partName))
+    if (!finishStoryPart(file, &xml, partName))
         return false;
     return writePartRelationships(dir, partName.mid(5), {}, links);
 }
@@ -286,7 +286,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return finishPart(file, &xml, QStringLiteral("word/comments.xml"));
+    return finishStoryPart(file, &xml, QStringLiteral("word/comments.xml"));
 }
 
 } // namespace brixo::Docx

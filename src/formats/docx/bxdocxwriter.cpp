@@ -555,7 +555,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         document = nullptr;
         if (abandonWrite)
             return false;
-        if (!finishPart(file, &xml, mainPartName))
+        if (!finishStoryPart(file, &xml, mainPartName))
             return false;
 
         // Kept parts that the generated package replaces (the old main part, its

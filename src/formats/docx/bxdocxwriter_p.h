@@ -244,6 +244,7 @@ public:
     void writeLinkTarget(QXmlStreamWriter &xml, const QString &url);
     void writeLinkHistory(QXmlStreamWriter &xml, const QString &address);
     bool skipsFieldEnd(const BxRun &run);
+    bool finishStoryPart(QFile &file, const QXmlStreamWriter *xml, const QString &part);
     int openFieldScope() { return std::exchange(simpleFieldFloor, openSimpleFields); }
     void closeFieldScope(QXmlStreamWriter &xml, int floor);
     void writeDropCapParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);

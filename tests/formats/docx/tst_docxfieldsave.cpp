@@ -122,6 +122,28 @@ QStringList fieldsOf(const QByteArray &xml)
     return out;
 }
 
+// Whether the complex fields of a part stand whole: each begin is followed,
+// at its own nesting level, by at most one separator and then its end
+// (ECMA-376 Part 1, 17.16.18), and no separator or end stands outside a field.
+bool fieldsBalance(const QStringList &fields)
+{
+    QList<bool> separated; // per open field
+    for (const QString &entry : fields) {
+        if (entry == u"begin") {
+            separated.append(false);
+        } else if (entry == u"separate") {
+            if (separated.isEmpty() || separated.last())
+                return false;
+            separated.last() = true;
+        } else if (entry == u"end") {
+            if (separated.isEmpty())
+                return false;
+            separated.removeLast();
+        }
+    }
+    return separated.isEmpty();
+}
+
 } // namespace
 
 class TestDocxFieldSave : public QObject
@@ -133,6 +155,8 @@ private Q_SLOTS:
     void typedSaveKeepsFields_data();
     void typedSaveKeepsFields();
     void editedResultStaysInItsField();
+    void deletionBesideAFieldKeepsItWhole_data();
+    void deletionBesideAFieldKeepsItWhole();
 
 private:
     QTemporaryDir m_dir;
@@ -255,6 +279,65 @@ void TestDocxFieldSave::editedResultStaysInItsField()
     const QStringList expected = {QStringLiteral("begin"), QStringLiteral("instr  SEQ Figure \\* ARABIC "),
                                   QStringLiteral("separate"), QStringLiteral("text 152"), QStringLiteral("end")};
     QCOMPARE(fieldsOf(unpack(saved).value(QStringLiteral("word/document.xml"))), expected);
+}
+
+void TestDocxFieldSave::deletionBesideAFieldKeepsItWhole_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<int>("from");          // characters from the start of the text
+    QTest::addColumn<int>("length");        // characters deleted there
+    QTest::addColumn<QString>("instruction"); // found in the saved file, when the field still stands
+
+    const QByteArray seq = textRun("Figure ") + fieldRuns(" SEQ Figure \\* ARABIC ", textRun("12")) + textRun(" caption");
+    // "Answer: " then an IF field whose result "no" holds a DOCPROPERTY field.
+    const QByteArray nested = textRun("Answer: ")
+                              + fieldRuns(" IF 1 = 2 \"yes\" \"no\" ", fieldRuns(" DOCPROPERTY Status ", textRun("no")))
+                              + textRun(" here");
+    QTest::newRow("character after a field") << seq << 9 << 1 << QStringLiteral(" SEQ Figure \\* ARABIC ");
+    QTest::newRow("first character of its result") << seq << 7 << 1 << QString();
+    QTest::newRow("its whole result") << seq << 7 << 2 << QString();
+    QTest::newRow("character after nested fields") << nested << 10 << 1 << QStringLiteral(" IF 1 = 2 \"yes\" \"no\" ");
+    QTest::newRow("first character of a nested result") << nested << 8 << 1 << QString();
+}
+
+// A character deleted at a field's edge may take the field's begin or end
+// with it: the save still writes every field whole, never a begin without
+// its end.
+void TestDocxFieldSave::deletionBesideAFieldKeepsItWhole()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, instruction);
+
+    const QString source = fixture(m_dir.path(), "<w:p>" + paragraph + "</w:p>");
+    QVERIFY(fieldsBalance(fieldsOf(unpack(source).value(QStringLiteral("word/document.xml")))));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < from; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right);
+    for (int i = 0; i < length; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Delete);
+    const QString saved = m_dir.filePath(QStringLiteral("fields-deleted.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QStringList fields = fieldsOf(unpack(saved).value(QStringLiteral("word/document.xml")));
+    QVERIFY2(fieldsBalance(fields), qPrintable(fields.join(QStringLiteral(" | "))));
+    if (!instruction.isEmpty())
+        QVERIFY2(fields.contains(QStringLiteral("instr ") + instruction), qPrintable(fields.join(QStringLiteral(" | "))));
+
+    // Reopened, the field still stands where it stood.
+    Editor reopened(saved);
+    QVERIFY(reopened.opened);
+    const QString again = m_dir.filePath(QStringLiteral("fields-deleted-again.docx"));
+    QFile::remove(again);
+    QVERIFY(reopened.saveAs(again));
+    const QStringList fieldsAgain = fieldsOf(unpack(again).value(QStringLiteral("word/document.xml")));
+    QVERIFY(fieldsBalance(fieldsAgain));
+    if (!instruction.isEmpty())
+        QVERIFY(fieldsAgain.contains(QStringLiteral("instr ") + instruction));
 }
 
 QTEST_MAIN(TestDocxFieldSave)
