@@ -22,7 +22,9 @@ namespace {
 bool segmentIsBlank(const QList<BxRun> &runs)
 {
     for (const BxRun &run : runs) {
-        if (!run.text.isEmpty() || !run.extras->extraXml.isEmpty())
+        // A run that carries a field's begin, separator or end is kept even
+        // without text: dropping it would leave the field open.
+        if (!run.text.isEmpty() || !run.extras->extraXml.isEmpty() || !run.extras->fieldRaw.isEmpty())
             return false;
     }
     return true;

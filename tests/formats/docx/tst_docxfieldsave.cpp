@@ -196,6 +196,15 @@ void TestDocxFieldSave::typedSaveKeepsFields_data()
                   "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"_Toc1\"/>" + textRun("Chapter one")
                   + "<w:bookmarkEnd w:id=\"1\"/></w:p>"
         << QString() << QByteArray() << 3;
+    QTest::newRow("TOC ending alone in a paragraph with a page break")
+        << intro + "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                  "<w:r><w:instrText xml:space=\"preserve\"> TOC \\o \"1-3\" \\u </w:instrText></w:r>"
+                  "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + textRun("Chapter one")
+                  + "<w:r><w:tab/></w:r>" + fieldRuns(" PAGEREF _Toc1 \\h ", textRun("2")) + "</w:p>"
+                  "<w:p><w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:br w:type=\"page\"/></w:r></w:p>"
+                  "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"_Toc1\"/>" + textRun("Chapter one")
+                  + "<w:bookmarkEnd w:id=\"1\"/></w:p>"
+        << QString() << QByteArray() << 2;
     QTest::newRow("simple SEQ field")
         << intro + "<w:p>" + textRun("Table ") + "<w:fldSimple w:instr=\" SEQ Table \\* ARABIC \">"
                   + textRun("2") + "</w:fldSimple>" + textRun(" in a simple field") + "</w:p>"
