@@ -257,6 +257,37 @@ QRectF caretRect(BxExtendedCanvas *canvas)
     return rangeRect(canvas, position, position);
 }
 
+// The run format of the first object of the given name among paragraphs
+// that names one.
+QString charPrOfObject(const QList<QList<PartItem>> &paragraphs, const QString &object)
+{
+    for (const QList<PartItem> &items : paragraphs) {
+        for (const PartItem &item : items) {
+            if (item.object == object && !item.charPr.isEmpty())
+                return item.charPr;
+        }
+    }
+    return QString();
+}
+
+// The file a test edits, at path: the fixture section packed, or the named
+// corpus file copied and made writable. *missing when the corpus file is
+// not there.
+bool makeSource(const QString &path, const QString &corpusFile, const QByteArray &section, bool *missing)
+{
+    if (corpusFile.isEmpty())
+        return packFixture(path, {section});
+    const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/") + corpusFile;
+    if (!QFile::exists(source)) {
+        *missing = true;
+        return false;
+    }
+    if (!QFile::copy(source, path))
+        return false;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
 } // namespace
 
 class TestBxTypingBeside : public QObject
@@ -524,25 +555,16 @@ void TestBxTypingBeside::besideAnObjectInHwpxStaysInItsParagraph()
     QFETCH(QString, object);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("beside.hwpx"));
-    if (corpusFile.isEmpty()) {
-        QVERIFY(packFixture(path, {section}));
-    } else {
-        const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/") + corpusFile;
-        if (!QFile::exists(source))
-            BX_CORPUS_MISSING("no HWPX corpus");
-        QVERIFY(QFile::copy(source, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
     QHash<QString, QByteArray> before;
     QVERIFY(extractZipToMemory(path, &before));
     // The run the object stands in, in the source.
-    QString objectCharPr;
-    for (const QList<PartItem> &items : topLevelParagraphs(before.value(QStringLiteral("Contents/section0.xml")))) {
-        for (const PartItem &item : items) {
-            if (item.object == object && objectCharPr.isEmpty())
-                objectCharPr = item.charPr;
-        }
-    }
+    const QString objectCharPr
+        = charPrOfObject(topLevelParagraphs(before.value(QStringLiteral("Contents/section0.xml"))), object);
     QVERIFY(!objectCharPr.isEmpty());
 
     QVERIFY(open(path));
@@ -655,25 +677,15 @@ void TestBxTypingBeside::typedBeforeAnObjectInHwpxStaysInItsParagraph()
     QFETCH(QString, textAfter);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("before.hwpx"));
-    if (corpusFile.isEmpty()) {
-        QVERIFY(packFixture(path, {section}));
-    } else {
-        const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/") + corpusFile;
-        if (!QFile::exists(source))
-            BX_CORPUS_MISSING("no HWPX corpus");
-        QVERIFY(QFile::copy(source, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
     QHash<QString, QByteArray> before;
     QVERIFY(extractZipToMemory(path, &before));
     const QList<QList<PartItem>> read = topLevelParagraphs(before.value(QStringLiteral("Contents/section0.xml")));
-    QString objectCharPr;
-    for (const QList<PartItem> &items : read) {
-        for (const PartItem &item : items) {
-            if (item.object == object && objectCharPr.isEmpty())
-                objectCharPr = item.charPr;
-        }
-    }
+    const QString objectCharPr = charPrOfObject(read, object);
     QVERIFY(!objectCharPr.isEmpty());
 
     QVERIFY(open(path));
