@@ -20,6 +20,22 @@
 
 namespace BxMarkupCensus {
 
+// A paragraph's text without the words typed into it (`typed`, each taken
+// out once, with a space beside it where it has one).
+inline QString withoutTyped(QString text, const QStringList &typed)
+{
+    for (const QString &word : typed) {
+        for (const QString &piece : {word + QLatin1Char(' '), QLatin1Char(' ') + word, word}) {
+            const qsizetype at = text.indexOf(piece);
+            if (at >= 0) {
+                text.remove(at, piece.size());
+                break;
+            }
+        }
+    }
+    return text;
+}
+
 // The object elements compared, by qualified name.
 inline const QStringList &objectElements()
 {
@@ -240,18 +256,6 @@ inline void compareWordsAroundObjects(const QHash<QString, QByteArray> &source,
                                       int *compared, QStringList *problems)
 {
     static const QRegularExpression sectionPart(QStringLiteral("^Contents/section\\d+\\.xml$"));
-    const auto untyped = [&typed](QString text) {
-        for (const QString &word : typed) {
-            for (const QString &piece : {word + QLatin1Char(' '), QLatin1Char(' ') + word, word}) {
-                const qsizetype at = text.indexOf(piece);
-                if (at >= 0) {
-                    text.remove(at, piece.size());
-                    break;
-                }
-            }
-        }
-        return text;
-    };
     for (auto it = source.cbegin(); it != source.cend(); ++it) {
         if (!sectionPart.match(it.key()).hasMatch())
             continue;
@@ -262,8 +266,8 @@ inline void compareWordsAroundObjects(const QHash<QString, QByteArray> &source,
         for (auto object = read.cbegin(); object != read.cend(); ++object) {
             ++*compared;
             const auto now = written.constFind(object.key());
-            if (now == written.constEnd() || !untyped(now->first).endsWith(object->first)
-                || !untyped(now->second).startsWith(object->second))
+            if (now == written.constEnd() || !withoutTyped(now->first, typed).endsWith(object->first)
+                || !withoutTyped(now->second, typed).startsWith(object->second))
                 *problems << QStringLiteral("%1 stood between \"%2\" and \"%3\", saved %4")
                                  .arg(object.key(), object->first.right(40), object->second.left(40),
                                       now == written.constEnd()

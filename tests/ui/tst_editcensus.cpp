@@ -430,20 +430,7 @@ QSet<QString> paragraphTexts(const BxDocument &document)
     return texts;
 }
 
-// A paragraph's text without the words typed into it.
-QString withoutTyped(QString text, const QStringList &typed)
-{
-    for (const QString &word : typed) {
-        for (const QString &piece : {word + QLatin1Char(' '), QLatin1Char(' ') + word, word}) {
-            const qsizetype at = text.indexOf(piece);
-            if (at >= 0) {
-                text.remove(at, piece.size());
-                break;
-            }
-        }
-    }
-    return text;
-}
+using BxMarkupCensus::withoutTyped;
 
 // Totals over the whole run, printed at its end.
 struct Totals
