@@ -7,6 +7,8 @@
 
 #include "ui/bxcorpuseditor.h"
 
+#include "bxcanonicalxml.h"
+
 #include "package/bxzip.h"
 #include "text/bxextendeddocument.h"
 #include "ui/bxeditorviewmodel.h"
@@ -14,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 namespace DocxEditor {
 
@@ -47,6 +50,21 @@ inline DocxWriterCheck::Parts unpack(const QString &path)
     DocxWriterCheck::Parts parts;
     brixo::Doc::extractZipToMemory(path, &parts);
     return parts;
+}
+
+// The content type of a WordprocessingML part of the given kind.
+inline QByteArray wml(const char *kind)
+{
+    return QByteArray("application/vnd.openxmlformats-officedocument.wordprocessingml.") + kind + "+xml";
+}
+
+// A part's root element with its subtree in canonical form.
+inline QString canonicalPart(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    return reader.hasError() ? QString() : BxCanonicalXml::canonicalElement(reader);
 }
 
 } // namespace DocxEditor

@@ -50,7 +50,9 @@ using BxViewModelFiles::allText;
 using DocxWriterCheck::Parts;
 using brixo::Ui::BxEditorViewModel;
 using DocxEditor::Editor;
+using DocxEditor::canonicalPart;
 using DocxEditor::unpack;
+using DocxEditor::wml;
 
 namespace {
 
@@ -68,11 +70,6 @@ QByteArray contentTypes(const QList<QByteArray> &overrides)
         xml += "<Override PartName=\"" + o.left(bar) + "\" ContentType=\"" + o.mid(bar + 1) + "\"/>";
     }
     return xml + "</Types>";
-}
-
-QByteArray wml(const char *kind)
-{
-    return QByteArray("application/vnd.openxmlformats-officedocument.wordprocessingml.") + kind + "+xml";
 }
 
 // The styles of a small Word file: document defaults of 10 pt (w:sz 20),
@@ -1805,15 +1802,6 @@ void TestDocxEditedSave::changedShapeIsWrittenFromTheModel()
     QVERIFY(!BxDrawingMl::drawingsOf(written, document).contains(sourceDrawings.first()));
     const QByteArray xml = written.value(document);
     QVERIFY2(xml.contains(style), xml.constData());
-}
-
-// A part's root element with its subtree in canonical form.
-QString canonicalPart(const QByteArray &xml)
-{
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
-    }
-    return reader.hasError() ? QString() : BxCanonicalXml::canonicalElement(reader);
 }
 
 void TestDocxEditedSave::stylesPartStaysAsRead_data()

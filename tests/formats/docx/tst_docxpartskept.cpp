@@ -33,16 +33,13 @@ using namespace DocxTest;
 using namespace BxCorpusEditor;
 using DocxWriterCheck::Parts;
 using DocxEditor::Editor;
+using DocxEditor::canonicalPart;
 using DocxEditor::unpack;
+using DocxEditor::wml;
 
 namespace {
 
 const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-
-QByteArray wml(const char *kind)
-{
-    return QByteArray("application/vnd.openxmlformats-officedocument.wordprocessingml.") + kind + "+xml";
-}
 
 // Word's numbering of a small file: a numbered definition (10) with its
 // nsid, template and level properties, a bullet definition (11), and three
@@ -130,15 +127,6 @@ QString writeFixture(const QString &path, const QByteArray &body, const QByteArr
     QFile::remove(path);
     brixo::Doc::createZip(package.root(), path);
     return path;
-}
-
-
-QString canonicalPart(const QByteArray &xml)
-{
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
-    }
-    return reader.hasError() ? QString() : BxCanonicalXml::canonicalElement(reader);
 }
 
 // The canonical form of every element `name` of a part, in order.
