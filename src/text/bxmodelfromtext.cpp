@@ -670,7 +670,6 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     };
     QString before;
     QString after;
-    bool joinNext = false;
     bool carriedSeen = false;
     // Pictures among the text of a top-level paragraph: each keeps its own
     // record, tied to the paragraph by a text anchor, before or after the text.
@@ -707,18 +706,18 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             appendEmptyRuns(after);
             after.clear();
         }
-        if (!carriedBefore.isEmpty() && carriedBefore != before) {
+        if (!carriedBefore.isEmpty() && carriedBefore != before)
             appendEmptyRuns(carriedBefore);
-            joinNext = false;
-        }
         BxRun run;
         run.text = textOfLineFeedPiece(fragment.text(), cf);
         run.charFormat = charFormatFromTextFormat(cf);
         runAttributesFromTextFormat(cf, run);
         // A run's first or last character was split off to carry a list:
-        // the two pieces join again.
+        // the two pieces join again. Both pieces have the run's parity; a
+        // run of one character that carries the list itself is a run of its
+        // own and stays apart from a like run before it.
         bool joined = false;
-        if ((joinNext || !carriedAfter.isEmpty() || sameRunAsLast) && !cf.hasProperty(P::HwpxExtraXml)
+        if (sameRunAsLast && !cf.hasProperty(P::HwpxExtraXml)
             && !paragraph->runs.isEmpty() && !paragraph->runs.last().text.isEmpty()
             && continuesRun(paragraph->runs.last(), run)) {
             paragraph->runs.last().text += run.text;
@@ -726,7 +725,6 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         }
         if (!joined)
             appendRunMerging(paragraph->runs, run);
-        joinNext = !carriedBefore.isEmpty() || !carriedAfter.isEmpty();
         before = carriedBefore;
         after = carriedAfter;
     }
