@@ -313,6 +313,9 @@ private:
     // down it, and types the word.
     void clickRightOfObjectAndType(const QString &word, qreal gap = 40);
     bool saveWithKeys();
+    // Opens path again in a new window and checks that the typed word
+    // "Pennix" is shown where it stood when typed (`typed`).
+    void checkWordShownWhereTyped(const QString &path, const QRectF &typed);
 
     QTemporaryDir m_home;
     QScopedPointer<QObject> m_root;
@@ -365,6 +368,19 @@ bool TestBxTypingBeside::saveWithKeys()
 // after it, the word typed there is drawn on the line after the picture
 // (the page sets such a picture on a line of its own), and read again the
 // word stands in the picture's paragraph, after it.
+void TestBxTypingBeside::checkWordShownWhereTyped(const QString &path, const QRectF &typed)
+{
+    cleanup();
+    QVERIFY(open(path));
+    const QTextCursor shownWord = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
+    QVERIFY(!shownWord.isNull());
+    const int shownAt = shownWord.selectionStart();
+    const QRectF shown = rangeRect(m_canvas, shownAt, shownAt + 6);
+    QVERIFY2(std::abs(shown.left() - typed.left()) < 1 && std::abs(shown.top() - typed.top()) < 1,
+             qPrintable(QStringLiteral("typed at (%1,%2), shown at (%3,%4)")
+                            .arg(typed.left()).arg(typed.top()).arg(shown.left()).arg(shown.top())));
+}
+
 void TestBxTypingBeside::besideACentredPictureInEpub()
 {
     QTemporaryDir temp;
@@ -621,15 +637,7 @@ void TestBxTypingBeside::besideAnObjectInHwpxStaysInItsParagraph()
     QVERIFY(objectBlock->extras->beforeText);
 
     // Opened again in the window, the word stands where it was typed.
-    cleanup();
-    QVERIFY(open(path));
-    const QTextCursor shownWord = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
-    QVERIFY(!shownWord.isNull());
-    const int shownAt = shownWord.selectionStart();
-    const QRectF shown = rangeRect(m_canvas, shownAt, shownAt + 6);
-    QVERIFY2(std::abs(shown.left() - typed.left()) < 1 && std::abs(shown.top() - typed.top()) < 1,
-             qPrintable(QStringLiteral("typed at (%1,%2), shown at (%3,%4)")
-                            .arg(typed.left()).arg(typed.top()).arg(shown.left()).arg(shown.top())));
+    checkWordShownWhereTyped(path, typed);
 }
 
 void TestBxTypingBeside::typedBeforeAnObjectInHwpxStaysInItsParagraph_data()
@@ -752,15 +760,7 @@ void TestBxTypingBeside::typedBeforeAnObjectInHwpxStaysInItsParagraph()
     QVERIFY(tied);
 
     // Opened again in the window, the word stands where it was typed.
-    cleanup();
-    QVERIFY(open(path));
-    const QTextCursor shownWord = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
-    QVERIFY(!shownWord.isNull());
-    const int shownAt = shownWord.selectionStart();
-    const QRectF shown = rangeRect(m_canvas, shownAt, shownAt + 6);
-    QVERIFY2(std::abs(shown.left() - typed.left()) < 1 && std::abs(shown.top() - typed.top()) < 1,
-             qPrintable(QStringLiteral("typed at (%1,%2), shown at (%3,%4)")
-                            .arg(typed.left()).arg(typed.top()).arg(shown.left()).arg(shown.top())));
+    checkWordShownWhereTyped(path, typed);
 }
 
 // Clicked right of an arc set as a character among the words of its
