@@ -90,13 +90,19 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
         if (run.extras->changeType == 2) {
             const bool indenting = writer.autoFormatting();
             writer.setAutoFormatting(false);
+            // The deleted text takes the styles of its paragraph, the file's
+            // own while the paragraph keeps them.
+            const auto kept = keptParagraphStyles.constFind(region.paragraph);
+            const bool keptStyles = kept != keptParagraphStyles.constEnd();
             writer.writeStartElement(kNsText, QStringLiteral("p"));
             writer.writeAttribute(kNsText, QStringLiteral("style-name"),
-                                  paragraphStyles.value(paragraphStyleKey(region.paragraph->paraFormat)));
+                                  keptStyles ? *kept
+                                             : paragraphStyles.value(paragraphStyleKey(region.paragraph->paraFormat)));
             for (int i = region.first; i <= region.last; ++i) {
                 const BxRun &deleted = region.paragraph->runs.at(i);
-                const QString key = textStyleKey(deleted.charFormat);
-                const QString style = key.isEmpty() ? QString() : textStyles.value(key);
+                const QString key = keptStyles ? QString() : textStyleKey(deleted.charFormat);
+                const QString style = keptStyles ? keptRunStyles.value(&deleted)
+                                      : key.isEmpty() ? QString() : textStyles.value(key);
                 if (!style.isEmpty()) {
                     writer.writeStartElement(kNsText, QStringLiteral("span"));
                     writer.writeAttribute(kNsText, QStringLiteral("style-name"), style);

@@ -540,7 +540,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         if (index == 0 && &paragraph == noteMarkParagraph)
             continue;
         const BxRun &run = paragraph.runs.at(index);
-        const QString key = keptStyles ? QString() : textStyleKey(run.charFormat);
+        const QString key = keptStyles ? QString() : textStyleKey(spanFormat(run));
         const QString textStyle = keptStyles ? keptRunStyles.value(&run)
                                   : key.isEmpty() ? QString() : textStyles.value(key);
         if (!run.extras->bookmarkName.isEmpty()) {
@@ -630,8 +630,11 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writer.writeAttribute(kNsText, QStringLiteral("reference-format"), QStringLiteral("text"));
             writer.writeAttribute(kNsText, QStringLiteral("ref-name"), xmlSafeText(run.extras->crossRefTarget));
         }
+        // A field whose text is still the one it showed is written as read,
+        // its spaces, tabs and spans included.
         if (kept)
-            writeKeptElement(writer, run.extras->fieldRaw, &run.text);
+            writeKeptElement(writer, run.extras->fieldRaw,
+                             run.text == keptFieldShownText(run.extras->fieldRaw) ? nullptr : &run.text);
         else
             writeRunText(writer, run.text);
         if (crossReference)

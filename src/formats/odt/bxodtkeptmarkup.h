@@ -45,6 +45,11 @@ QString keptRangeKey(const BxOdtKeptElement &element, bool *start = nullptr);
 QByteArray keptMarkupDocument(const QByteArray &markup);
 bool openKeptMarkup(QXmlStreamReader &reader);
 
+// The text a field of kept markup shows, as the reader takes it (spaces,
+// tabs and line breaks of its content included); empty for a mark or a
+// field set not to display.
+QString keptFieldShownText(const QByteArray &markup);
+
 // Writes kept markup again under the writer's own prefixes. With `text`,
 // the element is written with its attributes and that text in place of
 // its content, unless the text is the one it holds (then it is written as

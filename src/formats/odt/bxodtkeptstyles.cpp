@@ -31,6 +31,7 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
     sourceContent = document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt);
     sourceAutomaticNames.clear();
     keepableSourceStyles.clear();
+    listSourceStyles.clear();
     usedSourceStyles.clear();
     keptParagraphStyles.clear();
     keptRunStyles.clear();
@@ -40,8 +41,8 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
         return;
 
     // Every name the source's automatic styles take, and the paragraph and
-    // text styles that can be written again as they stand: those that name
-    // no list (the lists are written from the model).
+    // text styles that can be written again as they stand; those naming a
+    // list style only for a paragraph still in the file's list.
     QXmlStreamReader reader(sourceContent);
     int depth = 0;
     while (!reader.atEnd() && !reader.hasError()) {
@@ -66,9 +67,11 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
             sourceAutomaticNames.insert(name);
         const QStringView family = attributes.value(kNsStyle, QLatin1String("family"));
         if (reader.namespaceUri() == kNsStyle && reader.name() == u"style" && !name.isEmpty()
-            && (family == u"paragraph" || family == u"text")
-            && !attributes.hasAttribute(kNsStyle, QLatin1String("list-style-name")))
+            && (family == u"paragraph" || family == u"text")) {
             keepableSourceStyles.insert(name);
+            if (attributes.hasAttribute(kNsStyle, QLatin1String("list-style-name")))
+                listSourceStyles.insert(name);
+        }
         reader.skipCurrentElement();
     }
     // The common styles of styles.xml are written as the file had them: a
@@ -90,9 +93,11 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
         const QString name = attributes.value(kNsStyle, QLatin1String("name")).toString();
         const QStringView family = attributes.value(kNsStyle, QLatin1String("family"));
         if (common.namespaceUri() == kNsStyle && common.name() == u"style" && !name.isEmpty()
-            && (family == u"paragraph" || family == u"text") && !sourceAutomaticNames.contains(name)
-            && !attributes.hasAttribute(kNsStyle, QLatin1String("list-style-name")))
+            && (family == u"paragraph" || family == u"text") && !sourceAutomaticNames.contains(name)) {
             keepableSourceStyles.insert(name);
+            if (attributes.hasAttribute(kNsStyle, QLatin1String("list-style-name")))
+                listSourceStyles.insert(name);
+        }
         common.skipCurrentElement();
     }
     if (keepableSourceStyles.isEmpty())
@@ -121,6 +126,10 @@ bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
         || !sourceStyleTables->paragraphStyles.contains(name))
         return false;
     const BxOdtParserPrivate &tables = *sourceStyleTables;
+    // A style naming a list style is the file's only in the file's own
+    // list, as read.
+    if (listSourceStyles.contains(name) && !sourceListOf(paragraph.paraFormat))
+        return false;
 
     // The paragraph's format is the one its style gives.
     BxParaFormat given;
@@ -137,13 +146,9 @@ bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
     auto spans = sourceSpanKeys.find(name);
     QHash<const BxRun *, QString> runStyles;
     for (const BxRun &run : paragraph.runs) {
-        // Tracked changes are written apart from the paragraph, in styles
-        // of ours.
-        if (run.extras->changeType != 0)
-            return false;
         if (run.text.isEmpty())
             continue;
-        const QString key = textKey(run.charFormat);
+        const QString key = textKey(spanFormat(run));
         if (key == baseKey) {
             runStyles.insert(&run, QString());
             continue;

@@ -68,6 +68,8 @@ public:
 
     void readContent(const RunAttributes &attributes, int depth);
     void finish(const RunAttributes &attributes);
+    // The text a field shows, its whole content read as one paragraph's.
+    void readShownText(const RunAttributes &attributes);
 
 private:
     void appendText(QStringView text);
@@ -417,6 +419,32 @@ void BxOdtInlineReader::readKeptField(const RunAttributes &attributes, int depth
         endsWithCollapsedSpace = false;
     }
     paragraph.runs.append(std::move(run));
+}
+
+QString keptFieldShownText(const QByteArray &markup)
+{
+    BxOdtKeptElement element;
+    if (!readKeptElement(markup, &element) || !keptElementShowsText(element))
+        return QString();
+    BxOdtParserPrivate parser;
+    BxParagraph shown;
+    QXmlStreamReader field(keptMarkupDocument(markup));
+    if (!openKeptMarkup(field))
+        return QString();
+    BxOdtInlineReader inner(parser, field, shown);
+    const RunAttributes plain;
+    inner.readShownText(plain);
+    QString text;
+    for (const BxRun &piece : std::as_const(shown.runs))
+        text += piece.text;
+    return text;
+}
+
+void BxOdtInlineReader::readShownText(const RunAttributes &attributes)
+{
+    hasContent = true;
+    readContent(attributes, 1);
+    flush(attributes);
 }
 
 void BxOdtInlineReader::readNote(const RunAttributes &attributes)

@@ -128,6 +128,14 @@ QString BxOdtWriterPrivate::textKey(const BxCharFormat &original) const
     return pieces.join(QLatin1Char('|'));
 }
 
+BxCharFormat BxOdtWriterPrivate::spanFormat(const BxRun &run) const
+{
+    BxCharFormat format = *run.charFormat;
+    if (noteBodies.contains(run.extras->linkUrl) && format.verticalAlign == VerticalSuperscript)
+        format.verticalAlign = VerticalBaseline;
+    return format;
+}
+
 QString BxOdtWriterPrivate::paragraphStyleKey(const BxParaFormat &format)
 {
     const QString key = paragraphKey(format);
@@ -281,7 +289,7 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     collectChangeRegions(paragraph);
     for (const BxRun &run : paragraph.runs) {
         if (!kept)
-            textStyleKey(run.charFormat);
+            textStyleKey(spanFormat(run));
         collectKeptMarks(run);
         if (run.extras->formFieldKind != 0 && !formControlIds.contains(&run)) {
             formControls.append(&run);

@@ -110,8 +110,8 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     collectSourceLists(document);
     collectSourceFrames(document);
     readSourceStyles(document);
-    prePass(document);
     collectNotes(document);
+    prePass(document);
     return collectPictures(document, dir) && writeFormulaObjects(dir)
            && carrySourceParts(document, dir) && writeMimetype(dir) && writeManifest(dir)
            && writeMeta(document, dir) && (!(usesTabs || wordCompGridMetrics) || writeSettings(dir))

@@ -206,6 +206,9 @@ public:
     // The keys alone, no name registered.
     QString paragraphKey(const brixo::Doc::BxParaFormat &format) const;
     QString textKey(const brixo::Doc::BxCharFormat &format) const;
+    // The format a run's span gives: a note's citation is raised by the
+    // notes' configuration, not by a span around the note.
+    brixo::Doc::BxCharFormat spanFormat(const brixo::Doc::BxRun &run) const;
 
     // The source's automatic styles that the paragraphs and spans the user
     // did not change still name (bxodtkeptstyles.cpp). A paragraph keeps
@@ -216,6 +219,7 @@ public:
     QByteArray sourceContent;
     QSet<QString> sourceAutomaticNames;
     QSet<QString> keepableSourceStyles;
+    QSet<QString> listSourceStyles; // those of them that name a list style
     QSet<QString> usedSourceStyles;
     QHash<const brixo::Doc::BxParagraph *, QString> keptParagraphStyles;
     QHash<const brixo::Doc::BxRun *, QString> keptRunStyles;

@@ -2200,6 +2200,23 @@ void TestOdtWriter::marksAndFieldsAreKept_data()
            "<text:variable-decl office:value-type=\"float\" text:name=\"b\"/></text:variable-decls>"
            "<text:user-field-decls><text:user-field-decl office:value-type=\"string\" "
            "office:string-value=\"Kim\" text:name=\"Who\"/></text:user-field-decls>";
+    // A field's content may space its words and hold spans (ODF 1.2 part 1,
+    // 6.1.3, 6.1.7, 7.1).
+    QTest::newRow("field with spaces, a tab and a span")
+        << "<text:p text:style-name=\"Standard\">By<text:s/><text:user-field-get text:name=\"Who\">Kim"
+           "<text:s text:c=\"2\"/>Min<text:tab/><text:span text:style-name=\"T1\">Ho</text:span>"
+           "</text:user-field-get>.</text:p>"
+        << "<text:user-field-decls><text:user-field-decl office:value-type=\"string\" "
+           "office:string-value=\"Kim Min Ho\" text:name=\"Who\"/></text:user-field-decls>";
+    // A note stands in the text where the file has it (ODF 1.2 part 1,
+    // 6.3): its citation is raised by the notes' configuration, not by a
+    // span around it.
+    QTest::newRow("footnote in the text")
+        << "<text:p text:style-name=\"Standard\">Some text<text:note text:id=\"ftn1\" "
+           "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>"
+           "<text:p text:style-name=\"Footnote\">Footnote text</text:p></text:note-body></text:note>, "
+           "with a footnote.</text:p>"
+        << "";
 }
 
 // Typed into and saved, a document keeps the marks and fields of the
@@ -2289,17 +2306,48 @@ void TestOdtWriter::latinFontIsWrittenInOdfAttributes()
 
 void TestOdtWriter::automaticStyleNamesAreKept_data()
 {
+    QTest::addColumn<QString>("prelude");
+    QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("reformat");
-    QTest::newRow("paragraph untouched") << false;
-    QTest::newRow("paragraph given a new format") << true;
+    QTest::addColumn<QStringList>("names");
+    const QString plain = QStringLiteral(
+        "<text:p text:style-name=\"P2\">plain<text:s/><text:span text:style-name=\"T1\">bold</text:span><text:s/>"
+        "and<text:s/><text:span text:style-name=\"T2\">italic</text:span></text:p>");
+    QTest::newRow("paragraph untouched") << QString() << plain << false
+                                         << QStringList{"P1", "P2", "T1", "T2"};
+    QTest::newRow("paragraph given a new format") << QString() << plain << true << QStringList{"P1", "P2", "T1", "T2"};
+    // A list paragraph's style may name the list style and set its indents
+    // to zero explicitly (ODF 1.2 part 1, 16.2, 19.509).
+    QTest::newRow("list paragraph")
+        << QString()
+        << QStringLiteral("<text:list xml:id=\"list1\" text:style-name=\"L1\"><text:list-item>"
+                          "<text:p text:style-name=\"P3\">an<text:s/><text:span text:style-name=\"T1\">item</text:span>"
+                          "</text:p></text:list-item></text:list>")
+        << false << QStringList{"P1", "P3", "T1"};
+    // Tracked changes (ODF 1.2 part 1, 5.5): a deletion's text stands in
+    // its region, in the styles of its paragraph.
+    QTest::newRow("tracked changes")
+        << QStringLiteral("<text:tracked-changes><text:changed-region text:id=\"ct1\"><text:deletion>"
+                          "<office:change-info><dc:creator>Kim</dc:creator><dc:date>2026-01-02T03:04:05</dc:date>"
+                          "</office:change-info><text:p text:style-name=\"P2\">gone</text:p></text:deletion>"
+                          "</text:changed-region><text:changed-region text:id=\"ct2\"><text:insertion>"
+                          "<office:change-info><dc:creator>Kim</dc:creator><dc:date>2026-01-02T03:04:05</dc:date>"
+                          "</office:change-info></text:insertion></text:changed-region></text:tracked-changes>")
+        << QStringLiteral("<text:p text:style-name=\"P2\">plain<text:change text:change-id=\"ct1\"/><text:s/>"
+                          "<text:change-start text:change-id=\"ct2\"/><text:span text:style-name=\"T1\">bold"
+                          "</text:span><text:change-end text:change-id=\"ct2\"/></text:p>")
+        << false << QStringList{"P2", "P1", "P2", "T1"};
 }
 
 // The automatic styles of content.xml keep their names and definitions for
-// the text the user did not change; a new format gets a style whose name
-// the file's styles do not take.
+// the text the user did not change (in lists and tracked changes too); a
+// new format gets a style whose name the file's styles do not take.
 void TestOdtWriter::automaticStyleNamesAreKept()
 {
+    QFETCH(QString, prelude);
+    QFETCH(QString, body);
     QFETCH(bool, reformat);
+    QFETCH(QStringList, names);
     const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
     const QString automatic = QStringLiteral(
         "<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
@@ -2307,17 +2355,22 @@ void TestOdtWriter::automaticStyleNamesAreKept()
         "<style:style style:name=\"P2\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
         "<style:paragraph-properties fo:margin-left=\"1in\" fo:margin-right=\"0in\" fo:text-indent=\"0in\"/>"
         "</style:style>"
+        "<style:style style:name=\"P3\" style:family=\"paragraph\" style:parent-style-name=\"Standard\" "
+        "style:list-style-name=\"L1\"><style:paragraph-properties fo:margin-left=\"0cm\" fo:text-indent=\"0cm\"/>"
+        "</style:style>"
         "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\" "
         "style:font-weight-asian=\"bold\" style:font-weight-complex=\"bold\"/></style:style>"
         "<style:style style:name=\"T2\" style:family=\"text\"><style:text-properties fo:font-style=\"italic\"/>"
-        "</style:style>");
+        "</style:style>"
+        "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" style:num-suffix=\".\" "
+        "style:num-format=\"1\"><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+        "<style:list-level-label-alignment text:label-followed-by=\"listtab\" text:list-tab-stop-position=\"0.635cm\" "
+        "fo:text-indent=\"-0.635cm\" fo:margin-left=\"0.635cm\"/></style:list-level-properties>"
+        "</text:list-level-style-number></text:list-style>");
     QTemporaryDir temp;
     QHash<QString, QByteArray> source = libreOfficePackage();
     source.insert(QStringLiteral("content.xml"),
-                  OdtTest::content(QStringLiteral("<text:p text:style-name=\"P1\">first words</text:p>"
-                                                  "<text:p text:style-name=\"P2\">plain<text:s/><text:span "
-                                                  "text:style-name=\"T1\">bold</text:span><text:s/>and<text:s/>"
-                                                  "<text:span text:style-name=\"T2\">italic</text:span></text:p>"),
+                  OdtTest::content(prelude + QStringLiteral("<text:p text:style-name=\"P1\">first words</text:p>") + body,
                                    automatic));
     std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
     QVERIFY(doc);
@@ -2340,23 +2393,22 @@ void TestOdtWriter::automaticStyleNamesAreKept()
         }
         return names;
     };
-    const QStringList names = styleNames(content);
-    QCOMPARE(names.size(), 4);
-    QCOMPARE(names.at(0), QStringLiteral("P1"));
+    const QStringList written = styleNames(content);
+    QCOMPARE(written.size(), names.size());
     if (reformat) {
         // Written from the model, the paragraph and its spans take new names.
-        for (int i = 1; i < names.size(); ++i)
-            QVERIFY2(!QStringList({QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("T1"),
-                                   QStringLiteral("T2")})
-                          .contains(names.at(i)),
-                     qPrintable(names.at(i)));
+        QCOMPARE(written.at(0), names.at(0));
+        for (int i = 1; i < written.size(); ++i)
+            QVERIFY2(!QStringList({QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"),
+                                   QStringLiteral("T1"), QStringLiteral("T2")})
+                          .contains(written.at(i)),
+                     qPrintable(written.at(i)));
     } else {
-        QCOMPARE(names, (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("T1"),
-                                     QStringLiteral("T2")}));
+        QCOMPARE(written, names);
     }
 
     // Each style the text names is defined once; the file's own as it had them.
-    for (const QString &name : names) {
+    for (const QString &name : written) {
         const QStringList defined = canonicalElements(content, style, QStringLiteral("style"), QStringLiteral("name"), name);
         QCOMPARE(defined.size(), 1);
         const QStringList before =
@@ -2371,15 +2423,19 @@ void TestOdtWriter::automaticStyleNamesAreKept()
     brixo::Odt::BxOdtParser parser;
     const std::optional<BxDocument> back = parser.open(saved);
     QVERIFY2(back, qPrintable(parser.lastError()));
-    for (int b = 0; b < 2; ++b) {
-        const auto *written = static_cast<const BxParagraph *>(doc->section(0)->blockAt(b));
+    QCOMPARE(back->section(0)->blockCount(), doc->section(0)->blockCount());
+    for (int b = 0; b < doc->section(0)->blockCount(); ++b) {
+        const auto *was = static_cast<const BxParagraph *>(doc->section(0)->blockAt(b));
         const auto *read = static_cast<const BxParagraph *>(back->section(0)->blockAt(b));
-        QCOMPARE(read->paraFormat->alignment, written->paraFormat->alignment);
-        QCOMPARE(read->runs.size(), written->runs.size());
+        QCOMPARE(read->paraFormat->alignment, was->paraFormat->alignment);
+        QCOMPARE(read->paraFormat->leftIndent, was->paraFormat->leftIndent);
+        QCOMPARE(read->paraFormat->numberingType, was->paraFormat->numberingType);
+        QCOMPARE(read->runs.size(), was->runs.size());
         for (int r = 0; r < read->runs.size(); ++r) {
-            QCOMPARE(read->runs.at(r).text, written->runs.at(r).text);
-            QCOMPARE(read->runs.at(r).charFormat->bold, written->runs.at(r).charFormat->bold);
-            QCOMPARE(read->runs.at(r).charFormat->italic, written->runs.at(r).charFormat->italic);
+            QCOMPARE(read->runs.at(r).text, was->runs.at(r).text);
+            QCOMPARE(read->runs.at(r).extras->changeType, was->runs.at(r).extras->changeType);
+            QCOMPARE(read->runs.at(r).charFormat->bold, was->runs.at(r).charFormat->bold);
+            QCOMPARE(read->runs.at(r).charFormat->italic, was->runs.at(r).charFormat->italic);
         }
     }
 }
