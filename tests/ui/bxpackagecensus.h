@@ -267,6 +267,45 @@ inline QStringList changedOdtMarksAndFields(const QHash<QString, QByteArray> &so
     return changed;
 }
 
+// ODT: the fields of the headers and footers of styles.xml's master pages
+// (page numbers and counts, dates, titles, chapters, file names...), each
+// with its attributes and content, canonically and in document order; the
+// saved package holds the same ones. `compared` counts the source's.
+inline QStringList changedOdtPageFields(const QHash<QString, QByteArray> &source,
+                                        const QHash<QString, QByteArray> &saved, int *compared = nullptr)
+{
+    static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    // The text elements that hold or space the words, not fields.
+    static const QStringList containers{
+        QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("span"), QStringLiteral("a"),
+        QStringLiteral("s"), QStringLiteral("tab"), QStringLiteral("line-break"), QStringLiteral("soft-page-break"),
+        QStringLiteral("list"), QStringLiteral("list-item"), QStringLiteral("list-header"),
+        QStringLiteral("bookmark"), QStringLiteral("bookmark-start"), QStringLiteral("bookmark-end")};
+    const auto fields = [](const QByteArray &part) {
+        QStringList found;
+        QXmlStreamReader reader(part);
+        bool inMasters = false;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (reader.namespaceUri() == office && reader.name() == QLatin1String("master-styles"))
+                inMasters = token == QXmlStreamReader::StartElement;
+            if (token == QXmlStreamReader::StartElement && inMasters && reader.namespaceUri() == text
+                && !containers.contains(reader.name().toString()))
+                found << BxCanonicalXml::canonicalElement(reader);
+        }
+        return found;
+    };
+    const QStringList before = fields(source.value(QStringLiteral("styles.xml")));
+    const QStringList after = fields(saved.value(QStringLiteral("styles.xml")));
+    if (compared)
+        *compared += int(before.size());
+    if (after == before)
+        return {};
+    return {QStringLiteral("styles.xml: header and footer fields %1 became %2")
+                .arg(before.join(u','), after.join(u','))};
+}
+
 // ODT: an automatic style of the saved content.xml that takes the name of
 // one of the source's is the source's style, as it was (a new format never
 // takes an old name). `compared` counts the saved package's references from

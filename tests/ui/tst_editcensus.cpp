@@ -450,6 +450,7 @@ struct Totals
     int epubElements = 0;
     int odtListsAndFrames = 0;
     int odtMarks = 0;
+    int odtPageFields = 0;
     int docxFields = 0;
     int odtStyleNames = 0;
     int odtStyleNamesKept = 0;
@@ -541,6 +542,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
+    qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",
+          t.odtPageFields);
     qInfo("edit census ODT: %d of %d paragraphs and spans still name the file's automatic style; every "
           "automatic style under a name of the file's is the file's",
           t.odtStyleNamesKept, t.odtStyleNames);
@@ -768,6 +771,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtMarksAndFields(source, savedParts, &totals().odtMarks);
+        if (format == QLatin1String("odt"))
+            problems += BxPackageCensus::changedOdtPageFields(source, savedParts, &totals().odtPageFields);
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtAutomaticStyles(source, savedParts, &totals().odtStyleNamesKept,
                                                                    &totals().odtStyleNames);
