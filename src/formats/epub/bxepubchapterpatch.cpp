@@ -14,6 +14,7 @@
 #include "doc/bximage.h"
 #include "doc/bxlinepictures.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -161,6 +162,111 @@ bool readsAs(const QString &text, const QString &folder, const QString &chapter,
            && !BxDocumentBudget::exceeded() && blockDigests(*scratch.section(0)) == blockDigests(section);
 }
 
+// The words typed into or taken out of a paragraph, each changed where it
+// stands in the paragraph's inline content between `start` and `end` of
+// `text`, inside its spans and links; nothing when a piece cannot be
+// placed there.
+std::optional<QList<ChapterEdit>> typedEdits(const QString &text, const BxParagraph &was, const BxParagraph &now,
+                                            qsizetype start, qsizetype end)
+{
+    // Runs that keep their formats are compared one by one, so that each
+    // piece stays in its run: a word typed at a run's end stays inside the
+    // run's span or link.
+    bool byRuns = was.runs.size() == now.runs.size();
+    for (qsizetype k = 0; byRuns && k < was.runs.size(); ++k) {
+        BxRun run = was.runs.at(k);
+        run.text = now.runs.at(k).text;
+        byRuns = run == now.runs.at(k);
+    }
+    struct Placed
+    {
+        BxEpubTextPiece piece;
+        bool afterPrevious = false;
+    };
+    QList<Placed> pieces;
+    if (byRuns) {
+        qsizetype offset = 0;
+        for (qsizetype k = 0; k < was.runs.size(); ++k) {
+            const QString &before = was.runs.at(k).text;
+            if (before != now.runs.at(k).text) {
+                const std::optional<QList<BxEpubTextPiece>> inRun = changedPieces(before, now.runs.at(k).text);
+                if (!inRun)
+                    return std::nullopt;
+                for (BxEpubTextPiece piece : *inRun) {
+                    const bool atRunEnd = piece.removed == 0 && piece.offset == before.size() && !before.isEmpty();
+                    piece.offset += offset;
+                    pieces.append({piece, atRunEnd});
+                }
+            }
+            offset += before.size();
+        }
+    } else {
+        const std::optional<QList<BxEpubTextPiece>> whole = changedPieces(was.plainText(), now.plainText());
+        if (!whole)
+            return std::nullopt;
+        for (const BxEpubTextPiece &piece : *whole)
+            pieces.append({piece, false});
+    }
+    if (pieces.isEmpty())
+        return std::nullopt;
+    const qsizetype length = was.plainText().size();
+    QList<ChapterEdit> edits;
+    for (const Placed &placed : std::as_const(pieces)) {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        if (!sourceRangeOf(text, start, end, placed.piece.offset, placed.piece.removed, length, &from, &to,
+                           placed.afterPrevious))
+            return std::nullopt;
+        edits.append({from, to, placed.piece.inserted.toHtmlEscaped()});
+    }
+    return edits;
+}
+
+// The words typed into or taken out of the paragraphs of a table's cells,
+// each changed where it stands in the source, when the table is otherwise
+// as it was read: the same grid, the same blocks in each cell, and each
+// changed one a paragraph of the same format whose content was one range
+// of the source (or a table the same holds for).
+std::optional<QList<ChapterEdit>> cellEdits(const QString &text, const BxTable &was, const BxTable &now,
+                                           const QHash<const BxBlock *, QPair<qsizetype, qsizetype>> &content,
+                                           int depth = 0)
+{
+    if (depth >= MaxTableDepth || was.rowCount() != now.rowCount() || was.columnCount() != now.columnCount())
+        return std::nullopt;
+    QList<ChapterEdit> edits;
+    for (int r = 0; r < was.rowCount(); ++r) {
+        for (int c = 0; c < was.columnCount(); ++c) {
+            const BxTableCell *before = was.cellAt(r, c);
+            const BxTableCell *after = now.cellAt(r, c);
+            if (!before || !after || before->blocks.size() != after->blocks.size())
+                return std::nullopt;
+            for (size_t k = 0; k < before->blocks.size(); ++k) {
+                const BxBlock &a = *before->blocks.at(k);
+                const BxBlock &b = *after->blocks.at(k);
+                if (a.type() != b.type())
+                    return std::nullopt;
+                if (a.toJson() == b.toJson())
+                    continue;
+                std::optional<QList<ChapterEdit>> inner;
+                if (a.type() == BxBlockType::Table) {
+                    inner = cellEdits(text, static_cast<const BxTable &>(a), static_cast<const BxTable &>(b), content,
+                                      depth + 1);
+                } else if (a.type() == BxBlockType::Paragraph) {
+                    const auto range = content.constFind(&a);
+                    const auto &paragraph = static_cast<const BxParagraph &>(b);
+                    if (range != content.constEnd() && sameParagraphFormat(a, paragraph))
+                        inner = typedEdits(text, static_cast<const BxParagraph &>(a), paragraph, range->first,
+                                           range->second);
+                }
+                if (!inner)
+                    return std::nullopt;
+                edits += *inner;
+            }
+        }
+    }
+    return edits;
+}
+
 } // namespace
 
 bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &chapter, const QByteArray &bytes,
@@ -304,7 +410,7 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
     // Words typed into or taken out of a paragraph change the source's text
     // where it stands, inside the paragraph's own spans, when that reads
     // back as the model has it.
-    QList<QPair<qsizetype, ChapterEdit>> typedInPlace;
+    QList<QPair<qsizetype, QList<ChapterEdit>>> typedInPlace;
     QList<int> dropped;
     int previous = -1;
     int nextFree = 0;
@@ -403,18 +509,11 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                     for (const BxImage *image : line.after)
                         content += pictureMarkup(image);
                     edits.append({first.contentStart, first.contentEnd, content});
-                    const auto *now = static_cast<const BxParagraph *>(section.blockAt(paragraph));
-                    qsizetype offset = 0;
-                    qsizetype removed = 0;
-                    QString inserted;
-                    qsizetype from = 0;
-                    qsizetype to = 0;
-                    if (readParagraph >= 0 && readPictures.isEmpty() && line.before.isEmpty() && line.after.isEmpty()
-                        && changedText(static_cast<const BxParagraph *>(was)->plainText(), now->plainText(), &offset,
-                                       &removed, &inserted)
-                        && sourceRangeOf(text, first.contentStart, first.contentEnd, offset, removed,
-                                         static_cast<const BxParagraph *>(was)->plainText().size(), &from, &to))
-                        typedInPlace.append({edits.size() - 1, ChapterEdit{from, to, inserted.toHtmlEscaped()}});
+                    if (readParagraph >= 0 && readPictures.isEmpty() && line.before.isEmpty() && line.after.isEmpty())
+                        if (const auto typed = typedEdits(text, *static_cast<const BxParagraph *>(was),
+                                                          *static_cast<const BxParagraph *>(section.blockAt(paragraph)),
+                                                          first.contentStart, first.contentEnd))
+                            typedInPlace.append({edits.size() - 1, *typed});
                     if (!rest.isEmpty())
                         edits.append({first.end, first.end, restItems ? *restItems : blocksMarkup(rest)});
                     done = true;
@@ -457,6 +556,15 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                         block->type() == BxBlockType::Image)
                         readPictures << static_cast<const BxImage *>(block);
             edits.append({first.start, first.end, blocksMarkup(fresh, readPictures)});
+            // A table whose cells the user typed in keeps its markup: the
+            // words change where they stand.
+            if (dropped.size() == 1 && first.blockCount == 1 && fresh.size() == 1
+                && read->blockAt(first.firstBlock)->type() == BxBlockType::Table
+                && section.blockAt(*fresh.cbegin())->type() == BxBlockType::Table)
+                if (const auto typed = cellEdits(text, static_cast<const BxTable &>(*read->blockAt(first.firstBlock)),
+                                                 static_cast<const BxTable &>(*section.blockAt(*fresh.cbegin())),
+                                                 reader.cellParagraphContent))
+                    typedInPlace.append({edits.size() - 1, *typed});
         }
         for (qsizetype k = 1; k < dropped.size(); ++k) {
             const BxEpubSourceUnit &gone = units.at(dropped.at(k));
@@ -496,9 +604,10 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
         return out;
     };
     if (!typedInPlace.isEmpty()) {
-        QList<ChapterEdit> inPlace = edits;
-        for (const auto &[index, edit] : std::as_const(typedInPlace))
-            inPlace[index] = edit;
+        QHash<qsizetype, QList<ChapterEdit>> inPlaceOf(typedInPlace.cbegin(), typedInPlace.cend());
+        QList<ChapterEdit> inPlace;
+        for (qsizetype k = 0; k < edits.size(); ++k)
+            inPlace += inPlaceOf.value(k, {edits.at(k)});
         const QString candidate = applied(inPlace);
         if (readsAs(candidate, folder, chapter, section))
             edits = inPlace;

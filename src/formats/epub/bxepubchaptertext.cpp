@@ -9,9 +9,15 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <vector>
+
 namespace brixo::Epub {
 
 namespace {
+
+// Past this many cells two texts are not compared character by character.
+constexpr qint64 MaxPieceCells = 1 << 20;
 
 bool isLayoutSpace(QChar c)
 {
@@ -71,9 +77,10 @@ bool balanced(const QString &text, qsizetype start, qsizetype end)
 // text (of `length` characters) stand in the inline content between `start`
 // and `end` of the source: a run of white space counts as one character, as
 // the reader folds it. False when that cannot be told, as beside an entity
-// or across a tag.
+// or across a tag. An empty range stands before the character at `offset`,
+// or, with `afterPrevious`, right after the one before it.
 bool sourceRangeOf(const QString &text, qsizetype start, qsizetype end, qsizetype offset, qsizetype count,
-                   qsizetype length, qsizetype *from, qsizetype *to)
+                   qsizetype length, qsizetype *from, qsizetype *to, bool afterPrevious)
 {
     const QString wrapped = QStringLiteral("<x>") + text.mid(start, end - start) + QStringLiteral("</x>");
     QXmlStreamReader reader(wrapped);
@@ -122,7 +129,10 @@ bool sourceRangeOf(const QString &text, qsizetype start, qsizetype end, qsizetyp
     }
     if (reader.hasError() || before.size() != length || offset < 0 || count < 0 || offset + count > length)
         return false;
-    const qsizetype first = offset < length ? before.at(offset) : offset > 0 ? after.at(offset - 1) : -1;
+    const qsizetype first = count == 0 && afterPrevious && offset > 0 ? after.at(offset - 1)
+                            : offset < length                          ? before.at(offset)
+                            : offset > 0                               ? after.at(offset - 1)
+                                                                       : -1;
     const qsizetype last = count == 0 ? first : after.at(offset + count - 1);
     if (first < 0 || last < first)
         return false;
@@ -134,13 +144,15 @@ bool sourceRangeOf(const QString &text, qsizetype start, qsizetype end, qsizetyp
     return true;
 }
 
-// The text of `now` is that of `was` with one piece replaced: where, how
-// many characters, and by what; false when nothing changed or a line break
-// came in.
-bool changedText(const QString &was, const QString &now, qsizetype *offset, qsizetype *removed, QString *inserted)
+// The pieces of `was` that were replaced to give `now`, in order: the
+// characters both keep are the longest sequence they share, sought between
+// their common start and end while that is small enough; past it, one
+// piece covers all between. Nothing when the texts are equal or a line
+// break came in.
+std::optional<QList<BxEpubTextPiece>> changedPieces(const QString &was, const QString &now)
 {
     if (was == now)
-        return false;
+        return std::nullopt;
     qsizetype head = 0;
     while (head < was.size() && head < now.size() && was.at(head) == now.at(head))
         ++head;
@@ -148,10 +160,51 @@ bool changedText(const QString &was, const QString &now, qsizetype *offset, qsiz
     while (tail < was.size() - head && tail < now.size() - head
            && was.at(was.size() - 1 - tail) == now.at(now.size() - 1 - tail))
         ++tail;
-    *offset = head;
-    *removed = was.size() - head - tail;
-    *inserted = now.mid(head, now.size() - head - tail);
-    return !inserted->contains(QLatin1Char('\n'));
+    const qsizetype n = was.size() - head - tail;
+    const qsizetype m = now.size() - head - tail;
+    QList<BxEpubTextPiece> pieces;
+    if (n == 0 || m == 0 || qint64(n + 1) * qint64(m + 1) > MaxPieceCells) {
+        pieces.append({head, n, now.mid(head, m)});
+    } else {
+        // length(i, j): the longest shared sequence of was[head + i..] and
+        // now[head + j..] between the common start and end.
+        std::vector<int> length(size_t((n + 1) * (m + 1)), 0);
+        const auto at = [&](qsizetype i, qsizetype j) -> int & { return length[size_t(i * (m + 1) + j)]; };
+        for (qsizetype i = n - 1; i >= 0; --i)
+            for (qsizetype j = m - 1; j >= 0; --j)
+                at(i, j) = was.at(head + i) == now.at(head + j) ? at(i + 1, j + 1) + 1
+                                                               : std::max(at(i + 1, j), at(i, j + 1));
+        qsizetype i = 0;
+        qsizetype j = 0;
+        BxEpubTextPiece open{-1, 0, QString()};
+        const auto close = [&] {
+            if (open.offset >= 0)
+                pieces.append(open);
+            open = {-1, 0, QString()};
+        };
+        while (i < n || j < m) {
+            if (i < n && j < m && was.at(head + i) == now.at(head + j)) {
+                close();
+                ++i;
+                ++j;
+                continue;
+            }
+            if (open.offset < 0)
+                open.offset = head + i;
+            if (j >= m || (i < n && at(i + 1, j) >= at(i, j + 1))) {
+                ++open.removed;
+                ++i;
+            } else {
+                open.inserted += now.at(head + j);
+                ++j;
+            }
+        }
+        close();
+    }
+    for (const BxEpubTextPiece &piece : std::as_const(pieces))
+        if (piece.inserted.contains(QLatin1Char('\n')))
+            return std::nullopt;
+    return pieces;
 }
 
 // The attributes of a paragraph's start tag that do not give its format

@@ -28,14 +28,23 @@ bool balanced(const QString &text, qsizetype start, qsizetype end);
 // text (of `length` characters) stand in the inline content between `start`
 // and `end` of the source: a run of white space counts as one character, as
 // the reader folds it. False when that cannot be told, as beside an entity
-// or across a tag.
+// or across a tag. An empty range stands before the character at `offset`,
+// or, with `afterPrevious`, right after the one before it.
 bool sourceRangeOf(const QString &text, qsizetype start, qsizetype end, qsizetype offset, qsizetype count,
-                   qsizetype length, qsizetype *from, qsizetype *to);
+                   qsizetype length, qsizetype *from, qsizetype *to, bool afterPrevious = false);
 
-// The text of `now` is that of `was` with one piece replaced: where, how
-// many characters, and by what; false when nothing changed or a line break
-// came in.
-bool changedText(const QString &was, const QString &now, qsizetype *offset, qsizetype *removed, QString *inserted);
+// One piece of a paragraph's text replaced: where it begins, how many
+// characters went, and what came in their place.
+struct BxEpubTextPiece
+{
+    qsizetype offset = 0;
+    qsizetype removed = 0;
+    QString inserted;
+};
+
+// The pieces of `was` that were replaced to give `now`, in order; nothing
+// when the texts are equal or a line break came in.
+std::optional<QList<BxEpubTextPiece>> changedPieces(const QString &was, const QString &now);
 
 // The attributes of a paragraph's start tag that do not give its format
 // (all but style and the program's own), as written; nothing when the tag

@@ -99,6 +99,9 @@ public:
     std::unique_ptr<brixo::Doc::BxImage> readImageAt(const QXmlStreamReader &reader);
     const QString *sourceText = nullptr;
     QHash<const brixo::Doc::BxImage *, QPair<qsizetype, qsizetype>> imageTags;
+    // Where the inline content of each paragraph of a table cell stands in
+    // `sourceText`, when it is one range there.
+    QHash<const brixo::Doc::BxBlock *, QPair<qsizetype, qsizetype>> cellParagraphContent;
 
     // Reads the content of the element whose start tag the reader stands on
     // (named `endName`) into `paragraph`.

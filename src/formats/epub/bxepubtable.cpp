@@ -7,6 +7,8 @@
 #include "doc/bxtable.h"
 #include "package/bxvaluetext.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 
 using namespace brixo::Doc;
@@ -19,6 +21,9 @@ struct CellParagraph
 {
     BxParaFormat format;
     QList<BxRun> runs;
+    // Where its inline content stands in the chapter's text, when known.
+    qsizetype contentStart = -1;
+    qsizetype contentEnd = -1;
 };
 
 struct PendingCell
@@ -27,6 +32,11 @@ struct PendingCell
     // The cell's paragraphs, pictures and nested tables in their order.
     std::vector<std::shared_ptr<BxBlock>> blocks;
     bool hasParagraph = false;
+    // The content of the cell element in the chapter's text, when known.
+    qsizetype contentStart = -1;
+    qsizetype contentEnd = -1;
+    // For each paragraph among `blocks`, where its inline content stands.
+    QHash<const BxBlock *, QPair<qsizetype, qsizetype>> paragraphContent;
     QColor bgColor;
     int verticalAlign = 0;
     int colSpan = 1;
@@ -47,6 +57,8 @@ struct PendingCell
         auto block = std::make_shared<BxParagraph>();
         block->paraFormat = paragraph.format;
         block->runs = paragraph.runs;
+        if (paragraph.contentStart >= 0)
+            paragraphContent.insert(block.get(), {paragraph.contentStart, paragraph.contentEnd});
         blocks.push_back(std::move(block));
         hasParagraph = true;
     }
@@ -128,6 +140,39 @@ bool isBlank(const QString &text)
     return true;
 }
 
+// Moves the recorded places of the paragraphs in `from`'s cells, to the
+// blocks of `to` where `to` is its copy, or forgets them where `to` is
+// null; no place is kept for a block that is gone.
+void moveCellContent(QHash<const BxBlock *, QPair<qsizetype, qsizetype>> &content, const BxBlock &from,
+                     const BxBlock *to)
+{
+    if (from.type() == BxBlockType::Paragraph) {
+        const auto place = content.constFind(&from);
+        if (place == content.constEnd())
+            return;
+        const QPair<qsizetype, qsizetype> range = place.value();
+        content.erase(place);
+        if (to)
+            content.insert(to, range);
+        return;
+    }
+    if (from.type() != BxBlockType::Table || (to && to->type() != BxBlockType::Table))
+        return;
+    const auto &table = static_cast<const BxTable &>(from);
+    const auto *copy = static_cast<const BxTable *>(to);
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            const BxTableCell *copied = copy ? copy->cellAt(r, c) : nullptr;
+            if (!cell)
+                continue;
+            for (size_t k = 0; k < cell->blocks.size(); ++k)
+                moveCellContent(content, *cell->blocks.at(k),
+                                copied && k < copied->blocks.size() ? copied->blocks.at(k).get() : nullptr);
+        }
+    }
+}
+
 } // namespace
 
 void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target, int depth)
@@ -175,6 +220,15 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
     QList<double> columnWidths;
     QList<double> rowHeights;
     QList<QList<PendingCell>> rows;
+    // Tables read inside cells and left out of this one take no recorded
+    // places with them.
+    const auto forgetNested = qScopeGuard([&] {
+        for (const QList<PendingCell> &row : std::as_const(rows))
+            for (const PendingCell &cell : row)
+                for (const auto &block : cell.blocks)
+                    if (block->type() == BxBlockType::Table)
+                        moveCellContent(cellParagraphContent, *block, nullptr);
+    });
     QList<int> counters;
     bool hasThead = false;
     bool inThead = false;
@@ -194,6 +248,8 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
     };
 
     const auto readCell = [&](PendingCell &cell, const QString &cellName) {
+        if (sourceText)
+            cell.contentStart = reader.characterOffset();
         BxCharFormat format;
         QString link;
         QString pending;
@@ -228,10 +284,18 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
             if (token == QXmlStreamReader::EndElement) {
                 flush();
                 const QString name = reader.name().toString();
-                if (name == cellName && scopes.isEmpty())
+                if (name == cellName && scopes.isEmpty()) {
+                    if (sourceText)
+                        cell.contentEnd = sourceText->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
                     break;
-                if (name == QLatin1String("p"))
+                }
+                if (name == QLatin1String("p")) {
+                    if (sourceText && pOpen && paragraph.contentStart >= 0)
+                        paragraph.contentEnd = sourceText->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
+                    else
+                        paragraph.contentStart = -1;
                     endParagraph();
+                }
                 if (!scopes.isEmpty() && scopes.last().name == name) {
                     format = scopes.last().format;
                     link = scopes.last().link;
@@ -275,6 +339,10 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
                 continue;
             }
             if (name == QLatin1String("p")) {
+                // Text read before the paragraph joins it: then its place
+                // in the text is not one range.
+                if (sourceText && !pOpen && paragraph.runs.isEmpty())
+                    paragraph.contentStart = reader.characterOffset();
                 pOpen = true;
                 applyEpubParagraphCss(a.value(QLatin1String("style")).toString(), paragraph.format);
                 continue;
@@ -505,10 +573,18 @@ void BxEpubParser::Impl::parseTable(QXmlStreamReader &reader, BxSection *target,
                 BxRun run;
                 run.text = pending.text;
                 block->runs.append(run);
+                if (pending.contentStart >= 0 && pending.contentEnd >= pending.contentStart)
+                    cellParagraphContent.insert(block.get(), {pending.contentStart, pending.contentEnd});
                 cell->blocks.push_back(std::move(block));
             }
-            for (const auto &block : pending.blocks)
+            for (const auto &block : pending.blocks) {
                 cell->blocks.push_back(block->clone());
+                const auto content = pending.paragraphContent.constFind(block.get());
+                if (content != pending.paragraphContent.constEnd())
+                    cellParagraphContent.insert(cell->blocks.back().get(), content.value());
+                else
+                    moveCellContent(cellParagraphContent, *block, cell->blocks.back().get());
+            }
         }
     }
     BxTableProperties &p = table->properties;

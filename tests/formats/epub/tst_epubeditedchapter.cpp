@@ -12,6 +12,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
 
 #include <QtTest>
 
@@ -44,6 +45,12 @@ const QByteArray ChapterText =
     "      <li id=\"s2\" class=\"step\">Step two</li>\n"
     "    </ol>\n"
     "    <blockquote class=\"quote\" id=\"q1\"><p class=\"said\" lang=\"fr\">Bonjour.</p></blockquote>\n"
+    "    <table class=\"grid\" id=\"t1\">\n"
+    "      <tr><th class=\"head\">Name</th><td class=\"cell\"><p class=\"in-cell\" id=\"c1\">Left "
+    "<span class=\"em\">boxed</span> words</p></td></tr>\n"
+    "      <tr><td class=\"cell\" id=\"c2\">Count 4</td><td class=\"cell\"><table class=\"inner\"><tr><td>"
+    "<p class=\"deep\">Deep text</p></td></tr></table></td></tr>\n"
+    "    </table>\n"
     "  </section>\n"
     "</body>\n"
     "</html>\n";
@@ -149,17 +156,32 @@ QStringList canonical(const QByteArray &xml, QString *error)
     return items;
 }
 
+// The paragraph whose text is `text` among `blocks`, those of their table
+// cells included.
+template<typename Blocks>
+BxParagraph *paragraphAmong(const Blocks &blocks, const QString &text)
+{
+    for (const auto &block : blocks) {
+        if (block->type() == BxBlockType::Paragraph
+            && static_cast<BxParagraph *>(block.get())->plainText().trimmed() == text)
+            return static_cast<BxParagraph *>(block.get());
+        if (block->type() != BxBlockType::Table)
+            continue;
+        auto *table = static_cast<BxTable *>(block.get());
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (BxTableCell *cell = table->cellAt(r, c))
+                    if (BxParagraph *found = paragraphAmong(cell->blocks, text))
+                        return found;
+    }
+    return nullptr;
+}
+
 BxParagraph *paragraphWithText(BxDocument &document, const QString &text)
 {
-    for (int s = 0; s < document.sectionCount(); ++s) {
-        BxSection *section = document.section(s);
-        for (int b = 0; b < section->blockCount(); ++b) {
-            BxBlock *block = section->blockAt(b);
-            if (block->type() == BxBlockType::Paragraph
-                && static_cast<BxParagraph *>(block)->plainText().trimmed() == text)
-                return static_cast<BxParagraph *>(block);
-        }
-    }
+    for (int s = 0; s < document.sectionCount(); ++s)
+        if (BxParagraph *found = paragraphAmong(document.section(s)->blocks, text))
+            return found;
     return nullptr;
 }
 
@@ -270,6 +292,19 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
          ">styled letters</span>"},
         {"word deleted inside a span", "Plain styled words end.", "styled ", "", ">styled words</span>",
          ">words</span>"},
+        {"two words typed apart", "Plain styled words end.", "Plain|end.", "Typed Plain|end typed.",
+         ">Plain <span class=\"em\">styled words</span> end.<",
+         ">Typed Plain <span class=\"em\">styled words</span> end typed.<"},
+        {"word replaced and another deleted", "Plain styled words end.", "Plain| words", "Typed|",
+         ">Plain <span class=\"em\">styled words</span> end.<", ">Typed <span class=\"em\">styled</span> end.<"},
+        {"typed at a span's end and after it", "Plain styled words end.", "words|end.", "words typed|end again.",
+         ">styled words</span> end.<", ">styled words typed</span> end again.<"},
+        {"cell paragraph", "Left boxed words", "boxed", "Typed boxed", ">boxed</span>", ">Typed boxed</span>"},
+        {"cell paragraph in two places", "Left boxed words", "Left|words", "Typed Left|more words",
+         ">Left <span class=\"em\">boxed</span> words<", ">Typed Left <span class=\"em\">boxed</span> more words<"},
+        {"cell without a paragraph", "Count 4", "4", "Typed 4", ">Count 4</td>", ">Count Typed 4</td>"},
+        {"header cell", "Name", "Name", "Name typed", ">Name</th>", ">Name typed</th>"},
+        {"cell of a table in a cell", "Deep text", "Deep", "Typed Deep", ">Deep text<", ">Typed Deep text<"},
     };
     for (const auto &row : rows)
         QTest::newRow(row.tag) << QString::fromUtf8(row.paragraph) << QString::fromUtf8(row.piece)
@@ -290,14 +325,23 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
     QVERIFY2(document, qPrintable(error));
     BxParagraph *target = paragraphWithText(*document, paragraph);
     QVERIFY2(target, qPrintable(paragraph));
-    bool changed = false;
-    for (BxRun &run : target->runs) {
-        if (!changed && run.text.contains(piece)) {
-            run.text.replace(run.text.indexOf(piece), piece.size(), edited);
-            changed = true;
+    // Several pieces, separated by '|', are edited each in the first run
+    // that holds it.
+    const QStringList pieces = piece.split(QLatin1Char('|'));
+    const QStringList edits = edited.split(QLatin1Char('|'));
+    QCOMPARE(pieces.size(), edits.size());
+    QString expectedText = paragraph;
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        bool changed = false;
+        for (BxRun &run : target->runs) {
+            if (!changed && run.text.contains(pieces.at(k))) {
+                run.text.replace(run.text.indexOf(pieces.at(k)), pieces.at(k).size(), edits.at(k));
+                changed = true;
+            }
         }
+        QVERIFY2(changed, qPrintable(pieces.at(k)));
+        expectedText.replace(expectedText.indexOf(pieces.at(k)), pieces.at(k).size(), edits.at(k));
     }
-    QVERIFY2(changed, qPrintable(piece));
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
     QHash<QString, QByteArray> entries;
@@ -326,7 +370,7 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
     BxEpubParser again;
     auto reopened = again.open(saved);
     QVERIFY2(reopened, qPrintable(again.lastError()));
-    QVERIFY(paragraphWithText(*reopened, QString(paragraph).replace(paragraph.indexOf(piece), piece.size(), edited)));
+    QVERIFY2(paragraphWithText(*reopened, expectedText), qPrintable(expectedText));
 }
 
 // A paragraph the user adds after one of the book's is written after that
