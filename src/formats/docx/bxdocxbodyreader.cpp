@@ -105,6 +105,7 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
 {
     BxSection *section = doc.addSection();
     currentSectionIndex = doc.sectionCount() - 1;
+    sectionSources.clear();
     breakPendingAfterSplit = false;
     splitScratch.clear();
     bool afterTable = false;
@@ -461,8 +462,15 @@ void BxDocxParserPrivate::mergeContinuousSections(BxDocument &doc, const QList<b
                                                   const QList<bool> &hasReferences)
 {
     std::vector<BxSection> &sections = doc.sections();
-    if (sections.size() < 2)
+    // Each section closed by a w:sectPr of its own; the last one may have
+    // none.
+    const int closed = int(continuous.size());
+    sectionSources.clear();
+    if (sections.size() < 2) {
+        if (!sections.empty())
+            sectionSources.append({0, std::min(1, closed)});
         return;
+    }
     const auto near = [](double x, double y) {
         return std::abs(x - y) <= 1e-12 * std::max({1.0, std::abs(x), std::abs(y)});
     };
@@ -472,6 +480,7 @@ void BxDocxParserPrivate::mergeContinuousSections(BxDocument &doc, const QList<b
     std::vector<std::pair<int, int>> moved(sections.size());
     kept.push_back(std::move(sections[0]));
     moved[0] = {0, 0};
+    sectionSources.append({0, closed > 0 ? 1 : 0});
     for (size_t j = 1; j < sections.size(); ++j) {
         BxSection &current = sections[j];
         BxSection &previous = kept.back();
@@ -488,9 +497,11 @@ void BxDocxParserPrivate::mergeContinuousSections(BxDocument &doc, const QList<b
         if (!merge) {
             moved[j] = {int(kept.size()), 0};
             kept.push_back(std::move(current));
+            sectionSources.append({index, index < closed ? 1 : 0});
             continue;
         }
         moved[j] = {int(kept.size()) - 1, previous.blockCount()};
+        ++sectionSources.last().second;
         if (current.blockCount() > 0) {
             BxBlock *first = current.blockAt(0);
             first->extras.ref().columnsFromHere = b.columns < 2 ? 1 : b.columns;

@@ -1,6 +1,7 @@
 #include "bxdocxwriter_p.h"
 
 #include "bxdocxnamespaces.h"
+#include "bxdocxsectionsource.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxcomment.h"
@@ -312,15 +313,37 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
         if (!section)
             continue;
         QString ids[6];
-        bool setUpDone = false;
+        // The section properties of the source the section was read from:
+        // one for each of its column changes and one that closes it.
+        const std::optional<BxDocxSectionSource> origin =
+            sourceSectionsRead ? docxSectionSource(*section) : std::nullopt;
+        int breaks = 0;
         for (int b = 1; b < section->blockCount(); ++b) {
             const BxBlock *block = section->blockAt(b);
-            if (block && block->extras->columnsFromHere >= 1) {
-                if (!writeSectionHeadersFooters(*section, doc, ids))
-                    abandonWrite = true;
-                setUpDone = true;
-                break;
-            }
+            if (block && block->extras->columnsFromHere >= 1)
+                ++breaks;
+        }
+        const bool last = s == sectionCount - 1;
+        // Still as read: written as the source has it, or, where the body
+        // stated none, left unstated.
+        const bool standing = origin && origin->standing
+                              && (origin->count == breaks + 1 || (origin->count == 0 && breaks == 0 && last));
+        int written = 0;
+        const auto sourceAt = [&](int j) -> const BxDocxSourceSection * {
+            if (origin && j < origin->count && origin->first + j < sourceSections.size())
+                return &sourceSections.at(origin->first + j);
+            // The body's own properties close the last section.
+            if ((!origin || origin->count > 0) && last && j == breaks && !sourceSections.isEmpty())
+                return &sourceSections.last();
+            return nullptr;
+        };
+        headerFooterSource = origin ? (origin->count > 0 ? origin->first : -1) : s;
+        headerFooterMayStayAway = standing || s == 0;
+        bool setUpDone = false;
+        if (breaks > 0) {
+            if (!writeSectionHeadersFooters(*section, doc, ids))
+                abandonWrite = true;
+            setUpDone = true;
         }
         BxPageSetup working(section->pageSetup);
         bool firstBreakPending = true;
@@ -329,21 +352,23 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
         QSet<int> groupedImages;
 
         auto sectionBreak = [&](bool inParagraph) {
+            const BxDocxSourceSection *source = sourceAt(written++);
+            if (standing && !source)
+                return;
             if (inParagraph) {
                 xml.writeStartElement(W, QStringLiteral("p"));
                 xml.writeStartElement(W, QStringLiteral("pPr"));
             }
-            if (firstBreakPending) {
-                writingLastSection = !inParagraph && s == sectionCount - 1;
-                writeSectionProperties(xml, working, ids, false);
-                writingLastSection = false;
-            } else {
+            const QString none[6];
+            const bool asRead = standing && writeKeptSection(xml, *source, firstBreakPending ? ids : none);
+            if (!asRead && firstBreakPending) {
+                writeSectionProperties(xml, working, ids, false, source);
+            } else if (!asRead) {
                 BxPageSetup later(working);
                 later.firstPageHeaderDifferent = false;
                 later.firstPageFooterDifferent = false;
                 later.pageNumberFormat = QStringLiteral("arabic");
-                const QString none[6];
-                writeSectionProperties(xml, later, none, true);
+                writeSectionProperties(xml, later, none, true, source);
             }
             if (inParagraph) {
                 xml.writeEndElement();
@@ -467,31 +492,6 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
     xml.writeEndElement();
 }
 
-// ---------------------------------------------------------------- section properties
-
-namespace {
-
-bool writeNoteProperties(QXmlStreamWriter &xml, const QString &element, const QString &format, int start,
-                         const QString &defaultFormat)
-{
-    const QString effective = format.isEmpty() ? defaultFormat : format;
-    if (effective == defaultFormat && start == 1)
-        return false;
-    xml.writeStartElement(W, element);
-    if (effective != defaultFormat) {
-        xml.writeEmptyElement(W, QStringLiteral("numFmt"));
-        xml.writeAttribute(W, QStringLiteral("val"), effective);
-    }
-    if (start != 1) {
-        xml.writeEmptyElement(W, QStringLiteral("numStart"));
-        xml.writeAttribute(W, QStringLiteral("val"), QString::number(start));
-    }
-    xml.writeEndElement();
-    return true;
-}
-
-} // namespace
-
 void writeBorderLine(QXmlStreamWriter &xml, const QString &side, const BxBorderLine &line, double distance)
 {
     if (line.style == BorderNone)
@@ -509,126 +509,6 @@ void writeBorderLine(QXmlStreamWriter &xml, const QString &side, const BxBorderL
     xml.writeAttribute(W, QStringLiteral("sz"), QString::number(qBound(2, roundHalfAway(width), 96)));
     xml.writeAttribute(W, QStringLiteral("space"), QString::number(qBound(0, roundHalfAway(distance), 31)));
     xml.writeAttribute(W, QStringLiteral("color"), line.color.isValid() ? hexColor(line.color) : QStringLiteral("auto"));
-}
-
-void BxDocxWriterPrivate::writeSectionProperties(QXmlStreamWriter &xml, const BxPageSetup &setup,
-                                                 const QString ids[6], bool continuous)
-{
-    xml.writeStartElement(W, QStringLiteral("sectPr"));
-    if (writingLastSection) {
-        for (const auto &attribute : std::as_const(keptLastSectionAttributes))
-            xml.writeAttribute(W, attribute.first, attribute.second);
-    }
-    const QString r = QString(kNsR);
-    auto ref = [&](const char *element, const char *type, const QString &id) {
-        if (id.isEmpty())
-            return;
-        xml.writeEmptyElement(W, QLatin1String(element));
-        xml.writeAttribute(W, QStringLiteral("type"), QLatin1String(type));
-        xml.writeAttribute(r, QStringLiteral("id"), id);
-    };
-    ref("headerReference", "first", ids[2]);
-    ref("headerReference", "even", ids[4]);
-    ref("headerReference", "default", ids[0]);
-    ref("footerReference", "first", ids[3]);
-    ref("footerReference", "even", ids[5]);
-    ref("footerReference", "default", ids[1]);
-    // The last section keeps, in its place, what the source said of it and
-    // the model does not hold, where the writer says nothing of its own.
-    const auto keep = [&](const char *name) {
-        if (writingLastSection)
-            writeKeptXml(xml, keptLastSectionChildren.value(QLatin1String(name)));
-    };
-    const bool footnoteProperties = !footnotes.isEmpty()
-                                    && writeNoteProperties(xml, QStringLiteral("footnotePr"), setup.footnoteNumberFormat,
-                                                           setup.footnoteNumberStart, QStringLiteral("decimal"));
-    if (!footnoteProperties)
-        keep("footnotePr");
-    const bool endnoteProperties = !endnotes.isEmpty()
-                                   && writeNoteProperties(xml, QStringLiteral("endnotePr"), setup.endnoteNumberFormat,
-                                                          setup.endnoteNumberStart, QStringLiteral("lowerRoman"));
-    if (!endnoteProperties)
-        keep("endnotePr");
-    if (continuous) {
-        xml.writeEmptyElement(W, QStringLiteral("type"));
-        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("continuous"));
-    } else if (!keptLastSectionChildren.value(QStringLiteral("type")).contains("continuous")) {
-        keep("type");
-    }
-    // A last section whose source said nothing of its page size or margins
-    // keeps saying nothing while the page is the one a reader assumes then.
-    const BxPageSetup assumed;
-    const bool unstated = writingLastSection && keptLastSectionKnown;
-    const bool sizeUnstated =
-        unstated && !keptLastSectionNames.contains(QStringLiteral("pgSz")) && setup.orientation == assumed.orientation
-        && twipsFromPoints(setup.effectivePageWidth()) == twipsFromPoints(assumed.effectivePageWidth())
-        && twipsFromPoints(setup.effectivePageHeight()) == twipsFromPoints(assumed.effectivePageHeight());
-    const auto sameTwips = [](double a, double b) { return twipsFromPoints(a) == twipsFromPoints(b); };
-    const bool marginsUnstated =
-        unstated && !keptLastSectionNames.contains(QStringLiteral("pgMar"))
-        && sameTwips(setup.margins.top, assumed.margins.top) && sameTwips(setup.margins.right, assumed.margins.right)
-        && sameTwips(setup.margins.bottom, assumed.margins.bottom)
-        && sameTwips(setup.margins.left, assumed.margins.left)
-        && sameTwips(setup.margins.header, assumed.margins.header)
-        && sameTwips(setup.margins.footer, assumed.margins.footer);
-    if (!sizeUnstated) {
-        xml.writeEmptyElement(W, QStringLiteral("pgSz"));
-        xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(setup.effectivePageWidth())));
-        xml.writeAttribute(W, QStringLiteral("h"), QString::number(twipsFromPoints(setup.effectivePageHeight())));
-        if (setup.orientation == 1)
-            xml.writeAttribute(W, QStringLiteral("orient"), QStringLiteral("landscape"));
-    }
-    if (!marginsUnstated) {
-        xml.writeEmptyElement(W, QStringLiteral("pgMar"));
-        xml.writeAttribute(W, QStringLiteral("top"), QString::number(twipsFromPoints(setup.margins.top)));
-        xml.writeAttribute(W, QStringLiteral("right"), QString::number(twipsFromPoints(setup.margins.right)));
-        xml.writeAttribute(W, QStringLiteral("bottom"), QString::number(twipsFromPoints(setup.margins.bottom)));
-        xml.writeAttribute(W, QStringLiteral("left"), QString::number(twipsFromPoints(setup.margins.left)));
-        xml.writeAttribute(W, QStringLiteral("header"), QString::number(twipsFromPoints(setup.margins.header)));
-        xml.writeAttribute(W, QStringLiteral("footer"), QString::number(twipsFromPoints(setup.margins.footer)));
-        xml.writeAttribute(W, QStringLiteral("gutter"), QStringLiteral("0"));
-    }
-    keep("paperSrc");
-    if (setup.pageBorderTop.isPresent() || setup.pageBorderBottom.isPresent() || setup.pageBorderLeft.isPresent()
-        || setup.pageBorderRight.isPresent()) {
-        xml.writeStartElement(W, QStringLiteral("pgBorders"));
-        xml.writeAttribute(W, QStringLiteral("offsetFrom"),
-                           setup.pageBorderFromPaper ? QStringLiteral("page") : QStringLiteral("text"));
-        writeBorderLine(xml, QStringLiteral("top"), setup.pageBorderTop, setup.pageBorderGapTop);
-        writeBorderLine(xml, QStringLiteral("left"), setup.pageBorderLeft, setup.pageBorderGapLeft);
-        writeBorderLine(xml, QStringLiteral("bottom"), setup.pageBorderBottom, setup.pageBorderGapBottom);
-        writeBorderLine(xml, QStringLiteral("right"), setup.pageBorderRight, setup.pageBorderGapRight);
-        xml.writeEndElement();
-    }
-    keep("lnNumType");
-    if (setup.pageNumberFormat == QLatin1String("roman") || setup.pageNumberFormat == QLatin1String("alpha")) {
-        xml.writeEmptyElement(W, QStringLiteral("pgNumType"));
-        xml.writeAttribute(W, QStringLiteral("fmt"), setup.pageNumberFormat == QLatin1String("roman")
-                                                         ? QStringLiteral("lowerRoman")
-                                                         : QStringLiteral("lowerLetter"));
-    } else {
-        keep("pgNumType");
-    }
-    if (setup.columns > 1) {
-        xml.writeEmptyElement(W, QStringLiteral("cols"));
-        xml.writeAttribute(W, QStringLiteral("num"), QString::number(setup.columns));
-        xml.writeAttribute(W, QStringLiteral("space"), QString::number(twipsFromPoints(setup.columnSpacing)));
-    } else {
-        // Columns the source had and the model no longer has are not brought back.
-        static const QRegularExpression several(QStringLiteral("\\bw:num=\"([2-9]|\\d\\d+)\""));
-        if (!QString::fromUtf8(keptLastSectionChildren.value(QStringLiteral("cols"))).contains(several))
-            keep("cols");
-    }
-    keep("formProt");
-    keep("vAlign");
-    keep("noEndnote");
-    if (setup.firstPageHeaderDifferent || setup.firstPageFooterDifferent)
-        xml.writeEmptyElement(W, QStringLiteral("titlePg"));
-    keep("textDirection");
-    keep("bidi");
-    keep("rtlGutter");
-    keep("docGrid");
-    xml.writeEndElement();
 }
 
 } // namespace brixo::Docx

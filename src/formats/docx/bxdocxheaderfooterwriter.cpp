@@ -74,15 +74,20 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
         {setup.evenPageHeaderDifferent || !section.evenPageHeader.empty(), &section.evenPageHeader, true, QString()},
         {setup.evenPageFooterDifferent || !section.evenPageFooter.empty(), &section.evenPageFooter, false, QString()},
     };
-    const QStringList sourceNames = headerFooterSection < sourceHeaderFooterNames.size()
-                                        ? sourceHeaderFooterNames.at(headerFooterSection)
-                                        : QStringList();
-    ++headerFooterSection;
+    const BxDocxSourceSection *sourceSection = headerFooterSource >= 0 && headerFooterSource < sourceSections.size()
+                                                   ? &sourceSections.at(headerFooterSource)
+                                                   : nullptr;
     for (int i = 0; i < 6; ++i) {
         const Part &part = parts[i];
-        if (!part.wanted)
+        // A section whose source had no first-page or even-page part of this
+        // kind gets none while the user wrote nothing there: the setting
+        // alone asked for it.
+        const bool onlyAsked = part.blocks->empty() && part.watermark.isEmpty() && part.watermarkImage.isEmpty();
+        if (!part.wanted
+            || (i >= 2 && onlyAsked && headerFooterMayStayAway && sourceSection
+                && sourceSection->referenceIds[i].isEmpty()))
             continue;
-        QString name = i < sourceNames.size() ? sourceNames.at(i) : QString();
+        QString name = sourceSection ? sourceSection->partNames[i] : QString();
         if (name.isEmpty() || usedHeaderFooterNames.contains(name)) {
             // A new part takes the next number that no part of the source
             // package has.
@@ -93,13 +98,23 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
                      && ++nextHeaderFooterNumber);
         }
         usedHeaderFooterNames.insert(name);
-        const QString id = QStringLiteral("rId%1").arg(nextRelId++);
+        // A part of the source keeps the relationship id the source gave it,
+        // unless one of the ids this writer gives its own parts has it.
+        static const QSet<QString> ownIds = {QStringLiteral("rId1"), QStringLiteral("rId50"),
+                                             QStringLiteral("rId60"), QStringLiteral("rId61"),
+                                             QStringLiteral("rId62")};
+        const QString source = sourceSection ? sourceSection->partNames[i] : QString();
+        const QString sourceId = sourceSection ? sourceSection->referenceIds[i] : QString();
+        const QString id = !source.isEmpty() && name == source && !sourceId.isEmpty() && !ownIds.contains(sourceId)
+                                   && !usedHeaderFooterIds.contains(sourceId)
+                               ? sourceId
+                               : QStringLiteral("rId%1").arg(nextRelId++);
+        usedHeaderFooterIds.insert(id);
         ids[i] = id;
         headerFooterRefs.append({id, name, part.header});
         // A part that could not be written would silently lose its content:
         // the whole save fails instead.
         // The blocks of a part the source had were read from that part.
-        const QString source = i < sourceNames.size() ? sourceNames.at(i) : QString();
         if (!writeHeaderFooterPart(outputDir, name, *part.blocks, part.watermark, part.watermarkImage, source)) {
             if (lastError.isEmpty() || !lastError.startsWith(QLatin1String("Failed to create")))
                 lastError = QStringLiteral("Failed to create word/%1").arg(name);

@@ -1,5 +1,6 @@
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxreader_p.h"
+#include "formats/docx/bxdocxsectionsource.h"
 
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
@@ -357,6 +358,12 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
         // Mirrored margins are a setting of the whole document.
         if (settingsMirrorMargins)
             setup.mirroredMargins = true;
+    }
+    // Each section knows the section properties it was read from, and
+    // whether it is still as read, so that a save can keep them.
+    if (sectionSources.size() == doc.sectionCount()) {
+        for (int s = 0; s < doc.sectionCount(); ++s)
+            markDocxSectionSource(*doc.section(s), sectionSources.at(s).first, sectionSources.at(s).second);
     }
     for (int s = 0; s < doc.sectionCount(); ++s)
         doc.section(s)->squeeze();

@@ -403,6 +403,9 @@ public:
     QSet<const brixo::Doc::BxImage *> picturesBeforeText;
     int currentBlockIndex = 0;
     int currentSectionIndex = 0;
+    // Per section of the model: the index of the first w:sectPr that closes
+    // it and how many do (continuous sections folded into it).
+    QList<QPair<int, int>> sectionSources;
     bool paragraphEndsSection = false;
     bool breakPendingAfterSplit = false;
     QSet<const BxBlock *> splitScratch;

@@ -394,10 +394,11 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     nextAnnotationId = 0;
     nextHeaderFooterNumber = 1;
     usedHeaderFooterNames.clear();
-    headerFooterSection = 0;
-    sourceHeaderFooterNames.clear();
+    headerFooterSource = -1;
+    usedHeaderFooterIds.clear();
+    sourceSections.clear();
+    sourceSectionsRead = false;
     sourceHeaderFooterSet.clear();
-    keptLastSectionChildren.clear();
     abandonWrite = false;
     replacedKeptParts.clear();
 
@@ -430,7 +431,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     const QStringList &keptNames = keptPartNames;
     keptRelationshipParts.clear();
     if (sourceIsDocx && modified) {
-        collectSourceHeaderFooterNames(doc);
+        collectSourceSections(doc);
         for (const QString &name : doc.originalPartNames(BxFileFormat::Docx)) {
             if (name.endsWith(QLatin1String(".rels")))
                 keptRelationshipParts.insert(name);
@@ -646,85 +647,6 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         }
     }
     return true;
-}
-
-// The header and footer parts each section of the source refers to, by kind
-// in the order default header, default footer, first-page header and footer,
-// even-page header and footer; only parts that sit beside the main part in
-// word/ are named.
-void BxDocxWriterPrivate::collectSourceHeaderFooterNames(const BxDocument &doc)
-{
-    sourceHeaderFooterNames.clear();
-    sourceHeaderFooterSet.clear();
-    keptLastSectionAttributes.clear();
-    keptLastSectionNames.clear();
-    keptLastSectionKnown = false;
-    const QString mainPart = sourceMainPart(doc);
-    if (QFileInfo(mainPart).path() != QLatin1String("word"))
-        return;
-    QHash<QString, QString> targets;
-    for (const KeptRelationship &rel : keptRelationships(doc, sourceMainRelsPart(doc))) {
-        const QString part = resolveTarget(mainPart, rel.target);
-        if (part.startsWith(QLatin1String("word/")) && !part.mid(5).contains(QLatin1Char('/')))
-            targets.insert(rel.id, part.mid(5));
-    }
-    QXmlStreamReader reader(keptPartBytes(doc, mainPart));
-    QStringList current;
-    // What the writer does not say of a section itself.
-    static const QSet<QString> keptChildren = {
-        QStringLiteral("footnotePr"), QStringLiteral("endnotePr"), QStringLiteral("type"),
-        QStringLiteral("paperSrc"), QStringLiteral("lnNumType"), QStringLiteral("pgNumType"),
-        QStringLiteral("cols"), QStringLiteral("formProt"), QStringLiteral("vAlign"),
-        QStringLiteral("noEndnote"), QStringLiteral("textDirection"), QStringLiteral("bidi"),
-        QStringLiteral("rtlGutter"), QStringLiteral("docGrid")};
-    QHash<QString, QByteArray> children;
-    QList<QPair<QString, QString>> attributes;
-    QSet<QString> names;
-    keptLastSectionChildren.clear();
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && current.size() == 6)
-            names.insert(reader.name().toString());
-        if (token == QXmlStreamReader::StartElement && reader.name() == QLatin1String("sectPr")) {
-            current = QStringList(6, QString());
-            children.clear();
-            names.clear();
-            attributes.clear();
-            for (const QXmlStreamAttribute &a : reader.attributes()) {
-                if (a.namespaceUri() == QLatin1String(kNsW))
-                    attributes.append({a.name().toString(), a.value().toString()});
-            }
-        } else if (token == QXmlStreamReader::StartElement && current.size() == 6
-                   && reader.namespaceUri() == QLatin1String(kNsW)
-                   && keptChildren.contains(reader.name().toString())) {
-            const QString name = reader.name().toString();
-            children.insert(name, brixo::Doc::captureXmlSubtree(reader));
-        } else if (token == QXmlStreamReader::StartElement
-                   && (reader.name() == QLatin1String("headerReference")
-                       || reader.name() == QLatin1String("footerReference"))
-                   && current.size() == 6) {
-            const QXmlStreamAttributes a = reader.attributes();
-            const QStringView type = a.value(QString(kNsW), QLatin1String("type"));
-            const int kind = type == QLatin1String("first") ? 2 : type == QLatin1String("even") ? 4 : 0;
-            const int slot = kind + (reader.name() == QLatin1String("footerReference") ? 1 : 0);
-            const QString name = targets.value(a.value(QString(kNsR), QLatin1String("id")).toString());
-            if (!name.isEmpty()) {
-                current[slot] = name;
-                sourceHeaderFooterSet.insert(name);
-            }
-        } else if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("sectPr")
-                   && current.size() == 6) {
-            sourceHeaderFooterNames.append(current);
-            keptLastSectionChildren = children;
-            keptLastSectionAttributes = attributes;
-            keptLastSectionNames = names;
-            keptLastSectionKnown = !reader.hasError();
-            current.clear();
-        }
-    }
-    for (const QString &name : targets)
-        if (name.startsWith(QLatin1String("header")) || name.startsWith(QLatin1String("footer")))
-            sourceHeaderFooterSet.insert(name);
 }
 
 // ---------------------------------------------------------------- package parts

@@ -112,6 +112,23 @@ struct BxDocxHeaderFooterRef
     bool isHeader = true;
 };
 
+// One w:sectPr of the source body, in the body's order.
+struct BxDocxSourceSection
+{
+    QByteArray markup; // the element as read
+    // Its attributes in the main namespace (w:rsidR and the like).
+    QList<QPair<QString, QString>> attributes;
+    // The children the model does not hold (its line grid, note numbering,
+    // page number start...), by local name, as read.
+    QHash<QString, QByteArray> children;
+    QSet<QString> names; // the local names of all its children
+    // Its header and footer references by kind (the order of the parts of
+    // writeSectionHeadersFooters): the relationship id and the part it
+    // names, relative to word/ (empty for a part elsewhere).
+    QString referenceIds[6];
+    QString partNames[6];
+};
+
 // One distinct custom bullet of the numbering part.
 struct BxDocxCustomBullet
 {
@@ -202,7 +219,7 @@ public:
     bool writeDocumentRelationships(const QString &dir);
     QStringList generatedNoteTypes() const;
     QString keptMediaTarget(const QByteArray &digest);
-    void collectSourceHeaderFooterNames(const BxDocument &doc);
+    void collectSourceSections(const BxDocument &doc);
     bool copyKeptPart(const QString &dir, const QString &name, const QByteArray &bytes,
                       bool overwrite);
     // Flushes and closes a written part; false with lastError set when the
@@ -220,8 +237,14 @@ public:
     void writeMathBlock(QXmlStreamWriter &xml, const QString &latex);
     void writeMarkerParagraph(QXmlStreamWriter &xml, const QString &style, const QString &breakType);
     void writeHorizontalRule(QXmlStreamWriter &xml);
+    // `source`: the section properties of the source this section was read
+    // from, whose attributes and unheld children are kept; may be null.
     void writeSectionProperties(QXmlStreamWriter &xml, const BxPageSetup &setup, const QString ids[6],
-                                bool continuous);
+                                bool continuous, const BxDocxSourceSection *source);
+    // Writes the source's section properties as read when the header and
+    // footer references written for the section (`ids`) are the source's own;
+    // false when it wrote nothing.
+    bool writeKeptSection(QXmlStreamWriter &xml, const BxDocxSourceSection &source, const QString ids[6]);
     // Starts a part's root element (in the main namespace) with every
     // namespace declaration kept XML may need.
     void startPartRoot(QXmlStreamWriter &xml, const QStringList &leading, const QString &rootName);
@@ -407,24 +430,20 @@ public:
     int abstractIdOffset = 0;
     QList<BxDocxHeaderFooterRef> headerFooterRefs;
     int nextHeaderFooterNumber = 1;
-    // The header and footer parts of the source, per section and kind (the
-    // order of the parts of writeSectionHeadersFooters), relative to word/:
-    // a rewritten header or footer keeps the name of the part it came from.
-    QList<QStringList> sourceHeaderFooterNames;
-    // The children of the source's last section properties that the model
-    // does not hold (its line grid, note numbering, page number start...),
-    // by local name, as read: the last section is written with them.
-    QHash<QString, QByteArray> keptLastSectionChildren;
-    // The attributes of the source's last section properties (w:rsidR and
-    // the like) and the local names of all its children.
-    QList<QPair<QString, QString>> keptLastSectionAttributes;
-    QSet<QString> keptLastSectionNames;
-    bool keptLastSectionKnown = false;
-    bool writingLastSection = false;
+    // The section properties of the source body, in order; the header and
+    // footer parts rewritten for a section keep the names and relationship
+    // ids its source section gave them.
+    QList<BxDocxSourceSection> sourceSections;
+    bool sourceSectionsRead = false; // the source body was read for them
+    int headerFooterSource = -1; // the source section of the section being written
+    // Whether a first-page or even-page part the source section did not
+    // have may stay away: the section is as read, or the first one (whose
+    // missing part Word shows blank, as an empty one).
+    bool headerFooterMayStayAway = false;
+    QSet<QString> usedHeaderFooterIds;
     QSet<QString> sourceHeaderFooterSet;
     QSet<QString> usedHeaderFooterNames;
     QSet<QString> keptRelationshipParts;     // relationships parts of the source, for a modified save
-    int headerFooterSection = 0;
     QString outputDir;
     QList<QPair<QString, QString>> hyperlinkRels;
     QList<QPair<QString, QString>> *partHyperlinks = nullptr; // links of the note or header part being written

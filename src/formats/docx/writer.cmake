@@ -11,4 +11,5 @@ target_sources(bx_docx PRIVATE
     bxdocxstyleswriter.cpp
     bxdocxsettingswriter.cpp
     bxdocxnoteswriter.cpp
-    bxdocxheaderfooterwriter.cpp)
+    bxdocxheaderfooterwriter.cpp
+    bxdocxsectionwriter.cpp)

@@ -102,8 +102,10 @@ const QByteArray kSettings = "<w:zoom w:percent=\"140\"/><w:proofState w:spellin
                              "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat>"
                              "<w:rsids><w:rsidRoot w:val=\"00A1B2C3\"/></w:rsids>";
 
-// A package as Word writes it, with the numbering, styles and settings above.
-QString writeFixture(const QString &path, const QByteArray &body, const QByteArray &settings = kSettings)
+// A package as Word writes it, with the numbering, styles and settings above,
+// and the parts (headers and footers) and document relationships given.
+QString writeFixture(const QString &path, const QByteArray &body, const QByteArray &settings = kSettings,
+                     const QList<QPair<QString, QByteArray>> &parts = {}, const QList<QByteArray> &partRels = {})
 {
     Package package;
     QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -113,13 +115,19 @@ QString writeFixture(const QString &path, const QByteArray &body, const QByteArr
     for (const auto &[name, kind] : {std::pair{"document", "document.main"}, {"styles", "styles"},
                                      {"numbering", "numbering"}, {"settings", "settings"}})
         types += QByteArray("<Override PartName=\"/word/") + name + ".xml\" ContentType=\"" + wml(kind) + "\"/>";
+    for (const auto &[name, bytes] : parts) {
+        const QByteArray kind = name.startsWith(QLatin1String("word/header")) ? "header" : "footer";
+        types += "<Override PartName=\"/" + name.toUtf8() + "\" ContentType=\"" + wml(kind.constData()) + "\"/>";
+        package.write(name, bytes);
+    }
     package.write(QStringLiteral("[Content_Types].xml"), types + "</Types>");
     package.write(QStringLiteral("_rels/.rels"),
                   rels({"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                         "relationships/officeDocument\" Target=\"word/document.xml\"/>"}));
     package.write(QStringLiteral("word/_rels/document.xml.rels"),
-                  rels({rel("rId1", "styles", "styles.xml"), rel("rId2", "numbering", "numbering.xml"),
-                        rel("rId3", "settings", "settings.xml")}));
+                  rels(QList<QByteArray>{rel("rId1", "styles", "styles.xml"), rel("rId2", "numbering", "numbering.xml"),
+                                         rel("rId3", "settings", "settings.xml")}
+                       + partRels));
     package.write(QStringLiteral("word/styles.xml"), wordStyles());
     package.write(QStringLiteral("word/numbering.xml"), wordNumbering());
     package.write(QStringLiteral("word/settings.xml"), part("settings", settings));
@@ -205,6 +213,9 @@ private Q_SLOTS:
     void mirroredMarginsAreASetting();
     void lastSectionStaysAsRead_data();
     void lastSectionStaysAsRead();
+    void everySectionStaysAsRead_data();
+    void everySectionStaysAsRead();
+    void changedSectionKeepsWhatItDidNotChange();
 
 private:
     QTemporaryDir m_dir;
@@ -398,6 +409,160 @@ void TestDocxPartsKept::lastSectionStaysAsRead()
     const QStringList before = canonicalElements(unpack(source).value(document), QStringLiteral("sectPr"));
     const QStringList after = canonicalElements(unpack(saved).value(document), QStringLiteral("sectPr"));
     QCOMPARE(after, before);
+}
+
+namespace {
+
+// The header and footer relationships of a main part: id and target.
+QMap<QString, QString> headerFooterRelationships(const QByteArray &rels)
+{
+    QMap<QString, QString> out;
+    QXmlStreamReader reader(rels);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QStringView type = a.value(QLatin1String("Type"));
+        if (type.endsWith(u"/header") || type.endsWith(u"/footer"))
+            out.insert(a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Target")).toString());
+    }
+    return out;
+}
+
+QStringList headerFooterParts(const Parts &parts)
+{
+    QStringList names;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("word/header")) || it.key().startsWith(QLatin1String("word/footer")))
+            names << it.key();
+    }
+    names.sort();
+    return names;
+}
+
+QByteArray story(const char *root, const QByteArray &text)
+{
+    return part(root, "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>");
+}
+
+} // namespace
+
+void TestDocxPartsKept::everySectionStaysAsRead_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    // Two sections: the first closed in a paragraph with Word's revision id
+    // and line grid, the second continuous after it on other margins; a
+    // header and a footer under ids no writer would give anew.
+    QTest::newRow("a section closed inside the body, a continuous one after it")
+        << p("First.")
+               + "<w:p><w:pPr><w:sectPr w:rsidR=\"00AA11BB\"><w:headerReference w:type=\"default\" r:id=\"rId7\"/>"
+                 "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
+                 "w:left=\"1440\" w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/><w:cols w:space=\"425\"/>"
+                 "<w:docGrid w:type=\"lines\" w:linePitch=\"312\"/></w:sectPr></w:pPr></w:p>"
+               + p("Second.")
+               + "<w:sectPr w:rsidR=\"00CC22DD\"><w:footerReference w:type=\"default\" r:id=\"rId9\"/>"
+                 "<w:type w:val=\"continuous\"/><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1000\" "
+                 "w:right=\"1000\" w:bottom=\"1000\" w:left=\"1000\" w:header=\"851\" w:footer=\"992\" "
+                 "w:gutter=\"0\"/></w:sectPr>";
+    // The first page set apart with no first-page header or footer of its own.
+    QTest::newRow("first page set apart without a first-page part")
+        << p("Only.")
+               + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId7\"/>"
+                 "<w:footerReference w:type=\"default\" r:id=\"rId9\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+                 "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+                 "w:footer=\"720\" w:gutter=\"0\"/><w:titlePg/></w:sectPr>";
+    QTest::newRow("margins that state no header or footer distance")
+        << p("Only.")
+               + "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                 "w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr>";
+    QTest::newRow("a body that states no section properties") << p("First.") + p("Last.");
+}
+
+// Every section the user did not change is written as the file had it: its
+// attributes and children, its continuous start, its header and footer
+// references under the file's ids to the file's part names, no part the file
+// did not have and no section properties where the body stated none.
+void TestDocxPartsKept::everySectionStaysAsRead()
+{
+    QFETCH(QByteArray, body);
+    // The header and the footer the sections refer to.
+    QList<QPair<QString, QByteArray>> parts;
+    QList<QByteArray> partRels;
+    if (body.contains("\"rId7\"")) {
+        parts.append({QStringLiteral("word/header7.xml"), story("hdr", "Head")});
+        partRels.append(rel("rId7", "header", "header7.xml"));
+    }
+    if (body.contains("\"rId9\"")) {
+        parts.append({QStringLiteral("word/footer9.xml"), story("ftr", "Foot")});
+        partRels.append(rel("rId9", "footer", "footer9.xml"));
+    }
+    const QString source =
+        writeFixture(m_dir.filePath(QStringLiteral("sections.docx")), body, kSettings, parts, partRels);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("sections-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QString document = QStringLiteral("word/document.xml");
+    QVERIFY(after.value(document).contains("Typed "));
+    QCOMPARE(canonicalElements(after.value(document), QStringLiteral("sectPr")),
+             canonicalElements(before.value(document), QStringLiteral("sectPr")));
+    const QString rels = QStringLiteral("word/_rels/document.xml.rels");
+    QCOMPARE(headerFooterRelationships(after.value(rels)), headerFooterRelationships(before.value(rels)));
+    QCOMPARE(headerFooterParts(after), headerFooterParts(before));
+}
+
+// A section whose margins the user changed is written with the new margin
+// and keeps its revision id and line grid; the section after it stays as read.
+void TestDocxPartsKept::changedSectionKeepsWhatItDidNotChange()
+{
+    const QByteArray second = "<w:sectPr w:rsidR=\"00CC22DD\"><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+                              "<w:pgMar w:top=\"1000\" w:right=\"1000\" w:bottom=\"1000\" w:left=\"1000\"/>"
+                              "</w:sectPr>";
+    const QString source = writeFixture(
+        m_dir.filePath(QStringLiteral("changed.docx")),
+        p("First.")
+            + "<w:p><w:pPr><w:sectPr w:rsidR=\"00AA11BB\"><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+              "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+              "w:footer=\"720\" w:gutter=\"0\"/><w:docGrid w:linePitch=\"360\"/></w:sectPr></w:pPr></w:p>"
+            + p("Second.") + second);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    editor.vm.setMarginLeft(90.0); // 1800 twips
+    const QString saved = m_dir.filePath(QStringLiteral("changed-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray written = unpack(saved).value(QStringLiteral("word/document.xml"));
+    // The first section's properties: each element with its left margin
+    // and revision id where it states them.
+    QStringList firstSection;
+    QXmlStreamReader reader(written);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && depth > 0 && --depth == 0)
+            break;
+        if (token != QXmlStreamReader::StartElement || (depth == 0 && reader.name() != u"sectPr"))
+            continue;
+        ++depth;
+        const QString left = reader.attributes().value(kW, QStringLiteral("left")).toString();
+        const QString rsid = reader.attributes().value(kW, QStringLiteral("rsidR")).toString();
+        firstSection << reader.name().toString() + (left.isEmpty() ? QString() : QLatin1Char(' ') + left)
+                            + (rsid.isEmpty() ? QString() : QLatin1Char(' ') + rsid);
+    }
+    const QByteArray shown = firstSection.join(u',').toUtf8();
+    QVERIFY2(firstSection.contains(QStringLiteral("sectPr 00AA11BB")), shown.constData());
+    QVERIFY2(firstSection.contains(QStringLiteral("pgMar 1800")), shown.constData());
+    QVERIFY2(firstSection.contains(QStringLiteral("docGrid")), shown.constData());
+    const QStringList sections = canonicalElements(written, QStringLiteral("sectPr"));
+    QCOMPARE(sections.size(), 2);
+    QCOMPARE(sections.last(), canonicalElements(document(second), QStringLiteral("sectPr")).value(0));
 }
 
 QTEST_MAIN(TestDocxPartsKept)
