@@ -105,4 +105,100 @@ inline QStringList changedNumberingAndSettings(const QHash<QString, QByteArray> 
     return problems;
 }
 
+// The targets of a relationships part by id, resolved against the folder of
+// the part it belongs to.
+inline QHash<QString, QString> relationshipTargets(const QByteArray &rels, const QString &folder)
+{
+    QHash<QString, QString> targets;
+    QXmlStreamReader reader(rels);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QString target = a.value(QLatin1String("Target")).toString();
+        targets.insert(a.value(QLatin1String("Id")).toString(),
+                       target.startsWith(u'/') ? target.mid(1) : folder + target);
+    }
+    return targets;
+}
+
+// The words of a story part, paragraph by paragraph.
+inline QString storyText(const QByteArray &xml)
+{
+    QString text;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kWordMain)
+            continue;
+        if (reader.name() == u"p")
+            text += QLatin1Char('\n');
+        else if (reader.name() == u"t")
+            text += reader.readElementText();
+    }
+    return text;
+}
+
+// Each section's properties of the main part in canonical form, in the
+// body's order; a header or footer reference stands with its id, the part it
+// names and that part's words.
+inline QStringList sectionProperties(const QHash<QString, QByteArray> &parts)
+{
+    const QString main = QStringLiteral("word/document.xml");
+    const QHash<QString, QString> targets =
+        relationshipTargets(parts.value(QStringLiteral("word/_rels/document.xml.rels")), QStringLiteral("word/"));
+    const auto attributeText = [&](const QXmlStreamReader &reader,
+                                   const QXmlStreamAttribute &a) -> std::optional<QString> {
+        const bool reference = reader.name() == u"headerReference" || reader.name() == u"footerReference";
+        if (!reference || a.name() != u"id")
+            return a.value().toString();
+        const QString part = targets.value(a.value().toString());
+        if (!parts.contains(part))
+            return a.value().toString() + QStringLiteral(" (no part)");
+        return a.value().toString() + QLatin1Char(' ') + part + QLatin1Char(' ')
+               + storyText(withTransitionalNames(parts.value(part)));
+    };
+    QStringList out;
+    QXmlStreamReader reader(withTransitionalNames(parts.value(main)));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sectPr"
+            && reader.namespaceUri() == kWordMain)
+            out << BxCanonicalXml::canonicalElement(reader, attributeText);
+    }
+    return out;
+}
+
+// What an edited save changed of the sections' properties: every w:sectPr
+// of the body (its attributes, children, continuous start, header and footer
+// references by id to the same parts with the same content), and none where
+// the body stated none. `compared` counts the section properties compared.
+inline QStringList changedSections(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                                   int *compared)
+{
+    // A package whose main part is not word/document.xml is written under
+    // that name: compared through the document's own census.
+    if (!source.contains(QStringLiteral("word/document.xml")))
+        return {};
+    const QStringList before = sectionProperties(source);
+    const QStringList after = sectionProperties(saved);
+    *compared += int(before.size());
+    QStringList problems;
+    if (before.size() != after.size())
+        problems << QStringLiteral("%1 section properties read, %2 saved").arg(before.size()).arg(after.size());
+    for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i) {
+        const QString &was = before.at(i);
+        const QString &now = after.at(i);
+        if (was == now)
+            continue;
+        // Shown from a little before the first difference.
+        qsizetype from = 0;
+        while (from < std::min(was.size(), now.size()) && was.at(from) == now.at(from))
+            ++from;
+        from = std::max<qsizetype>(0, from - 200);
+        problems << QStringLiteral("section %1 changed: …%2 saved as …%3")
+                        .arg(i + 1)
+                        .arg(was.mid(from, 500), now.mid(from, 500));
+    }
+    return problems;
+}
+
 } // namespace BxDocxPartsCensus

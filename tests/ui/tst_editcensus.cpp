@@ -455,6 +455,7 @@ struct Totals
     int odtStyleNames = 0;
     int odtStyleNamesKept = 0;
     int docxNumberingAndSettings = 0;
+    int docxSections = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
     BxDocxRunCensus::Figures docxRuns;
@@ -531,6 +532,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
           "parts compared",
           t.docxNumberingAndSettings);
+    qInfo("edit census DOCX: %d section properties compared, header and footer references with their parts",
+          t.docxSections);
     qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties and %d table styles "
           "and looks compared",
           t.docxRuns.runProperties, t.docxRuns.markProperties, t.docxRuns.tableStyles);
@@ -753,6 +756,7 @@ void TestEditCensus::editSaveReopen()
                 {QStringLiteral("wordprocessingGroup"), QStringLiteral("wordprocessingCanvas")});
             problems += BxDocxPartsCensus::changedNumberingAndSettings(source, savedParts,
                                                                        &totals().docxNumberingAndSettings);
+            problems += BxDocxPartsCensus::changedSections(source, savedParts, &totals().docxSections);
         }
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);
