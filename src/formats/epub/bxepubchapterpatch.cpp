@@ -147,9 +147,9 @@ bool samePicture(const BxImage &a, const BxImage &b)
            && a.height == b.height && a.placement == b.placement && a.hasPosition == b.hasPosition;
 }
 
-// Whether `text`, read as the chapter `chapter`, gives the blocks of
-// `section`.
-bool readsAs(const QString &text, const QString &folder, const QString &chapter, const BxSection &section)
+// The digests of the blocks `text` gives, read as the chapter `chapter`;
+// nothing when it cannot be read.
+std::optional<QList<QByteArray>> readDigests(const QString &text, const QString &folder, const QString &chapter)
 {
     BxDocument scratch;
     scratch.addSection();
@@ -157,9 +157,11 @@ bool readsAs(const QString &text, const QString &folder, const QString &chapter,
     BxEpubParser::Impl reader;
     reader.bookRoot = QFileInfo(folder).absoluteFilePath();
     QList<BxEpubSourceUnit> units;
-    return reader.parseChapterText(text, QFileInfo(folder + QLatin1Char('/') + chapter).absolutePath(),
-                                   scratch.section(0), &scratch, &units)
-           && !BxDocumentBudget::exceeded() && blockDigests(*scratch.section(0)) == blockDigests(section);
+    if (!reader.parseChapterText(text, QFileInfo(folder + QLatin1Char('/') + chapter).absolutePath(),
+                                 scratch.section(0), &scratch, &units)
+        || BxDocumentBudget::exceeded())
+        return std::nullopt;
+    return blockDigests(*scratch.section(0));
 }
 
 // The words typed into or taken out of a paragraph, each changed where it
@@ -509,11 +511,31 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                     for (const BxImage *image : line.after)
                         content += pictureMarkup(image);
                     edits.append({first.contentStart, first.contentEnd, content});
-                    if (readParagraph >= 0 && readPictures.isEmpty() && line.before.isEmpty() && line.after.isEmpty())
-                        if (const auto typed = typedEdits(text, *static_cast<const BxParagraph *>(was),
-                                                          *static_cast<const BxParagraph *>(section.blockAt(paragraph)),
-                                                          first.contentStart, first.contentEnd))
-                            typedInPlace.append({edits.size() - 1, *typed});
+                    const auto *now = static_cast<const BxParagraph *>(section.blockAt(paragraph));
+                    const auto *wasParagraph = readParagraph >= 0 ? static_cast<const BxParagraph *>(was) : nullptr;
+                    const bool plain = wasParagraph && readPictures.isEmpty() && line.before.isEmpty()
+                                       && line.after.isEmpty();
+                    // A paragraph cut in two (Enter in its middle): both
+                    // halves are the source's element with its markup.
+                    const BxBlock *cut = rest.size() == 1 ? section.blockAt(*rest.cbegin()) : nullptr;
+                    const qsizetype tagStart = text.lastIndexOf(QLatin1Char('<'), first.contentStart - 1);
+                    const qsizetype endTagEnd = text.indexOf(QLatin1Char('>'), first.contentEnd) + 1;
+                    std::optional<QString> halves;
+                    if (plain && cut && cut->type() == BxBlockType::Paragraph && picturesOf(*rest.cbegin()).isEmpty()
+                        && static_cast<const BxParagraph *>(cut)->styleName == now->styleName
+                        && static_cast<const BxParagraph *>(cut)->paraFormat->toJson() == now->paraFormat->toJson()
+                        && wasParagraph->plainText() == now->plainText() + static_cast<const BxParagraph *>(cut)->plainText()
+                        && tagStart >= first.start && endTagEnd > first.contentEnd && endTagEnd <= first.end)
+                        halves = splitElement(text, tagStart, first.contentStart, first.contentEnd, endTagEnd,
+                                              now->plainText().size(), wasParagraph->plainText().size());
+                    if (halves) {
+                        typedInPlace.append({edits.size() - 1, {ChapterEdit{tagStart, endTagEnd, *halves}}});
+                        typedInPlace.append({edits.size(), QList<ChapterEdit>()});
+                    } else if (const auto typed = plain ? typedEdits(text, *wasParagraph, *now, first.contentStart,
+                                                                     first.contentEnd)
+                                                        : std::nullopt) {
+                        typedInPlace.append({edits.size() - 1, *typed});
+                    }
                     if (!rest.isEmpty())
                         edits.append({first.end, first.end, restItems ? *restItems : blocksMarkup(rest)});
                     done = true;
@@ -608,8 +630,10 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
         QList<ChapterEdit> inPlace;
         for (qsizetype k = 0; k < edits.size(); ++k)
             inPlace += inPlaceOf.value(k, {edits.at(k)});
-        const QString candidate = applied(inPlace);
-        if (readsAs(candidate, folder, chapter, section))
+        // The source's markup is kept where it reads back as the model has
+        // it, or as the markup written anew would read.
+        const std::optional<QList<QByteArray>> kept = readDigests(applied(inPlace), folder, chapter);
+        if (kept && (*kept == blockDigests(section) || kept == readDigests(applied(edits), folder, chapter)))
             edits = inPlace;
     }
     text = applied(edits);

@@ -207,6 +207,68 @@ std::optional<QList<BxEpubTextPiece>> changedPieces(const QString &was, const QS
     return pieces;
 }
 
+namespace {
+
+// The start tags, as written, of the elements open at `at` of the inline
+// content that begins at `start`, outermost first.
+std::optional<QStringList> openTagsAt(const QString &text, qsizetype start, qsizetype at)
+{
+    const QString wrapped = QStringLiteral("<x>") + text.mid(start, at - start);
+    QXmlStreamReader reader(wrapped);
+    reader.setNamespaceProcessing(false);
+    QStringList open;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const qsizetype tagEnd = reader.characterOffset();
+            open << wrapped.mid(wrapped.lastIndexOf(QLatin1Char('<'), tagEnd - 1),
+                                tagEnd - wrapped.lastIndexOf(QLatin1Char('<'), tagEnd - 1));
+        } else if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
+            open.removeLast();
+        }
+    }
+    // The holder stays open: the piece ends inside it.
+    if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || open.isEmpty()
+        || open.first() != QLatin1String("<x>"))
+        return std::nullopt;
+    open.removeFirst();
+    return open;
+}
+
+// A start tag without its id attributes: an id names one element only.
+QString withoutIds(QString tag)
+{
+    static const QRegularExpression id(QStringLiteral("\\s(?:xml:)?id\\s*=\\s*(?:\"[^\"]*\"|'[^']*')"));
+    return tag.remove(id);
+}
+
+} // namespace
+
+std::optional<QString> splitElement(const QString &text, qsizetype tagStart, qsizetype start, qsizetype end,
+                                    qsizetype endTagEnd, qsizetype at, qsizetype length)
+{
+    qsizetype firstEnd = 0;
+    qsizetype secondStart = 0;
+    qsizetype unused = 0;
+    if (at <= 0 || at >= length || !sourceRangeOf(text, start, end, at, 0, length, &firstEnd, &unused, true)
+        || !sourceRangeOf(text, start, end, at, 0, length, &secondStart, &unused) || firstEnd > secondStart)
+        return std::nullopt;
+    const std::optional<QStringList> closing = openTagsAt(text, start, firstEnd);
+    const std::optional<QStringList> opening = openTagsAt(text, start, secondStart);
+    if (!closing || !opening)
+        return std::nullopt;
+    static const QRegularExpression nameOf(QStringLiteral("^<([^\\s/>]+)"));
+    QString first = text.mid(tagStart, firstEnd - tagStart);
+    for (qsizetype k = closing->size() - 1; k >= 0; --k)
+        first += QStringLiteral("</") + nameOf.match(closing->at(k)).captured(1) + QLatin1Char('>');
+    first += text.mid(end, endTagEnd - end);
+    QString second = withoutIds(text.mid(tagStart, start - tagStart));
+    for (const QString &tag : *opening)
+        second += withoutIds(tag);
+    second += text.mid(secondStart, endTagEnd - secondStart);
+    return first + second;
+}
+
 // The attributes of a paragraph's start tag that do not give its format
 // (all but style and the program's own), as written; nothing when the tag
 // cannot be read.

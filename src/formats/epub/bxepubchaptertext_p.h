@@ -46,6 +46,16 @@ struct BxEpubTextPiece
 // when the texts are equal or a line break came in.
 std::optional<QList<BxEpubTextPiece>> changedPieces(const QString &was, const QString &now);
 
+// A paragraph's element, from its start tag at `tagStart` through its end
+// tag ending at `endTagEnd`, with its inline content between `start` and
+// `end`, cut in two before the character `at` of its text (of `length`
+// characters): two elements of the same name and attributes (the second
+// without ids), each with the spans and links that stood around its part,
+// the source's words and tags as written. Nothing when the place of the
+// cut cannot be told.
+std::optional<QString> splitElement(const QString &text, qsizetype tagStart, qsizetype start, qsizetype end,
+                                    qsizetype endTagEnd, qsizetype at, qsizetype length);
+
 // The attributes of a paragraph's start tag that do not give its format
 // (all but style and the program's own), as written; nothing when the tag
 // cannot be read.

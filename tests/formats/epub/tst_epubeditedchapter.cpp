@@ -256,6 +256,8 @@ private slots:
     void addedParagraphStandsAfterItsNeighbour();
     void realignedParagraphKeepsItsIdAndClass();
     void itemSplitInTwoStaysInItsList();
+    void splitParagraphKeepsItsMarkupInBothHalves_data();
+    void splitParagraphKeepsItsMarkupInBothHalves();
     void removedParagraphLeavesTheRestAsWritten_data();
     void removedParagraphLeavesTheRestAsWritten();
 };
@@ -469,6 +471,88 @@ void TestEpubEditedChapter::itemSplitInTwoStaysInItsList()
     const QByteArray was = "<li id=\"s1\" class=\"step\">Step one</li>";
     QCOMPARE(expected.count(was), 1);
     expected.replace(was, "<li id=\"s1\" class=\"step\">Step</li><li>one</li>");
+    compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
+}
+
+// A paragraph cut in two (Enter in its middle): both halves are the
+// source's element with its attributes (the id stays with the first), and
+// each keeps the spans and links around its words.
+void TestEpubEditedChapter::splitParagraphKeepsItsMarkupInBothHalves_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    // The paragraph's text with '|' where it is cut.
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("inside a span") << QStringLiteral("Plain styled words end.")
+                                   << QStringLiteral("Plain sty|led words end.")
+                                   << QByteArray("<p class=\"rich\" id=\"p4\">Plain <span class=\"em\">styled words</span> end.</p>")
+                                   << QByteArray("<p class=\"rich\" id=\"p4\">Plain <span class=\"em\">sty</span></p>"
+                                                 "<p class=\"rich\"><span class=\"em\">led words</span> end.</p>");
+    QTest::newRow("before a span") << QStringLiteral("Plain styled words end.")
+                                   << QStringLiteral("Plain |styled words end.")
+                                   << QByteArray("<p class=\"rich\" id=\"p4\">Plain <span class=\"em\">styled words</span> end.</p>")
+                                   << QByteArray("<p class=\"rich\" id=\"p4\">Plain </p>"
+                                                 "<p class=\"rich\"><span class=\"em\">styled words</span> end.</p>");
+    QTest::newRow("inside a link") << QStringLiteral("See the start again.") << QStringLiteral("See the |start again.")
+                                   << QByteArray("<p class=\"see\" id=\"p3\">See <a href=\"#intro\">the start</a> again.</p>")
+                                   << QByteArray("<p class=\"see\" id=\"p3\">See <a href=\"#intro\">the </a></p>"
+                                                 "<p class=\"see\"><a href=\"#intro\">start</a> again.</p>");
+    QTest::newRow("heading") << QStringLiteral("Beginnings") << QStringLiteral("Begin|nings")
+                             << QByteArray("<h1 class=\"title\" id=\"intro\">Beginnings</h1>")
+                             << QByteArray("<h1 class=\"title\" id=\"intro\">Begin</h1><h1 class=\"title\">nings</h1>");
+}
+
+void TestEpubEditedChapter::splitParagraphKeepsItsMarkupInBothHalves()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(QString, cut);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QString error;
+    auto document = openBook(source, &error);
+    QVERIFY2(document, qPrintable(error));
+    BxSection *section = document->section(0);
+    int index = -1;
+    for (int b = 0; b < section->blockCount(); ++b)
+        if (section->blockAt(b) == paragraphWithText(*document, paragraph))
+            index = b;
+    QVERIFY(index >= 0);
+    // The runs up to the cut stay; those after it go to the new paragraph.
+    auto *first = static_cast<BxParagraph *>(section->blockAt(index));
+    auto second = std::unique_ptr<BxParagraph>(static_cast<BxParagraph *>(first->clone().release()));
+    const qsizetype at = cut.indexOf(QLatin1Char('|'));
+    QCOMPARE(first->plainText(), QString(cut).remove(QLatin1Char('|')));
+    QList<BxRun> head;
+    QList<BxRun> tail;
+    qsizetype offset = 0;
+    for (const BxRun &run : std::as_const(first->runs)) {
+        if (offset + run.text.size() <= at) {
+            head << run;
+        } else if (offset >= at) {
+            tail << run;
+        } else {
+            BxRun left = run;
+            left.text = run.text.left(at - offset);
+            BxRun right = run;
+            right.text = run.text.mid(at - offset);
+            head << left;
+            tail << right;
+        }
+        offset += run.text.size();
+    }
+    first->runs = head;
+    second->runs = tail;
+    section->insertBlock(index + 1, std::move(second));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    QHash<QString, QByteArray> entries;
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
+    QByteArray expected = ChapterText;
+    QCOMPARE(expected.count(before), 1);
+    expected.replace(before, after);
     compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
 }
 
