@@ -6,6 +6,10 @@
 
 #include "doc/bxparagraph.h"
 
+#include "doc/bxcharformat.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -30,6 +34,40 @@ void writeStart(QXmlStreamWriter &writer, const QXmlStreamReader &reader)
 // Kept markup declares the prefixes its attributes use; the element's own
 // prefix and those of its children may stand on an ancestor in the source.
 // The usual ODF prefixes are declared around it when it is read again.
+namespace {
+
+const QLatin1StringView SpanStylePrefix("odt-span:");
+
+// The format as it looks, without what it keeps of its file.
+QString spanFormatKey(const brixo::Doc::BxCharFormat &format)
+{
+    brixo::Doc::BxCharFormat bare = format;
+    bare.keptProperties.clear();
+    bare.keptPropertiesKey.clear();
+    return QString::fromUtf8(QJsonDocument(bare.toJson()).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+void keepSpanStyle(brixo::Doc::BxCharFormat &format, const QString &styleName)
+{
+    // A span in a span, or one without a style, keeps no name.
+    if (!format.keptProperties.isEmpty() || styleName.isEmpty()) {
+        format.keptProperties.clear();
+        format.keptPropertiesKey.clear();
+        return;
+    }
+    format.keptProperties = SpanStylePrefix + styleName;
+    format.keptPropertiesKey = spanFormatKey(format);
+}
+
+QString keptSpanStyle(const brixo::Doc::BxCharFormat &format)
+{
+    if (!format.keptProperties.startsWith(SpanStylePrefix) || format.keptPropertiesKey != spanFormatKey(format))
+        return QString();
+    return format.keptProperties.mid(SpanStylePrefix.size());
+}
+
 QByteArray keptMarkupDocument(const QByteArray &markup)
 {
     static const QByteArray open =

@@ -2,6 +2,7 @@
 // did not change still names: their names and definitions are kept, and
 // the styles made for new formats take names beside them.
 
+#include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
 #include "formats/odt/bxodtwriter_p.h"
@@ -148,6 +149,12 @@ bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
     for (const BxRun &run : paragraph.runs) {
         if (run.text.isEmpty())
             continue;
+        // The span the run was read in, while its format stands.
+        const QString keptSpan = keptSpanStyle(spanFormat(run));
+        if (!keptSpan.isEmpty() && keepableSourceStyles.contains(keptSpan)) {
+            runStyles.insert(&run, keptSpan);
+            continue;
+        }
         const QString key = textKey(spanFormat(run));
         if (key == baseKey) {
             runStyles.insert(&run, QString());

@@ -239,8 +239,14 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             } else if (name == u"span" && nested) {
                 flush(attributes);
                 RunAttributes inner = attributes;
-                p.applyTextStyle(attributeValue(r.attributes(), kNsText, u"style-name"),
-                                 inner.format);
+                const QString style = attributeValue(r.attributes(), kNsText, u"style-name");
+                p.applyTextStyle(style, inner.format);
+                // A span the model would not tell from its text around it
+                // keeps its style's name.
+                if (inner.format == attributes.format)
+                    keepSpanStyle(inner.format, style);
+                else if (!inner.format.keptProperties.isEmpty())
+                    keepSpanStyle(inner.format, QString());
                 readContent(inner, depth + 1);
                 flush(inner);
             } else if (name == u"a" && nested) {

@@ -2316,6 +2316,13 @@ void TestOdtWriter::automaticStyleNamesAreKept_data()
     QTest::newRow("paragraph untouched") << QString() << plain << false
                                          << QStringList{"P1", "P2", "T1", "T2"};
     QTest::newRow("paragraph given a new format") << QString() << plain << true << QStringList{"P1", "P2", "T1", "T2"};
+    // A span whose style holds only what the model does not keep (here a
+    // revision id) stays a span of that style.
+    QTest::newRow("span of a style the model does not show")
+        << QString()
+        << QStringLiteral("<text:p text:style-name=\"P2\">plain<text:s/><text:span text:style-name=\"T3\">revised"
+                          "</text:span><text:s/><text:span text:style-name=\"T1\">bold</text:span></text:p>")
+        << false << QStringList{"P1", "P2", "T3", "T1"};
     // A list paragraph's style may name the list style and set its indents
     // to zero explicitly (ODF 1.2 part 1, 16.2, 19.509).
     QTest::newRow("list paragraph")
@@ -2362,6 +2369,8 @@ void TestOdtWriter::automaticStyleNamesAreKept()
         "style:font-weight-asian=\"bold\" style:font-weight-complex=\"bold\"/></style:style>"
         "<style:style style:name=\"T2\" style:family=\"text\"><style:text-properties fo:font-style=\"italic\"/>"
         "</style:style>"
+        "<style:style style:name=\"T3\" style:family=\"text\"><style:text-properties "
+        "xmlns:officeooo=\"http://openoffice.org/2009/office\" officeooo:rsid=\"00020b5a\"/></style:style>"
         "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" style:num-suffix=\".\" "
         "style:num-format=\"1\"><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
         "<style:list-level-label-alignment text:label-followed-by=\"listtab\" text:list-tab-stop-position=\"0.635cm\" "
@@ -2400,7 +2409,7 @@ void TestOdtWriter::automaticStyleNamesAreKept()
         QCOMPARE(written.at(0), names.at(0));
         for (int i = 1; i < written.size(); ++i)
             QVERIFY2(!QStringList({QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"),
-                                   QStringLiteral("T1"), QStringLiteral("T2")})
+                                   QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3")})
                           .contains(written.at(i)),
                      qPrintable(written.at(i)));
     } else {
