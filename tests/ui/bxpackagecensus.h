@@ -308,9 +308,10 @@ inline QStringList changedOdtPageFields(const QHash<QString, QByteArray> &source
 
 // ODT: an automatic style of the saved content.xml that takes the name of
 // one of the source's is the source's style, as it was (a new format never
-// takes an old name). `compared` counts the saved package's references from
-// paragraphs and spans to the source's automatic styles, `names` the
-// source's references.
+// takes an old name), and the paragraphs and spans name the source's
+// automatic styles as often as the source's did. `compared` counts the
+// saved package's references from paragraphs and spans to the source's
+// automatic styles, `names` the source's references.
 inline QStringList changedOdtAutomaticStyles(const QHash<QString, QByteArray> &source,
                                              const QHash<QString, QByteArray> &saved, int *compared = nullptr,
                                              int *names = nullptr)
@@ -356,6 +357,11 @@ inline QStringList changedOdtAutomaticStyles(const QHash<QString, QByteArray> &s
         if (before.styles.contains(it.key()) && it.value() != before.styles.value(it.key()))
             changed << QStringLiteral("content.xml: automatic style %1 is not the file's").arg(it.key());
     }
+    // The text the user did not change keeps naming them.
+    if (after.references < before.references)
+        changed << QStringLiteral("content.xml: %1 of %2 paragraphs and spans still name the file's automatic styles")
+                       .arg(after.references)
+                       .arg(before.references);
     if (compared)
         *compared += after.references;
     if (names)
