@@ -6,6 +6,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxblocklist.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
@@ -14,6 +15,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QXmlStreamWriter>
 
 using namespace brixo::Doc;
@@ -87,7 +90,20 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
             || (i >= 2 && onlyAsked && headerFooterMayStayAway && sourceSection
                 && sourceSection->referenceIds[i].isEmpty()))
             continue;
-        QString name = sourceSection ? sourceSection->partNames[i] : QString();
+        const QString source = sourceSection ? sourceSection->partNames[i] : QString();
+        const QString sourceId = sourceSection ? sourceSection->referenceIds[i] : QString();
+        // A part the source's sections share is written once while what
+        // each section shows of it is the same.
+        const QByteArray content = QCryptographicHash::hash(
+            QJsonDocument(QJsonArray{blockListToJson(*part.blocks), part.header, part.watermark, part.watermarkImage})
+                .toJson(QJsonDocument::Compact),
+            QCryptographicHash::Sha1);
+        const auto shared = writtenSourceParts.constFind(source);
+        if (!source.isEmpty() && shared != writtenSourceParts.constEnd() && shared->second == content) {
+            ids[i] = shared->first;
+            continue;
+        }
+        QString name = source;
         if (name.isEmpty() || usedHeaderFooterNames.contains(name)) {
             // A new part takes the next number that no part of the source
             // package has.
@@ -103,8 +119,6 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
         static const QSet<QString> ownIds = {QStringLiteral("rId1"), QStringLiteral("rId50"),
                                              QStringLiteral("rId60"), QStringLiteral("rId61"),
                                              QStringLiteral("rId62")};
-        const QString source = sourceSection ? sourceSection->partNames[i] : QString();
-        const QString sourceId = sourceSection ? sourceSection->referenceIds[i] : QString();
         const QString id = !source.isEmpty() && name == source && !sourceId.isEmpty() && !ownIds.contains(sourceId)
                                    && !usedHeaderFooterIds.contains(sourceId)
                                ? sourceId
@@ -112,6 +126,8 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
         usedHeaderFooterIds.insert(id);
         ids[i] = id;
         headerFooterRefs.append({id, name, part.header});
+        if (!source.isEmpty() && !writtenSourceParts.contains(source))
+            writtenSourceParts.insert(source, {id, content});
         // A part that could not be written would silently lose its content:
         // the whole save fails instead.
         // The blocks of a part the source had were read from that part.

@@ -396,6 +396,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     usedHeaderFooterNames.clear();
     headerFooterSource = -1;
     usedHeaderFooterIds.clear();
+    writtenSourceParts.clear();
     sourceSections.clear();
     sourceSectionsRead = false;
     sourceHeaderFooterSet.clear();

@@ -441,6 +441,9 @@ public:
     // missing part Word shows blank, as an empty one).
     bool headerFooterMayStayAway = false;
     QSet<QString> usedHeaderFooterIds;
+    // The source's header and footer parts written so far: the id each was
+    // written under and a digest of what it shows.
+    QHash<QString, QPair<QString, QByteArray>> writtenSourceParts;
     QSet<QString> sourceHeaderFooterSet;
     QSet<QString> usedHeaderFooterNames;
     QSet<QString> keptRelationshipParts;     // relationships parts of the source, for a modified save

@@ -476,6 +476,12 @@ void TestDocxPartsKept::everySectionStaysAsRead_data()
                + "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
                  "w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr>";
     QTest::newRow("a body that states no section properties") << p("First.") + p("Last.");
+    const QByteArray page = "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                            "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>";
+    QTest::newRow("two sections sharing one header")
+        << p("First.") + "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId7\"/>" + page
+               + "</w:sectPr></w:pPr></w:p>" + p("Second.")
+               + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId7\"/>" + page + "</w:sectPr>";
 }
 
 // Every section the user did not change is written as the file had it: its
