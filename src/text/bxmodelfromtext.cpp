@@ -334,6 +334,26 @@ void placeTypedBesideBoxPicture(BxDocument &model, BxImage &picture, const QStri
     }
 }
 
+// A drawing object of the text's own paragraphs that floats over the page
+// (read as not set as a character, not in a group or a text box).
+bool floatsFromParagraph(const BxShape &shape)
+{
+    return shape.inGroupOf < 1 && shape.inBoxOf == 0
+           && parseRawAttributes(shape.posRaw).value(QStringLiteral("treatAsChar")) == QLatin1String("0");
+}
+
+// Such an object read from a paragraph that held nothing else.
+bool floatsAloneInItsParagraph(const BxShape &shape)
+{
+    return floatsFromParagraph(shape) && shape.extras->textAnchor == 0 && shape.extras->anchorParaFormat;
+}
+
+// Such an object read from a paragraph with words, which holds it.
+bool floatsHeldByWords(const BxShape &shape)
+{
+    return floatsFromParagraph(shape) && shape.extras->textAnchor != 0;
+}
+
 // Text typed beside a shape set as a character that stood among the words
 // of its paragraph (`produced` holds the shape and the typed paragraph): the
 // shape stays among those words, in that paragraph, and the typed text goes
@@ -342,7 +362,8 @@ void keepTypedBesideAmongWords(BxSection &section, std::vector<std::unique_ptr<B
 {
     if (produced.size() != 2 || !produced[0] || !produced[1] || produced[0]->type() != BxBlockType::Shape
         || produced[1]->type() != BxBlockType::Paragraph || produced[0]->extras->anchorTextBefore.isEmpty()
-        || produced[0]->extras->anchorTextAfter.isEmpty())
+        || produced[0]->extras->anchorTextAfter.isEmpty()
+        || floatsFromParagraph(static_cast<const BxShape &>(*produced[0])))
         return;
     // The shape's paragraph: the paragraph before it, past the other
     // objects standing in that paragraph.
@@ -566,6 +587,16 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             object->extras.ref().textAnchor = id;
             object->extras.ref().beforeText = true;
             paragraph->extras.ref().textAnchor = id;
+        } else if (paragraph && topLevel && object->type() == BxBlockType::Shape
+                   && floatsAloneInItsParagraph(static_cast<const BxShape &>(*object))) {
+            // Beside a floating shape that was alone in its paragraph the
+            // text goes into that paragraph, after the shape, as the file
+            // is read again: the paragraph, then the shape with its caption.
+            const int id = nextAnchor++;
+            object->extras.ref().textAnchor = id;
+            object->extras.ref().beforeText = true;
+            paragraph->extras.ref().textAnchor = id;
+            out.push_back(std::move(paragraph));
         }
         out.push_back(std::move(object));
         if (paragraph)
@@ -1176,6 +1207,15 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         }
     };
     auto current = [&]() { return model.section(model.sectionCount() - 1); };
+    // Paragraphs typed beside floating shapes of one paragraph (by its
+    // anchor), waiting for the last of those shapes.
+    QPair<int, std::vector<std::unique_ptr<BxBlock>>> typedBesideFloats;
+    auto addTypedBesideFloats = [&]() {
+        for (auto &typed : typedBesideFloats.second)
+            current()->addBlock(std::move(typed));
+        typedBesideFloats.second.clear();
+        typedBesideFloats.first = 0;
+    };
     // The anchor given to text typed before the next table, with the anchor
     // record of the table it was typed before.
     QPair<int, QString> tableAnchorAhead;
@@ -1194,6 +1234,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
             pendingBlock = current()->blockCount();
         }
         if (item.table) {
+            addTypedBesideFloats();
             currentPosition = item.table->firstPosition();
             if (auto table = tableOf(item.table, 0)) {
                 if (tableAnchorAhead.first != 0 && table->extras->textAnchor == 0
@@ -1216,6 +1257,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
                    || (f.anchorBlock == block.blockNumber() && f.beforeAnchorBlock);
         };
         while (nextFloat < floatOrder.size() && floatBefore(m_doc.floats.at(floatOrder.at(nextFloat)))) {
+            addTypedBesideFloats();
             current()->addBlock(imageOfFloat(floatOrder.at(nextFloat)));
             ++nextFloat;
         }
@@ -1226,6 +1268,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
             continue;
         if (format.hasProperty(P::HwpxSectionId)) {
             const int n = format.intProperty(P::HwpxSectionId);
+            addTypedBesideFloats();
             if (n >= 1 && model.sectionCount() == n)
                 model.addSection();
         }
@@ -1276,9 +1319,25 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         std::vector<std::unique_ptr<BxBlock>> produced;
         blocksOf(block, produced, true);
         keepTypedBesideAmongWords(*current(), produced);
+        const int held = produced.empty() || !produced[0] || produced[0]->type() != BxBlockType::Shape
+                                 || !floatsHeldByWords(static_cast<const BxShape &>(*produced[0]))
+                             ? 0
+                             : produced[0]->extras->textAnchor;
+        if (held == 0 || held != typedBesideFloats.first)
+            addTypedBesideFloats();
+        // Text typed beside a floating shape that a paragraph with words
+        // holds follows the shapes of that paragraph, so that none of them
+        // is parted from it.
+        if (held != 0 && produced.size() == 2 && produced[1]->type() == BxBlockType::Paragraph
+            && produced[1]->extras->textAnchor == 0) {
+            typedBesideFloats.first = held;
+            typedBesideFloats.second.push_back(std::move(produced[1]));
+            produced.pop_back();
+        }
         for (auto &b : produced)
             current()->addBlock(std::move(b));
     }
+    addTypedBesideFloats();
     while (nextFloat < floatOrder.size()) {
         current()->addBlock(imageOfFloat(floatOrder.at(nextFloat)));
         ++nextFloat;

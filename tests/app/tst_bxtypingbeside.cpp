@@ -92,8 +92,32 @@ const QByteArray ParagraphTable =
       }()
     + "</hp:tbl>";
 
+// A rectangle of 60 x 40 pt floating in front of the text, placed against
+// the paper, as Hancom writes one drawn among a paragraph's words.
+const QByteArray FloatingRectangle =
+    "<hp:rect id=\"12\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+    "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"112\" "
+    "ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"6000\" height=\"4000\"/>"
+    "<hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+    "<hp:rotationInfo angle=\"0\" centerX=\"3000\" centerY=\"2000\" rotateimage=\"1\"/>"
+    "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+    "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+    "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+    "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" "
+    "hatchColor=\"#D8D8D8\" alpha=\"0\"/></hc:fillBrush><hp:shadow type=\"NONE\" color=\"#B2B2B2\" "
+    "offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"6000\" y=\"0\"/>"
+    "<hc:pt2 x=\"6000\" y=\"4000\"/><hc:pt3 x=\"0\" y=\"4000\"/><hp:sz width=\"6000\" "
+    "widthRelTo=\"ABSOLUTE\" height=\"4000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+    "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" "
+    "holdAnchorAndSO=\"0\" vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+    "vertOffset=\"30000\" horzOffset=\"20000\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" "
+    "bottom=\"0\"/><hp:shapeComment>사각형입니다.</hp:shapeComment></hp:rect>";
+
 // What the top-level paragraphs of a section part hold at their own level
-// (not in a table's cells): each object ("equation", "tbl", "arc", "pic")
+// (not in a table's cells): each object ("equation", "tbl", "arc", "pic",
+// "rect")
 // and each text,
 // with the character format of its run, in document order.
 struct PartItem
@@ -127,11 +151,40 @@ QList<QList<PartItem>> topLevelParagraphs(const QByteArray &section)
             paragraphs.last().append(PartItem{QString(), reader.readElementText(QXmlStreamReader::IncludeChildElements), charPr});
             continue;
         }
-        if (at == u"sec/p/run" && (name == u"equation" || name == u"tbl" || name == u"arc" || name == u"pic"))
+        if (at == u"sec/p/run"
+            && (name == u"equation" || name == u"tbl" || name == u"arc" || name == u"pic" || name == u"rect"))
             paragraphs.last().append(PartItem{name, QString(), charPr});
         path.append(name);
     }
     return paragraphs;
+}
+
+// The text of each object's caption in a section part, with its counted
+// numbers (hp:autoNum) as "#".
+QStringList captionTexts(const QByteArray &section)
+{
+    QStringList texts;
+    QXmlStreamReader reader(section);
+    int depth = 0; // inside a caption: its depth below it
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (depth == 0 && reader.name() != u"caption")
+                continue;
+            if (depth++ == 0) {
+                texts.append(QString());
+            } else if (reader.name() == u"t") {
+                // Read to its end: it ends here.
+                texts.last() += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+            } else if (reader.name() == u"autoNum") {
+                texts.last() += u'#';
+            }
+        } else if (token == QXmlStreamReader::EndElement && depth > 0) {
+            --depth;
+        }
+    }
+    return texts;
 }
 
 // What a character format `id` of a head part says of the text: its size,
@@ -659,6 +712,18 @@ void TestBxTypingBeside::typedBeforeAnObjectInHwpxStaysInItsParagraph_data()
     QTest::newRow("corpus arc among words") << QStringLiteral("testFile_reader_writer_SimpleArc.hwpx") << QByteArray() << 0
                                             << QStringLiteral("arc") << QStringLiteral("Pennix aaa  ")
                                             << QStringLiteral("  bbb");
+    QTest::newRow("floating rectangle among words")
+        << QString()
+        << fixtureBareSection(
+               fixtureParagraph(start + "<hp:t>aaa </hp:t>" + FloatingRectangle + "<hp:t> bbb</hp:t></hp:run>", 1)
+               + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2))
+        << 0 << QStringLiteral("rect") << QStringLiteral("Pennixaaa ") << QStringLiteral(" bbb");
+    // A text box alone in the document's first paragraph, with a numbered
+    // caption: the word goes into that paragraph, the caption stays in the
+    // box.
+    QTest::newRow("corpus rectangle with a caption")
+        << QStringLiteral("testFile_reader_writer_SimpleRectangle.hwpx") << QByteArray() << 0 << QStringLiteral("rect")
+        << QString() << QStringLiteral("Pennix");
     QTest::newRow("document starting with a table")
         << QString()
         << fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"1\">" + fixtureSectionProperties() + ParagraphTable
@@ -744,6 +809,9 @@ void TestBxTypingBeside::typedBeforeAnObjectInHwpxStaysInItsParagraph()
                  charPrSummary(before.value(QStringLiteral("Contents/header.xml")), objectCharPr));
     }
     QCOMPARE(holding, 1);
+    // Captions stay in their objects, as they were.
+    QCOMPARE(captionTexts(saved.value(QStringLiteral("Contents/section0.xml"))),
+             captionTexts(before.value(QStringLiteral("Contents/section0.xml"))));
 
     // Read again, the word's paragraph is the object's.
     brixo::Hwpx::BxHwpxParser parser;

@@ -100,11 +100,15 @@ void BxHwpxParserPrivate::assignTextAnchor(BxParagraph &paragraph)
         if (picture->inBoxOf == 0)
             take(*picture);
     }
-    // An equation among the words keeps the paragraph it stands in.
+    // An equation among the words keeps the paragraph it stands in; so does
+    // a drawing object floating over the page, whose place among the words
+    // is where the paragraph holds it.
     for (const auto &shape : pendingShapes) {
         if (standsInText(*shape)) {
             take(*shape);
             shape->extras.ref().anchorParaFormat = paragraph.paraFormat;
+        } else if (floatsFromParagraph(*shape)) {
+            take(*shape);
         }
     }
     paragraph.extras.set(&BxBlockExtras::textAnchor, id);
@@ -141,7 +145,7 @@ void BxHwpxParserPrivate::keepPlacesAmongWords(const BxParagraph &paragraph)
             keep(*picture);
     }
     for (const auto &shape : pendingShapes) {
-        if (standsInText(*shape))
+        if (standsInText(*shape) || floatsFromParagraph(*shape))
             keep(*shape);
     }
 }

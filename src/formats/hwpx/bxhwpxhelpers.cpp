@@ -107,6 +107,11 @@ bool standsInText(const BxShape &shape)
            && shape.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=1"));
 }
 
+bool floatsFromParagraph(const BxShape &shape)
+{
+    return shape.inGroupOf < 1 && shape.inBoxOf == 0 && !standsInText(shape);
+}
+
 BxBorderLine parseHwpxBorderLine(const QString &type, const QString &width, const QString &color)
 {
     BxBorderLine line;

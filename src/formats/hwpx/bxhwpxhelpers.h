@@ -69,6 +69,9 @@ bool isBlankParagraph(const brixo::Doc::BxParagraph &paragraph);
 // own, such as an equation: it stands in its paragraph's text, before or
 // after the words there, as a table or a picture does.
 bool standsInText(const brixo::Doc::BxShape &shape);
+// A drawing object of a section's own paragraphs, not set as a character:
+// it floats over the page from the paragraph that holds it.
+bool floatsFromParagraph(const brixo::Doc::BxShape &shape);
 
 // A border line from the OWPML line type, width ("0.12 mm") and colour.
 brixo::Doc::BxBorderLine parseHwpxBorderLine(const QString &type, const QString &width,

@@ -1321,9 +1321,10 @@ void BxHwpxWriterPrivate::writeTextBoxParagraph(QXmlStreamWriter &w, const BxPar
 }
 
 // A paragraph with objects at places among its characters: an object whose
-// place falls inside a run of plain text is written inside that run, between
-// its texts, as Hancom writes it; one at the start of a run before it; one
-// past the text after it.
+// place falls inside a run of plain text (after a field's start or end it
+// may open with) is written inside that run, between its texts, as Hancom
+// writes it; one at the start of a run before it; one past the text after
+// it.
 void BxHwpxWriterPrivate::writeParagraphWithPlacedObjects(QXmlStreamWriter &w, const BxParagraph &paragraph,
                                                           const QList<const BxBlock *> &objectsBefore,
                                                           QList<QPair<int, const BxBlock *>> placed,
@@ -1335,9 +1336,10 @@ void BxHwpxWriterPrivate::writeParagraphWithPlacedObjects(QXmlStreamWriter &w, c
     }
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Text, also after a field's start or end the run opens with.
     const auto plainRun = [](const BxRun &run) {
-        return run.extras->extraXml.isEmpty() && run.extras->fieldRaw.isEmpty() && run.extras->linkUrl.isEmpty()
-               && run.extras->formFieldKind == 0 && run.extras->changeType == 0;
+        return run.extras->extraXml.isEmpty() && run.extras->linkUrl.isEmpty() && run.extras->formFieldKind == 0
+               && run.extras->changeType == 0;
     };
     const QList<BxRun> &runs = paragraph.runs;
     QList<BxRunPlace> among;

@@ -432,6 +432,11 @@ QSet<int> BxHwpxWriterPrivate::collectTableCaptions(const std::vector<std::uniqu
             if (!next || next->type() != BxBlockType::Paragraph)
                 break;
             const auto *p = static_cast<const BxParagraph *>(next);
+            // The paragraph that holds the object, typed beside it, stands
+            // between the object and its caption.
+            if (taken.isEmpty() && p->captionRaw.isEmpty() && block->extras->textAnchor != 0
+                && p->extras->textAnchor == block->extras->textAnchor)
+                continue;
             if (p->captionRaw.isEmpty() || (!taken.isEmpty() && p->captionRaw != first))
                 break;
             if (taken.isEmpty())
@@ -463,19 +468,25 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
             if (isInTextBox(b, textBoxIds))
                 return false;
             // A shape set as a character (an equation) stands in the text of
-            // its paragraph as a table or a picture does.
-            return isTableOrImage(b)
-                   || (b->type() == BxBlockType::Shape && standsInText(static_cast<const BxShape &>(*b)));
+            // its paragraph as a table or a picture does; a floating one is
+            // held there at its place among the words.
+            if (isTableOrImage(b))
+                return true;
+            if (b->type() != BxBlockType::Shape)
+                return false;
+            const auto &shape = static_cast<const BxShape &>(*b);
+            return standsInText(shape) || floatsFromParagraph(shape);
         };
+        // What a text box holds is written with the box.
         for (int i = a - 1; i >= 0; --i) {
-            if (captions.contains(i))
+            if (captions.contains(i) || isInTextBox(blocks[size_t(i)].get(), textBoxIds))
                 continue;
             if (!passes(i))
                 break;
             list.prepend(i);
         }
         for (int i = a + 1; i < n; ++i) {
-            if (captions.contains(i))
+            if (captions.contains(i) || isInTextBox(blocks[size_t(i)].get(), textBoxIds))
                 continue;
             if (!passes(i))
                 break;
@@ -905,18 +916,18 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
             }
             w.writeEndElement();
         }
+        if (!run.extras->fieldRaw.isEmpty()) {
+            if (run.extras->fieldRaw.contains("fieldEnd"))
+                insideKeptField = false;
+            else if (run.extras->fieldRaw.contains("fieldBegin"))
+                insideKeptField = true;
+        }
         QList<BxRunPlace> inside;
         for (; nextObject < objectsAmongRuns.size() && objectsAmongRuns.at(nextObject).run == i; ++nextObject)
             inside.append(objectsAmongRuns.at(nextObject));
         if (!inside.isEmpty()) {
             writeOrdinaryRun(w, run, tabFormat, &tabIndex, inside);
             continue;
-        }
-        if (!run.extras->fieldRaw.isEmpty()) {
-            if (run.extras->fieldRaw.contains("fieldEnd"))
-                insideKeptField = false;
-            else if (run.extras->fieldRaw.contains("fieldBegin"))
-                insideKeptField = true;
         }
         if (run.extras->linkUrl.startsWith(u"#fn-") || run.extras->linkUrl.startsWith(u"#en-")) {
             if (writeNoteRun(w, run))
@@ -1067,6 +1078,8 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
             w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.extras->bookmarkName));
         if (!run.extras->crossRefTarget.isEmpty())
             w.writeAttribute(QStringLiteral("hp:bxCrossRef"), xmlSafeText(run.extras->crossRefTarget));
+        // A field's start or end the run opens with stays before its text.
+        writeRawXml(w, rewriteKeptXml(run.extras->fieldRaw));
         int from = 0;
         for (const BxRunPlace &place : objectsInside) {
             const int to = std::clamp(place.offset, from, int(run.text.size()));

@@ -264,6 +264,8 @@ private slots:
     void objectCaptionStaysWithItsObject();
     void shapeInATextBoxStaysInIt_data();
     void shapeInATextBoxStaysInIt();
+    void floatingShapeStaysAmongItsWords_data();
+    void floatingShapeStaysAmongItsWords();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -2014,6 +2016,126 @@ void TestHwpxSaveKeeps::shapeInATextBoxStaysInIt()
             ++inBox;
     }
     QCOMPARE(inBox, int(paragraphs.count("<hp:ellipse ")));
+}
+
+namespace {
+
+// Each paragraph of the section's own that holds an object, as its texts
+// and objects (by element and id) in the order they stand.
+QStringList paragraphsWithObjects(const QByteArray &xml)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    QStringList items;
+    bool object = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            // The section (1), a paragraph (2), a run (3), its texts and
+            // objects (4).
+            if (depth == 2 && reader.qualifiedName() == u"hp:p") {
+                items.clear();
+                object = false;
+            } else if (depth == 4 && reader.qualifiedName() == u"hp:t") {
+                const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (!text.isEmpty() && !items.isEmpty() && items.last().startsWith(u'"'))
+                    items.last().insert(items.last().size() - 1, text);
+                else if (!text.isEmpty())
+                    items.append(u'"' + text + u'"');
+                --depth;
+            } else if (depth == 4 && reader.qualifiedName() != u"hp:ctrl" && reader.qualifiedName() != u"hp:secPr") {
+                items.append(reader.qualifiedName().toString() + u'#'
+                             + reader.attributes().value(QStringLiteral("id")).toString());
+                object = true;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2 && object)
+                out.append(items.join(u' '));
+            --depth;
+        }
+    }
+    return out;
+}
+
+// A rectangle that floats over the page, placed from its paragraph.
+QByteArray floatingRectangle(const QByteArray &id)
+{
+    return "<hp:rect " + objectAttributes(id, " ratio=\"0\"") + ">"
+           + objectSkeleton("x=\"0\" y=\"0\"", "width=\"6000\" height=\"4000\"", "width=\"0\" height=\"0\"",
+                            "centerX=\"3000\" centerY=\"2000\"", Identity, Identity)
+           + LineShape + Fill + Shadow
+           + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"6000\" y=\"0\"/><hc:pt2 x=\"6000\" y=\"4000\"/>"
+             "<hc:pt3 x=\"0\" y=\"4000\"/>"
+           + objectPlacement("width=\"6000\" height=\"4000\"", "사각형입니다.") + "</hp:rect>";
+}
+
+} // namespace
+
+void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords_data()
+{
+    QTest::addColumn<QByteArray>("runContent");
+    // The user types into the objects' paragraph, not only elsewhere.
+    QTest::addColumn<bool>("editOwn");
+    // As Hancom writes rectangles drawn among a paragraph's words.
+    const QByteArray one = "<hp:t>aaa </hp:t>" + floatingRectangle("1204572568") + "<hp:t> bbb</hp:t>";
+    QTest::newRow("among the words") << one << false;
+    QTest::newRow("among the words, typed into") << one << true;
+    QTest::newRow("two among the words")
+        << QByteArray("<hp:t>aaa </hp:t>" + floatingRectangle("1204572568") + "<hp:t> bbb </hp:t>"
+                      + floatingRectangle("1204572580") + "<hp:t> ccc</hp:t>")
+        << true;
+    QTest::newRow("before the words") << QByteArray(floatingRectangle("1204572568") + "<hp:t>aaa bbb</hp:t>") << true;
+    // After a field's end, in the run that ends the field.
+    QTest::newRow("after a field")
+        << QByteArray("<hp:t>aaa </hp:t><hp:ctrl><hp:fieldBegin id=\"2134825768\" type=\"CLICK_HERE\" name=\"\" "
+                      "editable=\"1\" dirty=\"0\" zorder=\"-1\" fieldid=\"627272811\"/></hp:ctrl><hp:t>bbb</hp:t>"
+                      "<hp:ctrl><hp:fieldEnd beginIDRef=\"2134825768\" fieldid=\"627272811\"/></hp:ctrl>"
+                      "<hp:t> ccc.</hp:t>"
+                      + floatingRectangle("1204572568") + "<hp:t>ddd</hp:t>")
+        << true;
+}
+
+// Drawing objects that float over the page from a paragraph with words are
+// written back in that paragraph's run, between the words they stood
+// between and as they were read, after an edit; no paragraph is added.
+void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords()
+{
+    QFETCH(QByteArray, runContent);
+    QFETCH(bool, editOwn);
+    QTemporaryDir dir;
+    const QByteArray source = sectionXml(paragraph(runContent, 2));
+    const QString path = packPackage(dir.path(), {}, headerXml(), source, contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    if (editOwn) {
+        BxSection *body = document->section(0);
+        bool edited = false;
+        for (int b = 0; b < body->blockCount() && !edited; ++b) {
+            auto *p = body->blockAt(b)->type() == BxBlockType::Paragraph ? static_cast<BxParagraph *>(body->blockAt(b))
+                                                                          : nullptr;
+            if (p && p->plainText().startsWith(QLatin1String("aaa")) && !p->runs.isEmpty()) {
+                p->runs.last().text += QStringLiteral(" edited");
+                edited = true;
+            }
+        }
+        QVERIFY(edited);
+    }
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, saved);
+    QVERIFY(!parts.isEmpty());
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QStringList expected = paragraphsWithObjects(source);
+    QCOMPARE(expected.size(), 1);
+    if (editOwn)
+        expected.last().insert(expected.last().size() - 1, QStringLiteral(" edited"));
+    QCOMPARE(paragraphsWithObjects(section), expected);
+    QCOMPARE(elements(section, QStringLiteral("hp:p")).size(), elements(source, QStringLiteral("hp:p")).size());
+    QCOMPARE(objectTree(section, QStringLiteral("hp:rect")).join(u'\n'),
+             objectTree(source, QStringLiteral("hp:rect")).join(u'\n'));
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
