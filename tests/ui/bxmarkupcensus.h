@@ -186,8 +186,11 @@ inline void compareObjectMarkups(const QHash<QString, QByteArray> &source,
 // The words around each object set as a character among the words of a
 // paragraph of a section's own (not in a cell, a text box or a caption), by
 // the key the object is matched by: the text of its paragraph before it and
-// after it. Objects with no word on one side are left out.
-inline QHash<QString, QPair<QString, QString>> wordsAroundObjects(const QString &part, const QByteArray &xml)
+// after it. Objects with no word on one side are left out. With `floating`,
+// the objects not set as a character that a paragraph with words holds,
+// wherever they stand in it.
+inline QHash<QString, QPair<QString, QString>> wordsAroundObjects(const QString &part, const QByteArray &xml,
+                                                                  bool floating = false)
 {
     struct Placed
     {
@@ -235,7 +238,10 @@ inline QHash<QString, QPair<QString, QString>> wordsAroundObjects(const QString 
                 for (const Placed &object : std::as_const(objects)) {
                     const QString before = text.left(object.at);
                     const QString after = text.mid(object.at);
-                    if (object.asCharacter && !before.trimmed().isEmpty() && !after.trimmed().isEmpty())
+                    const bool wanted = floating ? !object.asCharacter && !text.trimmed().isEmpty()
+                                                 : object.asCharacter && !before.trimmed().isEmpty()
+                                                       && !after.trimmed().isEmpty();
+                    if (wanted)
                         found.insert(part + QLatin1Char(':') + object.key, {before, after});
                 }
                 inParagraph = false;
@@ -246,23 +252,25 @@ inline QHash<QString, QPair<QString, QString>> wordsAroundObjects(const QString 
     return found;
 }
 
-// Each object set as a character among the words of its paragraph is saved
+// Each object set as a character among the words of its paragraph (with
+// `floating`, each object floating from a paragraph with words) is saved
 // between the same words: the words before it end the saved text before it,
 // those after it start the saved text after it, once the words the user
 // typed (`typed`, each with a space beside it) are taken out. `compared`
 // counts the objects compared.
 inline void compareWordsAroundObjects(const QHash<QString, QByteArray> &source,
                                       const QHash<QString, QByteArray> &saved, const QStringList &typed,
-                                      int *compared, QStringList *problems)
+                                      int *compared, QStringList *problems, bool floating = false)
 {
     static const QRegularExpression sectionPart(QStringLiteral("^Contents/section\\d+\\.xml$"));
     for (auto it = source.cbegin(); it != source.cend(); ++it) {
         if (!sectionPart.match(it.key()).hasMatch())
             continue;
-        const QHash<QString, QPair<QString, QString>> read = wordsAroundObjects(it.key(), it.value());
+        const QHash<QString, QPair<QString, QString>> read = wordsAroundObjects(it.key(), it.value(), floating);
         if (read.isEmpty())
             continue;
-        const QHash<QString, QPair<QString, QString>> written = wordsAroundObjects(it.key(), saved.value(it.key()));
+        const QHash<QString, QPair<QString, QString>> written =
+            wordsAroundObjects(it.key(), saved.value(it.key()), floating);
         for (auto object = read.cbegin(); object != read.cend(); ++object) {
             ++*compared;
             const auto now = written.constFind(object.key());

@@ -13,6 +13,7 @@
 #include "bxepubcensus.h"
 #include "bxfieldcensus.h"
 #include "bxdocxruncensus.h"
+#include "bxhwpxcaptioncensus.h"
 #include "bxhwpxkeptcensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
@@ -444,6 +445,8 @@ struct Totals
     int objects = 0;
     int objectMarkups = 0;
     int objectsAmongWords = 0;
+    int floatingAmongWords = 0;
+    int captions = 0;
     int typedWords = 0;
     int textFiles = 0;
     int odtElements = 0;
@@ -465,6 +468,16 @@ Totals &totals()
 {
     static Totals t;
     return t;
+}
+
+// Objects floating from a paragraph with words keep that paragraph and their
+// place among its words; captions stay in their objects as they were.
+void compareFloatingObjectsAndCaptions(const QHash<QString, QByteArray> &source,
+                                       const QHash<QString, QByteArray> &saved, const QStringList &typed,
+                                       QStringList *problems)
+{
+    BxMarkupCensus::compareWordsAroundObjects(source, saved, typed, &totals().floatingAmongWords, problems, true);
+    BxHwpxCaptionCensus::compareCaptions(source, saved, typed, &totals().captions, problems);
 }
 
 } // namespace
@@ -521,6 +534,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d fields compared by their instructions", t.docxFields);
     qInfo("edit census HWPX: %d objects standing among the words of their paragraphs saved between the same words",
           t.objectsAmongWords);
+    qInfo("edit census HWPX: %d floating objects kept in their paragraphs at their places among the words, "
+          "%d captions kept in their objects",
+          t.floatingAmongWords, t.captions);
     qInfo("edit census HWPX: %d untouched paragraph ids, %d fonts, %d package description entries and "
           "%d property definitions (with their ids) compared; %d of %d head part definitions and settings "
           "written as read (ids aside)",
@@ -793,6 +809,7 @@ void TestEditCensus::editSaveReopen()
             BxMarkupCensus::compareObjectMarkups(source, savedParts, &comparedMarkups, &problems);
             BxMarkupCensus::compareWordsAroundObjects(source, savedParts, typed, &totals().objectsAmongWords,
                                                       &problems);
+            compareFloatingObjectsAndCaptions(source, savedParts, typed, &problems);
         }
     }
     if (!lostStyles.isEmpty()) {
