@@ -277,8 +277,9 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
     *written = false;
     QString text;
     bool byteOrderMark = false;
+    QByteArray encoding;
     // A chapter too large to read was read as nothing: it is written anew.
-    if (bytes.size() > MaxChapterBytes || !chapterText(bytes, &text, &byteOrderMark))
+    if (bytes.size() > MaxChapterBytes || !chapterText(bytes, &text, &byteOrderMark, &encoding))
         return true;
 
     // The chapter read again, with the place of each block in its text.
@@ -645,7 +646,7 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
     }
     if (byteOrderMark)
         file.write("\xef\xbb\xbf");
-    file.write(text.toUtf8());
+    file.write(chapterBytes(text, encoding));
     if (!finishFile(file, nullptr, chapter))
         return false;
     *written = true;

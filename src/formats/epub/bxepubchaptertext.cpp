@@ -39,26 +39,70 @@ QString fragment(const std::function<void(QXmlStreamWriter &)> &write)
     return out.mid(3, out.size() - 7);
 }
 
-// The chapter as text, when it can be written back as text: UTF-8, as the
-// declaration says or as XML has it without one.
-bool chapterText(const QByteArray &bytes, QString *text, bool *byteOrderMark)
+namespace {
+
+QRegularExpression encodingDeclaration()
+{
+    return QRegularExpression(QStringLiteral("^(<\\?xml[^>]*encoding\\s*=\\s*[\"'])([^\"']*)([\"'])"));
+}
+
+} // namespace
+
+// The chapter as text, when it can be written back as text: in the
+// encoding its declaration names, or UTF-8 as XML has it without one.
+bool chapterText(const QByteArray &bytes, QString *text, bool *byteOrderMark, QByteArray *encoding)
 {
     QByteArray body = bytes;
     *byteOrderMark = body.startsWith("\xef\xbb\xbf");
     if (*byteOrderMark)
         body.remove(0, 3);
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    encoding->clear();
+    // The declaration is ASCII in every encoding a chapter is read in here.
+    static const QRegularExpression declaration = encodingDeclaration();
+    const QRegularExpressionMatch found =
+        declaration.match(QString::fromLatin1(body.left(body.indexOf('>') + 1)));
+    if (found.hasMatch() && found.captured(2).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0) {
+        // A byte order mark says UTF-8 whatever the declaration says.
+        if (*byteOrderMark)
+            return false;
+        *encoding = found.captured(2).toLatin1();
+    }
+    QStringDecoder decoder = encoding->isEmpty() ? QStringDecoder(QStringDecoder::Utf8)
+                                                 : QStringDecoder(encoding->constData());
+    if (!decoder.isValid())
+        return false;
+    // Only encodings of one byte or more per character that keep ASCII as
+    // ASCII: the markup is found by its ASCII characters.
+    if (!encoding->isEmpty()) {
+        const QString probe = decoder(QByteArrayView("<?xml"));
+        if (probe != QLatin1String("<?xml"))
+            return false;
+    }
+    decoder.resetState();
     *text = decoder(body);
     if (decoder.hasError())
-        return false;
-    static const QRegularExpression declaration(
-        QStringLiteral("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const QRegularExpressionMatch found = declaration.match(*text);
-    if (found.hasMatch() && found.captured(1).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0)
         return false;
     // Blocks written anew are XHTML elements of the default namespace.
     static const QRegularExpression root(QStringLiteral("<html[\\s>]"));
     return root.match(*text).hasMatch();
+}
+
+// The chapter's text as bytes in `encoding` (UTF-8 when empty); when the
+// encoding cannot hold the text, UTF-8 with the declaration saying so.
+QByteArray chapterBytes(const QString &text, const QByteArray &encoding)
+{
+    if (!encoding.isEmpty()) {
+        QStringEncoder encoder(encoding.constData());
+        const QByteArray bytes = encoder(text);
+        if (encoder.isValid() && !encoder.hasError())
+            return bytes;
+    }
+    QString utf8 = text;
+    static const QRegularExpression declaration = encodingDeclaration();
+    const QRegularExpressionMatch found = declaration.match(utf8);
+    if (found.hasMatch())
+        utf8.replace(found.capturedStart(2), found.capturedLength(2), QStringLiteral("UTF-8"));
+    return utf8.toUtf8();
 }
 
 // Whether the markup between `start` and `end` is whole elements and text:

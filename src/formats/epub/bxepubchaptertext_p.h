@@ -15,10 +15,15 @@ namespace brixo::Epub {
 // Markup written by `write` inside a holder element, without the holder.
 QString fragment(const std::function<void(QXmlStreamWriter &)> &write);
 
-// The chapter as text, when it can be written back as text: UTF-8, as the
-// declaration says or as XML has it without one, and an html root of the
+// The chapter as text, when it can be written back as text: in the
+// encoding its declaration names (set in `encoding` when that is not
+// UTF-8), or UTF-8 as XML has it without one, and an html root of the
 // default namespace.
-bool chapterText(const QByteArray &bytes, QString *text, bool *byteOrderMark);
+bool chapterText(const QByteArray &bytes, QString *text, bool *byteOrderMark, QByteArray *encoding);
+
+// The chapter's text as bytes in `encoding` (UTF-8 when empty); when the
+// encoding cannot hold the text, UTF-8 with the declaration saying so.
+QByteArray chapterBytes(const QString &text, const QByteArray &encoding);
 
 // Whether the markup between `start` and `end` of `text` is whole elements
 // and text.

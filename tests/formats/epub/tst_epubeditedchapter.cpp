@@ -258,6 +258,8 @@ private slots:
     void itemSplitInTwoStaysInItsList();
     void splitParagraphKeepsItsMarkupInBothHalves_data();
     void splitParagraphKeepsItsMarkupInBothHalves();
+    void chapterKeepsItsDeclaredEncoding_data();
+    void chapterKeepsItsDeclaredEncoding();
     void removedParagraphLeavesTheRestAsWritten_data();
     void removedParagraphLeavesTheRestAsWritten();
 };
@@ -554,6 +556,59 @@ void TestEpubEditedChapter::splitParagraphKeepsItsMarkupInBothHalves()
     QCOMPARE(expected.count(before), 1);
     expected.replace(before, after);
     compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
+}
+
+// A chapter declared in another encoding than UTF-8 is patched as well:
+// written back in its encoding, or, when that cannot hold the typed words,
+// in UTF-8 with its declaration saying so.
+void TestEpubEditedChapter::chapterKeepsItsDeclaredEncoding_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("staysLatin1");
+    QTest::newRow("words the encoding holds") << QStringLiteral("Typed ") << true;
+    QTest::newRow("words it cannot hold") << QStringLiteral("한글 ") << false;
+}
+
+void TestEpubEditedChapter::chapterKeepsItsDeclaredEncoding()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, staysLatin1);
+    // "café" in ISO-8859-1: é is the one byte E9.
+    const QByteArray latin1 =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<!DOCTYPE html>\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Caf\xe9</title></head>\n"
+        "<body><p class=\"first\" id=\"p1\">Un <span class=\"em\">caf\xe9</span> noir.</p>\n"
+        "<p class=\"second\" id=\"p2\">Deux.</p></body></html>\n";
+    QMap<QString, QByteArray> files = book();
+    files.insert(QStringLiteral("OEBPS/text/chapter.xhtml"), latin1);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QVERIFY(EpubTest::makeEpub(source, files));
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxParagraph *target = paragraphWithText(*document, QStringLiteral("Un café noir."));
+    QVERIFY(target);
+    target->runs.first().text.prepend(typed);
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    QHash<QString, QByteArray> entries;
+    QString error;
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
+    QByteArray expected = latin1;
+    expected.replace(">Un ", ">" + typed.toLatin1() + "Un ");
+    if (!staysLatin1) {
+        QString text = QString::fromLatin1(latin1);
+        text.replace(QLatin1String(">Un "), QLatin1Char('>') + typed + QLatin1String("Un "));
+        text.replace(QLatin1String("ISO-8859-1"), QLatin1String("UTF-8"));
+        expected = text.toUtf8();
+    }
+    QCOMPARE(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
+    BxEpubParser again;
+    auto reopened = again.open(saved);
+    QVERIFY2(reopened, qPrintable(again.lastError()));
+    QVERIFY(paragraphWithText(*reopened, typed + QStringLiteral("Un café noir.")));
 }
 
 // A paragraph deleted, or joined to the one before it (Backspace at its
