@@ -1,6 +1,7 @@
 #include "text/bxformatconversion.h"
 
 #include "text/bxbridgekeys_p.h"
+#include "doc/bxwordplace.h"
 #include "text/bxextendeddocument.h"
 
 #include <QJsonArray>
@@ -19,8 +20,9 @@ namespace {
 using P = BxExtendedDocument;
 
 // The format of the run the block's object stands in: the mark of a
-// picture's or shape's paragraph, or the first run of a paragraph that
-// holds only runs without text (a video kept as markup).
+// picture's or shape's paragraph, the run of an empty paragraph, or the
+// first run of a paragraph that holds only runs without text (a video kept
+// as markup).
 bool objectRunFormat(const QTextBlock &block, BxCharFormat &format)
 {
     const QTextBlockFormat blockFormat = block.blockFormat();
@@ -28,6 +30,12 @@ bool objectRunFormat(const QTextBlock &block, BxCharFormat &format)
         QJsonDocument::fromJson(blockFormat.stringProperty(P::BxObjectAnchor).toUtf8()).object();
     if (anchor.value(QLatin1String("mf")).isObject()) {
         format = BxCharFormat::fromJson(anchor.value(QLatin1String("mf")).toObject());
+        return true;
+    }
+    // An empty paragraph still names the format of its run.
+    if (block.length() <= 1 && blockFormat.hasProperty(P::BxMarkFormat)) {
+        format = BxCharFormat::fromJson(
+            QJsonDocument::fromJson(blockFormat.stringProperty(P::BxMarkFormat).toUtf8()).object());
         return true;
     }
     if (block.length() <= 1 && blockFormat.hasProperty(EmptyRunsOnly)) {
@@ -41,6 +49,51 @@ bool objectRunFormat(const QTextBlock &block, BxCharFormat &format)
         }
     }
     return false;
+}
+
+// The paragraph number that ties the block to the other blocks made from
+// one paragraph of the file; 0 when none does.
+int textAnchorOf(const QTextBlock &block)
+{
+    return QJsonDocument::fromJson(block.blockFormat().stringProperty(BlockModelJson).toUtf8())
+        .object()
+        .value(QLatin1String("textAnchor"))
+        .toInt();
+}
+
+// A shape set as a character among the words of its paragraph stands in a
+// block of its own, and text typed beside it goes into that paragraph at
+// the shape's place: the typed text takes the format of the words there,
+// the one it is saved with.
+std::optional<QTextCharFormat> formatAmongWords(const QTextBlock &block)
+{
+    const QJsonObject anchor =
+        QJsonDocument::fromJson(block.blockFormat().stringProperty(P::BxObjectAnchor).toUtf8()).object();
+    const QString before = anchor.value(QLatin1String("tb")).toString();
+    const QString after = anchor.value(QLatin1String("ta")).toString();
+    const int tie = textAnchorOf(block);
+    if (before.isEmpty() || after.isEmpty() || tie == 0)
+        return std::nullopt;
+    QTextBlock paragraph = block.previous();
+    for (int steps = 0; paragraph.isValid() && steps < 16; ++steps, paragraph = paragraph.previous()) {
+        if (textAnchorOf(paragraph) != tie)
+            return std::nullopt;
+        if (paragraph.blockFormat().intProperty(P::BxBlockKind) == 0)
+            break;
+    }
+    if (!paragraph.isValid() || textAnchorOf(paragraph) != tie)
+        return std::nullopt;
+    const int place = placeAmongWords(paragraph.text(), before, after);
+    if (place < 0)
+        return std::nullopt;
+    const int probe = paragraph.position() + qMax(0, place - 1);
+    for (auto it = paragraph.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && probe >= fragment.position()
+            && probe < fragment.position() + fragment.length() && !fragment.charFormat().isImageFormat())
+            return fragment.charFormat();
+    }
+    return std::nullopt;
 }
 
 QTextCharFormat textFormatBeside(const QTextCursor &cursor)
@@ -193,6 +246,12 @@ QTextCharFormat typedTextFormat(const QTextCursor &cursor)
         format.clearProperty(key);
     if (format.hasProperty(QTextFormat::FontPointSize))
         return format;
+    if (std::optional<QTextCharFormat> among = formatAmongWords(cursor.block())) {
+        for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter, int(P::BxFieldRaw)})
+            among->clearProperty(key);
+        among->merge(format);
+        return *among;
+    }
     BxCharFormat run;
     if (!objectRunFormat(cursor.block(), run))
         return format;

@@ -358,6 +358,8 @@ private slots:
     void typedBeforeAnObjectInHwpxStaysInItsParagraph_data();
     void typedBeforeAnObjectInHwpxStaysInItsParagraph();
     void besideAnObjectAmongWordsStaysAmongThem();
+    void typedWordTakesTheFormatOfItsRun_data();
+    void typedWordTakesTheFormatOfItsRun();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -870,6 +872,83 @@ void TestBxTypingBeside::besideAnObjectAmongWordsStaysAmongThem()
     QCOMPARE(arc->type(), BxBlockType::Shape);
     QCOMPARE(arc->extras->anchorTextBefore, QStringLiteral(" aaa  "));
     QCOMPARE(arc->extras->anchorTextAfter, QStringLiteral("Pennix  bbb"));
+}
+
+void TestBxTypingBeside::typedWordTakesTheFormatOfItsRun_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<int>("paragraph"); // the caret goes to the start of this paragraph; -1: right of the object
+    QTest::addColumn<QString>("charPr");  // the source's run format the word is typed into
+
+    // An empty paragraph still names its run's format (1: 함초롬돋움 14 pt).
+    QTest::newRow("empty paragraph")
+        << QString()
+        << fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"1\"/>", 1)
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2))
+        << 1 << QStringLiteral("1");
+    QTest::newRow("empty paragraph with an empty text")
+        << QString()
+        << fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"1\"><hp:t/></hp:run>", 1)
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2))
+        << 1 << QStringLiteral("1");
+    // " aaa  ", the arc, "  bbb" in one run of format 0.
+    QTest::newRow("corpus arc among words, right of the arc")
+        << QStringLiteral("testFile_reader_writer_SimpleArc.hwpx") << QByteArray() << -1 << QStringLiteral("0");
+}
+
+// A word typed into a run, an empty paragraph's included, is drawn while
+// typing in the face and size of that run and saved in it.
+void TestBxTypingBeside::typedWordTakesTheFormatOfItsRun()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(int, paragraph);
+    QFETCH(QString, charPr);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("run.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    const QString expected = charPrSummary(before.value(QStringLiteral("Contents/header.xml")), charPr);
+    QVERIFY(expected.contains(QLatin1String("hangul=")));
+
+    QVERIFY(open(path));
+    if (paragraph < 0) {
+        clickRightOfObjectAndType(QStringLiteral("Pennix"));
+    } else {
+        QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < paragraph; ++i)
+            QTest::keyClick(m_window, Qt::Key_Down);
+        QTest::keyClick(m_window, Qt::Key_Home);
+        typeWord(m_window, QStringLiteral("Pennix"));
+    }
+    const QTextCursor typedWord = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
+    QVERIFY(!typedWord.isNull());
+    // Drawn in the run's face and size.
+    const QTextCharFormat drawn = typedWord.charFormat();
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    QString wordCharPr;
+    for (const QList<PartItem> &items : topLevelParagraphs(saved.value(QStringLiteral("Contents/section0.xml")))) {
+        for (const PartItem &item : items) {
+            if (item.text.contains(QLatin1String("Pennix")))
+                wordCharPr = item.charPr;
+        }
+    }
+    QVERIFY(!wordCharPr.isEmpty());
+    QCOMPARE(charPrSummary(saved.value(QStringLiteral("Contents/header.xml")), wordCharPr), expected);
+    const QString face = expected.section(QLatin1String("latin="), 1).trimmed();
+    const double size = expected.section(QLatin1String("height="), 1).section(u' ', 0, 0).toDouble() / 100;
+    QVERIFY(!drawn.fontFamilies().toStringList().isEmpty());
+    QCOMPARE(drawn.fontFamilies().toStringList().constFirst(), face);
+    QCOMPARE(drawn.fontPointSize(), size);
 }
 
 QTEST_MAIN(TestBxTypingBeside)
