@@ -433,6 +433,31 @@ QSet<QString> paragraphTexts(const BxDocument &document)
 
 using BxMarkupCensus::withoutTyped;
 
+// The run format an empty first paragraph names: the word typed at the very
+// start of the document goes into that run.
+std::optional<BxCharFormat> emptyStartRunFormat(const BxDocument &document)
+{
+    if (document.sectionCount() == 0 || document.section(0)->blockCount() == 0)
+        return std::nullopt;
+    const BxBlock *first = document.section(0)->blockAt(0);
+    if (first->type() != BxBlockType::Paragraph)
+        return std::nullopt;
+    const auto *paragraph = static_cast<const BxParagraph *>(first);
+    if (!paragraph->plainText().isEmpty() || !paragraph->markFormat)
+        return std::nullopt;
+    return *paragraph->markFormat;
+}
+
+// The word typed into an empty first paragraph is saved in the face and size
+// of the paragraph's run.
+QString typedIntoEmptyRunProblem(const BxCharFormat &run, const QString &word, const QString &face, double size)
+{
+    if (face == run.fontFamily && size == run.fontSize)
+        return QString();
+    return QStringLiteral("%1 was typed into an empty paragraph whose run is %2 %3 pt, saved it is in %4 %5 pt")
+        .arg(word, run.fontFamily).arg(run.fontSize).arg(face).arg(size);
+}
+
 // Totals over the whole run, printed at its end.
 struct Totals
 {
@@ -448,6 +473,7 @@ struct Totals
     int floatingAmongWords = 0;
     int captions = 0;
     int typedWords = 0;
+    int typedIntoEmptyRuns = 0;
     int textFiles = 0;
     int odtElements = 0;
     int epubElements = 0;
@@ -532,6 +558,8 @@ void TestEditCensus::cleanupTestCase()
         kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
     qInfo("edit census objects compared by kind: %s", qPrintable(kinds.join(QStringLiteral(", "))));
     qInfo("edit census DOCX: %d fields compared by their instructions", t.docxFields);
+    qInfo("edit census HWPX: %d words typed into an empty first paragraph saved in its run's face and size",
+          t.typedIntoEmptyRuns);
     qInfo("edit census HWPX: %d objects standing among the words of their paragraphs saved between the same words",
           t.objectsAmongWords);
     qInfo("edit census HWPX: %d floating objects kept in their paragraphs at their places among the words, "
@@ -596,6 +624,10 @@ void TestEditCensus::editSaveReopen()
     const QSet<QString> words = wordsOf(allText(*vm.document()));
     const QList<BxObjectCensus::Object> objectsBefore = BxObjectCensus::objectsOf(*vm.document());
     const QSet<QString> textsBefore = paragraphTexts(*vm.document());
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const std::optional<BxCharFormat> startRun = suffix == QLatin1String("hwpx")
+                                                     ? emptyStartRunFormat(*vm.document())
+                                                     : std::nullopt;
     QSet<QString> modelStylesBefore;
     for (const BxStyle &style : vm.document()->styles())
         modelStylesBefore.insert(style.name);
@@ -624,7 +656,6 @@ void TestEditCensus::editSaveReopen()
     Q_EMIT vm.aboutToSave();
     QVERIFY(vm.isModified());
 
-    const QString suffix = QFileInfo(path).suffix().toLower();
     QStringList problems;
     const auto compare = [&](const BxDocument &document, const char *stage) {
         const Census after = censusOf(document);
@@ -709,6 +740,14 @@ void TestEditCensus::editSaveReopen()
         else if ((!was.face.isEmpty() && now.face != was.face) || (was.size > 0 && now.size != was.size))
             problems.append(QStringLiteral("%1 was typed in %2 %3 pt, saved it is in %4 %5 pt")
                                    .arg(word, was.face).arg(was.size).arg(now.face).arg(now.size));
+    }
+
+    if (startRun) {
+        const Placed now = placeOf(*reopened.document(), QStringLiteral("Pennixstart"));
+        const QString problem = typedIntoEmptyRunProblem(*startRun, QStringLiteral("Pennixstart"), now.face, now.size);
+        if (!problem.isEmpty())
+            problems.append(problem);
+        ++totals().typedIntoEmptyRuns;
     }
 
     // Every object keeps its position, size and properties.
