@@ -929,6 +929,7 @@ void BxExtendedCanvas::syncModelFromExtended()
         // They go as they are held, packed, without being unpacked.
         for (const QString &name : current->originalPartNames())
             fresh.setOriginalPart(name, current->originalPackedPart(name), current->originalPartFormat(name));
+        fresh.setOriginalPartOrder(current->originalPartOrder());
         *current = std::move(fresh);
         d->canvasEdited = false;
     } else {

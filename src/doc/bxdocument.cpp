@@ -337,6 +337,16 @@ void BxDocument::setOriginalPart(const QString &name, const BxPackedPart &part, 
     d->originalPartFormats.insert(name, format);
 }
 
+QStringList BxDocument::originalPartOrder() const
+{
+    return d->originalPartOrder;
+}
+
+void BxDocument::setOriginalPartOrder(const QStringList &names)
+{
+    d->originalPartOrder = names;
+}
+
 BxCommentManager *BxDocument::commentManager() const { return d->commentManager.get(); }
 QList<BxCommentRange> &BxDocument::commentRanges() { return d->commentRanges; }
 const QList<BxCommentRange> &BxDocument::commentRanges() const { return d->commentRanges; }

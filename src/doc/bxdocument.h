@@ -126,6 +126,10 @@ public:
     void setOriginalPart(const QString &name, const QByteArray &bytes, int format);
     // Keeps a part as a package held it (see BxZip's readers).
     void setOriginalPart(const QString &name, const BxPackedPart &part, int format);
+    // The names of the source package's entries in the order its archive
+    // held them, so that a writer of its format can keep that order.
+    QStringList originalPartOrder() const;
+    void setOriginalPartOrder(const QStringList &names);
 
     BxCommentManager *commentManager() const;
     QList<BxCommentRange> &commentRanges();

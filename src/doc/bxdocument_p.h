@@ -49,6 +49,7 @@ public:
     // Packed as the source archive held them; unpacked on request.
     QMap<QString, BxPackedPart> originalParts;
     QHash<QString, int> originalPartFormats; // file-format id of each kept part
+    QStringList originalPartOrder;           // entry names as the archive held them
     std::unique_ptr<BxCommentManager> commentManager;
     QList<BxCommentRange> commentRanges;
     std::unique_ptr<BxTrackChangesManager> trackChangesManager;

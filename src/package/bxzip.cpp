@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -499,11 +500,13 @@ bool extractZipToMemory(const QString &zipPath, QHash<QString, QByteArray> *out,
 }
 
 bool extractZipPacked(const QString &zipPath, QHash<QString, BxPackedPart> *out, QString *error,
-                      QList<BxZipSkippedEntry> *skipped)
+                      QList<BxZipSkippedEntry> *skipped, QStringList *order)
 {
     if (!out)
         return false;
-    const auto onEntry = [out](const QString &name, const QByteArray &, const BxPackedPart &part) {
+    const auto onEntry = [out, order](const QString &name, const QByteArray &, const BxPackedPart &part) {
+        if (order && !out->contains(name))
+            order->append(name);
         out->insert(name, part);
         return true;
     };
@@ -547,7 +550,8 @@ QStringList listFilesRecursive(const QString &root)
 namespace {
 
 bool packFolder(const QString &sourceDir, const QString &zipPath, QString *error,
-                const BxZipWriteLimits &limits, bool checkXmlParts);
+                const BxZipWriteLimits &limits, bool checkXmlParts,
+                const QStringList &entryOrder = {});
 
 } // namespace
 
@@ -562,17 +566,39 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error,
     return packFolder(sourceDir, zipPath, error, limits, false);
 }
 
-bool createPackage(const QString &sourceDir, const QString &zipPath, QString *error)
+bool createPackage(const QString &sourceDir, const QString &zipPath, QString *error,
+                   const QStringList &entryOrder)
 {
-    return packFolder(sourceDir, zipPath, error, BxZipWriteLimits(), true);
+    return packFolder(sourceDir, zipPath, error, BxZipWriteLimits(), true, entryOrder);
 }
 
 namespace {
 
-bool packFolder(const QString &sourceDir, const QString &zipPath, QString *error,
-                const BxZipWriteLimits &limits, bool checkXmlParts)
+// The files in the order given first, then the others as they come.
+QStringList orderedFirst(const QStringList &files, const QStringList &entryOrder)
 {
-    QStringList files = listFilesRecursive(sourceDir);
+    if (entryOrder.isEmpty())
+        return files;
+    const QSet<QString> present(files.cbegin(), files.cend());
+    QStringList ordered;
+    QSet<QString> taken;
+    for (const QString &name : entryOrder) {
+        if (present.contains(name) && !taken.contains(name)) {
+            ordered.append(name);
+            taken.insert(name);
+        }
+    }
+    for (const QString &name : files) {
+        if (!taken.contains(name))
+            ordered.append(name);
+    }
+    return ordered;
+}
+
+bool packFolder(const QString &sourceDir, const QString &zipPath, QString *error,
+                const BxZipWriteLimits &limits, bool checkXmlParts, const QStringList &entryOrder)
+{
+    QStringList files = orderedFirst(listFilesRecursive(sourceDir), entryOrder);
     const qsizetype mimeIndex = files.indexOf(QStringLiteral("mimetype"));
     if (mimeIndex > 0)
         files.move(mimeIndex, 0);

@@ -46,8 +46,11 @@ bool extractZipToMemory(const QString &zipPath, QHash<QString, QByteArray> *out,
 // holds it (see BxPackedPart). Each entry is unpacked and checked all the
 // same, with the same bounds and the same entries skipped, but its unpacked
 // bytes are let go at once: the call never holds more than one of them.
+// When `order` is not null, the names of the entries put into `out` are
+// appended to it in the order the archive holds them.
 bool extractZipPacked(const QString &zipPath, QHash<QString, BxPackedPart> *out,
-                      QString *error = nullptr, QList<BxZipSkippedEntry> *skipped = nullptr);
+                      QString *error = nullptr, QList<BxZipSkippedEntry> *skipped = nullptr,
+                      QStringList *order = nullptr);
 
 // "a.xml (CRC mismatch), b.xml (unsafe name)" for an error text; the first
 // few entries only, with a count of the rest. Empty for an empty list.
@@ -64,7 +67,13 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error 
 // isXmlPartName) must be well-formed with every prefix bound, or nothing is
 // written and `error` names the part and the fault. A save that could not
 // be read back is never reported as done.
-bool createPackage(const QString &sourceDir, const QString &zipPath, QString *error = nullptr);
+//
+// The files named in `entryOrder` are packed first (after "mimetype"), in
+// that order, so that a package written back keeps its source's order;
+// every other file follows in name order. Names the folder does not hold
+// are passed over.
+bool createPackage(const QString &sourceDir, const QString &zipPath, QString *error = nullptr,
+                   const QStringList &entryOrder = {});
 
 // Every file below `root` as a relative path with '/' separators, hidden files
 // included, sorted case-sensitively. Folders never appear by themselves.

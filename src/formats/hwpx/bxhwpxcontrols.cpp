@@ -17,6 +17,9 @@
 #include "package/bxxmlwalk.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -311,6 +314,21 @@ void BxHwpxParserPrivate::readCountedNumber(BxParagraph &paragraph, BxRun &run,
     run.text += number;
 }
 
+// Notes the header or footer list `key` in the order the section's controls
+// name them, so that the writer keeps a footer written before the header
+// where it stood.
+static void keepHeaderFooterOrder(BxPageSetup &setup, const char *key)
+{
+    const QJsonDocument kept = QJsonDocument::fromJson(setup.sectionRaw.toUtf8());
+    QJsonObject raw = kept.isObject() ? kept.object() : QJsonObject();
+    QJsonArray order = raw.value(QLatin1String("headerFooterOrder")).toArray();
+    if (order.contains(QLatin1String(key)))
+        return;
+    order.append(QLatin1String(key));
+    raw.insert(QLatin1String("headerFooterOrder"), order);
+    setup.sectionRaw = QString::fromUtf8(QJsonDocument(raw).toJson(QJsonDocument::Compact));
+}
+
 void BxHwpxParserPrivate::readControlHeaderFooter(QXmlStreamReader &reader)
 {
     const NestingScope nesting(*this, reader, nestedContentDepth, MaxNestedContentDepth,
@@ -331,6 +349,8 @@ void BxHwpxParserPrivate::readControlHeaderFooter(QXmlStreamReader &reader)
         else
             section.pageSetup.evenPageFooterDifferent = true;
     }
+    keepHeaderFooterOrder(section.pageSetup, isHeader ? (even ? "evenHeader" : "header")
+                                                      : (even ? "evenFooter" : "footer"));
 
     // Objects of a header or footer paragraph belong to that list, not to the
     // body paragraph whose control holds the header: keep the body's apart.

@@ -139,8 +139,10 @@ void BxHwpxParserPrivate::keepPackageParts(BxDocument &document)
     // Bytes held unpacked win, as they do for the readers.
     for (auto it = packageParts.constBegin(); it != packageParts.constEnd(); ++it)
         document.setOriginalPart(it.key(), it.value(), BxFileFormat::Hwpx);
+    document.setOriginalPartOrder(packedOrder);
     packageParts.clear();
     packedParts.clear();
+    packedOrder.clear();
 }
 
 QString BxHwpxParserPrivate::contentsDir(const QString &dir) const

@@ -221,6 +221,9 @@ static void readCheckButton(BxHwpxParserPrivate &d, QXmlStreamReader &reader, Bx
     }
     QByteArray raw = captureXmlSubtree(reader);
     d.injectCharPrAttributes(raw);
+    // A second box in the run goes on after the first and what followed it.
+    if (run.extras->formFieldKind == 2 && !run.extras->formFieldRaw.isEmpty() && !raw.isEmpty())
+        raw = run.extras->formFieldRaw + '\n' + raw;
     run.extras.ref().formFieldRaw = raw;
     run.extras.ref().formFieldKind = 2;
 }
@@ -459,7 +462,12 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
                 // Kept markup names character properties by the source's ids:
                 // carry the formats along so that a writer can renumber them.
                 d.injectCharPrAttributes(raw);
-                if (!raw.isEmpty()) {
+                if (!raw.isEmpty() && run.extras->formFieldKind == 2 && !run.extras->formFieldRaw.isEmpty()) {
+                    // A control after a check box goes on after it, so that
+                    // the run's controls are written in the order they stood.
+                    run.extras.ref().formFieldRaw.append('\n');
+                    run.extras.ref().formFieldRaw.append(raw);
+                } else if (!raw.isEmpty()) {
                     if (run.extras->extraXml.isEmpty())
                         run.extras.ref().extraXmlAt = int(run.text.size());
                     else

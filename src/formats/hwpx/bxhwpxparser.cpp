@@ -78,6 +78,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
             // folder's files.
             packageParts.clear();
             packedParts.clear();
+            packedOrder.clear();
             return parseFromDir(unpacked);
         }
     }
@@ -89,11 +90,12 @@ std::optional<BxDocument> BxHwpxParserPrivate::open(const QString &path)
     }
     packageParts.clear();
     packedParts.clear();
+    packedOrder.clear();
     QString zipError;
     QList<brixo::Doc::BxZipSkippedEntry> skippedEntries;
     // The entries are held packed, as the archive holds them, and unpacked
     // when read: the document keeps them so for writing them back.
-    if (!brixo::Doc::extractZipPacked(path, &packedParts, &zipError, &skippedEntries)) {
+    if (!brixo::Doc::extractZipPacked(path, &packedParts, &zipError, &skippedEntries, &packedOrder)) {
         packedParts.clear();
         lastError = QStringLiteral("ZIP extract failed for [%1]: %2").arg(path, zipError);
         return std::nullopt;

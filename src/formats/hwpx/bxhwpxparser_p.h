@@ -175,6 +175,7 @@ public:
     // Every entry of a package read from its archive, packed as the archive
     // holds it; unpacked when read, and what the document keeps.
     QHash<QString, brixo::Doc::BxPackedPart> packedParts;
+    QStringList packedOrder; // the entries of packedParts as the archive holds them
     // The unpacked bytes of the entry held in memory under `entry`; nothing
     // when the package does not hold it in memory.
     std::optional<QByteArray> heldPart(const QString &entry) const;

@@ -252,8 +252,15 @@ bool BxHwpxWriter::write(const BxDocument &document, const QString &path)
     }
     if (!d->writeToDir(document, temp.path()))
         return false;
+    // Parts read from an HWPX package keep the order its archive gave them;
+    // parts it did not hold follow.
+    QStringList entryOrder;
+    for (const QString &name : document.originalPartOrder()) {
+        if (document.originalPartFormat(name) == BxFileFormat::Hwpx)
+            entryOrder.append(name);
+    }
     QString zipError;
-    if (!createPackage(temp.path(), path, &zipError)) {
+    if (!createPackage(temp.path(), path, &zipError, entryOrder)) {
         d->lastError = QStringLiteral("HWPX ZIP packaging failed: %1").arg(zipError);
         return false;
     }

@@ -204,11 +204,25 @@ public:
         int authorId = 0;
         QDateTime date;
         int charShapeId = -1;
+        int id = 0;
     };
     QHash<QString, int> trackChangeIds;
     QList<TrackChangeDefinition> trackChanges;
     QStringList trackChangeAuthors;
+    QList<int> trackChangeAuthorIds; // the id of each of trackChangeAuthors
     int trackMarkCounter = 0;
+    QSet<int> trackMarkIdsUsed;
+    // The source head's tracked changes and their authors, by their ids as
+    // read: they keep those ids, and a change the user makes gets one after.
+    struct SourceTrackChange
+    {
+        TrackChangeDefinition definition;
+        QString author;
+    };
+    QList<SourceTrackChange> sourceTrackChanges;
+    QMap<int, QString> sourceTrackAuthors;
+    void seedSourceTrackChanges();
+    int nextTrackChangeId() const;
 
     // Section state.
     const brixo::Doc::BxSection *pendingSection = nullptr;

@@ -273,6 +273,44 @@ static QString trackChangeKey(const BxRun &run, int charShapeId)
            + QString::number(charShapeId);
 }
 
+// The tracked changes of the source head keep their ids, their authors and
+// what they say; the first of them that a run's change matches is the one
+// its marks name.
+void BxHwpxWriterPrivate::seedSourceTrackChanges()
+{
+    trackChangeIds.clear();
+    trackChanges.clear();
+    trackChangeAuthors.clear();
+    trackChangeAuthorIds.clear();
+    trackMarkCounter = 0;
+    trackMarkIdsUsed.clear();
+    for (auto it = sourceTrackAuthors.cbegin(); it != sourceTrackAuthors.cend(); ++it) {
+        trackChangeAuthors.append(it.value());
+        trackChangeAuthorIds.append(it.key());
+    }
+    for (const SourceTrackChange &change : std::as_const(sourceTrackChanges)) {
+        const TrackChangeDefinition &definition = change.definition;
+        if (definition.type < 1 || definition.type > 3)
+            continue;
+        trackChanges.append(definition);
+        BxRun run;
+        run.extras.ref().changeType = definition.type;
+        run.extras.ref().changeAuthor = change.author;
+        run.extras.ref().changeDate = definition.date;
+        const QString key = trackChangeKey(run, definition.type == 3 ? definition.charShapeId : -1);
+        if (!trackChangeIds.contains(key))
+            trackChangeIds.insert(key, definition.id);
+    }
+}
+
+int BxHwpxWriterPrivate::nextTrackChangeId() const
+{
+    int last = 0;
+    for (const TrackChangeDefinition &change : trackChanges)
+        last = std::max(last, change.id);
+    return last + 1;
+}
+
 int BxHwpxWriterPrivate::internTrackChange(const BxRun &run)
 {
     if (run.extras->changeType < 1 || run.extras->changeType > 3)
@@ -287,10 +325,15 @@ int BxHwpxWriterPrivate::internTrackChange(const BxRun &run)
     qsizetype author = trackChangeAuthors.indexOf(run.extras->changeAuthor);
     if (author < 0) {
         author = trackChangeAuthors.size();
+        const int lastAuthorId = trackChangeAuthorIds.isEmpty()
+                                     ? 0
+                                     : *std::max_element(trackChangeAuthorIds.cbegin(), trackChangeAuthorIds.cend());
         trackChangeAuthors.append(run.extras->changeAuthor);
+        trackChangeAuthorIds.append(lastAuthorId + 1);
     }
-    const int id = int(trackChanges.size()) + 1;
-    trackChanges.append({run.extras->changeType, int(author) + 1, run.extras->changeDate, charShapeId});
+    const int id = nextTrackChangeId();
+    trackChanges.append({run.extras->changeType, trackChangeAuthorIds.at(author), run.extras->changeDate,
+                         charShapeId, id});
     trackChangeIds.insert(key, id);
     return id;
 }
@@ -838,9 +881,7 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
         internCharPr(BxCharFormat());
         internParaPr(BxParaFormat());
     }
-    trackChangeIds.clear();
-    trackChanges.clear();
-    trackChangeAuthors.clear();
+    seedSourceTrackChanges();
 
     for (const BxStyle &style : document->styles()) {
         if (style.name.isEmpty())

@@ -710,7 +710,7 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
             if (change.charShapeId >= 0)
                 w.writeAttribute(QStringLiteral("charShapeID"), QString::number(change.charShapeId));
             w.writeAttribute(QStringLiteral("hide"), QStringLiteral("0"));
-            w.writeAttribute(QStringLiteral("id"), QString::number(i + 1));
+            w.writeAttribute(QStringLiteral("id"), QString::number(change.id));
         }
         w.writeEndElement();
         w.writeStartElement(QStringLiteral("hh:trackChangeAuthors"));
@@ -719,7 +719,7 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
             w.writeEmptyElement(QStringLiteral("hh:trackChangeAuthor"));
             w.writeAttribute(QStringLiteral("name"), xmlSafeText(trackChangeAuthors.at(i)));
             w.writeAttribute(QStringLiteral("mark"), QStringLiteral("1"));
-            w.writeAttribute(QStringLiteral("id"), QString::number(i + 1));
+            w.writeAttribute(QStringLiteral("id"), QString::number(trackChangeAuthorIds.at(i)));
         }
         w.writeEndElement();
     }

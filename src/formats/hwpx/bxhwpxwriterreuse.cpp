@@ -88,6 +88,8 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
     sourceCharPrKeys.clear();
     sourceParagraphRefs.clear();
     currentSourceCharPrs.clear();
+    sourceTrackChanges.clear();
+    sourceTrackAuthors.clear();
     emptyBorderFillId = 1;
     emptyTabPrId = 0;
     ownEmptyTabPr = true;
@@ -106,6 +108,15 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
     for (auto it = source.styleNamesById.cbegin(); it != source.styleNamesById.cend(); ++it)
         sourceStyleNames.insert(it.key(), it.value());
     sourceBorderFillXml = source.borderFillXmlById;
+    for (auto it = source.trackAuthorsById.cbegin(); it != source.trackAuthorsById.cend(); ++it)
+        sourceTrackAuthors.insert(it.key(), it.value());
+    QList<int> changeIds = source.trackChangesById.keys();
+    std::sort(changeIds.begin(), changeIds.end());
+    for (const int id : std::as_const(changeIds)) {
+        const BxHwpxTrackChange &change = source.trackChangesById.value(id);
+        TrackChangeDefinition definition{change.type, change.authorId, change.date, change.charShapeId, id};
+        sourceTrackChanges.append({definition, source.trackChangeAuthor(change.authorId)});
+    }
 
     if (!captureSourceHead(header)) {
         for (auto &list : keptDefinitions)

@@ -21,6 +21,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -353,6 +354,28 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
     return true;
 }
 
+// The section's header and footer lists in the order the source's controls
+// gave them, followed by the others in the order the format's own files use.
+static QStringList headerFooterOrder(const BxPageSetup &page)
+{
+    const QStringList known = {QStringLiteral("header"), QStringLiteral("evenHeader"),
+                               QStringLiteral("footer"), QStringLiteral("evenFooter")};
+    const QJsonDocument kept = QJsonDocument::fromJson(page.sectionRaw.toUtf8());
+    QStringList order;
+    if (kept.isObject()) {
+        for (const QJsonValue &value : kept.object().value(QLatin1String("headerFooterOrder")).toArray()) {
+            const QString key = value.toString();
+            if (known.contains(key) && !order.contains(key))
+                order.append(key);
+        }
+    }
+    for (const QString &key : known) {
+        if (!order.contains(key))
+            order.append(key);
+    }
+    return order;
+}
+
 void BxHwpxWriterPrivate::writeSection(QXmlStreamWriter &w, const BxSection &section)
 {
     w.writeStartElement(QStringLiteral("hs:sec"));
@@ -381,20 +404,25 @@ void BxHwpxWriterPrivate::writeSection(QXmlStreamWriter &w, const BxSection &sec
         const BxSection *s = &section;
         pendingHeaderFooterWriter = [this, writer, s, numberType, counter, evenHeader, evenFooter] {
             const BxPageSetup &p = s->pageSetup;
-            if (!s->header.empty())
-                writeHeaderFooter(*writer, *s, QStringLiteral("hp:header"), s->header, true,
-                                  p.evenPageHeaderDifferent ? QStringLiteral("ODD") : QStringLiteral("BOTH"),
-                                  counter.get(), numberType);
-            if (evenHeader)
-                writeHeaderFooter(*writer, *s, QStringLiteral("hp:header"), s->evenPageHeader, true,
-                                  QStringLiteral("EVEN"), counter.get(), numberType);
-            if (!s->footer.empty())
-                writeHeaderFooter(*writer, *s, QStringLiteral("hp:footer"), s->footer, true,
-                                  p.evenPageFooterDifferent ? QStringLiteral("ODD") : QStringLiteral("BOTH"),
-                                  counter.get(), numberType);
-            if (evenFooter)
-                writeHeaderFooter(*writer, *s, QStringLiteral("hp:footer"), s->evenPageFooter, true,
-                                  QStringLiteral("EVEN"), counter.get(), numberType);
+            const auto write = [&](const QString &key) {
+                if (key == u"header" && !s->header.empty())
+                    writeHeaderFooter(*writer, *s, QStringLiteral("hp:header"), s->header, true,
+                                      p.evenPageHeaderDifferent ? QStringLiteral("ODD") : QStringLiteral("BOTH"),
+                                      counter.get(), numberType);
+                else if (key == u"evenHeader" && evenHeader)
+                    writeHeaderFooter(*writer, *s, QStringLiteral("hp:header"), s->evenPageHeader, true,
+                                      QStringLiteral("EVEN"), counter.get(), numberType);
+                else if (key == u"footer" && !s->footer.empty())
+                    writeHeaderFooter(*writer, *s, QStringLiteral("hp:footer"), s->footer, true,
+                                      p.evenPageFooterDifferent ? QStringLiteral("ODD") : QStringLiteral("BOTH"),
+                                      counter.get(), numberType);
+                else if (key == u"evenFooter" && evenFooter)
+                    writeHeaderFooter(*writer, *s, QStringLiteral("hp:footer"), s->evenPageFooter, true,
+                                      QStringLiteral("EVEN"), counter.get(), numberType);
+            };
+            // In the order the file gave them, then those it did not have.
+            for (const QString &key : headerFooterOrder(p))
+                write(key);
         };
     }
 
@@ -1043,8 +1071,16 @@ BxHwpxChangeMark BxHwpxWriterPrivate::writeRunChange(QXmlStreamWriter &w, const 
     const bool textElements = !run.text.isEmpty() && run.extras->formFieldKind != 2;
     if ((run.extras->changeType == 1 || run.extras->changeType == 2) && textElements) {
         mark.name = run.extras->changeType == 1 ? QStringLiteral("insert") : QStringLiteral("delete");
-        mark.id = ++trackMarkCounter;
         mark.changeId = trackChangeId(run);
+        // The first marks of a change take its id, as Hancom writes them;
+        // more marks of one change take numbers after every change's.
+        if (mark.changeId > 0 && !trackMarkIdsUsed.contains(mark.changeId)) {
+            mark.id = mark.changeId;
+        } else {
+            trackMarkCounter = std::max(trackMarkCounter, nextTrackChangeId() - 1) + 1;
+            mark.id = trackMarkCounter;
+        }
+        trackMarkIdsUsed.insert(mark.id);
         mark.begin = true;
         mark.end = true;
     } else if (run.extras->changeType >= 1 && run.extras->changeType <= 3) {
@@ -1112,13 +1148,16 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
         QByteArray box = rewriteKeptXml(run.extras->formFieldRaw);
         const bool ticked = run.text.contains(QChar(0x2611));
         const QByteArray wanted = ticked ? "value=\"CHECKED\"" : "value=\"UNCHECKED\"";
+        // Only the box's own value: controls kept after it follow its tag.
+        // Where the run holds more than one box, each keeps its value.
+        const qsizetype tagEnd = box.count("<hp:checkBtn") > 1 ? -1 : box.indexOf('>');
         qsizetype at = box.indexOf("value=\"CHECKED\"");
         qsizetype length = 15;
-        if (at < 0) {
+        if (at < 0 || at > tagEnd) {
             at = box.indexOf("value=\"UNCHECKED\"");
             length = 17;
         }
-        if (at >= 0)
+        if (at >= 0 && at < tagEnd)
             box.replace(at, length, wanted);
         // Kept XML that stood before the box in the source stays before it.
         if (run.extras->extraXmlAt == 0)

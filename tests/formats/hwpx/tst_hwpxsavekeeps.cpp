@@ -266,6 +266,9 @@ private slots:
     void shapeInATextBoxStaysInIt();
     void floatingShapeStaysAmongItsWords_data();
     void floatingShapeStaysAmongItsWords();
+    void controlsAndChangeIdsStayAsRead_data();
+    void controlsAndChangeIdsStayAsRead();
+    void entriesKeepTheArchiveOrder();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -2136,6 +2139,167 @@ void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords()
     QCOMPARE(elements(section, QStringLiteral("hp:p")).size(), elements(source, QStringLiteral("hp:p")).size());
     QCOMPARE(objectTree(section, QStringLiteral("hp:rect")).join(u'\n'),
              objectTree(source, QStringLiteral("hp:rect")).join(u'\n'));
+}
+
+namespace {
+
+// Each start element named in `names`, in document order, with the
+// attributes `attributes` names: "hp:insertBegin Id=1 TcId=1".
+QStringList markupSequence(const QByteArray &xml, const QStringList &names, const QStringList &attributes)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement
+            || !names.contains(reader.qualifiedName().toString()))
+            continue;
+        QString item = reader.qualifiedName().toString();
+        for (const QString &name : attributes) {
+            if (reader.attributes().hasAttribute(name))
+                item += u' ' + name + u'=' + reader.attributes().value(name).toString();
+        }
+        out << item;
+    }
+    return out;
+}
+
+// Written as Hancom writes a form control set as a character.
+QByteArray formControl(const QByteArray &element, const QByteArray &name)
+{
+    return "<hp:" + element + " caption=\"" + name + "\" value=\"UNCHECKED\" radioGroupName=\"\" triState=\"0\" "
+           "name=\"" + name + "\" foreColor=\"#000000\" backColor=\"#FFFFFF\" groupName=\"\" tabStop=\"1\" "
+           "editable=\"1\" tabOrder=\"1\" enabled=\"1\" borderTypeIDRef=\"0\" drawFrame=\"1\" printable=\"1\" "
+           "command=\"\"><hp:formCharPr charPrIDRef=\"0\" followContext=\"0\" autoSz=\"0\" wordWrap=\"0\"/>"
+           "<hp:sz width=\"7087\" widthRelTo=\"ABSOLUTE\" height=\"1984\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+           "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" "
+           "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+           "vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:"
+           + element + ">";
+}
+
+// A header or footer control holding one paragraph of text.
+QByteArray headerFooterControl(const QByteArray &element, int id, const QByteArray &text)
+{
+    return "<hp:ctrl><hp:" + element + " id=\"" + QByteArray::number(id) + "\" applyPageType=\"BOTH\">"
+           "<hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" "
+           "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"42520\" textHeight=\"4252\" "
+           "hasTextRef=\"0\" hasNumRef=\"0\">"
+           + paragraph("<hp:t>" + text + "</hp:t>", 0) + "</hp:subList></hp:" + element + "></hp:ctrl>";
+}
+
+// Two tracked changes of one author, numbered as a Hancom file numbers them
+// (the author from 0, the changes naming it as 1).
+const QByteArray TrackChanges =
+    "<hh:trackChanges itemCnt=\"2\"><hh:trackChange type=\"Insert\" date=\"2023-02-07T10:21:00Z\" "
+    "authorID=\"1\" hide=\"0\" id=\"1\"/><hh:trackChange type=\"Delete\" date=\"2023-02-07T10:21:00Z\" "
+    "authorID=\"1\" hide=\"0\" id=\"2\"/></hh:trackChanges><hh:trackChangeAuthors itemCnt=\"1\">"
+    "<hh:trackChangeAuthor name=\"fff\" mark=\"1\" id=\"0\"/></hh:trackChangeAuthors>";
+
+} // namespace
+
+void TestHwpxSaveKeeps::controlsAndChangeIdsStayAsRead_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("sectionRun");  // beside the section properties
+    QTest::addColumn<QByteArray>("body");        // the paragraphs after the first
+    QTest::addColumn<QStringList>("names");      // the elements compared, in order
+    QTest::addColumn<QStringList>("attributes"); // with these attributes
+
+    const QStringList controls = {QStringLiteral("hp:header"), QStringLiteral("hp:footer"),
+                                  QStringLiteral("hp:btn"), QStringLiteral("hp:checkBtn"),
+                                  QStringLiteral("hp:radioBtn")};
+    QTest::newRow("footer before header")
+        << headerXml() << headerFooterControl("footer", 5, "Foot") + headerFooterControl("header", 1, "Head")
+        << QByteArray() << controls << QStringList{QStringLiteral("applyPageType")};
+    QTest::newRow("check box between buttons")
+        << headerXml() << QByteArray()
+        << paragraph(formControl("btn", "PushButton1") + formControl("checkBtn", "CheckBox1")
+                         + formControl("radioBtn", "RadioButton1") + "<hp:t/>", 2)
+        << controls << QStringList{QStringLiteral("name")};
+    QTest::newRow("check boxes between buttons")
+        << headerXml() << QByteArray()
+        << paragraph(formControl("radioBtn", "RadioButton1") + formControl("checkBtn", "CheckBox1")
+                         + formControl("btn", "PushButton1") + formControl("checkBtn", "CheckBox2")
+                         + formControl("radioBtn", "RadioButton2") + "<hp:t/>", 2)
+        << controls << QStringList{QStringLiteral("name")};
+    const QStringList changeMarks = {QStringLiteral("hh:trackChange"), QStringLiteral("hh:trackChangeAuthor"),
+                                     QStringLiteral("hp:insertBegin"), QStringLiteral("hp:insertEnd"),
+                                     QStringLiteral("hp:deleteBegin"), QStringLiteral("hp:deleteEnd")};
+    const QStringList changeIds = {QStringLiteral("type"), QStringLiteral("authorID"), QStringLiteral("name"),
+                                   QStringLiteral("id"), QStringLiteral("Id"), QStringLiteral("TcId")};
+    QTest::newRow("change ids, the later change first")
+        << headerXml().replace("</hh:refList>", TrackChanges + "</hh:refList>") << QByteArray()
+        << paragraph("<hp:t>변경<hp:deleteBegin Id=\"2\" TcId=\"2\"/> 추적<hp:deleteEnd Id=\"2\" TcId=\"2\" "
+                     "paraend=\"0\"/> <hp:insertBegin Id=\"1\" TcId=\"1\"/>인간은<hp:insertEnd Id=\"1\" "
+                     "TcId=\"1\" paraend=\"0\"/></hp:t>", 2)
+        << changeMarks << changeIds;
+}
+
+// After a word typed elsewhere, the section's controls stand in the order
+// they were read, and tracked changes keep the ids the head part gave them
+// (their marks naming them by the same ids).
+void TestHwpxSaveKeeps::controlsAndChangeIdsStayAsRead()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, sectionRun);
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, attributes);
+    QTemporaryDir dir;
+    const QByteArray section = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hs:sec "
+                               + Namespaces + ">" + paragraph(secPr(1) + sectionRun + "<hp:t>Title</hp:t>", 1)
+                               + body + "</hs:sec>";
+    const QString path = packPackage(dir.path(), {}, head, section, contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    QVERIFY(parts.value(QStringLiteral("Contents/section0.xml")).contains(" edited"));
+    const QStringList source = markupSequence(head, names, attributes) + markupSequence(section, names, attributes);
+    QVERIFY(source.size() >= 2);
+    QCOMPARE(markupSequence(parts.value(QStringLiteral("Contents/header.xml")), names, attributes)
+                 + markupSequence(parts.value(QStringLiteral("Contents/section0.xml")), names, attributes),
+             source);
+}
+
+// The entries of an edited save stand in the order the source archive
+// gave them (Hancom's, not by name), "mimetype" first and stored; an entry
+// the source did not have comes after them.
+void TestHwpxSaveKeeps::entriesKeepTheArchiveOrder()
+{
+    QTemporaryDir dir;
+    const QString source = packPackage(dir.path(), {{QStringLiteral("settings.xml"),
+                                                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ha:HWPApplicationSetting "
+                                                      "xmlns:ha=\"http://www.hancom.co.kr/hwpml/2011/app\"/>"},
+                                                     {QStringLiteral("META-INF/container.xml"),
+                                                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ocf:container "
+                                                      "xmlns:ocf=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+                                                      "<ocf:rootfiles><ocf:rootfile full-path=\"Contents/content.hpf\" "
+                                                      "media-type=\"application/hwpml-package+xml\"/></ocf:rootfiles>"
+                                                      "</ocf:container>"}},
+                                       headerXml(), sectionXml({}), contentHpf({}));
+    QVERIFY(!source.isEmpty());
+    // The order Hancom writes, which is not the order of the names.
+    const QStringList order = {QStringLiteral("mimetype"), QStringLiteral("version.xml"),
+                               QStringLiteral("Contents/header.xml"), QStringLiteral("Contents/section0.xml"),
+                               QStringLiteral("settings.xml"), QStringLiteral("META-INF/container.xml"),
+                               QStringLiteral("Contents/content.hpf")};
+    const QString path = dir.filePath(QStringLiteral("hancom.hwpx"));
+    QVERIFY(createPackage(dir.filePath(QStringLiteral("source")), path, nullptr, order));
+    QHash<QString, BxPackedPart> packed;
+    QStringList read;
+    QVERIFY(extractZipPacked(path, &packed, nullptr, nullptr, &read));
+    QCOMPARE(read, order);
+
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    QVERIFY(!saveAndUnpack(*document, saved).isEmpty());
+    packed.clear();
+    QStringList written;
+    QVERIFY(extractZipPacked(saved, &packed, nullptr, nullptr, &written));
+    QCOMPARE(written.mid(0, order.size()), order);
+    QCOMPARE(packed.value(QStringLiteral("mimetype")).method(), BxPackedPart::Stored);
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
