@@ -1,6 +1,7 @@
 // Preview/PrvText.txt: the beginning of the body as plain text, as Hancom's
-// own previews give it. A paragraph is a line; a table gives a line per row
-// with each cell's text in angle brackets; a drawing object with a text box
+// own previews give it. A paragraph is a line, ended by CR LF; a table
+// gives a line per row (rows a cell spans on one line) with each cell's text
+// in angle brackets; a drawing object with a text box
 // gives its box's text in angle brackets where it stands in its paragraph;
 // captions are left out.
 
@@ -143,15 +144,25 @@ void BxHwpxWriterPrivate::appendPreviewLines(const std::vector<std::unique_ptr<B
             break;
         }
         case BxBlockType::Table: {
+            // Rows that a cell spans stand on one line: a line ends after
+            // the last row of every cell begun on it.
             const auto &table = static_cast<const BxTable &>(*block);
+            int spannedTo = -1;
+            bool lineOpen = false;
             for (int r = 0; r < table.rowCount() && text.size() < PreviewTextLimit; ++r) {
                 for (int c = 0; c < table.columnCount(); ++c) {
                     const BxTableCell *cell = table.cellAt(r, c);
-                    if (cell && cell->rowSpan > 0 && cell->colSpan > 0)
+                    if (cell && cell->rowSpan > 0 && cell->colSpan > 0) {
                         text += u'<' + previewCell(*cell) + u'>';
+                        spannedTo = std::max(spannedTo, r + cell->rowSpan - 1);
+                    }
                 }
-                text += u'\n';
+                lineOpen = spannedTo > r;
+                if (!lineOpen)
+                    text += u'\n';
             }
+            if (lineOpen)
+                text += u'\n';
             break;
         }
         case BxBlockType::Shape:
@@ -173,7 +184,8 @@ QByteArray BxHwpxWriterPrivate::previewText()
             break;
         appendPreviewLines(section.blocks, text);
     }
-    return text.toUtf8();
+    // Lines end as Hancom ends them.
+    return text.replace(u'\n', QStringLiteral("\r\n")).toUtf8();
 }
 
 } // namespace brixo::Hwpx

@@ -242,6 +242,7 @@ private slots:
     void pageBackgroundPictureIsKept();
     void partsTheModelDoesNotHoldAreCarried();
     void embeddedObjectKeepsItsData();
+    void previewTextHoldsTheTableText_data();
     void previewTextHoldsTheTableText();
     void previewTextBracketsTheTextOfObjects();
     void packageDescriptionStaysAsRead();
@@ -402,31 +403,57 @@ void TestHwpxSaveKeeps::embeddedObjectKeepsItsData()
     QCOMPARE(manifest.value(item).first, QStringLiteral("BinData/ole1.ole"));
 }
 
+void TestHwpxSaveKeeps::previewTextHoldsTheTableText_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<QList<int>>>("merges"); // row, column, row span, column span
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("grid") << 2 << 2 << QList<QList<int>>() << QStringLiteral("첫 줄\r\n<1><2>\r\n<3><4>\r\n");
+    // SimpleTable's grid, and its preview as Hancom wrote it: the rows the
+    // first cell spans stand on one line.
+    QTest::newRow("a cell spanning two rows")
+        << 3 << 3 << QList<QList<int>>{{0, 0, 2, 2}, {2, 1, 1, 2}}
+        << QStringLiteral("첫 줄\r\n<1><2><3>\r\n<4><5>\r\n");
+    QTest::newRow("a cell spanning to the last row")
+        << 2 << 2 << QList<QList<int>>{{0, 0, 2, 1}} << QStringLiteral("첫 줄\r\n<1><2><3>\r\n");
+}
+
 // The preview text names the body's paragraphs and, as Hancom's own
-// previews do, each table row with its cells in angle brackets.
+// previews do, each table row with its cells in angle brackets, rows that
+// a cell spans on one line; every line ends with CR LF.
 void TestHwpxSaveKeeps::previewTextHoldsTheTableText()
 {
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QList<QList<int>>, merges);
+    QFETCH(QString, expected);
     BxDocument document;
     BxSection &section = *document.addSection();
     auto first = std::make_unique<BxParagraph>();
     first->runs.append(BxRun());
     first->runs.last().text = QStringLiteral("첫 줄");
     section.addBlock(std::move(first));
-    auto table = std::make_unique<BxTable>(2, 2);
-    const QStringList words = {QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"),
-                               QStringLiteral("라")};
-    for (int i = 0; i < 4; ++i) {
-        auto cellParagraph = std::make_unique<BxParagraph>();
-        cellParagraph->runs.append(BxRun());
-        cellParagraph->runs.last().text = words.at(i);
-        table->cellAt(i / 2, i % 2)->blocks.push_back(std::move(cellParagraph));
+    auto table = std::make_unique<BxTable>(rows, columns);
+    for (const QList<int> &merge : merges)
+        table->mergeCells(merge.at(0), merge.at(1), merge.at(2), merge.at(3));
+    int number = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            BxTableCell *cell = table->cellAt(r, c);
+            if (!cell || cell->rowSpan < 1 || cell->colSpan < 1 || !cell->blocks.empty())
+                continue;
+            auto cellParagraph = std::make_unique<BxParagraph>();
+            cellParagraph->runs.append(BxRun());
+            cellParagraph->runs.last().text = QString::number(++number);
+            cell->blocks.push_back(std::move(cellParagraph));
+        }
     }
     section.addBlock(std::move(table));
     document.setModified(true);
     QTemporaryDir dir;
     const QHash<QString, QByteArray> parts = saveAndUnpack(document, dir.filePath(QStringLiteral("p.hwpx")));
-    QCOMPARE(QString::fromUtf8(parts.value(QStringLiteral("Preview/PrvText.txt"))),
-             QStringLiteral("첫 줄\n<가><나>\n<다><라>\n"));
+    QCOMPARE(QString::fromUtf8(parts.value(QStringLiteral("Preview/PrvText.txt"))), expected);
 }
 
 // A drawing object's text box stands in the preview between "<" and ">",
@@ -473,7 +500,7 @@ void TestHwpxSaveKeeps::previewTextBracketsTheTextOfObjects()
     QTemporaryDir dir;
     const QHash<QString, QByteArray> parts = saveAndUnpack(document, dir.filePath(QStringLiteral("p.hwpx")));
     QCOMPARE(QString::fromUtf8(parts.value(QStringLiteral("Preview/PrvText.txt"))),
-             QStringLiteral("첫 줄\n<사각형 안에<안쪽> 텍스트입니다. 둘째 줄>\n\n"));
+             QStringLiteral("첫 줄\r\n<사각형 안에<안쪽> 텍스트입니다. 둘째 줄>\r\n\r\n"));
 }
 
 // Every start element of the given name, as its attributes in order
