@@ -15,6 +15,7 @@
 #include "bxdocxruncensus.h"
 #include "bxhwpxcaptioncensus.h"
 #include "bxhwpxkeptcensus.h"
+#include "bxhwpxsectioncensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
 #include "bxodtlistcensus.h"
@@ -487,6 +488,7 @@ struct Totals
     int docxSections = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
+    BxHwpxSectionCensus::Figures hwpxSections;
     BxDocxRunCensus::Figures docxRuns;
 };
 
@@ -573,6 +575,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census HWPX package description: %d content.hpf items, spine entries and META-INF parts "
           "compared as read",
           t.hwpx.packageEntries);
+    qInfo("edit census HWPX sections: %d archive entries in their order, %d section controls in their order, "
+          "%d tracked-change definitions and marks with their ids, %d untouched paragraphs' line segments compared",
+          t.hwpxSections.entries, t.hwpxSections.controls, t.hwpxSections.changeIds, t.hwpxSections.lineSegments);
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
           "parts compared",
           t.docxNumberingAndSettings);
@@ -819,8 +824,10 @@ void TestEditCensus::editSaveReopen()
         for (const QString &key : stylesBefore)
             if (!stylesAfter.contains(key))
                 lostStyles << key;
-        if (format == QLatin1String("hwpx"))
+        if (format == QLatin1String("hwpx")) {
             problems += BxHwpxKeptCensus::problems(source, savedParts, totals().hwpx);
+            problems += BxHwpxSectionCensus::problems(path, target, source, savedParts, totals().hwpxSections);
+        }
         if (format == QLatin1String("odt")) {
             problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);
             // Lists keep their nesting and styles, anchored pictures their anchors.
