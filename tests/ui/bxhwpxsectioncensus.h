@@ -89,7 +89,7 @@ inline QStringList sectionNames(const QHash<QString, QByteArray> &parts)
 }
 
 // Headers, footers and form controls stand in each section in the order
-// read, with their page kinds and names.
+// read, with their ids, page kinds and names.
 inline QStringList controlOrderProblems(const QHash<QString, QByteArray> &source,
                                         const QHash<QString, QByteArray> &saved, Figures &figures)
 {
@@ -97,7 +97,8 @@ inline QStringList controlOrderProblems(const QHash<QString, QByteArray> &source
         QStringLiteral("header"), QStringLiteral("footer"), QStringLiteral("btn"), QStringLiteral("checkBtn"),
         QStringLiteral("radioBtn"), QStringLiteral("comboBox"), QStringLiteral("listBox"),
         QStringLiteral("edit"), QStringLiteral("scrollBar")};
-    static const QStringList attributes = {QStringLiteral("applyPageType"), QStringLiteral("name")};
+    static const QStringList attributes = {QStringLiteral("id"), QStringLiteral("applyPageType"),
+                                           QStringLiteral("name")};
     QStringList problems;
     for (const QString &name : sectionNames(source)) {
         const QStringList before = markup(source.value(name), controls, attributes);

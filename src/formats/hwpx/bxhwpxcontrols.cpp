@@ -316,8 +316,8 @@ void BxHwpxParserPrivate::readCountedNumber(BxParagraph &paragraph, BxRun &run,
 
 // Notes the header or footer list `key` in the order the section's controls
 // name them, so that the writer keeps a footer written before the header
-// where it stood.
-static void keepHeaderFooterOrder(BxPageSetup &setup, const char *key)
+// where it stood, and the control's id as read.
+static void keepHeaderFooterOrder(BxPageSetup &setup, const char *key, QStringView id)
 {
     const QJsonDocument kept = QJsonDocument::fromJson(setup.sectionRaw.toUtf8());
     QJsonObject raw = kept.isObject() ? kept.object() : QJsonObject();
@@ -326,6 +326,13 @@ static void keepHeaderFooterOrder(BxPageSetup &setup, const char *key)
         return;
     order.append(QLatin1String(key));
     raw.insert(QLatin1String("headerFooterOrder"), order);
+    bool numeric = false;
+    const int number = id.toInt(&numeric);
+    if (numeric && number >= 0) {
+        QJsonObject ids = raw.value(QLatin1String("headerFooterIds")).toObject();
+        ids.insert(QLatin1String(key), number);
+        raw.insert(QLatin1String("headerFooterIds"), ids);
+    }
     setup.sectionRaw = QString::fromUtf8(QJsonDocument(raw).toJson(QJsonDocument::Compact));
 }
 
@@ -350,7 +357,8 @@ void BxHwpxParserPrivate::readControlHeaderFooter(QXmlStreamReader &reader)
             section.pageSetup.evenPageFooterDifferent = true;
     }
     keepHeaderFooterOrder(section.pageSetup, isHeader ? (even ? "evenHeader" : "header")
-                                                      : (even ? "evenFooter" : "footer"));
+                                                      : (even ? "evenFooter" : "footer"),
+                          reader.attributes().value(QLatin1String("id")));
 
     // Objects of a header or footer paragraph belong to that list, not to the
     // body paragraph whose control holds the header: keep the body's apart.

@@ -404,21 +404,26 @@ void BxHwpxWriterPrivate::writeSection(QXmlStreamWriter &w, const BxSection &sec
         const BxSection *s = &section;
         pendingHeaderFooterWriter = [this, writer, s, numberType, counter, evenHeader, evenFooter] {
             const BxPageSetup &p = s->pageSetup;
+            const QJsonDocument kept = QJsonDocument::fromJson(p.sectionRaw.toUtf8());
+            const QJsonObject keptIds = kept.object().value(QLatin1String("headerFooterIds")).toObject();
             const auto write = [&](const QString &key) {
+                // A control read from the file keeps its id.
+                int keptId = keptIds.value(key).toInt(-1);
+                int *id = keptId >= 0 ? &keptId : counter.get();
                 if (key == u"header" && !s->header.empty())
                     writeHeaderFooter(*writer, *s, QStringLiteral("hp:header"), s->header, true,
                                       p.evenPageHeaderDifferent ? QStringLiteral("ODD") : QStringLiteral("BOTH"),
-                                      counter.get(), numberType);
+                                      id, numberType);
                 else if (key == u"evenHeader" && evenHeader)
                     writeHeaderFooter(*writer, *s, QStringLiteral("hp:header"), s->evenPageHeader, true,
-                                      QStringLiteral("EVEN"), counter.get(), numberType);
+                                      QStringLiteral("EVEN"), id, numberType);
                 else if (key == u"footer" && !s->footer.empty())
                     writeHeaderFooter(*writer, *s, QStringLiteral("hp:footer"), s->footer, true,
                                       p.evenPageFooterDifferent ? QStringLiteral("ODD") : QStringLiteral("BOTH"),
-                                      counter.get(), numberType);
+                                      id, numberType);
                 else if (key == u"evenFooter" && evenFooter)
                     writeHeaderFooter(*writer, *s, QStringLiteral("hp:footer"), s->evenPageFooter, true,
-                                      QStringLiteral("EVEN"), counter.get(), numberType);
+                                      QStringLiteral("EVEN"), id, numberType);
             };
             // In the order the file gave them, then those it did not have.
             for (const QString &key : headerFooterOrder(p))

@@ -2237,7 +2237,7 @@ void TestHwpxSaveKeeps::controlsAndChangeIdsStayAsRead_data()
                                   QStringLiteral("hp:radioBtn")};
     QTest::newRow("footer before header")
         << headerXml() << headerFooterControl("footer", 5, "Foot") + headerFooterControl("header", 1, "Head")
-        << QByteArray() << controls << QStringList{QStringLiteral("applyPageType")};
+        << QByteArray() << controls << QStringList{QStringLiteral("id"), QStringLiteral("applyPageType")};
     QTest::newRow("check box between buttons")
         << headerXml() << QByteArray()
         << paragraph(formControl("btn", "PushButton1") + formControl("checkBtn", "CheckBox1")
