@@ -901,6 +901,7 @@ void BxExtendedCanvas::syncModelFromExtended()
         fresh.setStyles(current->styles());
         fresh.setWordDefaultFacesUnstated(current->wordDefaultFacesUnstated());
         fresh.setStylesAsRead(current->stylesAsRead());
+        fresh.setStoriesAsRead(current->storiesAsRead());
         fresh.setModified(current->isModified());
         const int sections = qMin(fresh.sectionCount(), current->sectionCount());
         for (int i = 0; i < sections; ++i) {

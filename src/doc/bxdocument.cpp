@@ -71,6 +71,16 @@ bool BxDocument::wordDefaultFacesUnstated() const { return d->wordDefaultFacesUn
 void BxDocument::setWordDefaultFacesUnstated(bool on) { d->wordDefaultFacesUnstated = on; }
 QByteArray BxDocument::stylesAsRead() const { return d->stylesAsRead; }
 void BxDocument::setStylesAsRead(const QByteArray &digest) { d->stylesAsRead = digest; }
+QByteArray BxDocument::storyAsRead(const QString &part) const { return d->storiesAsRead.value(part); }
+void BxDocument::setStoryAsRead(const QString &part, const QByteArray &digest)
+{
+    if (digest.isEmpty())
+        d->storiesAsRead.remove(part);
+    else
+        d->storiesAsRead.insert(part, digest);
+}
+QHash<QString, QByteArray> BxDocument::storiesAsRead() const { return d->storiesAsRead; }
+void BxDocument::setStoriesAsRead(const QHash<QString, QByteArray> &digests) { d->storiesAsRead = digests; }
 
 QByteArray BxDocument::stylesDigest() const
 {

@@ -67,6 +67,13 @@ public:
     void setStylesAsRead(const QByteArray &digest);
     // The same digest of the styles as they stand now.
     QByteArray stylesDigest() const;
+    // A digest a reader took of the blocks it read from one story part of
+    // the source package (a header or footer), by the part's name, so that
+    // a writer can tell whether the user changed them; empty when not known.
+    QByteArray storyAsRead(const QString &part) const;
+    void setStoryAsRead(const QString &part, const QByteArray &digest);
+    QHash<QString, QByteArray> storiesAsRead() const;
+    void setStoriesAsRead(const QHash<QString, QByteArray> &digests);
 
     // Styles. Names compare exactly, case included.
     BxStyle &defaultStyle();

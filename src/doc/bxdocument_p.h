@@ -36,6 +36,7 @@ public:
     bool balanceSingleByteDoubleByteWidth = false;
     bool wordDefaultFacesUnstated = false;
     QByteArray stylesAsRead;
+    QHash<QString, QByteArray> storiesAsRead;
     BxStyle defaultStyle;
     bool defaultStyleSet = false;
     QList<BxStyle> styles;

@@ -10,6 +10,7 @@
 #include "bxcanonicalxml.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@ struct Figures
     int runProperties = 0;
     int markProperties = 0;
     int tableStyles = 0;
+    int storyProperties = 0; // run and mark properties of headers and footers
 };
 
 struct Properties
@@ -170,6 +172,29 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
            + differences(QStringLiteral("paragraph mark properties"), before.marks, after.marks,
                          after.untypedMarks)
            + tables;
+}
+
+// Headers and footers: an edit in the body leaves the properties of their
+// runs and paragraph marks as the file had them, part by part.
+inline QStringList storyProblems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                                 const QString &typedMark, Figures &figures)
+{
+    static const QRegularExpression story(QStringLiteral("^word/(header|footer)[0-9]*\\.xml$"));
+    QStringList found;
+    QStringList names = source.keys();
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        if (!story.match(name).hasMatch() || !saved.contains(name))
+            continue;
+        const QSet<QString> symbolFaces = symbolFacesOf(source.value(name));
+        const Properties before = propertiesOf(source.value(name), typedMark, symbolFaces);
+        const Properties after = propertiesOf(saved.value(name), typedMark, symbolFaces);
+        figures.storyProperties += int(before.runs.size() + before.marks.size());
+        found += differences(name + QStringLiteral(" run properties"), before.runs, after.runs, after.untypedRuns)
+                 + differences(name + QStringLiteral(" paragraph mark properties"), before.marks, after.marks,
+                               after.untypedMarks);
+    }
+    return found;
 }
 
 } // namespace BxDocxRunCensus

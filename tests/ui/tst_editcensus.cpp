@@ -586,6 +586,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties and %d table styles "
           "and looks compared",
           t.docxRuns.runProperties, t.docxRuns.markProperties, t.docxRuns.tableStyles);
+    qInfo("edit census DOCX: %d kinds of run and paragraph mark properties of headers and footers compared",
+          t.docxRuns.storyProperties);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
@@ -808,6 +810,8 @@ void TestEditCensus::editSaveReopen()
             // Runs and paragraph marks the user did not type into keep their
             // properties, and tables their styles.
             problems += BxDocxRunCensus::problems(source, savedParts, QStringLiteral("Pennix"), totals().docxRuns);
+            problems += BxDocxRunCensus::storyProblems(source, savedParts, QStringLiteral("Pennix"),
+                                                       totals().docxRuns);
             // Groups and canvases are written from the model and compared
             // through it; pictures, shapes, text boxes and every other
             // drawing go back as they were read, text boxes with their text.

@@ -258,16 +258,35 @@ void BxDocxWriterPrivate::readSourceLinks()
     sourceLinkTargets.emplace();
     if (!sourceIsDocx || !document)
         return;
-    QHash<QString, QString> targets;
-    for (const KeptRelationship &rel : keptRelationships(*document, QStringLiteral("word/_rels/document.xml.rels"))) {
-        if (rel.external && rel.type.endsWith(QLatin1String("/hyperlink"))) {
-            sourceLinkTargets->insert(rel.target);
-            targets.insert(rel.id, rel.target);
+    // The links the file marked as followed (w:history), by the address the
+    // reader gives them: those of the body and of every story part beside it
+    // (headers, footers, notes, comments), each with its own relationships.
+    const QString mainPart = sourceMainPart(*document);
+    QStringList storyParts{mainPart};
+    for (const KeptRelationship &rel : keptRelationships(*document, relationshipsPartOf(mainPart))) {
+        const QString type = rel.type.mid(rel.type.lastIndexOf(QLatin1Char('/')) + 1);
+        if (!rel.external && (type == QLatin1String("header") || type == QLatin1String("footer") || type == QLatin1String("footnotes")
+            || type == QLatin1String("endnotes") || type == QLatin1String("comments"))) {
+            const QString part = resolveTarget(mainPart, rel.target);
+            if (!part.isEmpty() && !storyParts.contains(part))
+                storyParts.append(part);
         }
     }
-    // The links of the body marked as followed (w:history), by the address
-    // the reader gives them.
-    QXmlStreamReader reader(keptPartBytes(*document, QStringLiteral("word/document.xml")));
+    for (const QString &part : std::as_const(storyParts)) {
+        QHash<QString, QString> targets;
+        for (const KeptRelationship &rel : keptRelationships(*document, relationshipsPartOf(part))) {
+            if (rel.external && rel.type.endsWith(QLatin1String("/hyperlink"))) {
+                sourceLinkTargets->insert(rel.target);
+                targets.insert(rel.id, rel.target);
+            }
+        }
+        readLinkHistory(keptPartBytes(*document, part), targets);
+    }
+}
+
+void BxDocxWriterPrivate::readLinkHistory(const QByteArray &part, const QHash<QString, QString> &targets)
+{
+    QXmlStreamReader reader(part);
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"hyperlink")
             continue;

@@ -1,6 +1,7 @@
 #include "bxdocxwriter_p.h"
 
 #include "bxdocxnamespaces.h"
+#include "bxdocxreader_p.h"
 
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
@@ -17,6 +18,7 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 
 using namespace brixo::Doc;
@@ -141,6 +143,56 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
     return true;
 }
 
+// A header or footer the user did not change goes back as the part it was
+// read from, with its relationships and the parts they relate: the runs,
+// paragraph properties, fields and links the model does not hold stay.
+// False when the part is written from the model instead.
+bool BxDocxWriterPrivate::writeHeaderFooterAsRead(const QString &dir, const QString &partName,
+                                                  const BxBlockList &blocks, const QString &watermarkText,
+                                                  const QString &watermarkImage, const QString &sourceName)
+{
+    if (!sourceIsDocx || !document || sourceName.isEmpty() || partName != sourceName)
+        return false;
+    const QString part = QStringLiteral("word/") + sourceName;
+    const QByteArray asRead = document->storyAsRead(part);
+    if (asRead.isEmpty() || asRead != storyBlocksDigest(blocks, watermarkText, watermarkImage))
+        return false;
+    const QByteArray bytes = keptPartBytes(*document, part);
+    if (bytes.isEmpty())
+        return false;
+    // The styles it names are defined, as the model's are.
+    static const QRegularExpression styleRef(
+        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?[pr]Style\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"<&]+)\""));
+    auto it = styleRef.globalMatch(QString::fromUtf8(bytes));
+    while (it.hasNext()) {
+        const QString id = it.next().captured(1);
+        if (!isMarkerStyleId(id))
+            referencedStyleIds.insert(id);
+    }
+    const QString relsName = relationshipsPartOf(part);
+    for (const KeptRelationship &rel : keptRelationships(*document, relsName)) {
+        const QString target = rel.external ? QString() : resolveTarget(part, rel.target);
+        if (target.isEmpty() || document->originalPartFormat(target) != BxFileFormat::Docx)
+            continue;
+        // Written now: a picture the body shared and no longer shows is
+        // not carried with the body's kept parts.
+        if (!copyKeptPart(dir, target, keptPartBytes(*document, target), false)) {
+            abandonWrite = true;
+            return true;
+        }
+        if (!keptPartNames.contains(target))
+            keptPartNames.append(target);
+    }
+    if (!copyKeptPart(dir, part, bytes, true)) {
+        abandonWrite = true;
+        return true;
+    }
+    const QByteArray rels = keptPartBytes(*document, relsName);
+    if (!rels.isEmpty() && !copyKeptPart(dir, relsName, rels, true))
+        abandonWrite = true;
+    return true;
+}
+
 void BxDocxWriterPrivate::writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph)
 {
     // Written like a body paragraph, without comment ranges.
@@ -214,6 +266,8 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
                                                 const QString &watermarkText, const QString &watermarkImage,
                                                 const QString &sourceName)
 {
+    if (writeHeaderFooterAsRead(dir, partName, blocks, watermarkText, watermarkImage, sourceName))
+        return !abandonWrite;
     QFile file(dir + QStringLiteral("/word/") + partName);
     if (!openPart(file, QString()))
         return false;

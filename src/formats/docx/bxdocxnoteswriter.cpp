@@ -241,12 +241,28 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     // The namespaces of a body part, so that a comment written as read
-    // finds the prefixes it uses. Its relationships are not carried: a
-    // comment that names one is written from the model.
+    // finds the prefixes it uses. The links and pictures it relates are
+    // related from this part's own relationships.
     partSource.clear();
     partSourceRels.clear();
     partRelIdMap.clear();
-    currentPartMedia = nullptr;
+    QList<BxDocxMedia> media;
+    QList<QPair<QString, QString>> links;
+    currentPartMedia = &media;
+    QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
+    const BxDocument *const savedDocument = std::exchange(document, &doc);
+    if (sourceIsDocx) {
+        for (const KeptRelationship &rel : keptRelationships(doc, sourceMainRelsPart(doc))) {
+            if (!rel.external && rel.type.endsWith(QLatin1String("/comments"))) {
+                partSource = resolveTarget(sourceMainPart(doc), rel.target);
+                break;
+            }
+        }
+        if (!partSource.isEmpty()) {
+            for (const KeptRelationship &rel : keptRelationships(doc, relationshipsPartOf(partSource)))
+                partSourceRels.insert(rel.id, {rel.type, rel.target});
+        }
+    }
     startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("bx")}, QStringLiteral("comments"));
     const QList<BxComment> comments = none ? QList<BxComment>() : manager->comments();
     const QSet<QString> sourceStyleIds =
@@ -286,7 +302,21 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return finishStoryPart(file, &xml, QStringLiteral("word/comments.xml"));
+    document = savedDocument;
+    partHyperlinks = savedLinks;
+    currentPartMedia = nullptr;
+    partSource.clear();
+    partSourceRels.clear();
+    partRelIdMap.clear();
+    if (!finishStoryPart(file, &xml, QStringLiteral("word/comments.xml")))
+        return false;
+    for (const BxDocxMedia &m : std::as_const(media)) {
+        if (!writeBinaryPart(dir + QStringLiteral("/word/") + m.target, m.bytes, QStringLiteral("word/") + m.target))
+            return false;
+    }
+    // Typed with the other pictures of the package.
+    headerFooterMedia.append(media);
+    return writePartRelationships(dir, QStringLiteral("comments.xml"), media, links);
 }
 
 } // namespace brixo::Docx

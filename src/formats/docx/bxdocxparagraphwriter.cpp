@@ -571,6 +571,13 @@ QString BxDocxWriterPrivate::mappedPartRelationshipId(const QString &oldId)
     if (partRelIdMap.contains(oldId))
         return partRelIdMap.value(oldId);
     const auto rel = partSourceRels.constFind(oldId);
+    // An outside link of the source part becomes one of this part's links.
+    if (rel != partSourceRels.constEnd() && partHyperlinks && rel->first.endsWith(QLatin1String("/hyperlink"))) {
+        const QString id = QStringLiteral("rIdL%1").arg(nextRelId++);
+        partHyperlinks->append({id, xmlSafeText(rel->second)});
+        partRelIdMap.insert(oldId, id);
+        return id;
+    }
     if (!currentPartMedia || !document || rel == partSourceRels.constEnd()
         || !rel->first.endsWith(QLatin1String("/image")))
         return QString();

@@ -551,6 +551,10 @@ struct BxTextBoxSpan
 std::optional<QList<BxTextBoxSpan>> textBoxesOfDrawing(const QString &markup);
 // A digest of a shape's text-box paragraphs (BxShape::textBlocksDigest).
 QString textBlocksDigest(const brixo::Doc::BxShape &shape);
+// A digest of the blocks of a header or footer with the watermark it
+// carries (BxDocument::storyAsRead).
+QByteArray storyBlocksDigest(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
+                             const QString &watermarkText, const QString &watermarkImage);
 // Whether the markup of a text box may be written back as read: it holds
 // nothing numbered across the document (notes, comments, bookmarks,
 // tracked changes), whose numbers a save gives anew.

@@ -6,6 +6,9 @@
 #include "package/bxpackagepath.h"
 #include "package/bxvaluetext.h"
 
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -242,11 +245,38 @@ void BxDocxParserPrivate::readHeaderFooterPart(const QString &id, BlockList &lis
         section.pageSetup.watermarkText = read.watermarkText;
     if (!read.watermarkImage.isEmpty())
         section.pageSetup.watermarkImagePath = read.watermarkImage;
+    const bool fresh = list.empty();
     for (const auto &block : read.blocks) {
         if (BxDocumentBudget::exceeded())
             break;
         list.push_back(block->clone());
     }
+    // What the part held, so that a save can tell whether the user changed
+    // it; a part read twice into different places is never taken as read.
+    if (document && fresh && !BxDocumentBudget::exceeded()) {
+        const QByteArray digest =
+            defaultHeader ? storyBlocksDigest(list, section.pageSetup.watermarkText, section.pageSetup.watermarkImagePath)
+                          : storyBlocksDigest(list, QString(), QString());
+        const QByteArray known = document->storyAsRead(*part);
+        document->setStoryAsRead(*part, known.isEmpty() || known == digest ? digest : QByteArrayLiteral("-"));
+    } else if (document) {
+        document->setStoryAsRead(*part, QByteArrayLiteral("-"));
+    }
+}
+
+QByteArray storyBlocksDigest(const BlockList &blocks, const QString &watermarkText, const QString &watermarkImage)
+{
+    QJsonArray array;
+    for (const auto &block : blocks) {
+        if (block)
+            array.append(block->toJson());
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    hash.addData(watermarkText.toUtf8());
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(watermarkImage.toUtf8());
+    return hash.result().toHex();
 }
 
 // Word's picture watermark: a VML shape named "WordPictureWatermark..." in

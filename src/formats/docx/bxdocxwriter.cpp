@@ -551,6 +551,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         xml.setAutoFormatting(true);
         xml.setAutoFormattingIndent(2);
         document = &doc;
+        // The notes are written after the document part: the source's links
+        // are read while the source is at hand.
+        readSourceLinks();
         inDocumentPart = true;
         writeDocumentPart(xml, doc);
         inDocumentPart = false;

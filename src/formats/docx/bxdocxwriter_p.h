@@ -266,6 +266,7 @@ public:
     void readSourceLinks();
     void writeLinkTarget(QXmlStreamWriter &xml, const QString &url);
     void writeLinkHistory(QXmlStreamWriter &xml, const QString &address);
+    void readLinkHistory(const QByteArray &part, const QHash<QString, QString> &targets);
     bool skipsFieldEnd(const BxRun &run);
     bool finishStoryPart(QFile &file, const QXmlStreamWriter *xml, const QString &part);
     int openFieldScope() { return std::exchange(simpleFieldFloor, openSimpleFields); }
@@ -350,6 +351,9 @@ public:
     bool writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
                                const QString &watermarkText, const QString &watermarkImage = QString(),
                                const QString &sourceName = QString());
+    bool writeHeaderFooterAsRead(const QString &dir, const QString &partName, const BxBlockList &blocks,
+                                 const QString &watermarkText, const QString &watermarkImage,
+                                 const QString &sourceName);
     void writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
     bool writePartRelationships(const QString &dir, const QString &partName, const QList<BxDocxMedia> &media,
                                 const QList<QPair<QString, QString>> &links);

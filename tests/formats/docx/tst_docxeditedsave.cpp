@@ -600,21 +600,27 @@ QStringList commentContent(const QByteArray &xml)
 void TestDocxEditedSave::untouchedCommentIsWrittenAsRead_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("commentRels"); // the comments part's own relationships, if any
     QTest::newRow("table") << QByteArray(
         "<w:p><w:r><w:t>Here is a table:</w:t></w:r></w:p>"
         "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr>"
         "<w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
         "<w:tr><w:tc><w:p><w:r><w:t>X</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>Y</w:t></w:r></w:p></w:tc></w:tr>"
         "<w:tr><w:tc><w:p><w:r><w:t>Z</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>W</w:t></w:r></w:p></w:tc></w:tr>"
-        "</w:tbl><w:p/>");
+        "</w:tbl><w:p/>") << QByteArray();
     QTest::newRow("field") << QByteArray(
         "<w:p><w:r><w:t xml:space=\"preserve\">Note </w:t></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
         "<w:r><w:instrText xml:space=\"preserve\"> SEQ Note \\* ARABIC </w:instrText></w:r>"
         "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>4</w:t></w:r>"
-        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>");
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>") << QByteArray();
     QTest::newRow("formats") << QByteArray(
         "<w:p><w:pPr><w:pStyle w:val=\"Caption\"/></w:pPr><w:r><w:rPr><w:b/><w:color w:val=\"FF0000\"/></w:rPr>"
-        "<w:t>Bold red</w:t></w:r><w:r><w:t xml:space=\"preserve\"> and plain.</w:t></w:r></w:p>");
+        "<w:t>Bold red</w:t></w:r><w:r><w:t xml:space=\"preserve\"> and plain.</w:t></w:r></w:p>") << QByteArray();
+    QTest::newRow("followed link") << QByteArray(
+        "<w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:hyperlink r:id=\"rId3\" w:history=\"1\">"
+        "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t>the page</w:t></w:r></w:hyperlink></w:p>")
+        << rels({"<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/hyperlink\" Target=\"https://example.org/page\" TargetMode=\"External\"/>"});
 }
 
 // A comment the user did not change is written as it was read, under the id
@@ -623,14 +629,17 @@ void TestDocxEditedSave::untouchedCommentIsWrittenAsRead_data()
 void TestDocxEditedSave::untouchedCommentIsWrittenAsRead()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QByteArray, commentRels);
     const QByteArray comments =
         part("comments", "<w:comment w:id=\"7\" w:author=\"A\" w:date=\"2016-06-22T14:32:00Z\">" + content
                              + "</w:comment>");
+    QList<QPair<QString, QByteArray>> parts{{QStringLiteral("word/comments.xml"), comments}};
+    if (!commentRels.isEmpty())
+        parts.append({QStringLiteral("word/_rels/comments.xml.rels"), commentRels});
     const QString source = wordFixture(
         p("Intro.") + "<w:p><w:commentRangeStart w:id=\"7\"/><w:r><w:t>commented</w:t></w:r>"
                       "<w:commentRangeEnd w:id=\"7\"/><w:r><w:commentReference w:id=\"7\"/></w:r></w:p>",
-        {{QStringLiteral("word/comments.xml"), comments}}, {rel("rId5", "comments", "comments.xml")},
-        {"/word/comments.xml|" + wml("comments")});
+        parts, {rel("rId5", "comments", "comments.xml")}, {"/word/comments.xml|" + wml("comments")});
     Editor editor(source);
     QVERIFY(editor.opened);
     pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
@@ -649,6 +658,21 @@ void TestDocxEditedSave::untouchedCommentIsWrittenAsRead()
         referenceId.match(QString::fromUtf8(after.value(QStringLiteral("word/document.xml"))));
     QVERIFY(id.hasMatch() && reference.hasMatch());
     QCOMPARE(id.captured(1), reference.captured(1));
+    // A link keeps its outside target, related from the comments part.
+    static const QRegularExpression linkId(QStringLiteral("<w:hyperlink [^>]*r:id=\"([^\"]+)\""));
+    static const QRegularExpression target(QStringLiteral("Target=\"([^\"]+)\""));
+    const QRegularExpressionMatch link = linkId.match(QString::fromUtf8(written));
+    QCOMPARE(link.hasMatch(), !commentRels.isEmpty());
+    if (link.hasMatch()) {
+        const QString relsAfter = QString::fromUtf8(after.value(QStringLiteral("word/_rels/comments.xml.rels")));
+        const QRegularExpression relationship(QStringLiteral("<Relationship [^>]*Id=\"%1\"[^>]*>")
+                                                  .arg(QRegularExpression::escape(link.captured(1))));
+        const QRegularExpressionMatch related = relationship.match(relsAfter);
+        QVERIFY2(related.hasMatch(), qPrintable(relsAfter));
+        QCOMPARE(target.match(related.captured(0)).captured(1),
+                 target.match(QString::fromUtf8(commentRels)).captured(1));
+        QVERIFY(written.contains("w:history=\"1\""));
+    }
     const QStringList problems = DocxWriterCheck::checkPackage(after);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }

@@ -116,9 +116,13 @@ QString writeFixture(const QString &path, const QByteArray &body, const QByteArr
                                      {"numbering", "numbering"}, {"settings", "settings"}})
         types += QByteArray("<Override PartName=\"/word/") + name + ".xml\" ContentType=\"" + wml(kind) + "\"/>";
     for (const auto &[name, bytes] : parts) {
-        const QByteArray kind = name.startsWith(QLatin1String("word/header")) ? "header" : "footer";
-        types += "<Override PartName=\"/" + name.toUtf8() + "\" ContentType=\"" + wml(kind.constData()) + "\"/>";
         package.write(name, bytes);
+        if (name.endsWith(QLatin1String(".rels")))
+            continue; // a part's own relationships
+        const QByteArray kind = name.startsWith(QLatin1String("word/header"))      ? "header"
+                                : name.startsWith(QLatin1String("word/footnotes")) ? "footnotes"
+                                                                                   : "footer";
+        types += "<Override PartName=\"/" + name.toUtf8() + "\" ContentType=\"" + wml(kind.constData()) + "\"/>";
     }
     package.write(QStringLiteral("[Content_Types].xml"), types + "</Types>");
     package.write(QStringLiteral("_rels/.rels"),
@@ -216,6 +220,9 @@ private Q_SLOTS:
     void everySectionStaysAsRead_data();
     void everySectionStaysAsRead();
     void changedSectionKeepsWhatItDidNotChange();
+    void untouchedHeadersStayAsRead_data();
+    void untouchedHeadersStayAsRead();
+    void followedLinksStayFollowedInNotes();
 
 private:
     QTemporaryDir m_dir;
@@ -569,6 +576,116 @@ void TestDocxPartsKept::changedSectionKeepsWhatItDidNotChange()
     const QStringList sections = canonicalElements(written, QStringLiteral("sectPr"));
     QCOMPARE(sections.size(), 2);
     QCOMPARE(sections.last(), canonicalElements(document(second), QStringLiteral("sectPr")).value(0));
+}
+
+namespace {
+
+const QByteArray kLinkRel = "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                            "2006/relationships/hyperlink\" Target=\"https://example.org/a\" "
+                            "TargetMode=\"External\"/>";
+
+// A paragraph of a header or footer as Word writes one: a tab stop, revision
+// ids, runs with properties the model does not hold and a page-number field.
+const QByteArray kPageField =
+    "<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\"><w:pPr><w:tabs><w:tab w:val=\"center\" w:pos=\"4513\"/>"
+    "</w:tabs><w:spacing w:after=\"0\"/></w:pPr><w:r><w:rPr><w:noProof/><w:lang w:val=\"en-GB\"/></w:rPr>"
+    "<w:t xml:space=\"preserve\">Page </w:t></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r>"
+    "<w:instrText xml:space=\"preserve\"> PAGE   \\* MERGEFORMAT </w:instrText></w:r><w:r>"
+    "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:rPr><w:noProof/></w:rPr><w:t>1</w:t></w:r><w:r>"
+    "<w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+
+// A link the reader has followed, as Word marks it.
+const QByteArray kFollowedLink = "<w:p><w:hyperlink r:id=\"rId7\" w:history=\"1\"><w:r><w:rPr><w:rStyle "
+                                 "w:val=\"Hyperlink\"/></w:rPr><w:t>example</w:t></w:r></w:hyperlink></w:p>";
+
+} // namespace
+
+void TestDocxPartsKept::untouchedHeadersStayAsRead_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("headerRels");
+    QTest::addColumn<QByteArray>("footer");
+    QTest::newRow("page field with run properties in the footer")
+        << part("hdr", p("Report")) << QByteArray() << part("ftr", kPageField);
+    QTest::newRow("followed link in the header")
+        << part("hdr", kFollowedLink) << rels({kLinkRel}) << part("ftr", p("Footer"));
+}
+
+// A header and footer the user did not touch are written as the file had
+// them when the body is edited: their paragraph and run properties, fields
+// and links with their relationships stay.
+void TestDocxPartsKept::untouchedHeadersStayAsRead()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, headerRels);
+    QFETCH(QByteArray, footer);
+    QList<QPair<QString, QByteArray>> parts{{QStringLiteral("word/header1.xml"), header},
+                                           {QStringLiteral("word/footer1.xml"), footer}};
+    if (!headerRels.isEmpty())
+        parts.append({QStringLiteral("word/_rels/header1.xml.rels"), headerRels});
+    const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
+                               "<w:footerReference w:type=\"default\" r:id=\"rId5\"/>"
+                               "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("stories.docx")),
+                                        p("First.") + p("Last.") + section, kSettings, parts,
+                                        {rel("rId4", "header", "header1.xml"), rel("rId5", "footer", "footer1.xml")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("stories-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed "));
+    for (const QString &name : {QStringLiteral("word/header1.xml"), QStringLiteral("word/footer1.xml")}) {
+        QVERIFY2(after.contains(name), qPrintable(name));
+        QCOMPARE(canonicalPart(after.value(name)), canonicalPart(before.value(name)));
+    }
+    const QString relsName = QStringLiteral("word/_rels/header1.xml.rels");
+    QCOMPARE(after.contains(relsName), !headerRels.isEmpty());
+    if (!headerRels.isEmpty())
+        QCOMPARE(canonicalPart(after.value(relsName)), canonicalPart(before.value(relsName)));
+}
+
+// A footnote written from the model keeps its link marked as followed, as
+// the body's links do.
+void TestDocxPartsKept::followedLinksStayFollowedInNotes()
+{
+    const QByteArray notes = part(
+        "footnotes",
+        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r></w:p>"
+        "</w:footnote><w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+        "<w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> See </w:t></w:r><w:hyperlink r:id=\"rId7\" "
+        "w:history=\"1\"><w:r><w:t>example</w:t></w:r></w:hyperlink></w:p></w:footnote>");
+    const QString source = writeFixture(
+        m_dir.filePath(QStringLiteral("notes.docx")),
+        "<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+        "<w:footnoteReference w:id=\"1\"/></w:r></w:p>" + p("Last."),
+        kSettings,
+        {{QStringLiteral("word/footnotes.xml"), notes}, {QStringLiteral("word/_rels/footnotes.xml.rels"), rels({kLinkRel})}},
+        {rel("rId4", "footnotes", "footnotes.xml")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("notes-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts after = unpack(saved);
+    QXmlStreamReader reader(after.value(QStringLiteral("word/footnotes.xml")));
+    int links = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"hyperlink")
+            continue;
+        ++links;
+        QCOMPARE(reader.attributes().value(kW, QStringLiteral("history")).toString(), QStringLiteral("1"));
+    }
+    QCOMPARE(links, 1);
 }
 
 QTEST_MAIN(TestDocxPartsKept)
