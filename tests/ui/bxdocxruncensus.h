@@ -24,7 +24,17 @@ struct Figures
     int markProperties = 0;
     int tableStyles = 0;
     int storyProperties = 0; // run and mark properties of headers and footers
+    int storiesAsRead = 0;   // headers and footers no word was typed into
 };
+
+// A part's root element with its subtree in canonical form.
+inline QString canonicalRoot(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    return reader.hasError() || reader.atEnd() ? QString() : BxCanonicalXml::canonicalElement(reader);
+}
 
 struct Properties
 {
@@ -175,7 +185,8 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
 }
 
 // Headers and footers: an edit in the body leaves the properties of their
-// runs and paragraph marks as the file had them, part by part.
+// runs and paragraph marks as the file had them, part by part, and one no
+// word was typed into is written as the file had it.
 inline QStringList storyProblems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
                                  const QString &typedMark, Figures &figures)
 {
@@ -190,6 +201,11 @@ inline QStringList storyProblems(const QHash<QString, QByteArray> &source, const
         const Properties before = propertiesOf(source.value(name), typedMark, symbolFaces);
         const Properties after = propertiesOf(saved.value(name), typedMark, symbolFaces);
         figures.storyProperties += int(before.runs.size() + before.marks.size());
+        if (!saved.value(name).contains(typedMark.toUtf8())) {
+            ++figures.storiesAsRead;
+            if (canonicalRoot(saved.value(name)) != canonicalRoot(source.value(name)))
+                found << name + QStringLiteral(" changed though no word was typed into it");
+        }
         found += differences(name + QStringLiteral(" run properties"), before.runs, after.runs, after.untypedRuns)
                  + differences(name + QStringLiteral(" paragraph mark properties"), before.marks, after.marks,
                                after.untypedMarks);

@@ -586,8 +586,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties and %d table styles "
           "and looks compared",
           t.docxRuns.runProperties, t.docxRuns.markProperties, t.docxRuns.tableStyles);
-    qInfo("edit census DOCX: %d kinds of run and paragraph mark properties of headers and footers compared",
-          t.docxRuns.storyProperties);
+    qInfo("edit census DOCX: %d kinds of run and paragraph mark properties of headers and footers compared, "
+          "%d headers and footers no word was typed into compared as read",
+          t.docxRuns.storyProperties, t.docxRuns.storiesAsRead);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
