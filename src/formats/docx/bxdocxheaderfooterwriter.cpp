@@ -157,8 +157,10 @@ bool BxDocxWriterPrivate::writeHeaderFooterAsRead(const QString &dir, const QStr
     const QByteArray asRead = document->storyAsRead(part);
     if (asRead.isEmpty() || asRead != storyBlocksDigest(blocks, watermarkText, watermarkImage))
         return false;
+    // Bookmarks and tracked changes are numbered across the document anew
+    // by a save: a part holding them is written from the model.
     const QByteArray bytes = keptPartBytes(*document, part);
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || !textBoxMarkupStandsAlone(QString::fromUtf8(bytes)))
         return false;
     // The styles it names are defined, as the model's are.
     static const QRegularExpression styleRef(
