@@ -152,4 +152,38 @@ inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash
     return problems;
 }
 
+// The ids of the text's notes, with their classes, and the notes the note
+// references name, in their order: a note keeps the id the file gave it,
+// which is what a reference to it names.
+inline QStringList noteIdsOf(const QByteArray &content)
+{
+    QStringList ids;
+    QXmlStreamReader reader(content);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != textNs())
+            continue;
+        if (reader.name() == QLatin1String("note"))
+            ids << QStringLiteral("%1 %2").arg(reader.attributes().value(textNs(), QLatin1String("note-class")),
+                                               reader.attributes().value(textNs(), QLatin1String("id")));
+        else if (reader.name() == QLatin1String("note-ref"))
+            ids << QStringLiteral("reference to %1")
+                       .arg(reader.attributes().value(textNs(), QLatin1String("ref-name")));
+    }
+    return ids;
+}
+
+inline QStringList changedNoteIds(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                                  int *compared = nullptr)
+{
+    const QString content = QStringLiteral("content.xml");
+    const QStringList before = noteIdsOf(source.value(content));
+    const QStringList after = noteIdsOf(saved.value(content));
+    if (compared)
+        *compared += int(before.size());
+    if (after == before)
+        return {};
+    return {QStringLiteral("content.xml: note ids %1 became %2")
+                .arg(before.join(QLatin1Char(',')), after.join(QLatin1Char(',')))};
+}
+
 } // namespace BxOdtListCensus

@@ -479,6 +479,7 @@ struct Totals
     int odtElements = 0;
     int epubElements = 0;
     int odtListsAndFrames = 0;
+    int odtNoteIds = 0;
     int odtMarks = 0;
     int odtPageFields = 0;
     int docxFields = 0;
@@ -594,6 +595,7 @@ void TestEditCensus::cleanupTestCase()
           t.odtElements);
     qInfo("edit census ODT: %d list elements, paragraphs in lists, anchored picture frames and their list and "
           "graphic styles compared as written", t.odtListsAndFrames);
+    qInfo("edit census ODT: %d note ids and note references compared as written", t.odtNoteIds);
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
@@ -837,6 +839,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);
             // Lists keep their nesting and styles, anchored pictures their anchors.
             problems += BxOdtListCensus::changed(source, savedParts, &totals().odtListsAndFrames);
+            // Notes keep their ids, which note references name.
+            problems += BxOdtListCensus::changedNoteIds(source, savedParts, &totals().odtNoteIds);
         }
         if (format == QLatin1String("epub"))
             problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);

@@ -705,6 +705,7 @@ void BxOdtWriterPrivate::collectNotes(const BxDocument &document)
     noteBodies.clear();
     noteParagraphs.clear();
     writtenNotes.clear();
+    collectSourceNoteIds(document);
     if (document.sectionCount() == 0)
         return;
     QHash<QString, QString> labels;
@@ -749,8 +750,7 @@ bool BxOdtWriterPrivate::writeNote(QXmlStreamWriter &writer, const BxRun &run)
     writtenNotes.insert(run.extras->linkUrl);
     const bool endnote = run.extras->linkUrl.startsWith(u"#en-");
     writer.writeStartElement(kNsText, QStringLiteral("note"));
-    writer.writeAttribute(kNsText, QStringLiteral("id"),
-                          (endnote ? QStringLiteral("edn") : QStringLiteral("ftn")) + run.extras->linkUrl.mid(4));
+    writer.writeAttribute(kNsText, QStringLiteral("id"), noteIdFor(run.extras->linkUrl));
     writer.writeAttribute(kNsText, QStringLiteral("note-class"),
                           endnote ? QStringLiteral("endnote") : QStringLiteral("footnote"));
     writer.writeTextElement(kNsText, QStringLiteral("note-citation"), xmlSafeText(run.text));

@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include "formats/odt/bxodtparser_p.h"
@@ -169,6 +170,15 @@ public:
     void collectNotes(const brixo::Doc::BxDocument &document);
     // Writes the note `run` refers to; false when it has none to write.
     bool writeNote(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
+    // The ids the source's notes had (text:id), footnotes and endnotes
+    // each in the order the reader numbers them; a note keeps its id, as
+    // note references name it, and a new note gets one no note has.
+    QStringList sourceFootnoteIds;
+    QStringList sourceEndnoteIds;
+    QSet<QString> sourceNoteIds;
+    QSet<QString> writtenNoteIds;
+    void collectSourceNoteIds(const brixo::Doc::BxDocument &document);
+    QString noteIdFor(const QString &link);
 
     // Parts of the source package this writer does not make, copied as
     // they were, with their media types from the source's manifest.

@@ -193,6 +193,7 @@ private slots:
     void anchoredFramesStayAnchored();
     void marksAndFieldsAreKept_data();
     void marksAndFieldsAreKept();
+    void newNoteTakesAnIdTheFileDoesNotUse();
     void latinFontIsWrittenInOdfAttributes_data();
     void latinFontIsWrittenInOdfAttributes();
     void automaticStyleNamesAreKept_data();
@@ -2217,6 +2218,18 @@ void TestOdtWriter::marksAndFieldsAreKept_data()
            "<text:p text:style-name=\"Footnote\">Footnote text</text:p></text:note-body></text:note>, "
            "with a footnote.</text:p>"
         << "";
+    // A note keeps the id the file gave it, which a note reference names
+    // (ODF 1.2 part 1, 6.3.1, 7.7.7); LibreOffice counts its ids from 0.
+    QTest::newRow("notes with their ids and a reference to one")
+        << "<text:p text:style-name=\"Standard\">Some text<text:note text:id=\"ftn0\" "
+           "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>"
+           "<text:p text:style-name=\"Footnote\">Footnote text</text:p></text:note-body></text:note>, more"
+           "<text:note text:id=\"edn7\" text:note-class=\"endnote\"><text:note-citation>i</text:note-citation>"
+           "<text:note-body><text:p text:style-name=\"Endnote\">Endnote text</text:p></text:note-body>"
+           "</text:note>.</text:p>"
+           "<text:p text:style-name=\"Standard\">See note<text:s/><text:note-ref text:note-class=\"footnote\" "
+           "text:reference-format=\"text\" text:ref-name=\"ftn0\">1</text:note-ref>.</text:p>"
+        << "";
 }
 
 // Typed into and saved, a document keeps the marks and fields of the
@@ -2247,6 +2260,51 @@ void TestOdtWriter::marksAndFieldsAreKept()
     const std::optional<BxDocument> back = parser.open(saved);
     QVERIFY2(back, qPrintable(parser.lastError()));
     QCOMPARE(OdtTest::documentText(*back), OdtTest::documentText(*doc));
+}
+
+// A note the user adds is given an id no note of the file has: ids name
+// notes for note references (ODF 1.2 part 1, 6.3.1), so two notes sharing
+// one would leave a reference pointing at either.
+void TestOdtWriter::newNoteTakesAnIdTheFileDoesNotUse()
+{
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source.insert(QStringLiteral("content.xml"),
+                  OdtTest::content(QStringLiteral(
+                      "<text:p text:style-name=\"Standard\">Read<text:note text:id=\"ftn2\" "
+                      "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>"
+                      "<text:p text:style-name=\"Footnote\">Read note</text:p></text:note-body></text:note>"
+                      "</text:p><text:p text:style-name=\"Standard\">New</text:p>")));
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(doc->sectionCount() - 1);
+    auto *target = static_cast<BxParagraph *>(section->blockAt(1));
+    QVERIFY(target && target->type() == BxBlockType::Paragraph && target->plainText() == u"New");
+    // The model's note: its reference and, after the file's note, its
+    // paragraph led by its mark.
+    BxCharFormat raised;
+    raised.verticalAlign = VerticalSuperscript;
+    BxRun reference = run(QStringLiteral("2"), raised);
+    reference.extras.ref().linkUrl = QStringLiteral("#fn-2");
+    target->runs.append(reference);
+    auto note = paragraph({run(QStringLiteral("2"), raised), run(QStringLiteral(" New note"))});
+    note->styleName = QStringLiteral("Footnote");
+    section->addBlock(std::move(note));
+
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 0, saved);
+    QVERIFY(!parts.isEmpty());
+    QStringList ids;
+    QXmlStreamReader xml(parts.value(QStringLiteral("content.xml")));
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"note")
+            ids.append(xml.attributes().value(QStringLiteral("text:id")).toString());
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(ids.first(), QStringLiteral("ftn2"));
+    QVERIFY(!ids.last().isEmpty());
+    QVERIFY(ids.last() != ids.first());
 }
 
 void TestOdtWriter::latinFontIsWrittenInOdfAttributes_data()
