@@ -15,6 +15,7 @@ bool BxRunExtras::operator==(const BxRunExtras &other) const
            && formFieldRaw == other.formFieldRaw
            && fieldRaw == other.fieldRaw
            && crossRefTarget == other.crossRefTarget
+           && fieldInstruction == other.fieldInstruction
            && linkTooltip == other.linkTooltip
            && linkTargetType == other.linkTargetType
            && linkTarget == other.linkTarget
@@ -51,6 +52,8 @@ QJsonObject BxRun::toJson() const
         json.insert(QStringLiteral("bookmarkName"), x.bookmarkName);
     if (!x.crossRefTarget.isEmpty())
         json.insert(QStringLiteral("crossRefTarget"), x.crossRefTarget);
+    if (!x.fieldInstruction.isEmpty())
+        json.insert(QStringLiteral("fieldInstruction"), x.fieldInstruction);
     if (!x.linkTooltip.isEmpty())
         json.insert(QStringLiteral("linkTooltip"), x.linkTooltip);
     if (x.linkTargetType != 0)
@@ -94,6 +97,7 @@ BxRun BxRun::fromJson(const QJsonObject &json)
     x.linkUrl = readString(json, "linkUrl");
     x.bookmarkName = readString(json, "bookmarkName");
     x.crossRefTarget = readString(json, "crossRefTarget");
+    x.fieldInstruction = readString(json, "fieldInstruction");
     x.formFieldKind = readInt(json, "formFieldKind", 0);
     x.formFieldName = readString(json, "formFieldName");
     x.fieldRaw = fromBase64(json.value(QLatin1String("fieldRaw")));

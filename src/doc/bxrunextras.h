@@ -26,6 +26,7 @@ struct BxRunExtras
     QByteArray formFieldRaw;
     QByteArray fieldRaw;
     QString crossRefTarget;
+    QString fieldInstruction;    // a page-number field's instruction as the file wrote it
     QString changeAuthor;
     QDateTime changeDate;        // when the change was made; invalid when not known
     BxBoxed<BxCharFormat> previousCharFormat;

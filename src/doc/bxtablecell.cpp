@@ -112,6 +112,10 @@ QJsonObject BxTableCell::toJson() const
         json.insert(QStringLiteral("cellRaw"), extras->cellRaw);
     if (!extras->subListRaw.isEmpty())
         json.insert(QStringLiteral("subListRaw"), extras->subListRaw);
+    if (!extras->propertiesRaw.isEmpty()) {
+        json.insert(QStringLiteral("propertiesRaw"), extras->propertiesRaw);
+        json.insert(QStringLiteral("propertiesKey"), extras->propertiesKey);
+    }
     json.insert(QStringLiteral("paddingTop"), paddingTop);
     json.insert(QStringLiteral("paddingBottom"), paddingBottom);
     json.insert(QStringLiteral("paddingLeft"), paddingLeft);
@@ -150,6 +154,8 @@ BxTableCell BxTableCell::fromJson(const QJsonObject &json)
     extras.fillRaw = readString(json, "fillRaw").toUtf8();
     extras.cellRaw = readString(json, "cellRaw");
     extras.subListRaw = readString(json, "subListRaw");
+    extras.propertiesRaw = readString(json, "propertiesRaw");
+    extras.propertiesKey = readString(json, "propertiesKey");
     cell.extras = std::move(extras);
     cell.paddingTop = readDouble(json, "paddingTop", 2.0);
     cell.paddingBottom = readDouble(json, "paddingBottom", 2.0);

@@ -25,12 +25,17 @@ struct BxTableCellExtras
     // read: an untouched cell is written with them.
     QString cellRaw;
     QString subListRaw;
+    // A Word cell's properties element as read, and the key of the cell's
+    // properties it was read as: written back while the key still holds.
+    QString propertiesRaw;
+    QString propertiesKey;
 
     bool operator==(const BxTableCellExtras &other) const
     {
         return lineWrap == other.lineWrap && authoredSizeRaw == other.authoredSizeRaw
             && fillRaw == other.fillRaw && diagonalRaw == other.diagonalRaw
-            && cellRaw == other.cellRaw && subListRaw == other.subListRaw;
+            && cellRaw == other.cellRaw && subListRaw == other.subListRaw
+            && propertiesRaw == other.propertiesRaw && propertiesKey == other.propertiesKey;
     }
     bool operator!=(const BxTableCellExtras &other) const { return !(*this == other); }
 };

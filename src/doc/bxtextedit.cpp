@@ -104,7 +104,8 @@ bool carriesMarkers(const BxRun &run)
 {
     return !run.extras->bookmarkName.isEmpty() || !run.extras->fieldRaw.isEmpty() || !run.extras->formFieldRaw.isEmpty()
         || !run.extras->formFieldName.isEmpty() || run.extras->formFieldKind != 0
-        || !run.extras->crossRefTarget.isEmpty() || !run.extras->extraXml.isEmpty();
+        || !run.extras->crossRefTarget.isEmpty() || !run.extras->fieldInstruction.isEmpty()
+        || !run.extras->extraXml.isEmpty();
 }
 
 int splitRunAt(BxParagraph &paragraph, int offset)
@@ -117,7 +118,8 @@ int splitRunAt(BxParagraph &paragraph, int offset)
         if (offset < start + length) {
             const BxRun &run = paragraph.runs.at(i);
             if (!run.extras->fieldRaw.isEmpty() || !run.extras->formFieldRaw.isEmpty() || !run.extras->formFieldName.isEmpty()
-                || run.extras->formFieldKind != 0 || !run.extras->crossRefTarget.isEmpty())
+                || run.extras->formFieldKind != 0 || !run.extras->crossRefTarget.isEmpty()
+                || !run.extras->fieldInstruction.isEmpty())
                 return i;
             const int cut = offset - start;
             BxRun tail = run;

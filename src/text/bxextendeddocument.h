@@ -265,6 +265,10 @@ public:
         // A Word table's style and look elements as read.
         BxTableStyleRaw = 0x1000de,
         BxTableLookRaw = 0x1000df,
+        // A Word cell's properties as read, with the key of the cell they
+        // were read for.
+        BxCellPropertiesRaw = 0x100161,
+        BxCellPropertiesKey = 0x100162,
         // The kept field code of a run (base64), so that fields survive the
         // trip through the text document.
         BxFieldRaw = 0x100013,

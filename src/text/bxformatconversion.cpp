@@ -342,6 +342,7 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
         format.clearProperty(P::BxFormFieldRaw);
     }
     setOrClear(format, P::BxCrossRefTarget, run.extras->crossRefTarget);
+    setOrClear(format, P::DocxFieldInstrText, run.extras->fieldInstruction);
     // Field codes are kept so that a rebuilt model still has each field's
     // begin and end.
     setOrClear(format, P::BxFieldRaw, QString::fromLatin1(run.extras->fieldRaw.toBase64()));
@@ -373,6 +374,7 @@ void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
             x.formFieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFormFieldRaw).toLatin1());
         }
         x.crossRefTarget = format.stringProperty(P::BxCrossRefTarget);
+        x.fieldInstruction = format.stringProperty(P::DocxFieldInstrText);
         x.fieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFieldRaw).toLatin1());
         if (format.hasProperty(P::HwpxExtraXml)) {
             x.extraXml = format.property(P::HwpxExtraXml).toByteArray();

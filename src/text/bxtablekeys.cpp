@@ -290,6 +290,10 @@ void applyCellFormat(QTextTableCellFormat &cf, const BxTableCell &cell, const Bx
         cf.setProperty(P::BxCellRaw, cell.extras->cellRaw);
     if (!cell.extras->subListRaw.isEmpty())
         cf.setProperty(P::BxCellSubListRaw, cell.extras->subListRaw);
+    if (!cell.extras->propertiesRaw.isEmpty()) {
+        cf.setProperty(P::BxCellPropertiesRaw, cell.extras->propertiesRaw);
+        cf.setProperty(P::BxCellPropertiesKey, cell.extras->propertiesKey);
+    }
     if (!cell.extras->fillRaw.isEmpty())
         cf.setProperty(P::BxCellFillRaw, QString::fromUtf8(cell.extras->fillRaw));
     const QString noneEdges = cellNoneEdgesText(cell);
@@ -462,6 +466,10 @@ void readCellKeys(const QTextTableCellFormat &format, BxTableCell &cell)
         cell.extras.ref().cellRaw = format.stringProperty(P::BxCellRaw);
     if (format.hasProperty(P::BxCellSubListRaw))
         cell.extras.ref().subListRaw = format.stringProperty(P::BxCellSubListRaw);
+    if (format.hasProperty(P::BxCellPropertiesRaw)) {
+        cell.extras.ref().propertiesRaw = format.stringProperty(P::BxCellPropertiesRaw);
+        cell.extras.ref().propertiesKey = format.stringProperty(P::BxCellPropertiesKey);
+    }
     if (!cell.bgColor.isValid() && format.hasProperty(P::BxCellFillRaw))
         cell.extras.ref().fillRaw = format.stringProperty(P::BxCellFillRaw).toUtf8();
 }

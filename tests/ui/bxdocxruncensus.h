@@ -3,7 +3,7 @@
 // What a DOCX main part says about its runs, compared before and after an
 // edited save: the properties of every text run (and of a simple field's
 // result) and of the mark of every paragraph with text, each in canonical
-// form, and every table's style and look. A typed word takes the properties of the run it is typed
+// form, every table's style and look, and every cell's properties. A typed word takes the properties of the run it is typed
 // into, so the kinds of properties the part holds stay the same: none is
 // lost and none is added.
 
@@ -25,6 +25,7 @@ struct Figures
     int tableStyles = 0;
     int storyProperties = 0; // run and mark properties of headers and footers
     int storiesAsRead = 0;   // headers and footers no word was typed into
+    int cellProperties = 0;
 };
 
 // A part's root element with its subtree in canonical form.
@@ -160,6 +161,63 @@ inline QStringList differences(const QString &what, const QSet<QString> &before,
     return problems;
 }
 
+struct Cell
+{
+    QString properties; // canonical; empty when the cell states none
+    bool typed = false; // holds the typed word
+};
+
+// Every table cell of the main part, in order.
+inline QList<Cell> cellsOf(const QByteArray &mainPart, const QString &typedMark)
+{
+    QList<Cell> cells;
+    QList<qsizetype> open; // cells being read, nested tables included
+    QXmlStreamReader reader(mainPart);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QStringView name = reader.name();
+        if (reader.isEndElement() && name == u"tc" && !open.isEmpty()) {
+            open.removeLast();
+        } else if (!reader.isStartElement()) {
+            continue;
+        } else if (name == u"tc") {
+            open.append(cells.size());
+            cells.append(Cell());
+        } else if (name == u"tcPr" && !open.isEmpty()) {
+            cells[open.last()].properties = BxCanonicalXml::canonicalElement(reader);
+        } else if (name == u"t" && !open.isEmpty()
+                   && reader.readElementText(QXmlStreamReader::SkipChildElements).contains(typedMark)) {
+            for (qsizetype at : std::as_const(open))
+                cells[at].typed = true;
+        }
+    }
+    return cells;
+}
+
+// Typing changes no cell's properties. A word typed where a row leaves a
+// grid column empty makes a cell there: such cells are the user's.
+inline QStringList cellProblems(const QByteArray &source, const QByteArray &saved, const QString &typedMark,
+                                Figures &figures)
+{
+    const QList<Cell> before = cellsOf(source, typedMark);
+    QList<Cell> after = cellsOf(saved, typedMark);
+    figures.cellProperties += int(before.size());
+    for (qsizetype i = 0; i < after.size() && after.size() > before.size();) {
+        if (after.at(i).typed)
+            after.removeAt(i);
+        else
+            ++i;
+    }
+    if (before.size() != after.size())
+        return {QStringLiteral("table cells: %1 became %2").arg(before.size()).arg(after.size())};
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (!after.at(i).typed && before.at(i).properties != after.at(i).properties)
+            return {QStringLiteral("cell %1 properties changed: \"%2\" became \"%3\"")
+                        .arg(i).arg(before.at(i).properties.left(300), after.at(i).properties.left(300))};
+    }
+    return {};
+}
+
 inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
                             const QString &typedMark, Figures &figures)
 {
@@ -181,7 +239,7 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
     return differences(QStringLiteral("run properties"), before.runs, after.runs, after.untypedRuns)
            + differences(QStringLiteral("paragraph mark properties"), before.marks, after.marks,
                          after.untypedMarks)
-           + tables;
+           + tables + cellProblems(source.value(main), saved.value(main), typedMark, figures);
 }
 
 // Headers and footers: an edit in the body leaves the properties of their

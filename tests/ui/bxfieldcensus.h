@@ -3,8 +3,8 @@
 // DOCX: the fields (ECMA-376 Part 1, 17.16) of a package's document,
 // header, footer, note and comment parts by their instructions, so that a
 // save that flattens a field to its result text is seen. Page-number fields
-// are the program's own to write again (with the instruction it writes for
-// them); they are compared by their field name alone.
+// are the program's own to write again, with the instruction and switches
+// the file gave them: they are compared by their instruction like any other.
 
 #include <QHash>
 #include <QRegularExpression>
@@ -50,14 +50,8 @@ inline QStringList instructionsOf(const QByteArray &xml)
             out[open.last()] += reader.readElementText();
         }
     }
-    static const QRegularExpression pageField(QStringLiteral("^(PAGE|NUMPAGES|SECTIONPAGES|PAGEREF)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    for (QString &instruction : out) {
+    for (QString &instruction : out)
         instruction = instruction.simplified();
-        const QRegularExpressionMatch page = pageField.match(instruction);
-        if (page.hasMatch())
-            instruction = page.captured(1).toUpper();
-    }
     return out;
 }
 

@@ -105,6 +105,8 @@ inline QJsonObject recordOf(const brixo::Doc::BxBlock &block)
                 cell.remove(QLatin1String("blocks"));
                 cell.remove(QLatin1String("cellRaw"));
                 cell.remove(QLatin1String("subListRaw"));
+                cell.remove(QLatin1String("propertiesRaw"));
+                cell.remove(QLatin1String("propertiesKey"));
                 row[c] = cell;
             }
             rows[r] = row;

@@ -584,9 +584,9 @@ void TestEditCensus::cleanupTestCase()
           t.docxNumberingAndSettings);
     qInfo("edit census DOCX: %d section properties compared, header and footer references with their parts",
           t.docxSections);
-    qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties and %d table styles "
-          "and looks compared",
-          t.docxRuns.runProperties, t.docxRuns.markProperties, t.docxRuns.tableStyles);
+    qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties, %d table styles "
+          "and looks and %d cells' properties compared",
+          t.docxRuns.runProperties, t.docxRuns.markProperties, t.docxRuns.tableStyles, t.docxRuns.cellProperties);
     qInfo("edit census DOCX: %d kinds of run and paragraph mark properties of headers and footers compared, "
           "%d headers and footers no word was typed into compared as read",
           t.docxRuns.storyProperties, t.docxRuns.storiesAsRead);

@@ -220,6 +220,7 @@ void BxDocxParserPrivate::separateField(BxRun &run, const QByteArray &markup)
         run.text += placeholder;
         if (!target.isEmpty())
             run.extras.ref().crossRefTarget = target;
+        run.extras.ref().fieldInstruction = frame.instruction;
         frame.resultReplaced = true;
     }
 }
@@ -245,6 +246,8 @@ void BxDocxParserPrivate::endField(BxRun &run, const QByteArray &markup)
             run.text += computed;
             if (!target.isEmpty())
                 run.extras.ref().crossRefTarget = target;
+            if (!fieldPlaceholder(frame.instruction, nullptr).isEmpty())
+                run.extras.ref().fieldInstruction = frame.instruction;
         }
         if (outermost && pendingFormFieldKind == 2) {
             run.text += pendingFormFieldChecked ? QChar(0x2611) : QChar(0x2610);
@@ -284,7 +287,8 @@ void BxDocxParserPrivate::dropKeptField(FieldFrame &frame, BxRun &run)
 void BxDocxParserPrivate::readSimpleField(QXmlStreamReader &reader, BxParagraph &paragraph,
                                           const BxDocxInlineContext &context)
 {
-    const QString instruction = wAttr(reader, "instr").trimmed();
+    const QString instructionAsRead = wAttr(reader, "instr");
+    const QString instruction = instructionAsRead.trimmed();
     if (instruction.startsWith(QLatin1String("REF "), Qt::CaseInsensitive)) {
         // A cross-reference as the program makes one: its result runs
         // carry the bookmark they repeat. Another (other switches, say)
@@ -328,6 +332,7 @@ void BxDocxParserPrivate::readSimpleField(QXmlStreamReader &reader, BxParagraph 
         run.text = placeholder;
         if (!target.isEmpty())
             run.extras.ref().crossRefTarget = target;
+        run.extras.ref().fieldInstruction = instructionAsRead;
         appendRun(paragraph, run, context);
         return;
     }

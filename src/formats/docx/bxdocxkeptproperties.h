@@ -5,6 +5,7 @@
 
 namespace brixo::Doc {
 struct BxCharFormat;
+class BxTableCell;
 }
 
 namespace brixo::Docx {
@@ -20,6 +21,14 @@ QString keptPropertiesKey(const brixo::Doc::BxCharFormat &format);
 // Whether run properties as read may be written back in another package:
 // markup naming revisions (with ids of their own) is written from the model.
 bool keptPropertiesWritable(const QByteArray &properties);
+
+// The key of the properties of a cell (spans, borders, shading, margins,
+// width, alignment), without its content: equal keys, equal properties.
+QString cellPropertiesKey(const brixo::Doc::BxTableCell &cell);
+
+// Whether a cell's properties as read may be written back: markup of
+// tracked changes to cells (with ids of their own) is written from the model.
+bool cellPropertiesWritable(const QByteArray &properties);
 
 // The w:rStyle the kept properties name; empty for none.
 QString keptCharacterStyle(const QString &properties);

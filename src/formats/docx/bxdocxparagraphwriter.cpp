@@ -760,7 +760,7 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
                 piece.text = text.mid(pos, at - pos);
                 writeRun(xml, piece, false);
             }
-            writePageField(xml, run.charFormat, isPages ? QStringLiteral(" NUMPAGES ") : QStringLiteral(" PAGE "));
+            writePageField(xml, run.charFormat, pageFieldInstruction(run, isPages));
             pos = at + (isPages ? 7 : 6);
         }
         piece.text = text.mid(pos);
@@ -796,6 +796,27 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
         writeText(xml, text.mid(start));
     writeKeptXml(xml, run.extras->extraXml);
     xml.writeEndElement();
+}
+
+// Whether the page reference's instruction as read still names its target.
+bool BxDocxWriterPrivate::pageReferenceKept(const BxRun &run)
+{
+    const QStringList words = run.extras->fieldInstruction.simplified().split(QLatin1Char(' '));
+    return words.size() >= 2 && words.at(0).compare(QLatin1String("PAGEREF"), Qt::CaseInsensitive) == 0
+           && words.at(1) == run.extras->crossRefTarget;
+}
+
+// The instruction of the run's page field: the one the file wrote (with its
+// switches) while the run holds that one field alone, else the plain one.
+QString BxDocxWriterPrivate::pageFieldInstruction(const BxRun &run, bool pages)
+{
+    const QString &kept = run.extras->fieldInstruction;
+    const QString name = kept.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    const bool keptIsPages = name == QLatin1String("NUMPAGES") || name == QLatin1String("SECTIONPAGES");
+    const bool single = run.text.count(QLatin1String("{page}")) + run.text.count(QLatin1String("{pages}")) == 1;
+    if (single && run.extras->crossRefTarget.isEmpty() && (pages ? keptIsPages : name == QLatin1String("PAGE")))
+        return kept;
+    return pages ? QStringLiteral(" NUMPAGES ") : QStringLiteral(" PAGE ");
 }
 
 // A field computed by the reading program: begin, instruction, end.
@@ -1053,9 +1074,11 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             // A page placeholder with a target is a page reference.
             const bool pageRef = run.text == QLatin1String("{page}");
             xml.writeStartElement(W, QStringLiteral("fldSimple"));
-            xml.writeAttribute(W, QStringLiteral("instr"), QStringLiteral(" %1 %2 \\h ")
-                                                               .arg(pageRef ? QStringLiteral("PAGEREF") : QStringLiteral("REF"),
-                                                                    xmlSafeText(run.extras->crossRefTarget)));
+            xml.writeAttribute(W, QStringLiteral("instr"), pageRef && pageReferenceKept(run)
+                                                               ? xmlSafeText(run.extras->fieldInstruction)
+                                                               : QStringLiteral(" %1 %2 \\h ")
+                                                                     .arg(pageRef ? QStringLiteral("PAGEREF") : QStringLiteral("REF"),
+                                                                          xmlSafeText(run.extras->crossRefTarget)));
             if (pageRef) {
                 // The page is the reading program's to find: the result keeps
                 // only the format.

@@ -355,7 +355,17 @@ void BxDocxParserPrivate::readCellContent(QXmlStreamReader &reader, BxTableCell 
         if (name == u"tcPr" && depth == 0) {
             cell.paddingTop = cell.paddingBottom = cell.paddingLeft = cell.paddingRight = -1;
             cellVerticalMerge = 0;
-            parseTableCellProperties(reader, cell, width);
+            // Read from a copy, which is kept to be written back.
+            const QString prefix = reader.prefix().toString();
+            const QString uri = reader.namespaceUri().toString();
+            const QByteArray properties = brixo::Doc::captureXmlSubtree(reader);
+            QXmlStreamReader copy(wrapWithNamespaces(properties, prefix, uri));
+            copy.readNextStartElement();
+            copy.readNextStartElement();
+            parseTableCellProperties(copy, cell, width);
+            cell.extras.ref().propertiesRaw = !prefix.isEmpty() && cellPropertiesWritable(properties)
+                                                  ? QString::fromUtf8(properties)
+                                                  : QString();
             if (merge)
                 *merge = cellVerticalMerge;
         } else if (name == u"p") {
@@ -427,6 +437,8 @@ bool BxDocxParserPrivate::parseTableCell(QXmlStreamReader &reader, BxTableCell &
     cellVerticalMerge = 0;
     double readWidth = 0.0;
     int merge = 0;
+    // A cell that states no properties is written without them while it stands.
+    cell.extras.ref().propertiesRaw = kNoKeptProperties;
     readCellContent(reader, cell, u"tc", 0, &readWidth, &merge);
     cell.blocks.shrink_to_fit();
     if (width)
@@ -622,6 +634,9 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         && !BxDocumentBudget::takeCells(qint64(rows) * columns - walk.cellsRead))
         rows = int(walk.cellsRead / columns);
     table.resize(rows, columns);
+    // A table that states no properties at all has no look either.
+    if (walk.properties.lookRaw.isEmpty())
+        walk.properties.lookRaw = kNoKeptProperties;
     table.properties = walk.properties;
     table.columnWidths = walk.grid;
 
@@ -770,6 +785,14 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             take(cell->borderBottom, r == heldRows - 1 ? p.borderBottom : p.borderInsideH);
             take(cell->borderLeft, c == 0 ? p.borderLeft : p.borderInsideV);
             take(cell->borderRight, c == heldColumns - 1 ? p.borderRight : p.borderInsideV);
+        }
+    }
+    // What the cells were read as, once the table's own rules are applied.
+    for (int r = 0; r < heldRows; ++r) {
+        for (int c = 0; c < heldColumns; ++c) {
+            BxTableCell *cell = table.cellAt(r, c);
+            if (cell && !cell->extras->propertiesRaw.isEmpty())
+                cell->extras.ref().propertiesKey = cellPropertiesKey(*cell);
         }
     }
     if (walk.phantomSpan > columns) {

@@ -362,6 +362,13 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
 
 void BxDocxWriterPrivate::writeCellProperties(QXmlStreamWriter &xml, const BxTableCell &cell)
 {
+    // A Word cell whose properties stand is written with them as read: the
+    // rules its table's style draws stay the style's.
+    if (sourceIsDocx && !cell.extras->propertiesRaw.isEmpty()
+        && cell.extras->propertiesKey == cellPropertiesKey(cell)
+        && (cell.extras->propertiesRaw == kNoKeptProperties
+            || writeKeptXml(xml, cell.extras->propertiesRaw.toUtf8())))
+        return;
     xml.writeStartElement(W, QStringLiteral("tcPr"));
     if (cell.preferredWidth > 0)
         writeTwipsWidth(xml, QStringLiteral("tcW"), cell.preferredWidth);

@@ -257,6 +257,8 @@ public:
     void writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields = true);
     void writeInlineMath(QXmlStreamWriter &xml, const BxRun &run, bool pageFields);
     void writePageField(QXmlStreamWriter &xml, const BxCharFormat &format, const QString &instruction);
+    static QString pageFieldInstruction(const BxRun &run, bool pages);
+    static bool pageReferenceKept(const BxRun &run);
     void writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run);
     void writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to);
     bool writeCommentAsRead(QXmlStreamWriter &xml, const BxComment &comment, int id,

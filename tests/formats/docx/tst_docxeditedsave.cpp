@@ -356,6 +356,8 @@ private Q_SLOTS:
     void runPropertiesStayAsRead();
     void tableKeepsItsStyleAndLook_data();
     void tableKeepsItsStyleAndLook();
+    void cellsKeepTheirPropertiesAsRead_data();
+    void cellsKeepTheirPropertiesAsRead();
     void cleanupTestCase();
 
 private:
@@ -899,6 +901,9 @@ void TestDocxEditedSave::cellTypedIntoKeepsItsMarginsAndRow()
             for (int c = 0; c < table->columnCount(); ++c) {
                 QJsonObject cell = table->cellAt(r, c)->toJson();
                 cell.remove(QStringLiteral("blocks"));
+                // The markup a cell was read from is the reader's record, not a property.
+                cell.remove(QStringLiteral("propertiesRaw"));
+                cell.remove(QStringLiteral("propertiesKey"));
                 cells.append(cell);
             }
         }
@@ -2093,14 +2098,21 @@ QStringList tableStylesOf(const QByteArray &xml)
 void TestDocxEditedSave::tableKeepsItsStyleAndLook_data()
 {
     QTest::addColumn<QByteArray>("tableProperties");
+    QTest::addColumn<int>("elements"); // style and look elements the table has
 
     QTest::newRow("style and look")
-        << QByteArray("<w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>"
+        << QByteArray("<w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>"
                       "<w:tblLook w:val=\"0420\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"0\" "
-                      "w:lastColumn=\"0\" w:noHBand=\"0\" w:noVBand=\"1\"/>");
+                      "w:lastColumn=\"0\" w:noHBand=\"0\" w:noVBand=\"1\"/></w:tblPr>") << 2;
     QTest::newRow("look of another banding")
-        << QByteArray("<w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblLook w:val=\"0600\" w:firstRow=\"0\" "
-                      "w:lastRow=\"0\" w:firstColumn=\"0\" w:lastColumn=\"0\" w:noHBand=\"1\" w:noVBand=\"1\"/>");
+        << QByteArray("<w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblLook w:val=\"0600\" w:firstRow=\"0\" "
+                      "w:lastRow=\"0\" w:firstColumn=\"0\" w:lastColumn=\"0\" w:noHBand=\"1\" "
+                      "w:noVBand=\"1\"/></w:tblPr>") << 1;
+    QTest::newRow("no look")
+        << QByteArray("<w:tblPr><w:tblW w:w=\"2000\" w:type=\"pct\"/><w:tblBorders><w:top w:val=\"single\" "
+                      "w:sz=\"4\" w:color=\"198200\"/></w:tblBorders></w:tblPr>") << 0;
+    QTest::newRow("empty properties") << QByteArray("<w:tblPr/>") << 0;
+    QTest::newRow("no properties") << QByteArray() << 0;
 }
 
 // A table keeps the style it names and the look Word gave it when a word is
@@ -2108,8 +2120,9 @@ void TestDocxEditedSave::tableKeepsItsStyleAndLook_data()
 void TestDocxEditedSave::tableKeepsItsStyleAndLook()
 {
     QFETCH(QByteArray, tableProperties);
+    QFETCH(int, elements);
 
-    const QByteArray table = "<w:tbl><w:tblPr>" + tableProperties + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/>"
+    const QByteArray table = "<w:tbl>" + tableProperties + "<w:tblGrid><w:gridCol w:w=\"4000\"/>"
                              "<w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" "
                              "w:type=\"dxa\"/></w:tcPr>" + p("Name") + "</w:tc><w:tc><w:tcPr><w:tcW w:w=\"4000\" "
                              "w:type=\"dxa\"/></w:tcPr>" + p("Value") + "</w:tc></w:tr></w:tbl>";
@@ -2125,8 +2138,75 @@ void TestDocxEditedSave::tableKeepsItsStyleAndLook()
     const QByteArray after = unpack(saved).value(QStringLiteral("word/document.xml"));
     QVERIFY(after.contains("Typed First."));
     const QStringList expected = tableStylesOf(unpack(source).value(QStringLiteral("word/document.xml")));
-    QVERIFY(!expected.isEmpty());
+    QCOMPARE(expected.size(), elements);
     QCOMPARE(tableStylesOf(after), expected);
+}
+
+// The properties element of every cell of a part, canonical, in order.
+QStringList cellPropertiesOf(const QByteArray &xml)
+{
+    QStringList found;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"tc")
+            found << QString();
+        else if (reader.isStartElement() && reader.name() == u"tcPr" && !found.isEmpty())
+            found.last() = BxCanonicalXml::canonicalElement(reader);
+    }
+    return found;
+}
+
+void TestDocxEditedSave::cellsKeepTheirPropertiesAsRead_data()
+{
+    QTest::addColumn<QByteArray>("tableProperties");
+
+    QTest::newRow("first row ruled by the table style")
+        << QByteArray("<w:tblStyle w:val=\"HeadRule\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>"
+                      "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" "
+                      "w:lastColumn=\"0\" w:noHBand=\"0\" w:noVBand=\"1\"/>");
+    QTest::newRow("rules of the table itself")
+        << QByteArray("<w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" "
+                      "w:space=\"0\" w:color=\"auto\"/><w:insideH w:val=\"single\" w:sz=\"4\" w:space=\"0\" "
+                      "w:color=\"auto\"/></w:tblBorders>");
+}
+
+// A word typed before a table leaves its cells' properties as Word wrote
+// them: rules the table or its style draws (the style's first row, say)
+// stay theirs and do not become rules of each cell; a cell that states no
+// properties gains none.
+void TestDocxEditedSave::cellsKeepTheirPropertiesAsRead()
+{
+    QFETCH(QByteArray, tableProperties);
+
+    const QByteArray cell = "<w:tcPr><w:tcW w:w=\"4000\" w:type=\"dxa\"/></w:tcPr>";
+    const QByteArray shaded = "<w:tcPr><w:tcW w:w=\"4000\" w:type=\"dxa\"/><w:shd w:val=\"clear\" "
+                              "w:color=\"auto\" w:fill=\"D9E2F3\"/><w:vAlign w:val=\"center\"/></w:tcPr>";
+    const QByteArray table = "<w:tbl><w:tblPr>" + tableProperties + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/>"
+                             "<w:gridCol w:w=\"4000\"/></w:tblGrid>"
+                             "<w:tr><w:tc>" + cell + p("Name") + "</w:tc><w:tc>" + shaded + p("Value") + "</w:tc></w:tr>"
+                             "<w:tr><w:tc>" + cell + p("A") + "</w:tc><w:tc>" + p("1") + "</w:tc></w:tr></w:tbl>";
+    QByteArray styles = wordStyles();
+    styles.replace("</w:styles>",
+                   "<w:style w:type=\"table\" w:styleId=\"HeadRule\"><w:name w:val=\"Head Rule\"/>"
+                   "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr><w:tcPr><w:tcBorders>"
+                   "<w:bottom w:val=\"single\" w:sz=\"12\" w:space=\"0\" w:color=\"000000\"/></w:tcBorders>"
+                   "</w:tcPr></w:tblStylePr></w:style></w:styles>");
+    const QString source = wordFixture(p("First.") + table + p("Last."), {{QStringLiteral("word/styles.xml"), styles}});
+    const QStringList expected = cellPropertiesOf(unpack(source).value(QStringLiteral("word/document.xml")));
+    QCOMPARE(expected.size(), 4);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("cells-%1.docx").arg(m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray after = unpack(saved).value(QStringLiteral("word/document.xml"));
+    QVERIFY(after.contains("Typed First."));
+    QCOMPARE(cellPropertiesOf(after), expected);
 }
 
 QTEST_MAIN(TestDocxEditedSave)

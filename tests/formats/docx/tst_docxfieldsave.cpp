@@ -155,6 +155,8 @@ private Q_SLOTS:
     void typedSaveKeepsFields_data();
     void typedSaveKeepsFields();
     void editedResultStaysInItsField();
+    void pageFieldsKeepTheirInstructions_data();
+    void pageFieldsKeepTheirInstructions();
     void deletionBesideAFieldKeepsItWhole_data();
     void deletionBesideAFieldKeepsItWhole();
 
@@ -288,6 +290,48 @@ void TestDocxFieldSave::editedResultStaysInItsField()
     const QStringList expected = {QStringLiteral("begin"), QStringLiteral("instr  SEQ Figure \\* ARABIC "),
                                   QStringLiteral("separate"), QStringLiteral("text 152"), QStringLiteral("end")};
     QCOMPARE(fieldsOf(unpack(saved).value(QStringLiteral("word/document.xml"))), expected);
+}
+
+void TestDocxFieldSave::pageFieldsKeepTheirInstructions_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QString>("instruction"); // as the file wrote it
+
+    QTest::newRow("PAGE with a format switch")
+        << textRun("Page ") + fieldRuns(" PAGE \\* MERGEFORMAT ", textRun("1")) << QStringLiteral(" PAGE \\* MERGEFORMAT ");
+    QTest::newRow("simple NUMPAGES with switches")
+        << textRun("of ") + "<w:fldSimple w:instr=\" NUMPAGES  \\* Arabic \">" + textRun("3") + "</w:fldSimple>"
+        << QStringLiteral(" NUMPAGES  \\* Arabic ");
+    QTest::newRow("PAGEREF with \\p")
+        << "<w:bookmarkStart w:id=\"0\" w:name=\"_Ref7\"/>" + textRun("Here") + "<w:bookmarkEnd w:id=\"0\"/>"
+               + textRun(", see page ") + fieldRuns(" PAGEREF _Ref7 \\h \\p ", textRun("above"))
+        << QStringLiteral(" PAGEREF _Ref7 \\h \\p ");
+}
+
+// A page number or page reference is the reading program's to count, but
+// its switches (number format, MERGEFORMAT, \p) are the file's: an edited
+// save writes the instruction as read.
+void TestDocxFieldSave::pageFieldsKeepTheirInstructions()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QString, instruction);
+
+    const QString source = fixture(m_dir.path(), p("Intro.") + "<w:p>" + paragraph + "</w:p>");
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("fields-page.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray document = unpack(saved).value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("Typed"));
+    const QStringList fields = fieldsOf(document);
+    QVERIFY2(fields.contains(QStringLiteral("instr ") + instruction)
+                 || fields.contains(QStringLiteral("simple ") + instruction),
+             qPrintable(fields.join(QStringLiteral(" | "))));
+    QVERIFY(fieldsBalance(fields));
 }
 
 void TestDocxFieldSave::deletionBesideAFieldKeepsItWhole_data()
