@@ -282,9 +282,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     inDocumentPart = false;
     // Kept drawings of the part refer to the source part's relationships:
     // they are pointed at this part's.
-    partSource.clear();
-    partSourceRels.clear();
-    partRelIdMap.clear();
+    forgetPartSource();
     currentPartMedia = &media;
     if (sourceIsDocx && document && !sourceName.isEmpty()) {
         partSource = QStringLiteral("word/") + sourceName;
@@ -420,9 +418,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     inDocumentPart = savedInDocument;
     partHyperlinks = savedLinks;
     currentPartMedia = nullptr;
-    partSource.clear();
-    partSourceRels.clear();
-    partRelIdMap.clear();
+    forgetPartSource();
     const bool ok = finishStoryPart(file, &xml, QStringLiteral("word/") + partName);
     headerFooterMedia.append(media);
     if (!writePartRelationships(dir, partName, media, links))

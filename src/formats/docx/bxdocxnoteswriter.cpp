@@ -243,9 +243,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     // The namespaces of a body part, so that a comment written as read
     // finds the prefixes it uses. The links and pictures it relates are
     // related from this part's own relationships.
-    partSource.clear();
-    partSourceRels.clear();
-    partRelIdMap.clear();
+    forgetPartSource();
     QList<BxDocxMedia> media;
     QList<QPair<QString, QString>> links;
     currentPartMedia = &media;
@@ -305,9 +303,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     document = savedDocument;
     partHyperlinks = savedLinks;
     currentPartMedia = nullptr;
-    partSource.clear();
-    partSourceRels.clear();
-    partRelIdMap.clear();
+    forgetPartSource();
     if (!finishStoryPart(file, &xml, QStringLiteral("word/comments.xml")))
         return false;
     for (const BxDocxMedia &m : std::as_const(media)) {

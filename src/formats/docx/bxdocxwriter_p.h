@@ -404,6 +404,12 @@ public:
     QString partSource;
     QHash<QString, QPair<QString, QString>> partSourceRels;
     QHash<QString, QString> partRelIdMap;
+    void forgetPartSource()
+    {
+        partSource.clear();
+        partSourceRels.clear();
+        partRelIdMap.clear();
+    }
     QHash<QByteArray, int> pictureBulletIds;
     QList<BxDocxCustomBullet> customBullets;
     QHash<QString, int> customBulletNumIds;
