@@ -76,7 +76,9 @@ bool BxParaFormat::hasBorder() const
 bool BxParaFormat::operator==(const BxParaFormat &o) const
 {
     return pageHidingRaw == o.pageHidingRaw && pageNumberRestartRaw == o.pageNumberRestartRaw
-           && paraShapeRaw == o.paraShapeRaw && markPropertiesRaw == o.markPropertiesRaw && alignment == o.alignment
+           && paraShapeRaw == o.paraShapeRaw && markPropertiesRaw == o.markPropertiesRaw
+           && keptProperties == o.keptProperties && keptPropertiesKey == o.keptPropertiesKey
+           && keptAttributes == o.keptAttributes && alignment == o.alignment
            && leftIndent == o.leftIndent && rightIndent == o.rightIndent
            && firstLineIndent == o.firstLineIndent && lineSpacingMode == o.lineSpacingMode
            && lineSpacingValue == o.lineSpacingValue && spaceBefore == o.spaceBefore
@@ -266,6 +268,12 @@ QJsonObject BxParaFormat::toJson() const
         obj.insert(QStringLiteral("paraShapeRaw"), paraShapeRaw);
     if (!markPropertiesRaw.isEmpty())
         obj.insert(QStringLiteral("markPropertiesRaw"), markPropertiesRaw);
+    if (!keptProperties.isEmpty())
+        obj.insert(QStringLiteral("keptProperties"), keptProperties);
+    if (!keptPropertiesKey.isEmpty())
+        obj.insert(QStringLiteral("keptPropertiesKey"), keptPropertiesKey);
+    if (!keptAttributes.isEmpty())
+        obj.insert(QStringLiteral("keptAttributes"), keptAttributes);
     if (autoSpaceEAsianEng)
         obj.insert(QStringLiteral("autoSpaceEAsianEng"), true);
     if (autoSpaceEAsianNum)
@@ -363,6 +371,9 @@ BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
         f.dropCapLines = obj.value(QStringLiteral("dropCapLines")).toInt(3);
     f.paraShapeRaw = obj.value(QStringLiteral("paraShapeRaw")).toString();
     f.markPropertiesRaw = obj.value(QStringLiteral("markPropertiesRaw")).toString();
+    f.keptProperties = obj.value(QStringLiteral("keptProperties")).toString();
+    f.keptPropertiesKey = obj.value(QStringLiteral("keptPropertiesKey")).toString();
+    f.keptAttributes = obj.value(QStringLiteral("keptAttributes")).toString();
     f.autoSpaceEAsianEng = obj.value(QStringLiteral("autoSpaceEAsianEng")).toBool(false);
     f.autoSpaceEAsianNum = obj.value(QStringLiteral("autoSpaceEAsianNum")).toBool(false);
     f.wordWrap = obj.value(QStringLiteral("wordWrap")).toInt(-1);

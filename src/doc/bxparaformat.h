@@ -20,6 +20,12 @@ struct BxParaFormat
     QString paraShapeRaw;
     // The properties of the paragraph mark, as the file wrote them.
     QString markPropertiesRaw;
+    // The paragraph's properties element and its own attributes as a Word
+    // file wrote them, with the key of the format they were read as: a save
+    // writes the element back while the key stands, the attributes always.
+    QString keptProperties;
+    QString keptPropertiesKey;
+    QString keptAttributes;
 
     int alignment = 0;        // 0 left, 1 center, 2 right, 3 justify, 4 distribute
     double leftIndent = 0.0;

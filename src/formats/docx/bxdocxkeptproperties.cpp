@@ -1,14 +1,47 @@
 #include "bxdocxkeptproperties.h"
 
+#include "bxdocxnamespaces.h"
+
 #include "doc/bxcharformat.h"
+#include "doc/bxkeptattributes.h"
+#include "doc/bxparaformat.h"
 #include "doc/bxtablecell.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QXmlStreamAttributes>
+
+#include <cmath>
 
 namespace brixo::Docx {
+
+namespace {
+
+// Lengths come back from the text document through sums (an indent and its
+// hanging part): values are compared to a millionth of a point.
+QJsonValue rounded(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return std::round(value.toDouble() * 1e6) / 1e6;
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &item : value.toArray())
+            array.append(rounded(item));
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object;
+        const QJsonObject source = value.toObject();
+        for (auto it = source.begin(); it != source.end(); ++it)
+            object.insert(it.key(), rounded(it.value()));
+        return object;
+    }
+    return value;
+}
+
+} // namespace
 
 QString keptPropertiesKey(const brixo::Doc::BxCharFormat &format)
 {
@@ -50,6 +83,42 @@ QString keptCharacterStyle(const QString &properties)
     static const QRegularExpression style(
         QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?rStyle\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"]*)\""));
     return style.match(properties).captured(1);
+}
+
+QString keptParagraphPropertiesKey(const brixo::Doc::BxParaFormat &format, const QString &styleName)
+{
+    brixo::Doc::BxParaFormat bare = format;
+    bare.keptProperties.clear();
+    bare.keptPropertiesKey.clear();
+    bare.keptAttributes.clear();
+    const QJsonArray values{rounded(bare.toJson()), styleName};
+    const QByteArray json = QJsonDocument(values).toJson(QJsonDocument::Compact);
+    return QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha1).toHex());
+}
+
+bool keptParagraphPropertiesWritable(const QByteArray &properties)
+{
+    static const QRegularExpression unkept(QStringLiteral(
+        "<(?:[A-Za-z_][\\w.-]*:)?(?:sectPr|pPrChange|rPrChange|ins|del|moveFrom|moveTo)[\\s/>]"));
+    return !properties.isEmpty() && !unkept.match(QString::fromUtf8(properties)).hasMatch();
+}
+
+QString keptParagraphAttributes(const QXmlStreamAttributes &attributes)
+{
+    brixo::Doc::BxKeptAttributes kept;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringView uri = attribute.namespaceUri();
+        if (uri.isEmpty())
+            continue;
+        for (int i = 0; i < kDocxNamespaceCount; ++i) {
+            if (kDocxNamespaces[i].uri == uri) {
+                kept.append({kDocxNamespaces[i].prefix.toString() + QLatin1Char(':') + attribute.name().toString(),
+                             attribute.value().toString()});
+                break;
+            }
+        }
+    }
+    return brixo::Doc::keptAttributesText(kept);
 }
 
 } // namespace brixo::Docx

@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+class QXmlStreamAttributes;
+
 namespace brixo::Doc {
 struct BxCharFormat;
+struct BxParaFormat;
 class BxTableCell;
 }
 
@@ -32,5 +35,20 @@ bool cellPropertiesWritable(const QByteArray &properties);
 
 // The w:rStyle the kept properties name; empty for none.
 QString keptCharacterStyle(const QString &properties);
+
+// The key of a paragraph's format and style without what is kept of its
+// markup: while it stands, the paragraph's properties element is written
+// back as read.
+QString keptParagraphPropertiesKey(const brixo::Doc::BxParaFormat &format, const QString &styleName);
+
+// Whether a paragraph's properties as read may be written back: a section's
+// properties are written where the section ends, and markup naming
+// revisions (with ids of their own) is written from the model.
+bool keptParagraphPropertiesWritable(const QByteArray &properties);
+
+// The attributes of a w:p in the namespaces the writer declares, each named
+// with the writer's prefix for its namespace (w:rsidR, w14:paraId), as kept
+// attribute text; the others are left out.
+QString keptParagraphAttributes(const QXmlStreamAttributes &attributes);
 
 } // namespace brixo::Docx

@@ -329,6 +329,8 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     int wordWrap = -1;
     int autoSpaceDE = -1;
     int autoSpaceDN = -1;
+    const QString keptAttributes = keptParagraphAttributes(reader.attributes());
+    QString keptProperties = kNoKeptProperties;
 
     const BxDocxInlineContext context;
     while (!reader.atEnd()) {
@@ -341,7 +343,16 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
             pendingMarkFormat.reset();
             readingOwnParagraphProperties = true;
             statedWordWrap = statedAutoSpaceDE = statedAutoSpaceDN = -1;
-            readOwnParagraphProperties(reader, paragraph);
+            // Read from a copy, which is kept to be written back.
+            const QString prefix = reader.prefix().toString();
+            const QByteArray properties = brixo::Doc::captureXmlSubtree(reader);
+            QXmlStreamReader copy(wrapWithNamespaces(properties, prefix, reader.namespaceUri().toString()));
+            copy.readNextStartElement();
+            copy.readNextStartElement();
+            readOwnParagraphProperties(copy, paragraph);
+            // Markup in a default namespace would be written in none.
+            keptProperties = !prefix.isEmpty() && keptParagraphPropertiesWritable(properties)
+                                 ? QString::fromUtf8(properties) : QString();
             wordWrap = statedWordWrap;
             autoSpaceDE = statedAutoSpaceDE;
             autoSpaceDN = statedAutoSpaceDN;
@@ -383,6 +394,13 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
         }
     } else if (format.wordWrap < 0) {
         paragraph.paraFormat->wordWrap = 1;
+    }
+    if (!keptAttributes.isEmpty())
+        paragraph.paraFormat->keptAttributes = keptAttributes;
+    if (!keptProperties.isEmpty()) {
+        paragraph.paraFormat->keptProperties = keptProperties;
+        paragraph.paraFormat->keptPropertiesKey = keptParagraphPropertiesKey(
+            paragraph.paraFormat, paragraph.styleName);
     }
     paragraphFormats.share(paragraph.paraFormat, formatKey(paragraph.paraFormat.constRef()));
     paragraph.squeeze();

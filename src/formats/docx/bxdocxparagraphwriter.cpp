@@ -5,6 +5,7 @@
 #include "bxdocxnamespaces.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "package/bxstylenamemap.h"
@@ -474,6 +475,81 @@ bool BxDocxWriterPrivate::writeKeptRunProperties(QXmlStreamWriter &xml, const QS
     return writeKeptXml(xml, properties.toUtf8());
 }
 
+void BxDocxWriterPrivate::writeKeptParagraphAttributes(QXmlStreamWriter &xml, const BxParaFormat &format)
+{
+    if (!sourceIsDocx || format.keptAttributes.isEmpty())
+        return;
+    const BxKeptAttributes attributes = splitKeptAttributes(format.keptAttributes);
+    // A paragraph split in two holds the ids of the one read in both halves:
+    // ids are unique, so the second half goes without them.
+    const bool repeated = std::any_of(attributes.cbegin(), attributes.cend(), [this](const auto &attribute) {
+        return attribute.first == u"w14:paraId" && writtenParagraphIds.contains(attribute.second);
+    });
+    for (const auto &[name, value] : attributes) {
+        const qsizetype colon = name.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        const QString prefix = name.left(colon);
+        const QString localName = name.mid(colon + 1);
+        if (!rootPrefixes.contains(prefix) || (repeated && (name == u"w14:paraId" || name == u"w14:textId")))
+            continue;
+        for (int i = 0; i < kDocxNamespaceCount; ++i) {
+            if (kDocxNamespaces[i].prefix == prefix) {
+                xml.writeAttribute(kDocxNamespaces[i].uri.toString(), localName, xmlSafeText(value));
+                break;
+            }
+        }
+        if (name == u"w14:paraId")
+            writtenParagraphIds.insert(value);
+    }
+}
+
+bool BxDocxWriterPrivate::writeKeptParagraphProperties(QXmlStreamWriter &xml, const BxParagraph &paragraph)
+{
+    const BxParaFormat &f = paragraph.paraFormat;
+    // The properties say what they say over the file's styles: while those
+    // stand.
+    if (!sourceIsDocx || writingStyleDefinition || f.keptProperties.isEmpty() || !document
+        || int(document->sourceFormat()) != 1 || document->stylesAsRead().isEmpty()
+        || document->stylesAsRead() != document->stylesDigest())
+        return false;
+    // Written as read while the paragraph's format and style are still the
+    // ones it was read with, and the mark of an empty paragraph (which holds
+    // its own format) is as read.
+    if (f.keptPropertiesKey.isEmpty() || keptParagraphPropertiesKey(f, paragraph.styleName) != f.keptPropertiesKey)
+        return false;
+    if (paragraph.markFormat && paragraph.runs.isEmpty()
+        && (paragraph.markFormat->keptProperties.isEmpty() || paragraph.markFormat->keptPropertiesKey.isEmpty()
+            || keptPropertiesKey(*paragraph.markFormat) != paragraph.markFormat->keptPropertiesKey))
+        return false;
+    if (f.keptProperties == kNoKeptProperties)
+        return f.numberingType == 0 && f.bulletType == 0;
+    static const QRegularExpression styleId(
+        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?pStyle\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"]*)\""));
+    static const QRegularExpression numId(
+        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?numId\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"]*)\""));
+    const QString style = styleId.match(f.keptProperties).captured(1);
+    if (!style.isEmpty() && !sourceDefinesStyle(style))
+        return false;
+    const QString markStyle = keptCharacterStyle(f.keptProperties);
+    if (!markStyle.isEmpty() && !sourceDefinesStyle(markStyle))
+        return false;
+    // The list instance it names must still be the file's, and be the
+    // paragraph's list; a list the paragraph takes from its style is
+    // written from the model.
+    const QRegularExpressionMatch list = numId.match(f.keptProperties);
+    const bool inList = f.numberingType != 0 || f.bulletType != 0;
+    if (list.hasMatch() ? (inList ? keptListNumId(f) != list.captured(1).toInt() || keptListNumId(f) == 0
+                                  : list.captured(1).toInt() != 0)
+                        : inList)
+        return false;
+    if (!writeKeptXml(xml, f.keptProperties.toUtf8()))
+        return false;
+    if (!style.isEmpty() && !isMarkerStyleId(style))
+        referencedStyleIds.insert(style);
+    return true;
+}
+
 // ---------------------------------------------------------------- kept XML
 
 QString BxDocxWriterPrivate::addMediaBytes(const QByteArray &bytes, const QString &extension,
@@ -925,11 +1001,14 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         return;
     }
     xml.writeStartElement(W, QStringLiteral("p"));
-    std::optional<BxParaFormat> base;
-    if (document && int(document->sourceFormat()) == 1)
-        base = document->resolvedStyle(paragraphStyleId(paragraph.styleName)).paraFormat;
-    writeParagraphProperties(xml, paragraph.paraFormat, paragraph.styleName, base ? &*base : nullptr,
-                             paragraph.markFormat ? &*paragraph.markFormat : nullptr);
+    writeKeptParagraphAttributes(xml, paragraph.paraFormat);
+    if (!writeKeptParagraphProperties(xml, paragraph)) {
+        std::optional<BxParaFormat> base;
+        if (document && int(document->sourceFormat()) == 1)
+            base = document->resolvedStyle(paragraphStyleId(paragraph.styleName)).paraFormat;
+        writeParagraphProperties(xml, paragraph.paraFormat, paragraph.styleName, base ? &*base : nullptr,
+                                 paragraph.markFormat ? &*paragraph.markFormat : nullptr);
+    }
     const BxCharFormat *savedBase = baseRunFormat;
     const BxCharFormat styleRunFormat = resolvedStyleRunFormat(paragraph.styleName);
     baseRunFormat = &styleRunFormat;
@@ -1134,6 +1213,7 @@ void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QLi
     // The paragraph keeps its format and its mark's character format.
     if (!pictures.isEmpty() && pictures.first()->extras->anchorParaFormat) {
         const brixo::Doc::BxBlockExtras &extras = pictures.first()->extras.value();
+        writeKeptParagraphAttributes(xml, *extras.anchorParaFormat);
         // The mark's properties are read over no base: they are written so.
         const BxCharFormat *savedBase = std::exchange(baseRunFormat, nullptr);
         writeParagraphProperties(xml, *extras.anchorParaFormat, QString(),

@@ -384,6 +384,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptExternalRelIds.clear();
     keptExtraRels.clear();
     referencedStyleIds.clear();
+    writtenParagraphIds.clear();
     sourceLinkTargets.reset();
     sourceLinkHistory.clear();
     sourceStyleIds.reset();

@@ -285,6 +285,10 @@ public:
     // Writes the run properties a format kept from its source while the
     // format is as it was read; false when they are to be written anew.
     bool writeKeptRunProperties(QXmlStreamWriter &xml, const QString &properties, const BxCharFormat *format);
+    // A paragraph's own attributes and its properties element as read; false
+    // when the properties are to be written from the model.
+    void writeKeptParagraphAttributes(QXmlStreamWriter &xml, const BxParaFormat &format);
+    bool writeKeptParagraphProperties(QXmlStreamWriter &xml, const BxParagraph &paragraph);
     QString paragraphStyleId(const QString &styleName) const;
     bool sourceDefinesStyle(const QString &id);
     // Writes markup kept from a Word source; false when it wrote nothing.
@@ -489,6 +493,7 @@ public:
     QSet<QString> replacedKeptParts;         // kept parts the generated ones replace
     bool inDocumentPart = false;             // kept XML may refer to the document part's relationships
     QSet<QString> referencedStyleIds;
+    QSet<QString> writtenParagraphIds;      // w14:paraId values this write gave
     std::optional<QSet<QString>> sourceStyleIds; // the style ids the source's styles part defines
     bool writingStyleDefinition = false;     // no pStyle inside the styles part
     bool writeSettings = false;

@@ -358,6 +358,9 @@ private Q_SLOTS:
     void tableKeepsItsStyleAndLook();
     void cellsKeepTheirPropertiesAsRead_data();
     void cellsKeepTheirPropertiesAsRead();
+    void paragraphsKeepTheirPropertiesAndAttributes_data();
+    void paragraphsKeepTheirPropertiesAndAttributes();
+    void splitParagraphDoesNotRepeatItsIds();
     void cleanupTestCase();
 
 private:
@@ -2207,6 +2210,121 @@ void TestDocxEditedSave::cellsKeepTheirPropertiesAsRead()
     const QByteArray after = unpack(saved).value(QStringLiteral("word/document.xml"));
     QVERIFY(after.contains("Typed First."));
     QCOMPARE(cellPropertiesOf(after), expected);
+}
+
+// Each body paragraph of a main part: the attributes of its w:p (by
+// namespace and name, sorted) and its canonical w:pPr, in document order.
+QStringList paragraphHeadsOf(const QByteArray &xml)
+{
+    QStringList found;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int paragraphDepth = -1;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && depth-- == paragraphDepth)
+            paragraphDepth = -1;
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        if (reader.name() == u"p" && reader.namespaceUri() == QLatin1String(kW)) {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << QStringLiteral("{%1}%2=%3").arg(a.namespaceUri(), a.name(), a.value());
+            attributes.sort();
+            found << attributes.join(QLatin1Char(' ')) + QLatin1Char('|');
+            paragraphDepth = depth;
+        } else if (reader.name() == u"pPr" && paragraphDepth == depth - 1) {
+            found.last() += BxCanonicalXml::canonicalElement(reader);
+            --depth;
+        }
+    }
+    return found;
+}
+
+const QByteArray kW14Declaration = "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"";
+
+void TestDocxEditedSave::paragraphsKeepTheirPropertiesAndAttributes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("revision ids")
+        << QByteArray("<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00D4E5F6\" w:rsidP=\"00102030\" "
+                      "w:rsidRPr=\"00405060\"><w:r><w:t>Second.</w:t></w:r></w:p>");
+    QTest::newRow("shading that is no shading")
+        << QByteArray("<w:p><w:pPr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/></w:pPr>"
+                      "<w:r><w:t>Unshaded.</w:t></w:r></w:p>");
+    QTest::newRow("paragraph and text ids")
+        << QByteArray("<w:p " + kW14Declaration + " w14:paraId=\"1A2B3C4D\" w14:textId=\"77A1B2C3\" "
+                      "w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\"><w:pPr><w:spacing w:after=\"0\" "
+                      "w:line=\"240\" w:lineRule=\"auto\"/><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/>"
+                      "</w:pPr><w:r><w:t>Identified.</w:t></w:r></w:p>");
+    QTest::newRow("style, mark and revision ids")
+        << QByteArray("<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\" w:rsidP=\"00A1B2C3\">"
+                      "<w:pPr><w:pStyle w:val=\"Heading1\"/><w:shd w:val=\"clear\" w:color=\"auto\" "
+                      "w:fill=\"auto\"/><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr></w:pPr>"
+                      "<w:r><w:t>Heading.</w:t></w:r></w:p>"
+                      "<w:p w:rsidR=\"00E1E2E3\" w:rsidRDefault=\"00A1B2C3\"><w:r><w:t>After.</w:t></w:r></w:p>");
+    QTest::newRow("empty paragraph with a mark")
+        << QByteArray("<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\"><w:pPr><w:jc w:val=\"center\"/>"
+                      "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/><w:rPr><w:sz w:val=\"16\"/>"
+                      "</w:rPr></w:pPr></w:p>" + p("Last."));
+}
+
+// Typing a word in the first paragraph leaves every paragraph with the
+// attributes Word gave its w:p and the properties element it wrote,
+// elements the program reads as nothing (shading of "auto") included.
+void TestDocxEditedSave::paragraphsKeepTheirPropertiesAndAttributes()
+{
+    QFETCH(QByteArray, body);
+
+    const QByteArray first = "<w:p w:rsidR=\"00112233\" w:rsidRDefault=\"00445566\"><w:pPr><w:shd w:val=\"clear\" "
+                             "w:color=\"auto\" w:fill=\"auto\"/></w:pPr><w:r><w:t>First.</w:t></w:r></w:p>";
+    const QString source = wordFixture(first + body);
+    const QStringList expected = paragraphHeadsOf(unpack(source).value(QStringLiteral("word/document.xml")));
+    QVERIFY(expected.size() >= 2);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("paragraphs-%1.docx").arg(m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray after = unpack(saved).value(QStringLiteral("word/document.xml"));
+    QVERIFY(after.contains("Typed First."));
+    QCOMPARE(paragraphHeadsOf(after), expected);
+}
+
+// A paragraph split in two keeps its ids in the first half; the second
+// half, a new paragraph, has none of its own (ids are unique in a part).
+void TestDocxEditedSave::splitParagraphDoesNotRepeatItsIds()
+{
+    const QString source = wordFixture(p("First.") + "<w:p " + kW14Declaration + " w14:paraId=\"1A2B3C4D\" "
+                                       "w14:textId=\"77A1B2C3\" w:rsidR=\"00A1B2C3\"><w:r><w:t>Split here.</w:t>"
+                                       "</w:r></w:p>");
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_Down);
+    pressKey(editor.view.canvas, Qt::Key_Home);
+    for (int i = 0; i < 5; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right);
+    pressKey(editor.view.canvas, Qt::Key_Return);
+    const QString saved = m_dir.filePath(QStringLiteral("split-%1.docx").arg(m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray after = unpack(saved).value(QStringLiteral("word/document.xml"));
+    QVERIFY(after.contains(">Split</w:t>"));
+    const QStringList heads = paragraphHeadsOf(after);
+    QCOMPARE(heads.size(), 3);
+    const QString w14 = QStringLiteral("{http://schemas.microsoft.com/office/word/2010/wordml}");
+    QVERIFY2(heads.at(1).contains(w14 + QStringLiteral("paraId=1A2B3C4D")), qPrintable(heads.at(1)));
+    QVERIFY2(heads.at(1).contains(w14 + QStringLiteral("textId=77A1B2C3")), qPrintable(heads.at(1)));
+    QVERIFY2(!heads.at(2).contains(w14), qPrintable(heads.at(2)));
+    QVERIFY2(heads.at(2).contains(QStringLiteral("rsidR=00A1B2C3")), qPrintable(heads.at(2)));
 }
 
 QTEST_MAIN(TestDocxEditedSave)
