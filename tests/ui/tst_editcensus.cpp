@@ -10,6 +10,7 @@
 
 #include "bxcorpuseditor.h"
 #include "bxdocxpartscensus.h"
+#include "bxdocxrelscensus.h"
 #include "bxepubcensus.h"
 #include "bxfieldcensus.h"
 #include "bxdocxruncensus.h"
@@ -487,6 +488,7 @@ struct Totals
     int odtStyleNamesKept = 0;
     int docxNumberingAndSettings = 0;
     int docxSections = 0;
+    int docxRelationshipIds = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
     BxHwpxSectionCensus::Figures hwpxSections;
@@ -584,6 +586,7 @@ void TestEditCensus::cleanupTestCase()
           t.docxNumberingAndSettings);
     qInfo("edit census DOCX: %d section properties compared, header and footer references with their parts",
           t.docxSections);
+    qInfo("edit census DOCX: %d relationships of the main part compared by their ids", t.docxRelationshipIds);
     qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties, %d table styles "
           "and looks and %d cells' properties compared",
           t.docxRuns.runProperties, t.docxRuns.markProperties, t.docxRuns.tableStyles, t.docxRuns.cellProperties);
@@ -824,6 +827,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxDocxPartsCensus::changedNumberingAndSettings(source, savedParts,
                                                                        &totals().docxNumberingAndSettings);
             problems += BxDocxPartsCensus::changedSections(source, savedParts, &totals().docxSections);
+            problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
         }
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);

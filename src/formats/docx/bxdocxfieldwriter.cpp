@@ -322,7 +322,8 @@ void BxDocxWriterPrivate::writeLinkTarget(QXmlStreamWriter &xml, const QString &
         anchor = url.mid(hash + 1);
     }
     // A part's own pictures are numbered from rId1: its links take another series.
-    const QString id = (partHyperlinks ? QStringLiteral("rIdL%1") : QStringLiteral("rId%1")).arg(nextRelId++);
+    const QString id = partHyperlinks ? QStringLiteral("rIdL%1").arg(nextRelId++)
+                                      : relationshipId(QStringLiteral("hyperlink"), xmlSafeText(target), true);
     xml.writeAttribute(QString(kNsR), QStringLiteral("id"), id);
     (partHyperlinks ? *partHyperlinks : hyperlinkRels).append({id, xmlSafeText(target)});
     if (!anchor.isEmpty())

@@ -116,16 +116,9 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
                      && ++nextHeaderFooterNumber);
         }
         usedHeaderFooterNames.insert(name);
-        // A part of the source keeps the relationship id the source gave it,
-        // unless one of the ids this writer gives its own parts has it.
-        static const QSet<QString> ownIds = {QStringLiteral("rId1"), QStringLiteral("rId50"),
-                                             QStringLiteral("rId60"), QStringLiteral("rId61"),
-                                             QStringLiteral("rId62")};
-        const QString id = !source.isEmpty() && name == source && !sourceId.isEmpty() && !ownIds.contains(sourceId)
-                                   && !usedHeaderFooterIds.contains(sourceId)
-                               ? sourceId
-                               : QStringLiteral("rId%1").arg(nextRelId++);
-        usedHeaderFooterIds.insert(id);
+        // A part of the source keeps the relationship id the source gave it.
+        const QString id = relationshipId(part.header ? QStringLiteral("header") : QStringLiteral("footer"), name,
+                                          false, name == source ? sourceId : QString());
         ids[i] = id;
         headerFooterRefs.append({id, name, part.header});
         if (!source.isEmpty() && !writtenSourceParts.contains(source))

@@ -559,7 +559,6 @@ QString BxDocxWriterPrivate::addMediaBytes(const QByteArray &bytes, const QStrin
                                               : QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     if (!digest.isEmpty() && mediaIdByDigest.contains(digest))
         return mediaIdByDigest.value(digest);
-    const QString id = QStringLiteral("rId%1").arg(nextRelId++);
     // A picture of the source package keeps its part name; a new one takes
     // the next free number.
     QString target = keptMediaTarget(digest);
@@ -569,6 +568,7 @@ QString BxDocxWriterPrivate::addMediaBytes(const QByteArray &bytes, const QStrin
         } while (usedMediaTargets.contains(target) || keptMediaTargets.contains(target));
         usedMediaTargets.insert(target);
     }
+    const QString id = relationshipId(QStringLiteral("image"), target);
     documentMedia.append({id, target, bytes, mimeType});
     if (!digest.isEmpty())
         mediaIdByDigest.insert(digest, id);
@@ -603,7 +603,7 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
         resolveTarget(document ? sourceMainPart(*document) : QStringLiteral("word/document.xml"), target);
     QString id;
     if (keptExternalRelIds.contains(oldId)) {
-        id = QStringLiteral("rId%1").arg(nextRelId++);
+        id = relationshipId(type, target, true, oldId);
         if (last == QLatin1String("hyperlink"))
             hyperlinkRels.append({id, target});
         else
@@ -619,7 +619,7 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
             if (carriedRels.at(i).first == type
                 && resolveTarget(QStringLiteral("word/document.xml"), carriedRels.at(i).second) == part) {
                 if (!carriedRelIds.contains(i))
-                    carriedRelIds.insert(i, QStringLiteral("rId%1").arg(nextRelId++));
+                    carriedRelIds.insert(i, relationshipId(type, carriedRels.at(i).second, false, oldId));
                 id = carriedRelIds.value(i);
                 break;
             }
@@ -632,10 +632,9 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
                 keptPartNames.append(part);
             // A part the writer would otherwise drop (an embedded object,
             // say): relate it as it was, it is copied with the kept parts.
-            id = QStringLiteral("rId%1").arg(nextRelId++);
-            keptExtraRels.append({id, type,
-                                  part.startsWith(QLatin1String("word/")) ? part.mid(5) : QLatin1Char('/') + part,
-                                  QString()});
+            const QString relative = part.startsWith(QLatin1String("word/")) ? part.mid(5) : QLatin1Char('/') + part;
+            id = relationshipId(type, relative, false, oldId);
+            keptExtraRels.append({id, type, relative, QString()});
         }
     }
     keptRelIdMap.insert(oldId, id);

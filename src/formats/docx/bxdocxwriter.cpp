@@ -396,7 +396,6 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     nextHeaderFooterNumber = 1;
     usedHeaderFooterNames.clear();
     headerFooterSource = -1;
-    usedHeaderFooterIds.clear();
     writtenSourceParts.clear();
     sourceSections.clear();
     sourceSectionsRead = false;
@@ -460,6 +459,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     // word/, so that the targets relative to it stay as they are.
     mainPartName = QFileInfo(keptMainPart).path() == QLatin1String("word") ? keptMainPart
                                                                            : QStringLiteral("word/document.xml");
+    collectSourceRelationshipIds(doc);
     auto needed = [&](const char *part) {
         const QString name = QLatin1String(part) == QLatin1String("word/document.xml") ? keptMainPart
                                                                                       : QString::fromLatin1(part);
@@ -935,15 +935,20 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
         if (external)
             xml.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
     };
-    rel(QStringLiteral("rId1"), kRelTypeBase + QStringLiteral("styles"), QStringLiteral("styles.xml"));
+    // The parts every package of ours relates keep the source's ids for
+    // them, or take ids of their own.
+    const auto part = [&](const QString &wanted, const QString &kind, const QString &target) {
+        rel(relationshipId(kind, target, false, wanted), kRelTypeBase + kind, target);
+    };
+    part(QStringLiteral("rId1"), QStringLiteral("styles"), QStringLiteral("styles.xml"));
     if (writeNumbering)
-        rel(QStringLiteral("rId50"), kRelTypeBase + QStringLiteral("numbering"), QStringLiteral("numbering.xml"));
+        part(QStringLiteral("rId50"), QStringLiteral("numbering"), QStringLiteral("numbering.xml"));
     if (!footnotes.isEmpty())
-        rel(QStringLiteral("rId61"), kRelTypeBase + QStringLiteral("footnotes"), QStringLiteral("footnotes.xml"));
+        part(QStringLiteral("rId61"), QStringLiteral("footnotes"), QStringLiteral("footnotes.xml"));
     if (!endnotes.isEmpty())
-        rel(QStringLiteral("rId62"), kRelTypeBase + QStringLiteral("endnotes"), QStringLiteral("endnotes.xml"));
+        part(QStringLiteral("rId62"), QStringLiteral("endnotes"), QStringLiteral("endnotes.xml"));
     if (writeComments)
-        rel(QStringLiteral("rId60"), kRelTypeBase + QStringLiteral("comments"), QStringLiteral("comments.xml"));
+        part(QStringLiteral("rId60"), QStringLiteral("comments"), QStringLiteral("comments.xml"));
     for (const BxDocxMedia &m : documentMedia)
         rel(m.relId, kRelTypeBase + QStringLiteral("image"), m.target);
     for (const BxDocxHeaderFooterRef &ref : headerFooterRefs)
@@ -952,11 +957,10 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
     for (const auto &link : hyperlinkRels)
         rel(link.first, kRelTypeBase + QStringLiteral("hyperlink"), link.second, true);
     if (writeSettings)
-        rel(QStringLiteral("rId%1").arg(nextRelId++), kRelTypeBase + QStringLiteral("settings"),
-            QStringLiteral("settings.xml"));
+        part(QString(), QStringLiteral("settings"), QStringLiteral("settings.xml"));
     for (int i = 0; i < carriedRels.size(); ++i) {
         if (!carriedRelIds.contains(i))
-            carriedRelIds.insert(i, QStringLiteral("rId%1").arg(nextRelId++));
+            carriedRelIds.insert(i, relationshipId(carriedRels.at(i).first, carriedRels.at(i).second));
         rel(carriedRelIds.value(i), carriedRels.at(i).first, carriedRels.at(i).second);
     }
     // Relationships that kept XML needed and no other list holds.

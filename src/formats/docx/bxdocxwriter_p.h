@@ -456,7 +456,6 @@ public:
     // have may stay away: the section is as read, or the first one (whose
     // missing part Word shows blank, as an empty one).
     bool headerFooterMayStayAway = false;
-    QSet<QString> usedHeaderFooterIds;
     // The source's header and footer parts written so far: the id each was
     // written under and a digest of what it shows.
     QHash<QString, QPair<QString, QByteArray>> writtenSourceParts;
@@ -467,6 +466,18 @@ public:
     QList<QPair<QString, QString>> hyperlinkRels;
     QList<QPair<QString, QString>> *partHyperlinks = nullptr; // links of the note or header part being written
     int nextRelId = 100;
+    // The ids of the source main part's relationships, by what each relates,
+    // all of them, and the ids this write has given its main part's.
+    QHash<QString, QStringList> sourceRelIdsByKey;
+    QSet<QString> sourceRelIds;
+    QSet<QString> givenRelIds;
+    void collectSourceRelationshipIds(const BxDocument &doc);
+    // The id of a relationship of the main part this write makes (`target`
+    // relative to the main part unless `external`): the one the source gave
+    // the same relationship (`wanted` among several), else `wanted` when the
+    // source does not use it, else one the source does not use.
+    QString relationshipId(const QString &type, const QString &target, bool external = false,
+                           const QString &wanted = QString());
     int nextAnnotationId = 0;
     int openSimpleFields = 0;  // kept simple fields open around the runs being written
     int simpleFieldFloor = 0;  // those opened outside the structure being written

@@ -12,4 +12,5 @@ target_sources(bx_docx PRIVATE
     bxdocxsettingswriter.cpp
     bxdocxnoteswriter.cpp
     bxdocxheaderfooterwriter.cpp
-    bxdocxsectionwriter.cpp)
+    bxdocxsectionwriter.cpp
+    bxdocxrelationshipids.cpp)

@@ -580,10 +580,14 @@ void TestDocxWriter::keptXmlDeclaresPrefixesAndMapsIds()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     const QByteArray document = parts.value(QStringLiteral("word/document.xml"));
     QVERIFY(document.contains("xmlns:w15="));
-    QVERIFY(!document.contains("\"rId6\""));
-    QVERIFY(!document.contains("\"rId5\""));
+    // The source's ids still name what they named there.
+    QVERIFY(document.contains("r:embed=\"rId6\""));
+    QVERIFY(document.contains("r:id=\"rId5\""));
     const QByteArray rels = parts.value(QStringLiteral("word/_rels/document.xml.rels"));
-    QVERIFY(rels.contains("https://x.example/"));
+    QVERIFY(rels.contains("Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                          "hyperlink\" Target=\"https://x.example/\""));
+    QVERIFY(rels.contains("Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                          "image\" Target=\"media/old.png\""));
     // The kept picture keeps the part name it had; the new one takes a name
     // of its own.
     QVERIFY(parts.contains(QStringLiteral("word/media/old.png")));

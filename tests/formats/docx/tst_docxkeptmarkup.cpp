@@ -1,0 +1,204 @@
+// Word files typed into through the real canvas and saved as DOCX keep the
+// markup around the words the user did not touch: the ids of the main part's
+// relationships, proofing marks, bookmarks beside pictures, the properties
+// of a run holding a drawing and each link's own followed state.
+
+#include "docxeditor.h"
+#include "docxtestutil.h"
+#include "docxwritercheck.h"
+
+#include "ui/bxcorpuseditor.h"
+
+#include "bxcanonicalxml.h"
+#include "bxpng.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace DocxTest;
+using namespace BxCorpusEditor;
+using DocxEditor::Editor;
+using DocxEditor::unpack;
+using DocxEditor::wml;
+using DocxWriterCheck::Parts;
+
+namespace {
+
+const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QByteArray kRels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+QByteArray relationship(const QByteArray &id, const QByteArray &type, const QByteArray &target,
+                        bool external = false)
+{
+    return "<Relationship Id=\"" + id + "\" Type=\"" + kRels + type + "\" Target=\"" + target + "\""
+           + (external ? " TargetMode=\"External\"" : "") + "/>";
+}
+
+// A picture set in line with the text, its part related as `id`.
+QByteArray inlinePicture(const QByteArray &id)
+{
+    return "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"762000\" "
+           "cy=\"571500\"/><wp:docPr id=\"3\" name=\"Picture 3\"/><a:graphic><a:graphicData "
+           "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+           "<pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\""
+           + id + "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
+           "y=\"0\"/><a:ext cx=\"762000\" cy=\"571500\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
+           "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>";
+}
+
+// The ids of a relationships part by type and target.
+QMap<QString, QString> idsByRelationship(const QByteArray &rels)
+{
+    QMap<QString, QString> ids;
+    QXmlStreamReader reader(rels);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QString type = a.value(QLatin1String("Type")).toString();
+        ids.insert(type.mid(type.lastIndexOf(u'/') + 1) + QLatin1Char(' ') + a.value(QLatin1String("Target")).toString(),
+                   a.value(QLatin1String("Id")).toString());
+    }
+    return ids;
+}
+
+// The ids the main part names relationships by, in its order: r:id and
+// r:embed attributes with the element that holds them.
+QStringList namedRelationships(const QByteArray &document)
+{
+    QStringList named;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        for (const QXmlStreamAttribute &a : reader.attributes()) {
+            if (a.namespaceUri() == QLatin1String(kRels.chopped(1)))
+                named << QStringLiteral("%1 %2=%3").arg(reader.name(), a.name(), a.value());
+        }
+    }
+    return named;
+}
+
+} // namespace
+
+class TestDocxKeptMarkup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void relationshipIdsStayAsRead_data();
+    void relationshipIdsStayAsRead();
+
+private:
+    // A small Word file: the given body and document relationships (styles
+    // among them), a picture part, a footer and a numbering part.
+    QString fixture(const QByteArray &body, const QList<QByteArray> &documentRels);
+    // Types a word at the start of the body and saves; the saved package.
+    Parts typedAndSaved(const QString &source);
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+void TestDocxKeptMarkup::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestDocxKeptMarkup::fixture(const QByteArray &body, const QList<QByteArray> &documentRels)
+{
+    Package package;
+    QByteArray types = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
+                       "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                       "<Default Extension=\"png\" ContentType=\"image/png\"/>";
+    for (const char *part : {"document.main:document", "styles:styles", "settings:settings", "numbering:numbering",
+                             "footer:footer1"}) {
+        const QByteArray kind(part);
+        const int colon = kind.indexOf(':');
+        types += "<Override PartName=\"/word/" + kind.mid(colon + 1) + ".xml\" ContentType=\""
+                 + wml(kind.left(colon).constData()) + "\"/>";
+    }
+    package.write(QStringLiteral("[Content_Types].xml"), types + "</Types>");
+    package.write(QStringLiteral("_rels/.rels"),
+                  rels({relationship("rId1", "officeDocument", "word/document.xml")}));
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels(documentRels));
+    package.write(QStringLiteral("word/styles.xml"),
+                  part("styles", "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+                                 "<w:name w:val=\"Normal\"/></w:style>"));
+    package.write(QStringLiteral("word/settings.xml"), part("settings", "<w:zoom w:percent=\"100\"/>"));
+    package.write(QStringLiteral("word/numbering.xml"),
+                  part("numbering", "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
+                                    "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+                                    "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"));
+    package.write(QStringLiteral("word/footer1.xml"), part("ftr", p("Footer")));
+    package.write(QStringLiteral("word/media/image1.png"), pngBytes(Qt::red));
+    package.body(body);
+    const QString path = m_dir.filePath(QStringLiteral("source%1.docx").arg(++m_files));
+    brixo::Doc::createZip(package.root(), path);
+    return path;
+}
+
+Parts TestDocxKeptMarkup::typedAndSaved(const QString &source)
+{
+    Editor editor(source);
+    if (!editor.opened)
+        return {};
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("saved%1.docx").arg(m_files));
+    if (!editor.saveAs(saved))
+        return {};
+    return unpack(saved);
+}
+
+// The main part's relationships keep the ids the file gave them, whatever
+// their order and spelling (ids the writer gives its own parts among them),
+// and the body names the same relationships by the same ids.
+void TestDocxKeptMarkup::relationshipIdsStayAsRead_data()
+{
+    QTest::addColumn<QList<QByteArray>>("ids"); // styles, numbering, settings, picture, footer, link
+
+    QTest::newRow("Word's order") << QList<QByteArray>{"rId3", "rId1", "rId4", "rId9", "rId8", "rId10"};
+    QTest::newRow("ids our parts would take")
+        << QList<QByteArray>{"rId50", "rId1", "rId61", "rId60", "rId100", "rId62"};
+    QTest::newRow("ids that are not numbers")
+        << QList<QByteArray>{"Rstyles", "R3f9a", "rIdSettings", "image-1", "R00F2", "link"};
+}
+
+void TestDocxKeptMarkup::relationshipIdsStayAsRead()
+{
+    QFETCH(QList<QByteArray>, ids);
+    const QByteArray body =
+        "<w:p><w:r><w:t>First.</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+        "<w:r><w:t>Listed.</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>See </w:t></w:r><w:hyperlink r:id=\"" + ids.at(5) + "\"><w:r><w:t>the site</w:t></w:r>"
+        "</w:hyperlink><w:r><w:t> and </w:t></w:r><w:r>" + inlinePicture(ids.at(3)) + "</w:r></w:p>"
+        "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"" + ids.at(4) + "\"/>"
+        "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const QString source = fixture(body, {relationship(ids.at(0), "styles", "styles.xml"),
+                                          relationship(ids.at(1), "numbering", "numbering.xml"),
+                                          relationship(ids.at(2), "settings", "settings.xml"),
+                                          relationship(ids.at(3), "image", "media/image1.png"),
+                                          relationship(ids.at(4), "footer", "footer1.xml"),
+                                          relationship(ids.at(5), "hyperlink", "https://example.com/", true)});
+    const Parts before = unpack(source);
+    const Parts after = typedAndSaved(source);
+    const QString relsPart = QStringLiteral("word/_rels/document.xml.rels");
+    QVERIFY(after.contains(relsPart));
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed First."));
+
+    QCOMPARE(idsByRelationship(after.value(relsPart)), idsByRelationship(before.value(relsPart)));
+    QCOMPARE(namedRelationships(after.value(QStringLiteral("word/document.xml"))),
+             namedRelationships(before.value(QStringLiteral("word/document.xml"))));
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+QTEST_MAIN(TestDocxKeptMarkup)
+#include "tst_docxkeptmarkup.moc"
