@@ -385,13 +385,22 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
     };
 
     // List items the user added after an item of a source list: each
-    // paragraph of a list kind an li of its own in that list, when every
-    // block is one and the unit is a whole item.
-    const auto itemsAfter = [&](const BxEpubSourceUnit &unit, const QSet<int> &blocks) -> std::optional<QString> {
+    // paragraph of a list kind an li of its own in that list, after the
+    // item's end tag, when every block is one and the unit is a whole item.
+    // Each is a copy of the item's markup (its ids and number aside), as
+    // Enter in an item gives an item like it.
+    const auto itemsAfter = [&](const BxEpubSourceUnit &unit, const QSet<int> &blocks) -> std::optional<ChapterEdit> {
         static const QRegularExpression item(QStringLiteral("^<li[\\s>]"));
-        if (!item.match(QStringView(text).mid(unit.start)).hasMatch()
-            || !QStringView(text).left(unit.end).endsWith(u"</li>"))
+        std::optional<BxEpubItemFrame> frame = listItemFrame(text, unit.start, unit.contentStart, unit.contentEnd);
+        if (!frame) {
+            if (!item.match(QStringView(text).mid(unit.start)).hasMatch()
+                || !QStringView(text).left(unit.end).endsWith(u"</li>"))
+                return std::nullopt;
+            frame = BxEpubItemFrame{QStringLiteral("<li>"), QStringLiteral("</li>"), unit.end};
+        }
+        if (frame->end < unit.end)
             return std::nullopt;
+        const QString opening = copiedStartTags(frame->opening);
         QList<int> order(blocks.cbegin(), blocks.cend());
         std::sort(order.begin(), order.end());
         QString markup;
@@ -402,11 +411,11 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
             const auto &paragraph = static_cast<const BxParagraph &>(*block);
             if (paragraph.paraFormat->bulletType == 0 && paragraph.paraFormat->numberingType == 0)
                 return std::nullopt;
-            markup += QStringLiteral("<li>")
+            markup += opening
                       + fragment([&](QXmlStreamWriter &xml) { writeEpubParagraphContent(xml, paragraph, *m_pictures); })
-                      + QStringLiteral("</li>");
+                      + frame->closing;
         }
-        return markup;
+        return ChapterEdit{frame->end, frame->end, markup};
     };
 
     QList<ChapterEdit> edits;
@@ -443,11 +452,11 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                 return true;
             const BxEpubSourceUnit *before = previous >= 0 ? &units.at(previous) : nullptr;
             const BxEpubSourceUnit *after = next >= 0 ? &units.at(next) : nullptr;
-            std::optional<QString> items;
+            std::optional<ChapterEdit> items;
             if (before && !before->inList)
                 edits.append({before->end, before->end, blocksMarkup(fresh)});
             else if (before && (items = itemsAfter(*before, fresh)))
-                edits.append({before->end, before->end, *items});
+                edits.append(*items);
             else if (after && !after->inList)
                 edits.append({after->start, after->start, blocksMarkup(fresh)});
             else
@@ -485,7 +494,7 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                 QSet<int> own;
                 QSet<int> rest;
                 const bool leading = takeParagraph(paragraph, &own, &rest);
-                const std::optional<QString> restItems =
+                const std::optional<ChapterEdit> restItems =
                     first.inList && !rest.isEmpty() ? itemsAfter(first, rest) : std::nullopt;
                 if (leading && (rest.isEmpty() || !first.inList || restItems) && whole(rest)) {
                     // The pictures the block held keep their tags.
@@ -519,14 +528,20 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                     // A paragraph cut in two (Enter in its middle): both
                     // halves are the source's element with its markup.
                     const BxBlock *cut = rest.size() == 1 ? section.blockAt(*rest.cbegin()) : nullptr;
-                    const qsizetype tagStart = text.lastIndexOf(QLatin1Char('<'), first.contentStart - 1);
-                    const qsizetype endTagEnd = text.indexOf(QLatin1Char('>'), first.contentEnd) + 1;
+                    // A list item is cut as a whole, with the paragraph it
+                    // may hold.
+                    const std::optional<BxEpubItemFrame> item =
+                        first.inList ? listItemFrame(text, first.start, first.contentStart, first.contentEnd)
+                                     : std::nullopt;
+                    const qsizetype tagStart =
+                        item ? first.start : text.lastIndexOf(QLatin1Char('<'), first.contentStart - 1);
+                    const qsizetype endTagEnd = item ? item->end : text.indexOf(QLatin1Char('>'), first.contentEnd) + 1;
                     std::optional<QString> halves;
                     if (plain && cut && cut->type() == BxBlockType::Paragraph && picturesOf(*rest.cbegin()).isEmpty()
                         && static_cast<const BxParagraph *>(cut)->styleName == now->styleName
                         && static_cast<const BxParagraph *>(cut)->paraFormat->toJson() == now->paraFormat->toJson()
                         && wasParagraph->plainText() == now->plainText() + static_cast<const BxParagraph *>(cut)->plainText()
-                        && tagStart >= first.start && endTagEnd > first.contentEnd && endTagEnd <= first.end)
+                        && tagStart >= first.start && endTagEnd > first.contentEnd && (item || endTagEnd <= first.end))
                         halves = splitElement(text, tagStart, first.contentStart, first.contentEnd, endTagEnd,
                                               now->plainText().size(), wasParagraph->plainText().size());
                     if (halves) {
@@ -537,8 +552,10 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                                                         : std::nullopt) {
                         typedInPlace.append({edits.size() - 1, *typed});
                     }
-                    if (!rest.isEmpty())
-                        edits.append({first.end, first.end, restItems ? *restItems : blocksMarkup(rest)});
+                    if (restItems)
+                        edits.append(*restItems);
+                    else if (!rest.isEmpty())
+                        edits.append({first.end, first.end, blocksMarkup(rest)});
                     done = true;
                 }
             } else if (simple && readParagraph >= 0 && paragraph >= 0 && !first.inList) {

@@ -279,14 +279,59 @@ std::optional<QStringList> openTagsAt(const QString &text, qsizetype start, qsiz
     return open;
 }
 
-// A start tag without its id attributes: an id names one element only.
-QString withoutIds(QString tag)
+} // namespace
+
+QString copiedStartTags(QString tags)
 {
     static const QRegularExpression id(QStringLiteral("\\s(?:xml:)?id\\s*=\\s*(?:\"[^\"]*\"|'[^']*')"));
-    return tag.remove(id);
+    static const QRegularExpression number(QStringLiteral("(<li(?:\\s[^>]*?)?)\\s+value\\s*=\\s*(?:\"[^\"]*\"|'[^']*')"));
+    return tags.remove(id).replace(number, QStringLiteral("\\1"));
 }
 
-} // namespace
+std::optional<BxEpubItemFrame> listItemFrame(const QString &text, qsizetype itemStart, qsizetype start,
+                                             qsizetype end)
+{
+    static const QRegularExpression item(QStringLiteral("^<li[\\s>]"));
+    if (itemStart < 0 || start < itemStart || end < start || end > text.size()
+        || !item.match(QStringView(text).mid(itemStart)).hasMatch())
+        return std::nullopt;
+    BxEpubItemFrame frame;
+    frame.opening = text.mid(itemStart, start - itemStart);
+    // The opening markup is start tags alone, with white space between.
+    QXmlStreamReader reader(frame.opening);
+    reader.setNamespaceProcessing(false);
+    QStringList names;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            names << reader.qualifiedName().toString();
+        else if (token == QXmlStreamReader::Characters && reader.isWhitespace())
+            continue;
+        else if (token != QXmlStreamReader::StartDocument)
+            break;
+    }
+    if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || names.isEmpty()
+        || names.first() != QLatin1String("li"))
+        return std::nullopt;
+    // Their end tags follow the content, and nothing else.
+    qsizetype at = end;
+    for (qsizetype k = names.size() - 1; k >= 0; --k) {
+        while (at < text.size() && isLayoutSpace(text.at(at)))
+            ++at;
+        const QString endTag = QStringLiteral("</") + names.at(k);
+        if (!QStringView(text).mid(at).startsWith(endTag))
+            return std::nullopt;
+        at += endTag.size();
+        while (at < text.size() && isLayoutSpace(text.at(at)))
+            ++at;
+        if (at >= text.size() || text.at(at) != QLatin1Char('>'))
+            return std::nullopt;
+        ++at;
+    }
+    frame.closing = text.mid(end, at - end);
+    frame.end = at;
+    return frame;
+}
 
 std::optional<QString> splitElement(const QString &text, qsizetype tagStart, qsizetype start, qsizetype end,
                                     qsizetype endTagEnd, qsizetype at, qsizetype length)
@@ -306,9 +351,9 @@ std::optional<QString> splitElement(const QString &text, qsizetype tagStart, qsi
     for (qsizetype k = closing->size() - 1; k >= 0; --k)
         first += QStringLiteral("</") + nameOf.match(closing->at(k)).captured(1) + QLatin1Char('>');
     first += text.mid(end, endTagEnd - end);
-    QString second = withoutIds(text.mid(tagStart, start - tagStart));
+    QString second = copiedStartTags(text.mid(tagStart, start - tagStart));
     for (const QString &tag : *opening)
-        second += withoutIds(tag);
+        second += copiedStartTags(tag);
     second += text.mid(secondStart, endTagEnd - secondStart);
     return first + second;
 }

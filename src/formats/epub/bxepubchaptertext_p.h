@@ -61,6 +61,24 @@ std::optional<QList<BxEpubTextPiece>> changedPieces(const QString &was, const QS
 std::optional<QString> splitElement(const QString &text, qsizetype tagStart, qsizetype start, qsizetype end,
                                     qsizetype endTagEnd, qsizetype at, qsizetype length);
 
+// Start tags as a copy of their elements takes them: without ids (an id
+// names one element only) and, on a list item, without its number.
+QString copiedStartTags(QString tags);
+
+// A list item that holds one paragraph and nothing else, its start tag at
+// `itemStart`, the paragraph's inline content between `start` and `end` of
+// `text`: the markup that opens the content (the item's start tag and, when
+// the text stands in an element of its own, that element's), the markup
+// that closes it, and where the item's end tag ends.
+struct BxEpubItemFrame
+{
+    QString opening;
+    QString closing;
+    qsizetype end = -1;
+};
+std::optional<BxEpubItemFrame> listItemFrame(const QString &text, qsizetype itemStart, qsizetype start,
+                                             qsizetype end);
+
 // The attributes of a paragraph's start tag that do not give its format
 // (all but style and the program's own), as written; nothing when the tag
 // cannot be read.

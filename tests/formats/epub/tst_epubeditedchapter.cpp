@@ -43,7 +43,13 @@ const QByteArray ChapterText =
     "    <ol class=\"steps\" id=\"list\">\n"
     "      <li id=\"s1\" class=\"step\">Step one</li>\n"
     "      <li id=\"s2\" class=\"step\">Step two</li>\n"
+    "      <li id=\"s3\" class=\"step\" value=\"3\">Step <em class=\"key\">three</em> done</li>\n"
     "    </ol>\n"
+    "    <ul class=\"points\">\n"
+    "      <li class=\"point\" id=\"pt1\">\n"
+    "        <p class=\"point-text\">First point here</p>\n"
+    "      </li>\n"
+    "    </ul>\n"
     "    <blockquote class=\"quote\" id=\"q1\"><p class=\"said\" lang=\"fr\">Bonjour.</p></blockquote>\n"
     "    <table class=\"grid\" id=\"t1\">\n"
     "      <tr><th class=\"head\">Name</th><td class=\"cell\"><p class=\"in-cell\" id=\"c1\">Left "
@@ -448,7 +454,7 @@ void TestEpubEditedChapter::realignedParagraphKeepsItsIdAndClass()
 
 // A list item split in two (Enter in its middle) is two items of the
 // book's own list: the first keeps its element, the second is an item
-// after it.
+// like it (its id aside) after it, also when a letter went with the cut.
 void TestEpubEditedChapter::itemSplitInTwoStaysInItsList()
 {
     QTemporaryDir dir;
@@ -472,7 +478,7 @@ void TestEpubEditedChapter::itemSplitInTwoStaysInItsList()
     QByteArray expected = ChapterText;
     const QByteArray was = "<li id=\"s1\" class=\"step\">Step one</li>";
     QCOMPARE(expected.count(was), 1);
-    expected.replace(was, "<li id=\"s1\" class=\"step\">Step</li><li>one</li>");
+    expected.replace(was, "<li id=\"s1\" class=\"step\">Step</li><li class=\"step\">one</li>");
     compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
 }
 
@@ -500,6 +506,20 @@ void TestEpubEditedChapter::splitParagraphKeepsItsMarkupInBothHalves_data()
                                    << QByteArray("<p class=\"see\" id=\"p3\">See <a href=\"#intro\">the start</a> again.</p>")
                                    << QByteArray("<p class=\"see\" id=\"p3\">See <a href=\"#intro\">the </a></p>"
                                                  "<p class=\"see\"><a href=\"#intro\">start</a> again.</p>");
+    QTest::newRow("list item") << QStringLiteral("Step two") << QStringLiteral("Step |two")
+                               << QByteArray("<li id=\"s2\" class=\"step\">Step two</li>")
+                               << QByteArray("<li id=\"s2\" class=\"step\">Step </li><li class=\"step\">two</li>");
+    // The second item takes no copy of the first's number.
+    QTest::newRow("numbered list item with markup")
+        << QStringLiteral("Step three done") << QStringLiteral("Step thr|ee done")
+        << QByteArray("<li id=\"s3\" class=\"step\" value=\"3\">Step <em class=\"key\">three</em> done</li>")
+        << QByteArray("<li id=\"s3\" class=\"step\" value=\"3\">Step <em class=\"key\">thr</em></li>"
+                      "<li class=\"step\"><em class=\"key\">ee</em> done</li>");
+    QTest::newRow("list item holding a paragraph")
+        << QStringLiteral("First point here") << QStringLiteral("First |point here")
+        << QByteArray("<li class=\"point\" id=\"pt1\">\n        <p class=\"point-text\">First point here</p>\n      </li>")
+        << QByteArray("<li class=\"point\" id=\"pt1\"><p class=\"point-text\">First </p></li>"
+                      "<li class=\"point\"><p class=\"point-text\">point here</p></li>");
     QTest::newRow("heading") << QStringLiteral("Beginnings") << QStringLiteral("Begin|nings")
                              << QByteArray("<h1 class=\"title\" id=\"intro\">Beginnings</h1>")
                              << QByteArray("<h1 class=\"title\" id=\"intro\">Begin</h1><h1 class=\"title\">nings</h1>");
