@@ -224,6 +224,95 @@ std::optional<QList<ChapterEdit>> typedEdits(const QString &text, const BxParagr
     return edits;
 }
 
+using ParagraphMarkup = std::function<QString(const BxParagraph &)>;
+
+// A cell one of whose paragraphs the user cut in two with Enter, or after
+// which the user added one, the cell otherwise as read: both paragraphs
+// stand in the source's markup, the second a copy of the first's element
+// (its ids aside), or, where the cell held its text bare, each in a
+// paragraph of its own.
+std::optional<QList<ChapterEdit>> cutCellEdits(const QString &text, const BxTableCell &before,
+                                              const BxTableCell &after,
+                                              const QHash<const BxBlock *, QPair<qsizetype, qsizetype>> &content,
+                                              const ParagraphMarkup &markupOf)
+{
+    const size_t n = before.blocks.size();
+    if (after.blocks.size() != n + 1)
+        return std::nullopt;
+    size_t k = 0;
+    while (k < n && before.blocks.at(k)->toJson() == after.blocks.at(k)->toJson())
+        ++k;
+    const auto restShifted = [&](size_t from) {
+        for (size_t j = from; j < n; ++j)
+            if (before.blocks.at(j)->toJson() != after.blocks.at(j + 1)->toJson())
+                return false;
+        return true;
+    };
+    const auto isParagraph = [](const auto &block) {
+        return block && block->type() == BxBlockType::Paragraph;
+    };
+    // The paragraph cut (Enter in its middle) or the one a paragraph was
+    // added after (Enter at its end).
+    size_t cut = n;
+    bool split = false;
+    if (k < n && isParagraph(before.blocks.at(k)) && isParagraph(after.blocks.at(k))
+        && isParagraph(after.blocks.at(k + 1)) && restShifted(k + 1)) {
+        const auto &was = static_cast<const BxParagraph &>(*before.blocks.at(k));
+        const auto &head = static_cast<const BxParagraph &>(*after.blocks.at(k));
+        const auto &tail = static_cast<const BxParagraph &>(*after.blocks.at(k + 1));
+        split = !head.plainText().isEmpty() && !tail.plainText().isEmpty()
+                && was.plainText() == head.plainText() + tail.plainText();
+        if (split)
+            cut = k;
+    }
+    if (!split && k >= 1 && isParagraph(before.blocks.at(k - 1)) && isParagraph(after.blocks.at(k))
+        && restShifted(k))
+        cut = k - 1;
+    if (cut >= n)
+        return std::nullopt;
+    const BxBlock &was = *before.blocks.at(cut);
+    const auto &head = static_cast<const BxParagraph &>(*after.blocks.at(cut));
+    const auto &tail = static_cast<const BxParagraph &>(*after.blocks.at(cut + 1));
+    const auto range = content.constFind(&was);
+    if (range == content.constEnd() || !sameParagraphFormat(was, head) || !sameParagraphFormat(was, tail)
+        || !balanced(text, range->first, range->second))
+        return std::nullopt;
+    const qsizetype tagStart = text.lastIndexOf(QLatin1Char('<'), range->first - 1);
+    if (tagStart < 0)
+        return std::nullopt;
+    static const QRegularExpression cellTag(QStringLiteral("^<t[dh][\\s>]"));
+    const bool bare = cellTag.match(QStringView(text).mid(tagStart)).hasMatch();
+    qsizetype from = range->first;
+    qsizetype to = range->second;
+    QString opening = QStringLiteral("<p>");
+    QString closing = QStringLiteral("</p>");
+    if (bare) {
+        if (n != 1)
+            return std::nullopt;
+    } else {
+        if (!QStringView(text).mid(range->second).startsWith(u"</"))
+            return std::nullopt;
+        from = tagStart;
+        to = text.indexOf(QLatin1Char('>'), range->second) + 1;
+        if (to <= range->second)
+            return std::nullopt;
+        opening = text.mid(tagStart, range->first - tagStart);
+        closing = text.mid(range->second, to - range->second);
+    }
+    if (split) {
+        const std::optional<QString> halves =
+            splitContent(text, range->first, range->second, head.plainText().size(),
+                         static_cast<const BxParagraph &>(was).plainText().size(), opening, closing);
+        if (!halves)
+            return std::nullopt;
+        return QList<ChapterEdit>{{from, to, *halves}};
+    }
+    const QString added = copiedStartTags(opening) + markupOf(tail) + closing;
+    if (bare)
+        return QList<ChapterEdit>{{from, to, opening + text.mid(from, to - from) + closing + added}};
+    return QList<ChapterEdit>{{to, to, added}};
+}
+
 // The words typed into or taken out of the paragraphs of a table's cells,
 // each changed where it stands in the source, when the table is otherwise
 // as it was read: the same grid, the same blocks in each cell, and each
@@ -231,7 +320,7 @@ std::optional<QList<ChapterEdit>> typedEdits(const QString &text, const BxParagr
 // of the source (or a table the same holds for).
 std::optional<QList<ChapterEdit>> cellEdits(const QString &text, const BxTable &was, const BxTable &now,
                                            const QHash<const BxBlock *, QPair<qsizetype, qsizetype>> &content,
-                                           int depth = 0)
+                                           const ParagraphMarkup &markupOf, int depth = 0)
 {
     if (depth >= MaxTableDepth || was.rowCount() != now.rowCount() || was.columnCount() != now.columnCount())
         return std::nullopt;
@@ -240,7 +329,16 @@ std::optional<QList<ChapterEdit>> cellEdits(const QString &text, const BxTable &
         for (int c = 0; c < was.columnCount(); ++c) {
             const BxTableCell *before = was.cellAt(r, c);
             const BxTableCell *after = now.cellAt(r, c);
-            if (!before || !after || before->blocks.size() != after->blocks.size())
+            if (!before || !after)
+                return std::nullopt;
+            if (after->blocks.size() == before->blocks.size() + 1) {
+                const std::optional<QList<ChapterEdit>> cut = cutCellEdits(text, *before, *after, content, markupOf);
+                if (!cut)
+                    return std::nullopt;
+                edits += *cut;
+                continue;
+            }
+            if (before->blocks.size() != after->blocks.size())
                 return std::nullopt;
             for (size_t k = 0; k < before->blocks.size(); ++k) {
                 const BxBlock &a = *before->blocks.at(k);
@@ -252,7 +350,7 @@ std::optional<QList<ChapterEdit>> cellEdits(const QString &text, const BxTable &
                 std::optional<QList<ChapterEdit>> inner;
                 if (a.type() == BxBlockType::Table) {
                     inner = cellEdits(text, static_cast<const BxTable &>(a), static_cast<const BxTable &>(b), content,
-                                      depth + 1);
+                                      markupOf, depth + 1);
                 } else if (a.type() == BxBlockType::Paragraph) {
                     const auto range = content.constFind(&a);
                     const auto &paragraph = static_cast<const BxParagraph &>(b);
@@ -416,6 +514,10 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                       + frame->closing;
         }
         return ChapterEdit{frame->end, frame->end, markup};
+    };
+
+    const ParagraphMarkup paragraphMarkup = [this](const BxParagraph &paragraph) {
+        return fragment([&](QXmlStreamWriter &xml) { writeEpubParagraphContent(xml, paragraph, *m_pictures); });
     };
 
     QList<ChapterEdit> edits;
@@ -603,7 +705,7 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                 && section.blockAt(*fresh.cbegin())->type() == BxBlockType::Table)
                 if (const auto typed = cellEdits(text, static_cast<const BxTable &>(*read->blockAt(first.firstBlock)),
                                                  static_cast<const BxTable &>(*section.blockAt(*fresh.cbegin())),
-                                                 reader.cellParagraphContent))
+                                                 reader.cellParagraphContent, paragraphMarkup))
                     typedInPlace.append({edits.size() - 1, *typed});
         }
         for (qsizetype k = 1; k < dropped.size(); ++k) {

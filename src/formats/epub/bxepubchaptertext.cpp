@@ -333,8 +333,8 @@ std::optional<BxEpubItemFrame> listItemFrame(const QString &text, qsizetype item
     return frame;
 }
 
-std::optional<QString> splitElement(const QString &text, qsizetype tagStart, qsizetype start, qsizetype end,
-                                    qsizetype endTagEnd, qsizetype at, qsizetype length)
+std::optional<QString> splitContent(const QString &text, qsizetype start, qsizetype end, qsizetype at,
+                                    qsizetype length, const QString &opening, const QString &closing)
 {
     qsizetype firstEnd = 0;
     qsizetype secondStart = 0;
@@ -342,20 +342,27 @@ std::optional<QString> splitElement(const QString &text, qsizetype tagStart, qsi
     if (at <= 0 || at >= length || !sourceRangeOf(text, start, end, at, 0, length, &firstEnd, &unused, true)
         || !sourceRangeOf(text, start, end, at, 0, length, &secondStart, &unused) || firstEnd > secondStart)
         return std::nullopt;
-    const std::optional<QStringList> closing = openTagsAt(text, start, firstEnd);
-    const std::optional<QStringList> opening = openTagsAt(text, start, secondStart);
-    if (!closing || !opening)
+    const std::optional<QStringList> closingTags = openTagsAt(text, start, firstEnd);
+    const std::optional<QStringList> openingTags = openTagsAt(text, start, secondStart);
+    if (!closingTags || !openingTags)
         return std::nullopt;
     static const QRegularExpression nameOf(QStringLiteral("^<([^\\s/>]+)"));
-    QString first = text.mid(tagStart, firstEnd - tagStart);
-    for (qsizetype k = closing->size() - 1; k >= 0; --k)
-        first += QStringLiteral("</") + nameOf.match(closing->at(k)).captured(1) + QLatin1Char('>');
-    first += text.mid(end, endTagEnd - end);
-    QString second = copiedStartTags(text.mid(tagStart, start - tagStart));
-    for (const QString &tag : *opening)
+    QString first = opening + text.mid(start, firstEnd - start);
+    for (qsizetype k = closingTags->size() - 1; k >= 0; --k)
+        first += QStringLiteral("</") + nameOf.match(closingTags->at(k)).captured(1) + QLatin1Char('>');
+    first += closing;
+    QString second = copiedStartTags(opening);
+    for (const QString &tag : *openingTags)
         second += copiedStartTags(tag);
-    second += text.mid(secondStart, endTagEnd - secondStart);
+    second += text.mid(secondStart, end - secondStart) + closing;
     return first + second;
+}
+
+std::optional<QString> splitElement(const QString &text, qsizetype tagStart, qsizetype start, qsizetype end,
+                                    qsizetype endTagEnd, qsizetype at, qsizetype length)
+{
+    return splitContent(text, start, end, at, length, text.mid(tagStart, start - tagStart),
+                        text.mid(end, endTagEnd - end));
 }
 
 // The attributes of a paragraph's start tag that do not give its format

@@ -60,6 +60,11 @@ std::optional<QList<BxEpubTextPiece>> changedPieces(const QString &was, const QS
 // cut cannot be told.
 std::optional<QString> splitElement(const QString &text, qsizetype tagStart, qsizetype start, qsizetype end,
                                     qsizetype endTagEnd, qsizetype at, qsizetype length);
+// The inline content between `start` and `end` of `text` cut in two in the
+// same way, each part written between `opening` and `closing` (the second's
+// opening without ids).
+std::optional<QString> splitContent(const QString &text, qsizetype start, qsizetype end, qsizetype at,
+                                    qsizetype length, const QString &opening, const QString &closing);
 
 // Start tags as a copy of their elements takes them: without ids (an id
 // names one element only) and, on a list item, without its number.

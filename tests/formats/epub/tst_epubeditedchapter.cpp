@@ -183,6 +183,28 @@ BxParagraph *paragraphAmong(const Blocks &blocks, const QString &text)
     return nullptr;
 }
 
+// The list of blocks, the body's or a table cell's, that holds `block`,
+// with its index there; null when none does.
+template<typename Blocks>
+std::vector<std::unique_ptr<BxBlock>> *holderAmong(Blocks &blocks, const BxBlock *block, int *index)
+{
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        if (blocks.at(b).get() == block) {
+            *index = int(b);
+            return &blocks;
+        }
+        if (blocks.at(b)->type() != BxBlockType::Table)
+            continue;
+        auto *table = static_cast<BxTable *>(blocks.at(b).get());
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (BxTableCell *cell = table->cellAt(r, c))
+                    if (auto *found = holderAmong(cell->blocks, block, index))
+                        return found;
+    }
+    return nullptr;
+}
+
 BxParagraph *paragraphWithText(BxDocument &document, const QString &text)
 {
     for (int s = 0; s < document.sectionCount(); ++s)
@@ -489,7 +511,7 @@ void TestEpubEditedChapter::splitParagraphKeepsItsMarkupInBothHalves_data()
 {
     QTest::addColumn<QString>("paragraph");
     // The paragraph's text with '|' where it is cut.
-    QTest::addColumn<QString>("cut");
+    QTest::addColumn<QString>("cut"); // and the words typed on a new line after its end
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("inside a span") << QStringLiteral("Plain styled words end.")
@@ -520,6 +542,31 @@ void TestEpubEditedChapter::splitParagraphKeepsItsMarkupInBothHalves_data()
         << QByteArray("<li class=\"point\" id=\"pt1\">\n        <p class=\"point-text\">First point here</p>\n      </li>")
         << QByteArray("<li class=\"point\" id=\"pt1\"><p class=\"point-text\">First </p></li>"
                       "<li class=\"point\"><p class=\"point-text\">point here</p></li>");
+    // Enter in a table cell: the cell holds two paragraphs, the table and
+    // its other cells stay as written.
+    QTest::newRow("cell paragraph")
+        << QStringLiteral("Left boxed words") << QStringLiteral("Left bo|xed words")
+        << QByteArray("<p class=\"in-cell\" id=\"c1\">Left <span class=\"em\">boxed</span> words</p>")
+        << QByteArray("<p class=\"in-cell\" id=\"c1\">Left <span class=\"em\">bo</span></p>"
+                      "<p class=\"in-cell\"><span class=\"em\">xed</span> words</p>");
+    QTest::newRow("cell without a paragraph")
+        << QStringLiteral("Count 4") << QStringLiteral("Count |4")
+        << QByteArray("<td class=\"cell\" id=\"c2\">Count 4</td>")
+        << QByteArray("<td class=\"cell\" id=\"c2\"><p>Count </p><p>4</p></td>");
+    QTest::newRow("cell of a table in a cell")
+        << QStringLiteral("Deep text") << QStringLiteral("Deep| text")
+        << QByteArray("<p class=\"deep\">Deep text</p>")
+        << QByteArray("<p class=\"deep\">Deep</p><p class=\"deep\"> text</p>");
+    // Enter at the end of a cell's text, and a word typed on the new line.
+    QTest::newRow("cell paragraph, a word added after it")
+        << QStringLiteral("Left boxed words") << QStringLiteral("Left boxed words|Added")
+        << QByteArray("<p class=\"in-cell\" id=\"c1\">Left <span class=\"em\">boxed</span> words</p>")
+        << QByteArray("<p class=\"in-cell\" id=\"c1\">Left <span class=\"em\">boxed</span> words</p>"
+                      "<p class=\"in-cell\">Added</p>");
+    QTest::newRow("cell without a paragraph, a word added after it")
+        << QStringLiteral("Count 4") << QStringLiteral("Count 4|Added")
+        << QByteArray("<td class=\"cell\" id=\"c2\">Count 4</td>")
+        << QByteArray("<td class=\"cell\" id=\"c2\"><p>Count 4</p><p>Added</p></td>");
     QTest::newRow("heading") << QStringLiteral("Beginnings") << QStringLiteral("Begin|nings")
                              << QByteArray("<h1 class=\"title\" id=\"intro\">Beginnings</h1>")
                              << QByteArray("<h1 class=\"title\" id=\"intro\">Begin</h1><h1 class=\"title\">nings</h1>");
@@ -536,17 +583,18 @@ void TestEpubEditedChapter::splitParagraphKeepsItsMarkupInBothHalves()
     QString error;
     auto document = openBook(source, &error);
     QVERIFY2(document, qPrintable(error));
-    BxSection *section = document->section(0);
     int index = -1;
-    for (int b = 0; b < section->blockCount(); ++b)
-        if (section->blockAt(b) == paragraphWithText(*document, paragraph))
-            index = b;
-    QVERIFY(index >= 0);
+    auto *first = paragraphWithText(*document, paragraph);
+    QVERIFY(first);
+    std::vector<std::unique_ptr<BxBlock>> *holder = holderAmong(document->section(0)->blocks, first, &index);
+    QVERIFY(holder);
     // The runs up to the cut stay; those after it go to the new paragraph.
-    auto *first = static_cast<BxParagraph *>(section->blockAt(index));
     auto second = std::unique_ptr<BxParagraph>(static_cast<BxParagraph *>(first->clone().release()));
     const qsizetype at = cut.indexOf(QLatin1Char('|'));
-    QCOMPARE(first->plainText(), QString(cut).remove(QLatin1Char('|')));
+    // Past the paragraph's end, the words after the cut are typed on the
+    // new line, in the format of the paragraph's last run.
+    const bool atEnd = first->plainText() == cut.left(at);
+    QCOMPARE(first->plainText(), atEnd ? cut.left(at) : QString(cut).remove(QLatin1Char('|')));
     QList<BxRun> head;
     QList<BxRun> tail;
     qsizetype offset = 0;
@@ -565,9 +613,13 @@ void TestEpubEditedChapter::splitParagraphKeepsItsMarkupInBothHalves()
         }
         offset += run.text.size();
     }
+    if (atEnd) {
+        tail = {first->runs.last()};
+        tail.first().text = cut.mid(at + 1);
+    }
     first->runs = head;
     second->runs = tail;
-    section->insertBlock(index + 1, std::move(second));
+    holder->insert(holder->begin() + index + 1, std::move(second));
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
     QHash<QString, QByteArray> entries;
