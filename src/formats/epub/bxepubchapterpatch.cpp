@@ -42,18 +42,6 @@ namespace {
 // chapter are not matched one by one: they are all written anew.
 constexpr qint64 MaxMatchCells = 4000000;
 
-// What a section holds besides its body.
-QJsonObject frameJson(const BxSection &section)
-{
-    QJsonObject object = section.toJson();
-    object.remove(QStringLiteral("blocks"));
-    QJsonObject setup = object.value(QStringLiteral("pageSetup")).toObject();
-    setup.remove(QStringLiteral("sourcePart"));
-    setup.remove(QStringLiteral("sourceDigest"));
-    object.insert(QStringLiteral("pageSetup"), setup);
-    return object;
-}
-
 // A digest of each body block. Pictures are tied to their paragraph by a
 // number the reader counts through the whole book; a block's tie is told
 // by its distance from the first block of the same tie, which does not
@@ -122,12 +110,7 @@ QList<int> matchBlocks(const QList<QByteArray> &a, const QList<QByteArray> &b)
     return match;
 }
 
-struct ChapterEdit
-{
-    qsizetype start;
-    qsizetype end;
-    QString text;
-};
+using ChapterEdit = BxEpubTextEdit;
 
 // Whether `paragraph` stands in the format the source's block had: a
 // paragraph's own, or that of the paragraph a picture stood in alone.
@@ -394,7 +377,10 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
             || BxDocumentBudget::exceeded())
             return true;
     }
-    if (frameJson(*read) != frameJson(section) || epubStylesJson(scratch) != stylesJson)
+    // A changed page setup, header, footer or styles change what holds them.
+    const std::optional<QList<ChapterEdit>> frameEdits =
+        chapterFrameEdits(text, *read, section, epubStylesJson(scratch), stylesJson);
+    if (!frameEdits)
         return true;
     int covered = 0;
     qsizetype lastEnd = 0;
@@ -729,6 +715,7 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
     }
     if (!fillGap(-1, section.blockCount()))
         return true;
+    edits += *frameEdits;
     if (!m_pictures->error().isEmpty()) {
         m_lastError = m_pictures->error();
         return false;

@@ -10,7 +10,19 @@
 
 class QXmlStreamWriter;
 
+namespace brixo::Doc {
+struct BxSection;
+}
+
 namespace brixo::Epub {
+
+// A piece of a chapter's text, from `start` to `end`, replaced by `text`.
+struct BxEpubTextEdit
+{
+    qsizetype start;
+    qsizetype end;
+    QString text;
+};
 
 // Markup written by `write` inside a holder element, without the holder.
 QString fragment(const std::function<void(QXmlStreamWriter &)> &write);
@@ -88,5 +100,14 @@ std::optional<BxEpubItemFrame> listItemFrame(const QString &text, qsizetype item
 // (all but style and the program's own), as written; nothing when the tag
 // cannot be read.
 std::optional<QList<QPair<QString, QString>>> keptAttributesOf(const QString &tag);
+
+// The edits that give a chapter's `text`, read as `read` with the named
+// styles `readStyles` in it, the frame `section` and `styles` call for: the
+// body's page attributes, its header and footer, the styles the head
+// carries; none when the frame is as read. Nothing when a part that changed
+// cannot be found in the text.
+std::optional<QList<BxEpubTextEdit>> chapterFrameEdits(const QString &text, const brixo::Doc::BxSection &read,
+                                                      const brixo::Doc::BxSection &section,
+                                                      const QString &readStyles, const QString &styles);
 
 } // namespace brixo::Epub

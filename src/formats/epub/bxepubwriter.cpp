@@ -561,6 +561,43 @@ void writeHeaderFooterElement(QXmlStreamWriter &xml, const std::vector<std::uniq
 
 } // namespace
 
+QList<QPair<QString, QString>> epubPageAttributes(const BxPageSetup &p)
+{
+    QList<QPair<QString, QString>> attributes;
+    if (p.columns > 1) {
+        attributes.append({QStringLiteral("data-bx-columns"), QString::number(p.columns)});
+        attributes.append({QStringLiteral("data-bx-column-spacing"), twoDecimals(p.columnSpacing)});
+    }
+    if (!p.watermarkText.isEmpty())
+        attributes.append({QStringLiteral("data-bx-watermark"), xmlSafeText(p.watermarkText)});
+    // Every margin is written: a margin of 0 left out would read back as 72.
+    attributes.append({QStringLiteral("data-bx-margin-top"), shortNumber(p.margins.top)});
+    attributes.append({QStringLiteral("data-bx-margin-bottom"), shortNumber(p.margins.bottom)});
+    attributes.append({QStringLiteral("data-bx-margin-left"), shortNumber(p.margins.left)});
+    attributes.append({QStringLiteral("data-bx-margin-right"), shortNumber(p.margins.right)});
+    if (p.margins.header != 36.0)
+        attributes.append({QStringLiteral("data-bx-margin-header"), shortNumber(p.margins.header)});
+    if (p.margins.footer != 36.0)
+        attributes.append({QStringLiteral("data-bx-margin-footer"), shortNumber(p.margins.footer)});
+    if (p.orientation == 1)
+        attributes.append({QStringLiteral("data-bx-orientation"), QStringLiteral("landscape")});
+    if (p.paperSize != PaperA4)
+        attributes.append({QStringLiteral("data-bx-paper-size"), paperSizeName(p.paperSize)});
+    if (p.paperSize == PaperCustom && p.customSize.isValid()) {
+        attributes.append({QStringLiteral("data-bx-custom-width"), shortNumber(p.customSize.width())});
+        attributes.append({QStringLiteral("data-bx-custom-height"), shortNumber(p.customSize.height())});
+    }
+    return attributes;
+}
+
+void writeEpubHeaderFooter(QXmlStreamWriter &xml, const BxSection &section, bool footer)
+{
+    if (footer)
+        writeHeaderFooterElement(xml, section.footer, QStringLiteral("footer"), QStringLiteral("doc-footer"));
+    else
+        writeHeaderFooterElement(xml, section.header, QStringLiteral("header"), QStringLiteral("doc-header"));
+}
+
 void writeEpubBlocks(QXmlStreamWriter &xml, const BxSection &section, BxEpubPictureStore &store,
                      const QSet<int> *only, bool bookSize)
 {
@@ -1021,33 +1058,11 @@ bool BxEpubWriter::writeChapter(const BxSection &section, const BxEpubChapterFra
     }
     xml.writeEndElement();
 
-    const BxPageSetup &p = section.pageSetup;
     xml.writeStartElement(QStringLiteral("body"));
-    if (p.columns > 1) {
-        xml.writeAttribute(QStringLiteral("data-bx-columns"), QString::number(p.columns));
-        xml.writeAttribute(QStringLiteral("data-bx-column-spacing"), twoDecimals(p.columnSpacing));
-    }
-    if (!p.watermarkText.isEmpty())
-        xml.writeAttribute(QStringLiteral("data-bx-watermark"), xmlSafeText(p.watermarkText));
-    // Every margin is written: a margin of 0 left out would read back as 72.
-    xml.writeAttribute(QStringLiteral("data-bx-margin-top"), shortNumber(p.margins.top));
-    xml.writeAttribute(QStringLiteral("data-bx-margin-bottom"), shortNumber(p.margins.bottom));
-    xml.writeAttribute(QStringLiteral("data-bx-margin-left"), shortNumber(p.margins.left));
-    xml.writeAttribute(QStringLiteral("data-bx-margin-right"), shortNumber(p.margins.right));
-    if (p.margins.header != 36.0)
-        xml.writeAttribute(QStringLiteral("data-bx-margin-header"), shortNumber(p.margins.header));
-    if (p.margins.footer != 36.0)
-        xml.writeAttribute(QStringLiteral("data-bx-margin-footer"), shortNumber(p.margins.footer));
-    if (p.orientation == 1)
-        xml.writeAttribute(QStringLiteral("data-bx-orientation"), QStringLiteral("landscape"));
-    if (p.paperSize != PaperA4)
-        xml.writeAttribute(QStringLiteral("data-bx-paper-size"), paperSizeName(p.paperSize));
-    if (p.paperSize == PaperCustom && p.customSize.isValid()) {
-        xml.writeAttribute(QStringLiteral("data-bx-custom-width"), shortNumber(p.customSize.width()));
-        xml.writeAttribute(QStringLiteral("data-bx-custom-height"), shortNumber(p.customSize.height()));
-    }
-    writeHeaderFooterElement(xml, section.header, QStringLiteral("header"), QStringLiteral("doc-header"));
-    writeHeaderFooterElement(xml, section.footer, QStringLiteral("footer"), QStringLiteral("doc-footer"));
+    for (const auto &[name, value] : epubPageAttributes(section.pageSetup))
+        xml.writeAttribute(name, value);
+    writeEpubHeaderFooter(xml, section, false);
+    writeEpubHeaderFooter(xml, section, true);
 
     writeEpubBlocks(xml, section, *m_pictures);
     xml.writeEndElement();

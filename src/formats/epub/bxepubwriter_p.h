@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QXmlStreamAttributes>
@@ -15,6 +16,7 @@ namespace brixo::Doc {
 class BxDocument;
 class BxImage;
 class BxParagraph;
+struct BxPageSetup;
 struct BxSection;
 }
 
@@ -91,6 +93,13 @@ QString epubStylesJson(const brixo::Doc::BxDocument &document);
 // styles.
 QString epubSectionDigest(const brixo::Doc::BxSection &section, const QString &stylesJson,
                           const QByteArray &chapter);
+
+// The attributes of a chapter's body that hold its section's page setup,
+// in the order they are written.
+QList<QPair<QString, QString>> epubPageAttributes(const brixo::Doc::BxPageSetup &setup);
+// Writes the section's header (or footer) as a chapter's body holds it;
+// nothing when it has none.
+void writeEpubHeaderFooter(QXmlStreamWriter &xml, const brixo::Doc::BxSection &section, bool footer);
 
 // Writes the blocks of `section` whose indices `only` holds (every block
 // when null), in flow order, as a chapter's body holds them. With

@@ -12,6 +12,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxstyle.h"
 #include "doc/bxtable.h"
 
 #include <QtTest>
@@ -286,6 +287,9 @@ private slots:
     void itemSplitInTwoStaysInItsList();
     void splitParagraphKeepsItsMarkupInBothHalves_data();
     void splitParagraphKeepsItsMarkupInBothHalves();
+    void changedFrameLeavesTheBodyAsWritten_data();
+    void changedFrameLeavesTheBodyAsWritten();
+    void changedHeaderAndStylesReplaceWhatHeldThem();
     void chapterKeepsItsDeclaredEncoding_data();
     void chapterKeepsItsDeclaredEncoding();
     void removedParagraphLeavesTheRestAsWritten_data();
@@ -628,6 +632,223 @@ void TestEpubEditedChapter::splitParagraphKeepsItsMarkupInBothHalves()
     QCOMPARE(expected.count(before), 1);
     expected.replace(before, after);
     compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
+}
+
+// A change of page setup, header, footer or styles changes what holds it
+// (the body's attributes, an element first in the body, a script in the
+// head); the chapter's body stays as written.
+enum FrameChange { Margins, Header, Footer, Styles, PageColour };
+
+void TestEpubEditedChapter::changedFrameLeavesTheBodyAsWritten_data()
+{
+    QTest::addColumn<int>("change");
+    // A source item and what it becomes, as canonical items.
+    QTest::addColumn<QString>("replaced");
+    QTest::addColumn<QString>("replacement");
+    // An element added: its start, the item before it (the head's last
+    // link ends there), a text it holds.
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QString>("addedAfter");
+    QTest::addColumn<QString>("addedText");
+    const QString body = QStringLiteral("<body class=\"matter\">");
+    QTest::newRow("margins") << int(Margins) << body
+                             << QStringLiteral("<body class=\"matter\" data-bx-margin-bottom=\"72\" "
+                                               "data-bx-margin-left=\"72\" data-bx-margin-right=\"72\" "
+                                               "data-bx-margin-top=\"50\">")
+                             << QString() << QString() << QString();
+    QTest::newRow("header") << int(Header) << QString() << QString()
+                            << QStringLiteral("<header data-bx-role=\"doc-header\">") << body
+                            << QStringLiteral("text Running head");
+    QTest::newRow("footer") << int(Footer) << QString() << QString()
+                            << QStringLiteral("<footer data-bx-role=\"doc-footer\">") << body
+                            << QStringLiteral("text Running foot");
+    QTest::newRow("styles") << int(Styles) << QString() << QString()
+                            << QStringLiteral("<script type=\"application/x-bx-styles+json\">")
+                            << QStringLiteral("</link>") << QStringLiteral("Pull quote");
+    // What a book has no place for changes nothing.
+    QTest::newRow("page colour") << int(PageColour) << QString() << QString() << QString() << QString()
+                                 << QString();
+}
+
+void TestEpubEditedChapter::changedFrameLeavesTheBodyAsWritten()
+{
+    QFETCH(int, change);
+    QFETCH(QString, replaced);
+    QFETCH(QString, replacement);
+    QFETCH(QString, added);
+    QFETCH(QString, addedAfter);
+    QFETCH(QString, addedText);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QString error;
+    auto document = openBook(source, &error);
+    QVERIFY2(document, qPrintable(error));
+    BxSection *section = document->section(0);
+    const auto paragraphOf = [](const QString &text) {
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = text;
+        paragraph->runs << run;
+        return paragraph;
+    };
+    BxStyle style;
+    style.name = QStringLiteral("Pull quote");
+    style.charFormat.italic = true;
+    switch (change) {
+    case Margins:
+        section->pageSetup.margins.top = 50;
+        break;
+    case Header:
+        section->header.push_back(paragraphOf(QStringLiteral("Running head")));
+        break;
+    case Footer:
+        section->footer.push_back(paragraphOf(QStringLiteral("Running foot")));
+        break;
+    case Styles:
+        document->addStyle(style);
+        break;
+    case PageColour:
+        section->pageSetup.pageColor = QColor(Qt::darkBlue);
+        break;
+    }
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    QHash<QString, QByteArray> entries;
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
+    QStringList got = canonical(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList want = canonical(ChapterText, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (!replaced.isEmpty()) {
+        QCOMPARE(want.count(replaced), 1);
+        want.replace(want.indexOf(replaced), replacement);
+    }
+    if (!added.isEmpty()) {
+        // The added element stands after its place and holds its text.
+        const qsizetype start = got.indexOf(added);
+        QVERIFY2(start > 0, qPrintable(got.join(QLatin1Char('\n'))));
+        QCOMPARE(got.at(start - 1), addedAfter);
+        const QString endTag = QStringLiteral("</") + added.mid(1, added.indexOf(QLatin1Char(' ')) - 1)
+                               + QLatin1Char('>');
+        const qsizetype end = got.indexOf(endTag, start);
+        QVERIFY(end > start);
+        const QStringList element = got.mid(start, end - start + 1);
+        QVERIFY2(element.join(QLatin1Char('\n')).contains(addedText), qPrintable(element.join(QLatin1Char('\n'))));
+        got.remove(start, end - start + 1);
+    }
+    for (qsizetype i = 0; i < want.size() && i < got.size(); ++i)
+        QVERIFY2(got.at(i) == want.at(i),
+                 qPrintable(QStringLiteral("item %1: saved %2, expected %3").arg(i).arg(got.at(i), want.at(i))));
+    QCOMPARE(got.size(), want.size());
+
+    // Read again, the book holds the change.
+    BxEpubParser again;
+    auto reopened = again.open(saved);
+    QVERIFY2(reopened, qPrintable(again.lastError()));
+    const BxSection &back = *reopened->section(0);
+    const auto textOf = [](const std::vector<std::unique_ptr<BxBlock>> &blocks) {
+        return blocks.size() == 1 && blocks.front()->type() == BxBlockType::Paragraph
+                   ? static_cast<const BxParagraph &>(*blocks.front()).plainText()
+                   : QString();
+    };
+    switch (change) {
+    case Margins:
+        QCOMPARE(back.pageSetup.margins.top, 50.0);
+        break;
+    case Header:
+        QCOMPARE(textOf(back.header), QStringLiteral("Running head"));
+        break;
+    case Footer:
+        QCOMPARE(textOf(back.footer), QStringLiteral("Running foot"));
+        break;
+    case Styles: {
+        const auto found = std::find_if(reopened->styles().cbegin(), reopened->styles().cend(),
+                                        [](const BxStyle &s) { return s.name == QLatin1String("Pull quote"); });
+        QVERIFY(found != reopened->styles().cend());
+        QVERIFY(found->charFormat.italic);
+        break;
+    }
+    case PageColour:
+        break;
+    }
+}
+
+// A book this program wrote, then marked up elsewhere, holds its header
+// and styles already: a change replaces the header's element and the
+// styles' text, nothing else; the markup added elsewhere stays.
+void TestEpubEditedChapter::changedHeaderAndStylesReplaceWhatHeldThem()
+{
+    BxDocument made;
+    made.addSection();
+    for (const char *text : {"Body words.", "More words."}) {
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = QString::fromLatin1(text);
+        paragraph->runs << run;
+        made.section(0)->blocks.push_back(std::move(paragraph));
+    }
+    auto head = std::make_unique<BxParagraph>();
+    BxRun headRun;
+    headRun.text = QStringLiteral("Old head");
+    head->runs << headRun;
+    made.section(0)->header.push_back(std::move(head));
+    BxStyle style;
+    style.name = QStringLiteral("Pull quote");
+    made.addStyle(style);
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(made, first), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> written;
+    QVERIFY(brixo::Doc::extractZipToMemory(first, &written));
+    QString chapterName;
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        if (it.key().endsWith(QLatin1String(".xhtml")) && it.value().contains("Old head"))
+            chapterName = it.key();
+    QVERIFY(!chapterName.isEmpty());
+    QCOMPARE(written.value(chapterName).count("<body "), 1);
+    written[chapterName].replace("<body ", "<body class=\"kept\" ");
+    QMap<QString, QByteArray> files;
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        files.insert(it.key(), it.value());
+    const QString marked = dir.filePath(QStringLiteral("marked.epub"));
+    QVERIFY(EpubTest::makeEpub(marked, files));
+
+    BxEpubParser parser;
+    auto document = parser.open(marked);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxSection *section = document->section(0);
+    QCOMPARE(section->header.size(), size_t(1));
+    static_cast<BxParagraph &>(*section->header.front()).runs.first().text = QStringLiteral("New head");
+    style.charFormat.bold = true;
+    document->addStyle(style);
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    QHash<QString, QByteArray> entries;
+    QString error;
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
+    const QStringList got = canonical(entries.value(chapterName), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList was = canonical(written.value(chapterName), &error);
+    QCOMPARE(got.size(), was.size());
+    // Only the header's text and the styles' text differ.
+    QStringList changed;
+    for (qsizetype i = 0; i < was.size(); ++i)
+        if (got.at(i) != was.at(i))
+            changed << was.at(i).left(40) + QStringLiteral(" -> ") + got.at(i).left(40);
+    QCOMPARE(changed.size(), 2);
+    QVERIFY2(changed.at(0).startsWith(QLatin1String("text [")), qPrintable(changed.at(0)));
+    QCOMPARE(changed.at(1), QStringLiteral("text Old head -> text New head"));
+
+    BxEpubParser again;
+    auto reopened = again.open(saved);
+    QVERIFY2(reopened, qPrintable(again.lastError()));
+    QCOMPARE(static_cast<const BxParagraph &>(*reopened->section(0)->header.front()).plainText(),
+             QStringLiteral("New head"));
+    const auto found = std::find_if(reopened->styles().cbegin(), reopened->styles().cend(),
+                                    [](const BxStyle &s) { return s.name == QLatin1String("Pull quote"); });
+    QVERIFY(found != reopened->styles().cend());
+    QVERIFY(found->charFormat.bold);
 }
 
 // A chapter declared in another encoding than UTF-8 is patched as well:
