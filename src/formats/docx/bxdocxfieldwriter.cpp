@@ -280,11 +280,12 @@ void BxDocxWriterPrivate::readSourceLinks()
                 targets.insert(rel.id, rel.target);
             }
         }
-        readLinkHistory(keptPartBytes(*document, part), targets);
+        readLinkHistory(keptPartBytes(*document, part), targets, part == mainPart ? &sourceFollowedLinkIds : nullptr);
     }
 }
 
-void BxDocxWriterPrivate::readLinkHistory(const QByteArray &part, const QHash<QString, QString> &targets)
+void BxDocxWriterPrivate::readLinkHistory(const QByteArray &part, const QHash<QString, QString> &targets,
+                                          QSet<QString> *followedIds)
 {
     QXmlStreamReader reader(part);
     while (!reader.atEnd() && !reader.hasError()) {
@@ -295,7 +296,10 @@ void BxDocxWriterPrivate::readLinkHistory(const QByteArray &part, const QHash<QS
         if (history != u"1" && history != u"true" && history != u"on")
             continue;
         const QString anchor = a.value(W, QStringLiteral("anchor")).toString();
-        const QString target = targets.value(a.value(kNsR, QStringLiteral("id")).toString());
+        const QString id = a.value(kNsR, QStringLiteral("id")).toString();
+        const QString target = targets.value(id);
+        if (followedIds && !target.isEmpty())
+            followedIds->insert(id);
         if (target.isEmpty())
             sourceLinkHistory.insert(QLatin1Char('#') + anchor);
         else
@@ -304,14 +308,16 @@ void BxDocxWriterPrivate::readLinkHistory(const QByteArray &part, const QHash<QS
     }
 }
 
-void BxDocxWriterPrivate::writeLinkHistory(QXmlStreamWriter &xml, const QString &address)
+void BxDocxWriterPrivate::writeLinkHistory(QXmlStreamWriter &xml, const QString &address, const QString &relId)
 {
     readSourceLinks();
-    if (sourceLinkHistory.contains(address))
+    // Two links to one address are two links: each keeps its own state.
+    const bool own = !relId.isEmpty() && sourceRelIds.contains(relId);
+    if (own ? sourceFollowedLinkIds.contains(relId) : sourceLinkHistory.contains(address))
         xml.writeAttribute(W, QStringLiteral("history"), QStringLiteral("1"));
 }
 
-void BxDocxWriterPrivate::writeLinkTarget(QXmlStreamWriter &xml, const QString &url)
+QString BxDocxWriterPrivate::writeLinkTarget(QXmlStreamWriter &xml, const QString &url)
 {
     readSourceLinks();
     QString target = url;
@@ -328,6 +334,7 @@ void BxDocxWriterPrivate::writeLinkTarget(QXmlStreamWriter &xml, const QString &
     (partHyperlinks ? *partHyperlinks : hyperlinkRels).append({id, xmlSafeText(target)});
     if (!anchor.isEmpty())
         xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(anchor));
+    return partHyperlinks ? QString() : id;
 }
 
 void BxDocxWriterPrivate::closeFieldScope(QXmlStreamWriter &xml, int floor)

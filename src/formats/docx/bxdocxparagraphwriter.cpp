@@ -1065,6 +1065,13 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     static const QRegularExpression noteRe(QStringLiteral("^#(fn|en)-(\\d+)$"));
     // A kept simple field ends in the paragraph it began in.
     const int fieldFloor = openFieldScope();
+    // A bookmark between the words of a paragraph stands there alone; in
+    // an empty paragraph its run holds the format typed text takes.
+    const bool hasText = std::any_of(runs.cbegin(), runs.cend(), [](const BxRun &r) { return !r.text.isEmpty(); });
+    const auto holdsOnlyBookmark = [](const BxRun &r) {
+        return r.text.isEmpty() && !r.extras->bookmarkName.isEmpty() && r.extras->extraXml.isEmpty()
+               && r.extras->fieldRaw.isEmpty();
+    };
     int i = from;
     while (i < runs.size()) {
         const BxRun &run = runs.at(i);
@@ -1172,10 +1179,11 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             xml.writeEndElement();
         } else if (!run.extras->linkUrl.isEmpty()) {
             xml.writeStartElement(W, QStringLiteral("hyperlink"));
+            QString linkId;
             if (run.extras->linkTargetType == 4 && !run.extras->linkBookmarkName.isEmpty()) {
                 xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(run.extras->linkBookmarkName));
             } else {
-                writeLinkTarget(xml, run.extras->linkUrl);
+                linkId = writeLinkTarget(xml, run.extras->linkUrl);
             }
             if (!run.extras->linkTooltip.isEmpty())
                 xml.writeAttribute(W, QStringLiteral("tooltip"), xmlSafeText(run.extras->linkTooltip));
@@ -1183,7 +1191,8 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                 xml.writeAttribute(W, QStringLiteral("tgtFrame"), xmlSafeText(run.extras->linkTarget));
             writeLinkHistory(xml, run.extras->linkTargetType == 4 && !run.extras->linkBookmarkName.isEmpty()
                                       ? QLatin1Char('#') + run.extras->linkBookmarkName
-                                      : run.extras->linkUrl);
+                                      : run.extras->linkUrl,
+                             linkId);
             while (next < runs.size() && sameLink(runs.at(next), run))
                 ++next;
             const int linkFloor = openFieldScope();
@@ -1194,7 +1203,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             while (next < runs.size() && sameChange(runs.at(next), run) && !opensStructure(runs.at(next)))
                 ++next;
             writeTrackedRuns(xml, runs, i, next);
-        } else {
+        } else if (!holdsOnlyBookmark(run) || !hasText) {
             writeRun(xml, run);
         }
         if (bookmarkId >= 0) {

@@ -387,6 +387,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     writtenParagraphIds.clear();
     sourceLinkTargets.reset();
     sourceLinkHistory.clear();
+    sourceFollowedLinkIds.clear();
     sourceStyleIds.reset();
     nextImageNumber = 1;
     nextDrawingId = 1;

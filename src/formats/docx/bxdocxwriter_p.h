@@ -266,9 +266,13 @@ public:
     // Kept fields (the structure of a field as read, on runs without text).
     bool writeSimpleFieldTag(QXmlStreamWriter &xml, const QByteArray &markup);
     void readSourceLinks();
-    void writeLinkTarget(QXmlStreamWriter &xml, const QString &url);
-    void writeLinkHistory(QXmlStreamWriter &xml, const QString &address);
-    void readLinkHistory(const QByteArray &part, const QHash<QString, QString> &targets);
+    // Writes a link's outside target; the relationship id it took.
+    QString writeLinkTarget(QXmlStreamWriter &xml, const QString &url);
+    // Marks a link followed as the file had it: the source link related by
+    // `relId` in the main part, else any link of the file to `address`.
+    void writeLinkHistory(QXmlStreamWriter &xml, const QString &address, const QString &relId = QString());
+    void readLinkHistory(const QByteArray &part, const QHash<QString, QString> &targets,
+                         QSet<QString> *followedIds = nullptr);
     bool skipsFieldEnd(const BxRun &run);
     bool finishStoryPart(QFile &file, const QXmlStreamWriter *xml, const QString &part);
     int openFieldScope() { return std::exchange(simpleFieldFloor, openSimpleFields); }
@@ -484,6 +488,7 @@ public:
     int openKeptFields = 0;    // kept complex fields begun and not yet ended
     std::optional<QSet<QString>> sourceLinkTargets; // outside targets of the source's links
     QSet<QString> sourceLinkHistory; // addresses of the source's links marked as followed
+    QSet<QString> sourceFollowedLinkIds; // relationship ids of the main part's links marked so
     QMap<BxBlockKey, QList<int>> commentRangeStarts;
     QMap<BxBlockKey, QList<int>> commentRangeEnds;
     QList<int> unanchoredCommentIds;

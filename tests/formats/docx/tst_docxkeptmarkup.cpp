@@ -81,6 +81,18 @@ QStringList namedRelationships(const QByteArray &document)
     return named;
 }
 
+// Every paragraph of the body in canonical form.
+QStringList bodyParagraphs(const QByteArray &document)
+{
+    QStringList paragraphs;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"p" && reader.namespaceUri() == kW)
+            paragraphs << BxCanonicalXml::canonicalElement(reader);
+    }
+    return paragraphs;
+}
+
 } // namespace
 
 class TestDocxKeptMarkup : public QObject
@@ -91,6 +103,8 @@ private Q_SLOTS:
     void initTestCase();
     void relationshipIdsStayAsRead_data();
     void relationshipIdsStayAsRead();
+    void untouchedParagraphsStayAsRead_data();
+    void untouchedParagraphsStayAsRead();
 
 private:
     // A small Word file: the given body and document relationships (styles
@@ -198,6 +212,47 @@ void TestDocxKeptMarkup::relationshipIdsStayAsRead()
              namedRelationships(before.value(QStringLiteral("word/document.xml"))));
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+// Typing in the first paragraph leaves the others as Word wrote them: a
+// bookmark after the last word adds no run, and of two links to one address
+// only the followed one is marked followed.
+void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
+{
+    QTest::addColumn<QByteArray>("paragraphs");
+
+    QTest::newRow("bookmark after the last word")
+        << QByteArray("<w:p><w:r><w:t>Bop.</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/>"
+                      "<w:bookmarkEnd w:id=\"0\"/></w:p>");
+    QTest::newRow("two links to one address, one followed")
+        << QByteArray("<w:p><w:hyperlink r:id=\"rId20\" w:history=\"1\"><w:r><w:t>followed</w:t></w:r>"
+                      "</w:hyperlink><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r><w:hyperlink r:id=\"rId21\">"
+                      "<w:r><w:t>not followed</w:t></w:r></w:hyperlink></w:p>");
+}
+
+void TestDocxKeptMarkup::untouchedParagraphsStayAsRead()
+{
+    QFETCH(QByteArray, paragraphs);
+    const QString source =
+        fixture("<w:p><w:r><w:t>First.</w:t></w:r></w:p>" + paragraphs,
+                {relationship("rId1", "styles", "styles.xml"), relationship("rId9", "image", "media/image1.png"),
+                 relationship("rId20", "hyperlink", "https://example.com/", true),
+                 relationship("rId21", "hyperlink", "https://example.com/", true)});
+    const QStringList before = bodyParagraphs(unpack(source).value(QStringLiteral("word/document.xml")));
+    const Parts after = typedAndSaved(source);
+    const QStringList saved = bodyParagraphs(after.value(QStringLiteral("word/document.xml")));
+    QCOMPARE(saved.size(), before.size());
+    QVERIFY(saved.first().contains(QLatin1String("Typed First.")));
+    for (qsizetype i = 1; i < before.size(); ++i) {
+        const auto shown = [](QString text) {
+            return text.replace(kW + QLatin1Char('|'), QLatin1String("w:"))
+                .replace(kW + QLatin1Char('}'), QLatin1String("w:"))
+                .replace(QLatin1String(kRels.chopped(1)) + QLatin1Char('|'), QLatin1String("r:"));
+        };
+        QVERIFY2(saved.at(i) == before.at(i),
+                 qPrintable(QStringLiteral("paragraph %1 was\n%2\nsaved\n%3").arg(i).arg(shown(before.at(i)),
+                                                                                        shown(saved.at(i)))));
+    }
 }
 
 QTEST_MAIN(TestDocxKeptMarkup)
