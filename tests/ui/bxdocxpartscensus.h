@@ -8,6 +8,7 @@
 #include "bxcanonicalxml.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -197,6 +198,52 @@ inline QStringList changedSections(const QHash<QString, QByteArray> &source, con
         problems << QStringLiteral("section %1 changed: …%2 saved as …%3")
                         .arg(i + 1)
                         .arg(was.mid(from, 500), now.mid(from, 500));
+    }
+    return problems;
+}
+
+// Each footnote and endnote, separators included, in canonical form by kind
+// and id.
+inline QHash<QString, QString> notesOf(const QByteArray &part)
+{
+    QHash<QString, QString> notes;
+    QXmlStreamReader reader(withTransitionalNames(part));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kWordMain
+            || (reader.name() != u"footnote" && reader.name() != u"endnote"))
+            continue;
+        const QString key = reader.name().toString() + u' '
+                            + reader.attributes().value(kWordMain, QStringLiteral("id")).toString();
+        notes.insert(key, BxCanonicalXml::canonicalElement(reader));
+    }
+    return notes;
+}
+
+// What an edited save changed of the notes no word was typed into; a note
+// holding what a save numbers anew (bookmarks, tracked changes) is written
+// from the model and left out. `compared` counts the notes compared.
+inline QStringList changedNotes(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                                const QString &typedMark, int *compared)
+{
+    static const QRegularExpression numbered(QStringLiteral(
+        "\\|(?:bookmarkStart|bookmarkEnd|commentRangeStart|commentRangeEnd|commentReference|ins|del|moveFrom|moveTo|"
+        "permStart|permEnd)[ >]"));
+    QStringList problems;
+    for (const QString &name : {QStringLiteral("word/footnotes.xml"), QStringLiteral("word/endnotes.xml")}) {
+        if (!source.contains(name))
+            continue;
+        const QHash<QString, QString> before = notesOf(source.value(name));
+        const QHash<QString, QString> after = notesOf(saved.value(name));
+        QStringList keys = before.keys();
+        keys.sort();
+        for (const QString &key : std::as_const(keys)) {
+            const QString now = after.value(key);
+            if (now.contains(typedMark) || before.value(key).contains(numbered))
+                continue;
+            ++*compared;
+            if (now != before.value(key))
+                problems << QStringLiteral("%1: %2 changed though no word was typed into it").arg(name, key);
+        }
     }
     return problems;
 }

@@ -489,6 +489,7 @@ struct Totals
     int docxNumberingAndSettings = 0;
     int docxSections = 0;
     int docxRelationshipIds = 0;
+    int docxNotes = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
     BxHwpxSectionCensus::Figures hwpxSections;
@@ -593,6 +594,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d kinds of run and paragraph mark properties of headers and footers compared, "
           "%d headers and footers no word was typed into compared as read",
           t.docxRuns.storyProperties, t.docxRuns.storiesAsRead);
+    qInfo("edit census DOCX: %d footnotes, endnotes and separators no word was typed into compared as read",
+          t.docxNotes);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
@@ -828,6 +831,8 @@ void TestEditCensus::editSaveReopen()
                                                                        &totals().docxNumberingAndSettings);
             problems += BxDocxPartsCensus::changedSections(source, savedParts, &totals().docxSections);
             problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
+            problems += BxDocxPartsCensus::changedNotes(source, savedParts, QStringLiteral("Pennix"),
+                                                        &totals().docxNotes);
         }
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);

@@ -10,9 +10,11 @@
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "package/bxxmlcapture.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 using namespace brixo::Doc;
@@ -85,7 +87,85 @@ void scanBlocks(const BxBlockList &blocks, NoteScan &scan, int depth)
     }
 }
 
+// The notes of a source notes part: each note by id as its element was
+// read, and the page's furniture (separators, continuation notices, every
+// note the body does not show) in its order.
+struct SourceNotes
+{
+    QMap<int, QByteArray> notes;
+    QList<QPair<int, QByteArray>> furniture;
+};
+
+SourceNotes sourceNotesOf(const QByteArray &bytes, QStringView element)
+{
+    SourceNotes out;
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != element)
+            continue;
+        QString id;
+        QString type;
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            if (attribute.name() == u"id")
+                id = attribute.value().toString();
+            else if (attribute.name() == u"type")
+                type = attribute.value().toString();
+        }
+        bool ok = false;
+        const int number = id.toInt(&ok, 10);
+        const QByteArray markup = brixo::Doc::captureXmlSubtree(reader);
+        if (!ok || markup.isEmpty())
+            continue;
+        if (number < 1 || (!type.isEmpty() && type != u"normal"))
+            out.furniture.append({number, markup});
+        else if (!out.notes.contains(number))
+            out.notes.insert(number, markup);
+    }
+    return reader.hasError() ? SourceNotes() : out;
+}
+
 } // namespace
+
+// The source package's part related from the main part under the given
+// type becomes the part kept markup names its relationships in.
+void BxDocxWriterPrivate::takePartSource(const BxDocument &doc, QLatin1String type)
+{
+    forgetPartSource();
+    if (!sourceIsDocx)
+        return;
+    for (const KeptRelationship &rel : keptRelationships(doc, sourceMainRelsPart(doc))) {
+        if (!rel.external && rel.type.endsWith(type)) {
+            partSource = resolveTarget(sourceMainPart(doc), rel.target);
+            break;
+        }
+    }
+    if (!partSource.isEmpty()) {
+        for (const KeptRelationship &rel : keptRelationships(doc, relationshipsPartOf(partSource)))
+            partSourceRels.insert(rel.id, {rel.type, rel.target});
+    }
+}
+
+// Markup of a story part written as read, with its relationships pointed at
+// this part's own; nothing when it names what a save numbers anew or what
+// cannot be related here. The styles it names that the source defines are
+// defined here too.
+std::optional<QString> BxDocxWriterPrivate::storyMarkupAsRead(const QByteArray &markup,
+                                                              const QSet<QString> &sourceStyleIds)
+{
+    if (markup.isEmpty() || !textBoxMarkupStandsAlone(QString::fromUtf8(markup)))
+        return std::nullopt;
+    std::optional<QString> text = keptXmlText(markup);
+    if (!text)
+        return std::nullopt;
+    static const QRegularExpression styleReference(
+        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?[pr]Style\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"<&]*)\""));
+    for (auto it = styleReference.globalMatch(*text); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        if (sourceStyleIds.contains(id))
+            referencedStyleIds.insert(id);
+    }
+    return text;
+}
 
 void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
 {
@@ -125,7 +205,7 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
     }
 }
 
-bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
+bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &doc, bool isEndnotes)
 {
     const QString kind = isEndnotes ? QStringLiteral("endnote") : QStringLiteral("footnote");
     const QString partName = QStringLiteral("word/%1s.xml").arg(kind);
@@ -138,12 +218,40 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
     baseRunFormat = nullptr;
     QList<QPair<QString, QString>> links;
     QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
+    const BxDocument *const savedDocument = std::exchange(document, &doc);
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
     startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("r")}, kind + QLatin1Char('s'));
+    const QMap<int, const BxParagraph *> &notes = isEndnotes ? endnotes : footnotes;
+    // The notes as the source had them: the separators and every note the
+    // user did not change go back as read, with their runs, properties and
+    // ids; the links they hold are related from this part.
+    SourceNotes source;
+    QSet<QString> sourceStyleIds;
+    if (sourceIsDocx) {
+        takePartSource(doc, isEndnotes ? QLatin1String("/endnotes") : QLatin1String("/footnotes"));
+        if (partSource == partName) {
+            source = sourceNotesOf(keptPartBytes(doc, partName), kind);
+            sourceStyleIds = styleIdsOf(keptPartBytes(doc, QStringLiteral("word/styles.xml")));
+        }
+    }
+    QStringList furniture;
+    for (const auto &[id, markup] : std::as_const(source.furniture)) {
+        const std::optional<QString> text = notes.contains(id) ? std::nullopt
+                                                               : storyMarkupAsRead(markup, sourceStyleIds);
+        if (!text) {
+            furniture.clear();
+            break;
+        }
+        furniture.append(*text);
+    }
+    for (const QString &text : std::as_const(furniture))
+        writeRawXml(xml, text.toUtf8());
     const QPair<const char *, int> fixed[] = {{"separator", -1}, {"continuationSeparator", 0}};
     for (const auto &[type, id] : fixed) {
+        if (!furniture.isEmpty())
+            break;
         xml.writeStartElement(W, kind);
         xml.writeAttribute(W, QStringLiteral("type"), QLatin1String(type));
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
@@ -158,9 +266,15 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
         xml.writeEndElement();
         xml.writeEndElement();
     }
-    const QMap<int, const BxParagraph *> &notes = isEndnotes ? endnotes : footnotes;
     for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
         const BxParagraph &p = *it.value();
+        const QByteArray asRead = doc.storyAsRead(noteStoryKey(isEndnotes, it.key()));
+        if (!asRead.isEmpty() && asRead == noteParagraphDigest(p)) {
+            if (const std::optional<QString> text = storyMarkupAsRead(source.notes.value(it.key()), sourceStyleIds)) {
+                writeRawXml(xml, text->toUtf8());
+                continue;
+            }
+        }
         xml.writeStartElement(W, kind);
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(it.key()));
         xml.writeStartElement(W, QStringLiteral("p"));
@@ -179,6 +293,8 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, bool isEndnotes)
     xml.writeEndDocument();
     baseRunFormat = savedBase;
     partHyperlinks = savedLinks;
+    document = savedDocument;
+    forgetPartSource();
     if (!finishStoryPart(file, &xml, partName))
         return false;
     return writePartRelationships(dir, partName.mid(5), {}, links);
@@ -243,24 +359,12 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     // The namespaces of a body part, so that a comment written as read
     // finds the prefixes it uses. The links and pictures it relates are
     // related from this part's own relationships.
-    forgetPartSource();
     QList<BxDocxMedia> media;
     QList<QPair<QString, QString>> links;
     currentPartMedia = &media;
     QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
     const BxDocument *const savedDocument = std::exchange(document, &doc);
-    if (sourceIsDocx) {
-        for (const KeptRelationship &rel : keptRelationships(doc, sourceMainRelsPart(doc))) {
-            if (!rel.external && rel.type.endsWith(QLatin1String("/comments"))) {
-                partSource = resolveTarget(sourceMainPart(doc), rel.target);
-                break;
-            }
-        }
-        if (!partSource.isEmpty()) {
-            for (const KeptRelationship &rel : keptRelationships(doc, relationshipsPartOf(partSource)))
-                partSourceRels.insert(rel.id, {rel.type, rel.target});
-        }
-    }
+    takePartSource(doc, QLatin1String("/comments"));
     startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("bx")}, QStringLiteral("comments"));
     const QList<BxComment> comments = none ? QList<BxComment>() : manager->comments();
     const QSet<QString> sourceStyleIds =

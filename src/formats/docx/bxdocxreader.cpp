@@ -207,6 +207,7 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     endnoteParagraphs.clear();
     footnoteDrawings.clear();
     endnoteDrawings.clear();
+    notesAsRead.clear();
     pendingComments.clear();
     themeColors.clear();
     themeFonts.clear();
@@ -368,6 +369,13 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     for (int s = 0; s < doc.sectionCount(); ++s)
         doc.section(s)->squeeze();
     document = nullptr;
+    // Each note as the body holds it, so that a save can tell the notes the
+    // user did not change.
+    if (!budget.exceeded()) {
+        for (const auto &[paragraph, key] : std::as_const(notesAsRead))
+            doc.setStoryAsRead(key, noteParagraphDigest(*paragraph));
+    }
+    notesAsRead.clear();
     doc.setStylesAsRead(doc.stylesDigest());
     doc.setModified(false);
     if (budget.exceeded())

@@ -491,6 +491,9 @@ public:
     int footnoteNumberStart = 1;
     int endnoteNumberStart = 1;
     QHash<int, QString> footnoteMarks, endnoteMarks;
+    // The note paragraphs appended to the body, each with the key under
+    // which the document keeps a digest of it as read (part#id).
+    QList<QPair<const BxParagraph *, QString>> notesAsRead;
 
     // Comments
     QMap<int, BxDocxPendingComment> pendingComments;
@@ -555,6 +558,10 @@ QString textBlocksDigest(const brixo::Doc::BxShape &shape);
 // carries (BxDocument::storyAsRead).
 QByteArray storyBlocksDigest(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
                              const QString &watermarkText, const QString &watermarkImage);
+// A digest of a footnote's or endnote's paragraph as the body holds it
+// (BxDocument::storyAsRead under the notes part's name and "#id").
+QByteArray noteParagraphDigest(const brixo::Doc::BxParagraph &paragraph);
+QString noteStoryKey(bool endnote, int id);
 // Whether the markup of a text box may be written back as read: it holds
 // nothing numbered across the document (notes, comments, bookmarks,
 // tracked changes), whose numbers a save gives anew.

@@ -264,6 +264,18 @@ void BxDocxParserPrivate::readHeaderFooterPart(const QString &id, BlockList &lis
     }
 }
 
+QByteArray noteParagraphDigest(const BxParagraph &paragraph)
+{
+    return QCryptographicHash::hash(QJsonDocument(paragraph.toJson()).toJson(QJsonDocument::Compact),
+                                    QCryptographicHash::Sha1)
+        .toHex();
+}
+
+QString noteStoryKey(bool endnote, int id)
+{
+    return (endnote ? QStringLiteral("word/endnotes.xml#") : QStringLiteral("word/footnotes.xml#")) + QString::number(id);
+}
+
 QByteArray storyBlocksDigest(const BlockList &blocks, const QString &watermarkText, const QString &watermarkImage)
 {
     QJsonArray array;
@@ -572,8 +584,12 @@ void BxDocxParserPrivate::appendNotes(BxSection &section, bool endnotes)
             textRun.charFormat->fontSize = 8;
             paragraph->runs << markRun << textRun;
         }
-        section.addBlock(std::move(paragraph));
+        // A note whose drawings stand in the body beside it is written from
+        // the model; any other may go back as read while unchanged.
         const auto extra = drawings.constFind(it.key());
+        if (found != stored.constEnd() && extra == drawings.constEnd())
+            notesAsRead.append({paragraph.get(), noteStoryKey(endnotes, it.key())});
+        section.addBlock(std::move(paragraph));
         if (extra != drawings.constEnd()) {
             for (auto &block : (*extra)->blocks)
                 section.addBlock(std::move(block));

@@ -601,9 +601,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
             return false;
         if (writeComments && !writeCommentsPart(dirPath, doc))
             return false;
-        if (!footnotes.isEmpty() && !writeNotesPart(dirPath, false))
+        if (!footnotes.isEmpty() && !writeNotesPart(dirPath, doc, false))
             return false;
-        if (!endnotes.isEmpty() && !writeNotesPart(dirPath, true))
+        if (!endnotes.isEmpty() && !writeNotesPart(dirPath, doc, true))
             return false;
         if (writeSettings && !writeSettingsPart(dirPath))
             return false;

@@ -353,7 +353,9 @@ public:
 
     // Notes and comments
     void collectNotes(const BxDocument &doc);
-    bool writeNotesPart(const QString &dir, bool endnotes);
+    bool writeNotesPart(const QString &dir, const BxDocument &doc, bool endnotes);
+    void takePartSource(const BxDocument &doc, QLatin1String type);
+    std::optional<QString> storyMarkupAsRead(const QByteArray &markup, const QSet<QString> &sourceStyleIds);
     bool writeCommentsPart(const QString &dir, const BxDocument &doc);
 
     // Headers and footers

@@ -121,6 +121,8 @@ QString writeFixture(const QString &path, const QByteArray &body, const QByteArr
             continue; // a part's own relationships
         const QByteArray kind = name.startsWith(QLatin1String("word/header"))      ? "header"
                                 : name.startsWith(QLatin1String("word/footnotes")) ? "footnotes"
+                                : name.startsWith(QLatin1String("word/endnotes"))  ? "endnotes"
+                                : name.startsWith(QLatin1String("word/comments"))  ? "comments"
                                                                                    : "footer";
         types += "<Override PartName=\"/" + name.toUtf8() + "\" ContentType=\"" + wml(kind.constData()) + "\"/>";
     }
@@ -223,6 +225,8 @@ private Q_SLOTS:
     void untouchedHeadersStayAsRead_data();
     void untouchedHeadersStayAsRead();
     void followedLinksStayFollowedInNotes();
+    void untouchedNotesStayAsRead_data();
+    void untouchedNotesStayAsRead();
 
 private:
     QTemporaryDir m_dir;
@@ -686,6 +690,76 @@ void TestDocxPartsKept::followedLinksStayFollowedInNotes()
         QCOMPARE(reader.attributes().value(kW, QStringLiteral("history")).toString(), QStringLiteral("1"));
     }
     QCOMPARE(links, 1);
+}
+
+void TestDocxPartsKept::untouchedNotesStayAsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QByteArray>("body");
+    // Word's separators with their own paragraph properties, and a note of
+    // two paragraphs with a style, revision ids and run properties the
+    // model does not hold.
+    QTest::newRow("footnotes with their styles, runs and separators")
+        << QStringLiteral("footnote")
+        << part("footnotes",
+                "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p w:rsidR=\"00B1C2D3\"><w:pPr>"
+                "<w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:r><w:separator/></w:r>"
+                "</w:p></w:footnote><w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:pPr>"
+                "<w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:r>"
+                "<w:continuationSeparator/></w:r></w:p></w:footnote>"
+                "<w:footnote w:id=\"1\"><w:p w:rsidR=\"00B1C2D3\" w:rsidRDefault=\"00B1C2D3\"><w:pPr>"
+                "<w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/>"
+                "</w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:r><w:rPr>"
+                "<w:lang w:val=\"en-GB\"/></w:rPr><w:t>First note.</w:t></w:r></w:p><w:p><w:pPr><w:pStyle "
+                "w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr><w:noProof/></w:rPr><w:t>Its second paragraph."
+                "</w:t></w:r></w:p></w:footnote>"
+                "<w:footnote w:id=\"2\"><w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/><w:jc w:val=\"both\"/>"
+                "</w:pPr><w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r><w:r>"
+                "<w:t xml:space=\"preserve\"> Second note.</w:t></w:r></w:p></w:footnote>")
+        << QByteArray("<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+                      "<w:footnoteReference w:id=\"1\"/></w:r><w:r><w:t xml:space=\"preserve\"> twice</w:t></w:r>"
+                      "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteReference w:id=\"2\"/>"
+                      "</w:r></w:p>");
+    // LibreOffice numbers the separators 0 and 1 and the notes after them.
+    QTest::newRow("endnotes after separators numbered from 0")
+        << QStringLiteral("endnote")
+        << part("endnotes",
+                "<w:endnote w:id=\"0\" w:type=\"separator\"><w:p><w:r><w:separator/></w:r></w:p></w:endnote>"
+                "<w:endnote w:id=\"1\" w:type=\"continuationSeparator\"><w:p><w:r><w:continuationSeparator/>"
+                "</w:r></w:p></w:endnote>"
+                "<w:endnote w:id=\"2\"><w:p><w:pPr><w:pStyle w:val=\"Endnote\"/><w:rPr/></w:pPr><w:r><w:rPr>"
+                "<w:rStyle w:val=\"EndnoteCharacters\"/></w:rPr><w:endnoteRef/></w:r><w:r><w:rPr/>"
+                "<w:tab/><w:t>An endnote.</w:t></w:r></w:p></w:endnote>")
+        << QByteArray("<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+                      "<w:endnoteReference w:id=\"2\"/></w:r></w:p>");
+}
+
+// Notes the user did not change are written as the file had them when the
+// body is edited: their separators, ids, paragraph and run properties.
+void TestDocxPartsKept::untouchedNotesStayAsRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, notes);
+    QFETCH(QByteArray, body);
+    const QString partName = QStringLiteral("word/%1s.xml").arg(kind);
+    const QString source = writeFixture(m_dir.filePath(kind + QStringLiteral("s.docx")), body + p("Last."), kSettings,
+                                        {{partName, notes}},
+                                        {rel("rId4", qPrintable(kind + QLatin1Char('s')), qPrintable(partName.mid(5)))});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(kind + QStringLiteral("s-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed "));
+    const QStringList notesBefore = canonicalElements(before.value(partName), kind);
+    QVERIFY(notesBefore.size() >= 3);
+    QCOMPARE(canonicalElements(after.value(partName), kind), notesBefore);
 }
 
 QTEST_MAIN(TestDocxPartsKept)
