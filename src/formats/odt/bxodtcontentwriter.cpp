@@ -52,23 +52,30 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
             && links.name() == u"image")
             sourceLinkedPictures.insert(links.attributes().value(kNsXlink, QStringLiteral("href")).toString());
     }
+    // A part read from a file keeps its root's namespaces and attributes.
+    QXmlStreamNamespaceDeclarations sourceNamespaces;
+    QXmlStreamAttributes sourceRootAttributes;
+    readSourceRoot(source, &sourceNamespaces, &sourceRootAttributes);
     QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"));
-    writer.writeNamespace(kNsOffice, QStringLiteral("office"));
-    writer.writeNamespace(kNsStyle, QStringLiteral("style"));
-    writer.writeNamespace(kNsFo, QStringLiteral("fo"));
-    writer.writeNamespace(kNsText, QStringLiteral("text"));
-    writer.writeNamespace(kNsTable, QStringLiteral("table"));
-    writer.writeNamespace(kNsXlink, QStringLiteral("xlink"));
-    writer.writeNamespace(bxNamespace(), QStringLiteral("bx"));
-    writer.writeNamespace(kNsDraw, QStringLiteral("draw"));
-    writer.writeNamespace(kNsSvg, QStringLiteral("svg"));
+    BxOdtRootNamespaces namespaces(writer);
+    namespaces.declareSource(sourceNamespaces);
+    namespaces.declare(kNsOffice, QStringLiteral("office"));
+    namespaces.declare(kNsStyle, QStringLiteral("style"));
+    namespaces.declare(kNsFo, QStringLiteral("fo"));
+    namespaces.declare(kNsText, QStringLiteral("text"));
+    namespaces.declare(kNsTable, QStringLiteral("table"));
+    namespaces.declare(kNsXlink, QStringLiteral("xlink"));
+    namespaces.declare(bxNamespace(), QStringLiteral("bx"));
+    namespaces.declare(kNsDraw, QStringLiteral("draw"));
+    namespaces.declare(kNsSvg, QStringLiteral("svg"));
     if (!changeRegions.isEmpty())
-        writer.writeNamespace(kNsDc, QStringLiteral("dc"));
+        namespaces.declare(kNsDc, QStringLiteral("dc"));
     if (!formControls.isEmpty())
-        writer.writeNamespace(kNsForm, QStringLiteral("form"));
+        namespaces.declare(kNsForm, QStringLiteral("form"));
     writer.writeStartElement(kNsOffice, QStringLiteral("document-content"));
+    writer.writeAttributes(sourceRootAttributes);
     copySourceFontFaces(source, writer);
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
     writeAutomaticStyles(writer);
@@ -460,7 +467,7 @@ bool isTrimmedEmpty(QStringView text)
 
 } // namespace
 
-void writeRunText(QXmlStreamWriter &writer, const QString &runText)
+void writeRunText(QXmlStreamWriter &writer, const QString &runText, bool afterText, bool beforeText)
 {
     // Code units XML cannot hold would stop the stream writer and the save.
     const QString text = xmlSafeText(runText);
@@ -479,8 +486,11 @@ void writeRunText(QXmlStreamWriter &writer, const QString &runText)
             while (end < n && text.at(end) == u' ')
                 ++end;
             const int count = end - i;
-            if (count == 1 && !isTrimmedEmpty(QStringView(text).left(i))
-                && !isTrimmedEmpty(QStringView(text).mid(end))) {
+            // A single space between words is a plain space, also the one
+            // that opens or closes a run between the paragraph's words or
+            // beside a note.
+            if (count == 1 && (!isTrimmedEmpty(QStringView(text).left(i)) || (i == 0 && afterText))
+                && (!isTrimmedEmpty(QStringView(text).mid(end)) || (end == n && beforeText))) {
                 writer.writeCharacters(QStringLiteral(" "));
             } else {
                 writer.writeEmptyElement(kNsText, QStringLiteral("s"));
@@ -525,7 +535,10 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         writer.writeAttribute(bx, QStringLiteral("bullet-checked"), QStringLiteral("true"));
     if (!format.bulletCheckedChar.isEmpty())
         writer.writeAttribute(bx, QStringLiteral("bullet-checked-char"), xmlSafeText(format.bulletCheckedChar));
-    if (!parentStyleName.isEmpty() && parentStyleName != u"Normal"
+    // The paragraph's named style, where the style written is one of ours
+    // made for its format; a paragraph keeping the file's style names it
+    // already.
+    if (!parentStyleName.isEmpty() && parentStyleName != u"Normal" && !keptStyles
         && !automaticNamePattern().match(parentStyleName).hasMatch())
         writer.writeAttribute(bx, QStringLiteral("para-style-name"), parentStyleName);
     if (heading)
@@ -536,6 +549,19 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     const QList<const BxImage *> picturesAfter = std::exchange(paragraphPicturesAfter, {});
     for (const BxImage *image : picturesBefore)
         writeFrame(writer, *image, picturePaths.value(image, image->sourcePath));
+    bool afterText = false; // what was written last is a character other than white space, or a note
+    // Whether text is written after run `index`: a space ending the run is
+    // then no trailing space of the paragraph (a space opening that text
+    // is written as text:s, which nothing collapses).
+    const auto textFollows = [&](int index) {
+        for (int next = index + 1; next < paragraph.runs.size(); ++next) {
+            const BxRun &run = paragraph.runs.at(next);
+            const int region = changeRegionOfRun.value(&run, -1);
+            if (!run.text.isEmpty() && !(region >= 0 && run.extras->changeType == 2))
+                return true;
+        }
+        return false;
+    };
     for (int index = 0; index < paragraph.runs.size(); ++index) {
         if (index == 0 && &paragraph == noteMarkParagraph)
             continue;
@@ -601,6 +627,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
                 writer.writeAttribute(kNsText, QStringLiteral("style-name"), textStyle);
             }
             writeNote(writer, run);
+            afterText = true;
             if (!textStyle.isEmpty())
                 writer.writeEndElement();
             if (change)
@@ -636,7 +663,9 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writeKeptElement(writer, run.extras->fieldRaw,
                              run.text == keptFieldShownText(run.extras->fieldRaw) ? nullptr : &run.text);
         else
-            writeRunText(writer, run.text);
+            writeRunText(writer, run.text, afterText, textFollows(index));
+        if (!run.text.isEmpty())
+            afterText = !run.text.back().isSpace();
         if (crossReference)
             writer.writeEndElement();
         if (span)

@@ -284,6 +284,8 @@ QString BxOdtWriterPrivate::numberFormatFor(const QString &name)
 void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
 {
     const bool kept = keepSourceStyles(paragraph);
+    if (paragraph.paraFormat->outlineLevel >= 1 && paragraph.paraFormat->outlineLevel <= 6)
+        usedHeadingLevels.insert(paragraph.paraFormat->outlineLevel);
     if (!kept)
         paragraphStyleKey(paragraph.paraFormat);
     collectChangeRegions(paragraph);

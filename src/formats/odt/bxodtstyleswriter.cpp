@@ -160,6 +160,68 @@ void copySourceFontFaces(const QByteArray &source, QXmlStreamWriter &writer)
     writer.writeEndElement();
 }
 
+void BxOdtRootNamespaces::declareSource(const QXmlStreamNamespaceDeclarations &declarations)
+{
+    for (const QXmlStreamNamespaceDeclaration &ns : declarations) {
+        const QString uri = ns.namespaceUri().toString();
+        const QString prefix = ns.prefix().toString();
+        if (m_prefixes.contains(prefix))
+            continue;
+        if (prefix.isEmpty())
+            m_writer.writeDefaultNamespace(uri);
+        else
+            m_writer.writeNamespace(uri, prefix);
+        m_uris.insert(uri);
+        m_prefixes.insert(prefix);
+    }
+}
+
+void BxOdtRootNamespaces::declare(const QString &uri, const QString &prefix)
+{
+    if (m_uris.contains(uri))
+        return;
+    // A prefix the source gave another namespace leaves the writer to
+    // choose one.
+    if (m_prefixes.contains(prefix))
+        m_writer.writeNamespace(uri);
+    else
+        m_writer.writeNamespace(uri, prefix);
+    m_uris.insert(uri);
+    m_prefixes.insert(prefix);
+}
+
+// Whether the defaults the source's styles give (the default paragraph
+// style's fonts and size, its tab stop distance) are still the document's.
+bool sourceDefaultsStand(const BxDocument &document, const QByteArray &source)
+{
+    BxOdtParserPrivate tables;
+    QXmlStreamReader reader(source);
+    tables.readStyles(reader);
+    const BxDocumentMetadata &metadata = document.metadata();
+    const double tabStop = document.sectionCount() > 0 ? document.section(0)->pageSetup.defaultTabStop
+                                                       : BxPageSetup().defaultTabStop;
+    return tables.defaultTextProperties.fontFamily == metadata.defaultFontFamily
+           && tables.defaultTextProperties.latinFontFamily == metadata.defaultLatinFontFamily
+           && qFuzzyCompare(1.0 + tables.defaultTextProperties.fontSize, 1.0 + metadata.defaultFontSize)
+           && qFuzzyCompare(1.0 + tables.pageSetup.defaultTabStop, 1.0 + tabStop);
+}
+
+bool readSourceRoot(const QByteArray &source, QXmlStreamNamespaceDeclarations *namespaces,
+                    QXmlStreamAttributes *attributes)
+{
+    if (source.isEmpty())
+        return false;
+    QXmlStreamReader reader(source);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            *namespaces = reader.namespaceDeclarations();
+            *attributes = reader.attributes();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &dir)
 {
     QFile file(QDir(dir).filePath(QStringLiteral("styles.xml")));
@@ -167,29 +229,42 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         lastError = QStringLiteral("Cannot write styles.xml: %1").arg(file.errorString());
         return false;
     }
+    const QByteArray source = document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt);
+    // A part read from a file keeps its root's namespaces and attributes
+    // (its ODF version).
+    QXmlStreamNamespaceDeclarations sourceNamespaces;
+    QXmlStreamAttributes sourceRootAttributes;
+    const bool fromSource = readSourceRoot(source, &sourceNamespaces, &sourceRootAttributes);
+
     QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"));
-    writer.writeNamespace(kNsOffice, QStringLiteral("office"));
-    writer.writeNamespace(kNsStyle, QStringLiteral("style"));
-    writer.writeNamespace(kNsFo, QStringLiteral("fo"));
-    writer.writeNamespace(kNsText, QStringLiteral("text"));
-    writer.writeNamespace(bxNamespace(), QStringLiteral("bx"));
+    BxOdtRootNamespaces namespaces(writer);
+    namespaces.declareSource(sourceNamespaces);
+    namespaces.declare(kNsOffice, QStringLiteral("office"));
+    namespaces.declare(kNsStyle, QStringLiteral("style"));
+    namespaces.declare(kNsFo, QStringLiteral("fo"));
+    namespaces.declare(kNsText, QStringLiteral("text"));
+    namespaces.declare(bxNamespace(), QStringLiteral("bx"));
     if (!watermarkPicturePath.isEmpty()) {
-        writer.writeNamespace(kNsXlink, QStringLiteral("xlink"));
-        writer.writeNamespace(kNsDraw, QStringLiteral("draw"));
+        namespaces.declare(kNsXlink, QStringLiteral("xlink"));
+        namespaces.declare(kNsDraw, QStringLiteral("draw"));
     }
     writer.writeStartElement(kNsOffice, QStringLiteral("document-styles"));
+    writer.writeAttributes(sourceRootAttributes);
 
     const BxPageSetup setup =
         document.sectionCount() > 0 ? document.section(0)->pageSetup : BxPageSetup();
 
-    const QByteArray source = document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt);
     // The fonts the source's styles name by their declarations.
     copySourceFontFaces(source, writer);
     const QSet<QString> sourceStyles = sourceCommonStyleKeys(source);
 
     writer.writeStartElement(kNsOffice, QStringLiteral("styles"));
+    // The source's default paragraph style stays as it was while the
+    // document's defaults are the ones it gives.
+    const bool defaultsAsRead = fromSource && sourceDefaultsStand(document, source);
+    const auto writeDefaultStyle = [&] {
     writer.writeStartElement(kNsStyle, QStringLiteral("default-style"));
     writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
     const SourceDefaults sourceDefaults = sourceParagraphDefaults(source);
@@ -217,19 +292,31 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     if (!defaultLatinFontFamily.isEmpty())
         writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(defaultLatinFontFamily));
     writer.writeEndElement(); // default-style
+    };
+    if (!sourceStyles.contains(commonStyleKey(u"default-style", u"paragraph", u"")) || !defaultsAsRead)
+        writeDefaultStyle();
 
-    writer.writeEmptyElement(kNsStyle, QStringLiteral("style"));
-    writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Normal"));
-    writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
-    writer.writeAttribute(kNsStyle, QStringLiteral("class"), QStringLiteral("text"));
+    // "Normal" is the parent of the automatic paragraph styles; a file read
+    // gains it only when one is written.
+    if (!fromSource || !paragraphStyles.isEmpty()) {
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Normal"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("class"), QStringLiteral("text"));
+    }
 
     // A heading style the source defines stays the source's own; the
-    // others are the writer's.
-    QSet<QString> written{commonStyleKey(u"default-style", u"paragraph", u""),
-                          commonStyleKey(u"style", u"paragraph", u"Normal")};
+    // others are the writer's, in a file read only for the levels its
+    // headings use.
+    QSet<QString> written;
+    if (!defaultsAsRead)
+        written.insert(commonStyleKey(u"default-style", u"paragraph", u""));
+    if (!fromSource || !paragraphStyles.isEmpty())
+        written.insert(commonStyleKey(u"style", u"paragraph", u"Normal"));
+    const QSet<int> levels = fromSource ? usedHeadingLevels : QSet<int>{1, 2, 3, 4, 5, 6};
     for (int level = 1; level <= 6; ++level) {
         const QString name = QStringLiteral("Heading_20_%1").arg(level);
-        if (sourceStyles.contains(commonStyleKey(u"style", u"paragraph", name)))
+        if (sourceStyles.contains(commonStyleKey(u"style", u"paragraph", name)) || !levels.contains(level))
             continue;
         written.insert(commonStyleKey(u"style", u"paragraph", name));
         writer.writeStartElement(kNsStyle, QStringLiteral("style"));
@@ -358,6 +445,18 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     writer.writeStartElement(kNsStyle, QStringLiteral("master-page"));
     writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Standard"));
     writer.writeAttribute(kNsStyle, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
+    // What else the source's page said (its drawing style, say) stays.
+    copySourceChildren(source, kNsOffice, u"master-styles", [&writer](const QXmlStreamReader &reader) {
+        if (reader.name() == u"master-page" && reader.namespaceUri() == kNsStyle
+            && reader.attributes().value(kNsStyle, QStringLiteral("name")) == u"Standard") {
+            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                if (attribute.namespaceUri() != kNsStyle
+                    || (attribute.name() != u"name" && attribute.name() != u"page-layout-name"))
+                    writer.writeAttribute(attribute);
+            }
+        }
+        return false;
+    }, nullptr);
     // The headers and footers of the source's page (a page number, say),
     // which the document's own headers and footers do not stand for.
     copySourceChildren(source, kNsStyle, u"master-page", [](const QXmlStreamReader &) { return true; }, &writer,

@@ -106,6 +106,8 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     formulaShapes.clear();
     usesTabs = false;
     sourceSettings = document.originalPart(QStringLiteral("settings.xml"), BxFileFormat::Odt);
+    usedHeadingLevels.clear();
+    sourceManifest = document.originalPart(QStringLiteral("META-INF/manifest.xml"), BxFileFormat::Odt);
 
     collectSourceLists(document);
     collectSourceFrames(document);
@@ -325,6 +327,10 @@ void startDocument(QXmlStreamWriter &writer, QFile &file)
 
 } // namespace
 
+// The manifest lists the package's parts. For a package read from an ODT
+// file, the source's root attributes (its version) and its entries stay as
+// they were, in their order, for every part the package still holds; the
+// parts new to it follow.
 bool BxOdtWriterPrivate::writeManifest(const QString &dir)
 {
     QDir(dir).mkpath(QStringLiteral("META-INF"));
@@ -333,29 +339,66 @@ bool BxOdtWriterPrivate::writeManifest(const QString &dir)
         lastError = QStringLiteral("Cannot write META-INF/manifest.xml: %1").arg(file.errorString());
         return false;
     }
-    QXmlStreamWriter writer;
-    startDocument(writer, file);
-    writer.writeNamespace(kNsManifest, QStringLiteral("manifest"));
-    writer.writeStartElement(kNsManifest, QStringLiteral("manifest"));
-    auto entry = [&](const QString &path, const QString &type) {
-        writer.writeEmptyElement(kNsManifest, QStringLiteral("file-entry"));
-        writer.writeAttribute(kNsManifest, QStringLiteral("full-path"), path);
-        writer.writeAttribute(kNsManifest, QStringLiteral("media-type"), type);
-    };
-    entry(QStringLiteral("/"), kOdtMimeType);
-    entry(QStringLiteral("content.xml"), QStringLiteral("text/xml"));
-    entry(QStringLiteral("styles.xml"), QStringLiteral("text/xml"));
-    entry(QStringLiteral("meta.xml"), QStringLiteral("text/xml"));
+    QList<QPair<QString, QString>> entries{{QStringLiteral("/"), kOdtMimeType},
+                                           {QStringLiteral("content.xml"), QStringLiteral("text/xml")},
+                                           {QStringLiteral("styles.xml"), QStringLiteral("text/xml")},
+                                           {QStringLiteral("meta.xml"), QStringLiteral("text/xml")}};
     if (usesTabs || wordCompGridMetrics)
-        entry(QStringLiteral("settings.xml"), QStringLiteral("text/xml"));
-    for (const auto &picture : manifestPictures)
-        entry(picture.first, picture.second);
-    for (const auto &part : std::as_const(carriedParts))
-        entry(part.first, part.second);
+        entries.append({QStringLiteral("settings.xml"), QStringLiteral("text/xml")});
+    entries += manifestPictures;
+    entries += carriedParts;
     for (const BxShape *shape : std::as_const(formulaShapes)) {
         const QString name = formulaObjects.value(shape);
-        entry(name + QLatin1Char('/'), QStringLiteral("application/vnd.oasis.opendocument.formula"));
-        entry(name + QStringLiteral("/content.xml"), QStringLiteral("text/xml"));
+        entries.append({name + QLatin1Char('/'), QStringLiteral("application/vnd.oasis.opendocument.formula")});
+        entries.append({name + QStringLiteral("/content.xml"), QStringLiteral("text/xml")});
+    }
+
+    QXmlStreamWriter writer;
+    startDocument(writer, file);
+    QXmlStreamReader source(sourceManifest);
+    while (!sourceManifest.isEmpty() && !source.atEnd() && !source.hasError()
+           && source.readNext() != QXmlStreamReader::StartElement) {
+    }
+    const bool sourceRoot = source.tokenType() == QXmlStreamReader::StartElement
+                            && source.namespaceUri() == kNsManifest && source.name() == u"manifest";
+    BxOdtRootNamespaces namespaces(writer);
+    if (sourceRoot)
+        namespaces.declareSource(source.namespaceDeclarations());
+    namespaces.declare(kNsManifest, QStringLiteral("manifest"));
+    writer.writeStartElement(kNsManifest, QStringLiteral("manifest"));
+    QSet<QString> written;
+    if (sourceRoot) {
+        writer.writeAttributes(source.attributes());
+        QSet<QString> present;
+        for (const auto &entry : std::as_const(entries))
+            present.insert(entry.first);
+        int depth = 1;
+        while (depth > 0 && !source.atEnd() && !source.hasError()) {
+            const QXmlStreamReader::TokenType token = source.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (depth == 1 && source.namespaceUri() == kNsManifest && source.name() == u"file-entry") {
+                const QString path = source.attributes().value(kNsManifest, QStringLiteral("full-path")).toString();
+                if (present.contains(path) && !written.contains(path)) {
+                    written.insert(path);
+                    writer.writeEmptyElement(kNsManifest, QStringLiteral("file-entry"));
+                    writer.writeAttributes(source.attributes());
+                }
+            }
+            source.skipCurrentElement();
+        }
+    }
+    for (const auto &entry : std::as_const(entries)) {
+        if (written.contains(entry.first))
+            continue;
+        written.insert(entry.first);
+        writer.writeEmptyElement(kNsManifest, QStringLiteral("file-entry"));
+        writer.writeAttribute(kNsManifest, QStringLiteral("full-path"), entry.first);
+        writer.writeAttribute(kNsManifest, QStringLiteral("media-type"), entry.second);
     }
     writer.writeEndElement();
     writer.writeEndDocument();
@@ -369,12 +412,19 @@ bool BxOdtWriterPrivate::writeMeta(const BxDocument &document, const QString &di
         lastError = QStringLiteral("Cannot write meta.xml: %1").arg(file.errorString());
         return false;
     }
+    const QByteArray source = document.originalPart(QStringLiteral("meta.xml"), BxFileFormat::Odt);
+    QXmlStreamNamespaceDeclarations sourceNamespaces;
+    QXmlStreamAttributes sourceRootAttributes;
+    readSourceRoot(source, &sourceNamespaces, &sourceRootAttributes);
     QXmlStreamWriter writer;
     startDocument(writer, file);
-    writer.writeNamespace(kNsOffice, QStringLiteral("office"));
-    writer.writeNamespace(kNsMeta, QStringLiteral("meta"));
-    writer.writeNamespace(kNsDc, QStringLiteral("dc"));
+    BxOdtRootNamespaces namespaces(writer);
+    namespaces.declareSource(sourceNamespaces);
+    namespaces.declare(kNsOffice, QStringLiteral("office"));
+    namespaces.declare(kNsMeta, QStringLiteral("meta"));
+    namespaces.declare(kNsDc, QStringLiteral("dc"));
     writer.writeStartElement(kNsOffice, QStringLiteral("document-meta"));
+    writer.writeAttributes(sourceRootAttributes);
     writer.writeStartElement(kNsOffice, QStringLiteral("meta"));
     const BxDocumentMetadata &metadata = document.metadata();
     auto text = [&](const QString &ns, const char *name, const QString &value) {
@@ -389,7 +439,6 @@ bool BxOdtWriterPrivate::writeMeta(const BxDocument &document, const QString &di
     text(kNsMeta, "keyword", metadata.keywords);
     // A date the model still holds as read keeps the source's own spelling
     // (its fractions of a second).
-    const QByteArray source = document.originalPart(QStringLiteral("meta.xml"), BxFileFormat::Odt);
     QHash<QString, QString> sourceDates;
     QXmlStreamReader dates(source);
     while (!dates.atEnd() && !dates.hasError()) {

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include "formats/odt/bxodtparser_p.h"
@@ -198,6 +199,9 @@ public:
     // The settings the source package held, written back with this
     // writer's items in them.
     QByteArray sourceSettings;
+    QByteArray sourceManifest;
+    // The outline levels of the document's headings.
+    QSet<int> usedHeadingLevels;
     QStringList configurationItemNames() const;
     void writeConfigurationItems(QXmlStreamWriter &writer) const;
     bool writeSettingsIntoSource(QXmlStreamWriter &writer) const;
@@ -299,8 +303,12 @@ public:
 QString colorText(const QColor &color);
 
 // A run's text as ODF paragraph content: line breaks, tabs and runs of
-// spaces as their elements.
-void writeRunText(QXmlStreamWriter &writer, const QString &runText);
+// spaces as their elements. `afterText` and `beforeText`: the paragraph's
+// content before the run ends, and after it starts, with a character other
+// than white space (or a note), so that a single space opening or closing
+// the run is a plain space.
+void writeRunText(QXmlStreamWriter &writer, const QString &runText, bool afterText = false,
+                  bool beforeText = false);
 
 // Writes into `writer`, as they stood, the children of the first element
 // `parent` (namespace `ns`; with `parentName`, the first whose style:name
@@ -313,5 +321,26 @@ int copySourceChildren(const QByteArray &source, const QString &ns, QStringView 
 // The font declarations of a source part (office:font-face-decls), as they
 // stood; nothing for a part without them.
 void copySourceFontFaces(const QByteArray &source, QXmlStreamWriter &writer);
+
+// The namespaces a part's root declares. The source's declarations are
+// written as they stood; the writer's own are added beside them where the
+// source did not declare them.
+class BxOdtRootNamespaces
+{
+public:
+    explicit BxOdtRootNamespaces(QXmlStreamWriter &writer) : m_writer(writer) { }
+    void declareSource(const QXmlStreamNamespaceDeclarations &declarations);
+    void declare(const QString &uri, const QString &prefix);
+
+private:
+    QXmlStreamWriter &m_writer;
+    QSet<QString> m_uris;
+    QSet<QString> m_prefixes;
+};
+
+// The root element of a source part, its attributes and namespaces; false
+// when the part holds no element.
+bool readSourceRoot(const QByteArray &source, QXmlStreamNamespaceDeclarations *namespaces,
+                    QXmlStreamAttributes *attributes);
 
 } // namespace brixo::Odt

@@ -181,6 +181,8 @@ private slots:
     void sourcePartsAndStylesAreKept();
     void editedSaveKeepsWhatTheSourceHeld_data();
     void editedSaveKeepsWhatTheSourceHeld();
+    void editedSaveKeepsThePackageAsRead_data();
+    void editedSaveKeepsThePackageAsRead();
     void notesStayNotes_data();
     void notesStayNotes();
     void settingsKeepTheSourceWithTabs();
@@ -1580,6 +1582,118 @@ void TestOdtWriter::editedSaveKeepsWhatTheSourceHeld()
     QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
 }
 
+namespace {
+
+// What an edited save is to keep of a package: the roots' attributes, the
+// common styles, the manifest's entries in their order, and paragraphs
+// free of attributes the file did not have.
+enum class PackageView { StylesRoot, ContentRoot, CommonStyles, Manifest, ParagraphAttributes };
+
+QStringList packageView(const QHash<QString, QByteArray> &parts, PackageView view)
+{
+    const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    QStringList found;
+    const auto rootAttributes = [&found](const QByteArray &part) {
+        QXmlStreamReader reader(part);
+        while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+        }
+        for (const QXmlStreamAttribute &a : reader.attributes())
+            found << QStringLiteral("%1|%2=%3").arg(a.namespaceUri(), a.name(), a.value());
+        found.sort();
+    };
+    switch (view) {
+    case PackageView::StylesRoot:
+        rootAttributes(parts.value(QStringLiteral("styles.xml")));
+        break;
+    case PackageView::ContentRoot:
+        rootAttributes(parts.value(QStringLiteral("content.xml")));
+        break;
+    case PackageView::CommonStyles: {
+        QXmlStreamReader reader(parts.value(QStringLiteral("styles.xml")));
+        bool inside = false;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && reader.namespaceUri() == office && reader.name() == u"styles")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (inside)
+                found << BxCanonicalXml::canonicalElement(reader);
+            inside = inside || (reader.namespaceUri() == office && reader.name() == u"styles");
+        }
+        found.sort();
+        break;
+    }
+    case PackageView::Manifest:
+        rootAttributes(parts.value(QStringLiteral("META-INF/manifest.xml")));
+        found += canonicalElements(parts.value(QStringLiteral("META-INF/manifest.xml")),
+                                   QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"),
+                                   QStringLiteral("file-entry"), QString(), QString());
+        break;
+    case PackageView::ParagraphAttributes: {
+        QXmlStreamReader reader(parts.value(QStringLiteral("content.xml")));
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != text
+                || (reader.name() != u"p" && reader.name() != u"h"))
+                continue;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                if (a.namespaceUri() == brixo::Doc::extensionNamespaceUri)
+                    found << QStringLiteral("%1=%2").arg(a.qualifiedName(), a.value());
+        }
+        break;
+    }
+    }
+    return found;
+}
+
+} // namespace
+
+void TestOdtWriter::editedSaveKeepsThePackageAsRead_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::newRow("styles.xml keeps its version") << int(PackageView::StylesRoot);
+    QTest::newRow("content.xml keeps its version") << int(PackageView::ContentRoot);
+    QTest::newRow("common styles as read, none added") << int(PackageView::CommonStyles);
+    QTest::newRow("manifest with its version and its order") << int(PackageView::Manifest);
+    QTest::newRow("paragraphs without our attributes") << int(PackageView::ParagraphAttributes);
+}
+
+// Typed into and saved, a package read from a file keeps its parts' roots,
+// its common styles (no default style rewritten, no style added the text
+// does not use) and its manifest as read; the paragraphs gain nothing.
+void TestOdtWriter::editedSaveKeepsThePackageAsRead()
+{
+    QFETCH(int, view);
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    for (const QString &part : {QStringLiteral("styles.xml"), QStringLiteral("content.xml")}) {
+        QByteArray &bytes = source[part];
+        const qsizetype root = bytes.indexOf("<office:document-");
+        bytes.insert(bytes.indexOf('>', root), " office:version=\"1.3\"");
+    }
+    // LibreOffice lists the parts in an order of its own, its version on
+    // the root and on the package's entry.
+    source.insert(QStringLiteral("META-INF/manifest.xml"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                  "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
+                  "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.3\" "
+                  "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                  "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>"
+                  "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+                  "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                  "</manifest:manifest>");
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 1, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(!parts.isEmpty());
+    QVERIFY(parts.value(QStringLiteral("content.xml")).contains("typed first words"));
+    const QStringList before = packageView(source, PackageView(view));
+    if (PackageView(view) != PackageView::ParagraphAttributes)
+        QVERIFY(!before.isEmpty());
+    QCOMPARE(packageView(parts, PackageView(view)), before);
+}
+
 void TestOdtWriter::notesStayNotes_data()
 {
     QTest::addColumn<QString>("noteClass");
@@ -2164,20 +2278,20 @@ void TestOdtWriter::marksAndFieldsAreKept_data()
     QTest::newRow("reference mark and a reference to it")
         << "<text:p text:style-name=\"Standard\"><text:reference-mark-start text:name=\"an anchor\"/>Some text"
            "<text:reference-mark-end text:name=\"an anchor\"/>.<text:reference-mark text:name=\"point\"/></text:p>"
-           "<text:p text:style-name=\"Standard\">See<text:s/><text:reference-ref text:reference-format=\"text\" "
+           "<text:p text:style-name=\"Standard\">See <text:reference-ref text:reference-format=\"text\" "
            "text:ref-name=\"an anchor\">Some text</text:reference-ref>.</text:p>"
         << "";
     QTest::newRow("bookmark reference by number")
         << "<text:p text:style-name=\"Standard\"><text:bookmark-start text:name=\"item\"/>A list item"
            "<text:bookmark-end text:name=\"item\"/></text:p>"
-           "<text:p text:style-name=\"Standard\">See item<text:s/><text:bookmark-ref "
+           "<text:p text:style-name=\"Standard\">See item <text:bookmark-ref "
            "text:reference-format=\"number\" text:ref-name=\"item\">1.</text:bookmark-ref>.</text:p>"
         << "";
     QTest::newRow("caption number and a reference to it")
-        << "<text:p text:style-name=\"Standard\">Table<text:s/><text:sequence text:ref-name=\"refTable0\" "
+        << "<text:p text:style-name=\"Standard\">Table <text:sequence text:ref-name=\"refTable0\" "
            "text:name=\"Table\" text:formula=\"ooow:Table+1\" style:num-format=\"1\">1</text:sequence>: "
            "a caption</text:p>"
-           "<text:p text:style-name=\"Standard\">As in<text:s/><text:sequence-ref "
+           "<text:p text:style-name=\"Standard\">As in <text:sequence-ref "
            "text:reference-format=\"category-and-value\" text:ref-name=\"refTable0\">Table 1</text:sequence-ref>"
            ".</text:p>"
         << "<text:sequence-decls><text:sequence-decl text:display-outline-level=\"0\" text:name=\"Table\"/>"
@@ -2194,7 +2308,7 @@ void TestOdtWriter::marksAndFieldsAreKept_data()
            "text:name=\"a\" style:data-style-name=\"N0\">1</text:variable-get>=<text:expression "
            "text:formula=\"ooow:a+a\" office:value-type=\"float\" office:value=\"2\" "
            "style:data-style-name=\"N0\">2</text:expression><text:expression text:formula=\"ooow:a+b\" "
-           "office:value-type=\"float\" style:data-style-name=\"N0\"/>by<text:s/><text:user-field-get "
+           "office:value-type=\"float\" style:data-style-name=\"N0\"/>by <text:user-field-get "
            "text:name=\"Who\">Kim</text:user-field-get><text:variable-set text:name=\"b\" "
            "office:value-type=\"float\" office:value=\"5\" text:display=\"none\">5</text:variable-set></text:p>"
         << "<text:variable-decls><text:variable-decl office:value-type=\"float\" text:name=\"a\"/>"
@@ -2204,7 +2318,7 @@ void TestOdtWriter::marksAndFieldsAreKept_data()
     // A field's content may space its words and hold spans (ODF 1.2 part 1,
     // 6.1.3, 6.1.7, 7.1).
     QTest::newRow("field with spaces, a tab and a span")
-        << "<text:p text:style-name=\"Standard\">By<text:s/><text:user-field-get text:name=\"Who\">Kim"
+        << "<text:p text:style-name=\"Standard\">By <text:user-field-get text:name=\"Who\">Kim"
            "<text:s text:c=\"2\"/>Min<text:tab/><text:span text:style-name=\"T1\">Ho</text:span>"
            "</text:user-field-get>.</text:p>"
         << "<text:user-field-decls><text:user-field-decl office:value-type=\"string\" "
@@ -2218,6 +2332,14 @@ void TestOdtWriter::marksAndFieldsAreKept_data()
            "<text:p text:style-name=\"Footnote\">Footnote text</text:p></text:note-body></text:note>, "
            "with a footnote.</text:p>"
         << "";
+    // A single space after a note is a plain space, as LibreOffice writes
+    // it (text:s stands for spaces XML would collapse; ODF 1.2 part 1, 6.1.3).
+    QTest::newRow("space after a note")
+        << "<text:p text:style-name=\"Standard\">Some text<text:note text:id=\"ftn1\" "
+           "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>"
+           "<text:p text:style-name=\"Footnote\">Footnote text</text:p></text:note-body></text:note> "
+           "with a footnote.</text:p>"
+        << "";
     // A note keeps the id the file gave it, which a note reference names
     // (ODF 1.2 part 1, 6.3.1, 7.7.7); LibreOffice counts its ids from 0.
     QTest::newRow("notes with their ids and a reference to one")
@@ -2227,7 +2349,7 @@ void TestOdtWriter::marksAndFieldsAreKept_data()
            "<text:note text:id=\"edn7\" text:note-class=\"endnote\"><text:note-citation>i</text:note-citation>"
            "<text:note-body><text:p text:style-name=\"Endnote\">Endnote text</text:p></text:note-body>"
            "</text:note>.</text:p>"
-           "<text:p text:style-name=\"Standard\">See note<text:s/><text:note-ref text:note-class=\"footnote\" "
+           "<text:p text:style-name=\"Standard\">See note <text:note-ref text:note-class=\"footnote\" "
            "text:reference-format=\"text\" text:ref-name=\"ftn0\">1</text:note-ref>.</text:p>"
         << "";
 }
