@@ -20,6 +20,7 @@
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
 #include "bxodtlistcensus.h"
+#include "bxodtpackagecensus.h"
 #include "bxpackagecensus.h"
 #include "bxviewmodeltestfiles.h"
 
@@ -494,6 +495,7 @@ struct Totals
     BxHwpxKeptCensus::Figures hwpx;
     BxHwpxSectionCensus::Figures hwpxSections;
     BxDocxRunCensus::Figures docxRuns;
+    BxOdtPackageCensus::Figures odtPackage;
 };
 
 Totals &totals()
@@ -610,6 +612,10 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census ODT: %d of %d paragraphs and spans still name the file's automatic style; every "
           "automatic style under a name of the file's is the file's",
           t.odtStyleNamesKept, t.odtStyleNames);
+    qInfo("edit census ODT: %d root attributes, %d common styles (none added) and %d manifest entries in their "
+          "order compared as read; %d paragraphs naming the file's styles carry no attribute of ours",
+          t.odtPackage.rootAttributes, t.odtPackage.commonStyles, t.odtPackage.manifestEntries,
+          t.odtPackage.paragraphs);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)
@@ -857,6 +863,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxPackageCensus::changedOdtMarksAndFields(source, savedParts, &totals().odtMarks);
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtPageFields(source, savedParts, &totals().odtPageFields);
+        if (format == QLatin1String("odt"))
+            problems += BxOdtPackageCensus::changed(source, savedParts, totals().odtPackage);
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtAutomaticStyles(source, savedParts, &totals().odtStyleNamesKept,
                                                                    &totals().odtStyleNames);

@@ -1,0 +1,185 @@
+#pragma once
+
+// ODT: what an edited save must still hold of the package around the text.
+// The roots of styles.xml, content.xml and meta.xml keep their attributes
+// (the ODF version); the common styles of styles.xml keep their definitions
+// and gain no style but those the writer's own paragraph styles need; the
+// manifest keeps its root's attributes and its entries, in their order;
+// and a paragraph naming a style of the file carries none of our own
+// attributes.
+
+#include "bxcanonicalxml.h"
+
+#include "doc/bxtextconstants.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace BxOdtPackageCensus {
+
+struct Figures
+{
+    int rootAttributes = 0;
+    int commonStyles = 0;
+    int manifestEntries = 0;
+    int paragraphs = 0;
+};
+
+inline QStringList rootAttributesOf(const QByteArray &part)
+{
+    QStringList found;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        for (const QXmlStreamAttribute &a : reader.attributes())
+            found << QStringLiteral("%1|%2=%3").arg(a.namespaceUri(), a.name(), a.value());
+        break;
+    }
+    found.sort();
+    return found;
+}
+
+// The children of office:styles by element, family and name, each with its
+// canonical definition.
+inline QHash<QString, QString> commonStylesOf(const QByteArray &styles)
+{
+    static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    static const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    QHash<QString, QString> found;
+    QXmlStreamReader reader(styles);
+    bool inside = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.namespaceUri() == office && reader.name() == u"styles")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (!inside) {
+            inside = reader.namespaceUri() == office && reader.name() == u"styles";
+            continue;
+        }
+        const QString key = QStringLiteral("%1 %2 %3").arg(reader.name(),
+                                                          reader.attributes().value(style, QStringLiteral("family")),
+                                                          reader.attributes().value(style, QStringLiteral("name")));
+        found.insert(key, BxCanonicalXml::canonicalElement(reader));
+    }
+    return found;
+}
+
+// The manifest's entries by their paths, in their order, each canonical.
+inline QList<QPair<QString, QString>> manifestEntriesOf(const QByteArray &manifest)
+{
+    static const QString ns = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
+    QList<QPair<QString, QString>> found;
+    QXmlStreamReader reader(manifest);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != ns
+            || reader.name() != u"file-entry")
+            continue;
+        const QString path = reader.attributes().value(ns, QStringLiteral("full-path")).toString();
+        found.append({path, BxCanonicalXml::canonicalElement(reader)});
+    }
+    return found;
+}
+
+// The names of the styles a package defines: the automatic styles of
+// content.xml and the common styles of styles.xml.
+inline QSet<QString> styleNamesOf(const QHash<QString, QByteArray> &parts)
+{
+    static const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    QSet<QString> names;
+    for (const char *part : {"content.xml", "styles.xml"}) {
+        QXmlStreamReader reader(parts.value(QString::fromLatin1(part)));
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.namespaceUri() == style
+                && reader.name() == u"style")
+                names.insert(reader.attributes().value(style, QStringLiteral("name")).toString());
+        }
+    }
+    return names;
+}
+
+inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                           Figures &figures)
+{
+    QStringList problems;
+    for (const char *name : {"styles.xml", "content.xml", "meta.xml"}) {
+        const QString part = QString::fromLatin1(name);
+        if (!source.contains(part))
+            continue;
+        const QStringList before = rootAttributesOf(source.value(part));
+        const QStringList after = rootAttributesOf(saved.value(part));
+        figures.rootAttributes += int(before.size());
+        if (before != after)
+            problems << QStringLiteral("%1's root was %2, saved %3")
+                            .arg(part, before.join(u' '), after.join(u' '));
+    }
+
+    // The writer's own paragraph styles stand on "Normal"; a save gains it
+    // when it writes one, and a heading style for the levels its headings use.
+    const QHash<QString, QString> stylesBefore = commonStylesOf(source.value(QStringLiteral("styles.xml")));
+    const QHash<QString, QString> stylesAfter = commonStylesOf(saved.value(QStringLiteral("styles.xml")));
+    for (auto it = stylesBefore.cbegin(); it != stylesBefore.cend(); ++it) {
+        ++figures.commonStyles;
+        if (stylesAfter.value(it.key()) != it.value())
+            problems << QStringLiteral("common style %1 changed or lost").arg(it.key());
+    }
+    const bool ownParagraphStyles = saved.value(QStringLiteral("content.xml")).contains("style:parent-style-name=\"Normal\"");
+    for (auto it = stylesAfter.cbegin(); it != stylesAfter.cend(); ++it) {
+        if (stylesBefore.contains(it.key()))
+            continue;
+        if (it.key() == QLatin1String("style paragraph Normal") && ownParagraphStyles)
+            continue;
+        problems << QStringLiteral("common style %1 added").arg(it.key());
+    }
+
+    const QString manifest = QStringLiteral("META-INF/manifest.xml");
+    if (source.contains(manifest)) {
+        const QStringList before = rootAttributesOf(source.value(manifest));
+        const QStringList after = rootAttributesOf(saved.value(manifest));
+        if (before != after)
+            problems << QStringLiteral("the manifest's root was %1, saved %2").arg(before.join(u' '), after.join(u' '));
+        const QList<QPair<QString, QString>> entriesBefore = manifestEntriesOf(source.value(manifest));
+        const QList<QPair<QString, QString>> entriesAfter = manifestEntriesOf(saved.value(manifest));
+        QSet<QString> pathsBefore, pathsAfter;
+        for (const auto &entry : entriesBefore)
+            pathsBefore.insert(entry.first);
+        for (const auto &entry : entriesAfter)
+            pathsAfter.insert(entry.first);
+        // The entries both list, in the order of each; a lost part is told
+        // by the parts' comparison.
+        QStringList kept, written;
+        for (const auto &entry : entriesBefore)
+            if (pathsAfter.contains(entry.first))
+                kept << entry.second;
+        for (const auto &entry : entriesAfter)
+            if (pathsBefore.contains(entry.first))
+                written << entry.second;
+        figures.manifestEntries += int(kept.size());
+        if (kept != written)
+            problems << QStringLiteral("the manifest's entries changed or moved");
+    }
+
+    static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QSet<QString> sourceNames = styleNamesOf(source);
+    QXmlStreamReader reader(saved.value(QStringLiteral("content.xml")));
+    int marked = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != text
+            || (reader.name() != u"p" && reader.name() != u"h")
+            || !sourceNames.contains(reader.attributes().value(text, QStringLiteral("style-name")).toString()))
+            continue;
+        ++figures.paragraphs;
+        for (const QXmlStreamAttribute &a : reader.attributes())
+            marked += a.namespaceUri() == brixo::Doc::extensionNamespaceUri ? 1 : 0;
+    }
+    if (marked > 0)
+        problems << QStringLiteral("%1 attributes of ours on paragraphs naming the file's styles").arg(marked);
+    return problems;
+}
+
+} // namespace BxOdtPackageCensus
