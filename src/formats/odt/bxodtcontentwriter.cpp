@@ -296,6 +296,20 @@ void BxOdtWriterPrivate::writeSourceListedParagraph(QXmlStreamWriter &writer, co
         openList.items = {false};
     }
     const int depth = std::clamp(format.numberingLevel, 0, 9) + 1;
+    // The file gave the paragraph an item of its own from this level on:
+    // the items open there and below end.
+    const int ownFrom = ownItemFrom.value(&paragraph, 0);
+    if (ownFrom > 0 && ownFrom < depth) {
+        while (openList.items.size() > ownFrom) {
+            if (openList.items.takeLast())
+                writer.writeEndElement();
+            writer.writeEndElement();
+        }
+        if (openList.items.size() == ownFrom && openList.items.last()) {
+            writer.writeEndElement();
+            openList.items.last() = false;
+        }
+    }
     while (openList.items.size() > depth) {
         if (openList.items.takeLast())
             writer.writeEndElement();

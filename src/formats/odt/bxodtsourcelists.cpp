@@ -8,6 +8,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
 #include "doc/bxparaformat.h"
+#include "doc/bxparagraph.h"
 
 #include <QXmlStreamReader>
 
@@ -18,6 +19,9 @@ namespace brixo::Odt {
 using namespace brixo::Doc;
 
 namespace {
+
+// The levels a list of the model has.
+constexpr int MaxListLevels = 10;
 
 // Elements whose content the reader reads as lists of their own: a list in
 // a table cell, a note or a text box begins at the top level again.
@@ -34,6 +38,9 @@ void BxOdtWriterPrivate::collectSourceLists(const BxDocument &document)
 {
     sourceLists.clear();
     sourceListsWritten.clear();
+    sourceListParagraphs.clear();
+    modelListParagraphs.clear();
+    ownItemFrom.clear();
     sourceListLevels.clear();
     usedSourceListStyles.clear();
     reservedNamedLists.clear();
@@ -63,21 +70,55 @@ void BxOdtWriterPrivate::collectSourceLists(const BxDocument &document)
     // found again for sure, and are written as lists of the model's.
     BxOdtListIds ids;
     QList<int> depths{0};
+    // For each text, the id of the source list open at its top and the
+    // items open at each level (each by a number of its own).
+    QStringList topIds{QString()};
+    QList<QList<int>> items{{}};
+    QHash<QString, QList<int>> lastItems; // by list: the items of its paragraph before
+    int itemCount = 0;
     QXmlStreamReader reader(content);
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         const bool list = reader.namespaceUri() == kNsText && reader.name() == u"list";
         if (token == QXmlStreamReader::StartElement) {
+            const bool item = reader.namespaceUri() == kNsText
+                              && (reader.name() == u"list-item" || reader.name() == u"list-header");
+            const bool paragraph = reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h");
+            // Levels past the tenth are written as the tenth: such a list
+            // takes no items from the source.
+            if (item && depths.last() > 0 && depths.last() <= MaxListLevels) {
+                QList<int> &open = items.last();
+                open.resize(depths.last() - 1);
+                open.append(++itemCount);
+            } else if (paragraph && depths.last() > 0 && !topIds.last().isEmpty()) {
+                const QList<int> &open = items.last();
+                QList<int> &before = lastItems[topIds.last()];
+                int own = 0;
+                for (qsizetype level = 0; level < open.size() && own == 0; ++level) {
+                    if (level >= before.size())
+                        break;
+                    if (open.at(level) != before.at(level))
+                        own = int(level) + 1;
+                }
+                const int level = depths.last() <= MaxListLevels ? int(open.size()) : 0;
+                sourceListParagraphs[topIds.last()].append({level, own});
+                before = open;
+            }
             if (startsOwnText(reader)) {
                 depths.append(0);
+                topIds.append(QString());
+                items.append(QList<int>());
             } else if (list) {
                 if (depths.last()++ > 0)
                     continue;
+                items.last().clear();
+                topIds.last().clear();
                 const QXmlStreamAttributes attributes = reader.attributes();
                 const QString style = attributeValue(attributes, kNsText, u"style-name");
                 const QString id = ids.topListId(attributes, style);
                 if (!id.startsWith(u"xml:") || style.isEmpty())
                     continue;
+                topIds.last() = id;
                 sourceLists[id].append({style, attributes});
                 if (style.startsWith(u"BX_NL_"))
                     reservedNamedLists.insert(style.mid(6).toInt());
@@ -86,11 +127,35 @@ void BxOdtWriterPrivate::collectSourceLists(const BxDocument &document)
                     reservedNamedLists.insert(xmlId.mid(8).toInt());
             }
         } else if (token == QXmlStreamReader::EndElement) {
-            if (startsOwnText(reader) && depths.size() > 1)
+            if (startsOwnText(reader) && depths.size() > 1) {
                 depths.removeLast();
-            else if (list && depths.last() > 0)
+                topIds.removeLast();
+                items.removeLast();
+            } else if (list && depths.last() > 0) {
                 --depths.last();
+            }
         }
+    }
+}
+
+// The model's paragraphs of each source list, gathered by the pre-pass in
+// the order they are written, take the items of the source's paragraphs
+// while the list's levels are still the source's.
+void BxOdtWriterPrivate::matchSourceListParagraphs()
+{
+    for (auto it = modelListParagraphs.cbegin(); it != modelListParagraphs.cend(); ++it) {
+        const QList<SourceListParagraph> source = sourceListParagraphs.value(it.key());
+        const QList<const BxParagraph *> &paragraphs = it.value();
+        if (source.size() != paragraphs.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < source.size() && same; ++i)
+            same = source.at(i).level == std::clamp(paragraphs.at(i)->paraFormat->numberingLevel, 0, 9) + 1;
+        if (!same)
+            continue;
+        for (qsizetype i = 0; i < source.size(); ++i)
+            if (source.at(i).ownItemFrom > 0)
+                ownItemFrom.insert(paragraphs.at(i), source.at(i).ownItemFrom);
     }
 }
 

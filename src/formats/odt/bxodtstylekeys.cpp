@@ -286,6 +286,8 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     const bool kept = keepSourceStyles(paragraph);
     if (paragraph.paraFormat->outlineLevel >= 1 && paragraph.paraFormat->outlineLevel <= 6)
         usedHeadingLevels.insert(paragraph.paraFormat->outlineLevel);
+    if (sourceListParagraphs.contains(paragraph.paraFormat->listId) && sourceListOf(paragraph.paraFormat))
+        modelListParagraphs[paragraph.paraFormat->listId].append(&paragraph);
     if (!kept)
         paragraphStyleKey(paragraph.paraFormat);
     collectChangeRegions(paragraph);
@@ -388,6 +390,7 @@ void BxOdtWriterPrivate::prePass(const BxDocument &document)
             }
         }
     }
+    matchSourceListParagraphs();
 }
 
 void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const

@@ -114,6 +114,21 @@ public:
     };
     QHash<QString, QList<SourceList>> sourceLists;
     QHash<QString, int> sourceListsWritten;
+    // For each paragraph of a source list, in order: its level (1 the top)
+    // and the shallowest level at which it stands in an item of its own
+    // rather than in the item of the paragraph before (0: in that item at
+    // every level). The model's paragraphs of a list whose levels are still
+    // these take them, so that an item holding only a deeper list stays an
+    // item of its own.
+    struct SourceListParagraph
+    {
+        int level = 0;
+        int ownItemFrom = 0;
+    };
+    QHash<QString, QList<SourceListParagraph>> sourceListParagraphs;
+    QHash<QString, QList<const brixo::Doc::BxParagraph *>> modelListParagraphs;
+    QHash<const brixo::Doc::BxParagraph *, int> ownItemFrom;
+    void matchSourceListParagraphs();
     QHash<QString, QMap<int, BxOdtListStyle>> sourceListLevels;
     QSet<QString> usedSourceListStyles;
     // Numbers of named lists the source's lists already use (their styles

@@ -2077,6 +2077,18 @@ void TestOdtWriter::listsStayAsTheFileNestedThem_data()
            "<text:p>one after its list</text:p></text:list-item>"
            "<text:list-item><text:p>two</text:p></text:list-item></text:list>"
         << threeLevelStyle << "" << "content.xml" << "L1";
+    // An item may hold only a deeper list (ODF 1.2 part 1, 5.3.3): its list
+    // stays in that item, not in the item before.
+    QTest::newRow("item holding only a deeper list after a numbered one")
+        << "<text:list xml:id=\"list501\" text:style-name=\"L1\">"
+           "<text:list-item><text:p>one</text:p></text:list-item>"
+           "<text:list-item><text:list><text:list-item><text:p>inner, in an item of its own</text:p>"
+           "</text:list-item></text:list></text:list-item>"
+           "<text:list-item><text:p>two</text:p>"
+           "<text:list><text:list-item><text:p>two a</text:p></text:list-item></text:list></text:list-item>"
+           "<text:list-item><text:list><text:list-item><text:list><text:list-item><text:p>two a i, two levels down"
+           "</text:p></text:list-item></text:list></text:list-item></text:list></text:list-item></text:list>"
+        << threeLevelStyle << "" << "content.xml" << "L1";
     QTest::newRow("common bullet style with headers")
         << "<text:list xml:id=\"list201\" text:style-name=\"List_20_1\">"
            "<text:list-header><text:p>heading of the list</text:p></text:list-header>"
