@@ -100,7 +100,8 @@ QByteArray chapterBytes(const QString &text, const QByteArray &encoding)
     QString utf8 = text;
     static const QRegularExpression declaration = encodingDeclaration();
     const QRegularExpressionMatch found = declaration.match(utf8);
-    if (found.hasMatch())
+    // A declaration of UTF-8 stays as written, in whatever case.
+    if (found.hasMatch() && found.captured(2).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0)
         utf8.replace(found.capturedStart(2), found.capturedLength(2), QStringLiteral("UTF-8"));
     return utf8.toUtf8();
 }

@@ -853,28 +853,35 @@ void TestEpubEditedChapter::changedHeaderAndStylesReplaceWhatHeldThem()
 
 // A chapter declared in another encoding than UTF-8 is patched as well:
 // written back in its encoding, or, when that cannot hold the typed words,
-// in UTF-8 with its declaration saying so.
+// in UTF-8 with its declaration saying so. A declaration of UTF-8 stays as
+// written, in its own case.
 void TestEpubEditedChapter::chapterKeepsItsDeclaredEncoding_data()
 {
+    QTest::addColumn<QString>("declared");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("staysLatin1");
-    QTest::newRow("words the encoding holds") << QStringLiteral("Typed ") << true;
-    QTest::newRow("words it cannot hold") << QStringLiteral("한글 ") << false;
+    QTest::addColumn<bool>("staysAsDeclared");
+    QTest::newRow("words the encoding holds") << QStringLiteral("ISO-8859-1") << QStringLiteral("Typed ") << true;
+    QTest::newRow("words it cannot hold") << QStringLiteral("ISO-8859-1") << QStringLiteral("한글 ") << false;
+    QTest::newRow("utf-8 in lower case") << QStringLiteral("utf-8") << QStringLiteral("한글 ") << true;
 }
 
 void TestEpubEditedChapter::chapterKeepsItsDeclaredEncoding()
 {
+    QFETCH(QString, declared);
     QFETCH(QString, typed);
-    QFETCH(bool, staysLatin1);
+    QFETCH(bool, staysAsDeclared);
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n"
+                                        "<!DOCTYPE html>\n"
+                                        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Café</title></head>\n"
+                                        "<body><p class=\"first\" id=\"p1\">Un <span class=\"em\">café</span> noir.</p>\n"
+                                        "<p class=\"second\" id=\"p2\">Deux.</p></body></html>\n")
+                             .arg(declared);
     // "café" in ISO-8859-1: é is the one byte E9.
-    const QByteArray latin1 =
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-        "<!DOCTYPE html>\n"
-        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Caf\xe9</title></head>\n"
-        "<body><p class=\"first\" id=\"p1\">Un <span class=\"em\">caf\xe9</span> noir.</p>\n"
-        "<p class=\"second\" id=\"p2\">Deux.</p></body></html>\n";
+    const auto encoded = [&](const QString &chapter) {
+        return declared == QLatin1String("utf-8") ? chapter.toUtf8() : chapter.toLatin1();
+    };
     QMap<QString, QByteArray> files = book();
-    files.insert(QStringLiteral("OEBPS/text/chapter.xhtml"), latin1);
+    files.insert(QStringLiteral("OEBPS/text/chapter.xhtml"), encoded(text));
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.epub"));
     QVERIFY(EpubTest::makeEpub(source, files));
@@ -889,15 +896,12 @@ void TestEpubEditedChapter::chapterKeepsItsDeclaredEncoding()
     QHash<QString, QByteArray> entries;
     QString error;
     QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
-    QByteArray expected = latin1;
-    expected.replace(">Un ", ">" + typed.toLatin1() + "Un ");
-    if (!staysLatin1) {
-        QString text = QString::fromLatin1(latin1);
-        text.replace(QLatin1String(">Un "), QLatin1Char('>') + typed + QLatin1String("Un "));
-        text.replace(QLatin1String("ISO-8859-1"), QLatin1String("UTF-8"));
-        expected = text.toUtf8();
-    }
-    QCOMPARE(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
+    QString expected = text;
+    expected.replace(QLatin1String(">Un "), QLatin1Char('>') + typed + QLatin1String("Un "));
+    if (!staysAsDeclared)
+        expected.replace(QLatin1String("ISO-8859-1"), QLatin1String("UTF-8"));
+    QCOMPARE(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")),
+             staysAsDeclared ? encoded(expected) : expected.toUtf8());
     BxEpubParser again;
     auto reopened = again.open(saved);
     QVERIFY2(reopened, qPrintable(again.lastError()));
