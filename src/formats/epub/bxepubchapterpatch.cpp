@@ -516,7 +516,7 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
     int nextFree = 0;
     // The units between two that stay, and the blocks the section holds
     // between them.
-    const auto fillGap = [&](int next, int upTo) {
+    const auto fillOneGap = [&](int next, int upTo) {
         QSet<int> fresh;
         for (int i = nextFree; i < upTo; ++i)
             fresh.insert(i);
@@ -702,6 +702,44 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
         }
         dropped.clear();
         return true;
+    };
+    // Units changed side by side, each into as many blocks of the same
+    // kinds (words typed into two neighbouring paragraphs): each is patched
+    // in its own place, or, when one cannot be, all are written together.
+    const auto fillGap = [&](int next, int upTo) {
+        if (dropped.size() > 1) {
+            const QList<int> all = dropped;
+            const int from = nextFree;
+            int at = from;
+            bool alike = true;
+            for (const int u : all) {
+                for (int k = 0; alike && k < units.at(u).blockCount; ++k)
+                    alike = at + k < upTo
+                            && read->blockAt(units.at(u).firstBlock + k)->type() == section.blockAt(at + k)->type();
+                at += units.at(u).blockCount;
+            }
+            if (alike && at == upTo) {
+                const QList<ChapterEdit> editsBefore = edits;
+                const auto inPlaceBefore = typedInPlace;
+                bool each = true;
+                for (const int u : all) {
+                    dropped = {u};
+                    const int end = nextFree + units.at(u).blockCount;
+                    if (!fillOneGap(next, end)) {
+                        each = false;
+                        break;
+                    }
+                    nextFree = end;
+                }
+                nextFree = from;
+                if (each)
+                    return true;
+                edits = editsBefore;
+                typedInPlace = inPlaceBefore;
+                dropped = all;
+            }
+        }
+        return fillOneGap(next, upTo);
     };
     for (int u = 0; u < units.size(); ++u) {
         if (keptFrom.at(u) < 0) {

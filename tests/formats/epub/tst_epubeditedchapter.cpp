@@ -335,6 +335,15 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
          ">Plain <span class=\"em\">styled words</span> end.<", ">Typed <span class=\"em\">styled</span> end.<"},
         {"typed at a span's end and after it", "Plain styled words end.", "words|end.", "words typed|end again.",
          ">styled words</span> end.<", ">styled words typed</span> end again.<"},
+        {"two neighbouring paragraphs", "The first paragraph.|The second paragraph.", "first|second",
+         "first typed|second typed", ">The first paragraph.</p>\n    <p class=\"body\" id=\"second\" dir=\"ltr\">The second",
+         ">The first typed paragraph.</p>\n    <p class=\"body\" id=\"second\" dir=\"ltr\">The second typed"},
+        {"heading and the paragraph after it", "Beginnings|The first paragraph.", "Beginnings|The first",
+         "Typed Beginnings|Typed The first", ">Beginnings</h1>\n    <p class=\"first\" id=\"p1\">The first",
+         ">Typed Beginnings</h1>\n    <p class=\"first\" id=\"p1\">Typed The first"},
+        {"two neighbouring list items", "Step one|Step two", "one|two", "one typed|two typed",
+         ">Step one</li>\n      <li id=\"s2\" class=\"step\">Step two<",
+         ">Step one typed</li>\n      <li id=\"s2\" class=\"step\">Step two typed<"},
         {"cell paragraph", "Left boxed words", "boxed", "Typed boxed", ">boxed</span>", ">Typed boxed</span>"},
         {"cell paragraph in two places", "Left boxed words", "Left|words", "Typed Left|more words",
          ">Left <span class=\"em\">boxed</span> words<", ">Typed Left <span class=\"em\">boxed</span> more words<"},
@@ -359,24 +368,30 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
     QString error;
     auto document = openBook(source, &error);
     QVERIFY2(document, qPrintable(error));
-    BxParagraph *target = paragraphWithText(*document, paragraph);
-    QVERIFY2(target, qPrintable(paragraph));
-    // Several pieces, separated by '|', are edited each in the first run
-    // that holds it.
+    // Several paragraphs and pieces, separated by '|': each piece is edited
+    // in the first run of the paragraphs that holds it.
+    QStringList expectedTexts = paragraph.split(QLatin1Char('|'));
+    QList<BxParagraph *> paragraphsEdited;
+    for (const QString &text : std::as_const(expectedTexts)) {
+        paragraphsEdited << paragraphWithText(*document, text);
+        QVERIFY2(paragraphsEdited.last(), qPrintable(text));
+    }
     const QStringList pieces = piece.split(QLatin1Char('|'));
     const QStringList edits = edited.split(QLatin1Char('|'));
     QCOMPARE(pieces.size(), edits.size());
-    QString expectedText = paragraph;
     for (qsizetype k = 0; k < pieces.size(); ++k) {
         bool changed = false;
-        for (BxRun &run : target->runs) {
-            if (!changed && run.text.contains(pieces.at(k))) {
-                run.text.replace(run.text.indexOf(pieces.at(k)), pieces.at(k).size(), edits.at(k));
-                changed = true;
+        for (qsizetype t = 0; t < paragraphsEdited.size() && !changed; ++t) {
+            for (BxRun &run : paragraphsEdited.at(t)->runs) {
+                if (!changed && run.text.contains(pieces.at(k))) {
+                    run.text.replace(run.text.indexOf(pieces.at(k)), pieces.at(k).size(), edits.at(k));
+                    QString &expectedText = expectedTexts[t];
+                    expectedText.replace(expectedText.indexOf(pieces.at(k)), pieces.at(k).size(), edits.at(k));
+                    changed = true;
+                }
             }
         }
         QVERIFY2(changed, qPrintable(pieces.at(k)));
-        expectedText.replace(expectedText.indexOf(pieces.at(k)), pieces.at(k).size(), edits.at(k));
     }
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
@@ -406,7 +421,8 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph()
     BxEpubParser again;
     auto reopened = again.open(saved);
     QVERIFY2(reopened, qPrintable(again.lastError()));
-    QVERIFY2(paragraphWithText(*reopened, expectedText), qPrintable(expectedText));
+    for (const QString &expectedText : std::as_const(expectedTexts))
+        QVERIFY2(paragraphWithText(*reopened, expectedText), qPrintable(expectedText));
 }
 
 // A paragraph the user adds after one of the book's is written after that
