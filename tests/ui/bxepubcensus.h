@@ -83,4 +83,29 @@ inline QStringList changedChapterMarkup(const QHash<QString, QByteArray> &source
     return changed;
 }
 
+// One line when `word` stands in no `element` (an li, a td) of the content
+// documents of `saved`: it was typed into one.
+inline QStringList typedOutside(const QHash<QString, QByteArray> &saved, const QString &word,
+                                const QString &element)
+{
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+        const QString name = it.key().toLower();
+        if (!name.endsWith(QLatin1String(".xhtml")) && !name.endsWith(QLatin1String(".html"))
+            && !name.endsWith(QLatin1String(".htm")))
+            continue;
+        QXmlStreamReader reader(it.value());
+        int inside = 0;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement && reader.name() == element)
+                ++inside;
+            else if (token == QXmlStreamReader::EndElement && reader.name() == element)
+                --inside;
+            else if (token == QXmlStreamReader::Characters && inside > 0 && reader.text().contains(word))
+                return {};
+        }
+    }
+    return {QStringLiteral("%1 was typed into a %2, saved it stands in none").arg(word, element)};
+}
+
 } // namespace BxEpubCensus

@@ -212,12 +212,35 @@ QList<Target> objectTargets(const BxDocument &document)
             }
         }
     }
-    // Typed from the last place to the first, so that the places before
-    // each one have not moved yet.
+    return targets;
+}
+
+// Typed from the last place to the first, so that the places before each
+// one have not moved yet.
+void sortLastFirst(QList<Target> &targets)
+{
     std::sort(targets.begin(), targets.end(), [](const Target &a, const Target &b) {
         return a.section != b.section ? a.section > b.section : a.block > b.block;
     });
-    return targets;
+}
+
+// The first list item among the top-level blocks, for books, whose items
+// are patched where they stand.
+QList<Target> listItemTargets(const BxDocument &document)
+{
+    for (int s = 0; s < document.sectionCount(); ++s) {
+        const BxSection *section = document.section(s);
+        for (int b = 0; b < section->blockCount(); ++b) {
+            const BxBlock *block = section->blockAt(b);
+            if (block->type() != BxBlockType::Paragraph)
+                continue;
+            const auto *paragraph = static_cast<const BxParagraph *>(block);
+            if ((paragraph->paraFormat->bulletType != 0 || paragraph->paraFormat->numberingType != 0)
+                && !paragraph->plainText().isEmpty())
+                return {{s, b, QStringLiteral("Pennixitem")}};
+        }
+    }
+    return {};
 }
 
 // A picture that stands on its own among the blocks, on a line of its own
@@ -480,6 +503,7 @@ struct Totals
     int textFiles = 0;
     int odtElements = 0;
     int epubElements = 0;
+    int epubItems = 0;
     int odtListsAndFrames = 0;
     int odtNoteIds = 0;
     int odtMarks = 0;
@@ -606,6 +630,7 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census ODT: %d note ids and note references compared as written", t.odtNoteIds);
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
+    qInfo("edit census EPUB: %d words typed into a list item found in the item's element", t.epubItems);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
     qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",
           t.odtPageFields);
@@ -664,7 +689,11 @@ void TestEditCensus::editSaveReopen()
     pressKey(view.canvas, Qt::Key_End, Qt::ControlModifier);
     typeText(view.canvas, QStringLiteral(" Pennixend"));
     typed << QStringLiteral("Pennixend");
-    for (const Target &target : objectTargets(*vm.document())) {
+    QList<Target> targets = objectTargets(*vm.document());
+    const QList<Target> items = suffix == QLatin1String("epub") ? listItemTargets(*vm.document()) : QList<Target>();
+    targets += items;
+    sortLastFirst(targets);
+    for (const Target &target : std::as_const(targets)) {
         const int alignment = blockPictureAlignment(*vm.document()->section(target.section), target.block);
         if (alignment >= 0)
             besidePictures.insert(target.word, alignment);
@@ -857,8 +886,13 @@ void TestEditCensus::editSaveReopen()
             // Notes keep their ids, which note references name.
             problems += BxOdtListCensus::changedNoteIds(source, savedParts, &totals().odtNoteIds);
         }
-        if (format == QLatin1String("epub"))
+        if (format == QLatin1String("epub")) {
             problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);
+            // A word typed into a list item stays in the item's element.
+            for (const Target &item : items)
+                problems += BxEpubCensus::typedOutside(savedParts, item.word, QStringLiteral("li"));
+            totals().epubItems += int(items.size());
+        }
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtMarksAndFields(source, savedParts, &totals().odtMarks);
         if (format == QLatin1String("odt"))
