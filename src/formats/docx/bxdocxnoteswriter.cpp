@@ -124,6 +124,89 @@ SourceNotes sourceNotesOf(const QByteArray &bytes, QStringView element)
     return reader.hasError() ? SourceNotes() : out;
 }
 
+QString escapedText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return out;
+}
+
+// A comment's markup with its text changed from `was` to `now` where the
+// words changed, inside the one w:t that held them: every paragraph, run
+// and property around the edit stays as read. Nothing when the edit crosses
+// a run, a paragraph or a line break.
+std::optional<QString> commentMarkupWithText(const QString &markup, const QString &was, const QString &now)
+{
+    qsizetype prefix = 0;
+    while (prefix < was.size() && prefix < now.size() && was.at(prefix) == now.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < was.size() - prefix && suffix < now.size() - prefix
+           && was.at(was.size() - 1 - suffix) == now.at(now.size() - 1 - suffix))
+        ++suffix;
+    const QString removed = was.mid(prefix, was.size() - prefix - suffix);
+    const QString inserted = now.mid(prefix, now.size() - prefix - suffix);
+    if (removed.contains(QLatin1Char('\n')) || inserted.contains(QLatin1Char('\n')))
+        return std::nullopt;
+    // Walked as the reader gives the comment its text: a line feed between
+    // paragraphs and for each line break, the words of each w:t.
+    const auto local = [](QStringView name) { return name.mid(name.lastIndexOf(u':') + 1); };
+    QXmlStreamReader reader(markup);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    qsizetype at = 0;
+    bool firstParagraph = true;
+    struct Span
+    {
+        qsizetype from = -1, to = -1; // the element's content in the markup
+        qsizetype start = 0;         // its words' place in the text
+        QString text;
+        QString startTag;
+    } chosen;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = local(reader.qualifiedName());
+        if (name == u"p") {
+            if (!firstParagraph)
+                ++at;
+            firstParagraph = false;
+        } else if (name == u"br" || name == u"cr") {
+            ++at;
+        } else if (name == u"t") {
+            const qsizetype from = reader.characterOffset();
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            const qsizetype end = reader.characterOffset();
+            const qsizetype to = markup.lastIndexOf(QLatin1Char('<'), end - 1);
+            const qsizetype start = at;
+            at += text.size();
+            // Typed words join the run before them, as typing continues it;
+            // the walk goes on to check that it read the text the reader did.
+            const bool holds = removed.isEmpty() ? start < prefix ? prefix <= at : start == prefix
+                                                 : start <= prefix && prefix + removed.size() <= at;
+            if (chosen.from >= 0 || !holds || markup.at(end - 2) == QLatin1Char('/') || to < from
+                || QStringView(markup).mid(from, to - from).contains(QLatin1Char('<')))
+                continue;
+            const qsizetype tagStart = markup.lastIndexOf(QLatin1Char('<'), from - 1);
+            chosen = {from, to, start, text, markup.mid(tagStart, from - tagStart)};
+        }
+    }
+    if (reader.hasError() || chosen.from < 0 || at != was.size())
+        return std::nullopt;
+    const qsizetype offset = prefix - chosen.start;
+    const QString text = chosen.text.left(offset) + inserted + chosen.text.mid(offset + removed.size());
+    QString out = markup;
+    out.replace(chosen.from, chosen.to - chosen.from, escapedText(text));
+    // Blanks at either end of a run's words stay blanks.
+    if ((text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ')))
+        && !chosen.startTag.contains(QLatin1String("xml:space")))
+        out.insert(chosen.from - 1, QLatin1String(" xml:space=\"preserve\""));
+    return out;
+}
+
 } // namespace
 
 // The source package's part related from the main part under the given
@@ -300,43 +383,43 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     return writePartRelationships(dir, partName.mid(5), {}, links);
 }
 
-// A comment whose text is still the text its element gave, and whose
-// resolved mark is the element's, is written as it was read, under its new
-// id: a table, a field or a format in it stays.
+// A comment whose resolved mark, author and date are the element's is
+// written as it was read, under its new id: a table, a field or a format in
+// it stays. Words the user changed in it change in the run that held them.
 bool BxDocxWriterPrivate::writeCommentAsRead(QXmlStreamWriter &xml, const BxComment &comment, int id,
                                              const QSet<QString> &sourceStyleIds)
 {
-    if (comment.markupAsRead.isEmpty() || comment.text != comment.textAsRead)
+    if (comment.markupAsRead.isEmpty())
         return false;
     const BxDocxPendingComment read = docxCommentOf(comment.markupAsRead);
-    if (read.text != comment.text || read.done != comment.resolved || read.author != comment.author
-        || read.date != comment.created)
+    if (read.done != comment.resolved || read.author != comment.author || read.date != comment.created)
         return false;
     static const QRegularExpression idAttribute(QStringLiteral("^(<[^>]*?\\s[A-Za-z_][\\w.-]*:id=\")[^\"]*(\")"));
     QString markup = QString::fromUtf8(comment.markupAsRead);
+    // A changed comment keeps its paragraphs and runs; the words change in
+    // the run that held them.
+    if (read.text != comment.text) {
+        const std::optional<QString> patched = commentMarkupWithText(markup, read.text, comment.text);
+        if (!patched || docxCommentOf(patched->toUtf8()).text != comment.text)
+            return false;
+        markup = *patched;
+    }
     const QRegularExpressionMatch m = idAttribute.match(markup);
     if (!m.hasMatch())
         return false;
     markup.replace(m.capturedStart(0), m.capturedLength(0), m.captured(1) + QString::number(id) + m.captured(2));
     // A style the source's styles part defines is defined in this package
-    // too; a reference to one it lacks (Word's comment styles, say) named
-    // nothing in the source either and is left out.
+    // too; a reference to one it lacks (Word's comment styles, say) stays
+    // as the file had it.
     static const QRegularExpression styleReference(QStringLiteral(
         "<(?:[A-Za-z_][\\w.-]*:)?[pr]Style\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"<&]*)\"[^>]*/>"));
-    QString out;
-    qsizetype last = 0;
     QSet<QString> named;
     for (auto it = styleReference.globalMatch(markup); it.hasNext();) {
-        const QRegularExpressionMatch style = it.next();
-        if (sourceStyleIds.contains(style.captured(1))) {
-            named.insert(style.captured(1));
-            continue;
-        }
-        out += QStringView(markup).mid(last, style.capturedStart(0) - last);
-        last = style.capturedEnd(0);
+        const QString style = it.next().captured(1);
+        if (sourceStyleIds.contains(style))
+            named.insert(style);
     }
-    out += QStringView(markup).mid(last);
-    if (!writeKeptXml(xml, out.toUtf8()))
+    if (!writeKeptXml(xml, markup.toUtf8()))
         return false;
     referencedStyleIds.unite(named);
     return true;

@@ -330,6 +330,8 @@ private Q_SLOTS:
     void linksKeepTheirTargets_data();
     void linksKeepTheirTargets();
     void untouchedCommentIsWrittenAsRead();
+    void changedCommentKeepsWhatItHeld_data();
+    void changedCommentKeepsWhatItHeld();
     void editedSaveCarriesPartsTheModelDoesNotHold();
     void footerShapeSurvivesABodyEdit();
     void cellTypedIntoKeepsItsMarginsAndRow();
@@ -621,6 +623,11 @@ void TestDocxEditedSave::untouchedCommentIsWrittenAsRead_data()
     QTest::newRow("formats") << QByteArray(
         "<w:p><w:pPr><w:pStyle w:val=\"Caption\"/></w:pPr><w:r><w:rPr><w:b/><w:color w:val=\"FF0000\"/></w:rPr>"
         "<w:t>Bold red</w:t></w:r><w:r><w:t xml:space=\"preserve\"> and plain.</w:t></w:r></w:p>") << QByteArray();
+    // Word names its comment styles whether the styles part defines them
+    // or not.
+    QTest::newRow("styles the styles part does not define") << QByteArray(
+        "<w:p><w:pPr><w:pStyle w:val=\"CommentText\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"CommentReference\"/>"
+        "</w:rPr><w:annotationRef/></w:r><w:r><w:t>Styled as Word does.</w:t></w:r></w:p>") << QByteArray();
     QTest::newRow("followed link") << QByteArray(
         "<w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:hyperlink r:id=\"rId3\" w:history=\"1\">"
         "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t>the page</w:t></w:r></w:hyperlink></w:p>")
@@ -678,8 +685,73 @@ void TestDocxEditedSave::untouchedCommentIsWrittenAsRead()
                  target.match(QString::fromUtf8(commentRels)).captured(1));
         QVERIFY(written.contains("w:history=\"1\""));
     }
-    const QStringList problems = DocxWriterCheck::checkPackage(after);
+    // The save adds no fault the file did not have (a style it names and
+    // does not define stays named).
+    const QStringList had = DocxWriterCheck::checkPackage(unpack(source));
+    QStringList problems;
+    for (const QString &problem : DocxWriterCheck::checkPackage(after)) {
+        if (!had.contains(problem))
+            problems << problem;
+    }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+void TestDocxEditedSave::changedCommentKeepsWhatItHeld_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("text");     // the comment's text as the user leaves it
+    QTest::addColumn<QByteArray>("expected"); // the content Word would hold for it
+    const QByteArray mark = "<w:r><w:rPr><w:rStyle w:val=\"CommentReference\"/></w:rPr><w:annotationRef/></w:r>";
+    QTest::newRow("word typed into a formatted run")
+        << "<w:p w:rsidR=\"00C1D2E3\"><w:pPr><w:pStyle w:val=\"CommentText\"/></w:pPr>" + mark
+               + "<w:r><w:rPr><w:b/><w:color w:val=\"FF0000\"/></w:rPr><w:t>Bold red</w:t></w:r><w:r>"
+                 "<w:t xml:space=\"preserve\"> and plain.</w:t></w:r></w:p>"
+        << QStringLiteral("Bold bright red and plain.")
+        << "<w:p w:rsidR=\"00C1D2E3\"><w:pPr><w:pStyle w:val=\"CommentText\"/></w:pPr>" + mark
+               + "<w:r><w:rPr><w:b/><w:color w:val=\"FF0000\"/></w:rPr><w:t>Bold bright red</w:t></w:r><w:r>"
+                 "<w:t xml:space=\"preserve\"> and plain.</w:t></w:r></w:p>";
+    QTest::newRow("word taken out of the second paragraph")
+        << "<w:p><w:pPr><w:spacing w:after=\"0\"/></w:pPr>" + mark
+               + "<w:r><w:t>First.</w:t></w:r></w:p><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr>"
+                 "<w:i/></w:rPr><w:t>Second very long line.</w:t></w:r><w:r><w:br/><w:t>After a break.</w:t></w:r></w:p>"
+        << QStringLiteral("First.\nSecond line.\nAfter a break.")
+        << "<w:p><w:pPr><w:spacing w:after=\"0\"/></w:pPr>" + mark
+               + "<w:r><w:t>First.</w:t></w:r></w:p><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr>"
+                 "<w:i/></w:rPr><w:t>Second line.</w:t></w:r><w:r><w:br/><w:t>After a break.</w:t></w:r></w:p>";
+    QTest::newRow("words typed at the end")
+        << "<w:p>" + mark + "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t>Look</w:t></w:r></w:p>"
+        << QStringLiteral("Look here")
+        << "<w:p>" + mark + "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\">Look here</w:t>"
+               "</w:r></w:p>";
+}
+
+// A comment the user changed keeps its paragraphs, their properties and the
+// runs around the change; the words change in the run that held them.
+void TestDocxEditedSave::changedCommentKeepsWhatItHeld()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    const auto comments = [](const QByteArray &inner) {
+        return part("comments", "<w:comment w:id=\"7\" w:author=\"A\" w:date=\"2016-06-22T14:32:00Z\">" + inner
+                                    + "</w:comment>");
+    };
+    const QString source = wordFixture(
+        p("Intro.") + "<w:p><w:commentRangeStart w:id=\"7\"/><w:r><w:t>commented</w:t></w:r>"
+                      "<w:commentRangeEnd w:id=\"7\"/><w:r><w:commentReference w:id=\"7\"/></w:r></w:p>",
+        {{QStringLiteral("word/comments.xml"), comments(content)}}, {rel("rId5", "comments", "comments.xml")},
+        {"/word/comments.xml|" + wml("comments")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.vm.document()->commentManager()->editComment(QStringLiteral("7"), text));
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("comment-changed.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray written = unpack(saved).value(QStringLiteral("word/comments.xml"));
+    QCOMPARE(commentContent(written), commentContent(comments(expected)));
+    QVERIFY(written.contains("w:rsidR=\"00C1D2E3\"") == content.contains("w:rsidR"));
 }
 
 void TestDocxEditedSave::linksKeepTheirTargets_data()

@@ -150,13 +150,24 @@ QString firstDifference(const QJsonValue &a, const QJsonValue &b, const QString 
 }
 
 // Writes the document and reads the package back into parts; the package
-// must be valid.
-void writeValidPackage(const BxDocument &document, const QString &path, Parts *parts)
+// must be valid, but for what the source package (when given) had already:
+// a style reference it did not define stays as it was.
+void writeValidPackage(const BxDocument &document, const QString &path, Parts *parts, const QString &source = {})
 {
     brixo::Docx::BxDocxWriter writer;
     QVERIFY2(writer.write(document, path), qPrintable(writer.lastError()));
     QVERIFY(extractZipToMemory(path, parts));
-    const QStringList problems = checkPackage(*parts);
+    QStringList had;
+    if (!source.isEmpty()) {
+        Parts sourceParts;
+        QVERIFY(extractZipToMemory(source, &sourceParts));
+        had = checkPackage(sourceParts);
+    }
+    QStringList problems;
+    for (const QString &problem : checkPackage(*parts)) {
+        if (!had.contains(problem))
+            problems << problem;
+    }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 10).join(QLatin1Char('\n'))));
 }
 
@@ -236,7 +247,7 @@ void TestDocxWriterRoundTrip::roundTrip()
     QTemporaryDir dir;
     const QString written = dir.filePath(QStringLiteral("out.docx"));
     Parts parts;
-    writeValidPackage(*first, written, &parts);
+    writeValidPackage(*first, written, &parts, path);
     if (QTest::currentTestFailed())
         return;
 
