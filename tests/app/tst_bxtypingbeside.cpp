@@ -601,29 +601,37 @@ void TestBxTypingBeside::besideAnObjectInHwpxStaysInItsParagraph_data()
     QTest::addColumn<QString>("corpusFile");
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("preview"); // the saved Preview/PrvText.txt
     // The object in a run of character format 1 (함초롬돋움 14 pt), alone in
     // its paragraph, a paragraph of text after it.
     const auto alone = [](const QByteArray &object) {
         return fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"1\">" + object + "<hp:t/></hp:run>", 1)
                               + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
     };
-    QTest::newRow("equation") << QString() << alone(InlineEquation) << QStringLiteral("equation");
-    QTest::newRow("table") << QString() << alone(ParagraphTable) << QStringLiteral("tbl");
+    // The previews: the word on its paragraph's line, after the object; an
+    // equation shows no text, a table its rows, the word on the line of the
+    // last (the corpus files' own previews are "\r\n" and
+    // "<1><2><3>\r\n<5><4>\r\n\r\n").
+    QTest::newRow("equation") << QString() << alone(InlineEquation) << QStringLiteral("equation")
+                              << QStringLiteral("Title\r\nPennix\r\nAfter\r\n");
+    QTest::newRow("table") << QString() << alone(ParagraphTable) << QStringLiteral("tbl")
+                           << QStringLiteral("Title\r\n<1><2>\r\n<3><4>Pennix\r\nAfter\r\n");
     QTest::newRow("corpus equation") << QStringLiteral("testFile_reader_writer_SimpleEquation.hwpx") << QByteArray()
-                                     << QStringLiteral("equation");
+                                     << QStringLiteral("equation") << QStringLiteral("Pennix\r\n");
     QTest::newRow("corpus table") << QStringLiteral("testFile_reader_writer_SimpleTable.hwpx") << QByteArray()
-                                  << QStringLiteral("tbl");
+                                  << QStringLiteral("tbl") << QStringLiteral("<1><2><3>\r\n<5><4>Pennix\r\n\r\n");
 }
 
 // Clicked right of an equation or a table that stands alone in its
 // paragraph, a word typed there is saved in that paragraph, after the
-// object, in the format of the object's run, and opened again it stands
-// where it was typed.
+// object, in the format of the object's run, the preview text shows both,
+// and opened again the word stands where it was typed.
 void TestBxTypingBeside::besideAnObjectInHwpxStaysInItsParagraph()
 {
     QFETCH(QString, corpusFile);
     QFETCH(QByteArray, section);
     QFETCH(QString, object);
+    QFETCH(QString, preview);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("beside.hwpx"));
     bool missing = false;
@@ -673,6 +681,7 @@ void TestBxTypingBeside::besideAnObjectInHwpxStaysInItsParagraph()
         QVERIFY2(objectAt < wordAt, "the word is saved before the object");
     }
     QCOMPARE(holding, 1);
+    QCOMPARE(QString::fromUtf8(saved.value(QStringLiteral("Preview/PrvText.txt"))), preview);
     // In the format of the object's run.
     const QString expected = charPrSummary(before.value(QStringLiteral("Contents/header.xml")), objectCharPr);
     QVERIFY(expected.contains(QLatin1String("hangul=")));

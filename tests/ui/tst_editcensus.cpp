@@ -16,6 +16,7 @@
 #include "bxdocxruncensus.h"
 #include "bxhwpxcaptioncensus.h"
 #include "bxhwpxkeptcensus.h"
+#include "bxhwpxpreviewcensus.h"
 #include "bxhwpxsectioncensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
@@ -518,6 +519,7 @@ struct Totals
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
     BxHwpxSectionCensus::Figures hwpxSections;
+    int hwpxPreviewLines = 0;
     BxDocxRunCensus::Figures docxRuns;
     BxOdtPackageCensus::Figures odtPackage;
 };
@@ -608,6 +610,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census HWPX sections: %d archive entries in their order, %d section controls in their order, "
           "%d tracked-change definitions and marks with their ids, %d untouched paragraphs' line segments compared",
           t.hwpxSections.entries, t.hwpxSections.controls, t.hwpxSections.changeIds, t.hwpxSections.lineSegments);
+    qInfo("edit census HWPX: %d lines of the source's preview text (paragraphs, table rows, text boxes) found "
+          "in the saved preview",
+          t.hwpxPreviewLines);
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
           "parts compared",
           t.docxNumberingAndSettings);
@@ -878,6 +883,7 @@ void TestEditCensus::editSaveReopen()
         if (format == QLatin1String("hwpx")) {
             problems += BxHwpxKeptCensus::problems(source, savedParts, totals().hwpx);
             problems += BxHwpxSectionCensus::problems(path, target, source, savedParts, totals().hwpxSections);
+            problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);
         }
         if (format == QLatin1String("odt")) {
             problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);

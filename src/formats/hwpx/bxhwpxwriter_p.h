@@ -399,11 +399,8 @@ public:
     void notePrePass();
     bool pageBorderSpec(const brixo::Doc::BxPageSetup &page, brixo::Doc::BxTableCell &spec);
     QString pageImageFill(const brixo::Doc::BxPageSetup &page);
-    // The preview text (bxhwpxwriterpreview.cpp).
+    // The preview text, from the section parts written (bxhwpxwriterpreview.cpp).
     QByteArray previewText();
-    void appendPreviewLines(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, QString &text);
-    QString previewObject(const brixo::Doc::BxBlock &block, int depth) const;
-    QString previewCell(const brixo::Doc::BxTableCell &cell) const;
     QByteArray fullManifest() const;
     bool keptManifestHolds() const;
     QString addBinaryItem(const QByteArray &bytes, const QString &mimeHint,

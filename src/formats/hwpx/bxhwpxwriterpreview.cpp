@@ -1,188 +1,227 @@
 // Preview/PrvText.txt: the beginning of the body as plain text, as Hancom's
-// own previews give it. A paragraph is a line, ended by CR LF; a table
-// gives a line per row (rows a cell spans on one line) with each cell's text
-// in angle brackets; a drawing object with a text box
-// gives its box's text in angle brackets where it stands in its paragraph;
-// captions are left out.
+// own previews give it, read from the section parts as this save wrote them
+// (so that every object stands where the section puts it). A paragraph is a
+// line, ended by CR LF, and empty lines in a row are one; a tab is a space.
+// A table stands at its place among its paragraph's words, a line per row
+// (rows a cell spans on one line) with each cell's text in angle brackets;
+// a drawing object with a text box gives its box's text in angle brackets
+// where it stands. Captions, check boxes, headers, footers and other
+// controls give nothing.
 
 #include "formats/hwpx/bxhwpxwriter_p.h"
 
-#include "doc/bxdocument.h"
-#include "doc/bxparagraph.h"
-#include "doc/bxsection.h"
-#include "doc/bxshape.h"
-#include "doc/bxtable.h"
-#include "doc/bxtablecell.h"
+#include <QFile>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
 namespace brixo::Hwpx {
 
-using namespace brixo::Doc;
-
 namespace {
 
-// The characters of a text as the preview shows them: object marks and
-// other control characters left out.
-QString previewCharacters(QStringView text)
+// A section part's text, paragraph by paragraph. Rows of a table are
+// parted by LF within a paragraph's text.
+class PreviewReader
 {
-    QString out;
-    for (const QChar c : text) {
-        if (c == u'\t' || (c.category() != QChar::Other_Control && c != QChar::ObjectReplacementCharacter))
-            out += c;
-    }
-    return out;
-}
+public:
+    explicit PreviewReader(QIODevice *device) : m_reader(device) {}
 
-// A paragraph's characters; a check box written as its kept markup shows
-// nothing, as Hancom's previews show none (its places are kept, so that
-// offsets into the text still hold).
-QString paragraphText(const BxParagraph &paragraph)
-{
-    QString text;
-    for (const BxRun &run : paragraph.runs) {
-        if (run.extras->formFieldKind == 2 && !run.extras->formFieldRaw.isEmpty())
-            text += QString(run.text.size(), QChar::ObjectReplacementCharacter);
-        else
-            text += run.text;
-    }
-    return text;
-}
-
-QString runsText(const QList<BxRun> &runs)
-{
-    QString text;
-    for (const BxRun &run : runs)
-        text += run.text;
-    return previewCharacters(text);
-}
-
-} // namespace
-
-// A drawing object with a text box: "<", its paragraphs joined by spaces,
-// with the objects standing in the box at their places (those whose place
-// is not known before the text, as they are written), and ">". Nothing for
-// any other object.
-QString BxHwpxWriterPrivate::previewObject(const BxBlock &block, int depth) const
-{
-    if (block.type() != BxBlockType::Shape || depth >= MaxWriteNestingDepth)
-        return QString();
-    const auto &shape = static_cast<const BxShape &>(block);
-    if (shape.textBlocks.empty())
-        return QString();
-    const QList<const BxBlock *> inBox = shape.boxId >= 1 ? boxPictures.value(shape.boxId) : QList<const BxBlock *>();
-    const int n = int(shape.textBlocks.size());
-    QStringList lines;
-    for (int i = 0; i < n; ++i) {
-        const BxParagraph *paragraph = shape.textBlocks[size_t(i)].get();
-        const QString text = paragraph ? paragraphText(*paragraph) : QString();
-        QString lead;
-        QList<QPair<int, const BxBlock *>> placed;
-        for (const BxBlock *object : inBox) {
-            const BxTextBoxPlace place = placeInTextBox(object);
-            if (std::clamp(place.paragraph, 0, n - 1) != i)
+    // Appends the lines of the section's paragraphs to `text` until it holds
+    // `limit` code units; `lastEmpty` tells whether its last line is empty.
+    // False once the limit stops the walk.
+    bool appendLines(QString &text, bool &lastEmpty, int limit)
+    {
+        if (!m_reader.readNextStartElement())
+            return true;
+        while (m_reader.readNextStartElement()) {
+            if (m_reader.name() != u"p") {
+                m_reader.skipCurrentElement();
                 continue;
-            if (place.offset >= 0)
-                placed.append({place.offset, object});
-            else
-                lead += previewObject(*object, depth + 1);
-        }
-        std::stable_sort(placed.begin(), placed.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        QString line = lead;
-        qsizetype from = 0;
-        for (const auto &object : std::as_const(placed)) {
-            const qsizetype at = std::clamp<qsizetype>(object.first, from, text.size());
-            line += previewCharacters(QStringView(text).mid(from, at - from));
-            line += previewObject(*object.second, depth + 1);
-            from = at;
-        }
-        line += previewCharacters(QStringView(text).mid(from));
-        lines.append(line);
-    }
-    return u'<' + lines.join(u' ') + u'>';
-}
-
-// A cell's paragraphs on one line, as Hancom's own previews show them.
-QString BxHwpxWriterPrivate::previewCell(const BxTableCell &cell) const
-{
-    QStringList lines;
-    for (const auto &block : cell.blocks) {
-        if (block && block->type() == BxBlockType::Paragraph)
-            lines.append(previewCharacters(paragraphText(static_cast<const BxParagraph &>(*block))));
-    }
-    return lines.join(u' ');
-}
-
-// The lines of a section's blocks, as the section part holds them: a
-// paragraph with the objects set in its text, a table's rows, and a drawing
-// object written as a paragraph of its own with the words around it.
-void BxHwpxWriterPrivate::appendPreviewLines(const std::vector<std::unique_ptr<BxBlock>> &blocks, QString &text)
-{
-    const QSet<int> captions = collectTableCaptions(blocks);
-    const QHash<int, QList<int>> anchored = collectAnchoredObjects(blocks, captions);
-    QSet<int> skip = captions;
-    for (const QList<int> &list : anchored) {
-        for (int i : list)
-            skip.insert(i);
-    }
-    const int n = int(blocks.size());
-    for (int s = 0; s < n && text.size() < PreviewTextLimit; ++s) {
-        const BxBlock *block = blocks[size_t(s)].get();
-        if (!block || skip.contains(s) || skippedBlocks.contains(block) || textBoxIds.contains(placeInTextBox(block).box))
-            continue;
-        switch (block->type()) {
-        case BxBlockType::Paragraph: {
-            QString before;
-            QString after;
-            for (int i : anchored.value(s)) {
-                const BxBlock *object = blocks[size_t(i)].get();
-                (object->extras->beforeText ? before : after) += previewObject(*object, 0);
             }
-            text += before + previewCharacters(paragraphText(static_cast<const BxParagraph &>(*block))) + after;
-            text += u'\n';
-            break;
+            if (text.size() >= limit)
+                return false;
+            const QString paragraphText = paragraph(0);
+            for (const QStringView line : QStringView(paragraphText).split(u'\n')) {
+                if (line.isEmpty() && lastEmpty)
+                    continue;
+                text += line;
+                text += u'\n';
+                lastEmpty = line.isEmpty();
+            }
         }
-        case BxBlockType::Table: {
-            // Rows that a cell spans stand on one line: a line ends after
-            // the last row of every cell begun on it.
-            const auto &table = static_cast<const BxTable &>(*block);
-            int spannedTo = -1;
-            bool lineOpen = false;
-            for (int r = 0; r < table.rowCount() && text.size() < PreviewTextLimit; ++r) {
-                for (int c = 0; c < table.columnCount(); ++c) {
-                    const BxTableCell *cell = table.cellAt(r, c);
-                    if (cell && cell->rowSpan > 0 && cell->colSpan > 0) {
-                        text += u'<' + previewCell(*cell) + u'>';
-                        spannedTo = std::max(spannedTo, r + cell->rowSpan - 1);
+        return true;
+    }
+
+private:
+    // The reader stands on an element's start: its text (a paragraph, its
+    // runs' words, objects and tables at their places).
+    QString paragraph(int depth)
+    {
+        QString out;
+        if (depth >= MaxWriteNestingDepth) {
+            m_reader.skipCurrentElement();
+            return out;
+        }
+        while (m_reader.readNextStartElement()) {
+            if (m_reader.name() != u"run") {
+                m_reader.skipCurrentElement();
+                continue;
+            }
+            while (m_reader.readNextStartElement()) {
+                const QStringView name = m_reader.name();
+                if (name == u"t")
+                    out += words();
+                else if (name == u"tbl")
+                    out += table(depth + 1);
+                else if (name == u"secPr" || name == u"ctrl")
+                    m_reader.skipCurrentElement();
+                else
+                    out += textBoxes(depth + 1);
+            }
+        }
+        return out;
+    }
+
+    // The paragraphs of a sub-list, joined by `separator`.
+    QString subList(int depth, QChar separator)
+    {
+        QStringList paragraphs;
+        while (m_reader.readNextStartElement()) {
+            if (m_reader.name() == u"p")
+                paragraphs.append(paragraph(depth));
+            else
+                m_reader.skipCurrentElement();
+        }
+        return paragraphs.join(separator);
+    }
+
+    // The words of an hp:t: its characters, a tab as a space, the other
+    // marks of the text as the characters they stand for.
+    QString words()
+    {
+        QString out;
+        while (!m_reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                break;
+            if (token == QXmlStreamReader::Characters) {
+                for (const QChar c : m_reader.text()) {
+                    if (c == u'\t')
+                        out += u' ';
+                    else if (c.category() != QChar::Other_Control && c != QChar::ObjectReplacementCharacter)
+                        out += c;
+                }
+            } else if (token == QXmlStreamReader::StartElement) {
+                const QStringView name = m_reader.name();
+                if (name == u"tab")
+                    out += u' ';
+                else if (name == u"lineBreak")
+                    out += QChar(0x2028);
+                else if (name == u"nbSpace")
+                    out += QChar(0x00A0);
+                else if (name == u"fwSpace")
+                    out += QChar(0x2005);
+                else if (name == u"hyphen")
+                    out += QChar(0x00AD);
+                m_reader.skipCurrentElement();
+            }
+        }
+        return out;
+    }
+
+    // A table: a line per row, rows a cell spans on one line, lines parted
+    // by LF.
+    QString table(int depth)
+    {
+        QStringList lines;
+        if (depth >= MaxWriteNestingDepth) {
+            m_reader.skipCurrentElement();
+            return QString();
+        }
+        QString line;
+        int row = -1;
+        qint64 spannedTo = -1;
+        while (m_reader.readNextStartElement()) {
+            if (m_reader.name() != u"tr") {
+                m_reader.skipCurrentElement();
+                continue;
+            }
+            ++row;
+            while (m_reader.readNextStartElement()) {
+                if (m_reader.name() != u"tc") {
+                    m_reader.skipCurrentElement();
+                    continue;
+                }
+                QString cell;
+                int rowSpan = 1;
+                while (m_reader.readNextStartElement()) {
+                    if (m_reader.name() == u"subList") {
+                        cell = subList(depth + 1, u' ');
+                    } else {
+                        if (m_reader.name() == u"cellSpan")
+                            rowSpan = std::clamp(m_reader.attributes().value(QLatin1String("rowSpan")).toInt(), 1,
+                                                 1 << 16);
+                        m_reader.skipCurrentElement();
                     }
                 }
-                lineOpen = spannedTo > r;
-                if (!lineOpen)
-                    text += u'\n';
+                line += u'<' + cell + u'>';
+                spannedTo = std::max<qint64>(spannedTo, qint64(row) + rowSpan - 1);
             }
-            if (lineOpen)
-                text += u'\n';
-            break;
+            if (spannedTo <= row) {
+                lines.append(line);
+                line.clear();
+            }
         }
-        case BxBlockType::Shape:
-            if (!isCompleteGroupShape(block))
-                text += runsText(block->extras->anchorRunsBefore) + previewObject(*block, 0)
-                        + runsText(block->extras->anchorRunsAfter) + u'\n';
-            break;
-        default:
-            break;
-        }
+        if (!line.isEmpty())
+            lines.append(line);
+        return lines.join(u'\n');
     }
-}
+
+    // Any other object of a run: the text of each of its text boxes in angle
+    // brackets, its paragraphs joined by spaces; nothing from a caption.
+    QString textBoxes(int depth)
+    {
+        QString out;
+        if (depth >= MaxWriteNestingDepth) {
+            m_reader.skipCurrentElement();
+            return out;
+        }
+        while (m_reader.readNextStartElement()) {
+            const QStringView name = m_reader.name();
+            if (name == u"drawText") {
+                QString box;
+                while (m_reader.readNextStartElement()) {
+                    if (m_reader.name() == u"subList")
+                        box += subList(depth + 1, u' ');
+                    else
+                        m_reader.skipCurrentElement();
+                }
+                out += u'<' + box + u'>';
+            } else if (name == u"caption") {
+                m_reader.skipCurrentElement();
+            } else {
+                out += textBoxes(depth + 1);
+            }
+        }
+        return out;
+    }
+
+    QXmlStreamReader m_reader;
+};
+
+} // namespace
 
 QByteArray BxHwpxWriterPrivate::previewText()
 {
     QString text;
-    for (const BxSection &section : document->sections()) {
-        if (text.size() >= PreviewTextLimit)
+    bool lastEmpty = false;
+    for (int i = 0; i < document->sectionCount(); ++i) {
+        QFile part(packageRoot + QStringLiteral("/Contents/section%1.xml").arg(i));
+        if (!part.open(QIODevice::ReadOnly))
+            continue;
+        PreviewReader reader(&part);
+        if (!reader.appendLines(text, lastEmpty, PreviewTextLimit))
             break;
-        appendPreviewLines(section.blocks, text);
     }
     // Lines end as Hancom ends them.
     return text.replace(u'\n', QStringLiteral("\r\n")).toUtf8();

@@ -5,6 +5,7 @@
 // case reads a small package of our own making, edits the model, saves and
 // looks at the parts.
 
+#include "bxcorpus.h"
 #include "bxpng.h"
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
@@ -245,6 +246,8 @@ private slots:
     void previewTextHoldsTheTableText_data();
     void previewTextHoldsTheTableText();
     void previewTextBracketsTheTextOfObjects();
+    void previewTextIsAsHancomWroteIt_data();
+    void previewTextIsAsHancomWroteIt();
     void packageDescriptionStaysAsRead();
     void editedSaveStampsTheModifiedDate();
     void shortTableRowsAreWrittenAsAFullGrid();
@@ -501,6 +504,44 @@ void TestHwpxSaveKeeps::previewTextBracketsTheTextOfObjects()
     const QHash<QString, QByteArray> parts = saveAndUnpack(document, dir.filePath(QStringLiteral("p.hwpx")));
     QCOMPARE(QString::fromUtf8(parts.value(QStringLiteral("Preview/PrvText.txt"))),
              QStringLiteral("첫 줄\r\n<사각형 안에<안쪽> 텍스트입니다. 둘째 줄>\r\n\r\n"));
+}
+
+void TestHwpxSaveKeeps::previewTextIsAsHancomWroteIt_data()
+{
+    QTest::addColumn<QString>("file");
+    // A tab between tracked changes, shown as a space.
+    QTest::newRow("tab") << QStringLiteral("testFile_reader_writer_ChangeTrack.hwpx");
+    // A picture or a group of shapes alone in the body: one empty line.
+    QTest::newRow("picture alone") << QStringLiteral("testFile_reader_writer_SimplePicture.hwpx");
+    QTest::newRow("shapes alone") << QStringLiteral("testFile_reader_writer_SimpleContainer.hwpx");
+    QTest::newRow("connector alone") << QStringLiteral("testFile_reader_writer_SimpleConnectLine.hwpx");
+    // Empty paragraphs in a row give one empty line.
+    QTest::newRow("empty paragraphs") << QStringLiteral("testFile_tool_textextractor_ParaHead.hwpx");
+    QTest::newRow("text box, empty paragraphs, table") << QStringLiteral("testFile_tool_textextractor_Table.hwpx");
+    // Text boxes at their places among the paragraph's words.
+    QTest::newRow("text boxes among words") << QStringLiteral("testFile_tool_textextractor_RectInPara.hwpx");
+    QTest::newRow("spanned rows") << QStringLiteral("testFile_reader_writer_SimpleTable.hwpx");
+}
+
+// Saved as an edited document (the preview written anew from the sections)
+// with nothing changed, a Hancom file's preview text is the one Hancom
+// wrote, byte for byte.
+void TestHwpxSaveKeeps::previewTextIsAsHancomWroteIt()
+{
+    QFETCH(QString, file);
+    const QString path = QStringLiteral(BX_CORPUS_DIR "/hwpx/") + file;
+    if (!QFile::exists(path))
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QHash<QString, QByteArray> source;
+    QVERIFY(extractZipToMemory(path, &source));
+    const QByteArray expected = source.value(QStringLiteral("Preview/PrvText.txt"));
+    QVERIFY(!expected.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    document->setModified(true);
+    QTemporaryDir dir;
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QCOMPARE(QString::fromUtf8(parts.value(QStringLiteral("Preview/PrvText.txt"))), QString::fromUtf8(expected));
 }
 
 // Every start element of the given name, as its attributes in order

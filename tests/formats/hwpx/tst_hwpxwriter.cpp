@@ -266,7 +266,8 @@ void TestHwpxWriter::previewTextFollowsEdits()
     const QHash<QString, QByteArray> parts = writeAndUnpack(doc, temp.filePath(QStringLiteral("p.hwpx")));
     const QByteArray preview = parts.value(QStringLiteral("Preview/PrvText.txt"));
     QVERIFY(!preview.contains("secret"));
-    QVERIFY(preview.startsWith(QStringLiteral("안녕\t세상 bold\r\n").toUtf8()));
+    // A tab shows as a space, as in Hancom's own previews.
+    QVERIFY(preview.startsWith(QStringLiteral("안녕 세상 bold\r\n").toUtf8()));
 
     doc.setModified(false);
     const QHash<QString, QByteArray> kept = writeAndUnpack(doc, temp.filePath(QStringLiteral("k.hwpx")));
