@@ -2,10 +2,10 @@
 
 // What an HWPX package saved after an edit keeps of its sections and its
 // archive: the entries stand in the source archive's order; each section's
-// controls (headers, footers, form controls) stand in the order read;
-// tracked changes keep their ids in the head part and in the marks that
-// name them; and every paragraph the user did not type into keeps its line
-// segments (the layout cache Hancom wrote) as read.
+// controls (headers, footers, form controls, page numbers and hiding) stand
+// in the order read; tracked changes keep their ids in the head part and in
+// the marks that name them; and every paragraph the user did not type into
+// keeps its line segments (the layout cache Hancom wrote) as read.
 
 #include "bxhwpxkeptcensus.h"
 #include "package/bxzip.h"
@@ -96,7 +96,8 @@ inline QStringList controlOrderProblems(const QHash<QString, QByteArray> &source
     static const QStringList controls = {
         QStringLiteral("header"), QStringLiteral("footer"), QStringLiteral("btn"), QStringLiteral("checkBtn"),
         QStringLiteral("radioBtn"), QStringLiteral("comboBox"), QStringLiteral("listBox"),
-        QStringLiteral("edit"), QStringLiteral("scrollBar")};
+        QStringLiteral("edit"), QStringLiteral("scrollBar"), QStringLiteral("pageNum"), QStringLiteral("newNum"),
+        QStringLiteral("pageHiding")};
     static const QStringList attributes = {QStringLiteral("id"), QStringLiteral("applyPageType"),
                                            QStringLiteral("name")};
     QStringList problems;

@@ -3,12 +3,14 @@
 // inserted object, a ticked form check box, a picture changed to a floating
 // wrap mode.
 
+#include "bxhwpxfixture.h"
 #include "bxvmfixture.h"
 
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxshape.h"
 #include "doc/bxtablecell.h"
+#include "package/bxzip.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace bxtest;
 
@@ -133,6 +136,7 @@ private Q_SLOTS:
     void caretLeavesInsertedObject();
     void tickedCheckBoxStaysInItsField_data();
     void tickedCheckBoxStaysInItsField();
+    void tickedBoxAmongSeveralInARunIsSaved();
     void floatingWrapKeepsThePicture_data();
     void floatingWrapKeepsThePicture();
 
@@ -267,6 +271,50 @@ void TestVmObjectEdits::tickedCheckBoxStaysInItsField()
     VmFixture g;
     g.vm.openDocument(QUrl::fromLocalFile(path));
     QCOMPARE(g.vm.formFieldValues(), ticked);
+}
+
+// Two check boxes in one run, as Hancom writes a row of them: the second
+// ticked in the window is saved ticked, and the first keeps its value.
+void TestVmObjectEdits::tickedBoxAmongSeveralInARunIsSaved()
+{
+    const auto box = [](const QByteArray &name) {
+        return "<hp:checkBtn caption=\"" + name + "\" value=\"UNCHECKED\" radioGroupName=\"\" triState=\"0\" name=\""
+               + name + "\" foreColor=\"#000000\" backColor=\"#FFFFFF\" groupName=\"\" tabStop=\"1\" editable=\"1\" "
+               "tabOrder=\"1\" enabled=\"1\" borderTypeIDRef=\"0\" drawFrame=\"1\" printable=\"1\" command=\"\">"
+               "<hp:formCharPr charPrIDRef=\"0\" followContext=\"0\" autoSz=\"0\" wordWrap=\"0\"/>"
+               "<hp:sz width=\"7087\" widthRelTo=\"ABSOLUTE\" height=\"1984\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+               "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" "
+               "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+               "vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+               "</hp:checkBtn>";
+    };
+    const QString path = savedPath(m_dir, QStringLiteral("boxes"), QStringLiteral("hwpx"));
+    QVERIFY(BxHwpxFixture::packFixture(
+        path, {BxHwpxFixture::fixtureSection(BxHwpxFixture::fixtureParagraph(
+                  "<hp:run charPrIDRef=\"0\">" + box("CheckBox1") + box("CheckBox2") + "<hp:t/></hp:run>", 1))}));
+    {
+        VmFixture f;
+        f.vm.openDocument(QUrl::fromLocalFile(path));
+        QVERIFY(f.doc());
+        f.attach();
+        const QString shown = f.text()->toPlainText();
+        const qsizetype second = shown.indexOf(QChar(0x2610), shown.indexOf(QChar(0x2610)) + 1);
+        QVERIFY(second > 0);
+        f.canvasCaret().setPosition(int(second) + 1);
+        QVERIFY(f.vm.toggleCheckboxAtCursor());
+        f.vm.saveDocumentAs(QUrl::fromLocalFile(path));
+        QVERIFY(!f.doc()->isModified());
+    }
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    QStringList values;
+    QXmlStreamReader reader(parts.value(QStringLiteral("Contents/section0.xml")));
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"checkBtn")
+            values << reader.attributes().value(QLatin1String("name")).toString() + u'='
+                          + reader.attributes().value(QLatin1String("value")).toString();
+    }
+    QCOMPARE(values, (QStringList{QStringLiteral("CheckBox1=UNCHECKED"), QStringLiteral("CheckBox2=CHECKED")}));
 }
 
 void TestVmObjectEdits::floatingWrapKeepsThePicture_data()

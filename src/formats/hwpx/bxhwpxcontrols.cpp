@@ -274,9 +274,14 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                 } else if (!appendRawControl(paragraph, run, QStringLiteral("hp:pageHiding"), items))
                     paragraph.paraFormat->pageHidingRaw = items.join(QLatin1Char('|'));
             } else if (name == u"newNum") {
-                const QStringList items = presentAttributes(attributes, {"num", "numType"});
-                if (!appendRawControl(paragraph, run, QStringLiteral("hp:newNum"), items))
+                QStringList items = presentAttributes(attributes, {"num", "numType"});
+                if (!appendRawControl(paragraph, run, QStringLiteral("hp:newNum"), items)) {
+                    // A page's hiding read before it is written before it
+                    // again (Hancom writes the new number first).
+                    if (!paragraph.paraFormat->pageHidingRaw.isEmpty())
+                        items.append(QStringLiteral("bxAfterHiding=1"));
                     paragraph.paraFormat->pageNumberRestartRaw = items.join(QLatin1Char('|'));
+                }
             } else if (name == u"autoNum") {
                 const QStringView numType = attributes.value(QLatin1String("numType"));
                 if (numType == u"PAGE")

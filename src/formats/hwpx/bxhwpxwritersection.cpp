@@ -43,21 +43,6 @@ bool isSpecialChar(QChar c)
     return u == 0x0009 || u == 0x00A0 || u == 0x00AD || u == 0x2005 || u == 0x2028;
 }
 
-void writeKeptControlRun(QXmlStreamWriter &w, int charPrId, const QString &element,
-                         const QString &raw)
-{
-    if (raw.isEmpty())
-        return;
-    w.writeStartElement(QStringLiteral("hp:run"));
-    w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(charPrId));
-    w.writeStartElement(QStringLiteral("hp:ctrl"));
-    w.writeEmptyElement(element);
-    for (const auto &pair : splitKeptAttributes(raw))
-        w.writeAttribute(pair.first, pair.second);
-    w.writeEndElement();
-    w.writeEndElement();
-}
-
 QString pageNumberTypeName(const BxPageSetup &page)
 {
     if (page.pageNumberFormat == u"roman")
@@ -114,6 +99,41 @@ static qsizetype countedNumberLength(const QByteArray &kept, QStringView textAft
     if (!m.hasMatch() || !textAfter.startsWith(m.capturedView(1)))
         return 0;
     return m.capturedLength(1);
+}
+
+// The kept markup of a run's check boxes with each box's value as the run's
+// text shows it, the n-th box by the n-th box glyph. Only the boxes' own
+// tags change: controls kept after a box keep theirs. Where the glyphs do
+// not pair off with the boxes (a caption holding one), a lone box is ticked
+// by any ticked glyph and several keep their values as read.
+static QByteArray boxesAsShown(QByteArray box, QStringView text)
+{
+    QList<bool> shown;
+    for (const QChar c : text) {
+        if (c == QChar(0x2610) || c == QChar(0x2611))
+            shown.append(c == QChar(0x2611));
+    }
+    QList<qsizetype> tags;
+    for (qsizetype at = box.indexOf("<hp:checkBtn "); at >= 0; at = box.indexOf("<hp:checkBtn ", at + 1))
+        tags.append(at);
+    if (tags.size() != shown.size()) {
+        if (tags.size() != 1)
+            return box;
+        shown = {text.contains(QChar(0x2611))};
+    }
+    // From the last box, so that the places of those before stay.
+    for (qsizetype i = tags.size() - 1; i >= 0; --i) {
+        const qsizetype end = box.indexOf('>', tags.at(i));
+        const QByteArray wanted = shown.at(i) ? " value=\"CHECKED\"" : " value=\"UNCHECKED\"";
+        for (const char *value : {" value=\"CHECKED\"", " value=\"UNCHECKED\""}) {
+            const qsizetype at = box.indexOf(value, tags.at(i));
+            if (at >= 0 && at < end) {
+                box.replace(at, qsizetype(qstrlen(value)), wanted);
+                break;
+            }
+        }
+    }
+    return box;
 }
 
 static void writeChangeMark(QXmlStreamWriter &w, const BxHwpxChangeMark &mark, bool end)
@@ -816,11 +836,32 @@ void BxHwpxWriterPrivate::writeColumnDefinition(QXmlStreamWriter &w, int columnC
     w.writeEndElement();
 }
 
+// A paragraph's new page number and page hiding, in one run and in the
+// order the file gave them: the number first, as Hancom writes them, unless
+// the hiding was read before it.
 void BxHwpxWriterPrivate::writeParagraphControls(QXmlStreamWriter &w, const BxParaFormat &format,
                                                  int charPrId)
 {
-    writeKeptControlRun(w, charPrId, QStringLiteral("hp:pageHiding"), format.pageHidingRaw);
-    writeKeptControlRun(w, charPrId, QStringLiteral("hp:newNum"), format.pageNumberRestartRaw);
+    BxKeptAttributes number = splitKeptAttributes(format.pageNumberRestartRaw);
+    const bool afterHiding = number.removeAll(qMakePair(QStringLiteral("bxAfterHiding"), QStringLiteral("1"))) > 0;
+    const BxKeptAttributes hiding = splitKeptAttributes(format.pageHidingRaw);
+    QList<QPair<QString, BxKeptAttributes>> controls;
+    if (!format.pageNumberRestartRaw.isEmpty())
+        controls.append({QStringLiteral("hp:newNum"), number});
+    if (!format.pageHidingRaw.isEmpty())
+        controls.insert(afterHiding ? 0 : controls.size(), {QStringLiteral("hp:pageHiding"), hiding});
+    if (controls.isEmpty())
+        return;
+    w.writeStartElement(QStringLiteral("hp:run"));
+    w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(charPrId));
+    for (const auto &control : std::as_const(controls)) {
+        w.writeStartElement(QStringLiteral("hp:ctrl"));
+        w.writeEmptyElement(control.first);
+        for (const auto &pair : control.second)
+            w.writeAttribute(pair.first, pair.second);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
 }
 
 void BxHwpxWriterPrivate::writeAnchorRuns(QXmlStreamWriter &w, const QList<BxRun> &runs)
@@ -1150,20 +1191,7 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
     writeRawXml(w, rewriteKeptXml(run.extras->fieldRaw));
     const QByteArray extra = rewriteKeptXml(run.extras->extraXml);
     if (!run.extras->formFieldRaw.isEmpty() && run.extras->formFieldKind == 2) {
-        QByteArray box = rewriteKeptXml(run.extras->formFieldRaw);
-        const bool ticked = run.text.contains(QChar(0x2611));
-        const QByteArray wanted = ticked ? "value=\"CHECKED\"" : "value=\"UNCHECKED\"";
-        // Only the box's own value: controls kept after it follow its tag.
-        // Where the run holds more than one box, each keeps its value.
-        const qsizetype tagEnd = box.count("<hp:checkBtn") > 1 ? -1 : box.indexOf('>');
-        qsizetype at = box.indexOf("value=\"CHECKED\"");
-        qsizetype length = 15;
-        if (at < 0 || at > tagEnd) {
-            at = box.indexOf("value=\"UNCHECKED\"");
-            length = 17;
-        }
-        if (at >= 0 && at < tagEnd)
-            box.replace(at, length, wanted);
+        const QByteArray box = boxesAsShown(rewriteKeptXml(run.extras->formFieldRaw), run.text);
         // Kept XML that stood before the box in the source stays before it.
         if (run.extras->extraXmlAt == 0)
             writeRawXml(w, extra);

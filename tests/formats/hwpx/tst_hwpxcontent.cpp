@@ -664,7 +664,9 @@ void TestHwpxContent::pageHidingAndNumbers()
                    "formatType=\"DIGIT\" sideChar=\"-\"/></hp:ctrl></hp:run></hp:p>",
                    empty));
     QCOMPARE(empty.paraFormat->pageHidingRaw, QStringLiteral("hideHeader=1|hideFooter=1"));
-    QCOMPARE(empty.paraFormat->pageNumberRestartRaw, QStringLiteral("num=5|numType=PAGE"));
+    // Read after the hiding, the new number notes it, so that a save writes
+    // the two in that order again.
+    QCOMPARE(empty.paraFormat->pageNumberRestartRaw, QStringLiteral("num=5|numType=PAGE|bxAfterHiding=1"));
     QCOMPARE(r.section.pageSetup.pageNumberControlRaw,
              QStringLiteral("pos=BOTTOM_CENTER|formatType=DIGIT|sideChar=-"));
 

@@ -2290,6 +2290,20 @@ void TestHwpxSaveKeeps::controlsAndChangeIdsStayAsRead_data()
                          + formControl("btn", "PushButton1") + formControl("checkBtn", "CheckBox2")
                          + formControl("radioBtn", "RadioButton2") + "<hp:t/>", 2)
         << controls << QStringList{QStringLiteral("name")};
+    // The page controls beside the section's properties, as PageFunctions
+    // holds them, and with the hiding first.
+    const QByteArray pageNumber = "<hp:ctrl><hp:pageNum pos=\"BOTTOM_CENTER\" formatType=\"DIGIT\" sideChar=\"-\"/></hp:ctrl>";
+    const QByteArray newNumber = "<hp:ctrl><hp:newNum num=\"23\" numType=\"PAGE\"/></hp:ctrl>";
+    const QByteArray hiding = "<hp:ctrl><hp:pageHiding hideHeader=\"1\" hideFooter=\"0\" hideMasterPage=\"1\" "
+                              "hideBorder=\"0\" hideFill=\"0\" hidePageNum=\"0\"/></hp:ctrl>";
+    const QStringList pageControls = {QStringLiteral("hp:pageNum"), QStringLiteral("hp:newNum"),
+                                      QStringLiteral("hp:pageHiding")};
+    const QStringList pageAttributes = {QStringLiteral("pos"), QStringLiteral("num"), QStringLiteral("hideHeader"),
+                                        QStringLiteral("hideMasterPage")};
+    QTest::newRow("page number, new number, hiding")
+        << headerXml() << pageNumber + newNumber + hiding << QByteArray() << pageControls << pageAttributes;
+    QTest::newRow("page number, hiding, new number")
+        << headerXml() << pageNumber + hiding + newNumber << QByteArray() << pageControls << pageAttributes;
     const QStringList changeMarks = {QStringLiteral("hh:trackChange"), QStringLiteral("hh:trackChangeAuthor"),
                                      QStringLiteral("hp:insertBegin"), QStringLiteral("hp:insertEnd"),
                                      QStringLiteral("hp:deleteBegin"), QStringLiteral("hp:deleteEnd")};
